@@ -1,0 +1,165 @@
+#include "common/file_paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/text_words.h"
+
+namespace vrl {
+
+bool IsSafeRelativeName(std::string_view name) {
+  if (name.empty()) return false;
+  if (name[0] == '/' || name[0] == '\\') return false;
+  if (name.size() >= 2 && name[1] == ':') return false;
+  if (name.find('\0') != std::string_view::npos) return false;
+  for (const auto& c : SplitPathComponents(name))
+    if (c == "..") return false;
+  return true;
+}
+
+std::vector<std::string> SplitPathComponents(std::string_view name) {
+  std::vector<std::string> parts;
+  std::string cur;
+  auto flush = [&] {
+    if (!cur.empty() && cur != ".") parts.push_back(cur);
+    cur.clear();
+  };
+  for (char c : name) {
+    if (c == '/' || c == '\\') flush();
+    else cur.push_back(c);
+  }
+  flush();
+  return parts;
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string out(dir);
+  if (!out.empty() && out.back() != '/') out.push_back('/');
+  out.append(name);
+  return out;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+std::vector<std::string> RawList(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  ::closedir(d);
+  return names;
+}
+
+bool LessNoCase(const std::string& a, const std::string& b) {
+  std::string la = LowerCase(a), lb = LowerCase(b);
+  if (la != lb) return la < lb;
+  return a < b;
+}
+}  // namespace
+
+std::optional<std::string> ResolveName(const std::string& base, std::string_view name, bool must_exist) {
+  if (!IsSafeRelativeName(name)) return std::nullopt;
+  auto parts = SplitPathComponents(name);
+  if (parts.empty()) return std::nullopt;
+  std::string cur = base;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& want = parts[i];
+    std::string exact = JoinPath(cur, want);
+    struct stat st;
+    if (::lstat(exact.c_str(), &st) == 0) {
+      cur = exact;
+      continue;
+    }
+    std::string found;
+    auto entries = RawList(cur);
+    std::sort(entries.begin(), entries.end(), LessNoCase);
+    for (const auto& e : entries) {
+      if (SameText(e, want)) {
+        found = e;
+        break;
+      }
+    }
+    if (found.empty()) {
+      if (!must_exist && i + 1 == parts.size()) return exact;
+      return std::nullopt;
+    }
+    cur = JoinPath(cur, found);
+  }
+  return cur;
+}
+
+std::vector<std::string> ListDirectorySorted(const std::string& dir, std::string_view extension, bool files_only) {
+  std::vector<std::string> out;
+  for (auto& n : RawList(dir)) {
+    if (files_only && !FileExists(JoinPath(dir, n))) continue;
+    if (!extension.empty()) {
+      if (n.size() < extension.size()) continue;
+      if (!SameText(std::string_view(n).substr(n.size() - extension.size()), extension)) continue;
+    }
+    out.push_back(std::move(n));
+  }
+  std::sort(out.begin(), out.end(), LessNoCase);
+  return out;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size) {
+  out.clear();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string data;
+  char buf[65536];
+  size_t n;
+  bool ok = true;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (data.size() + n > max_size) {
+      ok = false;
+      break;
+    }
+    data.append(buf, n);
+  }
+  if (std::ferror(f)) ok = false;
+  std::fclose(f);
+  if (ok) out = std::move(data);
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode) {
+  std::string tmp = path + ".tmp~";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+  if (fd < 0) return false;
+  ::fchmod(fd, mode);
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+    if (w <= 0) {
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vrl

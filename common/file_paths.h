@@ -1,0 +1,42 @@
+// File names as the game sees them: Windows names with '\' and any letter
+// case, resolved component by component inside the folder they belong to.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrl {
+
+// True when a name from outside input stays inside its folder: not empty,
+// not absolute (no leading '/' or '\', no drive letter), no ".." component.
+bool IsSafeRelativeName(std::string_view name);
+
+// Splits a name on '/' and '\' into its non-empty components ("." dropped).
+std::vector<std::string> SplitPathComponents(std::string_view name);
+
+// Resolves `name` (relative, any case, '\' or '/') below `base`, matching
+// each component case-insensitively (an exact match wins). Unsafe names give
+// nothing. With must_exist false the last component may be missing; it is
+// then appended as given (for files about to be written).
+std::optional<std::string> ResolveName(const std::string& base, std::string_view name, bool must_exist = true);
+
+// Joins a folder and a file name with '/'.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+// The entries of a folder (names only, no "." or ".."), sorted by name
+// case-insensitively, so every machine agrees. Optionally only those whose
+// name ends with `extension` (compared case-insensitively, e.g. ".mapa").
+std::vector<std::string> ListDirectorySorted(const std::string& dir, std::string_view extension = {},
+                                             bool files_only = true);
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+// Whole-file helpers; a refused read returns false and leaves `out` empty.
+bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size = 256u << 20);
+// Writes through a temporary file and a rename, so a failure leaves the old
+// file whole. mode: permission bits for a new file.
+bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode = 0644);
+
+}  // namespace vrl

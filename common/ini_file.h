@@ -1,0 +1,61 @@
+// INI files with Windows profile semantics, for vrlsetup.ini shared by the
+// game, the chat program and the settings program: section and key names are
+// case-insensitive, the first match wins, values are read raw (only the
+// blanks around them are trimmed), and writing a key keeps every other line
+// of the file as it was.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrl {
+
+class IniFile {
+ public:
+  IniFile() = default;
+  explicit IniFile(std::string path) : path_(std::move(path)) { Reload(); }
+
+  // Reads the file again; a missing or unreadable file reads as empty.
+  void Reload();
+  // Parses text in place of the file's contents (also used by tests).
+  void LoadFromText(std::string_view text);
+  std::string ToText() const;
+  // Writes the file (through a temporary and a rename). mode: permission
+  // bits for a new file. Returns false when it could not be written.
+  bool Save(unsigned mode = 0644) const;
+  bool SaveAs(const std::string& path, unsigned mode = 0644) const;
+
+  bool HasSection(std::string_view section) const;
+  bool HasKey(std::string_view section, std::string_view key) const;
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+  // A value that is not a whole number (decimal, or hex with "$" or "0x")
+  // gives the default.
+  int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  std::vector<std::string> SectionNames() const;
+  std::vector<std::string> SectionKeys(std::string_view section) const;
+
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+  void DeleteKey(std::string_view section, std::string_view key);
+  void EraseSection(std::string_view section);
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  // Index of the header line of the first section with that name, or -1.
+  int FindSection(std::string_view section) const;
+  // Index of the first line of the key inside the section at `header`, or -1.
+  int FindKey(int header, std::string_view key) const;
+  int SectionEnd(int header) const;  // index after the section's last line
+  std::string path_;
+  std::vector<std::string> lines_;
+};
+
+// Parses a whole number as the settings code does: optional sign, decimal,
+// or hexadecimal after "$" or "0x". False when it is not one or overflows.
+bool ParseInt32(std::string_view text, int32_t& out);
+
+}  // namespace vrl

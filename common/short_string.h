@@ -1,0 +1,40 @@
+// Short string: a length byte and a fixed capacity of characters, as kept in
+// records (player names 30, map title and author 70, location names 64).
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace vrl {
+
+template <size_t Capacity>
+struct ShortString {
+  static_assert(Capacity >= 1 && Capacity <= 255);
+  uint8_t len = 0;
+  char chars[Capacity] = {};
+
+  ShortString() = default;
+  ShortString(std::string_view s) { Assign(s); }  // NOLINT: implicit on purpose
+
+  // Copies at most Capacity characters; the tail is zeroed so records compare
+  // and serialise deterministically.
+  void Assign(std::string_view s) {
+    len = static_cast<uint8_t>(std::min(s.size(), Capacity));
+    std::memcpy(chars, s.data(), len);
+    std::memset(chars + len, 0, Capacity - len);
+  }
+  ShortString& operator=(std::string_view s) {
+    Assign(s);
+    return *this;
+  }
+  std::string_view View() const { return std::string_view(chars, std::min<size_t>(len, Capacity)); }
+  std::string Str() const { return std::string(View()); }
+  size_t Size() const { return std::min<size_t>(len, Capacity); }
+  bool Empty() const { return len == 0; }
+  bool operator==(std::string_view s) const { return View() == s; }
+  static constexpr size_t capacity = Capacity;
+};
+
+}  // namespace vrl

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the base data builder and the
+# tests need. Safe to run again: it only installs what is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config git
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # game program
+  libsdl2-dev libsdl2-mixer-dev libbz2-dev libjpeg62-turbo-dev
+  # companion programs (Qt 6 Widgets and Network)
+  qt6-base-dev
+  # base data: a free font to rasterise
+  fonts-dejavu-core
+  # chat tests: real IRC servers on loopback
+  ngircd
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test (unit, fuzz corpus runs and
+# whole-program tests) through CTest.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$ROOT/scripts/install-deps.sh"
+BUILD="${VRL_TEST_BUILD:-$ROOT/build-test}"
+JOBS="$(nproc)"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVRL_SANITIZE=ON -DVRL_TESTS=ON \
+  -DCMAKE_CXX_FLAGS="-O1" >/dev/null
+cmake --build "$BUILD" -j "$JOBS"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export QT_QPA_PLATFORM=offscreen
+export SDL_AUDIODRIVER=dummy
+cd "$BUILD"
+ctest --output-on-failure -j "$JOBS" --timeout 600

@@ -1,0 +1,59 @@
+#include "common/file_paths.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/common/test_dir.h"
+
+using namespace vrl;
+namespace fs = std::filesystem;
+
+TEST(FilePaths, SafeRelativeNames) {
+  for (const char* ok : {"maps\\dm1.mapa", "a/b/c.txt", "x", "./demo.vdm", "name..with..dots"})
+    EXPECT_TRUE(IsSafeRelativeName(ok)) << ok;
+  for (const char* bad : {"", "/etc/passwd", "\\win", "C:\\x", "..\\vrlconfig.cfg", "maps/../../x", "a\\..\\b"})
+    EXPECT_FALSE(IsSafeRelativeName(bad)) << bad;
+}
+
+TEST(FilePaths, ResolvesCaseInsensitivelyInsideBase) {
+  vrltest::TempDir t;
+  fs::create_directories(t / "Maps/Sub");
+  WriteWholeFile(t / "Maps/Sub/DM1.MapA", "x");
+  auto r = ResolveName(t.Path(), "maps\\sub\\dm1.mapa");
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(*r, t / "Maps/Sub/DM1.MapA");
+  EXPECT_FALSE(ResolveName(t.Path(), "maps\\missing.mapa").has_value());
+  EXPECT_FALSE(ResolveName(t.Path(), "..\\x").has_value());
+  EXPECT_FALSE(ResolveName(t.Path(), "/etc/passwd").has_value());
+  // A file about to be written: the last component may be missing.
+  auto w = ResolveName(t.Path(), "MAPS\\new.cfg", false);
+  ASSERT_TRUE(w.has_value());
+  EXPECT_EQ(*w, t / "Maps/new.cfg");
+}
+
+TEST(FilePaths, ListingIsSortedCaseInsensitively) {
+  vrltest::TempDir t;
+  for (const char* n : {"b.mapa", "A.mapa", "c.MAPA", "skip.txt"}) WriteWholeFile(t / n, "");
+  fs::create_directories(t / "dir.mapa");
+  auto all = ListDirectorySorted(t.Path(), ".mapa");
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0], "A.mapa");
+  EXPECT_EQ(all[1], "b.mapa");
+  EXPECT_EQ(all[2], "c.MAPA");
+}
+
+TEST(FilePaths, WriteIsAtomicAndKeepsMode) {
+  vrltest::TempDir t;
+  ASSERT_TRUE(WriteWholeFile(t / "cfg", "secret", 0600));
+  struct stat st;
+  ASSERT_EQ(::stat((t / "cfg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(t / "cfg", back));
+  EXPECT_EQ(back, "secret");
+  EXPECT_FALSE(ReadWholeFile(t / "cfg", back, 3));  // over the cap: refused
+  EXPECT_TRUE(back.empty());
+  EXPECT_FALSE(WriteWholeFile(t / "nodir/cfg", "x"));
+}
