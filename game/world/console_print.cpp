@@ -1,0 +1,138 @@
+#include "game/world/console_print.h"
+
+#include <array>
+
+#include "game/world/game_vars.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+namespace {
+
+constexpr int kSndError = 12;
+
+// Ring buffer of the newest lines; head is the slot of the newest line.
+struct History {
+  std::array<std::string, kConsoleHistoryMax> lines;
+  size_t head = 0;
+  size_t count = 0;
+  uint64_t printed = 0;
+};
+
+History& Hist() {
+  static History h;
+  return h;
+}
+
+}  // namespace
+
+ConsolePrintState& PrintState() {
+  static ConsolePrintState s;
+  return s;
+}
+
+std::string StripColorCodes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '^' && i + 1 < text.size()) {
+      ++i;
+      continue;
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+void ConsolePrint(std::string_view text) {
+  auto& st = PrintState();
+  if (text.empty() || st.quiet_output == 1) return;
+
+  // On-screen message lines.
+  const int32_t t = Vars().messagetime;
+  int slot = -1;
+  for (int i = 0; i < kMessageLineCount; ++i) {
+    if (st.message_lines[i].time == 0) {
+      slot = i;
+      break;
+    }
+  }
+  if (slot < 0) {
+    for (int i = 0; i + 1 < kMessageLineCount; ++i) st.message_lines[i] = std::move(st.message_lines[i + 1]);
+    slot = kMessageLineCount - 1;
+  }
+  st.message_lines[slot].text.assign(text);
+  st.message_lines[slot].time = t;
+
+  // Bot plug-in.
+  auto& sv = Services();
+  if (sv.BotConsoleMessage && sv.BotDllActive && sv.BotDllActive())
+    sv.BotConsoleMessage(std::string(text.substr(0, 255)));
+
+  // Console window.
+  ConsoleWindowLine("console: " + StripColorCodes(text));
+
+  // History.
+  auto& h = Hist();
+  h.head = (h.head + 1) % kConsoleHistoryMax;
+  h.lines[h.head].assign(text);
+  if (h.count < kConsoleHistoryMax) ++h.count;
+  ++h.printed;
+}
+
+size_t ConsoleHistorySize() { return Hist().count; }
+
+const std::string& ConsoleHistoryLine(size_t index) {
+  static const std::string empty;
+  auto& h = Hist();
+  if (index >= h.count) return empty;
+  return h.lines[(h.head + kConsoleHistoryMax - index) % kConsoleHistoryMax];
+}
+
+uint64_t ConsoleLinesPrinted() { return Hist().printed; }
+
+void ClearConsoleHistory() {
+  auto& h = Hist();
+  for (size_t i = 0; i < h.count; ++i) h.lines[(h.head + kConsoleHistoryMax - i) % kConsoleHistoryMax].clear();
+  h.count = 0;
+}
+
+void MessageLinesTick() {
+  auto& ml = PrintState().message_lines;
+  for (int i = 0; i < kMessageLineCount; ++i) {
+    if (ml[i].time > 0) --ml[i].time;
+    if (ml[i].time == 0 && i + 1 < kMessageLineCount && ml[i + 1].time > 0) {
+      ml[i] = std::move(ml[i + 1]);
+      ml[i + 1].text.clear();
+      ml[i + 1].time = 1;
+    }
+  }
+}
+
+void ClearMessageLineTimes() {
+  for (auto& m : PrintState().message_lines) m.time = 0;
+}
+
+void ConsoleWindowLine(const std::string& line) {
+  if (auto f = Services().ConsoleWindowLine) f(line);
+}
+
+void ShowMessageBox(std::string_view title, std::string_view line1, std::string_view line2) {
+  auto& st = PrintState();
+  st.message_box_title.assign(title.substr(0, 255));
+  st.message_box_line1.assign(line1.substr(0, 255));
+  st.message_box_line2.assign(line2.substr(0, 255));
+  st.message_box_shown = 1;
+  st.input_guard_frames = 15;
+  if (auto f = Services().MenuShowMessageBox) f();
+}
+
+void PlayErrorSound() { PlaySoundAt(kSndError, 0, 0); }
+
+void ResetConsolePrint() {
+  PrintState() = ConsolePrintState{};
+  ClearConsoleHistory();
+  Hist().printed = 0;
+  Hist().head = 0;
+}
+
+}  // namespace vrl
