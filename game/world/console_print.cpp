@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/world/game_vars.h"
+#include "game/world/match_state.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -33,12 +34,18 @@ ConsolePrintState& PrintState() {
 std::string StripColorCodes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  bool after_caret = false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '^' && i + 1 < text.size()) {
-      ++i;
+    const char c = text[i];
+    if (after_caret && c != '^') {
+      after_caret = false;  // the code character
       continue;
     }
-    out.push_back(text[i]);
+    if (!after_caret && c == '^' && i + 1 < text.size()) {
+      after_caret = true;
+      continue;
+    }
+    out.push_back(c);  // a caret met after a caret keeps the code pending
   }
   return out;
 }
@@ -64,9 +71,7 @@ void ConsolePrint(std::string_view text) {
   st.message_lines[slot].time = t;
 
   // Bot plug-in.
-  auto& sv = Services();
-  if (sv.BotConsoleMessage && sv.BotDllActive && sv.BotDllActive())
-    sv.BotConsoleMessage(std::string(text.substr(0, 255)));
+  if (auto f = Services().BotConsoleMessage; f && BotDllActive()) f(std::string(text.substr(0, 255)));
 
   // Console window.
   ConsoleWindowLine("console: " + StripColorCodes(text));
@@ -96,13 +101,15 @@ void ClearConsoleHistory() {
   h.count = 0;
 }
 
-void MessageLinesTick() {
+void MessageLinesTick(MessageLineDraw draw, void* context) {
   auto& ml = PrintState().message_lines;
-  for (int i = 0; i < kMessageLineCount; ++i) {
-    if (ml[i].time > 0) --ml[i].time;
+  for (int i = kMessageLineCount - 1; i >= 0; --i) {
+    if (ml[i].time <= 0) continue;
+    if (ml[i].time > 1 && draw) draw(i, ml[i].text, context);
+    --ml[i].time;
     if (ml[i].time == 0 && i + 1 < kMessageLineCount && ml[i + 1].time > 0) {
-      ml[i] = std::move(ml[i + 1]);
-      ml[i + 1].text.clear();
+      ml[i].text = ml[i + 1].text;
+      ml[i].time = ml[i + 1].time;
       ml[i + 1].time = 1;
     }
   }

@@ -31,7 +31,10 @@ struct ConsolePrintState {
 
 ConsolePrintState& PrintState();
 
-// Prints one line (colour codes allowed). Empty text or QuietOutput: nothing.
+// Prints one line (colour codes allowed) to the on-screen message lines, the
+// bot plug-in (while BotDllActive, cut to 255 characters), the console window
+// ("console: " + the text without colour codes) and the console history.
+// Empty text or QuietOutput: nothing anywhere.
 void ConsolePrint(std::string_view text);
 
 // Console history, newest first: index 0 is the last printed line.
@@ -40,20 +43,30 @@ const std::string& ConsoleHistoryLine(size_t index_from_newest);
 uint64_t ConsoleLinesPrinted();
 void ClearConsoleHistory();  // the "clear" command
 
-// The per-frame step of the message lines (run by the frame loop): every
-// time counts down; a slot that reaches 0 while the next still runs takes
-// the next slot's text and time, and the emptied slot gets the time 1.
-void MessageLinesTick();
+// The per-frame step of the message lines, run by the frame loop where it
+// draws them. For line 3 down to 0, a line whose time is above 0 is drawn
+// (through `draw`, when its time is above 1) and its time counts down by
+// one; a line whose time has just reached 0 while the line below it still
+// runs takes that line's text and time, and the line below gets the time 1
+// (it disappears next frame). A line thus shows for its time less one frame.
+using MessageLineDraw = void (*)(int slot, const std::string& text, void* context);
+void MessageLinesTick(MessageLineDraw draw = nullptr, void* context = nullptr);
 void ClearMessageLineTimes();  // map change and disconnect
 
 // A line for the console window only (standard output and the log), as the
 // player registration line that does not pass through ConsolePrint.
 void ConsoleWindowLine(const std::string& line);
 
+// Raises the in-game message box (texts cut to 255 characters); the menu
+// shows it over its page and closes it.
 void ShowMessageBox(std::string_view title, std::string_view line1, std::string_view line2);
+// The error sound (12), unpositioned.
 void PlayErrorSound();
 
-// Colour codes: "^" and one character. StripColorCodes drops every pair.
+// Colour codes: "^" and one character. StripColorCodes drops every code:
+// a caret starts a code unless it is the last character of the text (a
+// final caret is kept); a caret that follows a caret is kept and the code
+// still waits for its character ("^^1x" gives "^x").
 std::string StripColorCodes(std::string_view text);
 
 void ResetConsolePrint();  // tests: a known, empty state

@@ -9,20 +9,43 @@
 
 namespace vrl {
 
+struct Tplayer;
+
 struct WorldServices {
   // Console (runs one line; quiet: no output, no history).
   void (*ConsoleExecute)(const std::string& line) = nullptr;
   void (*ConsoleExecuteQuiet)(const std::string& line) = nullptr;
   // Sound: play a sound id at a world position (0, 0 = unpositioned).
   void (*PlaySoundAt)(int sound, double x, double y) = nullptr;
-  // Bot plug-in: whether a plug-in is loaded and may run, and its events.
-  bool (*BotDllActive)() = nullptr;
+  // Bot plug-in events, sent only while BotDllActive() (match_state.h)
+  // holds. The host fills the plug-in's records; it leaves an export that the
+  // plug-in lacks uncalled. ConsoleMessage gets every printed line cut to 255
+  // characters, colour codes kept; AddPlayer gets a newly registered player.
   void (*BotConsoleMessage)(const std::string& text) = nullptr;
-  void (*BotAddPlayer)(int slot) = nullptr;
+  void (*BotAddPlayer)(const Tplayer& player) = nullptr;
   // Menus: the message box asks for the menu page and fade.
   void (*MenuShowMessageBox)() = nullptr;
   // Console window: one line added to the window's memo (stdout and log).
   void (*ConsoleWindowLine)(const std::string& line) = nullptr;
+
+  // Map loading and item cells (map_grid.h, map_loading.h).
+  // The render surface's size in pixels; 640 x 480 while none is installed.
+  void (*RenderSurfaceSize)(int& width, int& height) = nullptr;
+  void (*SetViewOffset)(int x, int y) = nullptr;  // ViewOffsetX, ViewOffsetY
+  void (*HideStatsPage)() = nullptr;              // ShowStats := 0
+  void (*StartBrickEffect)() = nullptr;
+  void (*ResetBrickEffect)() = nullptr;
+  // The palette texture (slot 48) is freed and loaded again from
+  // MapInfo().PaletteStream, with its colour key when transparent.
+  void (*ReloadPaletteTexture)() = nullptr;
+  // Server: MMP_ITEMRESPAWN [x, y] to all clients (acknowledged) and
+  // MMP_POWERUPSOON [0, x, y] (plain). Called only on a server.
+  void (*SendItemRespawn)(uint8_t x, uint8_t y) = nullptr;
+  void (*SendPowerupSoon)(uint8_t x, uint8_t y) = nullptr;
+  // Demo records DDEMO_ITEMRESPAWN [x, y, code] and DDEMO_POWERUPSOON
+  // [pixel x, pixel y]: called every time; written only while recording.
+  void (*DemoWriteItemRespawn)(uint8_t x, uint8_t y, uint8_t code) = nullptr;
+  void (*DemoWritePowerupSoon)(uint16_t x, uint16_t y) = nullptr;
 };
 
 WorldServices& Services();

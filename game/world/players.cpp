@@ -1,0 +1,116 @@
+#include "game/world/players.h"
+
+#include <array>
+#include <string>
+
+#include "game/world/console_print.h"
+#include "game/world/game_objects.h"
+#include "game/world/match_state.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+namespace {
+
+// The eight slots: fixed storage and an occupied flag per slot.
+struct PlayerSlots {
+  std::array<Tplayer, kMaxPlayers> players{};
+  std::array<bool, kMaxPlayers> occupied{};
+  std::array<uint32_t, kMaxPlayers> serial{};  // registrations made in each slot
+};
+
+PlayerSlots& Slots() {
+  static PlayerSlots slots;
+  return slots;
+}
+
+uint8_t CountTeam(uint8_t team) {
+  uint8_t n = 0;
+  for (int i = 0; i < kMaxPlayers; ++i) {
+    const Tplayer* p = Player(i);
+    if (p && p->team == team) ++n;
+  }
+  return n;
+}
+
+int16_t TeamScore(uint8_t team) {
+  if (Match().warmupleft > 0) return 0;
+  uint16_t sum = 0;  // unsigned sum: wraps like the 16-bit signed total
+  for (int i = 0; i < kMaxPlayers; ++i) {
+    const Tplayer* p = Player(i);
+    if (p && p->team == team) sum = static_cast<uint16_t>(sum + static_cast<uint32_t>(p->frags));
+  }
+  return static_cast<int16_t>(sum);
+}
+
+}  // namespace
+
+PlayerHandle PlayerHandle::Of(const Tplayer* player) {
+  const int slot = PlayerSlot(player);
+  if (slot < 0 || !Slots().occupied[static_cast<size_t>(slot)]) return PlayerHandle{};
+  return PlayerHandle{static_cast<int8_t>(slot), player->dxid, Slots().serial[static_cast<size_t>(slot)]};
+}
+
+Tplayer* PlayerHandle::Get() const {
+  Tplayer* p = Player(slot);
+  if (!p || p->dxid != dxid || Slots().serial[static_cast<size_t>(slot)] != serial) return nullptr;
+  return p;
+}
+
+Tplayer* Player(int slot) {
+  if (slot < 0 || slot >= kMaxPlayers) return nullptr;
+  auto& s = Slots();
+  return s.occupied[static_cast<size_t>(slot)] ? &s.players[static_cast<size_t>(slot)] : nullptr;
+}
+
+int PlayerSlot(const Tplayer* player) {
+  const Tplayer* base = Slots().players.data();
+  if (player < base || player >= base + kMaxPlayers) return -1;
+  return static_cast<int>(player - base);
+}
+
+int RegisterPlayer(const Tplayer& player) {
+  auto& s = Slots();
+  int slot = -1;
+  for (int i = 0; i < kMaxPlayers; ++i) {
+    if (!s.occupied[static_cast<size_t>(i)]) {
+      slot = i;
+      break;
+    }
+  }
+  if (slot < 0) return -1;
+
+  Tplayer& p = s.players[static_cast<size_t>(slot)];
+  p = player;
+  s.occupied[static_cast<size_t>(slot)] = true;
+  ++s.serial[static_cast<size_t>(slot)];
+  p.demoping = 9999;
+
+  if (BotDllActive())
+    if (auto f = Services().BotAddPlayer) f(p);
+
+  ConsoleWindowLine("Player created: #" + std::to_string(slot) + " " + StripColorCodes(p.name.View()));
+  return slot;
+}
+
+void RemovePlayer(int slot) {
+  if (!Player(slot)) return;
+  auto& s = Slots();
+  ClearObjectOwners(PlayerHandle::Of(Player(slot)));
+  s.occupied[static_cast<size_t>(slot)] = false;
+  s.players[static_cast<size_t>(slot)] = Tplayer{};
+}
+
+uint8_t CountRedPlayers() { return CountTeam(1); }
+uint8_t CountBluePlayers() { return CountTeam(0); }
+int16_t GetRedTeamScore() { return TeamScore(1); }
+int16_t GetBlueTeamScore() { return TeamScore(0); }
+
+void ResetPlayers() {
+  auto& s = Slots();
+  s.players.fill(Tplayer{});
+  s.occupied.fill(false);
+  // The registration counts run on, so no handle from before the reset
+  // resolves to a player registered after it.
+}
+
+}  // namespace vrl

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+using vrl::GameObject;
+using vrl::TMonoSprite;
+
+class GameObjectsTest : public vrltest::WorldTest {};
+
+TMonoSprite& Spawn(int slot, const char* kind, uint8_t layer, uint8_t state = vrl::kObjLive) {
+  TMonoSprite& o = *GameObject(slot);
+  o.objname = kind;
+  o.layer = layer;
+  o.age = 0;
+  o.dead = state;
+  return o;
+}
+
+TEST_F(GameObjectsTest, PoolIsCreatedFreeAndZeroed) {
+  for (int i = 0; i < vrl::kMaxObjects; ++i) {
+    const TMonoSprite* o = GameObject(i);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->dead, vrl::kObjFree);
+    EXPECT_EQ(vrl::GameObjectSlot(o), i);
+  }
+  const TMonoSprite* o = GameObject(7);
+  EXPECT_EQ(o->x, 0.0);
+  EXPECT_TRUE(o->objname.Empty());
+  EXPECT_TRUE(o->owner.IsNone());
+  EXPECT_EQ(GameObject(-1), nullptr);
+  EXPECT_EQ(GameObject(vrl::kMaxObjects), nullptr);
+  TMonoSprite outside{};
+  EXPECT_EQ(vrl::GameObjectSlot(&outside), -1);
+}
+
+TEST_F(GameObjectsTest, AllocationTakesTheFirstFreeSlotAndKeepsStaleValues) {
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), 0);
+  Spawn(0, "rocket", 1).x = 123.5;
+  Spawn(1, "smoke", 0);
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), 2);
+  EXPECT_EQ(vrl::FindFreeObject(), GameObject(2));
+  GameObject(0)->dead = vrl::kObjFree;  // freed: the slot is the first again
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), 0);
+  EXPECT_EQ(GameObject(0)->x, 123.5);  // a free slot keeps its last values
+  EXPECT_EQ(GameObject(0)->objname, "rocket");
+  GameObject(1)->dead = vrl::kObjDying;  // a dying object is not free
+  GameObject(0)->dead = vrl::kObjLive;
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), 2);
+}
+
+TEST_F(GameObjectsTest, ExhaustedPoolMakesNothingAndSaysNothing) {
+  for (int i = 0; i < vrl::kMaxObjects; ++i) Spawn(i, "smoke", 2);
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), -1);
+  EXPECT_EQ(vrl::FindFreeObject(), nullptr);
+  EXPECT_EQ(vrl::ConsoleLinesPrinted(), 0u);
+  GameObject(1000)->dead = vrl::kObjFree;
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), 1000);
+}
+
+// The visiting order of the sweeps, seen through a recording step.
+struct Visit {
+  int layer;
+  int slot;
+};
+std::vector<Visit>& Visits() {
+  static std::vector<Visit> v;
+  return v;
+}
+int g_sweep_layer = 0;
+void (*g_extra)(TMonoSprite&) = nullptr;
+void RecordStep(TMonoSprite& o) {
+  Visits().push_back({g_sweep_layer, vrl::GameObjectSlot(&o)});
+  if (g_extra) g_extra(o);
+}
+std::vector<std::pair<int, int>> RunFrame() {
+  Visits().clear();
+  for (int layer = 0; layer < 3; ++layer) {
+    g_sweep_layer = layer;
+    vrl::ObjectSweepWith(layer, &RecordStep);
+  }
+  std::vector<std::pair<int, int>> out;
+  for (const auto& v : Visits()) out.emplace_back(v.layer, v.slot);
+  return out;
+}
+
+TEST_F(GameObjectsTest, SweepsVisitLayersThenSlotsAndSkipFreeObjects) {
+  Spawn(900, "rocket", 1);
+  Spawn(4, "smoke", 2);
+  Spawn(3, "blood", 0);
+  Spawn(10, "rail", 0, vrl::kObjDying);  // dying objects are met too
+  Spawn(5, "gib", 1);
+  Spawn(6, "gib", 0, vrl::kObjFree);     // free: skipped
+  Spawn(1000, "spark", 0);
+  Spawn(7, "weird", 3);                  // a layer no sweep runs
+  g_extra = nullptr;
+  EXPECT_EQ(RunFrame(), (std::vector<std::pair<int, int>>{{0, 3}, {0, 10}, {0, 1000}, {1, 5}, {1, 900}, {2, 4}}));
+}
+
+TEST_F(GameObjectsTest, LayerChangeDuringASweepIsSeenAtThatMoment) {
+  Spawn(5, "rocket", 0);   // moves itself to layer 1: met again in sweep 1
+  Spawn(8, "grenade", 1);  // slot 2 moves it to layer 0 before sweep 0 reaches it
+  Spawn(2, "plasma", 0);
+  Spawn(9, "rail", 1);     // moves itself back to layer 0 in sweep 1: not met again
+  g_extra = [](TMonoSprite& o) {
+    const int slot = vrl::GameObjectSlot(&o);
+    if (g_sweep_layer == 0 && slot == 5) o.layer = 1;
+    if (g_sweep_layer == 0 && slot == 2) GameObject(8)->layer = 0;
+    if (g_sweep_layer == 1 && slot == 9) o.layer = 0;
+  };
+  EXPECT_EQ(RunFrame(), (std::vector<std::pair<int, int>>{{0, 2}, {0, 5}, {0, 8}, {1, 5}, {1, 9}}));
+  g_extra = nullptr;
+}
+
+TEST_F(GameObjectsTest, SweepCountsItsCalls) {
+  Spawn(0, "smoke", 0);
+  Spawn(1, "smoke", 0, vrl::kObjDying);
+  Spawn(2, "gib", 1);
+  EXPECT_EQ(vrl::ObjectSweep(0), 2);
+  EXPECT_EQ(vrl::ObjectSweep(1), 1);
+  EXPECT_EQ(vrl::ObjectSweep(2), 0);
+}
+
+TEST_F(GameObjectsTest, PlayerObjectPrintsTheErrorEveryFrame) {
+  TMonoSprite& o = Spawn(12, "player", 0);
+  o.x = 5;
+  TMonoSprite before = o;
+  vrl::ObjectSweep(0);
+  vrl::ObjectSweep(0);
+  EXPECT_EQ(vrl::ConsoleLinesPrinted(), 2u);
+  EXPECT_EQ(vrl::ConsoleHistoryLine(0), "MAJOR INTERNAL ERROR.#1");
+  EXPECT_EQ(vrl::ConsoleHistoryLine(1), "MAJOR INTERNAL ERROR.#1");
+  EXPECT_EQ(std::memcmp(&before, &o, sizeof o), 0);
+  // Even a free object named "player" prints when it is handed over.
+  o.dead = vrl::kObjFree;
+  vrl::ObjectThink(o);
+  EXPECT_EQ(vrl::ConsoleLinesPrinted(), 3u);
+}
+
+TEST_F(GameObjectsTest, CorpseAndUnknownKindsAreUntouched) {
+  for (const char* kind : {"corpse", "teapot", ""}) {
+    TMonoSprite& o = Spawn(3, kind, 0);
+    o.x = 40;
+    o.endx = 500;
+    o.counter = 40;
+    o.age = 3;
+    TMonoSprite before;
+    std::memcpy(static_cast<void*>(&before), &o, sizeof o);
+    vrl::ObjectThink(o);
+    EXPECT_EQ(std::memcmp(&before, &o, sizeof o), 0) << kind;
+    vrl::ObjectSweep(0);  // the sweep's corpse step does not move it yet either
+    EXPECT_EQ(std::memcmp(&before, &o, sizeof o), 0) << kind;
+  }
+  EXPECT_EQ(vrl::ConsoleLinesPrinted(), 0u);
+}
+
+TEST_F(GameObjectsTest, DyingKinds) {
+  struct Case {
+    const char* kind;
+    uint8_t after;
+  };
+  const Case cases[] = {
+      {"blood", vrl::kObjFree}, {"smoke", vrl::kObjFree},  {"gib", vrl::kObjDying},
+      {"grenade", vrl::kObjDying}, {"corpse", vrl::kObjDying}, {"weapon", vrl::kObjDying},
+      {"bubble", vrl::kObjDying},
+  };
+  for (const auto& c : cases) {
+    TMonoSprite& o = Spawn(0, c.kind, 0, vrl::kObjDying);
+    vrl::ObjectThink(o);
+    EXPECT_EQ(o.dead, c.after) << c.kind;
+    vrl::ObjectThink(o);
+    EXPECT_EQ(o.dead, c.after) << c.kind;  // other kinds stay dying
+  }
+  // A free object is not stepped.
+  TMonoSprite& f = Spawn(1, "blood", 0, vrl::kObjFree);
+  f.age = 9;
+  vrl::ObjectThink(f);
+  EXPECT_EQ(f.dead, vrl::kObjFree);
+  EXPECT_EQ(f.age, 9);
+}
+
+TEST_F(GameObjectsTest, EndedShaftBeamIsReportedInTheFirstSweepOnly) {
+  g_extra = [](TMonoSprite& o) {
+    if (o.objname == "shaft2") o.dead = vrl::kObjFree;
+  };
+  Spawn(0, "shaft2", 0);
+  Spawn(1, "shaft2", 1);
+  Spawn(2, "shaft", 0);
+  RunFrame();
+  g_extra = nullptr;
+  EXPECT_EQ(vrl::ConsoleLinesPrinted(), 1u);
+  EXPECT_EQ(vrl::ConsoleHistoryLine(0), "^3 OBJCYCLE DEAD!");
+  // A beam that lives on says nothing.
+  Spawn(0, "shaft2", 0);
+  vrl::ObjectSweep(0);
+  EXPECT_EQ(vrl::ConsoleLinesPrinted(), 1u);
+}
+
+TEST_F(GameObjectsTest, ResetFreesEverything) {
+  Spawn(0, "rocket", 1).x = 9;
+  Spawn(500, "gib", 2, vrl::kObjDying);
+  vrl::ResetGameObjects();
+  EXPECT_EQ(GameObject(0)->dead, vrl::kObjFree);
+  EXPECT_EQ(GameObject(0)->x, 0.0);
+  EXPECT_EQ(GameObject(500)->dead, vrl::kObjFree);
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), 0);
+}
+
+}  // namespace
