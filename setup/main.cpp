@@ -1,0 +1,22 @@
+// setup: the settings program. Finds the game program and its settings file
+// from its own folder (or VRL_HOME), shows the dialog, ends when it closes.
+#include <QApplication>
+#include <QScreen>
+#include <cstdlib>
+
+#include "setup/setup_dialog.h"
+#include "setup/setup_paths.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const vrl::SetupPaths paths =
+      vrl::FindSetupPaths(QCoreApplication::applicationDirPath().toStdString(), std::getenv("VRL_HOME"));
+  vrl::TForm1 form(paths.ini_name, paths.game_program);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = form.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    form.move(frame.topLeft());
+  }
+  form.show();
+  return app.exec();
+}
