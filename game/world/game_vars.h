@@ -86,6 +86,8 @@ struct GameVars {
   uint8_t r_markemptydeath = 0, r_railsmooth = 1, r_railprogressivealpha = 1, r_transparentbulletmarks = 1;
   uint8_t r_flashingitems = 1, r_alphaitemsrespawn = 1, r_transparentexplosions = 1, r_drawbubbles = 1;
   uint8_t cl_avimode = 0;          // 1 BMP frames, 0 JPEG frames
+  uint8_t cl_avidemo = 0;          // 0/1: frame capture on (the cl_avidemo command toggles it)
+  uint8_t psyhodelia = 0;          // 0/1: the screen is not cleared between frames
 
   // Input and player preferences.
   uint8_t sensitivity = 4, keybsensitivity = 3;          // 1..9

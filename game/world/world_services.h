@@ -4,12 +4,14 @@
 // An entry left empty does nothing, so the world runs alone in tests and
 // before the owning subsystem is built.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace vrl {
 
 struct Tplayer;
+struct WorldDrawCall;  // combat.h
 
 struct WorldServices {
   // Console (runs one line; quiet: no output, no history).
@@ -46,6 +48,40 @@ struct WorldServices {
   // [pixel x, pixel y]: called every time; written only while recording.
   void (*DemoWriteItemRespawn)(uint8_t x, uint8_t y, uint8_t code) = nullptr;
   void (*DemoWritePowerupSoon)(uint16_t x, uint16_t y) = nullptr;
+
+  // Weapons, shots, damage and effects (combat.h). Messages are built by
+  // the world with their exact byte layouts, kind byte first.
+  // BNETSendData2PlayerEx: to a remote player's own address (server only).
+  void (*NetSendToPlayer)(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged) = nullptr;
+  int32_t (*ServerCountdown)() = nullptr;           // client: warm-up second shown; 0 when empty
+  void (*GetViewOffset)(int& x, int& y) = nullptr;  // ViewOffsetX, ViewOffsetY; 0, 0 when empty
+  // Pattern size of a texture slot; 0 x 0 for a missing image.
+  void (*ImagePatternSize)(int slot, int& width, int& height) = nullptr;
+  // DLL_DMGReceived (victim id, attacker id or 0, damage), while BotDllActive.
+  void (*BotDamageReceived)(uint16_t victim, uint16_t attacker, int32_t damage) = nullptr;
+  // Effect engines: TPartEngine.AddWallMark (colour $AABBGGRR), AddSprite
+  // (image slot, life ms, x, y, alpha, layer, colour), AddSmokePuff,
+  // AddRisingSmoke, AddRings; TParticleEngine.Add (kind, x, y, dx, dy);
+  // SpawnCorpseGibs (x, y) of the player drawing.
+  void (*FxWallMark)(uint32_t colour, double x, double y) = nullptr;
+  void (*FxSprite)(int image, uint32_t life_ms, double x, double y, int alpha, int layer, uint32_t colour) = nullptr;
+  void (*FxSmokePuff)(double x, double y) = nullptr;
+  void (*FxRisingSmoke)(double x, double y) = nullptr;
+  void (*FxRings)(double x, double y) = nullptr;
+  void (*FxParticle)(int kind, double x, double y, double dx, double dy) = nullptr;
+  void (*FxCorpseGibs)(double x, double y) = nullptr;
+  // One drawing call of a world object (combat.h WorldDrawCall).
+  void (*DrawWorldImage)(const WorldDrawCall& call) = nullptr;
+  // Network and demo recording, shared by every world rule that sends or
+  // records: BNETSendData2All / BNETSendData2HOST (message with its kind
+  // byte first), whether a demo is being recorded, and one demo record (the
+  // recorder adds the clock header). The frame's FrameTime and GameFrames.
+  void (*NetSendToAll)(const uint8_t* msg, size_t len, bool acknowledged) = nullptr;
+  void (*NetSendToHost)(const uint8_t* msg, size_t len, bool acknowledged) = nullptr;
+  bool (*DemoRecording)() = nullptr;
+  void (*DemoWriteRecord)(uint8_t kind, const uint8_t* body, size_t len) = nullptr;
+  uint32_t (*FrameTime)() = nullptr;
+  uint8_t (*GameFrames)() = nullptr;
 };
 
 WorldServices& Services();

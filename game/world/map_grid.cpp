@@ -1,0 +1,296 @@
+#include "game/world/map_grid.h"
+
+#include <cmath>
+
+#include "common/game_math.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+MapGridState& Grid() {
+  static MapGridState grid;
+  return grid;
+}
+
+SpecialObjectState& SpecialObjs() {
+  static SpecialObjectState objects;
+  return objects;
+}
+
+MapInfoState& MapInfo() {
+  static MapInfoState info;
+  return info;
+}
+
+bool InMap(int x, int y) {
+  const auto& g = Grid();
+  return x >= 0 && y >= 0 && x < g.bricks_x && y < g.bricks_y && x < kMapCellsMax && y < kMapCellsMax;
+}
+
+TMapCell* MapCell(int x, int y) { return InMap(x, y) ? &Grid().MapCells[x][y] : nullptr; }
+
+bool CellSolid(int x, int y) {
+  const TMapCell* c = MapCell(x, y);
+  return c == nullptr || c->solid != 0;
+}
+
+uint8_t CellCode(int x, int y) {
+  const TMapCell* c = MapCell(x, y);
+  return c ? c->code : 255;
+}
+
+void ClearBrickGrid() {
+  auto& g = Grid();
+  for (int x = 0; x < g.bricks_x && x < kMapCellsMax; ++x)
+    for (int y = 0; y < g.bricks_y && y < kMapCellsMax; ++y) {
+      g.MapCells[x][y] = TMapCell{};
+      g.MapCells[x][y].animphase = 255;
+    }
+}
+
+void PrepareBricks() {
+  auto& g = Grid();
+  auto& info = MapInfo();
+  const int bx = g.bricks_x, by = g.bricks_y;
+  for (int x = 0; x < bx; ++x) {
+    for (int y = 0; y < by; ++y) {
+      TMapCell& c = g.MapCells[x][y];
+      const bool inside = x > 0 && x < bx - 1 && y > 0 && y < by - 1;
+      auto set = [&c](uint8_t solid, uint8_t itemcell) {
+        c.solid = solid;
+        c.itemcell = itemcell;
+        c.countdown = 0;
+      };
+      if (c.code >= 1 && c.code <= 30) set(0, 1);
+      if (c.code == BRICK_RESPAWN) {
+        set(0, 0);
+        c.code = 0;
+        if (inside) {
+          c.countdown = -1;
+          ++info.RespawnCounts[RESPAWN_NEUTRAL];
+        }
+      }
+      if (c.code == BRICK_RESPAWN_RED || c.code == BRICK_RESPAWN_BLUE) {
+        set(0, 0);
+        if (inside) ++info.RespawnCounts[c.code == BRICK_RESPAWN_RED ? RESPAWN_RED : RESPAWN_BLUE];
+      }
+      if (c.code > 53) set(1, 0);
+      if (c.code >= 31 && c.code <= 39) set(0, 0);
+      if (c.code == BRICK_EMPTY) set(1, 0);
+    }
+  }
+  // The border ring is solid; an invisible brick there becomes empty.
+  auto make_border = [](TMapCell& c) {
+    c.solid = 1;
+    if (c.code == BRICK_EMPTY) c.code = 0;
+  };
+  if (bx > 0 && by > 0) {
+    for (int x = 0; x < bx; ++x) {
+      make_border(g.MapCells[x][0]);
+      make_border(g.MapCells[x][by - 1]);
+    }
+    for (int y = 1; y < by - 1; ++y) {
+      make_border(g.MapCells[0][y]);
+      make_border(g.MapCells[bx - 1][y]);
+    }
+  }
+  CollectMapWeapons();
+  auto& sv = Services();
+  if (sv.HideStatsPage) sv.HideStatsPage();
+  if (sv.SetViewOffset) sv.SetViewOffset(0, 0);
+  FitViewToMap();
+  if (sv.StartBrickEffect) sv.StartBrickEffect();
+}
+
+void LoadSpecialObject(const TSpecialObject& rec, int& counter) {
+  if (rec.objtype < 1 || rec.objtype > 10) return;
+  if (counter < 0 || counter >= kSpecialObjectSlots) return;
+  TSpecialObject o;
+  o.active = 1;
+  o.objtype = rec.objtype;
+  o.x = rec.x;
+  o.y = rec.y;
+  switch (rec.objtype) {
+    case SOBJ_TELEPORT:  // goto_x, goto_y
+      o.lenght = rec.lenght;
+      o.dir = rec.dir;
+      break;
+    case SOBJ_BUTTON:  // target, wait, color, shootable; pressed and glow 0
+      o.target = rec.target;
+      o.wait = rec.wait;
+      o.orient = rec.orient;
+      o.aux = rec.aux;
+      break;
+    case SOBJ_DOOR:  // targetname, lenght, fastclose, orientation, wait
+      o.targetname = rec.targetname;
+      o.lenght = rec.lenght;
+      o.aux = rec.aux;
+      o.orient = rec.orient;
+      o.wait = rec.wait == 0 ? 100 : rec.wait;
+      o.dir = 1;                                // doortime
+      o.target = rec.orient <= 1 ? 1 : 0;       // closed
+      o.nowanim = 0;
+      break;
+    case SOBJ_TRIGGER:  // target, wait, lenght_x, lenght_y
+      o.target = rec.target;
+      o.wait = rec.wait;
+      o.lenght = rec.lenght;
+      o.dir = rec.dir;
+      break;
+    case SOBJ_AREA_PUSH:  // the trigger's words, direction, pushspeed
+      o.target = rec.target;
+      o.wait = rec.wait;
+      o.lenght = rec.lenght;
+      o.dir = rec.dir;
+      o.orient = rec.orient;
+      o.aux = rec.aux;
+      break;
+    case SOBJ_AREA_PAIN:  // lenght_x, activetime, lenght_y, targetname, dmginterval, dmg
+      o.aux = rec.aux;
+      o.lenght = rec.lenght;
+      o.orient = rec.orient;
+      o.targetname = rec.targetname;
+      o.nowanim = rec.nowanim;
+      o.dir = rec.dir;
+      o.wait = o.lenght;  // word 10 := activetime
+      break;
+    case SOBJ_AREA_TRICKARENA_END:
+    case SOBJ_AREA_WATERILLUSION:  // lenght_x, lenght_y
+      o.aux = rec.aux;
+      o.orient = rec.orient;
+      break;
+    case SOBJ_AREA_TELEPORT:  // lenght_x, lenght_y, goto_x, goto_y
+      o.aux = rec.aux;
+      o.orient = rec.orient;
+      o.dir = rec.dir;
+      o.wait = rec.wait;
+      break;
+    case SOBJ_DOORTRIGGER:  // target, orientation, lenght; word 10 := 5
+      o.target = rec.target;
+      o.orient = rec.orient;
+      o.lenght = rec.lenght;
+      o.wait = 5;
+      break;
+  }
+  SpecialObjs().SpecialObjects[counter] = o;
+  ++counter;
+}
+
+void CollectMapWeapons() {
+  auto& w = MapInfo().MapWeapons;
+  w[0] = 1;
+  for (int i = 1; i < 8; ++i) w[i] = 0;
+  if (Vars().gametype == 4) {  // rail arena: the railgun only
+    w[0] = 0;
+    w[5] = 1;
+    return;
+  }
+  const auto& g = Grid();
+  for (int x = 0; x < g.bricks_x; ++x)
+    for (int y = 0; y < g.bricks_y; ++y) {
+      const uint8_t k = g.MapCells[x][y].code;
+      if (k >= 1 && k <= 7) w[k] = 1;
+    }
+}
+
+void FitViewToMap() {
+  int w = 640, h = 480;
+  auto& sv = Services();
+  if (sv.RenderSurfaceSize) sv.RenderSurfaceSize(w, h);
+  const auto& g = Grid();
+  if (w / kCellWidth < g.bricks_x || h / kCellHeight < g.bricks_y) {
+    Vars().cameratype = 1;
+  } else {
+    if (sv.SetViewOffset) sv.SetViewOffset((w - kCellWidth * g.bricks_x) / 2, (h - kCellHeight * g.bricks_y) / 2);
+    Vars().cameratype = 0;
+  }
+  if (w != 640 && sv.ResetBrickEffect) sv.ResetBrickEffect();
+}
+
+bool ItemCellTick(int x, int y) {
+  TMapCell* c = MapCell(x, y);
+  if (c == nullptr) return false;
+  const uint8_t role = NetworkRole();
+  const bool powerup = c->code >= BRICK_REGENERATION && c->code <= BRICK_INVISIBILITY;
+  if (powerup && role != 2 && Vars().sv_powerup == 0) return false;
+  auto& sv = Services();
+  const auto cx = static_cast<uint8_t>(x), cy = static_cast<uint8_t>(y);
+  if (c->countdown == 1) {
+    c->animphase = 0;
+    if (role == 1 && sv.SendItemRespawn) sv.SendItemRespawn(cx, cy);
+    if (sv.DemoWriteItemRespawn) sv.DemoWriteItemRespawn(cx, cy, c->code);
+  }
+  if (role == 2 || Match().DemoPlaying) return c->countdown < 1;
+  if (c->countdown < 1) return true;
+  --c->countdown;
+  if (c->countdown == 50 && powerup) {
+    PlaySoundAt(kSndPowerupRespawn, kCellWidth * x, kCellHeight * y);
+    if (role == 1 && sv.SendPowerupSoon) sv.SendPowerupSoon(cx, cy);
+    if (sv.DemoWritePowerupSoon)
+      sv.DemoWritePowerupSoon(static_cast<uint16_t>(kCellWidth * x), static_cast<uint16_t>(kCellHeight * y));
+  }
+  return false;
+}
+
+int CountLocations() {
+  int n = 0;
+  for (int i = 1; i <= kMaxMapLocations; ++i)
+    if (MapInfo().MapLocations[i].used != 0) ++n;
+  return n;
+}
+
+std::string GetLocationNameAt(double px, double py) {
+  if (!std::isfinite(px) || !std::isfinite(py)) return {};
+  const auto& locs = MapInfo().MapLocations;
+  int best = -1;
+  int64_t best_dist = 0;
+  for (int i = 1; i <= kMaxMapLocations; ++i) {
+    if (locs[i].used == 0) continue;
+    const double dx = kCellWidth * double(locs[i].x) - px, dy = kCellHeight * double(locs[i].y) - py;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (!std::isfinite(d) || d > 1e15) continue;
+    const int64_t r = Round(d);
+    if (best < 0 || r < best_dist) {
+      best = i;
+      best_dist = r;
+    }
+  }
+  return best < 0 ? std::string() : locs[best].name.Str();
+}
+
+std::string GetLocationName(int slot) {
+  const Tplayer* p = Player(slot);
+  if (p == nullptr) return {};
+  return GetLocationNameAt(p->x, p->y);
+}
+
+int CountCellsWithCode(uint8_t code) {
+  const auto& g = Grid();
+  int n = 0;
+  for (int x = 0; x < g.bricks_x; ++x)
+    for (int y = 0; y < g.bricks_y; ++y)
+      if (g.MapCells[x][y].code == code) ++n;
+  return n;
+}
+
+bool IsCtfMap() {
+  const auto& counts = MapInfo().RespawnCounts;
+  return CountCellsWithCode(BRICK_BLUE_FLAG) == 1 && CountCellsWithCode(BRICK_RED_FLAG) == 1 &&
+         counts[RESPAWN_RED] > 0 && counts[RESPAWN_BLUE] > 0;
+}
+
+bool IsDomMap() { return CountCellsWithCode(BRICK_DOMINATION_POINT) == 3; }
+
+void ResetLoadedMap() {
+  auto& g = Grid();
+  for (auto& column : g.MapCells)
+    for (auto& cell : column) cell = TMapCell{};
+  g.bricks_x = g.bricks_y = 0;
+  SpecialObjs() = SpecialObjectState{};
+  MapInfo() = MapInfoState{};
+}
+
+}  // namespace vrl

@@ -1,0 +1,96 @@
+// The run-time map: the cell grid, the special-object table, the locations
+// and the globals that a map load sets. All storage is fixed and lives from
+// start-up; a load overwrites it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/map_file.h"
+#include "common/short_string.h"
+
+namespace vrl {
+
+constexpr int kMapCellsMax = 251;  // the grid's storage per side
+constexpr int kCellWidth = 32;     // pixels per cell
+constexpr int kCellHeight = 16;
+constexpr int kSndPowerupRespawn = 43;
+
+struct TMapCell {
+  uint8_t code = 0;        // BRICK_ code
+  uint8_t solid = 0;       // 1 = blocks movement
+  int32_t countdown = 0;   // item cells: frames until the item is back (present while < 1)
+  uint8_t pointindex = 0;  // domination point number; health items: pulse counter
+  uint8_t state = 0;       // flag base / domination owner; health items: pulse direction
+  double pickupfx = 0;     // domination points: pause after a capture
+  uint8_t itemcell = 0;    // 1 = holds an item that can be picked up
+  uint8_t animphase = 0;   // item fade-in alpha; domination pole frame
+};
+
+struct MapGridState {
+  TMapCell MapCells[kMapCellsMax][kMapCellsMax];  // [column][row]
+  uint8_t bricks_x = 0;                           // the loaded map's size in cells
+  uint8_t bricks_y = 0;
+};
+
+struct SpecialObjectState {
+  TSpecialObject SpecialObjects[kSpecialObjectSlots];
+  uint8_t SpecialObjectMax = 0;  // highest slot the object pass visits
+  uint8_t NoSpecialObjects = 1;  // 1: the loaded map has none
+};
+
+enum : int { RESPAWN_NEUTRAL = 0, RESPAWN_RED = 1, RESPAWN_BLUE = 2 };
+
+struct MapInfoState {
+  ShortString<70> MapTitle;
+  ShortString<70> MapAuthor;
+  ShortString<70> MapFileName;  // file name less its ".mapa"
+  std::string MapPath;          // full path of the loaded file
+  uint32_t MapCrc = 0;
+  uint8_t MapBackground = 0;
+  uint8_t MapKindFlags[3] = {};  // trix arena finish, CTF map, domination map
+  uint8_t MapPreviewValid = 0;
+  uint8_t CustomPalette = 0;
+  uint8_t PaletteTransparent = 0;
+  uint32_t PaletteTransColor = 0;
+  std::vector<uint8_t> PaletteStream;  // the palette picture's BMP bytes
+  int32_t RespawnCounts[3] = {};       // neutral, red, blue, strictly inside the border
+  uint8_t MapWeapons[8] = {};
+  uint8_t DemoVersion = 0;
+  TMapLocation MapLocations[kMaxMapLocations + 1];  // entries 1..50; 0 unused
+};
+
+MapGridState& Grid();
+SpecialObjectState& SpecialObjs();
+MapInfoState& MapInfo();
+
+// Cell access. Only columns 0..bricks_x-1 and rows 0..bricks_y-1 belong to
+// the map; everything outside counts as solid wall.
+bool InMap(int x, int y);
+TMapCell* MapCell(int x, int y);  // null outside the map
+bool CellSolid(int x, int y);
+uint8_t CellCode(int x, int y);   // 255 (a wall) outside the map
+
+void ClearBrickGrid();
+void PrepareBricks();
+// Copies one file record into slot `counter` and advances the counter;
+// records of an unknown type are dropped.
+void LoadSpecialObject(const TSpecialObject& record, int& counter);
+void CollectMapWeapons();
+void FitViewToMap();
+bool ItemCellTick(int x, int y);
+int CountLocations();
+// Name of the used location nearest to the point (pixels), or empty.
+std::string GetLocationNameAt(double px, double py);
+// The same for the player in a slot; empty for an empty slot.
+std::string GetLocationName(int slot);
+
+// Map kinds by their cells: one code-40 and one code-41 cell and at least
+// one red and one blue respawn point inside the border; three domination points.
+bool IsCtfMap();
+bool IsDomMap();
+int CountCellsWithCode(uint8_t code);
+
+void ResetLoadedMap();  // tests: an empty map, empty tables (not the round reset)
+
+}  // namespace vrl
