@@ -10,12 +10,20 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # game program
   libsdl2-dev libsdl2-mixer-dev libbz2-dev libjpeg62-turbo-dev
+  # MIDI music: SDL2_mixer plays it through FluidSynth with a General MIDI sound font
+  libfluidsynth3 timgm6mb-soundfont
   # companion programs (Qt 6 Widgets and Network)
   qt6-base-dev
   # base data: a free font to rasterise
   fonts-dejavu-core
+  # base data: the condensed face and the rasteriser, the announcer's voice
+  fonts-dejavu-extra libfreetype-dev espeak-ng
   # chat tests: real IRC servers on loopback
-  ngircd
+  ngircd inspircd
+  # game window tests: a virtual X display
+  xvfb
+  # chat program: per-user credential store for the nick-service password
+  qtkeychain-qt6-dev
 )
 
 missing=()

@@ -75,13 +75,12 @@ struct WorldServices {
   // Network and demo recording, shared by every world rule that sends or
   // records: BNETSendData2All / BNETSendData2HOST (message with its kind
   // byte first), whether a demo is being recorded, and one demo record (the
-  // recorder adds the clock header). The frame's FrameTime and GameFrames.
+  // recorder adds the clock header). The frame's FrameTime.
   void (*NetSendToAll)(const uint8_t* msg, size_t len, bool acknowledged) = nullptr;
   void (*NetSendToHost)(const uint8_t* msg, size_t len, bool acknowledged) = nullptr;
   bool (*DemoRecording)() = nullptr;
   void (*DemoWriteRecord)(uint8_t kind, const uint8_t* body, size_t len) = nullptr;
   uint32_t (*FrameTime)() = nullptr;
-  uint8_t (*GameFrames)() = nullptr;
 };
 
 WorldServices& Services();

@@ -143,8 +143,9 @@ TEST_F(GameObjectsTest, PlayerObjectPrintsTheErrorEveryFrame) {
   EXPECT_EQ(vrl::ConsoleLinesPrinted(), 3u);
 }
 
+// (Corpses have their own step, CorpsePhysics, tested with the movement.)
 TEST_F(GameObjectsTest, CorpseAndUnknownKindsAreUntouched) {
-  for (const char* kind : {"corpse", "teapot", ""}) {
+  for (const char* kind : {"teapot", ""}) {
     TMonoSprite& o = Spawn(3, kind, 0);
     o.x = 40;
     o.endx = 500;
@@ -196,9 +197,18 @@ TEST_F(GameObjectsTest, EndedShaftBeamIsReportedInTheFirstSweepOnly) {
   g_extra = nullptr;
   EXPECT_EQ(vrl::ConsoleLinesPrinted(), 1u);
   EXPECT_EQ(vrl::ConsoleHistoryLine(0), "^3 OBJCYCLE DEAD!");
-  // A beam that lives on says nothing.
-  Spawn(0, "shaft2", 0);
+  // A beam that lives on (its shooter still holds the shaft) says nothing.
+  vrl::Tplayer shooter;
+  shooter.objname = "player";
+  shooter.weapon = 5;  // shaft
+  shooter.shafting = 1;
+  const int slot = vrl::RegisterPlayer(shooter);
+  ASSERT_GE(slot, 0);
+  TMonoSprite& beam = Spawn(0, "shaft2", 0);
+  beam.owner = vrl::PlayerHandle::Of(vrl::Player(slot));
+  beam.param = 10;
   vrl::ObjectSweep(0);
+  EXPECT_EQ(beam.dead, vrl::kObjLive);
   EXPECT_EQ(vrl::ConsoleLinesPrinted(), 1u);
 }
 

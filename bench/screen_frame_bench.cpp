@@ -1,0 +1,140 @@
+// One game frame of drawing on the off-screen software surface: the
+// largest generated map with eight players, their weapons, the liquids and
+// an open console, at 640 x 480 and 1024 x 768. Reports milliseconds per
+// frame. The base data comes from VRL_HOME, or the build's basevrl beside
+// the benchmark's folder.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "common/file_paths.h"
+#include "game/assets/vtdb.h"
+#include "game/console/console_draw.h"
+#include "game/frame/camera.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/player_draw.h"
+#include "game/frame/screen_install.h"
+#include "game/frame/texture_upload.h"
+#include "game/frame/world_draw.h"
+#include "game/sound/models.h"
+#include "game/sound/sound.h"
+#include "game/sound/sound_host.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/map_loading.h"
+#include "game/world/match_start.h"
+#include "game/world/players.h"
+
+namespace {
+
+using namespace vrl;
+
+std::string BaseDir() {
+  if (const char* home = std::getenv("VRL_HOME")) return home;
+  char exe[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  std::string dir = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+  dir = dir.substr(0, dir.find_last_of('/'));
+  return dir + "/../basevrl";
+}
+
+std::unique_ptr<TVTDb> archives[2];
+
+// The renderer, the generated pictures and models, the largest map and
+// eight players spread over it; false when the base data is missing.
+bool Prepare(int w, int h) {
+  ResetFrameState();
+  ResetFrameServices();
+  ResetPlayers();
+  auto& g = Frame().PowerGraph;
+  g.Width = w;
+  g.Height = h;
+  if (!g.Initialize(VideoBackend::Soft)) return false;
+  FinalizeAll();
+  InstallScreenDrawing();
+  const std::string base = BaseDir();
+  GrafixSources src;
+  for (int i = 0; i < 2; ++i) {
+    archives[i] = std::make_unique<TVTDb>();
+    archives[i]->FileName = base + (i == 0 ? "/system/graph.d" : "/system/graph2.d");
+    archives[i]->OpenMode = TOpenModes::opReadOnly;
+    if (archives[i]->Open() != 0) return false;
+  }
+  src.archive1 = archives[0].get();
+  src.archive2 = archives[1].get();
+  src.base_dir = base;
+  LoadGrafix(Textures(), src);
+  Sound().BaseDir = base;
+  SoundHostServices().LoadModelSheet = [](const ModelSheetRequest& r) { return LoadModelSheet(r); };
+  if (!LoadModels()) return false;
+
+  std::string largest;
+  int cells = 0;
+  for (const std::string& name : ListDirectorySorted(base + "/maps")) {
+    if (!LoadMap(base + "/maps/" + name)) continue;
+    if (Grid().bricks_x * Grid().bricks_y > cells) {
+      cells = Grid().bricks_x * Grid().bricks_y;
+      largest = name;
+    }
+  }
+  if (largest.empty() || !LoadMap(base + "/maps/" + largest)) return false;
+  Vars().cameratype = 1;
+  for (int i = 0; i < 8; ++i) {
+    Tplayer p;
+    p.model = "kestrel+default";
+    p.health = 100;
+    p.linkalive = 1;
+    p.dir = static_cast<uint8_t>(i % 4);
+    p.weapon = static_cast<uint8_t>(i + 1);
+    p.team = 2;
+    p.x = 200 + 60 * i;
+    p.y = 200 + 20 * (i % 3);
+    p.aimx = p.x + 100;
+    p.aimy = p.y - 20 * i;
+    p.quad = i == 2 ? 10 : 0;
+    const int slot = RegisterPlayer(p);
+    if (slot >= 0) AssignPlayerModel(*Player(slot));
+  }
+  MatchFlow().FollowedPlayer = 3;
+  for (int i = 0; i < 40; ++i) ConsolePrint("^3console ^7line ^2" + std::to_string(i));
+  return true;
+}
+
+void DrawFrame() {
+  auto& f = Frame();
+  auto& g = f.PowerGraph;
+  f.FrameTime += 20;
+  g.Clear(0xFF000000);
+  g.BeginScene();
+  g.Antialias = false;
+  CameraFrameStep();
+  DrawWorld();
+  for (int slot = 7; slot >= 0; --slot) DrawPlayer(slot);
+  for (int slot = 0; slot < 8; ++slot) DrawPlayerWeapon(slot);
+  DrawLiquids();
+  DrawConsole();
+  g.EndScene();
+  g.Present();
+}
+
+void BM_ScreenFrameSoft(benchmark::State& state) {
+  if (!Prepare(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
+    state.SkipWithError("base data not found (set VRL_HOME)");
+    return;
+  }
+  *ConsoleInput().ConsoleOpen = 1;
+  for (auto _ : state) DrawFrame();
+  state.SetItemsProcessed(state.iterations());
+  FinalizeAll();
+  ResetFrameState();
+}
+BENCHMARK(BM_ScreenFrameSoft)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond);
+
+}  // namespace

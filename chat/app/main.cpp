@@ -1,0 +1,12 @@
+// vrlchat: the Vorlane community chat program.
+#include <QApplication>
+
+#include "chat/window/chat_form.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("VRL Chat"));
+  vrl::chat::TForm1 form1;
+  form1.show();
+  return app.exec();
+}

@@ -1,0 +1,285 @@
+#include "chat/chat_text.h"
+
+#include <QStandardPaths>
+
+#include "common/file_paths.h"
+#include "common/ini_file.h"
+
+namespace vrl::chat {
+
+QString StripIrcColors(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  bool colour = false;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == '\n') continue;
+    if (u == '\r') {
+      out.clear();
+      continue;
+    }
+    if (u == 3) {
+      colour = true;
+      continue;
+    }
+    if (colour && ((u >= '0' && u <= '9') || u == ',')) continue;
+    if (u < 0x20) continue;
+    colour = false;
+    out.append(c);
+  }
+  return out;
+}
+
+QString WordAt(const QString& text, int n) {
+  const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  return n >= 0 && n < words.size() ? words[n] : QString();
+}
+
+QString WordsFrom(const QString& text, int n) {
+  const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QString out;
+  for (int i = n < 0 ? 0 : n; i < words.size(); ++i) out += words[i] + QLatin1Char(' ');
+  return out;
+}
+
+QString TimeStampText(bool show, const QTime& now) {
+  if (!show) return QString();
+  return QStringLiteral("%1:%2 ").arg(now.hour(), 2, 10, QLatin1Char('0')).arg(now.minute(), 2, 10, QLatin1Char('0'));
+}
+
+bool IsValidNick(const QString& nick) {
+  if (nick.size() < 2) return false;
+  for (QChar c : nick) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x21 && u <= 0x2B) || u == 0x3A || u == 0x40 || u == 0x2F || u == 0x5C || u == 0x60 || u == 0x7E)
+      return false;
+  }
+  return true;
+}
+
+QString GeneratedNick(const QString& base, int number, int nickLen) {
+  const QString digits = QString::number(number);
+  const int keep = nickLen - static_cast<int>(digits.size());
+  return base.left(keep > 1 ? keep : 1) + digits;
+}
+
+QString TNickList::StripNickPrefix(const QString& nick) const {
+  qsizetype i = 0;
+  while (i < nick.size() && (nick[i] == QLatin1Char('@') || nick[i] == QLatin1Char('+') ||
+                             support_.prefixChars.contains(nick[i])))
+    ++i;
+  return nick.mid(i);
+}
+
+QString TNickList::NickPrefix(const QString& nick) const {
+  const qsizetype marks = nick.size() - StripNickPrefix(nick).size();
+  const QString lead = nick.left(marks);
+  if (lead.contains(QLatin1Char('@'))) return QStringLiteral("@");
+  if (lead.contains(QLatin1Char('+'))) return QStringLiteral("+");
+  return QString();
+}
+
+int TNickList::Find(const QString& nick) const {
+  const QString key = support_.Fold(StripNickPrefix(nick));
+  for (int i = 0; i < entries_.size(); ++i)
+    if (support_.Fold(StripNickPrefix(entries_[i])) == key) return i;
+  return -1;
+}
+
+bool TNickList::Add(const QString& nick) {
+  const QString bare = StripNickPrefix(nick);
+  if (bare.isEmpty() || Find(bare) >= 0) return false;
+  entries_.append(NickPrefix(nick) + bare);
+  return true;
+}
+
+bool TNickList::Remove(const QString& nick) {
+  const int i = Find(nick);
+  if (i < 0) return false;
+  entries_.removeAt(i);
+  return true;
+}
+
+bool TNickList::Rename(const QString& oldNick, const QString& newNick) {
+  const int i = Find(oldNick);
+  if (i < 0) return false;
+  entries_[i] = NickPrefix(entries_[i]) + StripNickPrefix(newNick);
+  return true;
+}
+
+void TNickList::Fill(const QString& names) {
+  // The names reply is the server's own view: it also sets the mark of a
+  // nick already listed by its join.
+  for (const QString& w : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const int i = Find(w);
+    if (i >= 0 && !StripNickPrefix(w).isEmpty()) entries_[i] = NickPrefix(w) + StripNickPrefix(w);
+    else Add(w);
+  }
+}
+
+void TNickList::SetNickMode(const QString& mode, const QString& nick) {
+  const QString bare = StripNickPrefix(nick);
+  if (bare.isEmpty()) return;
+  const int i = Find(bare);
+  if (i < 0) {
+    Add(bare);
+    return;
+  }
+  const QString present = NickPrefix(entries_[i]);
+  const QString listed = StripNickPrefix(entries_[i]);
+  QString mark;
+  if (mode == QStringLiteral("+o")) mark = QStringLiteral("@");
+  else if (mode == QStringLiteral("-o")) mark.clear();
+  else if (mode == QStringLiteral("+v")) mark = present == QStringLiteral("@") ? present : QStringLiteral("+");
+  else if (mode == QStringLiteral("-v")) mark = present == QStringLiteral("@") ? present : QString();
+  else return;
+  entries_.removeAt(i);
+  entries_.append(mark + listed);
+}
+
+void TNickList::ApplyModes(const QString& modes, const QString& arguments) {
+  const QStringList args = arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QChar sign = QLatin1Char('+');
+  int k = 0;
+  for (QChar c : modes) {
+    if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
+      sign = c;
+    } else if (c == QLatin1Char('o') || c == QLatin1Char('v')) {
+      if (k < args.size()) SetNickMode(QString(sign) + c, args[k]);
+      ++k;
+    } else if (support_.ModeTakesArgument(sign, c)) {
+      ++k;
+    }
+  }
+}
+
+bool IsServiceName(const QString& nick) {
+  const QString n = nick.toLower();
+  return n == QStringLiteral("nickserv") || n == QStringLiteral("chanserv") || n == QStringLiteral("memoserv");
+}
+
+bool IsServicePrefix(const QString& from, const QString& serverName) {
+  const qsizetype bang = from.indexOf(QLatin1Char('!'));
+  const qsizetype at = from.lastIndexOf(QLatin1Char('@'));
+  if (bang <= 0 || at < bang) return false;
+  if (!IsServiceName(from.left(bang))) return false;
+  const QString host = from.mid(at + 1).toLower();
+  if (!serverName.isEmpty() && host == serverName.toLower()) return true;
+  return host.split(QLatin1Char('.')).contains(QStringLiteral("services"));
+}
+
+QString CommandEcho(const QString& line) {
+  const QString cmd = WordAt(line, 0).toLower();
+  if (cmd == QStringLiteral("/identify") || cmd == QStringLiteral("/ident")) return cmd;
+  auto hidden = [&](int shown) {
+    QString out = cmd;
+    for (int i = 1; i <= shown && !WordAt(line, i).isEmpty(); ++i) out += QLatin1Char(' ') + WordAt(line, i).toLower();
+    if (!WordAt(line, shown + 1).isEmpty()) out += QStringLiteral(" ***");
+    return out;
+  };
+  if (cmd == QStringLiteral("/ns") || cmd == QStringLiteral("/nickserv") || cmd == QStringLiteral("/cs") ||
+      cmd == QStringLiteral("/chanserv") || cmd == QStringLiteral("/ms") || cmd == QStringLiteral("/memoserv"))
+    return hidden(1);
+  if (cmd == QStringLiteral("/msg") && IsServiceName(WordAt(line, 1))) return hidden(2);
+  return line.toLower();
+}
+
+QList<TChatServer> ParseServerList(const QString& text) {
+  QList<TChatServer> out;
+  for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QString entry = item.trimmed();
+    const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0) continue;
+    bool ok = false;
+    const uint port = entry.mid(colon + 1).toUInt(&ok);
+    if (!ok || port == 0 || port > 65535) continue;
+    out.append({entry.left(colon), QString::number(port)});
+  }
+  return out;
+}
+
+QList<TChatServer> ChatServerList() {
+  const QString env = qEnvironmentVariable("VRLCHAT_SERVERS");
+  if (!env.isEmpty()) {
+    const QList<TChatServer> list = ParseServerList(env);
+    if (!list.isEmpty()) return list;
+  }
+  return {{QStringLiteral("irc1.vorlane.example.org"), QStringLiteral("6667")},
+          {QStringLiteral("irc2.vorlane.example.org"), QStringLiteral("6667")},
+          {QStringLiteral("irc3.vorlane.example.org"), QStringLiteral("6667")},
+          {QStringLiteral("irc4.vorlane.example.org"), QStringLiteral("6667")}};
+}
+
+QString ChatBaseFolder(const QString& programFolder) {
+  const QString home = qEnvironmentVariable("VRL_HOME");
+  if (!home.isEmpty()) return home;
+  return programFolder + QStringLiteral("/basevrl");
+}
+
+QString SettingsFilePath(const QString& programFolder) {
+  const std::string base = ChatBaseFolder(programFolder).toStdString();
+  const auto resolved = vrl::ResolveName(base, "vrlsetup.ini", false);
+  return QString::fromStdString(resolved ? *resolved : vrl::JoinPath(base, "vrlsetup.ini"));
+}
+
+QString ChatDataFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vrlchat");
+}
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+// Values are single lines: nothing may add a line of its own to the file.
+std::string OneLine(const QString& s) {
+  QString v = s;
+  v.remove(QLatin1Char('\r'));
+  v.remove(QLatin1Char('\n'));
+  return v.toStdString();
+}
+}  // namespace
+
+TChatSettings ReadChatSettings(const IniFile& ini, int serverCount, int (*random)()) {
+  TChatSettings s;
+  auto user = [&](const char* key, const QString& def) {
+    return ini.HasKey("IRC_USER", key) ? Q(ini.ReadString("IRC_USER", key, "")) : def;
+  };
+  s.NickName = user("NickName", QStringLiteral("vrl_user") + QString::number(random()));
+  s.AltNickName = user("AltNickName", QStringLiteral("vrl_user_") + QString::number(random()));
+  s.EmailAddr = user("EmailAddr", QLatin1String(kPlaceholderEmail));
+  s.UserName = user("UserName", QStringLiteral("vrl_user"));
+  s.RealName = user("RealName", QStringLiteral("vrl_user"));
+  auto opt = [&](const char* key) { return ini.ReadString("IRC_OPTIONS", key, ""); };
+  s.Maximized = opt("Maximized") == "1";
+  s.ShowTimeStamp = opt("ShowTimeStamp") == "1";
+  s.FlashOnMessage = opt("FlashOnMessage") != "0";
+  s.ConnectAtStartUp = opt("ConnectAtStartUp") == "1";
+  s.Password = Q(opt("Password"));
+  const QString quit = Q(opt("QuitMessage"));
+  if (!quit.isEmpty()) s.QuitMessage = quit;
+  if (ini.HasKey("IRC_OPTIONS", "FontName")) s.FontName = Q(opt("FontName"));
+  // Out-of-range numbers are clamped, never wrapped into a byte.
+  const int32_t size = ini.ReadInteger("IRC_OPTIONS", "FontSize", 8);
+  s.FontSize = size < 1 ? 1 : size > 255 ? 255 : size;
+  int32_t id = 0;
+  if (!vrl::ParseInt32(opt("SERVERID"), id) || id < 0 || id >= serverCount) id = 0;
+  s.ServerId = id;
+  return s;
+}
+
+void WriteChatSettings(IniFile& ini, const TChatSettings& s) {
+  ini.WriteString("IRC_OPTIONS", "Maximized", s.Maximized ? "1" : "0");
+  ini.WriteString("IRC_OPTIONS", "ConnectAtStartUp", s.ConnectAtStartUp ? "1" : "0");
+  ini.WriteString("IRC_OPTIONS", "ShowTimeStamp", s.ShowTimeStamp ? "1" : "0");
+  ini.WriteString("IRC_OPTIONS", "FlashOnMessage", s.FlashOnMessage ? "1" : "0");
+  ini.WriteString("IRC_OPTIONS", "Password", OneLine(s.Password));
+  ini.WriteString("IRC_OPTIONS", "QuitMessage", OneLine(s.QuitMessage));
+  ini.WriteString("IRC_USER", "NickName", OneLine(s.NickName));
+  ini.WriteString("IRC_USER", "AltNickName", OneLine(s.AltNickName));
+  ini.WriteString("IRC_USER", "EmailAddr", OneLine(s.EmailAddr));
+  ini.WriteString("IRC_USER", "UserName", OneLine(s.UserName));
+  ini.WriteString("IRC_USER", "RealName", OneLine(s.RealName));
+  ini.WriteString("IRC_OPTIONS", "SERVERID", std::to_string(s.ServerId));
+  ini.WriteString("IRC_OPTIONS", "FontName", OneLine(s.FontName));
+  ini.WriteString("IRC_OPTIONS", "FontSize", std::to_string(s.FontSize));
+}
+
+}  // namespace vrl::chat

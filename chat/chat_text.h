@@ -1,0 +1,105 @@
+// The chat window's logic without widgets: colour stripping, word helpers,
+// nick checks, the nick list with its marks, what the input line echoes,
+// the server list and the settings in vrlsetup.ini.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <cstdint>
+
+#include "chat/irc_parse.h"
+
+namespace vrl {
+class IniFile;
+}
+
+namespace vrl::chat {
+
+// Drops IRC colour codes (Ctrl-C with its digits and comma) and every other
+// control character; a CR discards what came before it.
+QString StripIrcColors(const QString& text);
+
+QString WordAt(const QString& text, int n);     // n-th non-empty blank-separated word
+QString WordsFrom(const QString& text, int n);  // words from n on, each followed by one blank
+QString TimeStampText(bool show, const QTime& now);
+bool IsValidNick(const QString& nick);
+
+// "vrl_user" + number, cut so that it fits the server's NICKLEN (the digits
+// are kept).
+QString GeneratedNick(const QString& base, int number, int nickLen = 64);
+
+// The nick list: entries are a nick with an optional mark "@" (operator) or
+// "+" (voice). Nicks compare case-insensitively as the server folds them.
+class TNickList {
+ public:
+  void SetSupport(const TServerSupport& support) { support_ = support; }
+  const TServerSupport& Support() const { return support_; }
+  const QStringList& Entries() const { return entries_; }
+  void Clear() { entries_.clear(); }
+  // Without the leading status marks the server uses (@, +, %, ~, & ...).
+  QString StripNickPrefix(const QString& nick) const;
+  // "@" or "+" of an entry as the server sent it, or empty.
+  QString NickPrefix(const QString& nick) const;
+  int Find(const QString& nick) const;  // index of the entry of that nick, or -1
+  bool Add(const QString& nick);        // false when it was already listed
+  bool Remove(const QString& nick);
+  bool Rename(const QString& oldNick, const QString& newNick);  // false when old is not listed
+  void Fill(const QString& names);
+  void SetNickMode(const QString& mode, const QString& nick);
+  // Walks a mode change: o and v change marks, every letter that takes an
+  // argument (CHANMODES, PREFIX) consumes one.
+  void ApplyModes(const QString& modes, const QString& arguments);
+
+ private:
+  QStringList entries_;
+  TServerSupport support_;
+};
+
+// Services reached through the server's command aliases (NICKSERV, CHANSERV,
+// MEMOSERV), never through a private message that any user taking the nick
+// could read.
+bool IsServiceName(const QString& nick);
+// True when a message prefix belongs to a real network service: a service
+// nick on a host that is the server itself or a services host.
+bool IsServicePrefix(const QString& from, const QString& serverName);
+// What the input line shows of a typed command: lines aimed at a service
+// ("/ns identify pw", "/msg nickserv identify pw", "/identify pw") never show
+// their secret part.
+QString CommandEcho(const QString& line);
+
+// The server list: VRLCHAT_SERVERS ("host:port,...") when set, else the
+// built-in hosts on port 6667.
+struct TChatServer {
+  QString host;
+  QString port;
+};
+QList<TChatServer> ChatServerList();
+QList<TChatServer> ParseServerList(const QString& text);
+
+// vrlsetup.ini: under VRL_HOME when set, else basevrl/ beside the program.
+QString ChatBaseFolder(const QString& programFolder);
+QString SettingsFilePath(const QString& programFolder);
+// The user's data folder for the chat log and the password store.
+QString ChatDataFolder();
+
+struct TChatSettings {
+  QString NickName, AltNickName, EmailAddr, UserName, RealName;
+  bool Maximized = false;
+  bool ShowTimeStamp = false;
+  bool FlashOnMessage = true;
+  bool ConnectAtStartUp = false;
+  QString Password;  // a password still found in the file (older versions)
+  QString QuitMessage = QStringLiteral("bye...");
+  QString FontName = QStringLiteral("fixedsys");
+  int FontSize = 8;
+  int ServerId = 0;
+};
+inline constexpr const char* kPlaceholderEmail = "vrl_user@example.invalid";
+
+// Reads IRC_USER and IRC_OPTIONS; random numbers for missing nicks come
+// from `random` (0..998).
+TChatSettings ReadChatSettings(const IniFile& ini, int serverCount, int (*random)());
+// Writes the keys in their order; every other key and section stays.
+void WriteChatSettings(IniFile& ini, const TChatSettings& s);
+
+}  // namespace vrl::chat

@@ -1,0 +1,139 @@
+// The chat program's main window: the "#vrl" channel tab and one tab per
+// private talk, the nick list, the input line with its commands, server
+// rotation on refusal, and flashing while in the background.
+#pragma once
+#include <QColor>
+#include <QIcon>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+#include "chat/chat_text.h"
+#include "chat/irc_client.h"
+
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+
+namespace vrl::chat {
+
+class TForm2;
+
+// A tab: the channel tab shows coloured lines, a private tab plain ones.
+class TUser : public QWidget {
+ public:
+  TUser(const QString& name, bool channel, const QFont& font, QWidget* parent);
+  QString Name;
+  void AddLine(const QString& line, const QColor& colour);
+  QString PlainText() const;
+  void Clear();
+  void SetViewFont(const QFont& font);
+
+ private:
+  QTextEdit* rich_ = nullptr;
+  QPlainTextEdit* memo_ = nullptr;
+};
+
+namespace colours {
+inline const QColor kNavy{0, 0, 128}, kGreen{0, 128, 0}, kMaroon{128, 0, 0}, kRed{255, 0, 0}, kBlue{0, 0, 255},
+    kPurple{128, 0, 128}, kGrey{128, 128, 128}, kBlack{0, 0, 0};
+}
+
+inline constexpr const char* kChannel = "#vrl";
+
+class TForm1 : public QMainWindow {
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Program-wide state.
+  bool ShowTimeStamps = false;
+  bool FlashOnMessage = true;
+  bool AppActive = false;
+  int FlashPhase = 0;
+  int ServerIndex = 0;
+  QString NickServPassword;
+  QString ChatFontName = QStringLiteral("fixedsys");
+  int ChatFontSize = 8;
+  QString LogFileName = QStringLiteral("chatlog.txt");
+  QStringList InputHistory;
+  int HistoryIndex = 0;
+
+  TircClient& IrcClient() { return *irc_; }
+  TForm2& Options() { return *form2_; }
+  const QList<TChatServer>& Servers() const { return servers_; }
+  QString ProgramFolder() const;
+  QString LogFilePath() const;
+
+  // Tabs and lines.
+  TUser* FindTab(const QString& caption) const;
+  TUser* AddChatLine(const QString& caption, const QString& line, const QColor& colour);
+  void AddLineToTab(TUser* tab, const QString& line, const QColor& colour);
+  void SetTabIcon(const QString& caption, int icon);
+  int TabIcon(const QString& caption) const;
+  QString ActiveTabName() const;
+  void ShowTab(const QString& caption);  // brings it to front, creating it when missing
+  void CloseTab(int index);              // never the channel tab
+  QStringList TabCaptions() const;
+  QStringList NickEntries() const;
+
+  // Connecting.
+  void Connect();  // the menu's Connect: a new round over the server list
+  // The input line.
+  QLineEdit* InputLine() const { return edit1_; }
+  void SubmitInput(const QString& text);
+  void SendInputLine();  // Enter or "Send"
+  void HistoryOlder();
+  void HistoryNewer();
+  void ApplyStartupSettings();
+  void ApplyFonts();
+  void StartFlash();
+  bool FlashRunning() const { return flashTimer_.isActive(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void WireEvents();
+  void ConnectToServer();
+  void ConnectFailure(const QString& message);
+  void MarkUnread(const QString& caption);
+  void RefreshNickList();
+  void RenameTab(const QString& oldCaption, const QString& newCaption);
+  void RenameAfterRefusal();
+  void FlashTick();
+  void SetActive(bool active);
+  void ChangeNickDialog();
+  void SaveLog();
+  QString TS() const;
+  QString StrippedTopicCaption(const QString& topic) const;
+  void ShowNickMenu(const QPoint& pos);
+
+  std::unique_ptr<TircClient> irc_;
+  TForm2* form2_ = nullptr;
+  QList<TChatServer> servers_;
+  TNickList nicks_;
+  QTabWidget* pager_ = nullptr;
+  QListWidget* nickList_ = nullptr;
+  QLineEdit* edit1_ = nullptr;
+  QPushButton* sayButton_ = nullptr;
+  QPushButton* clearButton_ = nullptr;
+  QMenu* tabMenu_ = nullptr;
+  QIcon icons_[2];
+  QTimer flashTimer_;
+  QTimer retryTimer_;
+  int tabMenuIndex_ = -1;
+  int refusedInRound_ = 0;     // refusals since the last Connect from the user
+  int nickRetries_ = 0;        // renames after a refused nick, this connection
+  QString serverName_;         // from the welcome
+  bool closing_ = false;
+};
+
+}  // namespace vrl::chat

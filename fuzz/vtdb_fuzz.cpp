@@ -1,0 +1,38 @@
+// Graphics archive reader: the bytes are an archive file; the table and
+// every record it names are read under both signatures.
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "common/file_paths.h"
+#include "fuzz/fuzz_seeds.h"
+#include "game/assets/vtdb.h"
+
+extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
+  std::vector<uint8_t> small = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  std::vector<uint8_t> big(3000, 0x41);
+  for (uint32_t sig : {vrl::kVtdbSignature, vrl::kAfnxSignature}) {
+    vrl::VtdbWriter w(sig);
+    w.AddRecord("font", small, vrl::kCodingStored);
+    w.AddRecord("sizedata", big, vrl::kCodingBzip2);
+    seeds.push_back(w.Build());
+  }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/vrl_fuzz_vtdb_" + std::to_string(getpid()) + ".d";
+  vrl::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  for (uint32_t sig : {vrl::kVtdbSignature, vrl::kAfnxSignature}) {
+    vrl::TVTDb db;
+    db.FileName = path;
+    db.OpenMode = vrl::TOpenModes::opReadOnly;
+    db.Signature = sig;
+    db.Open();
+    std::vector<uint8_t> out;
+    for (const vrl::TVTDbEntry& e : db.Table()) db.ReadRecordStr(e.name, out);
+    db.ReadRecordStr("font", out);
+    db.ReadRecordStr("missing", out);
+  }
+  return 0;
+}

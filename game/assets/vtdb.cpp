@@ -1,0 +1,350 @@
+#include "game/assets/vtdb.h"
+
+#include <bzlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "common/byte_io.h"
+#include "common/crc32.h"
+#include "common/file_paths.h"
+#include "common/text_words.h"
+
+namespace vrl {
+
+namespace {
+
+std::string UpperName(std::string_view name) {
+  std::string s(name.substr(0, kVtdbNameMax));
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// A read-only file with explicit 64-bit positions; closes itself.
+class InFile {
+ public:
+  explicit InFile(const std::string& path) : f_(path.empty() ? nullptr : std::fopen(path.c_str(), "rb")) {
+    if (f_ && std::fseek(f_, 0, SEEK_END) == 0) size_ = std::ftell(f_);
+    if (f_) std::fseek(f_, 0, SEEK_SET);
+  }
+  ~InFile() {
+    if (f_) std::fclose(f_);
+  }
+  InFile(const InFile&) = delete;
+  InFile& operator=(const InFile&) = delete;
+  bool IsOpen() const { return f_ != nullptr && size_ >= 0; }
+  int64_t Size() const { return size_; }
+  bool Seek(int64_t pos) { return pos >= 0 && pos <= size_ && std::fseek(f_, static_cast<long>(pos), SEEK_SET) == 0; }
+  bool Read(void* out, size_t n) { return n == 0 || std::fread(out, 1, n, f_) == n; }
+
+ private:
+  std::FILE* f_;
+  int64_t size_ = -1;
+};
+
+struct Header {
+  uint32_t signature;
+  float one, version;
+  int32_t count, table_offset;
+};
+
+Header ParseHeader(const uint8_t* b) {
+  ByteReader r(b, kVtdbHeaderSize);
+  Header h;
+  h.signature = r.U32();
+  h.one = r.F32();
+  h.version = r.F32();
+  h.count = r.I32();
+  h.table_offset = r.I32();
+  return h;
+}
+
+TVTDbEntry ParseEntry(const uint8_t* b) {
+  ByteReader r(b, kVtdbEntrySize);
+  TVTDbEntry e;
+  e.name = r.FixedShortString(kVtdbNameMax);
+  e.coding = r.U32();
+  e.offset = r.I32();
+  e.crc = r.U32();
+  e.stored_size = r.I32();
+  e.decoded_size = r.I32();
+  return e;
+}
+
+void WriteEntry(ByteWriter& w, const std::string& name, uint32_t coding, int32_t offset, uint32_t crc,
+                int32_t stored, int32_t decoded) {
+  w.FixedShortString(name, kVtdbNameMax);
+  w.U32(coding);
+  w.I32(offset);
+  w.U32(crc);
+  w.I32(stored);
+  w.I32(decoded);
+  w.Zeros(12);
+}
+
+std::vector<uint8_t> EmptyArchive(uint32_t signature) {
+  ByteWriter w;
+  w.U32(signature);
+  w.F32(1.0f);
+  w.F32(1.0f);
+  w.I32(0);
+  w.I32(kVtdbHeaderSize);
+  w.Zeros(kVtdbHeaderSize - 20);
+  return w.Take();
+}
+
+}  // namespace
+
+uint32_t VtdbCrc32(const void* data, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    uint32_t n = size > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(size);
+    crc = Crc32Update(crc, p, n);
+    p += n;
+    size -= n;
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+bool VtdbDecodeBlock(const uint8_t* in, size_t in_size, uint32_t coding, size_t max_out, std::vector<uint8_t>& out) {
+  out.clear();
+  switch (coding & 0xFF) {
+    case kCodingStored:
+      if (in_size > max_out) return false;
+      out.assign(in, in + in_size);
+      return true;
+    case kCodingBzip2: {
+      out.resize(max_out);
+      bz_stream s;
+      std::memset(&s, 0, sizeof s);
+      if (BZ2_bzDecompressInit(&s, 0, 0) != BZ_OK) return false;
+      s.next_in = const_cast<char*>(reinterpret_cast<const char*>(in));
+      s.avail_in = static_cast<unsigned>(in_size);
+      s.next_out = reinterpret_cast<char*>(out.data());
+      s.avail_out = static_cast<unsigned>(max_out);
+      // Decode into a buffer of exactly the declared size; when it is full,
+      // a one-byte probe tells whether the stream ends there. More output
+      // than declared (a bomb or a damaged size) is refused.
+      char probe = 0;
+      bool probing = false;
+      int rc = BZ_OK;
+      for (;;) {
+        if (s.avail_out == 0) {
+          if (probing) break;
+          probing = true;
+          s.next_out = &probe;
+          s.avail_out = 1;
+        }
+        uint64_t before = (static_cast<uint64_t>(s.total_in_hi32) << 32 | s.total_in_lo32) +
+                          (static_cast<uint64_t>(s.total_out_hi32) << 32 | s.total_out_lo32);
+        rc = BZ2_bzDecompress(&s);
+        if (rc != BZ_OK) break;
+        uint64_t after = (static_cast<uint64_t>(s.total_in_hi32) << 32 | s.total_in_lo32) +
+                         (static_cast<uint64_t>(s.total_out_hi32) << 32 | s.total_out_lo32);
+        if (after == before) break;  // no progress: truncated stream
+      }
+      uint64_t produced = static_cast<uint64_t>(s.total_out_hi32) << 32 | s.total_out_lo32;
+      BZ2_bzDecompressEnd(&s);
+      if (rc != BZ_STREAM_END || produced > max_out) {
+        out.clear();
+        return false;
+      }
+      out.resize(produced);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool VtdbEncodeBlock(const uint8_t* in, size_t in_size, uint32_t coding, std::vector<uint8_t>& out) {
+  out.clear();
+  switch (coding & 0xFF) {
+    case kCodingStored:
+      out.assign(in, in + in_size);
+      return true;
+    case kCodingBzip2: {
+      if (in_size > 0x7FFFFFFFu / 2) return false;
+      unsigned cap = static_cast<unsigned>(in_size + in_size / 100 + 600);
+      out.resize(cap);
+      int rc = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &cap,
+                                        const_cast<char*>(reinterpret_cast<const char*>(in)),
+                                        static_cast<unsigned>(in_size), 9, 0, 0);
+      if (rc != BZ_OK) {
+        out.clear();
+        return false;
+      }
+      out.resize(cap);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+int TVTDb::CreateArchive() {
+  if (FileName.empty()) return VTDB_INIT_ERROR;
+  std::vector<uint8_t> h = EmptyArchive(Signature);
+  if (!WriteWholeFile(FileName, std::string_view(reinterpret_cast<const char*>(h.data()), h.size())))
+    return VTDB_INIT_ERROR;
+  table_.clear();
+  header_float_ = version_ = 1.0f;
+  file_size_ = kVtdbHeaderSize;
+  return VTDB_OK;
+}
+
+int TVTDb::Open() {
+  switch (OpenMode) {
+    case TOpenModes::opUpdate:
+      if (FileExists(FileName)) return ReadTable();
+      return CreateArchive();
+    case TOpenModes::opOverwrite:
+      return CreateArchive();
+    case TOpenModes::opReadOnly:
+      return ReadTable();
+  }
+  return VTDB_INIT_ERROR;
+}
+
+int TVTDb::ReadTable() {
+  InFile f(FileName);
+  if (!f.IsOpen()) return VTDB_READ_ERROR;
+  uint8_t hb[kVtdbHeaderSize];
+  if (!f.Read(hb, sizeof hb)) return VTDB_READ_ERROR;
+  Header h = ParseHeader(hb);
+  if (h.signature != Signature) return VTDB_INVALID_SIGNATURE;
+  // The table must lie inside the file before anything is allocated for it.
+  if (h.count < 0 || h.count > kVtdbMaxEntries || h.table_offset < 0 ||
+      static_cast<int64_t>(h.table_offset) + static_cast<int64_t>(h.count) * kVtdbEntrySize > f.Size())
+    return VTDB_READ_ERROR;
+  if (!f.Seek(h.table_offset)) return VTDB_READ_ERROR;
+  std::vector<uint8_t> raw(static_cast<size_t>(h.count) * kVtdbEntrySize);
+  if (!f.Read(raw.data(), raw.size())) return VTDB_READ_ERROR;
+  std::vector<TVTDbEntry> table;
+  table.reserve(h.count);
+  for (int i = 0; i < h.count; ++i) table.push_back(ParseEntry(raw.data() + static_cast<size_t>(i) * kVtdbEntrySize));
+  table_ = std::move(table);
+  header_float_ = h.one;
+  version_ = h.version;
+  file_size_ = f.Size();
+  return VTDB_OK;
+}
+
+int TVTDb::ReadRecord(std::string_view name, std::vector<uint8_t>& out, uint8_t& coding) const {
+  out.clear();
+  const std::string key = UpperName(name);
+  InFile f(FileName);
+  if (!f.IsOpen()) return VTDB_READ_ERROR;
+  uint8_t hb[kVtdbHeaderSize];
+  if (!f.Read(hb, sizeof hb)) return VTDB_HEADER_UNREADABLE;
+  Header h = ParseHeader(hb);
+  if (h.signature != Signature) return VTDB_INVALID_SIGNATURE;
+  if (!(h.version <= 1.0f)) return VTDB_INCOMPATIBLE;  // NaN is refused too
+  if (!f.Seek(h.table_offset)) return VTDB_READ_ERROR;
+  TVTDbEntry entry;
+  bool found = false;
+  for (int i = 0; i < h.count; ++i) {
+    uint8_t eb[kVtdbEntrySize];
+    if (!f.Read(eb, sizeof eb)) return VTDB_READ_ERROR;
+    TVTDbEntry e = ParseEntry(eb);
+    if (UpperName(e.name) == key) {
+      entry = std::move(e);
+      found = true;
+      break;
+    }
+  }
+  if (!found) return VTDB_NOT_FOUND;
+  if (entry.stored_size < kVtdbHeaderSize || entry.decoded_size < 0 || entry.decoded_size > kVtdbMaxDecodedSize)
+    return VTDB_CORRUPT;
+  // Sizes and offsets are checked against the file before allocating.
+  if (entry.offset < 0 || static_cast<int64_t>(entry.offset) + entry.stored_size > f.Size()) return VTDB_READ_ERROR;
+  if (!f.Seek(entry.offset)) return VTDB_READ_ERROR;
+  uint8_t rb[kVtdbEntrySize];
+  if (!f.Read(rb, sizeof rb)) return VTDB_READ_ERROR;
+  TVTDbEntry rec = ParseEntry(rb);
+  if (rec.name != key || rec.crc != entry.crc || rec.coding != entry.coding || rec.stored_size != entry.stored_size ||
+      rec.decoded_size != entry.decoded_size)
+    return VTDB_CORRUPT;
+  coding = static_cast<uint8_t>(entry.coding & 0xFF);
+  std::vector<uint8_t> payload(static_cast<size_t>(entry.stored_size - kVtdbHeaderSize));
+  if (!f.Read(payload.data(), payload.size())) return VTDB_READ_ERROR;
+  std::vector<uint8_t> decoded;
+  if (!VtdbDecodeBlock(payload.data(), payload.size(), coding, static_cast<size_t>(entry.decoded_size), decoded))
+    return VTDB_CRC_FAILED;
+  if (VtdbCrc32(decoded.data(), decoded.size()) != entry.crc) return VTDB_CRC_FAILED;
+  out = std::move(decoded);
+  return VTDB_OK;
+}
+
+int TVTDb::ReadRecordStr(std::string_view name, std::vector<uint8_t>& out) const {
+  uint8_t coding = 0;
+  return ReadRecord(name, out, coding);
+}
+
+const char* TVTDb::ErrorText(int code) {
+  switch (code) {
+    case VTDB_INVALID_SIGNATURE: return "Invalid signature";
+    case VTDB_RECORD_EXISTS: return "Record already exists";
+    case VTDB_CALLING_ERROR: return "PDrawEx.DLL calling error";
+    case VTDB_INCOMPATIBLE: return "Incompatible file format";
+    case VTDB_NOT_FOUND: return "Record not found";
+    case VTDB_CORRUPT: return "Record corrupt";
+    case VTDB_CRC_FAILED: return "CRC32 failed";
+    case VTDB_READ_ERROR: return "Read error";
+    case VTDB_INIT_ERROR: return "Initialization error";
+    case VTDB_READ_WRITE_ERROR: return "Read/write error";
+    default: return "Internal error";
+  }
+}
+
+int VtdbWriter::AddRecord(std::string_view name, const std::vector<uint8_t>& payload, uint32_t coding) {
+  if (name.empty() || payload.size() > static_cast<size_t>(kVtdbMaxDecodedSize)) return VTDB_INIT_ERROR;
+  std::string up = UpperName(name);
+  for (const Rec& r : recs_)
+    if (r.name == up) return VTDB_RECORD_EXISTS;
+  Rec r;
+  r.name = up;
+  r.coding = coding;
+  r.crc = VtdbCrc32(payload.data(), payload.size());
+  r.decoded_size = static_cast<int32_t>(payload.size());
+  if (!VtdbEncodeBlock(payload.data(), payload.size(), coding, r.coded)) return VTDB_INIT_ERROR;
+  recs_.push_back(std::move(r));
+  return VTDB_OK;
+}
+
+std::vector<uint8_t> VtdbWriter::Build() const {
+  ByteWriter w;
+  std::vector<uint8_t> head = EmptyArchive(signature_);
+  w.Bytes(head.data(), head.size());
+  std::vector<int32_t> offsets;
+  for (const Rec& r : recs_) {
+    int32_t off = static_cast<int32_t>(w.Size());
+    offsets.push_back(off);
+    WriteEntry(w, r.name, r.coding, off, r.crc, static_cast<int32_t>(kVtdbHeaderSize + r.coded.size()), r.decoded_size);
+    w.Bytes(r.coded.data(), r.coded.size());
+  }
+  int32_t table = static_cast<int32_t>(w.Size());
+  for (size_t i = 0; i < recs_.size(); ++i) {
+    const Rec& r = recs_[i];
+    WriteEntry(w, r.name, r.coding, offsets[i], r.crc, static_cast<int32_t>(kVtdbHeaderSize + r.coded.size()),
+               r.decoded_size);
+  }
+  std::vector<uint8_t> out = w.Take();
+  ByteWriter patch;
+  patch.I32(static_cast<int32_t>(recs_.size()));
+  patch.I32(table);
+  std::memcpy(out.data() + 12, patch.Data().data(), 8);
+  return out;
+}
+
+int VtdbWriter::Save(const std::string& path) const {
+  std::vector<uint8_t> data = Build();
+  if (!WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
+    return VTDB_READ_WRITE_ERROR;
+  return VTDB_OK;
+}
+
+}  // namespace vrl

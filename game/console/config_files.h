@@ -1,0 +1,33 @@
+// Configuration files: text files of console lines. exec runs one line by
+// line; writeconfig writes the current settings, action keys and binds as
+// such a file, sorted; the main file vrlconfig.cfg is written at exit.
+// File names stay inside the base or game directory.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrl {
+
+// Files that run one another nest at most this deep.
+constexpr int kMaxConfigDepth = 8;
+// Largest configuration file that is read.
+constexpr size_t kMaxConfigFileSize = 1u << 20;
+
+// Runs name + ".cfg" (game directory first, then the base directory).
+void ExecConfig(const std::string& name, bool announce);
+// Writes name + ".cfg" into the game directory, or the base directory when
+// no game directory is set, readable by the current user only.
+void WriteConfig(const std::string& name);
+// The lines WriteConfig writes for a name, sorted.
+std::vector<std::string> BuildConfigLines(const std::string& name);
+// Text made safe for use inside a file name.
+std::string SanitizeFileName(std::string_view text);
+
+// Loads system/contab.dat below the base directory into CommandNames,
+// sorted; false when the file is missing or unreadable.
+bool LoadCommandNames();
+
+void RegisterConfigCommands();
+
+}  // namespace vrl

@@ -1,0 +1,296 @@
+#include "game/console/console_exec.h"
+#include "game/console/game_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "common/byte_io.h"
+#include "common/text_words.h"
+#include "game/console/config_files.h"
+#include "game/console/console_commands.h"
+#include "game/console/console_state.h"
+#include "game/console/console_vars.h"
+#include "game/console/key_binds.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+
+namespace vrl {
+namespace {
+
+constexpr uint8_t kMmpSay = 0x04;
+constexpr uint8_t kMmpSayTeam = 0x43;
+constexpr uint8_t kDdemoSay = 52;
+constexpr int kSndTalk = 55;
+// Lines run lines (binds, config files, handlers); a chain that never ends
+// is stopped here instead of exhausting the stack.
+constexpr int kMaxLineDepth = 64;
+constexpr size_t kMaxHandlers = 512;
+// A chat text longer than this cannot be described by the length byte of
+// the chat message and the demo record; it is cut.
+constexpr size_t kMaxChatText = 255;
+
+struct HandlerEntry {
+  std::string word;
+  ConsoleHandler handler = nullptr;
+  unsigned flags = 0;
+};
+
+struct HandlerTable {
+  std::array<HandlerEntry, kMaxHandlers> entries;
+  size_t count = 0;
+};
+
+HandlerTable& Handlers() {
+  static HandlerTable table;
+  return table;
+}
+
+const HandlerEntry* FindEntry(std::string_view word) {
+  auto& t = Handlers();
+  for (size_t i = 0; i < t.count; ++i)
+    if (t.entries[i].word == word) return &t.entries[i];
+  return nullptr;
+}
+
+// Words whose handlers later subsystems register (map, connect, demo ...):
+// listed so that the command list names them from the start.
+constexpr const char* kLaterWords[] = {
+    "messagemode", "messagemode2", "connect", "reconnect", "disconnect", "leavearena", "ipaddress", "ipinvite",
+    "scan", "pr", "ps", "traffic", "svinfo", "sv?", "mp?", "ismultip", "sv_lock", "callvote", "vote", "qver",
+    "qnum", "proxy", "join", "ready", "restart", "nextmap", "teamscore", "score", "gametype", "nextplayer",
+    "randommodels", "d_add", "bot25mode", "vid_restart", "gofullscreen", "gowindow", "r_mode",
+    "r_displayrefresh", "zoomwindow", "minimize", "wireframe", "r", "rr", "test90", "sndrestart", "mp3play",
+    "mp3next", "mp3stop", "mp3reset", "midiplay", "midinext", "midistop", "cl_avidemo", "objdump", "sobjdump",
+    "dee", "dsj", "hidep2statusbar", "mo", "brim", "warp", "gottago", "gorehunger", "alienblaster", "starbloom",
+    "comeonlady", "lolgrenade", "bloodrain", "bloodmonitor", "bloodpunk", "magiclevel", "drunkrocket",
+    "psyhodelia", "moon", "starwars", "slowgame", "god", "record", "autorecord", "stoprecord", "demo", "map",
+    "give", "kill", "p2kill", "bar2assign", "brickreplace", "loadbrickpallette", "savelog", "r_gamma", "name",
+    "p2name", "model", "p2model", "enemymodel", "teammodel", "modelslist", "getplayersid", "kickplayer",
+    "banplayer", "rcon", "sv_port"};
+
+std::string RemoveQuotes(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (c != '"') out.push_back(c);
+  return out;
+}
+
+// The chat branch of a line: plain chat ("say ", "\") or team chat.
+void RunChat(const std::string& raw, size_t text_start, bool team) {
+  const uint8_t role = NetworkRole();
+  if (role == 0) return;
+  if (role == 2 && Vars().spectator) {
+    ConsolePrint("Spectators can't chat.");
+    return;
+  }
+  std::string text = raw.size() > text_start ? raw.substr(text_start) : std::string();
+  if (text.size() > kMaxChatText) text.resize(kMaxChatText);
+
+  Tplayer* sender = nullptr;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p && p->remote == 0) {
+      sender = p;
+      break;
+    }
+  }
+  const uint16_t id = sender ? sender->dxid : 0;
+  const uint8_t gt = Vars().gametype;
+  const bool team_game = gt == 2 || gt == 3 || gt == 7;
+  const uint8_t kind = (team && team_game && sender && sender->team < 2) ? kMmpSayTeam : kMmpSay;
+
+  auto& print = PrintState();
+  if (sender) {
+    std::string line = sender->name.Str();
+    if (team && !sender->location.Empty())
+      line += "^7^n (" + sender->location.Str() + "^7^n): ^5" + text;
+    else
+      line += "^7^n: ^5" + text;
+    const uint8_t was_quiet = print.quiet_output;
+    print.quiet_output = 0;
+    ConsolePrint(line);
+    print.quiet_output = was_quiet;
+  } else {
+    ConsolePrint("^%Dedicated^7: ^5" + text);
+  }
+
+  auto& svc = ConsoleSvc();
+  if (BotDllActive() && svc.BotChatReceived && (team || !Vars().sv_dedicated)) svc.BotChatReceived(id, text);
+
+  // The demo record and the message share the layout after the kind:
+  // sender id, text length, text.
+  ByteWriter body;
+  body.U16(id);
+  body.U8(static_cast<uint8_t>(text.size()));
+  body.Bytes(text.data(), text.size());
+  if (!team || sender) WriteDemoRecord(kDdemoSay, body.Data().data(), body.Data().size());
+
+  std::vector<uint8_t> msg{kind};
+  msg.insert(msg.end(), body.Data().begin(), body.Data().end());
+  if (role == 1) SendToAll(msg.data(), msg.size(), true);
+  if (role == 2) SendToHost(msg.data(), msg.size(), true);
+  PlaySoundAt(kSndTalk, 0, 0);
+}
+
+bool StartsWith(const std::string& s, std::string_view prefix) {
+  return s.size() >= prefix.size() && std::string_view(s).substr(0, prefix.size()) == prefix;
+}
+
+void RunLine(const std::string& raw) {
+  std::string work = RemoveQuotes(raw);
+  AddHistory(MaskSecretLine(work));
+  work = LowerCase(work);
+  if (work.empty() || StartsWith(work, "//")) return;
+
+  ConsoleLine line{raw, work, GetNthWord(work, 0), GetNthWord(work, 1)};
+  if (line.word1.size() > 255) line.word1.resize(255);
+
+  if (StartsWith(work, "\\")) {
+    RunChat(raw, 1, false);
+    return;
+  }
+  if (StartsWith(work, "say ")) {
+    RunChat(raw, 4, false);
+    return;
+  }
+  if (StartsWith(work, "say_team ")) {
+    if (work.size() > 9) RunChat(raw, 9, true);
+    return;
+  }
+
+  if (!Console().NoEcho) ConsolePrint(MaskSecretLine(work));
+
+  // The plug-in sees every non-chat line; the remote console password is
+  // masked here as everywhere else.
+  auto& svc = ConsoleSvc();
+  if (svc.BotCommand && BotDllActive()) svc.BotCommand(MaskSecretLine(raw));
+
+  if (const HandlerEntry* e = FindEntry(line.word0)) {
+    if ((e->flags & kLocalGameOnly) && NetworkRole() != 0) return;
+    e->handler(line);
+    return;
+  }
+  if (const VarRow* row = FindVar(line.word0)) {
+    RunVariable(*row, line);
+    return;
+  }
+  // The word that lets the bot plug-in run on a network client; it is looked
+  // at last, so that it can never hide a command or a variable.
+  const std::string auth = LowerCase(Vars().cl_botauthword.View());
+  if (!auth.empty() && line.word0 == auth) BotHost().BotDllAuthorized = 1;
+}
+
+}  // namespace
+
+std::string ConsoleLine::Word(int n) const { return GetNthWord(work, n); }
+
+bool RegisterConsoleCommand(std::string_view word, ConsoleHandler handler, unsigned flags) {
+  if (word.empty() || !handler) return false;
+  auto& t = Handlers();
+  for (size_t i = 0; i < t.count; ++i) {
+    if (t.entries[i].word == word) {
+      t.entries[i].handler = handler;
+      t.entries[i].flags = flags;
+      return true;
+    }
+  }
+  if (t.count >= kMaxHandlers) return false;
+  t.entries[t.count++] = HandlerEntry{std::string(word), handler, flags};
+  return true;
+}
+
+ConsoleHandler FindConsoleCommand(std::string_view word) {
+  const HandlerEntry* e = FindEntry(word);
+  return e ? e->handler : nullptr;
+}
+
+void ClearConsoleCommands() {
+  auto& t = Handlers();
+  for (size_t i = 0; i < t.count; ++i) t.entries[i] = HandlerEntry{};
+  t.count = 0;
+}
+
+std::string MaskSecretLine(std::string_view text) {
+  constexpr std::string_view kWord = "rconpassword ";
+  if (text.size() < kWord.size() || !SameText(text.substr(0, kWord.size()), kWord)) return std::string(text);
+  std::string out(text);
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(kWord.size()), out.end(), '*');
+  return out;
+}
+
+void AddHistory(const std::string& line) {
+  auto& con = Console();
+  if (con.NoHistory) return;
+  auto& h = con.CommandHistory;
+  if (h.empty()) h.emplace_back();
+  if (h.size() > 1 && h[1] == line) return;
+  if (h.size() >= kCommandHistoryMax) h.pop_back();
+  h.insert(h.begin() + 1, line);
+}
+
+void ConsolePrintForced(std::string_view text) {
+  auto& print = PrintState();
+  const uint8_t was_quiet = print.quiet_output;
+  print.quiet_output = 0;
+  ConsolePrint(text);
+  if (was_quiet) print.quiet_output = 1;
+}
+
+void ConsoleExecuteLine(const std::string& line) {
+  auto& con = Console();
+  if (con.LineDepth >= kMaxLineDepth) {
+    ConsolePrint("^1console lines nested too deep, line skipped.");
+    return;
+  }
+  ++con.LineDepth;
+  struct Leave {
+    ~Leave() { --Console().LineDepth; }
+  } leave;
+  RunLine(line);
+}
+
+QuietLineScope::QuietLineScope() {
+  PrintState().quiet_output = 1;
+  Console().NoHistory = 1;
+}
+
+QuietLineScope::~QuietLineScope() {
+  PrintState().quiet_output = 0;
+  Console().NoHistory = 0;
+}
+
+void ConsoleExecuteLineQuiet(const std::string& line) {
+  QuietLineScope quiet;
+  ConsoleExecuteLine(line);
+}
+
+void InstallConsoleServices() {
+  Services().ConsoleExecute = ConsoleExecuteLine;
+  Services().ConsoleExecuteQuiet = ConsoleExecuteLineQuiet;
+  RegisterGeneralCommands();
+  RegisterConfigCommands();
+  RegisterBindCommands();
+  RegisterVariableCommands();
+  RegisterGameCommands();
+}
+
+std::string BuildCommandList() {
+  InstallConsoleServices();
+  std::vector<std::string> words;
+  auto& t = Handlers();
+  for (size_t i = 0; i < t.count; ++i) words.push_back(t.entries[i].word);
+  for (const char* w : kLaterWords) words.emplace_back(w);
+  for (const auto& row : VarTable()) words.push_back(row.name);
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  std::string out;
+  for (const auto& w : words) out += w + "\r\n";
+  return out;
+}
+
+}  // namespace vrl

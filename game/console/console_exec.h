@@ -1,0 +1,71 @@
+// Running console lines: ConsoleExecute takes one line (chat, command or
+// variable), keeps its raw copy and a working copy (double quotes removed,
+// lower case), records it in the typed-line history, echoes it, hands it
+// to the bot plug-in and runs the one handler its first word names.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+// One line as handlers see it.
+struct ConsoleLine {
+  const std::string& raw;   // as the caller passed it: case and quotes kept
+  const std::string& work;  // quotes removed, lower case
+  std::string word0;        // command word
+  std::string word1;        // first argument (empty when none)
+  std::string Word(int n) const;  // word n of the working copy
+};
+
+using ConsoleHandler = void (*)(const ConsoleLine& line);
+
+// Handler flags.
+constexpr unsigned kLocalGameOnly = 1;  // taken only in a local game
+
+// The handler table: one handler per word. Subsystems above the console
+// register their commands at start-up; registering a word again replaces
+// its handler. Returns false when the table is full or the word is empty.
+bool RegisterConsoleCommand(std::string_view word, ConsoleHandler handler, unsigned flags = 0);
+// The handler registered for a word, or null.
+ConsoleHandler FindConsoleCommand(std::string_view word);
+// Tests: an empty handler table (InstallConsoleServices fills it again).
+void ClearConsoleCommands();
+
+// The bodies of ConsoleExecute and ConsoleExecuteQuiet (game/world/
+// world_services.h), which InstallConsoleServices puts into the world's
+// services table; everyone calls them through those two names.
+void ConsoleExecuteLine(const std::string& line);
+// Runs a line with QuietOutput and NoHistory set, then clears both.
+void ConsoleExecuteLineQuiet(const std::string& line);
+void AddHistory(const std::string& line);
+
+// Sets QuietOutput and NoHistory for its lifetime and clears both when it
+// ends, also when the line it guards ends by an error.
+class QuietLineScope {
+ public:
+  QuietLineScope();
+  ~QuietLineScope();
+  QuietLineScope(const QuietLineScope&) = delete;
+  QuietLineScope& operator=(const QuietLineScope&) = delete;
+};
+
+// A line's text with everything after "rconpassword " masked by '*' when
+// its first word is rconpassword (any case); otherwise the text unchanged.
+std::string MaskSecretLine(std::string_view text);
+
+// Prints a line even while QuietOutput is set (QuietOutput is cleared for
+// the print and set again afterwards if it was set).
+void ConsolePrintForced(std::string_view text);
+
+// Installs the console's routines into the world's services table and its
+// own commands and variables into the handler table.
+void InstallConsoleServices();
+
+// Every word the console knows (commands, variables, and the words whose
+// handlers later subsystems register), sorted, for system/contab.dat.
+std::string BuildCommandList();
+
+}  // namespace vrl

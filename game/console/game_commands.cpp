@@ -1,0 +1,518 @@
+#include "game/console/game_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "common/byte_io.h"
+#include "common/file_paths.h"
+#include "common/game_math.h"
+#include "common/map_file.h"
+#include "common/text_words.h"
+#include "game/console/console_exec.h"
+#include "game/console/console_state.h"
+#include "game/console/console_vars.h"
+#include "game/console/key_binds.h"
+#include "game/world/console_print.h"
+#include "game/world/game_objects.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/map_loading.h"
+#include "game/world/map_search.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr int kSndPrepare = 44;
+constexpr uint8_t kPowerupSeconds = 30;
+
+bool InDemo() { return Match().DemoPlaying != 0; }
+
+void ReloadModels() {
+  if (auto f = Hooks().ReloadPlayerModels) f();
+}
+
+// ---- map ----------------------------------------------------------------
+
+void PrintGameTypeHelp() {
+  const bool local = NetworkRole() == 0;
+  ConsolePrint("^5Changing gametype usage:");
+  ConsolePrint("^2Command \"^7map dm2 ^3deathmatch^2\" will load map dm2 with DeathMatch gametype.");
+  ConsolePrint("^5Other gametype commands:");
+  ConsolePrint("^2DeathMatch: ^3ffa, dm, deathmatch, 1v1, 1");
+  if (!local) {
+    ConsolePrint("^2TeamPlay: ^3team, tdm, teamplay, 2");
+    ConsolePrint("^2Capture The Flag: ^3ctf, capturetheflag, flag, 3");
+    ConsolePrint("^2Domination: ^3dom, domination, 4");
+  }
+  ConsolePrint("^2Rail Arena: ^3rail, railarena, insta, instagib, 5");
+  ConsolePrint("^2Practice: ^3prac, practice, training, train, 6");
+  ConsolePrint("^2Rare Zevev: ^3Rare zevev gametype will enable automatically at trix maps (hotseat)");
+  if (local) ConsolePrint("^5TeamPlay, Capture The Flag, Domination gametypes available only in multiplayer");
+}
+
+// What the map rules will say of a map file for a game type, found before
+// anything is sent or loaded. The same rules run again when the map starts.
+enum class MapVerdict { kFits, kNoRespawn, kNotCtf, kNotDom, kTrixOnServer, kUnreadable };
+
+// `hosted`: the map will run on a server (this one, or the game that the
+// command starts from the menu).
+MapVerdict JudgeMapFile(const std::string& path, uint8_t gametype, bool hosted) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes, kMaxMapFileSize)) return MapVerdict::kUnreadable;
+  ByteReader r(bytes.data(), bytes.size());
+  MapData map;
+  if (!ReadMapFile(r, MapReader::kGame, map).Ok()) return MapVerdict::kUnreadable;
+  const int w = map.header.width, h = map.header.height;
+  int neutral = 0, red = 0, blue = 0, red_flag = 0, blue_flag = 0, dom = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t code = map.Code(x, y);
+      const bool inside = x > 0 && y > 0 && x < w - 1 && y < h - 1;
+      if (code == BRICK_RESPAWN && inside) ++neutral;
+      if (code == BRICK_RESPAWN_RED && inside) ++red;
+      if (code == BRICK_RESPAWN_BLUE && inside) ++blue;
+      if (code == BRICK_RED_FLAG) ++red_flag;
+      if (code == BRICK_BLUE_FLAG) ++blue_flag;
+      if (code == BRICK_DOMINATION_POINT) ++dom;
+    }
+  // In the order of the map rules.
+  if (neutral == 0) return MapVerdict::kNoRespawn;
+  if (gametype == GT_CTF && !(red_flag == 1 && blue_flag == 1 && red > 0 && blue > 0)) return MapVerdict::kNotCtf;
+  if (gametype == GT_DOMINATION && dom != 3) return MapVerdict::kNotDom;
+  for (const auto& o : map.objects)
+    if (o.active == 1 && o.objtype == SOBJ_AREA_TRICKARENA_END && hosted)
+      return MapVerdict::kTrixOnServer;
+  return MapVerdict::kFits;
+}
+
+// Reports a refused map. Nothing was sent, loaded or started, so the game
+// that runs goes on.
+void ReportRefusal(MapVerdict verdict, const std::string& word1) {
+  switch (verdict) {
+    case MapVerdict::kNoRespawn:
+      ConsolePrint("Invalid map. Selected map doesn't have respawn points!");
+      ShowMessageBox("Invalid map", "Selected map doesn't have", "respawn points!");
+      break;
+    case MapVerdict::kNotCtf:
+      ConsolePrint("Invalid map. This is not correct Capture The Flag map");
+      ShowMessageBox("Invalid map", "This is not correct ", "Capture The Flag map");
+      break;
+    case MapVerdict::kNotDom:
+      ShowMessageBox("Can't change map (" + PathFileName(word1) + ")", "This is not correct ", "Domination map");
+      break;
+    case MapVerdict::kTrixOnServer:
+      ShowMessageBox("Can't change map", "Can't use trick arena maps for multiplayer", "");
+      break;
+    default:
+      break;
+  }
+}
+
+void CmdMap(const ConsoleLine& line) {
+  auto& v = Vars();
+  if (InDemo()) {
+    ConsolePrint("Not able in demo.");
+    return;
+  }
+  if (line.word1.empty()) {
+    ConsolePrint("usage: map mapname <gametype>");
+    return;
+  }
+  if (NetworkRole() == 2) {
+    ConsolePrint("server side command.");
+    return;
+  }
+  const std::string file = LowerCase(line.word1 + ".mapa");
+  if (FindMapByName(file) != MAPSEARCH_FOUND) {
+    ConsolePrint("Could not find map " + line.word1 + ".mapa");
+    return;
+  }
+  const std::string path = MapSearch().FoundMapPath;
+
+  // The game type of the word; the map is judged for it before anything
+  // is stopped, sent, loaded or started.
+  const uint8_t old_type = v.gametype;
+  const std::string word2 = line.Word(2);
+  uint8_t new_type = old_type;
+  const int chosen = GameTypeFromWord(word2);
+  if (chosen >= 0) new_type = static_cast<uint8_t>(chosen);
+  if (!word2.empty() && chosen < 0) PrintGameTypeHelp();
+  const MapVerdict verdict = JudgeMapFile(path, new_type, InMenu() || NetworkRole() == 1);
+  if (verdict != MapVerdict::kFits && verdict != MapVerdict::kUnreadable) {
+    ReportRefusal(verdict, line.word1);
+    return;
+  }
+
+  if (DemoRecordingNow())
+    if (auto f = Hooks().StopDemoRecording) f(4);
+  v.gametype = new_type;
+
+  if (NetworkRole() == 1) {
+    ByteWriter w;
+    w.U8(wire::MMP_MAPCHANGE);
+    w.U8(v.gametype);
+    w.U32(MapCrc32(path));
+    w.FixedShortString(PathFileName(path), 30);
+    const auto msg = w.Take();
+    SendToAll(msg.data(), msg.size(), true);
+  }
+  if (auto f = Hooks().LobbySetMap) {
+    const std::string name = PathFileName(path);
+    f(name.substr(0, name.size() >= 5 ? name.size() - 5 : 0).c_str(), v.gametype);
+  }
+  if (NetworkRole() == 1) {
+    const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};
+    SendToAll(msg, sizeof msg, true);
+  }
+  if (!LoadMap(path)) return;  // reported by the loader, which disconnects
+
+  const bool from_menu = InMenu();
+  if (from_menu) {
+    // A game started from the menu this way is hosted.
+    Match().netstatus = 1;
+    // A refused map has ended the game already (disconnect): nothing to restart.
+    if (!StartGame()) return;
+  }
+  if (!from_menu) PlaySoundAt(kSndPrepare, 0, 0);
+  Match().warmupleft = v.warmup * 50;
+  if (v.gametype != old_type) {
+    ValidateMap();
+    ResetGameState();
+  }
+  if (BotDllActive())
+    if (auto f = Hooks().BotMapChanged) f();
+  RestartMap();
+  ReloadModels();
+}
+
+// ---- local game cheats ---------------------------------------------------
+
+void CmdGive(const ConsoleLine& line) {
+  if (InDemo()) {
+    ConsolePrint("Not able in demo.");
+    return;
+  }
+  const std::string& what = line.word1;
+  uint8_t Tplayer::*powerup = nullptr;
+  if (what == "battle") powerup = &Tplayer::battle;
+  if (what == "haste") powerup = &Tplayer::haste;
+  if (what == "quad") powerup = &Tplayer::quad;
+  if (what == "regen") powerup = &Tplayer::regen;
+  if (what == "fly") powerup = &Tplayer::fly;
+  if (what == "invis") powerup = &Tplayer::invis;
+  if (powerup == nullptr && what != "all") return;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p == nullptr) continue;
+    if (powerup) {
+      p->*powerup = kPowerupSeconds;
+      continue;
+    }
+    p->has_rl = p->has_gl = p->has_rg = p->has_bfg = p->has_sg = p->has_sh = p->has_pg = 1;
+    p->health = 200;
+    p->armor = 200;
+    static constexpr uint8_t kAmmo[9] = {0, 200, 100, 100, 100, 200, 100, 200, 100};
+    for (int k = 1; k <= 8; ++k) p->ammo[k] = kAmmo[k];
+  }
+  if (auto f = Hooks().HudBlink) f();
+}
+
+void KillSlot(int slot) {
+  if (InMenu() || InDemo()) return;
+  Tplayer* p = Player(slot);
+  if (p == nullptr) return;
+  p->health = 0;
+  if (Match().warmupleft == 0) --p->frags;
+}
+
+void CmdKill(const ConsoleLine&) { KillSlot(0); }
+void CmdP2Kill(const ConsoleLine&) { KillSlot(1); }
+
+// ---- match commands ------------------------------------------------------
+
+void CmdRestart(const ConsoleLine&) {
+  auto& v = Vars();
+  if (InDemo() || MapInfo().DemoVersion != 0) {
+    ConsolePrint("Not able in demo.");
+    return;
+  }
+  if (NetworkRole() == 2) {
+    ConsolePrint("server side command.");
+    return;
+  }
+  if (Player(0) == nullptr) {
+    ConsolePrint("cannot execute command. no server.");
+    return;
+  }
+  if (DemoRecordingNow())
+    if (auto f = Hooks().StopDemoRecording) f(0);
+  Match().warmupleft = v.warmup * 50;
+  if (NetworkRole() == 1) {
+    const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};
+    SendToAll(msg, sizeof msg, true);
+  }
+  if (v.gametype == GT_TRIXARENA && v.trixmasta) {
+    Match().warmupleft = 150;
+  } else {
+    if (v.gametype == GT_TRIXARENA) Match().warmupleft = 500;
+    PlaySoundAt(kSndPrepare, 0, 0);
+  }
+  RestartMap();
+}
+
+void CmdReady(const ConsoleLine&) {
+  if (NetworkRole() == 2) return;
+  if (InDemo()) {
+    ConsolePrint("Not able in demo.");
+    return;
+  }
+  if (Player(0) == nullptr) {
+    ConsolePrint("cannot execute command. no server.");
+    return;
+  }
+  if (Match().warmupleft > 250) {
+    Match().warmupleft = 250;
+    const uint8_t rec[2] = {250, 0};
+    WriteDemoRecord(wire::DDEMO_WARMUP, rec, sizeof rec);
+  }
+}
+
+void CmdJoin(const ConsoleLine& line) {
+  if (InMenu()) {
+    ConsolePrint("Use this command in the match.");
+    return;
+  }
+  if (!IsTeamGameType(Vars().gametype)) {
+    ConsolePrint("This command for teamgame only.");
+    return;
+  }
+  const uint8_t role = NetworkRole();
+  if ((role == 1 || role == 2) && Match().warmupleft < 250 && line.Word(2) != "#auto") {
+    ConsolePrint("can join at the warmup only");
+    return;
+  }
+  const std::string& side = line.word1;
+  uint8_t team;
+  if (side == "red") {
+    team = 1;
+  } else if (side == "blue" || side == "blu") {
+    team = 0;
+  } else if (side == "auto" || side.empty()) {
+    const uint8_t blue = CountBluePlayers(), red = CountRedPlayers();
+    team = blue < red ? 0 : (red < blue ? 1 : static_cast<uint8_t>(Random(2)));
+  } else {
+    return;
+  }
+  Tplayer* p = nullptr;
+  for (int slot = 0; slot < kMaxPlayers && p == nullptr; ++slot) {
+    Tplayer* q = Player(slot);
+    if (q != nullptr && q->remote == 0 && q->control != 2) p = q;
+  }
+  if (p == nullptr) return;
+  p->team = team;
+  ControlFrame().TeamMenuShown = 0;
+  if (auto f = Hooks().AssignPlayerModel) f(*p);
+  ConsolePrintForced(p->name.Str() + (team == 1 ? " ^7^njoined ^1RED ^7team" : " ^7^njoined ^4BLUE ^7team"));
+  uint8_t msg[4] = {wire::MMP_TEAMCHANGE, team, static_cast<uint8_t>(p->dxid & 0xFF),
+                    static_cast<uint8_t>(p->dxid >> 8)};
+  if (role == 1) SendToAll(msg, sizeof msg, true);
+  if (role == 2) SendToHost(msg, sizeof msg, true);
+  const uint8_t rec[3] = {msg[2], msg[3], team};
+  WriteDemoRecord(wire::DDEMO_TEAMCHANGE, rec, sizeof rec);
+  ReloadModels();
+}
+
+void CmdDisconnect(const ConsoleLine&) {
+  auto& flow = MatchFlow();
+  auto& v = Vars();
+  flow.MatchOver = 0;
+  if (auto f = Hooks().SetTimerRate) f(50);
+  // Leave messages, demo streams, queues, lobby and the menu page.
+  if (auto f = Hooks().ReturnToMenu) f();
+  for (int slot = 0; slot < kMaxPlayers; ++slot) RemovePlayer(slot);
+  Console().ServerLocked = 0;
+  Console().NoEcho = 0;
+  Match().DemoPlaying = 0;
+  ControlFrame().TeamMenuShown = 0;
+  ControlFrame().GameMenuShown = 0;
+  ControlFrame().ChatOpen = 0;
+  flow.DemoRecordedRole = 0;
+  flow.overtime = 0;
+  auto& g = Grid();
+  for (int x = 0; x < g.bricks_x; ++x)
+    for (int y = 0; y < g.bricks_y; ++y)
+      if (g.MapCells[x][y].code != 0 && g.MapCells[x][y].countdown > 0) g.MapCells[x][y].countdown = 0;
+  for (int i = 0; i < kMaxObjects; ++i) GameObject(i)->dead = kObjFree;
+  flow.GameFrames = 0;
+  flow.GameSeconds = 0;
+  flow.gamesudden = flow.SuddenDeath = 0;
+  ClearMessageLineTimes();
+  flow.DrawOrderFlip = static_cast<uint8_t>(Random(2));
+  if (v.gametype == GT_TRIXARENA) {
+    v.gametype = GT_DEATHMATCH;
+    v.noplayer = 0;
+  }
+  MapInfo().DemoVersion = 0;
+  Match().netstatus = 0;
+}
+
+void CmdLeaveArena(const ConsoleLine&) { ConsoleExecuteQuiet("disconnect"); }
+
+void CmdNextMap(const ConsoleLine&) {
+  if (NetworkRole() == 1)
+    PickRandomMap();
+  else
+    ConsolePrint("Serverside command");
+}
+
+void CmdGameType(const ConsoleLine&) { ConsolePrint(std::string("Gametype is ^3") + GameTypeName(Vars().gametype)); }
+
+void CmdTeamScore(const ConsoleLine&) {
+  ConsolePrint("RED TEAM SCORE: " + std::to_string(MatchFlow().TeamScores[0]));
+  ConsolePrint("BLUE TEAM SCORE: " + std::to_string(MatchFlow().TeamScores[1]));
+}
+
+// ---- drawing -------------------------------------------------------------
+
+void CmdBrickReplace(const ConsoleLine& line) {
+  if (line.word1.empty()) {
+    ConsolePrint("usage: brickreplace <bricknumber>");
+    return;
+  }
+  int32_t code = 0;
+  if (!ParseConsoleInt(line.word1, &code)) {
+    ConsolePrint("Invalid value. Possible value \"54-254\"");
+    return;
+  }
+  if (code == 0) {
+    MatchFlow().BrickReplaceCode = 0;
+    ConsolePrint("brickreplace disabled.");
+  } else if (code >= 54 && code <= 254) {
+    MatchFlow().BrickReplaceCode = static_cast<uint8_t>(code);
+  } else {
+    ConsolePrint("Out of range. Possible value \"54-254\"");
+  }
+}
+
+void CmdRGamma(const ConsoleLine&) { ConsolePrint("Use 'gamma' instead "); }
+
+void CmdLoadBrickPalette(const ConsoleLine& line) {
+  if (line.word1.empty()) {
+    ConsolePrint("Usage: \"" + line.word0 + " brkpal.bmp\" OR \"" + line.word0 + " brkpal.bmp $FF00FF\".");
+    ConsolePrint("$FF00FF is hexadecimal color. File must located at \\custom\\brkpal.bmp");
+    return;
+  }
+  if (InMenu()) {
+    ConsolePrint("No map loaded.");
+    return;
+  }
+  int32_t colour = 0;
+  const bool transparent =
+      ParseConsoleInt(line.Word(2), &colour) && colour >= 0 && colour != 1052690;
+  // The colour word is $BBGGRR as typed; the palette takes red and blue exchanged.
+  const auto c = static_cast<uint32_t>(colour);
+  const uint32_t swapped = (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
+  LoadBrickPalette(line.word1, transparent, transparent ? swapped : 0);
+}
+
+// Saves the (empty) text list to a file of the base directory. The name
+// comes from the console or the remote console: it must stay inside the
+// base directory.
+void CmdSaveLog(const ConsoleLine& line) {
+  if (line.word1.empty() || !IsSafeRelativeName(line.word1)) {
+    ConsolePrint("usage: savelog filename.ext");
+    return;
+  }
+  const auto path = ResolveName(MapSearch().BaseDir, line.word1, false);
+  if (!path || MapSearch().BaseDir.empty()) return;
+  WriteWholeFile(*path, "", 0600);
+  ConsolePrint("log saved to " + line.word1);
+}
+
+void CmdBar2Assign(const ConsoleLine& line) {
+  if (!InDemo() || InMenu()) {
+    ConsolePrint("Use this command in the demo.");
+    return;
+  }
+  if (line.word1.empty()) {
+    ConsolePrint("Usage: bar2assign <playerid>");
+    return;
+  }
+  int32_t id = 0;
+  if (!ParseConsoleInt(line.word1, &id)) {
+    ConsolePrint("Invalid value " + line.word1);
+    return;
+  }
+  const Tplayer* p = Player(id);
+  if (id < 0 || id > 7 || p == nullptr) {
+    ConsolePrint("no such player with playerid=" + line.word1);
+    return;
+  }
+  if (id == MatchFlow().FollowedPlayer) {
+    ConsolePrint("cannot assign. another statusbar uses this player.");
+    return;
+  }
+  MatchFlow().StatusBar2Shown = 1;
+  MatchFlow().StatusBar2Player = static_cast<uint8_t>(id);
+  ConsolePrint("statusbar2 assigned to " + p->name.Str());
+}
+
+}  // namespace
+
+int GameTypeFromWord(std::string_view w) {
+  static constexpr struct {
+    const char* word;
+    uint8_t type;
+  } kWords[] = {
+      {"ffa", 0},      {"dm", 0},       {"deathmatch", 0},     {"1v1", 0},      {"1", 0},
+      {"team", 2},     {"tdm", 2},      {"teamplay", 2},       {"2", 2},        {"ctf", 3},
+      {"capturetheflag", 3}, {"flag", 3}, {"3", 3},            {"dom", 7},      {"domination", 7},
+      {"4", 7},        {"rail", 4},     {"railarena", 4},      {"insta", 4},    {"instagib", 4},
+      {"5", 4},        {"prac", 6},     {"practice", 6},       {"training", 6}, {"train", 6},
+      {"6", 6},
+  };
+  for (const auto& e : kWords)
+    if (w == e.word) return e.type;
+  return -1;
+}
+
+const char* GameTypeName(uint8_t gt) {
+  switch (gt) {
+    case 0: return "DeathMatch";
+    case 2: return "Teamplay";
+    case 3: return "Capture The Flag";
+    case 4: return "Rail Arena";
+    case 5: return "Rare Zevev";
+    case 6: return "Practice";
+    case 7: return "Domination";
+    default: return "nul";
+  }
+}
+
+void RegisterGameCommands() {
+  PlayerInput().action_keys = Keys().ActionKeys;
+  RegisterConsoleCommand("map", CmdMap);
+  RegisterConsoleCommand("give", CmdGive, kLocalGameOnly);
+  RegisterConsoleCommand("kill", CmdKill, kLocalGameOnly);
+  RegisterConsoleCommand("p2kill", CmdP2Kill, kLocalGameOnly);
+  RegisterConsoleCommand("restart", CmdRestart);
+  RegisterConsoleCommand("ready", CmdReady);
+  RegisterConsoleCommand("join", CmdJoin);
+  RegisterConsoleCommand("disconnect", CmdDisconnect);
+  RegisterConsoleCommand("leavearena", CmdLeaveArena);
+  RegisterConsoleCommand("nextmap", CmdNextMap);
+  RegisterConsoleCommand("gametype", CmdGameType);
+  RegisterConsoleCommand("teamscore", CmdTeamScore);
+  RegisterConsoleCommand("brickreplace", CmdBrickReplace);
+  RegisterConsoleCommand("r_gamma", CmdRGamma);
+  RegisterConsoleCommand("loadbrickpallette", CmdLoadBrickPalette);
+  RegisterConsoleCommand("savelog", CmdSaveLog);
+  RegisterConsoleCommand("bar2assign", CmdBar2Assign);
+}
+
+}  // namespace vrl

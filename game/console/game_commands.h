@@ -1,0 +1,24 @@
+// The map and game commands of the console: map (load a map and start or
+// change the match), give, kill and p2kill (local game cheats), restart,
+// ready, join, disconnect, leavearena, nextmap, gametype, teamscore,
+// brickreplace, loadbrickpallette, savelog, bar2assign and r_gamma. Their
+// network paths (the messages a client or server sends) go through the
+// world services.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace vrl {
+
+// Game-type word of "map" (word 2) to its game type; -1 for a word that
+// names none (the empty word included).
+int GameTypeFromWord(std::string_view word);
+// Long name of a game type for the "gametype" command ("nul" for 1, 8, 9
+// and any other value).
+const char* GameTypeName(uint8_t gametype);
+
+// Puts the commands into the console's handler table and points the
+// world's action key table at the console's binds.
+void RegisterGameCommands();
+
+}  // namespace vrl

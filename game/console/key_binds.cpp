@@ -1,0 +1,313 @@
+#include "game/console/key_binds.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "common/text_words.h"
+#include "game/console/console_exec.h"
+#include "game/console/console_state.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+
+namespace vrl {
+namespace {
+
+std::array<std::string, kKeyCodeCount> BuildKeyNames() {
+  std::array<std::string, kKeyCodeCount> n;
+  n[0] = "unbinded";
+  n[8] = "backspace";
+  n[9] = "tab";
+  n[13] = "enter";
+  n[16] = "shift";
+  n[17] = "ctrl";
+  n[18] = "alt";
+  n[20] = "capslock";
+  n[32] = "space";
+  n[33] = "pgup";
+  n[34] = "pgdown";
+  n[35] = "end";
+  n[36] = "home";
+  n[37] = "leftarrow";
+  n[38] = "uparrow";
+  n[39] = "rightarrow";
+  n[40] = "downarrow";
+  n[42] = "num*";
+  n[45] = "insert";
+  n[46] = "delete";
+  for (int c = 48; c <= 57; ++c) n[c] = std::string(1, static_cast<char>(c));
+  for (int c = 65; c <= 90; ++c) n[c] = std::string(1, static_cast<char>(c));
+  for (int c = 96; c <= 105; ++c) n[c] = "num" + std::to_string(c - 96);
+  n[106] = "num*";
+  n[107] = "num+";
+  n[109] = "num-";
+  n[110] = "num.";
+  n[111] = "num/";
+  for (int c = 112; c <= 123; ++c) n[c] = "f" + std::to_string(c - 111);
+  n[244] = "mbutton3";
+  for (int c = 245; c <= 249; ++c) n[c] = "mbutton" + std::to_string(c - 241);
+  n[250] = "mbutton1";
+  n[251] = "mbutton2";
+  n[252] = "mbutton3";
+  n[253] = "mwheelup";
+  n[254] = "mwheeldown";
+  return n;
+}
+
+const std::array<std::string, kKeyCodeCount>& Names() {
+  static const auto names = BuildKeyNames();
+  return names;
+}
+
+std::array<std::string, kActionKeyCount> BuildActionNames() {
+  std::array<std::string, kActionKeyCount> a;
+  const char* base[] = {"moveright", "moveleft", "moveup", "movedown", "nextweapon",
+                        "prevweapon", "lookup", "lookdown", "fire", "center"};
+  for (int i = 0; i < 10; ++i) {
+    a[i] = base[i];
+    a[20 + i] = std::string("p2") + base[i];
+  }
+  for (int i = 0; i <= 8; ++i) {
+    a[10 + i] = "weapon" + std::to_string(i);
+    a[30 + i] = "p2weapon" + std::to_string(i);
+  }
+  a[19] = "scoreboard";
+  return a;
+}
+
+const std::array<std::string, kActionKeyCount>& Actions() {
+  static const auto actions = BuildActionNames();
+  return actions;
+}
+
+// Order in which "bind <key>" looks for the action that holds a key.
+constexpr int kShowOrder[] = {6,  7,  8,  2,  3,  1,  0,  4,  5,  22, 23, 21, 20, 24, 25, 26, 27, 28, 9,  10,
+                              11, 12, 13, 14, 15, 16, 17, 18, 19, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
+static_assert(sizeof kShowOrder / sizeof kShowOrder[0] == kActionKeyCount);
+
+void CmdBind(const ConsoleLine& line) {
+  const int code = ParseKeyName(line.word1);
+  const std::string word2 = line.Word(2);
+  if (word2.empty()) {
+    if (code == 0) {
+      ConsolePrint("\"" + line.word1 + "\" possibly unbinded");
+      return;
+    }
+    for (int slot : kShowOrder) {
+      if (Keys().ActionKeys[slot] == code) {
+        ConsolePrint("\"" + line.word1 + "\" binded to \"" + ActionName(slot) + "\"");
+        return;
+      }
+    }
+    if (!ShowBind(line.word1, code)) ConsolePrint("\"" + line.word1 + "\" is unbinded");
+    return;
+  }
+  if (code == 0) return;
+  UnbindKey(code);
+  const int slot = FindAction(word2);
+  if (slot >= 0) {
+    Keys().ActionKeys[slot] = code;
+    return;
+  }
+  BindCommand(line.raw, GetNthWord(line.raw, 2), code);
+}
+
+void CmdUnbind(const ConsoleLine& line) {
+  if (line.word1.empty()) {
+    ConsolePrint("Usage: " + line.word0 + " <key>");
+    return;
+  }
+  UnbindKey(ParseKeyName(line.word1));
+  ConsolePrint(line.word1 + " unbinded.");
+}
+
+void CmdUnbindKeys(const ConsoleLine&) {
+  UnbindAllCommands();
+  for (int i = 0; i < 20; ++i) Keys().ActionKeys[i] = 0;
+}
+
+void CmdP2UnbindKeys(const ConsoleLine&) {
+  for (int i = 20; i < kActionKeyCount; ++i) Keys().ActionKeys[i] = 0;
+}
+
+void CmdP1Default(const ConsoleLine&) { DefaultControlsP1(); }
+void CmdP2Default(const ConsoleLine&) { DefaultControlsP2(); }
+
+}  // namespace
+
+KeyBindState InitialKeyBinds() {
+  KeyBindState s;
+  for (int code = 1; code < kKeyCodeCount; ++code)
+    if (!KeyName(code).empty() && code != 106 && code != 244) s.KeyBinds[code] = "1";
+  s.KeyBinds[112] = "vote yes";
+  s.KeyBinds[113] = "vote no";
+  s.KeyBinds[121] = "ready";
+  return s;
+}
+
+KeyBindState& Keys() {
+  static KeyBindState state = InitialKeyBinds();
+  return state;
+}
+
+const std::string& KeyName(int code) {
+  static const std::string none;
+  if (code < 0 || code >= kKeyCodeCount) return none;
+  return Names()[code];
+}
+
+int ParseKeyName(std::string_view name) {
+  if (name.size() == 1) {
+    const char c = name[0];
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if (c >= 46 && c <= 59) return c;
+  }
+  static const struct {
+    const char* name;
+    int code;
+  } kNamed[] = {{"shift", 16},      {"ctrl", 17},      {"alt", 18},         {"tab", 9},
+                {"space", 32},      {"capslock", 20},  {"num/", 111},       {"num*", 106},
+                {"num-", 109},      {"num+", 107},     {"num.", 110},       {"enter", 13},
+                {"insert", 45},     {"home", 36},      {"pgup", 33},        {"pgdown", 34},
+                {"delete", 46},     {"end", 35},       {"backspace", 8},    {"leftarrow", 37},
+                {"rightarrow", 39}, {"uparrow", 38},   {"downarrow", 40},   {"mbutton1", 250},
+                {"mbutton2", 251},  {"mbutton3", 252}, {"mwheelup", 253},   {"mwheeldown", 254}};
+  for (const auto& k : kNamed)
+    if (name == k.name) return k.code;
+  if (name.size() == 4 && name.substr(0, 3) == "num" && name[3] >= '0' && name[3] <= '9') return 96 + (name[3] - '0');
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
+    int n = 0;
+    for (char c : name.substr(1)) {
+      if (c < '0' || c > '9') return 0;
+      n = n * 10 + (c - '0');
+    }
+    if (name[1] != '0' && n >= 1 && n <= 12) return 111 + n;
+    return 0;
+  }
+  if (name.size() == 8 && name.substr(0, 7) == "mbutton" && name[7] >= '4' && name[7] <= '8')
+    return 245 + (name[7] - '4');
+  return 0;
+}
+
+const std::string& ActionName(int slot) {
+  static const std::string none;
+  if (slot < 0 || slot >= kActionKeyCount) return none;
+  return Actions()[slot];
+}
+
+int FindAction(std::string_view name) {
+  for (int i = 0; i < kActionKeyCount; ++i)
+    if (Actions()[i] == name) return i;
+  return -1;
+}
+
+void UnbindKey(int code) {
+  if (code < 0 || code >= kKeyCodeCount) return;
+  Keys().KeyBinds[code] = "1";
+  if (code == 0) return;
+  for (auto& slot : Keys().ActionKeys)
+    if (slot == code) slot = 0;
+}
+
+void BindCommand(const std::string& raw_line, const std::string& raw_word2, int code) {
+  if (raw_word2.empty()) {
+    ConsolePrint("^1Invalid alias");
+    return;
+  }
+  if (code < 0 || code >= kKeyCodeCount) return;
+  UnbindKey(code);
+  const std::string text = GetWordsFrom(raw_line, 2);
+  std::string bind = LowerCase(GetNthWord(text, 0));
+  for (int n = 1;; ++n) {
+    std::string word = GetNthWord(text, n);
+    if (word.empty()) break;
+    bind += " " + word;
+  }
+  Keys().KeyBinds[code] = bind;
+}
+
+bool ShowBind(const std::string& line_word1, int code) {
+  if (code < 0 || code >= kKeyCodeCount) return false;
+  const std::string& bind = Keys().KeyBinds[code];
+  if (bind.empty() || bind == "1") return false;
+  ConsolePrint("\"" + line_word1 + "\" binded to \"" + bind + "\"");
+  return true;
+}
+
+void UnbindAllCommands() {
+  for (auto& bind : Keys().KeyBinds)
+    if (!bind.empty()) bind = "1";
+}
+
+void AddBindLines(std::vector<std::string>& lines) {
+  for (int code = 0; code < kKeyCodeCount; ++code) {
+    const std::string& bind = Keys().KeyBinds[code];
+    // A code without a name cannot be read back, so it is not written.
+    if (bind.empty() || bind == "1" || KeyName(code).empty()) continue;
+    lines.push_back("bind " + KeyName(code) + " " + bind);
+  }
+}
+
+void AddActionLines(std::vector<std::string>& lines) {
+  for (int slot = 0; slot < kActionKeyCount; ++slot) {
+    const int32_t code = Keys().ActionKeys[slot];
+    if (code <= 0 || code >= kKeyCodeCount || KeyName(code).empty()) continue;
+    lines.push_back("bind " + KeyName(code) + " " + ActionName(slot));
+  }
+}
+
+void DefaultControlsP1() {
+  // moveright, moveleft, moveup, movedown, nextweapon, prevweapon, lookup,
+  // lookdown, fire, center, weapon0..weapon8, scoreboard.
+  static constexpr int32_t kSlots[20] = {39, 37, 38, 40, 251, 0, 0, 0, 250, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32};
+  Vars().mouselook = 1;
+  for (int code : {37, 38, 39, 40, 250, 251}) UnbindKey(code);
+  std::copy(std::begin(kSlots), std::end(kSlots), Keys().ActionKeys);
+  Keys().KeyBinds[112] = "vote yes";
+  Keys().KeyBinds[113] = "vote no";
+  Keys().KeyBinds[121] = "ready";
+  Keys().KeyBinds[13] = "messagemode";
+  ConsolePrint("player 1 controls now default.");
+}
+
+void DefaultControlsP2() {
+  // The same actions of player 2, without a scoreboard key.
+  static constexpr int32_t kSlots[19] = {68, 65, 87, 83, 81, 0, 84, 70, 82, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int code : {68, 65, 87, 83, 81, 84, 70, 82}) UnbindKey(code);
+  std::copy(std::begin(kSlots), std::end(kSlots), Keys().ActionKeys + 20);
+  ConsolePrint("player 2 controls now default.");
+}
+
+void RunKeyBind(int code) {
+  if (code <= 0 || code >= 245) return;
+  const std::string bind = Keys().KeyBinds[code];
+  if (bind.empty() || bind == "1") return;
+  auto& con = Console();
+  auto& print = PrintState();
+  const uint8_t was_quiet = print.quiet_output;
+  con.NoHistory = 1;
+  con.NoEcho = 1;
+  print.quiet_output = 0;
+  struct Restore {
+    uint8_t quiet;
+    ~Restore() {
+      Console().NoHistory = 0;
+      Console().NoEcho = 0;
+      if (quiet) PrintState().quiet_output = 1;
+    }
+  } restore{was_quiet};
+  ConsoleExecute(bind);
+}
+
+void RegisterBindCommands() {
+  RegisterConsoleCommand("bind", CmdBind);
+  RegisterConsoleCommand("unbind", CmdUnbind);
+  RegisterConsoleCommand("unbindkeys", CmdUnbindKeys);
+  RegisterConsoleCommand("p2unbindkeys", CmdP2UnbindKeys);
+  RegisterConsoleCommand("p1defaultcontrols", CmdP1Default);
+  RegisterConsoleCommand("p2defaultcontrols", CmdP2Default);
+}
+
+void ResetKeyBinds() { Keys() = InitialKeyBinds(); }
+
+}  // namespace vrl

@@ -1,0 +1,122 @@
+#include "game/frame/app_events.h"
+
+#include <exception>
+
+#include "common/file_paths.h"
+#include "common/ini_file.h"
+#include "common/text_words.h"
+#include "game/frame/console_window.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/gamma.h"
+#include "game/frame/texture_upload.h"
+#include "game/sound/sound.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+void AppException(const std::string& message) {
+  auto& f = Frame();
+  const std::string m = LowerCase(message);
+  std::string reason;
+  if (m.find("socket error 10060") != std::string::npos) reason = "Connection timed out";
+  if (m.find("socket error 10061") != std::string::npos) reason = "Connection refused";
+  if (!reason.empty()) {
+    ShowMessageBox("Disconnected", "Connect Failed", "Error: " + reason);
+    f.StartInLobby = 0;
+    ConsoleExecuteQuiet("disconnect");
+    return;
+  }
+  if (m.find("async lookup") != std::string::npos || m.find("10049") != std::string::npos ||
+      m.find("10065") != std::string::npos) {
+    f.LobbyState = 3;
+    if (FrameSvc().LobbyFailed) FrameSvc().LobbyFailed();
+    return;
+  }
+  if (m.find("socket error 1005") == std::string::npos) {
+    ConsolePrint("Internal Error: " + message);
+    PlayErrorSound();
+    return;
+  }
+  if (f.InMenu) {
+    ShowMessageBox("Disconnected", "Disconnected from ORBANA", "");
+    ConsoleExecuteQuiet("disconnect");
+  } else {
+    ConsolePrint("^3ORBANA: Connection to ORBANA lost...");
+  }
+}
+
+void AppActivate() {
+  auto& f = Frame();
+  f.Active = 1;
+  if (f.Started == 1 && !f.PowerGraph.Windowed) f.DXTimer.MayProcess = true;
+  if (f.Started == 1) SetGamma(static_cast<float>(Vars().gamma * 10) / 100.0f);
+}
+
+void AppDeactivate() {
+  auto& f = Frame();
+  f.Active = 0;
+  if (f.Started == 1 && !f.PowerGraph.Windowed) f.DXTimer.MayProcess = false;
+}
+
+namespace {
+
+void SaveLog() {
+  auto& f = Frame();
+  SaveConsoleLog(!f.GameDir.empty() ? f.GameDir : f.BaseDir);
+}
+
+void WriteConnectHistory() {
+  auto& f = Frame();
+  if (f.ConnectHistory.empty()) return;
+  IniFile ini(JoinPath(f.BaseDir, "vrlsetup.ini"));
+  for (size_t n = 0; n < 6; ++n)
+    ini.WriteString("DirectConnectHistory", "IP" + std::to_string(n),
+                    n < f.ConnectHistory.size() ? f.ConnectHistory[n] : std::string());
+  ini.Save();
+}
+
+}  // namespace
+
+void FormClose() {
+  auto& f = Frame();
+  if (f.Closed) return;
+  f.Closed = 1;
+  RestoreGammaRamp();
+  f.DXTimer.MayProcess = false;
+  f.DXInput.Reset();
+  HoldMouse(false);
+  SetMouseCursorShown(true);
+  try {
+    FinalizeAll();
+  } catch (const std::exception&) {
+    ConsoleWindowAddLine("error closing direct3d8.");
+  }
+  ConsoleWindowAddLine("-- Direct3D8 closed --");
+  if (FrameSvc().WriteConfig) FrameSvc().WriteConfig("vrlconfig");
+  SaveLog();
+  ShutdownSound();
+  WriteConnectHistory();
+}
+
+void FormDestroy() {
+  auto& f = Frame();
+  if (FrameSvc().UnloadBotDll) FrameSvc().UnloadBotDll();
+  FinalizeAll();
+  f.PowerGraph.Finalize();
+}
+
+void FailedStartShutdown() {
+  auto& f = Frame();
+  f.Closed = 1;
+  RestoreGammaRamp();
+  SetMouseCursorShown(true);
+  SaveLog();
+  ShutdownSound();
+  FinalizeAll();
+  f.PowerGraph.Finalize();
+}
+
+}  // namespace vrl

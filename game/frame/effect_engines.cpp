@@ -1,0 +1,335 @@
+#include "game/frame/effect_engines.h"
+
+#include <algorithm>
+
+#include "common/game_math.h"
+#include "game/frame/camera.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/hud.h"
+#include "game/frame/particles.h"
+#include "game/frame/texture_upload.h"
+#include "game/frame/world_draw.h"
+#include "game/world/game_objects.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+uint32_t Now() { return Frame().FrameTime; }
+
+// A millisecond count from a real: truncated, and 0 for a value that no
+// count can hold (negative, too large, not finite).
+uint32_t Millis(double v) {
+  const int64_t t = Trunc(v);
+  return t < 0 || t > int64_t{UINT32_MAX} ? 0u : static_cast<uint32_t>(t);
+}
+
+}  // namespace
+
+// ---- TPartEngine ----
+
+TPartEngine::TPartEngine() : pool_(kPartSpriteCap) {}
+
+void TPartEngine::Clear() {
+  head_ = 0;
+  count_ = 0;
+}
+
+const TPartSprite& TPartEngine::At(int i) const {
+  return pool_[static_cast<size_t>((head_ + i) % kPartSpriteCap)];
+}
+
+void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle,
+                      double scale, double radius, double life, double growth, uint8_t alpha, uint8_t pattern,
+                      uint32_t colour, uint8_t layer, uint32_t effect, uint32_t delay) {
+  if (count_ == kPartSpriteCap) {
+    // Full: the oldest sprite makes room.
+    head_ = (head_ + 1) % kPartSpriteCap;
+    --count_;
+  }
+  TPartSprite& s = Slot(count_);
+  s = TPartSprite{};
+  s.image = image;
+  s.layer = layer;
+  s.colour = colour;
+  s.effect = effect;
+  s.flags = flags;
+  s.alpha = alpha;
+  s.growth = static_cast<float>(growth);
+  s.delay = delay;
+  s.x = static_cast<float>(x);
+  s.y = static_cast<float>(y);
+  s.vx = static_cast<float>(vx);
+  s.vy = static_cast<float>(vy);
+  s.scale = static_cast<float>(Round(scale));
+  s.radius = static_cast<uint16_t>(Trunc(radius));
+  s.pattern = pattern;
+  s.angle = static_cast<uint8_t>(Round(angle));
+  s.spin = s.angle;
+  if (s.spin == 0 && (flags & (kSpriteSpin | kSpriteSpinBack))) s.spin = 1;
+  if (delay > 0) {
+    s.ends = Millis(life);
+    s.start = 0;
+  } else {
+    s.start = Now();
+    s.ends = Now() + Millis(life);
+  }
+  ++count_;
+}
+
+void TPartEngine::Update() {
+  const uint32_t now = Now();
+  for (int i = 0; i < count_; ++i) {
+    TPartSprite& s = Slot(i);
+    if (s.done != 0) continue;
+    if (s.delay > 0) {
+      if (TickAfter(s.delay, now)) continue;
+      s.ends += now;
+      s.start = now;
+      s.delay = 0;
+    }
+    if (s.flags & kSpriteMove) {
+      s.x += s.vx;
+      s.y += s.vy;
+    }
+    const uint32_t spin = std::max<uint32_t>(s.spin, 1);
+    if (s.flags & kSpriteSpin)
+      s.angle = static_cast<uint8_t>((now / spin) % 255);
+    else if (s.flags & kSpriteSpinBack)
+      s.angle = static_cast<uint8_t>(255 - (now / spin) % 255);
+    if (s.flags & kSpriteGrow) s.scale += s.growth;
+    if (TickReached(now, s.ends)) s.done = 3;
+  }
+  // One pass removes the finished sprites; the others keep their order.
+  int kept = 0;
+  for (int i = 0; i < count_; ++i) {
+    if (Slot(i).done > 0) continue;
+    if (kept != i) Slot(kept) = Slot(i);
+    ++kept;
+  }
+  count_ = kept;
+}
+
+int TPartEngine::DrawnAlpha(const TPartSprite& s, uint32_t now) {
+  const double span = static_cast<double>(s.ends - s.start);
+  const double left = static_cast<double>(static_cast<uint32_t>(s.ends - now));
+  if (s.flags & kSpriteBrightFade) {
+    if (span <= 0) return 0;
+    return static_cast<int>(std::min<int64_t>(Round(s.alpha * left / span) * 2, 255));
+  }
+  if (s.flags & kSpriteFade) {
+    if (span <= 0) return 0;
+    return static_cast<int>(Round(s.alpha * left / span));
+  }
+  return s.alpha;
+}
+
+void TPartEngine::Draw(int layer) {
+  auto& g = Frame().PowerGraph;
+  const uint32_t now = Now();
+  const double ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
+  // Newest first, so the oldest lies on top.
+  for (int i = count_ - 1; i >= 0; --i) {
+    const TPartSprite& s = Slot(i);
+    if (s.layer != layer) continue;
+    if (!IsOnScreen(s.x, s.y, s.radius)) continue;
+    if (s.delay != 0 && TickAfter(s.delay, now)) continue;
+    if (!TickAfter(s.ends, now)) continue;
+    const int e = DrawnAlpha(s, now);
+    if (e == 0) continue;
+    g.DrawRotatedColored(Img(s.image), static_cast<double>(Round(s.x + ox)), static_cast<double>(Round(s.y + oy)),
+                         s.angle, Round32(s.scale), TintWord(s.colour, e), s.pattern, s.effect);
+  }
+}
+
+void TPartEngine::AddPuffs(double x, double y) {
+  const int r = Random(16);
+  for (int i = 0; i < 4; ++i) {
+    const double vx = (Random(100) - 50) / 55.0;
+    const double vy = (-50 - Random(100)) / 55.0;
+    Add(kPuffSlot, 0x3A, x + 8 + r, y + 16, vx, vy, 16, 64, 256, 300 - 30 * i, 8, 255, 0, 0xFFFFFFFFu, 1, 0x103,
+        Now() + 100u * static_cast<uint32_t>(i));
+  }
+}
+
+void TPartEngine::AddSmokePuff(double x, double y) {
+  Add(IMG_SMOKE32B, 0x09, x, y, 0, 0, Random(255), 48, 256, 600, -0.33, 255, 0, 0x00FFFFFFu, 1, 0x103, 0);
+}
+
+void TPartEngine::AddRisingSmoke(double x, double y) {
+  const double vy = (-25 - Random(25)) / 75.0;
+  Add(IMG_SMOKE32B, 0x0B, x, y, 0, vy, Random(255), 64, 256, 600, -0.33, 153, 0, 0x00FFFFFFu, 1, 0x103, 0);
+}
+
+void TPartEngine::AddSprite(int image, uint32_t life, double x, double y, uint8_t alpha, uint8_t layer,
+                            uint32_t colour) {
+  Add(image, 0x01, x, y, 0, 0, Random(255), 256, 128, life, 0, alpha, 0, colour, layer, 0x102, 0);
+}
+
+void TPartEngine::AddRings(double x, double y) {
+  if (Vars().r_fx_plasma == 0 || (x == 0 && y == 0)) return;
+  constexpr uint32_t kCyan = 0xFFFFFF00u;  // (0, 255, 255; 255)
+  Add(IMG_SMOKE32B, 0x29, x, y, 0, 0, 8, 32, 256, 400, 4, 221, 0, kCyan, 1, 0x103, 0);
+  Add(IMG_SMOKE32B, 0x49, x, y, 0, 0, 16, 32, 256, 250, 4, 221, 0, kCyan, 1, 0x103, Now() + 100);
+}
+
+void TPartEngine::AddWallMark(uint32_t colour, double x, double y) {
+  const double scale = (Vars().r_railwidth / 2) * 16.0;
+  const double life = Vars().r_markstime * 1000.0;
+  Add(IMG_RAILHIT, 0x01, x, y, 0, 0, Random(255), scale, 256, life, 0, 221, 0, (colour & 0xFFFFFFu) | 0xFF000000u, 0,
+      0x102, 0);
+}
+
+// ---- TElementEngine ----
+
+TElementEngine::TElementEngine() : pool_(kElementCap) {}
+
+void TElementEngine::Clear() { count_ = 0; }
+
+void TElementEngine::Add(double x, double y) {
+  if (count_ >= kElementCap) return;
+  if (skip_ > 0) {
+    --skip_;
+    return;
+  }
+  const int massacre = std::min<int>(Vars().r_massacre, 5);
+  skip_ = static_cast<uint8_t>(7 - massacre / 2);
+  TTrailElement& e = pool_[static_cast<size_t>(count_++)];
+  e = TTrailElement{};
+  e.bottomx = e.topx = static_cast<float>(x);
+  e.bottomy = e.topy = static_cast<float>(y);
+  e.alpha = 255;
+  e.life = static_cast<uint16_t>(500 + 250 * massacre);
+  e.speed = static_cast<float>((Random(10) + 1) / 10.0);
+  static constexpr uint32_t kMirror[3] = {0x400, 0x200, 0x600};
+  e.mirror = kMirror[Random(3)];
+}
+
+void TElementEngine::Draw() {
+  if (count_ == 0) return;
+  auto& g = Frame().PowerGraph;
+  g.Antialias = true;
+  if (Vars().r_massacre != 0) {
+    const int ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
+    const PowerImage& img = Img(IMG_8X8);
+    for (int i = 0; i < count_; ++i) {
+      const TTrailElement& e = pool_[static_cast<size_t>(i)];
+      if (e.bottomy + oy < 0 || e.topx + ox + 12 < 0 || e.topx + ox - 4 > g.Width || e.topy + oy > g.Height)
+        continue;
+      const int xt = Round32(e.topx) + ox, yt = Round32(e.topy) + oy;
+      const int xb = Round32(e.bottomx) + ox, yb = Round32(e.bottomy) + oy;
+      const uint32_t colour = (static_cast<uint32_t>(std::clamp(e.alpha, 0, 255)) << 24) | 0xFFFFFFu;
+      g.TexQuadColored(img, xt - 4, yt, xt + 12, yt, xb + 8, yb + 8, xb, yb + 8, 0, colour, 0x102 + e.mirror);
+    }
+  }
+  Age();
+  g.Antialias = false;
+}
+
+void TElementEngine::Age() {
+  for (int i = 0; i < count_; ++i) {
+    TTrailElement& e = pool_[static_cast<size_t>(i)];
+    if (e.life == 0) continue;
+    if (e.life < 50) e.alpha = e.life * 5;
+    --e.life;
+    e.topy += e.speed / 4;
+    e.bottomy += e.speed;
+    if (e.life > 50 && EffectCellSolid(Div(Trunc32(e.bottomx), kCellWidth), Div(Trunc32(e.bottomy), kCellHeight)))
+      e.life = 50;
+    if (e.life == 0) e.dead = 1;
+  }
+  int kept = 0;
+  for (int i = 0; i < count_; ++i) {
+    if (pool_[static_cast<size_t>(i)].dead) continue;
+    if (kept != i) pool_[static_cast<size_t>(kept)] = pool_[static_cast<size_t>(i)];
+    ++kept;
+  }
+  count_ = kept;
+}
+
+// ---- Instances and helpers ----
+
+TPartEngine& PartEngine() {
+  static TPartEngine e;
+  return e;
+}
+
+TElementEngine& ElementEngine() {
+  static TElementEngine e;
+  return e;
+}
+
+bool IsOnScreen(double x, double y, double radius) {
+  const auto& g = Frame().PowerGraph;
+  const double sx = x + Camera().ViewOffsetX, sy = y + Camera().ViewOffsetY;
+  return sx >= -radius && sx <= g.Width + radius && sy >= -radius && sy <= g.Height + radius;
+}
+
+bool EffectCellSolid(int32_t column, int32_t row) {
+  const TMapCell* c = MapCell(column, row);
+  return c != nullptr && c->solid == 1;
+}
+
+void SpawnSpark(uint16_t x, uint16_t y) {
+  TMonoSprite* o = FindFreeObject();
+  if (o == nullptr) return;
+  o->x = x;
+  o->y = y;
+  o->dxid = 0;
+  o->remotecopy = 1;
+  o->age = 0;
+  o->dead = kObjLive;
+  o->counter = static_cast<int16_t>(Random(512) + 256);
+  o->objname = "spark";
+  o->layer = 2;
+  o->endx = Random(16777215);
+  o->owner = PlayerHandle::Of(Player(0));
+}
+
+void EffectLayer0() {
+  ElementEngine().Draw();
+  PartEngine().Draw(0);
+}
+
+void InstallEffectServices() {
+  auto& sv = Services();
+  sv.FxWallMark = [](uint32_t colour, double x, double y) { PartEngine().AddWallMark(colour, x, y); };
+  sv.FxSprite = [](int image, uint32_t life, double x, double y, int alpha, int layer, uint32_t colour) {
+    PartEngine().AddSprite(image, life, x, y, static_cast<uint8_t>(std::clamp(alpha, 0, 255)),
+                           static_cast<uint8_t>(layer), colour);
+  };
+  sv.FxSmokePuff = [](double x, double y) { PartEngine().AddSmokePuff(x, y); };
+  sv.FxRisingSmoke = [](double x, double y) { PartEngine().AddRisingSmoke(x, y); };
+  sv.FxRings = [](double x, double y) { PartEngine().AddRings(x, y); };
+  sv.FxParticle = [](int kind, double x, double y, double dx, double dy) {
+    ParticleEngine().Add(static_cast<uint8_t>(kind), x, y, dx, dy);
+  };
+  auto& hooks = Hooks();
+  WorldDrawHook().EffectLayer0 = EffectLayer0;
+  FrameSvc().DrawHud = DrawHud;
+  sv.HideStatsPage = [] { Hud().ShowStats = 0; };
+  hooks.HudBlink = [] {
+    Hud().BarFlash1 = 1;
+    Hud().BarFlash2 = 1;
+  };
+  hooks.SpawnPuffs = [](double x, double y) { PartEngine().AddPuffs(x, y); };
+  hooks.ClearEffects = [] {
+    PartEngine().Clear();
+    ElementEngine().Clear();
+  };
+}
+
+void ResetEffectEngines() {
+  PartEngine().Clear();
+  ElementEngine().Clear();
+  ElementEngine().ResetSkipCounter();
+  ParticleEngine().Clear();
+}
+
+}  // namespace vrl

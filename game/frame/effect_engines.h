@@ -1,0 +1,167 @@
+// The two sprite effect engines and their helpers.
+//
+// TPartEngine keeps the timed sprites that are pure decoration (rising
+// puffs, smoke, plasma rings, bullet and burn marks, rail marks): it moves,
+// turns, grows and fades them by the millisecond clock and draws them in two
+// layers, below (0) and above (1) the players. TElementEngine keeps the
+// short blood drips that flying blood particles leave and lets them run down
+// bricks until they fade. Neither sends or records anything: every machine
+// makes its own effects from the events it sees.
+//
+// Both keep their records in a pool sized once when the engine is made, so
+// nothing is allocated per effect. The sprite pool holds kPartSpriteCap
+// sprites, far more than a full match of eight players firing without pause
+// keeps alive (wall marks live at most 45 s); should it fill up, the oldest
+// sprite is dropped to make room for the new one. The drip pool holds the
+// rules' 1500 elements; further drips are not added.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "game/assets/texture_table.h"
+
+namespace vrl {
+
+// Behaviour bits of a sprite.
+enum : uint16_t {
+  kSpriteFade = 0x01,
+  kSpriteMove = 0x02,
+  kSpriteGrow = 0x08,
+  kSpriteBrightFade = 0x10,
+  kSpriteSpin = 0x20,
+  kSpriteSpinBack = 0x40,
+};
+
+struct TPartSprite {
+  int image = 0;        // texture slot
+  uint8_t layer = 0;    // 0 below the players, 1 above
+  uint8_t done = 0;     // 0 running, 3 finished
+  uint8_t angle = 0;    // byte angle (256 a turn)
+  uint8_t spin = 0;     // milliseconds per angle step of the spin flags
+  uint32_t colour = 0;  // $AABBGGRR tint
+  float scale = 256;    // 1/256 of the pattern
+  float x = 0, y = 0;   // world position of the centre
+  float vx = 0, vy = 0; // pixels per game frame (kSpriteMove)
+  uint32_t effect = 0;
+  uint16_t radius = 0;  // margin of the on-screen test
+  uint8_t pattern = 0;
+  uint32_t start = 0;   // FrameTime at the start
+  uint32_t ends = 0;    // FrameTime at the end; the lifetime while asleep
+  uint16_t flags = 0;
+  uint8_t alpha = 0;    // base opacity
+  float growth = 0;     // added to scale per game frame (kSpriteGrow)
+  uint32_t delay = 0;   // FrameTime at which a sleeping sprite wakes; 0 awake
+};
+
+constexpr int kPartSpriteCap = 16384;
+
+class TPartEngine {
+ public:
+  TPartEngine();
+
+  void Clear();
+  // Sprites in the list, sleeping ones included.
+  int Count() const { return count_; }
+  void Update();
+  void Draw(int layer);
+
+  // The general spawner. angle, scale, radius, life (ms) and growth are
+  // reals; delay 0 starts the sprite now, a positive delay is the FrameTime
+  // at which it wakes.
+  void Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle, double scale,
+           double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
+           uint8_t layer, uint32_t effect, uint32_t delay);
+
+  void AddPuffs(double x, double y);
+  void AddSmokePuff(double x, double y);
+  void AddRisingSmoke(double x, double y);
+  void AddSprite(int image, uint32_t life, double x, double y, uint8_t alpha, uint8_t layer, uint32_t colour);
+  void AddRings(double x, double y);
+  // colour: a 24-bit colour, red in the low byte (an alpha byte is ignored).
+  void AddWallMark(uint32_t colour, double x, double y);
+
+  // The sprite at list position i (0 the oldest); tests and the benchmark.
+  const TPartSprite& At(int i) const;
+  // Pool storage, fixed for the engine's life.
+  int Capacity() const { return static_cast<int>(pool_.size()); }
+  const TPartSprite* Storage() const { return pool_.data(); }
+  // The alpha a sprite is drawn at now (0: not drawn), by its fade flags.
+  static int DrawnAlpha(const TPartSprite& s, uint32_t now);
+  // The colour word a sprite is drawn with at alpha e: the tint plus e in
+  // the alpha byte, modulo 2^32 (a tint with alpha byte 255 comes out at
+  // e - 1).
+  static uint32_t TintWord(uint32_t colour, int e) { return colour + (static_cast<uint32_t>(e) << 24); }
+
+ private:
+  TPartSprite& Slot(int i) { return pool_[static_cast<size_t>((head_ + i) % kPartSpriteCap)]; }
+  std::vector<TPartSprite> pool_;  // a ring: list position i is (head_ + i) mod capacity
+  int head_ = 0, count_ = 0;
+};
+
+struct TTrailElement {
+  uint8_t dead = 0;
+  float bottomx = 0, bottomy = 0;  // the fast lower end
+  float topx = 0, topy = 0;        // the slow upper end
+  int32_t alpha = 255;
+  uint16_t life = 0;               // drawn frames left
+  float speed = 0;                 // pixels per frame of the lower end
+  uint32_t mirror = 0;             // 0x200, 0x400 or 0x600
+};
+
+constexpr int kElementCap = 1500;
+
+class TElementEngine {
+ public:
+  TElementEngine();
+
+  void Clear();
+  int Count() const { return count_; }
+  void Add(double x, double y);
+  // Draws (while r_massacre is on) and then ages every element.
+  void Draw();
+
+  const TTrailElement& At(int i) const { return pool_[static_cast<size_t>(i)]; }
+  uint8_t SkipCounter() const { return skip_; }
+  void ResetSkipCounter() { skip_ = 0; }
+  int Capacity() const { return static_cast<int>(pool_.size()); }
+  const TTrailElement* Storage() const { return pool_.data(); }
+
+ private:
+  void Age();
+  std::vector<TTrailElement> pool_;  // list order, the first count_ entries
+  int count_ = 0;
+  uint8_t skip_ = 0;
+};
+
+// The engine instances of the program (made on first use, before play).
+TPartEngine& PartEngine();
+TElementEngine& ElementEngine();
+
+// Whether a world point lies on the render surface or within `radius`
+// pixels of it (edges included).
+bool IsOnScreen(double x, double y, double radius);
+
+// One "spark" object of the birthday greeting at a screen point; nothing
+// when the object pool is full.
+void SpawnSpark(uint16_t x, uint16_t y);
+
+// Whether the map cell (column, row) is a solid brick; a cell outside the
+// map counts as not solid (effects never read outside the grid).
+bool EffectCellSolid(int32_t column, int32_t row);
+
+// The effect layer behind everything, from the world drawing: the drips,
+// then the lower sprite layer.
+void EffectLayer0();
+
+// Installs the engines' spawners in the world's services and player hooks
+// (wall marks, mark sprites, smoke, rings, blood particles, spawn puffs,
+// clearing the effects at a match reset), the world drawing's effect
+// layer 0, the frame's HUD step and the HUD's own state changes (the
+// statistics page hidden, both status bars flashing). Called once at start-up.
+void InstallEffectServices();
+
+// Tests: both engines and the particle engine emptied, skip counter 0.
+void ResetEffectEngines();
+
+}  // namespace vrl

@@ -1,0 +1,287 @@
+#include "game/frame/frame_loop.h"
+
+#include <cstdio>
+
+#include "common/game_math.h"
+#include "game/frame/camera.h"
+#include "game/frame/effect_engines.h"
+#include "game/frame/frame_capture.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/particles.h"
+#include "game/frame/player_markers.h"
+#include "game/frame/world_draw.h"
+#include "game/sound/music.h"
+#include "game/world/console_print.h"
+#include "game/world/game_objects.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+WorldFrameSteps& WorldSteps() {
+  static WorldFrameSteps s;
+  return s;
+}
+
+namespace {
+
+template <typename Fn>
+void Call(Fn fn) {
+  if (fn) fn();
+}
+
+}  // namespace
+
+void StepGlow() {
+  auto& f = Frame();
+  if (f.GlowRising) {
+    if (f.GlowValue < 255)
+      f.GlowValue += 5;
+    else
+      f.GlowRising = 0;
+  } else {
+    if (f.GlowValue > 150)
+      f.GlowValue -= 5;
+    else
+      f.GlowRising = 1;
+  }
+  f.GlowMirror = 255 - f.GlowValue + 150;
+  if (f.Glow2Rising) {
+    if (f.Glow2Value < 253)
+      f.Glow2Value += 2;
+    else
+      f.Glow2Rising = 0;
+  } else {
+    if (f.Glow2Value > 200)
+      f.Glow2Value -= 2;
+    else
+      f.Glow2Rising = 1;
+  }
+  f.Glow2Mirror = 255 - f.Glow2Value + 200;
+}
+
+void ShowInputKeys() {
+  auto& f = Frame();
+  if (!f.ShowInput) return;
+  for (int code = 1; code <= 255; ++code)
+    if (f.DXInput.KeyDown(code)) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "KEY-%c-%d", static_cast<char>(code), code);
+      ConsolePrint(buf);
+    }
+}
+
+void MenuTick() {
+  if (FrameSvc().MenuFrame) {
+    FrameSvc().MenuFrame();
+  } else {
+    // No menu yet: the cleared frame is still ended and presented.
+    Frame().PowerGraph.EndScene();
+    Frame().PowerGraph.Present();
+  }
+  Call(FrameSvc().FlushQueue);
+}
+
+void StepAnimationPhases() {
+  auto& f = Frame();
+  if (f.FlagAnimDivider < 2) {
+    ++f.FlagAnimDivider;
+  } else {
+    f.FlagAnimFrame = f.FlagAnimFrame < 13 ? static_cast<uint8_t>(f.FlagAnimFrame + 1) : 0;
+    f.FlagAnimDivider = 0;
+  }
+  f.DomAnimPhase = f.DomAnimPhase < 2 ? static_cast<uint8_t>(f.DomAnimPhase + 1) : 0;
+}
+
+void CaptureMouse() {
+  // Mouse look: the pointer is held inside the window while the console is
+  // closed; SDL's relative mouse mode does what centring the cursor did.
+  auto& f = Frame();
+  const bool hold = *ConsoleInput().ConsoleOpen == 0 && f.Active;
+  HoldMouse(hold);
+}
+
+void PlayerControl() {
+  auto& steps = WorldSteps();
+  for (int slot = 7; slot >= 0; --slot) {
+    if (Player(slot) == nullptr) continue;
+    if (steps.PlayerThink) steps.PlayerThink(slot);
+    if (FrameSvc().NormalizeBotAngle) FrameSvc().NormalizeBotAngle(slot);
+  }
+}
+
+void CameraStep() { CameraFrameStep(); }
+
+void DrawWorldStep() {
+  Frame().FrameObjectCount = 0;
+  Call(FrameSvc().DrawWorld);
+}
+
+void SpecialObjectsStep() {
+  auto& so = SpecialObjs();
+  auto think = WorldSteps().SpecialObjectThink;
+  if (so.NoSpecialObjects || think == nullptr) return;
+  for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i)
+    if (so.SpecialObjects[i].active == 1) think(i);
+}
+
+void ObjectSweepStep(int layer) { Frame().FrameObjectCount += ObjectSweep(layer); }
+
+void PlayersStep() {
+  auto& steps = WorldSteps();
+  const bool up = MatchFlow().DrawOrderFlip == 1;
+  for (int k = 0; k < 8; ++k) {
+    const int slot = up ? k : 7 - k;
+    if (Player(slot) == nullptr) continue;
+    if (steps.UpdateAimPoint) steps.UpdateAimPoint(slot);
+    if (steps.DrawPlayer) steps.DrawPlayer(slot);
+  }
+}
+
+void ItemPickupStep() {
+  // The order is drawn every frame, so two players reaching one item in the
+  // same frame get it with equal chances.
+  const bool up = Random(2) == 1;
+  auto pickup = WorldSteps().PickupItems;
+  for (int k = 0; k < 8; ++k) {
+    const int slot = up ? k : 7 - k;
+    if (Player(slot) != nullptr && pickup) pickup(slot);
+  }
+}
+
+void ParticlesStep() {
+  BloodRainStep();
+  ParticlesFrame();
+}
+void PlayerLabelsStep() { DrawPlayerLabels(); }
+void GlowsStep() { DrawPlayerGlows(); }
+void LiquidsStep() { DrawLiquids(); }
+void CrosshairsStep() { DrawCrosshairs(); }
+void BloodMonitorStep() {}
+void StatusBarsStep() { DrawStatusBars(); }
+void HudStep() { Call(FrameSvc().DrawHud); }
+void DemoStep() { Call(FrameSvc().DemoFrame); }
+void BotStep() { Call(FrameSvc().BotFrame); }
+
+void NextPlayerStep() {
+  auto& svc = FrameSvc();
+  if (svc.NextPlayerKeyPressed && svc.NextPlayerKeyPressed()) {
+    PrintState().input_guard_frames = 15;
+    ConsoleExecuteQuiet("nextplayer");
+  }
+}
+
+void ConnectionNoticeStep() {}
+void MagicLevelStep() { MagicLevelTick(); }
+
+void RemoteCellEffectsStep() {
+  if (NetworkRole() != 1) return;
+  auto effects = WorldSteps().ApplyCellEffects;
+  for (int slot = 0; slot < 8; ++slot) {
+    const Tplayer* p = Player(slot);
+    if (p != nullptr && p->remote && effects) effects(slot);
+  }
+}
+
+void ServerDutiesStep() { Call(FrameSvc().ServerDuties); }
+void MatchClockStep() { Call(FrameSvc().MatchClock); }
+void TimeLimitStep() { Call(FrameSvc().TimeLimit); }
+void OverlaysStep() { Call(FrameSvc().DrawOverlays); }
+void ConsoleStep() { Call(FrameSvc().DrawConsole); }
+
+void NetworkStep() {
+  Call(FrameSvc().SyncFrame);
+  Call(FrameSvc().FlushQueue);
+}
+
+void FadeStep() { Call(FrameSvc().FadeStep); }
+
+void PresentStep() {
+  auto& g = Frame().PowerGraph;
+  // The capture of this frame is decided now, so the renderer keeps the
+  // finished picture when it presents it.
+  if (CaptureWanted(MatchFlow().GameFrames)) g.ArmCapture();
+  g.EndScene();
+  g.Present();
+}
+
+void CaptureStep() {
+  if (CaptureWanted(MatchFlow().GameFrames)) AviDemoCapture();
+}
+
+void GameFrame() {
+  auto& f = Frame();
+  // 1.-2.
+  f.PowerGraph.SetDrawOffset(0, 0);
+  f.PowerGraph.ResetClipRect();
+  CheckRModeAllowed();
+  PartEngine().Update();
+  // 3.-5.
+  StepAnimationPhases();
+  if (PrintState().input_guard_frames > 0) --PrintState().input_guard_frames;
+  CaptureMouse();
+  // 6.-9.
+  PlayerControl();
+  CameraStep();
+  DrawWorldStep();
+  SpecialObjectsStep();
+  // 10.-17.
+  ObjectSweepStep(0);
+  PlayersStep();
+  ItemPickupStep();
+  ParticlesStep();
+  ObjectSweepStep(1);
+  PlayerLabelsStep();
+  GlowsStep();
+  ObjectSweepStep(2);
+  // 18.-27.
+  LiquidsStep();
+  CrosshairsStep();
+  BloodMonitorStep();
+  StatusBarsStep();
+  HudStep();
+  DemoStep();
+  BotStep();
+  NextPlayerStep();
+  ConnectionNoticeStep();
+  MagicLevelStep();
+  // 28.-33.
+  RemoteCellEffectsStep();
+  ServerDutiesStep();
+  MatchClockStep();
+  TimeLimitStep();
+  OverlaysStep();
+  ConsoleStep();
+  // 34.-38.
+  NetworkStep();
+  FadeStep();
+  PresentStep();
+  f.MouseClicked = 0;
+  CaptureStep();
+}
+
+void DXTimerTimer() {
+  auto& f = Frame();
+  // Tick prologue.
+  f.FrameTime = GetTickCount();
+  ShowInputKeys();
+  if (!Vars().psyhodelia) f.PowerGraph.Clear(0xFF000000u + (Vars().fill_bgr & 0xFFFFFFu));
+  f.PowerGraph.BeginScene();
+  f.PowerGraph.Antialias = false;
+  StepGlow();
+  f.DXInput.Update();
+  MusicFrame();
+  UpdateCursorVisibility();
+  if (f.InMenu) {
+    MenuTick();
+    return;
+  }
+  GameFrame();
+}
+
+}  // namespace vrl

@@ -1,0 +1,65 @@
+// The frame routine, Tmainform.DXTimerTimer: one game tick of 20 ms. The
+// tick prologue stamps the time, clears and begins the scene, steps the glow
+// oscillators, polls input and the music; then either a menu frame or a game
+// frame runs, each step in its fixed order. Steps that belong to other parts
+// of the program call their routines (the world directly, the subsystems
+// above through FrameSvc()); each step is one function of its own.
+#pragma once
+#include <cstdint>
+
+namespace vrl {
+
+void DXTimerTimer();
+
+// The steps, in their order (exposed for tests).
+void StepGlow();
+void ShowInputKeys();
+void MenuTick();
+void GameFrame();
+void StepAnimationPhases();
+void CaptureMouse();
+void PlayerControl();
+void CameraStep();
+void DrawWorldStep();
+void SpecialObjectsStep();
+void ObjectSweepStep(int layer);
+void PlayersStep();
+void ItemPickupStep();
+void ParticlesStep();
+void PlayerLabelsStep();
+void GlowsStep();
+void LiquidsStep();
+void CrosshairsStep();
+void BloodMonitorStep();
+void StatusBarsStep();
+void HudStep();
+void DemoStep();
+void BotStep();
+void NextPlayerStep();
+void ConnectionNoticeStep();
+void MagicLevelStep();
+void RemoteCellEffectsStep();
+void ServerDutiesStep();
+void MatchClockStep();
+void TimeLimitStep();
+void OverlaysStep();
+void ConsoleStep();
+void NetworkStep();
+void FadeStep();
+void PresentStep();
+void CaptureStep();
+
+// The routines the world still lacks are reached through these entries, so
+// the loop keeps its order while they arrive: PlayerThink, the special
+// object step, the item pick-up and the remote players' cell effects.
+struct WorldFrameSteps {
+  void (*PlayerThink)(int slot) = nullptr;
+  void (*SpecialObjectThink)(int index) = nullptr;
+  void (*PickupItems)(int slot) = nullptr;
+  void (*ApplyCellEffects)(int slot) = nullptr;
+  void (*UpdateAimPoint)(int slot) = nullptr;
+  void (*DrawPlayer)(int slot) = nullptr;
+};
+WorldFrameSteps& WorldSteps();
+
+}  // namespace vrl

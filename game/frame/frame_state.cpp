@@ -1,0 +1,84 @@
+#include "game/frame/frame_state.h"
+
+#include <cstdlib>
+
+#include "game/frame/frame_services.h"
+
+namespace vrl {
+
+ProgramSwitches ReadProgramSwitches() {
+  ProgramSwitches s;
+  s.video = VideoBackendFromText(std::getenv("VRL_VIDEO"));
+  if (const char* v = std::getenv("VRL_FIXED_CLOCK")) s.fixed_clock = std::string(v) == "1";
+  if (const char* v = std::getenv("VRL_SEED"); v != nullptr && *v != 0) {
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(v, &end, 10);
+    if (end != nullptr && *end == 0) {
+      s.has_seed = true;
+      s.seed = static_cast<uint32_t>(n);
+    }
+  }
+  if (const char* v = std::getenv("VRL_BIND")) s.bind_address = v;
+  if (const char* v = std::getenv("VRL_QUIT_AFTER"); v != nullptr && *v != 0) {
+    char* end = nullptr;
+    const long long n = std::strtoll(v, &end, 10);
+    if (end != nullptr && *end == 0 && n >= 0) s.quit_after = n;
+  }
+  if (const char* v = std::getenv("VRL_INPUT_SCRIPT")) s.input_script = v;
+  if (const char* v = std::getenv("VRL_HOME")) s.home = v;
+  return s;
+}
+
+namespace {
+std::unique_ptr<FrameState>& Holder() {
+  static std::unique_ptr<FrameState> f = std::make_unique<FrameState>();
+  return f;
+}
+
+struct OwnConsoleInput {
+  uint8_t ConsoleOpen = 0;
+  std::vector<std::string> CommandHistory{std::string()};
+  int32_t CommandHistoryIndex = 0;
+  std::string ConsoleLine;
+  int32_t ConsoleCursor = 0;
+  uint8_t NoHistory = 0, NoEcho = 0;
+};
+OwnConsoleInput& Own() {
+  static OwnConsoleInput o;
+  return o;
+}
+ConsoleInputLink& Link() {
+  static ConsoleInputLink l;
+  return l;
+}
+FrameServices& Svc() {
+  static FrameServices s;
+  return s;
+}
+void PointAtOwn() {
+  auto& o = Own();
+  o = OwnConsoleInput{};
+  Link() = ConsoleInputLink{&o.ConsoleOpen, &o.CommandHistory, &o.CommandHistoryIndex, &o.ConsoleLine,
+                            &o.ConsoleCursor, &o.NoHistory, &o.NoEcho};
+}
+}  // namespace
+
+FrameState& Frame() { return *Holder(); }
+
+void ResetFrameState() {
+  Holder() = std::make_unique<FrameState>();
+}
+
+ConsoleInputLink& ConsoleInput() {
+  if (Link().ConsoleOpen == nullptr) PointAtOwn();
+  return Link();
+}
+
+FrameServices& FrameSvc() { return Svc(); }
+
+void ResetFrameServices() {
+  Svc() = FrameServices{};
+  PointAtOwn();
+}
+
+}  // namespace vrl

@@ -1,0 +1,207 @@
+#include "game/frame/main_window.h"
+
+#include <SDL.h>
+#include <arpa/inet.h>
+
+#include "common/game_math.h"
+#include "common/text_words.h"
+#include "game/frame/app_events.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/hot_keys.h"
+#include "game/frame/texture_upload.h"
+#include "game/platform/key_codes.h"
+#include "game/sound/models.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+
+namespace vrl {
+
+void HandleInputEvent(const InputEvent& ev) {
+  auto& f = Frame();
+  auto& svc = FrameSvc();
+  switch (ev.kind) {
+    case InputKind::KeyDown: {
+      f.DXInput.Feed(ev);
+      const int key = GenericKeyCode(ev.code);
+      const bool shift = f.DXInput.Held(kKeyShift), ctrl = f.DXInput.Held(kKeyCtrl), alt = f.DXInput.Held(kKeyAlt);
+      if (svc.FormKeyDown) svc.FormKeyDown(key, shift, ctrl, alt);
+      // These keys type a control character as well.
+      if ((key == 8 || key == 9 || key == 13 || key == 27) && svc.FormKeyPress) svc.FormKeyPress(key);
+      break;
+    }
+    case InputKind::KeyUp: {
+      f.DXInput.Feed(ev);
+      FormKeyUp(GenericKeyCode(ev.code), f.DXInput.Held(kKeyCtrl), f.DXInput.Held(kKeyAlt));
+      break;
+    }
+    case InputKind::Char:
+      if (svc.FormKeyPress) svc.FormKeyPress(ev.code);
+      break;
+    case InputKind::ButtonUp:
+      f.DXInput.Feed(ev);
+      if (ev.code == 1) f.MouseClicked = 1;
+      break;
+    case InputKind::Move:
+    case InputKind::ButtonDown:
+    case InputKind::Wheel:
+      f.DXInput.Feed(ev);
+      break;
+    case InputKind::Quit:
+      RequestClose();
+      break;
+    case InputKind::Activate:
+      AppActivate();
+      break;
+    case InputKind::Deactivate:
+      f.DXInput.Reset();
+      AppDeactivate();
+      break;
+    case InputKind::DeviceLost:
+      f.PowerGraph.NoteDeviceLost();
+      PowerGraphDeviceLost();
+      break;
+  }
+}
+
+void PowerGraphDeviceLost() {
+  auto& f = Frame();
+  if (f.Active && f.PowerGraph.DeviceLost()) f.PowerGraph.ResetDevice();
+}
+
+void SetResolution(int width, int height) {
+  auto& f = Frame();
+  f.PowerGraph.Width = width;
+  f.PowerGraph.Height = height;
+  VidRestart();
+  ConsolePrint("resolution: " + std::to_string(f.PowerGraph.Width) + "x" + std::to_string(f.PowerGraph.Height));
+  FitViewToMap();
+  if (f.DesktopWidth < width || f.DesktopHeight < height)
+    ConsolePrint("Current window size is bigger than your display resolution. Use Fullscreen mode.");
+}
+
+void VidRestart() {
+  auto& f = Frame();
+  FinalizeAll();
+  const VideoBackend backend = f.PowerGraph.Backend();
+  f.PowerGraph.Finalize();
+  // As the original, the result is not tested: a failed device leaves the
+  // renderer without output until the next restart.
+  f.PowerGraph.Initialize(backend);
+  LoadAllGrafix();
+  ReloadPlayerModels();
+}
+
+void GoFullScreen() {
+  auto& f = Frame();
+  if (!f.PowerGraph.Windowed) {
+    ConsolePrint("already in fullscreen mode");
+    return;
+  }
+  f.PowerGraph.Windowed = false;
+  VidRestart();
+}
+
+void GoWindow() {
+  auto& f = Frame();
+  if (f.PowerGraph.Windowed) {
+    ConsolePrint("already in windowed mode");
+    return;
+  }
+  f.PowerGraph.Windowed = true;
+  VidRestart();
+}
+
+void RModeCommand(const std::string& word1) {
+  auto& g = Frame().PowerGraph;
+  if (word1.empty()) {
+    std::string mode;
+    if (g.Width == 640) mode = "1^7\"";
+    if (g.Width == 800) mode = "2^7\"";
+    if (g.Width == 1024) mode = "3^7\"";
+    ConsolePrint("Current ^2r_mode^7 is \"^2" + mode + " " + std::to_string(g.Width) + "x" + std::to_string(g.Height) +
+                 ". [^21^7-^3640x480^7; ^22^7-^3800x600^7; ^23^7-^31024x768^7]");
+    return;
+  }
+  if (word1 == "1")
+    SetResolution(640, 480);
+  else if (word1 == "2")
+    SetResolution(800, 600);
+  else if (word1 == "3")
+    SetResolution(1024, 768);
+  else
+    ConsolePrint("invalid value.");
+}
+
+void ZoomWindow() {
+  auto& f = Frame();
+  if (!f.PowerGraph.Windowed) {
+    ConsolePrint("command works only at the windowed mode");
+    return;
+  }
+  SDL_Window* w = f.PowerGraph.Window();
+  if (w == nullptr) return;
+  int cw = 0, ch = 0;
+  SDL_GetWindowSize(w, &cw, &ch);
+  if (cw != f.DesktopWidth) {
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, 0, 0);
+    SDL_SetWindowSize(w, f.DesktopWidth, f.DesktopHeight);
+  } else {
+    if (f.PowerGraph.Width < f.DesktopWidth) SDL_SetWindowBordered(w, SDL_TRUE);
+    SDL_SetWindowSize(w, f.PowerGraph.Width, f.PowerGraph.Height);
+  }
+}
+
+void MinimizeWindow() {
+  if (SDL_Window* w = Frame().PowerGraph.Window()) SDL_MinimizeWindow(w);
+}
+
+void RandomModels() {
+  auto& f = Frame();
+  if (f.InMenu) {
+    ConsolePrint("This command is not available from mainmenu");
+    return;
+  }
+  Vars().enemymodel = "";
+  auto& mt = ModelTable();
+  for (int slot = 0; slot < 8; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p == nullptr) continue;
+    if (p->control == 0 && !Match().DemoPlaying) continue;
+    if (mt.ModelCount == 0) continue;
+    const int idx = Random(mt.ModelCount - 1);
+    p->model = ModelEntryName(mt.Models[static_cast<size_t>(idx)]);
+    AssignPlayerModel(*p);
+  }
+}
+
+namespace {
+bool IsDottedAddress(const std::string& a) {
+  in_addr addr{};
+  return a.size() <= 15 && inet_pton(AF_INET, a.c_str(), &addr) == 1;
+}
+}  // namespace
+
+bool IsBanned(const std::string& address) {
+  for (const auto& b : Frame().BanList)
+    if (SameText(b, address)) return true;
+  return false;
+}
+
+bool AddBan(const std::string& address) {
+  if (!IsDottedAddress(address)) return false;
+  if (IsBanned(address)) {
+    ConsolePrint("^3" + address + " ^7 already banned.");
+    return true;
+  }
+  Frame().BanList.push_back(address);
+  return true;
+}
+
+void RequestClose() { Frame().CloseRequested = 1; }
+
+}  // namespace vrl

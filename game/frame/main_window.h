@@ -1,0 +1,43 @@
+// The main window: its input, activation and device events, the video mode
+// change, the random models and the ban list.
+#pragma once
+#include <string>
+
+#include "game/platform/input_events.h"
+
+namespace vrl {
+
+// One input event reaches the device state and the window's handlers:
+// key presses (with the characters Enter, Backspace, Tab and Esc type),
+// releases (the hot keys), typed characters, the mouse (a released left
+// button sets MouseClicked), activation, a lost device and closing.
+void HandleInputEvent(const InputEvent& ev);
+
+// The renderer's device-lost event: with the focus, the device is reset.
+void PowerGraphDeviceLost();
+
+// The video mode change (r_mode and the periodic mode check).
+void SetResolution(int width, int height);
+
+// The video commands: vid_restart, gofullscreen, gowindow, r_mode (word 1
+// "1", "2", "3" or empty), zoomwindow and minimize.
+void VidRestart();
+void GoFullScreen();
+void GoWindow();
+void RModeCommand(const std::string& word1);
+void ZoomWindow();
+void MinimizeWindow();
+
+// The randommodels command.
+void RandomModels();
+
+// The ban list: dotted IPv4 addresses held in memory for the run.
+bool IsBanned(const std::string& address);
+// False (and nothing printed) for an address that is not a dotted IPv4
+// address; otherwise adds it, or prints that it is already banned.
+bool AddBan(const std::string& address);
+
+// Asks the program to end after the current pass (the quit command).
+void RequestClose();
+
+}  // namespace vrl

@@ -1,0 +1,157 @@
+#include "game/frame/program.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <exception>
+#include <filesystem>
+
+#include "common/file_paths.h"
+#include "game/frame/app_events.h"
+#include "game/frame/camera.h"
+#include "game/frame/console_window.h"
+#include "game/frame/frame_loop.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/main_window.h"
+#include "game/frame/startup.h"
+#include "game/sound/models.h"
+#include "game/world/player_io.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+namespace {
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void OnStopSignal(int) { g_stop_signal = 1; }
+
+std::string ProgramDirectory(const char* argv0) {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0 != nullptr) exe = std::filesystem::absolute(argv0, ec);
+  return exe.parent_path().string();
+}
+
+// One tick: the script's input due now reaches the window, then the frame
+// routine runs. An error escaping the tick reaches the exception handler.
+void Tick(void*) {
+  auto& f = Frame();
+  InputEvent ev;
+  while (f.Script.Due(f.TicksRun, ev)) HandleInputEvent(ev);
+  try {
+    DXTimerTimer();
+  } catch (const std::exception& e) {
+    AppException(e.what());
+  }
+  ++f.TicksRun;
+  if (f.Switches.quit_after >= 0 && f.TicksRun >= f.Switches.quit_after) RequestClose();
+}
+
+StdinLines& Stdin() {
+  static StdinLines s(0);
+  return s;
+}
+
+}  // namespace
+
+void InstallFrameHooks() {
+  auto& h = Hooks();
+  h.MatchViewReset = [] {
+    Frame().InMenu = 0;
+    Camera().ViewOffsetX = 0;
+    Camera().ViewOffsetY = 0;
+  };
+  h.ReturnToMenu = [] {
+    auto& f = Frame();
+    f.InMenu = 1;
+    f.GameMenuShown = 0;
+    f.TeamMenuShown = 0;
+    if (FrameSvc().ReturnToMenu) FrameSvc().ReturnToMenu();
+  };
+  h.SetTimerRate = [](int fps) { Frame().DXTimer.SetFPS(fps); };
+  h.ReloadPlayerModels = [] { ReloadPlayerModels(); };
+}
+
+void LoadInputScript(const std::string& path) {
+  std::string text;
+  if (!ReadWholeFile(path, text, 64u << 20)) {
+    ConsoleWindowAddLine("input script not found: " + path);
+    return;
+  }
+  std::vector<InputEvent> events;
+  std::string error;
+  if (!ParseInputScript(text, events, error)) {
+    ConsoleWindowAddLine(error);
+    return;
+  }
+  Frame().Script.Load(std::move(events));
+}
+
+int MainLoopPass() {
+  auto& f = Frame();
+  if (f.Switches.video == VideoBackend::Window) {
+    InputEvent events[64];
+    int n;
+    do {
+      n = PollSdlEvents(events, 64);
+      for (int i = 0; i < n; ++i) HandleInputEvent(events[i]);
+    } while (n == 64);
+  }
+  std::string line;
+  while (!f.CloseRequested && Stdin().Poll(line)) {
+    try {
+      ConsoleExecute(line);
+    } catch (const std::exception& e) {
+      AppException(e.what());
+    }
+  }
+  if (f.CloseRequested) return 0;
+  return f.DXTimer.Pass(PerformanceCounter(), PerformanceFrequency(), Tick, nullptr);
+}
+
+int RunProgram(int argc, char** argv) {
+  auto& f = Frame();
+  f.ProgramDir = ProgramDirectory(argc > 0 ? argv[0] : nullptr);
+  f.Params.clear();
+  for (int i = 1; i < argc; ++i) f.Params.emplace_back(argv[i]);
+  f.Switches = ReadProgramSwitches();
+  UseFixedClock(f.Switches.fixed_clock);
+  f.DXTimer.SetFixedClock(f.Switches.fixed_clock);
+
+  // Our own handlers, so that an interrupt ends the run through the normal
+  // shutdown (which puts the display gamma back).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Vorlane");
+
+  InstallFrameHooks();
+  if (!f.Switches.input_script.empty()) LoadInputScript(f.Switches.input_script);
+
+  bool started = false;
+  try {
+    started = FormCreate();
+  } catch (const std::exception& e) {
+    // An error that ends the sequence early: reported, and the program
+    // stops (the later steps never ran).
+    AppException(e.what());
+  }
+  if (!started) {
+    FailedStartShutdown();
+    return f.ExitCode != 0 ? f.ExitCode : 1;
+  }
+  f.DXTimer.Start(PerformanceCounter());
+  while (!f.CloseRequested && g_stop_signal == 0) {
+    const int ticks = MainLoopPass();
+    if (ticks == 0 && !f.Switches.fixed_clock) SDL_Delay(1);
+    if (ticks == 0 && f.Switches.fixed_clock && !f.DXTimer.MayProcess) SDL_Delay(1);
+  }
+  FormClose();
+  FormDestroy();
+  if (f.Switches.video == VideoBackend::Window) SDL_Quit();
+  return f.ExitCode;
+}
+
+}  // namespace vrl

@@ -1,0 +1,121 @@
+#include "game/frame/texture_upload.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "game/assets/vtdb.h"
+#include "game/frame/frame_state.h"
+#include "game/sound/sound_host.h"
+#include "game/world/console_print.h"
+
+namespace vrl {
+namespace {
+
+struct Uploaded {
+  PowerImage image;
+  uint32_t generation = 0;
+  bool synced = false;
+};
+
+struct UploadState {
+  TextureTable table;
+  std::vector<Uploaded> images = std::vector<Uploaded>(kImageSlots);
+  std::vector<Uploaded> fonts = std::vector<Uploaded>(kFontCount);
+};
+
+UploadState& State() {
+  static UploadState s;
+  return s;
+}
+
+void Sync(const TAGFImage& src, Uploaded& dst) {
+  if (dst.synced && dst.generation == src.Generation) return;
+  auto& graph = Frame().PowerGraph;
+  dst.image.Finalize(graph);
+  dst.generation = src.Generation;
+  dst.synced = true;
+  if (!src.Initialized || src.Textures.empty()) return;
+  if (dst.image.Initialize(graph, src.TextureWidth, src.TextureHeight, static_cast<int>(src.Textures.size()),
+                           src.PatternWidth, src.PatternHeight) != 0)
+    return;
+  // The table's texels are already in the precision of their format.
+  dst.image.pattern_count = src.PatternCount;
+  const size_t texels = static_cast<size_t>(src.TextureWidth) * static_cast<size_t>(src.TextureHeight);
+  for (size_t i = 0; i < src.Textures.size(); ++i)
+    if (src.Textures[i].size() >= texels) dst.image.Upload(graph, static_cast<int>(i), src.Textures[i].data());
+}
+
+}  // namespace
+
+TextureTable& Textures() { return State().table; }
+
+const PowerImage& Img(int slot) {
+  static const PowerImage kEmpty;
+  if (slot < 0 || slot >= kImageSlots) return kEmpty;
+  auto& s = State();
+  Uploaded& u = s.images[static_cast<size_t>(slot)];
+  Sync(s.table.Images[static_cast<size_t>(slot)], u);
+  return u.image;
+}
+
+const PowerImage& FontImg(int font) {
+  static const PowerImage kEmpty;
+  if (font < 0 || font >= kFontCount) return kEmpty;
+  auto& s = State();
+  Uploaded& u = s.fonts[static_cast<size_t>(font)];
+  Sync(s.table.Fonts[static_cast<size_t>(font)].Image, u);
+  return u.image;
+}
+
+void UploadAllTextures() {
+  for (int i = 0; i < kImageSlots; ++i) Img(i);
+  for (int i = 0; i < kFontCount; ++i) FontImg(i);
+}
+
+void LoadAllGrafix() {
+  auto& f = Frame();
+  GrafixSources src;
+  src.archive1 = OpenArchive(1);
+  src.archive2 = OpenArchive(2);
+  src.base_dir = f.BaseDir;
+  src.game_dir = f.GameDir;
+  src.opaque_format = f.OpaqueFormat;
+  src.alpha_format = f.AlphaFormat;
+  src.report = [](const std::string& line) { ConsolePrint(line); };
+  LoadGrafix(State().table, src);
+  UploadAllTextures();
+}
+
+void FinalizeAll() {
+  auto& s = State();
+  s.table.FinalizeAll();
+  auto& graph = Frame().PowerGraph;
+  for (auto& u : s.fonts) {
+    u.image.Finalize(graph);
+    u.synced = false;
+  }
+  for (auto& u : s.images) {
+    u.image.Finalize(graph);
+    u.synced = false;
+  }
+}
+
+bool LoadModelSheet(const ModelSheetRequest& sheet) {
+  if (sheet.slot >= kImageSlots) return false;
+  TAGFImage& img = State().table.Images[sheet.slot];
+  img.Finalize();
+  const int32_t format = sheet.own_alpha ? Frame().AlphaFormat : FMT_A1R5G5B5;
+  int rc;
+  try {
+    rc = img.LoadFromFile(std::string(sheet.path), sheet.pattern_width, sheet.pattern_height, 256, 256, format);
+  } catch (const std::exception&) {
+    rc = -1;
+  }
+  if (rc != 0) return false;
+  if (!sheet.own_alpha) img.SetColorKey(sheet.color_key);
+  Img(sheet.slot);
+  return true;
+}
+
+}  // namespace vrl

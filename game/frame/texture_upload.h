@@ -1,0 +1,38 @@
+// The texture table of the main window (Tmainform.Images and the fonts) and
+// its upload into the renderer: every image of the table has a renderer
+// copy that is brought up to date whenever the image was loaded or released
+// since the last upload.
+#pragma once
+#include "game/assets/texture_table.h"
+#include "game/platform/power_graph.h"
+
+namespace vrl {
+
+class TVTDb;
+struct ModelSheetRequest;
+
+TextureTable& Textures();
+// The open graphics archives (1 = graph.d, 2 = graph2.d); null before the
+// start-up opened them.
+const TVTDb* OpenArchive(int n);
+
+// The renderer's copy of a slot (0..5000) or font (0..6), uploaded first
+// when stale. An out-of-range slot gives an empty image, which draws
+// nothing.
+const PowerImage& Img(int slot);
+const PowerImage& FontImg(int font);
+// Uploads every stale image (after a load).
+void UploadAllTextures();
+
+// Tmainform.LoadGrafix: the named slots and fonts from the archives, then
+// the upload.
+void LoadAllGrafix();
+// Tmainform.FinalizeAll: releases the textures of every font and image
+// (the objects stay, so LoadAllGrafix can fill them again).
+void FinalizeAll();
+
+// Loads one sprite sheet of a player model into its slot (the sound and
+// model code asks for it through its host table).
+bool LoadModelSheet(const ModelSheetRequest& sheet);
+
+}  // namespace vrl

@@ -1,0 +1,289 @@
+#include "game/frame/world_draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/game_math.h"
+#include "game/frame/camera.h"
+#include "game/frame/color_text.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/texture_upload.h"
+#include "game/world/effects.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr int kFirstWall2 = 182;  // first code of the second brick picture
+
+const char* const kDomNames[3] = {"alpha", "beta", "gamma"};
+
+TPowerGraph& G() { return Frame().PowerGraph; }
+
+void PutBrick(const PowerImage& img, int x, int y, int pattern, uint32_t effect) {
+  if (auto f = WorldDrawHook().DrawBrick)
+    f(img, x, y, pattern, effect);
+  else
+    G().Draw(img, x, y, pattern, effect);
+}
+
+bool CellInView(int x, int y) { return PointInView(x * kCellWidth, y * kCellHeight, 32); }
+
+void HazardMark(const TMapCell& cell, int px, int py) {
+  if (!Vars().r_markemptydeath) return;
+  if (Vars().gametype == GT_TRIXARENA && Match().warmupleft <= 0) return;
+  if (cell.code == BRICK_EMPTY) G().FillRect(px, py, 32, 16, 0x33FFFF00, 0x102);
+  if (cell.code == BRICK_DEATH_AREA) G().FillRect(px, py, 32, 16, 0x330000FF, 0x102);
+}
+
+void FlagBase(const TMapCell& cell, int x, int y, int px, int py) {
+  if (Vars().gametype != GT_CTF || cell.state != 0 || !CellInView(x, y)) return;
+  const int frame = Frame().FlagAnimFrame;
+  if (cell.code == BRICK_BLUE_FLAG) G().Draw(Img(IMG_FLAG), px + 2, py - 25, frame, 2);
+  if (cell.code == BRICK_RED_FLAG) G().Draw(Img(IMG_FLAG), px - 6, py - 25, frame + 14, 0x202);
+}
+
+void DomPoint(TMapCell& cell, int x, int y, int px, int py) {
+  if (Vars().gametype != GT_DOMINATION || cell.code != BRICK_DOMINATION_POINT) return;
+  if (Frame().DomAnimPhase == 0) cell.animphase = cell.animphase < 46 ? static_cast<uint8_t>(cell.animphase + 1) : 0;
+  cell.pickupfx = cell.pickupfx > 0 ? cell.pickupfx - 1.0 : 0.0;
+  if (!CellInView(x, y)) return;
+  auto& g = G();
+  if (Match().warmupleft > 0 && cell.pointindex < 3) {
+    const char* name = kDomNames[cell.pointindex];
+    const int tx = x * kCellWidth + Camera().ViewOffsetX + 16 - ColorTextWidth(name, 2) / 2;
+    DrawPlainText(name, tx, py - 40, 2, 0xFFFFFFFF);
+  }
+  if (cell.state <= 1) {
+    const PowerImage& pole = Img(IMG_DOM1_3 + cell.state);
+    g.TexQuad(pole, px + 4, py - 25, px + 28, py - 25, px + 28, py + 16, px + 4, py + 16, 47, 2);
+    g.Draw(pole, px + 2, py - 23, cell.animphase, 2);
+  } else if (cell.state == 2) {
+    const PowerImage& pole = Img(IMG_DOM1_3);
+    g.TexQuadColored(pole, px + 4, py - 25, px + 28, py - 25, px + 28, py + 16, px + 4, py + 16, 47, 0x66FFFFFF,
+                     0x102);
+    g.DrawColored(pole, px + 2, py - 23, 0x66000000, cell.animphase, 0x102);
+  }
+}
+
+// Jump pads animate only while on screen; true when the cell was one.
+bool JumpPad(TMapCell& cell, int x, int y, int px, int py) {
+  if (cell.code != BRICK_JUMPPAD && cell.code != BRICK_STRONG_JUMPPAD) return false;
+  if (!CellInView(x, y)) return true;
+  cell.state = cell.state + 1 >= 78 ? 0 : static_cast<uint8_t>(cell.state + 1);
+  G().Draw(Img(IMG_JUMPPAD_ANIM), px, py + 12, cell.state < 32 ? cell.state / 2 : 0, 2);
+  return true;
+}
+
+void HealthPulse(TMapCell& cell) {
+  int v = static_cast<int8_t>(cell.pointindex);
+  if (v > 62) v = 62;
+  if (v < 0) v = 2;
+  if (cell.state == 1) {
+    ++v;
+    if (v >= 30) cell.state = 0;
+  } else if (cell.state == 0) {
+    --v;
+    if (v <= 1) cell.state = 1;
+  }
+  cell.pointindex = static_cast<uint8_t>(v);
+}
+
+void ItemCell(TMapCell& cell, int x, int y, int px, int py) {
+  if (cell.animphase < 255) cell.animphase = static_cast<uint8_t>(cell.animphase + 15 > 255 ? 255 : cell.animphase + 15);
+  const uint32_t a = Vars().r_alphaitemsrespawn ? cell.animphase : 255u;
+  const uint32_t white = (a << 24) | 0xFFFFFFu;
+  const bool present = ItemCellTick(x, y);
+  const uint8_t c = cell.code;
+  if (!present || !CellInView(x, y)) return;
+  auto& g = G();
+  const uint32_t t = Frame().FrameTime;
+  if (c >= BRICK_REGENERATION && c <= BRICK_INVISIBILITY) {
+    g.DrawColored(Img(c + 47), px, py - 12, white, static_cast<int>((t >> 6) % 20), 0x102);
+  } else if (c == BRICK_YELLOW_ARMOR || c == BRICK_RED_ARMOR) {
+    const int bob = Round32(std::cos(t / 300.0) * 5);
+    if (Vars().r_animatedarmors)
+      g.DrawColored(Img(IMG_ARMORS), px, py - 5 + bob, white,
+                    static_cast<int>((t / 96) % 20) + (c == BRICK_RED_ARMOR ? 20 : 0), 0x102);
+    else
+      g.DrawColored(Img(IMG_ITEM), px, py - 5 + bob, white, c, 0x102);
+  } else if (c >= BRICK_HEALTH_5 && c <= BRICK_MEGAHEALTH) {
+    HealthPulse(cell);
+    const uint32_t grey = Vars().r_flashingitems ? (254u - cell.pointindex) & 0xFFu : 0xDDu;
+    const uint32_t k = (a << 24) | grey | (grey << 8) | (grey << 16);
+    const bool was = g.Antialias;
+    if (c == BRICK_HEALTH_5) {
+      g.Antialias = true;
+      g.DrawColoredScaled(Img(IMG_MEDKITS), px + 4, py + 4, 200, k, 0, 0x102);
+    } else if (c == BRICK_MEGAHEALTH && Vars().r_animatedmega) {
+      g.Antialias = true;
+      g.DrawColoredScaled(Img(IMG_FINE_MEGA), px + 7, py, 128, k, static_cast<int>((t / 84) % 15), 0x102);
+    } else {
+      g.DrawColored(Img(IMG_MEDKITS), px, py, k, c - 19, 0x102);
+    }
+    g.Antialias = was;
+  } else {
+    g.DrawColored(Img(IMG_ITEM), px, py, white, c, 0x102);
+  }
+}
+
+void Wall(const TMapCell& cell, int x, int y, int px, int py) {
+  if (!CellInView(x, y)) return;
+  int b = cell.code;
+  const uint8_t replace = MatchFlow().BrickReplaceCode;
+  if (replace > 0 && b >= BRICK_WALL_FIRST) b = replace;
+  if (b >= BRICK_WALL_FIRST && b < kFirstWall2) {
+    const auto& info = MapInfo();
+    if (info.CustomPalette && (replace == 0 || WorldDraw().PaletteFromCommand))
+      PutBrick(Img(IMG_PALETTE), px, py, b - BRICK_WALL_FIRST, info.PaletteTransparent ? 2 : 0);
+    else
+      PutBrick(Img(IMG_BRICKS_T), px, py, b - BRICK_WALL_FIRST, 0);
+  } else if (b >= kFirstWall2) {
+    PutBrick(Img(IMG_BRICKS_T2), px, py, b - kFirstWall2, 0);
+  }
+}
+
+// One liquid cell: a 32 x 16 window of the liquid picture, swaying
+// sideways with the clock (the window wraps around the picture's width).
+void LiquidCell(const PowerImage& img, int px, int py, uint32_t colour, int column) {
+  const int pw = img.pattern_width;
+  if (pw <= 0 || img.pattern_height <= 0) return;  // no picture: nothing to draw
+  int sx = column % pw;
+  if (sx < 0) sx += pw;
+  const int w1 = std::min(32, pw - sx);
+  G().DrawPart(img, px, py, 0, sx, 0, w1, 16, colour, 0x102);
+  if (w1 < 32) G().DrawPart(img, px + w1, py, 0, 0, 0, std::min(32 - w1, pw), 16, colour, 0x102);
+}
+
+}  // namespace
+
+WorldDrawState& WorldDraw() {
+  static WorldDrawState s;
+  return s;
+}
+
+WorldDrawHooks& WorldDrawHook() {
+  static WorldDrawHooks h;
+  return h;
+}
+
+void ResetWorldDraw() {
+  WorldDraw() = WorldDrawState{};
+  WorldDrawHook() = WorldDrawHooks{};
+}
+
+void DrawBackground() {
+  auto& v = Vars();
+  auto& g = G();
+  auto& cam = Camera();
+  const int slot = IMG_BG_1 - 1 + std::clamp<int>(v.bg, 1, 8);
+  const PowerImage& img = Img(slot);
+  const int w = std::max(img.pattern_width, 32);
+  const int h = std::max(img.pattern_height, 32);
+  int ox = v.r_bgmotion ? static_cast<int16_t>(Trunc(cam.ViewOffsetX / 1.512)) : static_cast<int16_t>(cam.ViewOffsetX);
+  int oy = v.r_bgmotion ? static_cast<int16_t>(Trunc(cam.ViewOffsetY / 1.512)) : static_cast<int16_t>(cam.ViewOffsetY);
+  // Brought into 0..w-1 (the tiling repeats every w pixels). Large
+  // positive offsets are reduced too, or the tiles would start below or
+  // right of the surface and leave it bare.
+  if ((ox %= w) < 0) ox += w;
+  if ((oy %= h) < 0) oy += h;
+  if (v.psyhodelia) return;
+  if (v.madness > 0) {
+    g.Antialias = true;
+    auto& st = WorldDraw();
+    st.MadnessAngle = static_cast<uint8_t>(st.MadnessAngle + 1);
+    g.DrawRotated(img, 320, 240, (st.MadnessAngle * v.madness) & 0xFF, 768, 0, 0);
+    g.Antialias = false;
+    return;
+  }
+  if (!v.drawbackground) return;
+  const int W = g.Width, H = g.Height;
+  for (int i = 0; i <= (W + w) / w + 2; ++i)
+    for (int j = 0; j <= (H + h) / h + 2; ++j) {
+      const int x = w * i + ox - 2 * w, y = h * j + oy - 2 * h;
+      if (x >= -w && x < W && y >= -h && y < H) g.DrawStretched(img, x, y, w, h, 0, 0);
+    }
+}
+
+void DrawMapCells() {
+  auto& grid = Grid();
+  const auto& cam = Camera();
+  for (int x = 0; x < grid.bricks_x; ++x)
+    for (int y = 0; y < grid.bricks_y; ++y) {
+      TMapCell& cell = grid.MapCells[x][y];
+      const int px = x * kCellWidth + cam.ViewOffsetX, py = y * kCellHeight + cam.ViewOffsetY;
+      const uint8_t c = cell.code;
+      if (c >= 1 && c <= 53) {
+        HazardMark(cell, px, py);
+        FlagBase(cell, x, y, px, py);
+        DomPoint(cell, x, y, px, py);
+        if (JumpPad(cell, x, y, px, py)) continue;
+        if (cell.itemcell == 1) ItemCell(cell, x, y, px, py);
+      } else {
+        Wall(cell, x, y, px, py);
+      }
+    }
+}
+
+void DrawWorld() {
+  DrawBackground();
+  if (auto f = WorldDrawHook().EffectLayer0) f();
+  DrawMapCells();
+}
+
+void DrawLiquids() {
+  auto& grid = Grid();
+  const auto& cam = Camera();
+  const uint32_t colour = ((Vars().r_wateralpha & 0xFFu) << 24) | 0xFFFFFFu;
+  const int column = static_cast<int>(Trunc(std::cos(Frame().FrameTime / 1300.0) * 160));
+  const PowerImage& lava = Img(IMG_ENV_LAVA);
+  const PowerImage& water = Img(IMG_ENV_WATER);
+  for (int x = 0; x < grid.bricks_x; ++x)
+    for (int y = 0; y < grid.bricks_y; ++y) {
+      const uint8_t c = grid.MapCells[x][y].code;
+      if (c != BRICK_LAVA && c != BRICK_WATER) continue;
+      LiquidCell(c == BRICK_LAVA ? lava : water, x * kCellWidth + cam.ViewOffsetX, y * kCellHeight + cam.ViewOffsetY,
+                 colour, column);
+    }
+  auto& so = SpecialObjs();
+  if (so.NoSpecialObjects) return;
+  for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i) {
+    const TSpecialObject& o = so.SpecialObjects[i];
+    if (o.active != 1 || o.objtype != SOBJ_AREA_WATERILLUSION) continue;
+    const int len_x = o.Word(20), len_y = o.Word(16);
+    for (int a = 1; a <= len_x; ++a)
+      for (int b = 1; b <= len_y; ++b) {
+        const int cx = o.x + a - 1, cy = o.y + b - 1;
+        if (CellCode(cx, cy) == BRICK_WATER || !InMap(cx, cy) || !CellInView(cx, cy)) continue;
+        LiquidCell(water, cx * kCellWidth + cam.ViewOffsetX, cy * kCellHeight + cam.ViewOffsetY, colour, column);
+      }
+  }
+}
+
+void BloodRainStep() {
+  if (!MatchFlow().FunModes.bloodrain) return;
+  auto particle = Services().FxParticle;
+  for (int i = 0; i < 8; ++i) {
+    const double x = Random(640);
+    const double dx = 1 - Random(2), dy = 2 + Random(6);
+    if (particle) particle(1, x, 0, dx, dy);
+  }
+}
+
+void MagicLevelTick() {
+  if (!MatchFlow().FunModes.magiclevel) return;
+  const int x = Random(Grid().bricks_x - 1), y = Random(Grid().bricks_y - 1);
+  TMapCell* cell = MapCell(x, y);
+  if (cell == nullptr) return;
+  if (cell->code >= BRICK_WALL_FIRST && cell->code <= 253)
+    ++cell->code;
+  else if (cell->code == 254)
+    cell->code = BRICK_WALL_FIRST;
+}
+
+}  // namespace vrl

@@ -1,0 +1,129 @@
+// The game program vrl: connects the subsystems through their services
+// tables and runs the program.
+#include "game/console/config_files.h"
+#include "game/console/console_exec.h"
+#include "game/console/console_paths.h"
+#include "game/console/console_state.h"
+#include "game/console/console_vars.h"
+#include "game/console/console_typing.h"
+#include "game/console/key_binds.h"
+#include "game/frame/console_window.h"
+#include "game/frame/effect_engines.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/gamma.h"
+#include "game/frame/hud.h"
+#include "game/frame/local_player.h"
+#include "game/world/combat.h"
+#include "game/frame/main_window.h"
+#include "game/frame/program.h"
+#include "game/frame/screen_install.h"
+#include "game/frame/startup.h"
+#include "game/frame/texture_upload.h"
+#include "game/sound/models.h"
+#include "game/sound/sound.h"
+#include "game/sound/sound_host.h"
+#include "game/world/game_vars.h"
+#include "game/world/world_services.h"
+
+namespace {
+
+using namespace vrl;
+
+void InstallFrameServices() {
+  auto& fs = FrameSvc();
+  fs.SetDirectories = [](const std::string& base, const std::string& game_dir, const std::string& name) {
+    SetBaseDir(base);
+    SetGameDir(game_dir, name);
+  };
+  fs.LoadCommandNames = [](const std::string&) { LoadCommandNames(); };
+  fs.DefaultControls = [] {
+    DefaultControlsP1();
+    DefaultControlsP2();
+  };
+  fs.ExecConfig = [](const std::string& name) { ExecConfig(name, false); };
+  fs.WriteConfig = [](const std::string& name) {
+    Console().DontSaveConfig = Frame().DontSaveConfig;
+    Console().ProtectedSwitch = HasSwitch("protected") ? 1 : 0;
+    WriteConfig(name);
+  };
+  fs.RunKeyBind = [](int key) { RunKeyBind(key); };
+
+  // The hot keys work on the console's own input state.
+  auto& ci = ConsoleInput();
+  ci.ConsoleOpen = &Console().ConsoleOpen;
+  ci.CommandHistory = &Console().CommandHistory;
+  ci.NoHistory = &Console().NoHistory;
+  ci.NoEcho = &Console().NoEcho;
+}
+
+void InstallConsoleLinks() {
+  auto& cs = ConsoleSvc();
+  cs.InMenu = [] { return Frame().InMenu != 0; };
+  cs.GammaControlAllowed = [] { return Frame().NoGamma == 0; };
+  cs.CommandLine = []() -> const std::vector<std::string>* { return &Frame().Params; };
+  cs.SetGamma = [](float v) { SetGamma(v); };
+  cs.SetTimerRate = [](int fps) { Frame().DXTimer.SetFPS(fps); };
+  cs.ReloadPlayerModels = [] { ReloadPlayerModels(); };
+  cs.CloseMainWindow = [] { RequestClose(); };
+  cs.HalfQuit = [] { Frame().DXTimer.MayProcess = false; };
+}
+
+// The console words whose routines live in the frame.
+void RegisterFrameCommands() {
+  RegisterConsoleCommand("cl_avidemo", [](const ConsoleLine& line) {
+    auto& v = Vars().cl_avidemo;
+    v = v ? 0 : 1;
+    if (v) {
+      int32_t n = 0;
+      if (!ParseConsoleInt(line.word1, &n)) n = 0;
+      Frame().AviFrameCounter = static_cast<uint32_t>(n);
+    }
+  });
+  RegisterConsoleCommand("randommodels", [](const ConsoleLine&) { RandomModels(); });
+  RegisterConsoleCommand("vid_restart", [](const ConsoleLine&) { VidRestart(); });
+  RegisterConsoleCommand("gofullscreen", [](const ConsoleLine&) { GoFullScreen(); });
+  RegisterConsoleCommand("gowindow", [](const ConsoleLine&) { GoWindow(); });
+  RegisterConsoleCommand("r_mode", [](const ConsoleLine& line) { RModeCommand(line.word1); });
+  RegisterConsoleCommand("zoomwindow", [](const ConsoleLine&) { ZoomWindow(); });
+  RegisterConsoleCommand("minimize", [](const ConsoleLine&) { MinimizeWindow(); });
+}
+
+void InstallWorldLinks() {
+  auto& ws = Services();
+  ws.FrameTime = [] { return Frame().FrameTime; };
+  ws.ImagePatternSize = [](int slot, int& w, int& h) {
+    const PowerImage& img = Img(slot);
+    w = img.pattern_width;
+    h = img.pattern_height;
+  };
+}
+
+void InstallSoundHost() {
+  auto& sh = SoundHostServices();
+  sh.ScreenWidth = [] { return Frame().PowerGraph.Width; };
+  sh.ScreenHeight = [] { return Frame().PowerGraph.Height; };
+  sh.Started = [] { return Frame().Started != 0; };
+  sh.InMenu = [] { return Frame().InMenu != 0; };
+  sh.IsTeamGame = [] { return IsTeamGame(); };
+  sh.LocalPlayerTeam = [] { return LocalPlayerTeam(); };
+  sh.LoadModelSheet = [](const ModelSheetRequest& sheet) { return LoadModelSheet(sheet); };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  InstallConsoleWindow();
+  InstallSoundServices();
+  InstallConsoleServices();
+  InstallFrameServices();
+  InstallConsoleLinks();
+  InstallSoundHost();
+  InstallWorldLinks();
+  InstallScreenDrawing();
+  InstallEffectServices();
+  HudLink().DrawChatLine = DrawChatLine;
+  InstallConsoleTyping();
+  RegisterFrameCommands();
+  return vrl::RunProgram(argc, argv);
+}

@@ -1,0 +1,44 @@
+// TDXInput: the state of keyboard, mouse and joystick, indexed by the
+// game's key codes. Input events change the device state as they arrive;
+// Update (once per tick) takes the state for this poll: the keys held, the
+// mouse movement since the previous poll and the wheel, whose codes 253 (up)
+// and 254 (down) read as held for the one poll after the step.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "game/platform/input_events.h"
+
+namespace vrl {
+
+class TDXInput {
+ public:
+  // Feeds one event into the device state (key, button, motion, wheel;
+  // other kinds are ignored).
+  void Feed(const InputEvent& ev);
+  // The poll of one tick.
+  void Update();
+  // Releases every key and forgets pending motion (device released, focus
+  // lost).
+  void Reset();
+
+  // State of the current poll.
+  bool KeyDown(int code) const { return code >= 0 && code < 256 && keys_[static_cast<size_t>(code)] != 0; }
+  const std::array<uint8_t, 256>& Keys() const { return keys_; }
+  int MouseDX() const { return mouse_dx_; }
+  int MouseDY() const { return mouse_dy_; }
+  // Mouse button 0..7 (0 left, 1 right, 2 middle, 3..7 further buttons).
+  bool MouseButton(int index) const;
+  int Wheel() const { return wheel_; }  // +1 up, -1 down, 0 none in this poll
+
+  // Live device state (between polls), for the key handlers.
+  bool Held(int code) const { return code >= 0 && code < 256 && held_[static_cast<size_t>(code)] != 0; }
+
+ private:
+  std::array<uint8_t, 256> held_{};
+  std::array<uint8_t, 256> keys_{};
+  int pending_dx_ = 0, pending_dy_ = 0, pending_wheel_ = 0;
+  int mouse_dx_ = 0, mouse_dy_ = 0, wheel_ = 0;
+};
+
+}  // namespace vrl

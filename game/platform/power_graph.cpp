@@ -1,0 +1,661 @@
+#include "game/platform/power_graph.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vrl {
+
+VideoBackend VideoBackendFromText(const char* text) {
+  if (text == nullptr) return VideoBackend::Window;
+  if (std::strcmp(text, "soft") == 0) return VideoBackend::Soft;
+  if (std::strcmp(text, "null") == 0) return VideoBackend::Null;
+  return VideoBackend::Window;
+}
+
+namespace {
+
+// Game colour $AABBGGRR to an SDL colour.
+inline SDL_Color ToSdl(uint32_t c) {
+  return SDL_Color{static_cast<Uint8>(c & 0xFF), static_cast<Uint8>((c >> 8) & 0xFF),
+                   static_cast<Uint8>((c >> 16) & 0xFF), static_cast<Uint8>(c >> 24)};
+}
+
+SDL_BlendMode AdditiveMode() {
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                    SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+}
+
+// The SDL blend mode of an effect word, and the standard mode to fall back
+// on when the renderer refuses a composed one.
+SDL_BlendMode BlendOf(uint32_t effect, SDL_BlendMode& fallback) {
+  switch (effect & 0xFF) {
+    case 0: fallback = SDL_BLENDMODE_NONE; return SDL_BLENDMODE_NONE;
+    case 1: fallback = SDL_BLENDMODE_ADD; return AdditiveMode();
+    case 3: fallback = SDL_BLENDMODE_ADD; return SDL_BLENDMODE_ADD;
+    case 4: fallback = SDL_BLENDMODE_MOD; return SDL_BLENDMODE_MOD;
+    default: fallback = SDL_BLENDMODE_BLEND; return SDL_BLENDMODE_BLEND;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- PowerImage
+
+int PowerImage::Initialize(TPowerGraph& graph, int tex_w, int tex_h, int texture_count, int pat_w, int pat_h) {
+  if (texture_count < 1 || Initialized() || tex_w < 1 || tex_h < 1 || pat_w < 0 || pat_h < 0 || pat_w > tex_w ||
+      pat_h > tex_h || texture_count > 4096)
+    return -3;
+  for (int i = 0; i < texture_count; ++i) {
+    const int id = graph.CreateTexture(tex_w, tex_h);
+    if (id < 0) {
+      for (int t : textures) graph.ReleaseTexture(t);
+      textures.clear();
+      return -4;
+    }
+    textures.push_back(id);
+  }
+  texture_width = tex_w;
+  texture_height = tex_h;
+  pattern_width = pat_w == 0 ? tex_w : pat_w;
+  pattern_height = pat_h == 0 ? tex_h : pat_h;
+  pattern_columns = texture_width / pattern_width;
+  pattern_rows = texture_height / pattern_height;
+  patterns_per_texture = pattern_columns * pattern_rows;
+  pattern_count = texture_count * patterns_per_texture;
+  return 0;
+}
+
+int PowerImage::Upload(TPowerGraph& graph, int index, const uint32_t* pixels) {
+  if (!Initialized() || index < 0 || index >= static_cast<int>(textures.size()) || pixels == nullptr) return -3;
+  return graph.UploadTexture(textures[static_cast<size_t>(index)], pixels) ? 0 : -1;
+}
+
+int PowerImage::Finalize(TPowerGraph& graph) {
+  if (textures.empty()) return -1;
+  for (int t : textures) graph.ReleaseTexture(t);
+  textures.clear();
+  texture_width = texture_height = pattern_width = pattern_height = 0;
+  pattern_count = pattern_columns = pattern_rows = patterns_per_texture = 0;
+  return 0;
+}
+
+bool PowerImage::PatternCoords(int pattern, bool mirror, bool flip, int& texture, float& u_left, float& v_top,
+                               float& u_right, float& v_bottom) const {
+  if (textures.empty() || pattern_count < 1 || patterns_per_texture < 1 || pattern_columns < 1) return false;
+  pattern = std::clamp(pattern, 0, pattern_count - 1);
+  const int tex_index = pattern / patterns_per_texture;
+  if (tex_index >= static_cast<int>(textures.size())) return false;
+  const int k = pattern % patterns_per_texture;
+  const int c = k % pattern_columns;
+  const int r = (k / pattern_columns) % pattern_rows;
+  texture = textures[static_cast<size_t>(tex_index)];
+  u_left = static_cast<float>(c * pattern_width) / static_cast<float>(texture_width);
+  u_right = static_cast<float>(c * pattern_width + pattern_width) / static_cast<float>(texture_width);
+  v_top = static_cast<float>(r * pattern_height) / static_cast<float>(texture_height);
+  v_bottom = static_cast<float>(r * pattern_height + pattern_height) / static_cast<float>(texture_height);
+  if (mirror) std::swap(u_left, u_right);
+  if (flip) std::swap(v_top, v_bottom);
+  return true;
+}
+
+bool PowerImage::RectCoords(int texture_index, int x, int y, int w, int h, bool mirror, bool flip, int& texture,
+                            float& u_left, float& v_top, float& u_right, float& v_bottom) const {
+  if (textures.empty() || texture_index < 0 || texture_index >= static_cast<int>(textures.size())) return false;
+  texture = textures[static_cast<size_t>(texture_index)];
+  u_left = static_cast<float>(x) / static_cast<float>(texture_width);
+  u_right = static_cast<float>(x + w) / static_cast<float>(texture_width);
+  v_top = static_cast<float>(y) / static_cast<float>(texture_height);
+  v_bottom = static_cast<float>(y + h) / static_cast<float>(texture_height);
+  if (mirror) std::swap(u_left, u_right);
+  if (flip) std::swap(v_top, v_bottom);
+  return true;
+}
+
+// --------------------------------------------------------------- TPowerGraph
+
+TPowerGraph::~TPowerGraph() {
+  DestroyDevice();
+}
+
+bool TPowerGraph::CreateDevice() {
+  error_.clear();
+  if (Width < 1 || Height < 1 || Width > 8192 || Height > 8192) {
+    error_ = "Invalid surface size";
+    return false;
+  }
+  if (backend_ == VideoBackend::Null) return true;
+  if (backend_ == VideoBackend::Soft) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  } else {
+    if (!video_inited_) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = SDL_GetError();
+        return false;
+      }
+      video_inited_ = true;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // A software renderer draws straight into the window's own surface,
+    // without a GL driver behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, Hardware ? "1" : "0");
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (!Windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, flags);
+    if (window_ != nullptr) {
+      Uint32 rflags = Hardware ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+      if (VSync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+      renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+      if (renderer_ == nullptr && Hardware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (renderer_ != nullptr) SDL_RenderSetLogicalSize(renderer_, Width, Height);
+    }
+  }
+  if (renderer_ == nullptr) {
+    error_ = SDL_GetError();
+    if (error_.empty()) error_ = "Cannot create the renderer";
+    DestroyDevice();
+    return false;
+  }
+  for (auto& t : textures_)
+    if (t.live && !MakeDeviceTexture(t)) {
+      error_ = SDL_GetError();
+      DestroyDevice();
+      return false;
+    }
+  return true;
+}
+
+void TPowerGraph::DestroyDevice() {
+  for (auto& t : textures_) {
+    if (t.tex != nullptr) SDL_DestroyTexture(t.tex);
+    t.tex = nullptr;
+  }
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (surface_ != nullptr) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+bool TPowerGraph::Initialize(VideoBackend backend) {
+  if (initialized_) Finalize();
+  backend_ = backend;
+  ++counts_.initializes;
+  if (!CreateDevice()) return false;
+  initialized_ = true;
+  device_lost_ = false;
+  scene_open_ = false;
+  ResetClipRect();
+  return true;
+}
+
+void TPowerGraph::Finalize() {
+  if (!initialized_) return;
+  ++counts_.finalizes;
+  DestroyDevice();
+  initialized_ = false;
+  scene_open_ = false;
+}
+
+bool TPowerGraph::ResetDevice() {
+  DestroyDevice();
+  initialized_ = CreateDevice();
+  device_lost_ = !initialized_;
+  ResetClipRect();
+  return initialized_;
+}
+
+bool TPowerGraph::MakeDeviceTexture(Texture& t) {
+  if (renderer_ == nullptr) return true;
+  t.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+  if (t.tex == nullptr) return false;
+  SDL_UpdateTexture(t.tex, nullptr, t.pixels.data(), t.w * 4);
+  return true;
+}
+
+int TPowerGraph::CreateTexture(int w, int h) {
+  if (w < 1 || h < 1 || w > 8192 || h > 8192) return -1;
+  int id;
+  if (!free_ids_.empty()) {
+    id = free_ids_.back();
+    free_ids_.pop_back();
+  } else {
+    id = static_cast<int>(textures_.size());
+    textures_.emplace_back();
+  }
+  Texture& t = textures_[static_cast<size_t>(id)];
+  t.w = w;
+  t.h = h;
+  t.live = true;
+  // The null back end draws nothing, so it keeps no pixels either.
+  if (backend_ != VideoBackend::Null) t.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  if (!MakeDeviceTexture(t)) {
+    t = Texture{};
+    free_ids_.push_back(id);
+    return -1;
+  }
+  ++counts_.textures_created;
+  return id;
+}
+
+bool TPowerGraph::UploadTexture(int id, const uint32_t* argb_pixels) {
+  if (id < 0 || id >= static_cast<int>(textures_.size()) || argb_pixels == nullptr) return false;
+  Texture& t = textures_[static_cast<size_t>(id)];
+  if (!t.live) return false;
+  if (backend_ == VideoBackend::Null) return true;
+  std::copy(argb_pixels, argb_pixels + t.pixels.size(), t.pixels.begin());
+  if (t.tex != nullptr) SDL_UpdateTexture(t.tex, nullptr, t.pixels.data(), t.w * 4);
+  return true;
+}
+
+void TPowerGraph::ReleaseTexture(int id) {
+  if (id < 0 || id >= static_cast<int>(textures_.size())) return;
+  Texture& t = textures_[static_cast<size_t>(id)];
+  if (!t.live) return;
+  if (t.tex != nullptr) SDL_DestroyTexture(t.tex);
+  t = Texture{};
+  free_ids_.push_back(id);
+  ++counts_.textures_released;
+}
+
+int TPowerGraph::LiveTextureCount() const {
+  int n = 0;
+  for (const auto& t : textures_) n += t.live ? 1 : 0;
+  return n;
+}
+
+SDL_Texture* TPowerGraph::Tex(int id) {
+  if (id < 0 || id >= static_cast<int>(textures_.size())) return nullptr;
+  return textures_[static_cast<size_t>(id)].tex;
+}
+
+void TPowerGraph::ApplyBlend(SDL_Texture* tex, uint32_t effect) {
+  SDL_BlendMode fallback;
+  const SDL_BlendMode mode = BlendOf(effect, fallback);
+  if (tex != nullptr) {
+    if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, fallback);
+    SDL_SetTextureScaleMode(tex, Antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  } else if (renderer_ != nullptr) {
+    if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) SDL_SetRenderDrawBlendMode(renderer_, fallback);
+  }
+}
+
+// ------------------------------------------------------------------- frame
+
+void TPowerGraph::Clear(uint32_t colour) {
+  ++counts_.clears;
+  if (renderer_ == nullptr) return;
+  const SDL_Color c = ToSdl(colour);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer_);
+  if (clip_x_ != 0 || clip_y_ != 0 || clip_w_ != Width || clip_h_ != Height) {
+    const SDL_Rect r{clip_x_, clip_y_, clip_w_, clip_h_};
+    SDL_RenderSetClipRect(renderer_, &r);
+  }
+}
+
+void TPowerGraph::BeginScene() {
+  ++counts_.begin_scenes;
+  scene_open_ = true;
+}
+
+void TPowerGraph::EndScene() {
+  ++counts_.end_scenes;
+  scene_open_ = false;
+}
+
+void TPowerGraph::KeepFrame() {
+  kept_w_ = Width;
+  kept_h_ = Height;
+  kept_frame_.resize(static_cast<size_t>(Width) * static_cast<size_t>(Height) * 3);
+  if (surface_ != nullptr) {
+    SDL_LockSurface(surface_);
+    for (int y = 0; y < Height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
+                                                          static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch));
+      uint8_t* out = kept_frame_.data() + static_cast<size_t>(y) * static_cast<size_t>(Width) * 3;
+      for (int x = 0; x < Width; ++x) {
+        out[x * 3 + 0] = static_cast<uint8_t>(row[x] >> 16);
+        out[x * 3 + 1] = static_cast<uint8_t>(row[x] >> 8);
+        out[x * 3 + 2] = static_cast<uint8_t>(row[x]);
+      }
+    }
+    SDL_UnlockSurface(surface_);
+    return;
+  }
+  // The window: read the back buffer before it is presented.
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, kept_frame_.data(), Width * 3) != 0) {
+    // Some renderers read the output size rather than the logical size.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (ow > 0 && oh > 0 && ow <= 8192 && oh <= 8192) {
+      kept_w_ = ow;
+      kept_h_ = oh;
+      kept_frame_.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh) * 3);
+      if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, kept_frame_.data(), ow * 3) != 0)
+        kept_frame_.clear();
+    } else {
+      kept_frame_.clear();
+    }
+  }
+  ResetClipRect();
+}
+
+void TPowerGraph::Present() {
+  ++counts_.presents;
+  if (renderer_ == nullptr) {
+    capture_armed_ = false;
+    return;
+  }
+  if (capture_armed_) {
+    capture_armed_ = false;
+    KeepFrame();
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+bool TPowerGraph::ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
+  if (renderer_ == nullptr) return false;
+  if (surface_ != nullptr) {
+    KeepFrame();
+  }
+  if (kept_frame_.empty()) return false;
+  rgb = kept_frame_;
+  w = kept_w_;
+  h = kept_h_;
+  return true;
+}
+
+void TPowerGraph::SetClipRect(int x, int y, int w, int h) {
+  clip_x_ = x;
+  clip_y_ = y;
+  clip_w_ = std::max(0, w);
+  clip_h_ = std::max(0, h);
+  if (renderer_ == nullptr) return;
+  const SDL_Rect r{clip_x_, clip_y_, clip_w_, clip_h_};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void TPowerGraph::ResetClipRect() {
+  clip_x_ = 0;
+  clip_y_ = 0;
+  clip_w_ = Width;
+  clip_h_ = Height;
+  if (renderer_ != nullptr) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void TPowerGraph::GetClipRect(int& x, int& y, int& w, int& h) const {
+  x = clip_x_;
+  y = clip_y_;
+  w = clip_w_;
+  h = clip_h_;
+}
+
+// ------------------------------------------------------------------- quads
+
+void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], const float v[4],
+                         const uint32_t colour[4], uint32_t effect, bool colour_alpha) {
+  if (renderer_ == nullptr) return;
+  SDL_Texture* tex = Tex(texture);
+  if (tex == nullptr) return;
+  ApplyBlend(tex, effect);
+  SDL_Vertex vert[4];
+  for (int i = 0; i < 4; ++i) {
+    vert[i].position = SDL_FPoint{p[i].x + static_cast<float>(offset_x_), p[i].y + static_cast<float>(offset_y_)};
+    vert[i].color = ToSdl(colour[i]);
+    if (!colour_alpha) vert[i].color.a = 255;
+    vert[i].tex_coord = SDL_FPoint{u[i], v[i]};
+  }
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, tex, vert, 4, kIndices, 6);
+}
+
+void TPowerGraph::Quad(const PowerImage& img, int pattern, const PowerPoint p[4], const uint32_t colour[4],
+                       uint32_t effect, bool colour_alpha) {
+  ++counts_.textured;
+  if (renderer_ == nullptr) return;
+  int texture;
+  float ul, vt, ur, vb;
+  if (!img.PatternCoords(pattern, (effect & kEffectMirror) != 0, (effect & kEffectFlip) != 0, texture, ul, vt, ur, vb))
+    return;
+  const float u[4] = {ul, ur, ur, ul};
+  const float v[4] = {vt, vt, vb, vb};
+  UvQuad(texture, p, u, v, colour, effect, colour_alpha);
+}
+
+void TPowerGraph::StretchedQuad(const PowerImage& img, double x, double y, double w, double h, uint32_t colour,
+                                int pattern, uint32_t effect, bool colour_alpha) {
+  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const PowerPoint p[4] = {{fx, fy}, {fx + fw, fy}, {fx + fw, fy + fh}, {fx, fy + fh}};
+  const uint32_t c[4] = {colour, colour, colour, colour};
+  Quad(img, pattern, p, c, effect, colour_alpha);
+}
+
+void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour,
+                              int pattern, uint32_t effect, bool colour_alpha) {
+  const double hw = img.pattern_width * scale / 256.0 / 2.0;
+  const double hh = img.pattern_height * scale / 256.0 / 2.0;
+  const double a = (angle % 256) * (2.0 * M_PI / 256.0);
+  const double cs = std::cos(a), sn = std::sin(a);
+  const double dx[4] = {-hw, hw, hw, -hw};
+  const double dy[4] = {-hh, -hh, hh, hh};
+  PowerPoint p[4];
+  for (int i = 0; i < 4; ++i) {
+    p[i].x = static_cast<float>(x + dx[i] * cs - dy[i] * sn);
+    p[i].y = static_cast<float>(y + dx[i] * sn + dy[i] * cs);
+  }
+  const uint32_t c[4] = {colour, colour, colour, colour};
+  Quad(img, pattern, p, c, effect, colour_alpha);
+}
+
+void TPowerGraph::Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) {
+  StretchedQuad(img, x, y, img.pattern_width, img.pattern_height, 0xFFFFFFFFu, pattern, effect, false);
+}
+
+void TPowerGraph::DrawScaled(const PowerImage& img, int x, int y, int scale, int pattern, uint32_t effect) {
+  StretchedQuad(img, x, y, img.pattern_width * scale / 256.0, img.pattern_height * scale / 256.0, 0xFFFFFFFFu,
+                pattern, effect, false);
+}
+
+void TPowerGraph::DrawColored(const PowerImage& img, int x, int y, uint32_t colour, int pattern, uint32_t effect) {
+  StretchedQuad(img, x, y, img.pattern_width, img.pattern_height, colour, pattern, effect,
+                (effect & kEffectAlphaScale) != 0);
+}
+
+void TPowerGraph::DrawColoredScaled(const PowerImage& img, int x, int y, int scale, uint32_t colour, int pattern,
+                                    uint32_t effect) {
+  StretchedQuad(img, x, y, img.pattern_width * scale / 256.0, img.pattern_height * scale / 256.0, colour, pattern,
+                effect, (effect & kEffectAlphaScale) != 0);
+}
+
+void TPowerGraph::DrawStretched(const PowerImage& img, int x, int y, int w, int h, int pattern, uint32_t effect) {
+  StretchedQuad(img, x, y, w, h, 0xFFFFFFFFu, pattern, effect, false);
+}
+
+void TPowerGraph::DrawStretchedColored(const PowerImage& img, int x, int y, int w, int h, int pattern,
+                                       uint32_t colour, uint32_t effect) {
+  StretchedQuad(img, x, y, w, h, colour, pattern, effect, (effect & kEffectAlphaScale) != 0);
+}
+
+void TPowerGraph::DrawRotated(const PowerImage& img, double x, double y, int angle, int scale, int pattern,
+                              uint32_t effect) {
+  RotatedQuad(img, x, y, angle, scale, 0xFFFFFFFFu, pattern, effect, false);
+}
+
+void TPowerGraph::DrawRotatedInt(const PowerImage& img, int x, int y, int angle, int scale, int pattern,
+                                 uint32_t effect) {
+  RotatedQuad(img, x, y, angle, scale, 0xFFFFFFFFu, pattern, effect, false);
+}
+
+void TPowerGraph::DrawRotatedColored(const PowerImage& img, double x, double y, int angle, int scale,
+                                     uint32_t colour, int pattern, uint32_t effect) {
+  RotatedQuad(img, x, y, angle, scale, colour, pattern, effect, (effect & kEffectAlphaScale) != 0);
+}
+
+void TPowerGraph::DrawPart(const PowerImage& img, int x, int y, int texture_index, int src_x, int src_y, int w, int h,
+                           uint32_t colour, uint32_t effect) {
+  ++counts_.textured;
+  if (renderer_ == nullptr) return;
+  int texture;
+  float ul, vt, ur, vb;
+  if (!img.RectCoords(texture_index, src_x, src_y, w, h, (effect & kEffectMirror) != 0, (effect & kEffectFlip) != 0,
+                      texture, ul, vt, ur, vb))
+    return;
+  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  const PowerPoint p[4] = {{fx, fy}, {fx + w, fy}, {fx + w, fy + h}, {fx, fy + h}};
+  const float u[4] = {ul, ur, ur, ul};
+  const float v[4] = {vt, vt, vb, vb};
+  const uint32_t c[4] = {colour, colour, colour, colour};
+  UvQuad(texture, p, u, v, c, effect, (effect & kEffectAlphaScale) != 0);
+}
+
+void TPowerGraph::TexQuad(const PowerImage& img, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                          int pattern, uint32_t effect) {
+  TexQuadColored(img, x1, y1, x2, y2, x3, y3, x4, y4, pattern, 0xFFFFFFFFu, effect);
+}
+
+void TPowerGraph::TexQuadColored(const PowerImage& img, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                                 int y4, int pattern, uint32_t colour, uint32_t effect) {
+  const PowerPoint p[4] = {{static_cast<float>(x1), static_cast<float>(y1)},
+                           {static_cast<float>(x2), static_cast<float>(y2)},
+                           {static_cast<float>(x3), static_cast<float>(y3)},
+                           {static_cast<float>(x4), static_cast<float>(y4)}};
+  const uint32_t c[4] = {colour, colour, colour, colour};
+  Quad(img, pattern, p, c, effect, (effect & kEffectAlphaScale) != 0);
+}
+
+void TPowerGraph::DrawAlongLine(const PowerImage& img, int x1, int y1, int x2, int y2, int half_width, int start,
+                                int shift, int period, int length, uint32_t colour, int pattern, uint32_t effect) {
+  ++counts_.textured;
+  if (renderer_ == nullptr) return;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  if (len < 0.5 || img.pattern_width < 1) return;
+  int texture;
+  float ul, vt, ur, vb;
+  if (!img.PatternCoords(pattern, false, (effect & kEffectFlip) != 0, texture, ul, vt, ur, vb)) return;
+  const double ux = dx / len, uy = dy / len;
+  const double nx = -uy * half_width, ny = ux * half_width;
+  const uint32_t c[4] = {colour, colour, colour, colour};
+  const bool calpha = (effect & kEffectAlphaScale) != 0;
+  // Texel column -> u inside the pattern.
+  auto u_at = [&](double texel) {
+    return static_cast<float>(ul + (ur - ul) * std::clamp(texel / img.pattern_width, 0.0, 1.0));
+  };
+  if (period < 1 || length < 1) {
+    const PowerPoint p[4] = {{static_cast<float>(x1 + nx), static_cast<float>(y1 + ny)},
+                             {static_cast<float>(x2 + nx), static_cast<float>(y2 + ny)},
+                             {static_cast<float>(x2 - nx), static_cast<float>(y2 - ny)},
+                             {static_cast<float>(x1 - nx), static_cast<float>(y1 - ny)}};
+    const float u[4] = {ul, ur, ur, ul};
+    const float v[4] = {vt, vt, vb, vb};
+    UvQuad(texture, p, u, v, c, effect, calpha);
+    return;
+  }
+  const double texels_per_pixel = static_cast<double>(period) / length;
+  double s = 0;
+  double t = std::fmod(static_cast<double>(shift), period);
+  if (t < 0) t += period;
+  // One piece per period of the pattern, bounded so a degenerate call
+  // cannot run away.
+  for (int piece = 0; piece < 1024 && s < len; ++piece) {
+    const double to_wrap = (period - t) / texels_per_pixel;
+    const double s_end = std::min(len, s + to_wrap);
+    const double t_end = t + (s_end - s) * texels_per_pixel;
+    const PowerPoint p[4] = {{static_cast<float>(x1 + ux * s + nx), static_cast<float>(y1 + uy * s + ny)},
+                             {static_cast<float>(x1 + ux * s_end + nx), static_cast<float>(y1 + uy * s_end + ny)},
+                             {static_cast<float>(x1 + ux * s_end - nx), static_cast<float>(y1 + uy * s_end - ny)},
+                             {static_cast<float>(x1 + ux * s - nx), static_cast<float>(y1 + uy * s - ny)}};
+    const float u0 = u_at(start + t), u1 = u_at(start + t_end);
+    const float u[4] = {u0, u1, u1, u0};
+    const float v[4] = {vt, vt, vb, vb};
+    UvQuad(texture, p, u, v, c, effect, calpha);
+    s = s_end;
+    t = 0;
+  }
+}
+
+// ------------------------------------------------------------------ shapes
+
+void TPowerGraph::ColourQuad(const PowerPoint p[4], const uint32_t colour[4], uint32_t effect) {
+  ++counts_.fills;
+  if (renderer_ == nullptr) return;
+  ApplyBlend(nullptr, effect);
+  SDL_Vertex vert[4];
+  for (int i = 0; i < 4; ++i) {
+    vert[i].position = SDL_FPoint{p[i].x + static_cast<float>(offset_x_), p[i].y + static_cast<float>(offset_y_)};
+    vert[i].color = ToSdl(colour[i]);
+    vert[i].tex_coord = SDL_FPoint{0, 0};
+  }
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, nullptr, vert, 4, kIndices, 6);
+}
+
+void TPowerGraph::FillRect(int x, int y, int w, int h, uint32_t colour, uint32_t effect) {
+  ++counts_.fills;
+  if (renderer_ == nullptr || w <= 0 || h <= 0) return;
+  ApplyBlend(nullptr, effect);
+  const SDL_Color c = ToSdl(colour);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  const SDL_Rect r{x + offset_x_, y + offset_y_, w, h};
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+void TPowerGraph::FillFrameRect(int x, int y, int w, int h, uint32_t outline, uint32_t fill, uint32_t effect) {
+  ++counts_.fills;
+  if (renderer_ == nullptr || w <= 0 || h <= 0) return;
+  ApplyBlend(nullptr, effect);
+  SDL_Color c = ToSdl(fill);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  if (w > 2 && h > 2) {
+    const SDL_Rect inner{x + offset_x_ + 1, y + offset_y_ + 1, w - 2, h - 2};
+    SDL_RenderFillRect(renderer_, &inner);
+  }
+  c = ToSdl(outline);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  const SDL_Rect r{x + offset_x_, y + offset_y_, w, h};
+  SDL_RenderDrawRect(renderer_, &r);
+}
+
+void TPowerGraph::FillQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, uint32_t colour,
+                           uint32_t effect) {
+  FillQuadGradient(x1, y1, x2, y2, x3, y3, x4, y4, colour, colour, colour, colour, effect);
+}
+
+void TPowerGraph::FillQuadGradient(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, uint32_t c1,
+                                   uint32_t c2, uint32_t c3, uint32_t c4, uint32_t effect) {
+  const PowerPoint p[4] = {{static_cast<float>(x1), static_cast<float>(y1)},
+                           {static_cast<float>(x2), static_cast<float>(y2)},
+                           {static_cast<float>(x3), static_cast<float>(y3)},
+                           {static_cast<float>(x4), static_cast<float>(y4)}};
+  const uint32_t c[4] = {c1, c2, c3, c4};
+  ColourQuad(p, c, effect);
+}
+
+void TPowerGraph::Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t effect) {
+  ++counts_.lines;
+  if (renderer_ == nullptr) return;
+  ApplyBlend(nullptr, effect);
+  const SDL_Color c = ToSdl(colour);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderDrawLine(renderer_, x1 + offset_x_, y1 + offset_y_, x2 + offset_x_, y2 + offset_y_);
+}
+
+void TPowerGraph::SmoothLine(double x1, double y1, double x2, double y2, uint32_t colour) {
+  ++counts_.lines;
+  if (renderer_ == nullptr) return;
+  ApplyBlend(nullptr, 2);
+  const SDL_Color c = ToSdl(colour);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderDrawLineF(renderer_, static_cast<float>(x1 + offset_x_), static_cast<float>(y1 + offset_y_),
+                      static_cast<float>(x2 + offset_x_), static_cast<float>(y2 + offset_y_));
+}
+
+}  // namespace vrl

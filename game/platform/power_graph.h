@@ -1,0 +1,237 @@
+// The game's renderer, TPowerGraph: a drawing surface of Width x Height
+// pixels, scenes, clear, clip rectangle, drawing offset, textured, coloured,
+// scaled and rotated quads, lines, blend effects and present, over the SDL2
+// renderer. Three back ends:
+//   window  a real window (GPU or software renderer, render batching on);
+//   soft    an off-screen software surface (pixel tests, frame capture);
+//   null    nothing drawn, every call counted (headless servers and tests).
+// Every back end runs the callers' drawing code; only the pixels differ.
+//
+// Colours are 32-bit words $AABBGGRR (red in the low byte). Effect words:
+// low byte 0 opaque, 1 additive, 2 and 9 alpha blend, 3 alpha-additive,
+// 4 multiply (5..8 draw as alpha blend); 0x100 makes the colour's alpha
+// scale the texture's alpha, 0x200 mirrors left to right, 0x400 flips top to
+// bottom. Scales are in 1/256 of natural size; angles are byte angles (256 a
+// full turn). Unrotated drawings put the pattern's top-left corner at (x, y),
+// rotated ones centre it there.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace vrl {
+
+enum class VideoBackend { Window, Soft, Null };
+
+// VRL_VIDEO=window|soft|null (read by the caller once at start); an unset
+// or unknown value gives the window.
+VideoBackend VideoBackendFromText(const char* text);
+
+constexpr uint32_t kEffectAlphaScale = 0x100;
+constexpr uint32_t kEffectMirror = 0x200;
+constexpr uint32_t kEffectFlip = 0x400;
+
+// Texture formats (Direct3D numbering) of the start-up's choice of
+// opaque and alpha textures.
+constexpr int kFormatA8R8G8B8 = 21, kFormatX8R8G8B8 = 22, kFormatR5G6B5 = 23, kFormatA4R4G4B4 = 26;
+
+class TPowerGraph;
+
+// An image as the renderer draws it: equal patterns laid row by row over one
+// or more textures of one size.
+struct PowerImage {
+  int texture_width = 0, texture_height = 0;
+  int pattern_width = 0, pattern_height = 0;
+  int pattern_count = 0, pattern_columns = 0, pattern_rows = 0, patterns_per_texture = 0;
+  std::vector<int> textures;  // texture ids of the renderer
+
+  bool Initialized() const { return !textures.empty(); }
+  // Sets the grid for texture_count textures; a pattern size of 0 takes the
+  // texture size. -3 for a bad size or count, or when already initialised;
+  // -4 when the renderer refuses a texture (those made so far are released).
+  // The textures are created blank; Upload fills them.
+  int Initialize(TPowerGraph& graph, int tex_w, int tex_h, int texture_count, int pat_w, int pat_h);
+  // Fills texture `index` from tex_w x tex_h A8R8G8B8 pixels (0xAARRGGBB,
+  // top row first), taken as they are. -3 when not initialised or the index
+  // is out of range.
+  int Upload(TPowerGraph& graph, int index, const uint32_t* pixels);
+  // Releases the textures; -1 when there was nothing to release.
+  int Finalize(TPowerGraph& graph);
+  // Texture and corner coordinates of a pattern (clamped into range);
+  // false when the image has no textures or no patterns.
+  bool PatternCoords(int pattern, bool mirror, bool flip, int& texture, float& u_left, float& v_top,
+                     float& u_right, float& v_bottom) const;
+  bool RectCoords(int texture_index, int x, int y, int w, int h, bool mirror, bool flip, int& texture,
+                  float& u_left, float& v_top, float& u_right, float& v_bottom) const;
+};
+
+// What the null back end counts (the others count too).
+struct PowerGraphCounts {
+  uint64_t clears = 0, begin_scenes = 0, end_scenes = 0, presents = 0;
+  uint64_t textured = 0;  // textured quads of every kind
+  uint64_t fills = 0;     // coloured rectangles and quads
+  uint64_t lines = 0;
+  uint64_t textures_created = 0, textures_released = 0;
+  uint64_t initializes = 0, finalizes = 0;
+};
+
+struct PowerPoint {
+  float x = 0, y = 0;
+};
+
+class TPowerGraph {
+ public:
+  TPowerGraph() = default;
+  ~TPowerGraph();
+  TPowerGraph(const TPowerGraph&) = delete;
+  TPowerGraph& operator=(const TPowerGraph&) = delete;
+
+  // Settings read by Initialize.
+  int Width = 640, Height = 480;
+  bool Windowed = false;
+  bool VSync = false;
+  bool Hardware = true;
+  bool LowBitDepth = false;
+  std::string Caption = "Vorlane";
+  // Texture filtering while drawing (on: smooth scaling).
+  bool Antialias = true;
+
+  // Creates the device of the back end. False with ErrorText() set.
+  bool Initialize(VideoBackend backend);
+  // Releases the device and every texture's device copy; the textures'
+  // pixels are kept so that Initialize or ResetDevice bring them back.
+  void Finalize();
+  bool IsInitialized() const { return initialized_; }
+  // A lost device: creates the renderer again and uploads every live
+  // texture from its kept pixels.
+  bool ResetDevice();
+  // The window back end reports a lost device through this check
+  // (SDL_RENDER_DEVICE_RESET / TARGETS_RESET); the main window calls
+  // ResetDevice when it has the focus.
+  void NoteDeviceLost() { device_lost_ = true; }
+  bool DeviceLost() const { return device_lost_; }
+  VideoBackend Backend() const { return backend_; }
+  const std::string& ErrorText() const { return error_; }
+
+  // Textures: created and released at load time, never per frame.
+  int CreateTexture(int w, int h);  // blank; -1 on failure
+  bool UploadTexture(int id, const uint32_t* argb_pixels);
+  void ReleaseTexture(int id);
+  int LiveTextureCount() const;
+
+  // Frame.
+  void Clear(uint32_t colour);
+  void BeginScene();
+  void EndScene();
+  void Present();
+  void SetClipRect(int x, int y, int w, int h);
+  void ResetClipRect();
+  void SetDrawOffset(int x, int y) {
+    offset_x_ = x;
+    offset_y_ = y;
+  }
+  int DrawOffsetX() const { return offset_x_; }
+  int DrawOffsetY() const { return offset_y_; }
+  void GetClipRect(int& x, int& y, int& w, int& h) const;
+
+  // Images.
+  void Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect);
+  void DrawScaled(const PowerImage& img, int x, int y, int scale, int pattern, uint32_t effect);
+  void DrawColored(const PowerImage& img, int x, int y, uint32_t colour, int pattern, uint32_t effect);
+  void DrawColoredScaled(const PowerImage& img, int x, int y, int scale, uint32_t colour, int pattern,
+                         uint32_t effect);
+  void DrawStretched(const PowerImage& img, int x, int y, int w, int h, int pattern, uint32_t effect);
+  void DrawStretchedColored(const PowerImage& img, int x, int y, int w, int h, int pattern, uint32_t colour,
+                            uint32_t effect);
+  void DrawRotated(const PowerImage& img, double x, double y, int angle, int scale, int pattern, uint32_t effect);
+  void DrawRotatedInt(const PowerImage& img, int x, int y, int angle, int scale, int pattern, uint32_t effect);
+  void DrawRotatedColored(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour,
+                          int pattern, uint32_t effect);
+  // A rectangle of texture `texture_index` of the image, drawn unscaled.
+  void DrawPart(const PowerImage& img, int x, int y, int texture_index, int src_x, int src_y, int w, int h,
+                uint32_t colour, uint32_t effect);
+  // Corners top-left, top-right, bottom-right, bottom-left.
+  void TexQuad(const PowerImage& img, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int pattern,
+               uint32_t effect);
+  void TexQuadColored(const PowerImage& img, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                      int pattern, uint32_t colour, uint32_t effect);
+  // A textured band from (x1, y1) to (x2, y2), half_width pixels to each
+  // side. The pattern's texture runs along the band: `shift` pixels of a
+  // pattern `period` pixels long are skipped at the start, and `length`
+  // pixels of band hold one period, so the pattern repeats along long bands.
+  // `start` is the first texel column used across the pattern (usually 0).
+  void DrawAlongLine(const PowerImage& img, int x1, int y1, int x2, int y2, int half_width, int start, int shift,
+                     int period, int length, uint32_t colour, int pattern, uint32_t effect);
+
+  // Shapes.
+  void FillRect(int x, int y, int w, int h, uint32_t colour, uint32_t effect);
+  void FillFrameRect(int x, int y, int w, int h, uint32_t outline, uint32_t fill, uint32_t effect);
+  void FillQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, uint32_t colour, uint32_t effect);
+  void FillQuadGradient(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, uint32_t c1, uint32_t c2,
+                        uint32_t c3, uint32_t c4, uint32_t effect);
+  void Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t effect);
+  // A one-pixel alpha-blended line at sub-pixel positions.
+  void SmoothLine(double x1, double y1, double x2, double y2, uint32_t colour);
+
+  // Frame capture: with capture armed, the next Present keeps a copy of the
+  // finished frame. ReadFrame gives the kept copy (window) or the surface
+  // (soft) as top-down RGB rows; false with the null back end or before any
+  // frame.
+  void ArmCapture() { capture_armed_ = true; }
+  bool ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h);
+
+  const PowerGraphCounts& Counts() const { return counts_; }
+  void ResetCounts() { counts_ = {}; }
+  SDL_Window* Window() const { return window_; }
+  SDL_Surface* Surface() const { return surface_; }
+
+ private:
+  struct Texture {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    bool live = false;
+    std::vector<uint32_t> pixels;  // kept for device re-creation (not with null)
+  };
+  bool CreateDevice();
+  void DestroyDevice();
+  bool MakeDeviceTexture(Texture& t);
+  SDL_Texture* Tex(int id);
+  void ApplyBlend(SDL_Texture* tex, uint32_t effect);
+  // A textured quad (corners TL, TR, BR, BL in screen space before the
+  // offset) with one colour per corner.
+  void Quad(const PowerImage& img, int pattern, const PowerPoint p[4], const uint32_t colour[4], uint32_t effect,
+            bool colour_alpha);
+  void UvQuad(int texture, const PowerPoint p[4], const float u[4], const float v[4], const uint32_t colour[4],
+              uint32_t effect, bool colour_alpha);
+  void ColourQuad(const PowerPoint p[4], const uint32_t colour[4], uint32_t effect);
+  void RotatedQuad(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour, int pattern,
+                   uint32_t effect, bool colour_alpha);
+  void StretchedQuad(const PowerImage& img, double x, double y, double w, double h, uint32_t colour, int pattern,
+                     uint32_t effect, bool colour_alpha);
+  void KeepFrame();
+
+  VideoBackend backend_ = VideoBackend::Null;
+  bool initialized_ = false;
+  bool device_lost_ = false;
+  bool capture_armed_ = false;
+  bool scene_open_ = false;
+  std::string error_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  bool video_inited_ = false;
+  std::vector<Texture> textures_;
+  std::vector<int> free_ids_;
+  int offset_x_ = 0, offset_y_ = 0;
+  int clip_x_ = 0, clip_y_ = 0, clip_w_ = 0, clip_h_ = 0;
+  std::vector<uint8_t> kept_frame_;  // RGB rows of the last armed present
+  int kept_w_ = 0, kept_h_ = 0;
+  PowerGraphCounts counts_;
+};
+
+}  // namespace vrl

@@ -1,0 +1,62 @@
+// The frame timer, TPowerTimer: run from the idle time of the main loop, it
+// owes FPS ticks per second of wall-clock time. Each idle pass measures the
+// time since the previous pass, adds the ticks owed to a fractional debt,
+// cuts the debt to eight and calls the frame routine once per whole tick.
+// A pass two seconds or more after the previous one runs exactly one tick.
+//
+// With the fixed clock (VRL_FIXED_CLOCK) every pass runs exactly one tick,
+// and each tick advances the millisecond clock (GetTickCount) by 20.
+#pragma once
+#include <cstdint>
+
+namespace vrl {
+
+class TPowerTimer {
+ public:
+  using TickFn = void (*)(void* ctx);
+
+  int FPS() const { return fps_; }
+  // Values outside 1..240 are ignored.
+  void SetFPS(int fps) {
+    if (fps >= 1 && fps <= 240) fps_ = fps;
+  }
+  bool MayProcess = false;
+
+  // Sets the time of the "previous pass" (start of the run).
+  void Start(uint64_t counter) {
+    last_ = counter;
+    have_last_ = true;
+  }
+
+  // One idle pass at performance counter `counter` (ticking at `frequency`
+  // per second). Calls `tick` once per whole tick owed, at most eight, while
+  // MayProcess stays on. Returns the number of calls made. While MayProcess
+  // is off the pass does nothing at all, not even measure.
+  int Pass(uint64_t counter, uint64_t frequency, TickFn tick, void* ctx);
+
+  // The pass rate (passes per second) for a gap of `elapsed` counts:
+  // frequency / elapsed rounded half to even; 2147483647 for no gap.
+  static int32_t PassRate(uint64_t elapsed, uint64_t frequency);
+
+  double Debt() const { return debt_; }
+  void SetFixedClock(bool on) { fixed_ = on; }
+  bool FixedClock() const { return fixed_; }
+
+ private:
+  int fps_ = 50;
+  double debt_ = 0;
+  uint64_t last_ = 0;
+  bool have_last_ = false;
+  bool fixed_ = false;
+};
+
+// The millisecond tick count: milliseconds since start, or with the fixed
+// clock a count that only AdvanceFixedClock moves.
+uint32_t GetTickCount();
+void UseFixedClock(bool on);
+bool FixedClockInUse();
+void AdvanceFixedClock(uint32_t ms);
+uint64_t PerformanceCounter();
+uint64_t PerformanceFrequency();
+
+}  // namespace vrl

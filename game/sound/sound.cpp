@@ -1,0 +1,181 @@
+#include "game/sound/sound.h"
+
+#include <algorithm>
+
+#include "common/file_paths.h"
+#include "common/game_math.h"
+#include "game/sound/models.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_host.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/player_io.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+static_assert(SND_VOTE == kFixedSoundCount);
+
+namespace {
+std::unique_ptr<SoundBackend>& BackendSlot() {
+  static std::unique_ptr<SoundBackend> backend;
+  return backend;
+}
+
+const char* const kSoundFiles[kFixedSoundCount] = {
+    "1_min.wav", "5_min.wav", "ammopkup.wav", "armor.wav", "bfg_fire.wav", "Bounce.wav", "button.wav",
+    "Damage2.wav", "Damage3.wav", "Dr1_end.wav", "DR1_STRT.wav", "Error.wav", "excellent.wav", "expl.wav",
+    "fight.wav", "flight.wav", "gameend.wav", "gauntl_r1.wav", "gauntl_r2.wav", "gib1.wav", "gib2.wav",
+    "Grenade.wav", "haste.wav", "health100.wav", "health25.wav", "health5.wav", "health50.wav", "hit.wav",
+    "holdable.wav", "humiliation.wav", "impressive.wav", "invisibility.wav", "jumppad.wav", "lava.wav",
+    "lg_hum.wav", "lg_start.wav", "machine.wav", "menu2.wav", "menu3.wav", "noammo.wav", "one.wav",
+    "plasma.wav", "poweruprespawn.wav", "prepare.wav", "protect3.wav", "quaddamage.wav", "rail.wav",
+    "regen.wav", "regeneration.wav", "respawn.wav", "rocket.wav", "shard.wav", "shotgun.wav",
+    "sudden_death.wav", "talk.wav", "three.wav", "two.wav", "wearoff.wav", "wpkup.wav", "gauntl_a.wav",
+    "takenlead.wav", "lostlead.wav", "tiedlead.wav", "redleads.wav", "blueleads.wav", "teamstied.wav",
+    "flagcap.wav", "flagret.wav", "flagtk.wav", "domtake.wav", "domtake2.wav", "vote.wav",
+};
+
+// A sound this far from the centre of the screen (or farther) is not heard.
+constexpr double kHearRangeX = 450;
+constexpr double kHearRangeY = 350;
+}  // namespace
+
+const char* SoundFileName(int id) {
+  return id >= 1 && id <= kFixedSoundCount ? kSoundFiles[id - 1] : nullptr;
+}
+
+SoundState& Sound() {
+  static SoundState state;
+  return state;
+}
+
+SoundBackend* Backend() { return BackendSlot().get(); }
+
+void SetSoundBackend(std::unique_ptr<SoundBackend> backend) { BackendSlot() = std::move(backend); }
+
+void StartSound(const SoundStartOptions& options) {
+  SoundState& st = Sound();
+  st.BaseDir = options.base_dir;
+  st.GameDir = options.game_dir;
+  st.SoundEnabled = (options.soundtype == "0" || options.nosound_switch) ? 0 : 1;
+  if (!st.SoundEnabled) {
+    ConsoleWindowLine("Sound disabled.");
+    return;
+  }
+  if (!Backend()) SetSoundBackend(CreateSdlMixerBackend());
+  SoundBackend* b = Backend();
+  if (!b->Init(44100, 64)) {
+    ConsolePrint("Error initializing sound: " + b->LastError());
+    st.SoundEnabled = 0;
+    b->Close();
+  }
+  st.SampleMode = options.soundtype == "1" ? kSampleModeSoftware : kSampleModeHardware;
+  ConsoleWindowLine("Loading sounds...");
+  LoadSounds();
+  b->SetListener(0, 0, 0);
+}
+
+void LoadSample(int id, const std::string& file) {
+  SoundState& st = Sound();
+  SoundBackend* b = Backend();
+  if (id < 1 || id > kMaxSoundId || !b) return;
+  if (!st.GameDir.empty()) {
+    if (auto path = ResolveName(st.GameDir, "sound/" + file)) {
+      const int32_t h = b->LoadSample(*path, st.SampleMode);
+      if (h == 0)
+        ConsolePrint("Error loading souns sample... " + file);
+      else
+        st.Samples[id] = h;
+      return;
+    }
+  }
+  auto path = ResolveName(st.BaseDir, "sound/" + file);
+  st.Samples[id] = path ? b->LoadSample(*path, st.SampleMode) : 0;
+}
+
+void LoadSounds() {
+  SoundState& st = Sound();
+  const auto folder = ResolveName(st.BaseDir, "sound");
+  if (!folder || !DirectoryExists(*folder)) {
+    st.SoundEnabled = 0;
+    ConsolePrint("^1No sounds found. Sound disabled.");
+    return;
+  }
+  // Load order of the sample table: 1..40, 42..60, 41, 61..72.
+  for (int id = 1; id <= 40; ++id) LoadSample(id, kSoundFiles[id - 1]);
+  for (int id = 42; id <= 60; ++id) LoadSample(id, kSoundFiles[id - 1]);
+  LoadSample(SND_ONE, kSoundFiles[SND_ONE - 1]);
+  for (int id = 61; id <= kFixedSoundCount; ++id) LoadSample(id, kSoundFiles[id - 1]);
+  st.SampleCount = kFixedSoundCount;
+  if (SoundBackend* b = Backend())
+    for (int id = 1; id <= kFixedSoundCount; ++id) b->SetSampleMinMaxDistance(st.Samples[id], 0.0f, 1000.0f);
+}
+
+int SoundPan(double d) {
+  const GameVars& v = Vars();
+  // Without stereo every sound is centred (both ears alike).
+  if (v.s_stereo != 1) return 127;
+  const int64_t divisor = v.s_channelapproach / 3 + 3;
+  int64_t p = Round(d) / divisor + 127;  // integer division truncates toward zero
+  p = std::clamp<int64_t>(p, 0, 255);
+  // Reversed stereo mirrors the pan around the centre.
+  if (v.s_reversestereo) p = 255 - p;
+  return static_cast<int>(p);
+}
+
+void SoundPlayAt(int id, double x, double y) {
+  const SoundState& st = Sound();
+  const GameVars& v = Vars();
+  if (!st.SoundEnabled || v.volume == 0) return;
+  int pan;
+  const bool one_screen_map = Grid().bricks_x == 20 && Grid().bricks_y == 30;
+  if (!one_screen_map && v.cameratype == 1 && x > 0 && y > 0) {
+    if (!host::FollowedPlayerPresent()) return;
+    // Position relative to the centre of the screen.
+    int view_x = 0, view_y = 0;
+    if (auto f = Services().GetViewOffset) f(view_x, view_y);
+    const double dx = x + view_x - host::ScreenWidth() / 2;
+    const double dy = y + view_y - host::ScreenHeight() / 2;
+    if (dx < -kHearRangeX || dx > kHearRangeX || dy < -kHearRangeY || dy > kHearRangeY) return;
+    pan = SoundPan(dx);
+  } else {
+    pan = SoundPan(x - 320);
+    if (x == 0 && y == 0) pan = 127;
+  }
+  if (id < 0 || id > kMaxSoundId) return;
+  SoundBackend* b = Backend();
+  if (!b) return;
+  const int channel = b->PlaySample(st.Samples[id]);
+  if (channel < 0) return;
+  b->SetChannelVolume(channel, static_cast<int>(v.volume * 2.5));
+  b->SetChannelPan(channel, pan);
+}
+
+void InstallSoundServices() {
+  Services().PlaySoundAt = SoundPlayAt;
+  Hooks().AssignPlayerModel = AssignPlayerModel;
+  Hooks().ReloadPlayerModels = ReloadPlayerModels;
+}
+
+void ShutdownSound() {
+  SoundState& st = Sound();
+  ShutdownMusic();
+  if (SoundBackend* b = Backend()) {
+    for (int id = 1; id <= st.SampleCount && id <= kMaxSoundId; ++id) {
+      if (st.Samples[id]) b->FreeSample(st.Samples[id]);
+      st.Samples[id] = 0;
+    }
+    b->Close();
+  }
+  st.SoundEnabled = 0;
+}
+
+void ResetSound() {
+  SetSoundBackend(nullptr);
+  Sound() = SoundState{};
+  ResetMusic();
+}
+
+}  // namespace vrl

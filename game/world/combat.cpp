@@ -1,0 +1,136 @@
+#include "game/world/combat.h"
+
+#include <array>
+#include <cmath>
+
+#include "common/game_math.h"
+#include "game/world/effects.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/player_physics.h"
+#include "game/world/spawning.h"
+#include "game/world/weapons.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+namespace {
+
+struct DegreeTables {
+  std::array<double, 361> sin{}, cos{};
+  DegreeTables() {
+    for (int i = 0; i <= 360; ++i) {
+      const double r = i * M_PI / 180.0;
+      sin[static_cast<size_t>(i)] = std::sin(r);
+      cos[static_cast<size_t>(i)] = std::cos(r);
+    }
+  }
+};
+
+const DegreeTables& Tables() {
+  static const DegreeTables tables;
+  return tables;
+}
+
+bool IdInUse(uint16_t id) {
+  for (int i = 0; i < kMaxObjects; ++i)
+    if (GameObject(i)->dxid == id) return true;
+  for (int s = 0; s < kMaxPlayers; ++s)
+    if (const Tplayer* p = Player(s); p != nullptr && p->dxid == id) return true;
+  return false;
+}
+
+}  // namespace
+
+uint16_t FreshObjectId(int32_t bound) {
+  // Random draws find a free id almost at once (at most 1009 of 65534 are
+  // taken); the bounded loop and the scan keep a small bound from spinning.
+  for (int tries = 0; tries < 100000; ++tries) {
+    const auto id = static_cast<uint16_t>(Random(bound));
+    if (id != 0 && !IdInUse(id)) return id;
+  }
+  for (int32_t id = 1; id < bound && id <= 65535; ++id)
+    if (!IdInUse(static_cast<uint16_t>(id))) return static_cast<uint16_t>(id);
+  return 0;
+}
+
+CombatLinks& Links() {
+  static CombatLinks links;
+  return links;
+}
+
+void DrawWorld(const WorldDrawCall& call) {
+  if (auto f = Services().DrawWorldImage) f(call);
+}
+
+int NormalizeDegree(int64_t degree) {
+  int64_t d = degree % 360;
+  if (d < 0) d += 360;
+  return static_cast<int>(d);
+}
+
+double CosDeg(int64_t degree) { return Tables().cos[static_cast<size_t>(NormalizeDegree(degree))]; }
+double SinDeg(int64_t degree) { return Tables().sin[static_cast<size_t>(NormalizeDegree(degree))]; }
+
+int ShotDirection(double fangle) {
+  if (!std::isfinite(fangle)) return 270;  // as for an angle of 0
+  return NormalizeDegree(Round(fangle - 90.0));
+}
+
+bool CombatRecording() {
+  auto f = Services().DemoRecording;
+  return f != nullptr && f();
+}
+
+void CombatRecord(uint8_t kind, const uint8_t* body, size_t len) {
+  if (!CombatRecording()) return;
+  if (auto f = Services().DemoWriteRecord) f(kind, body, len);
+}
+
+void CombatSendAll(const uint8_t* msg, size_t len, bool acknowledged) {
+  if (auto f = Services().NetSendToAll) f(msg, len, acknowledged);
+}
+
+void CombatSendHost(const uint8_t* msg, size_t len, bool acknowledged) {
+  if (auto f = Services().NetSendToHost) f(msg, len, acknowledged);
+}
+
+void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged) {
+  if (auto f = Services().NetSendToPlayer) f(player, msg, len, acknowledged);
+}
+
+uint32_t CurrentFrameTime() { return ControlFrame().FrameTime; }
+uint8_t CurrentGameFrames() { return MatchFlow().GameFrames; }
+
+bool IsTeamGame() { return IsTeamGameType(Vars().gametype); }
+
+bool MatchIsOver() { return MatchFlow().MatchOver != 0; }
+
+bool HeadUnderLiquid(const Tplayer& p) {
+  return p.crouch ? PlayerInLiquidUpper(p) : PlayerInLiquidHead(p);
+}
+
+void CallUpdateAimPoint(Tplayer& p) {
+  UpdateAimPoint(p, p.aim, static_cast<double>(Round(p.y)), static_cast<double>(Round(p.x)));
+}
+
+int16_t RoundWord(double v) {
+  const int64_t r = Round(v);
+  return static_cast<int16_t>(r < -32768 ? -32768 : (r > 32767 ? 32767 : r));
+}
+
+void PlaySoundAtPlayer(int sound, const Tplayer& p) { PlaySoundAt(sound, p.x, p.y); }
+
+void InstallCombatHooks() {
+  auto& h = Hooks();
+  h.FireWeapon = [](int slot) {
+    if (Tplayer* p = Player(slot)) FireWeapon(*p);
+  };
+  h.FireGauntlet = [](int slot) {
+    if (Tplayer* p = Player(slot)) FireGauntlet(*p);
+  };
+  h.SpawnSmoke = [](double x, double y) { SpawnSmoke(Trunc32(x), Trunc32(y)); };
+}
+
+}  // namespace vrl

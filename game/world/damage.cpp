@@ -1,0 +1,412 @@
+#include "game/world/damage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/game_math.h"
+#include "game/world/combat.h"
+#include "game/world/console_print.h"
+#include "game/world/effects.h"
+#include "game/world/game_objects.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/obituaries.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+namespace {
+
+bool ScoresTied() {
+  auto f = Links().IsScoreTied;
+  return f != nullptr && f();
+}
+
+bool SuddenDeathOn() { return MatchFlow().SuddenDeath != 0; }
+
+// The attacker is the player shown by the first status bar, or by the
+// second while it is drawn.
+bool ShownOnStatusBar(const Tplayer& p) {
+  const auto& flow = MatchFlow();
+  const int slot = PlayerSlot(&p);
+  return slot == flow.FollowedPlayer || (flow.SecondStatusBar && slot == flow.SecondFollowedPlayer);
+}
+
+void EndMatchWith(uint8_t reason, const char* line) {
+  ConsolePrint(line);
+  if (auto f = Links().EndMatch) f(reason);
+}
+
+// A 16-bit signed field of a message: values beyond its range are held at
+// its ends rather than wrapped.
+int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
+uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp<int32_t>(v, 0, 255)); }
+uint16_t AddU16(uint16_t a, int32_t b) { return static_cast<uint16_t>(a + b); }
+
+// A reward of the attacker: kind 1 impressive, 2 excellent, 3 humiliation.
+void GiveReward(Tplayer& a, uint8_t kind, int sound, int quiet_above) {
+  a.rewardkind = kind;
+  if (a.rewardtimer <= quiet_above) PlaySoundAtPlayer(sound, a);
+  a.rewardtimer = 200;
+  if (NetworkRole() == 1) {
+    Packet<4> m;
+    m.U8(combat_msg::MMP_PAIN);
+    m.U8(kind);
+    m.U16(a.dxid);
+    CombatSendAll(m.bytes, m.size, false);
+  }
+  Packet<3> rec;
+  rec.U16(a.dxid);
+  rec.U8(kind);
+  WriteRecord(combat_msg::DDEMO_PAIN, rec);
+}
+
+bool IsSuddenDeathEnd() { return !IsTeamGame() && !Match().DemoPlaying && SuddenDeathOn() && !ScoresTied(); }
+
+// The cause byte of reports: self-inflicted weapon damage names its kind.
+uint8_t ReportedCause(uint8_t cause, bool self, const TMonoSprite& obj) {
+  if (cause != DIE_WEAPON || !self) return cause;
+  if (obj.objname == "plasma") return DIE_OWNPLASMA;
+  if (obj.objname == "rocket") return obj.subkind == 1 ? DIE_OWNGRENADE : DIE_OWNROCKET;
+  return cause;
+}
+
+}  // namespace
+
+int WeaponOfObject(const TMonoSprite& obj) {
+  const auto& n = obj.objname;
+  if (n == "gauntlet") return WPN_GAUNTLET;
+  if (n == "machine") return WPN_MACHINEGUN;
+  if (n == "shotgun") return WPN_SHOTGUN;
+  if (n == "rocket") {
+    if (obj.subkind == 1) return WPN_GRENADE;
+    if (obj.subkind == 0) return WPN_ROCKET;
+    if (obj.subkind == 2) return WPN_BFG;
+    return -1;
+  }
+  if (n == "shaft" || n == "shaft2") return WPN_SHAFT;
+  if (n == "rail") return WPN_RAILGUN;
+  if (n == "plasma") return WPN_PLASMA;
+  return -1;
+}
+
+void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
+  const auto& vars = Vars();
+  if (MatchFlow().FunModes.god && victim.control != 2) return;
+  if (Match().DemoPlaying || MatchIsOver() || victim.health < 0 || NetworkRole() == 2) return;
+
+  const bool weapon_cause = cause == DIE_WEAPON;
+  // The attacker of a weapon hit; none when the shooter has left the game.
+  Tplayer* attacker = weapon_cause ? obj.owner.Get() : nullptr;
+  const bool self = attacker == &victim;
+  const auto& n = obj.objname;
+  const bool rocket = n == "rocket";
+
+  // 2. Grenade cap, own rocket, quad damage, battle suit.
+  if (weapon_cause) {
+    if (rocket && obj.subkind == 1 && d > GrenadeDamageCap) d = GrenadeDamageCap;
+    if (self && rocket) d = d / 2;
+    if (attacker && attacker->quad > 0) d *= 3;
+    if (victim.battle > 0) {
+      d = d / 2;
+      if (victim.battlesoundtimer == 0) {
+        PlaySoundAtPlayer(combat_snd::PROTECT3, victim);
+        victim.battlesoundtimer = 50;
+      }
+    }
+  }
+  // 3. Team damage.
+  const bool same_team = attacker && attacker->team == victim.team;
+  if (weapon_cause && IsTeamGame() && attacker && !self && same_team && vars.sv_teamdamage == 0) d = 0;
+  const bool opponents = attacker && (!IsTeamGame() || !same_team);
+  // 4. The plug-in.
+  if (BotDllActive())
+    if (auto f = Services().BotDamageReceived) f(victim.dxid, attacker ? attacker->dxid : 0, d);
+
+  // 5. Armour takes two thirds, health the rest.
+  int32_t a = static_cast<int32_t>(Round(0.67 * d));
+  if (victim.armor < a) {
+    a -= victim.armor;
+    victim.armor = 0;
+  } else {
+    victim.armor -= a;
+    a = 0;
+  }
+  victim.health = static_cast<int32_t>(Round(victim.health - a - 0.33 * d));
+  const uint8_t carried_flag = victim.flagcarrier;
+
+  // 6. Drops.
+  if (victim.health < 1) {
+    const auto& l = Links();
+    if (l.DropPlayerWeapon) l.DropPlayerWeapon(victim);
+    for (int i = 0; i < 6; ++i)
+      if (l.DropPlayerPowerup) l.DropPlayerPowerup(victim);
+    if (l.DropCarriedFlag) l.DropCarriedFlag(victim);
+  }
+
+  // 7. Hit sound for the attacker on a status bar.
+  if (weapon_cause && vars.hitsound && attacker && !self && attacker->hittimer == 0) {
+    if (ShownOnStatusBar(*attacker) && !(IsTeamGame() && same_team)) {
+      PlaySoundAtPlayer(combat_snd::HIT, *attacker);
+      attacker->hittimer = 5;
+    }
+  }
+
+  // 8. Statistics.
+  if (weapon_cause && Match().warmupleft == 0) {
+    if (opponents) {
+      if (n == "gauntlet") attacker->gauntlet_hits = AddU16(attacker->gauntlet_hits, 1);
+      else if (n == "machine") attacker->mg_hits = AddU16(attacker->mg_hits, 1);
+      else if (n == "shotgun") attacker->sg_hits = AddU16(attacker->sg_hits, 1);
+    }
+    if (self) {
+      if (victim.health < 0) {
+        victim.damagetaken += victim.health;
+        victim.suicides = AddU16(victim.suicides, 1);
+      }
+      victim.damagetaken += d;
+    } else if (opponents) {
+      if (victim.health < 1) attacker->kills = AddU16(attacker->kills, 1);
+      if (rocket && obj.subkind == 1) attacker->gl_hits = AddU16(attacker->gl_hits, 1);
+      else if (rocket && obj.subkind == 0) attacker->rl_hits = AddU16(attacker->rl_hits, 1);
+      else if (rocket && obj.subkind == 2) attacker->bfg_hits = AddU16(attacker->bfg_hits, 1);
+    }
+    if (opponents) {
+      if (n == "shaft" || n == "shaft2") attacker->sh_hits = AddU16(attacker->sh_hits, 1);
+      else if (n == "rail") attacker->rg_hits = AddU16(attacker->rg_hits, 1);
+      else if (n == "plasma") attacker->pg_hits = AddU16(attacker->pg_hits, 1);
+    }
+    if (!self) {
+      victim.damagetaken += d;
+      if (opponents) attacker->damagegiven += d;
+    }
+    if (victim.health < 1) {
+      victim.damagetaken += victim.health;
+      if (opponents && !self) attacker->damagegiven += victim.health;
+      victim.deaths = AddU16(victim.deaths, 1);
+    }
+  }
+
+  // 9. Impressive: two rail hits in a row.
+  if (weapon_cause && opponents && n == "rail") {
+    if (attacker->railstreak > 1) {
+      attacker->railstreak = 0;
+      GiveReward(*attacker, 1, combat_snd::IMPRESSIVE, 199);
+      if (Match().warmupleft == 0) attacker->impressive = AddU16(attacker->impressive, 1);
+    } else {
+      ++attacker->railstreak;
+    }
+  }
+
+  // 10. Reports.
+  const int weapon = weapon_cause ? std::max(0, WeaponOfObject(obj)) : 0;
+  const uint8_t reported_cause = ReportedCause(cause, self, obj);
+  {
+    Packet<13> rec;
+    rec.U16(victim.dxid);
+    rec.U16(weapon_cause && attacker && !self ? attacker->dxid : victim.dxid);
+    rec.U8(static_cast<uint8_t>(weapon));
+    rec.U8(ClampByte(victim.armor));
+    rec.I16(Clamp16(victim.health));
+    rec.U8(reported_cause);
+    rec.Zeros(4);
+    WriteRecord(combat_msg::DDEMO_DAMAGE, rec);
+  }
+  PlayPainSound(victim);
+  if (NetworkRole() == 1) {
+    const uint8_t frames = CurrentGameFrames();
+    const bool skip = victim.health > 0 && vars.sync == 3 &&
+                      ((n == "shaft2" && frames % 3 == 1) || (n == "machine" && frames % 2 == 1));
+    if (!skip) {
+      Packet<18> m;
+      m.U8(combat_msg::MMP_DAMAGE);
+      m.U8(static_cast<uint8_t>(weapon));
+      m.U8(reported_cause);
+      m.U8(ClampByte(victim.armor));
+      m.U16(victim.dxid);
+      m.U16(weapon_cause && attacker ? attacker->dxid : 0);
+      m.I16(Clamp16(victim.health));
+      m.F32(static_cast<float>(obj.x));
+      m.F32(static_cast<float>(obj.y));
+      CombatSendAll(m.bytes, m.size, false);
+      victim.reportedarmor = ClampByte(victim.armor);
+      victim.reportedhealth = Clamp16(victim.health);
+    }
+  }
+
+  // 11. Death: corpse or gibs, bubbles.
+  if (victim.health > 0) return;
+  if (victim.health >= -39) {
+    Packet<2> rec;
+    rec.U16(victim.dxid);
+    WriteRecord(combat_msg::DDEMO_CORPSE, rec);
+    if (vars.corpsetime != 0) SpawnCorpse(victim);
+  }
+  if (HeadUnderLiquid(victim))
+    for (int i = 0; i < 3; ++i) SpawnBubble(&victim);
+  victim.rewardtimer = 0;
+
+  const bool warmup = Match().warmupleft != 0;
+  if (!weapon_cause) {
+    // 13. World causes.
+    if (!warmup) {
+      victim.frags -= 1;
+      victim.suicides = AddU16(victim.suicides, 1);
+      victim.deaths = AddU16(victim.deaths, 1);
+    }
+    PrintObituary(victim, obj, cause);
+    if (IsSuddenDeathEnd()) EndMatchWith(END_SUDDENDEATH, "sudden death hit.");
+    return;
+  }
+  // 12. Weapon causes.
+  if (self) {
+    if (!warmup) victim.frags -= 1;
+    PrintObituary(victim, obj, OBIT_SUICIDE);
+    if (IsSuddenDeathEnd()) EndMatchWith(END_SUDDENDEATH, "sudden death hit.");
+    return;
+  }
+  if (!attacker) {
+    // The shooter left while the shot was under way: the death is told,
+    // but nobody scores.
+    PrintObituary(victim, obj, OBIT_KILL);
+    return;
+  }
+  if (!warmup) {
+    if (IsTeamGame() && same_team) attacker->frags -= 2;
+    attacker->frags += 1;
+    if (Vars().gametype == combat_gt::kCtf && opponents && carried_flag) attacker->frags += 1;
+  }
+  PrintObituary(victim, obj, OBIT_KILL);
+  if (opponents && n == "gauntlet") {
+    GiveReward(*attacker, 3, combat_snd::HUMILIATION, 175);
+    attacker->humiliation = AddU16(attacker->humiliation, 1);
+  }
+  if (opponents && attacker->excellenttimer > 0) {
+    GiveReward(*attacker, 2, combat_snd::EXCELLENT, 175);
+    attacker->excellent = AddU16(attacker->excellent, 1);
+  }
+  attacker->excellenttimer = 250;
+  if (Vars().gametype == combat_gt::kDomination || Match().DemoPlaying || ScoresTied()) return;
+  // A kill that brings the frags to the limit or past it ends the match,
+  // also when one kill adds more than one frag.
+  if (vars.fraglimit > 0 && attacker->frags >= vars.fraglimit) {
+    EndMatchWith(END_FRAGLIMIT, "fraglimit hit.");
+  } else if (SuddenDeathOn()) {
+    EndMatchWith(END_SUDDENDEATH, "sudden death hit.");
+  }
+}
+
+void SplashCorpses(TMonoSprite& obj, double damage, double radius) {
+  const double life_limit = Vars().corpsetime * 50.0 - 10;
+  for (int i = 0; i < kMaxObjects; ++i) {
+    TMonoSprite& o = *GameObject(i);
+    if (o.dead >= kObjFree) continue;
+    if (o.objname == "corpse") {
+      const double h = std::hypot(o.x - obj.x, o.y + 12 - obj.y);
+      if (!(h < 48) || o.endx > life_limit) continue;
+      o.counter = static_cast<int16_t>(std::clamp<int64_t>(Round(o.counter - damage), -32768, 32767));
+      if (o.counter > 0) continue;
+      for (int g = 0; g < 3; ++g) {
+        const double gx = o.x + 3 - Random(6), gy = o.y + 12;
+        if (auto f = Services().FxCorpseGibs) f(gx, gy);
+      }
+      for (int b = 0; b < 7; ++b) {
+        const double px = o.x + 10 - Random(20);
+        const double py = o.y + 23 - Random(12);
+        const double vx = (Random(6) - 3) / 5.0;
+        const double vy = (Random(6) - 3) / 5.0;
+        if (auto f = Services().FxParticle) f(0, px, py, vx, vy);
+      }
+      o.dead = kObjFree;
+    } else if (o.objname == "gib" && o.counter >= 50) {
+      if (!(std::hypot(o.x - obj.x, o.y - obj.y) < radius)) continue;
+      if (o.x > obj.x) o.dx += damage / 50;
+      else if (o.x < obj.x) o.dx -= damage / 50;
+      if (o.y > obj.y) o.dy += damage / 60;
+      else if (o.y < obj.y) o.dy -= damage / 60;
+      o.dx = std::clamp(o.dx, -5.0, 5.0);
+      o.dy = std::clamp(o.dy, -5.0, 5.0);
+    }
+  }
+}
+
+void SplashDamage(TMonoSprite& obj, double damage, double radius, double cy, double cx) {
+  SplashCorpses(obj, damage, radius);
+  for (int s = 0; s < kMaxPlayers; ++s) {
+    Tplayer* p = Player(s);
+    if (!p || p->health <= 0 || p->dead != 0) continue;
+    const double h = std::hypot(p->x - cx, p->y - cy);
+    if (!(h < radius)) continue;
+    const double full = h == 0 ? damage : std::min(damage, damage * radius / h / 3.5);
+    DamagePlayer(*p, static_cast<int32_t>(Trunc(full)), obj, DIE_WEAPON);
+    for (int b = 0; b < 4; ++b) SpawnBlood(p);
+    const Tplayer* owner = obj.owner.Get();
+    const double push = owner && owner->quad > 0 ? static_cast<double>(Round(2 * damage)) : damage;
+    ApplyKnockback(*p, obj, static_cast<int32_t>(Round(push)));
+  }
+}
+
+void PlasmaSelfSplash(TMonoSprite& ball) {
+  Tplayer* owner = ball.owner.Get();
+  if (!owner || owner->health < 1) return;
+  if (!CellSolid(Div(Round32(ball.x), kCellWidth), Div(Round32(ball.y), kCellHeight))) return;
+  const double h = std::hypot(owner->x - ball.x, owner->y - ball.y);
+  if (!(h < 30)) return;
+  const double dmg = h == 0 ? 9.0 : std::min(9.0, 270.0 / h / 3.5);
+  DamagePlayer(*owner, static_cast<int32_t>(Trunc(dmg)), ball, DIE_WEAPON);
+  SpawnBlood(owner);
+  ApplyKnockback(*owner, ball, owner->quad > 0 ? 28 : 14);
+}
+
+void PlayPainSound(Tplayer& p) {
+  if (p.health > 0 || (p.health < -39 && Vars().meatlevel)) {
+    if (p.paintimer != 0) return;
+    if (HeadUnderLiquid(p)) SpawnBubble(&p);
+    int sound = 0;
+    if (p.health >= 76) sound = p.painsounds[0];
+    else if (p.health >= 51) sound = p.painsounds[1];
+    else if (p.health >= 26) sound = p.painsounds[2];
+    else if (p.health >= 1) sound = p.painsounds[3];
+    if (sound != 0) PlaySoundAtPlayer(sound, p);
+    p.paintimer = 25;
+  } else {
+    PlaySoundAtPlayer(p.deathsounds[Random(3)], p);
+  }
+}
+
+int16_t PointDistance(float x1, float y1, float x2, float y2) {
+  const double d = std::hypot(double{x1} - x2, double{y1} - y2);
+  return static_cast<int16_t>(std::clamp<int64_t>(Round(d), -32768, 32767));
+}
+
+namespace {
+
+Tplayer* ShotVictim(const TMonoSprite& obj) {
+  const Tplayer* owner = obj.owner.Get();
+  for (int s = 0; s < kMaxPlayers; ++s) {
+    Tplayer* p = Player(s);
+    if (!p || p->dead != 0 || p == owner) continue;
+    const double top = p->crouch ? p->y - 8 : p->y - 24;
+    if (p->x - 12 < obj.x && obj.x < p->x + 12 && top < obj.y && obj.y < p->y + 22) return p;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool ShotHitsPlayer(const TMonoSprite& obj) { return ShotVictim(obj) != nullptr; }
+
+bool ShotHitDamage(TMonoSprite& obj) {
+  Tplayer* p = ShotVictim(obj);
+  if (!p) return false;
+  DamagePlayer(*p, 14, obj, DIE_WEAPON);
+  for (int i = 0; i < 3; ++i) SpawnBlood(p);
+  const Tplayer* owner = obj.owner.Get();
+  ApplyKnockback(*p, obj, owner && owner->quad > 0 ? 70 : 28);
+  obj.dead = kObjFree;
+  return true;
+}
+
+}  // namespace vrl

@@ -1,0 +1,32 @@
+// All harm to players: the damage rule with armour, quad damage and the
+// battle suit, splash around explosions, corpses blown apart, the plasma
+// ball that bursts next to its own shooter, pain sounds, and at a death the
+// drops, the corpse, the obituary, frags, rewards and the frag limit.
+#pragma once
+#include <cstdint>
+
+namespace vrl {
+
+struct Tplayer;
+struct TMonoSprite;
+
+constexpr uint8_t GrenadeDamageCap = 65;
+
+// The weapon number of a shot object for reports (0..8), or -1 for an
+// object that is no weapon's.
+int WeaponOfObject(const TMonoSprite& obj);
+
+void DamagePlayer(Tplayer& victim, int32_t damage, TMonoSprite& obj, uint8_t cause);
+void SplashDamage(TMonoSprite& obj, double damage, double radius, double cy, double cx);
+void SplashCorpses(TMonoSprite& obj, double damage, double radius);
+void PlasmaSelfSplash(TMonoSprite& ball);
+void PlayPainSound(Tplayer& player);
+int16_t PointDistance(float x1, float y1, float x2, float y2);
+
+// Projectile impact tests: the object's point inside the box of a living
+// player other than its owner. ShotHitDamage also deals the plasma ball's
+// damage to the first player hit and frees the ball.
+bool ShotHitsPlayer(const TMonoSprite& obj);
+bool ShotHitDamage(TMonoSprite& obj);
+
+}  // namespace vrl

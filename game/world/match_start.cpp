@@ -1,0 +1,437 @@
+#include "game/world/match_start.h"
+
+#include <cstddef>
+#include <optional>
+
+#include "common/file_paths.h"
+#include "common/game_math.h"
+#include "game/world/console_print.h"
+#include "game/world/game_objects.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/map_loading.h"
+#include "game/world/map_search.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+#include "game/world/spawning.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr int kSndPrepare = 44;
+
+void Refuse(const std::string& line, const char* title, const char* line1, const char* line2) {
+  ConsolePrint(line);
+  ShowMessageBox(title, line1, line2);
+  ConsoleExecuteQuiet("disconnect");
+}
+
+bool HasNeutralSpawn() {
+  const auto& g = Grid();
+  for (int x = 0; x < g.bricks_x; ++x)
+    for (int y = 0; y < g.bricks_y; ++y)
+      if (g.MapCells[x][y].countdown == -1) return true;
+  return false;
+}
+
+void PutId(uint8_t* out, uint16_t id) {
+  out[0] = static_cast<uint8_t>(id & 0xFF);
+  out[1] = static_cast<uint8_t>(id >> 8);
+}
+
+// Fills the fields every new local player gets from its creator.
+Tplayer NewLocalPlayer(uint8_t control, const std::string& name, const std::string& model) {
+  Tplayer t;
+  t.objname = "player";
+  t.control = control;
+  t.keyset = static_cast<uint8_t>(control + 1);
+  t.health = 125;
+  t.armor = 0;
+  t.x = 320;
+  t.y = 200;
+  t.name = name;
+  t.model = model;
+  t.remote = 0;
+  t.dead = 0;
+  t.animframe = 0;
+  t.silentframes = 0;
+  t.dxid = NewObjectId();
+  t.linkalive = 1;
+  if (IsTeamGameType(Vars().gametype)) t.team = 2;
+  return t;
+}
+
+// Registers a player and readies it for the match; the new slot, or -1
+// when every slot is taken.
+int CreatePlayer(const Tplayer& t) {
+  const int slot = RegisterPlayer(t);
+  Tplayer* p = Player(slot);
+  if (p == nullptr) {
+    ConsolePrint("error spawning server");
+    return -1;
+  }
+  ResetPlayerForSpawn(*p);
+  ClearPlayerStats(*p);
+  if (auto f = Hooks().AssignPlayerModel) f(*p);
+  return slot;
+}
+
+void RespawnSlot(int slot) {
+  if (Tplayer* p = Player(slot)) RespawnPlayer(*p, false);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool ReadList(const std::string& path, std::vector<std::string>& out) {
+  std::string text;
+  if (!ReadWholeFile(path, text, 1u << 20)) return false;
+  out = SplitLines(text);
+  return true;
+}
+
+}  // namespace
+
+MatchFlowState& MatchFlow() {
+  static MatchFlowState state;
+  return state;
+}
+
+void ResetMatchFlow() { MatchFlow() = MatchFlowState{}; }
+
+bool IsTeamGameType(uint8_t gt) { return gt == GT_TEAMPLAY || gt == GT_CTF || gt == GT_DOMINATION; }
+
+bool IsBareFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.find(':') == std::string::npos;
+}
+
+void ResetFunModes() {
+  MatchFlow().FunModes = FunModeFlags{};
+  Vars().psyhodelia = 0;
+  if (auto f = Hooks().SetTimerRate) f(50);
+}
+
+bool ValidateMap() {
+  auto& v = Vars();
+  auto& flow = MatchFlow();
+  if (auto f = Hooks().SetTimerRate) f(50);
+  Match().warmupleft = 4;
+  if (!HasNeutralSpawn()) {
+    Refuse("Invalid map. Selected map doesn't have respawn points!", "Invalid map", "Selected map doesn't have",
+           "respawn points!");
+    return false;
+  }
+  if (v.gametype == GT_CTF && !IsCtfMap()) {
+    Refuse("Invalid map. This is not correct Capture The Flag map", "Invalid map", "This is not correct ",
+           "Capture The Flag map");
+    return false;
+  }
+  if (v.gametype == GT_DOMINATION && !IsDomMap()) {
+    Refuse("Invalid map. This is not correct Domination map", "Invalid map", "This is not correct ",
+           "Domination map");
+    return false;
+  }
+  const auto& so = SpecialObjs();
+  for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i) {
+    const auto& o = so.SpecialObjects[i];
+    if (o.active != 1 || o.objtype != SOBJ_AREA_TRICKARENA_END) continue;
+    if (NetworkRole() == 1) {
+      ShowMessageBox("Can't change map", "Can't use trick arena maps for multiplayer", "");
+      ConsoleExecuteQuiet("disconnect");
+      PlayErrorSound();
+      return false;
+    }
+    v.gametype = GT_TRIXARENA;
+    if (v.noplayer == 0) v.noplayer = 2;
+  }
+  if (!Match().DemoPlaying) flow.DemoRecordedRole = 0;
+  CollectMapWeapons();
+  flow.ClientSecondTime = ControlFrame().FrameTime;
+  ResetSpawns();
+  flow.FragBarOwn = flow.FragBarBest = 0;
+  flow.GameMenuRow = 0;
+  flow.TeamScores[0] = flow.TeamScores[1] = 0;
+  if (NetworkRole() != 0) ResetFunModes();
+  return true;
+}
+
+bool StartGame() {
+  if (!ValidateMap()) return false;
+  auto& v = Vars();
+  auto& flow = MatchFlow();
+  const uint8_t role = NetworkRole();
+  const bool team_game = IsTeamGameType(v.gametype);
+
+  if (role == 0) {
+    int first = -1, second = -1;
+    if (v.noplayer != 1) {
+      first = CreatePlayer(NewLocalPlayer(0, v.name.Str(), v.model.Str()));
+      if (first < 0) return true;
+    }
+    if (v.noplayer != 2) {
+      second = CreatePlayer(NewLocalPlayer(1, v.p2name.Str(), v.p2model.Str()));
+      if (second < 0) return true;
+    }
+    RespawnSlot(first);
+    RespawnSlot(second);
+    flow.SecondStatusBar = (v.noplayer == 1 || v.noplayer == 2) ? 0 : 1;
+  } else if (role == 1 && v.sv_dedicated == 0) {
+    Tplayer host = NewLocalPlayer(0, v.name.Str(), v.model.Str());
+    auto addr = Hooks().HostAddressText;
+    host.ip = addr ? addr() : "";
+    flow.SecondStatusBar = 0;
+    const int first = CreatePlayer(host);
+    if (first < 0) return true;
+    RespawnSlot(first);
+    const bool lobby = Hooks().LobbyActive && Hooks().LobbyActive();
+    if (!lobby && v.sv_testplayer2) {
+      Tplayer test = NewLocalPlayer(1, v.p2name.Str(), v.p2model.Str());
+      // An address no peer can have, so the test player never matches a
+      // sender in the network filter.
+      test.ip = "0.0.0.0";
+      if (team_game) test.team = static_cast<uint8_t>(Random(2));
+      const int second = CreatePlayer(test);
+      if (second < 0) return true;
+      RespawnSlot(second);
+      flow.SecondStatusBar = 1;
+    }
+  }
+  flow.FollowedPlayer = 0;
+  flow.SecondFollowedPlayer = 1;
+  if (role == 2) {
+    if (!v.spectator) flow.SecondStatusBar = 0;
+    if (auto f = Hooks().SendJoinRequest) f();
+  }
+  ResetGameState();
+  PlaySoundAt(kSndPrepare, 0, 0);
+  if (auto f = Hooks().LobbyPlayerCount) f();
+  if (role == 1)
+    if (auto f = Hooks().ServerStartListening) f();
+  if (BotDllActive()) {
+    if (auto f = Hooks().BotBeginGame) f();
+    if (auto f = Hooks().BotResetGame) f();
+  }
+  return true;
+}
+
+void ResetGameState() {
+  auto& v = Vars();
+  auto& flow = MatchFlow();
+  auto& g = Grid();
+  const uint8_t role = NetworkRole();
+  CollectMapWeapons();
+  ResetMapState();
+  for (int x = 0; x < g.bricks_x; ++x)
+    for (int y = 0; y < g.bricks_y; ++y) {
+      TMapCell& c = g.MapCells[x][y];
+      if ((v.gametype == GT_RAILARENA || v.gametype == GT_PRACTICE) && c.code != 0 && c.itemcell == 1) {
+        c.countdown = 0;
+        c.animphase = 255;
+        c.itemcell = 0;
+      }
+      // A client shows no item until the server says it is there.
+      if (role == 2 && c.itemcell == 1) {
+        c.countdown = 2;
+        c.animphase = 255;
+      }
+    }
+  Match().warmupleft = v.warmup * 50;
+  flow.GameSeconds = 0;
+  flow.GameFrames = 0;
+  if (auto f = Hooks().MatchViewReset) f();
+  flow.MapInfoTimer = 8;
+  if (IsTeamGameType(v.gametype) && !v.spectator) {
+    ControlFrame().TeamMenuShown = 30;
+    if (role == 1 && v.sv_dedicated) ControlFrame().TeamMenuShown = 0;
+  }
+  if (v.gametype == GT_TRIXARENA) {
+    if (v.trixmasta) {
+      Match().warmupleft = 250;
+      ConsoleExecuteQuiet("record temp");
+    } else {
+      Match().warmupleft = 500;
+    }
+  }
+  if (role == 1) {
+    if (v.gametype == GT_CTF || v.gametype == GT_DOMINATION) v.sv_teamdamage = 0;
+    if (v.gametype == GT_TEAMPLAY) v.sv_teamdamage = 1;
+  }
+}
+
+void ResetMapState() {
+  auto& g = Grid();
+  const uint8_t gt = Vars().gametype;
+  for (int x = 0; x < g.bricks_x; ++x)
+    for (int y = 0; y < g.bricks_y; ++y) {
+      TMapCell& c = g.MapCells[x][y];
+      if (gt == GT_RAILARENA || gt == GT_PRACTICE) {
+        if (c.itemcell == 1) {
+          c.countdown = 0;
+          c.itemcell = 0;
+          c.animphase = 255;
+        }
+        continue;
+      }
+      if (c.itemcell == 1 && c.countdown > 0) c.countdown = 0;
+      if (c.code >= BRICK_BLUE_FLAG && c.code <= BRICK_DOMINATION_POINT) c.state = 0;
+      if (gt != GT_TRIXARENA && c.code >= BRICK_REGENERATION && c.code <= BRICK_INVISIBILITY)
+        c.countdown = 1500 + 10 * Random(150);
+    }
+  if (gt == GT_DOMINATION)
+    if (auto f = Hooks().ResetDomPoints) f();
+  for (int i = 0; i < kMaxObjects; ++i) GameObject(i)->dead = kObjFree;
+  auto& so = SpecialObjs();
+  for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i) {
+    TSpecialObject& o = so.SpecialObjects[i];
+    if (o.active != 1) continue;
+    switch (o.objtype) {
+      case SOBJ_BUTTON:
+        o.targetname = 0;  // pressed
+        o.lenght = 0;      // holdtime
+        break;
+      case SOBJ_DOOR:
+        o.target = o.orient <= 1 ? 1 : 0;  // closed by orientation
+        o.nowanim = 0;
+        o.dir = 0;  // doortime
+        break;
+      case SOBJ_TRIGGER:
+      case SOBJ_DOORTRIGGER:
+        o.targetname = 0;  // checktime, locktime
+        break;
+      default:
+        break;
+    }
+  }
+  if (NetworkRole() == 1)
+    if (auto f = Hooks().ClearDroppedPlayers) f();
+  if (auto f = Hooks().ClearEffects) f();
+}
+
+void RestartMap() {
+  auto& flow = MatchFlow();
+  auto& v = Vars();
+  const uint8_t role = NetworkRole();
+  ResetMapState();
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p == nullptr) continue;
+    ResetPlayerForSpawn(*p);
+    if (role == 0 || role == 1) RespawnPlayer(*p, false);
+    ClearPlayerStats(*p);
+    p->frags = 0;
+    if (role == 1) {
+      uint8_t msg[5] = {wire::MMP_RESPAWN, Spawns().SpawnCellX, Spawns().SpawnCellY};
+      PutId(msg + 3, p->dxid);
+      SendToAll(msg, sizeof msg, true);
+    }
+  }
+  ConsolePrint("Map reborned (" + MapInfo().MapTitle.Str() + ")");
+  flow.GameFrames = 0;
+  flow.GameSeconds = 0;
+  flow.gamesudden = flow.overtime = flow.SuddenDeath = 0;
+  flow.TeamScores[0] = flow.TeamScores[1] = 0;
+  flow.LeadState = 3;
+  const uint8_t rec[5] = {0, 0, 0, 0, 0};  // frame, second, warm-up: a live restart
+  WriteDemoRecord(wire::DDEMO_MAPRESTART, rec, sizeof rec);
+  if (auto f = Hooks().MapRestarted) f();
+  PrintState().quiet_output = 0;
+  flow.MapInfoTimer = 5;
+  flow.MatchOver = 0;
+  flow.DrawOrderFlip = static_cast<uint8_t>(Random(2));
+  if (role == 0 && v.gametype == GT_TRIXARENA && v.trixmasta && Match().warmupleft > 0)
+    ConsoleExecuteQuiet("record temp");
+  if (Match().warmupleft <= 1) flow.MapInfoTimer = 0;
+  if (BotDllActive())
+    if (auto f = Hooks().BotResetGame) f();
+}
+
+bool LoadMapList() {
+  auto& flow = MatchFlow();
+  const std::string& name = Vars().sv_maplistfile;
+  const auto& dirs = MapSearch();
+  // The list file is named by a setting: only a bare file name is read,
+  // inside the game or base directory.
+  const bool bare = IsBareFileName(name);
+  if (bare && !dirs.GameDir.empty()) {
+    if (auto path = ResolveName(dirs.GameDir, name)) {
+      if (flow.MapList.empty() && ReadList(*path, flow.MapList)) {
+        ConsolePrint("Reading maplist... \\" + PathFileName(dirs.GameDir) + "\\" + name);
+        return true;
+      }
+      return true;
+    }
+  }
+  auto path = bare ? ResolveName(dirs.BaseDir, name) : std::nullopt;
+  if (!path || !FileExists(*path)) {
+    ConsolePrint("Reading maplist... \\basevrl\\" + name + " .. NOT FOUND");
+    return false;
+  }
+  if (!flow.MapList.empty()) return true;
+  ConsolePrint("Reading maplist... \\basevrl\\" + name);
+  ReadList(*path, flow.MapList);
+  return true;
+}
+
+bool PickRandomMap() {
+  if (Vars().sv_mapcycle == 0 || !LoadMapList()) return false;
+  auto& list = MatchFlow().MapList;
+  // Only the first 256 lines can be drawn; a list without a line to pick
+  // among them ends the rotation instead of drawing forever.
+  bool any = false;
+  for (size_t i = 0; i < list.size() && i < 256; ++i)
+    if (!list[i].empty()) any = true;
+  if (!any) return false;
+  for (int draw = 0; draw < kMaxRotationDraws; ++draw) {
+    if (list.empty()) return false;
+    const size_t i = static_cast<size_t>(Random(static_cast<int32_t>(list.size()))) & 0xFF;
+    if (i >= list.size()) continue;
+    const std::string line = list[i];
+    if (!line.empty() && line[0] == '/') return false;
+    if (line.empty()) continue;
+    if (line == "restart") return false;
+    ConsolePrint("Random map picked from maplist is: ^5" + line);
+    ConsoleExecuteQuiet("map " + line);
+    if (i < list.size() && list[i] == line) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+  }
+  return false;
+}
+
+void BroadcastMatchStart() {
+  if (NetworkRole() != 1) return;
+  const uint8_t msg[3] = {wire::MMP_MATCHSTATE, 0, 0};
+  SendToAll(msg, sizeof msg, true);
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (Tplayer* p = Player(slot); p != nullptr && p->remote) p->pickupblock = 25;
+}
+
+void AutoJoinTeam() {
+  if (NetworkRole() != 1) return;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    const Tplayer* p = Player(slot);
+    if (p != nullptr && p->team == 2 && p->remote == 0) {
+      ConsoleExecuteQuiet("join auto #auto");
+      break;
+    }
+  }
+  const uint8_t msg[1] = {wire::MMP_AUTOJOIN};
+  SendToAll(msg, sizeof msg, true);
+}
+
+}  // namespace vrl

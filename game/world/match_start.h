@@ -1,0 +1,81 @@
+// The start of a match on a loaded map, its restart, and the server's map
+// rotation: StartGame checks the map against the game type and creates the
+// players this program owns (or asks the server to be let in), RestartMap
+// starts the same map afresh keeping the players, ResetMapState returns
+// items, game objects and special objects to their starting state, and
+// PickRandomMap loads the next map of the rotation list.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vrl {
+
+// Game types.
+enum : uint8_t {
+  GT_DEATHMATCH = 0,
+  GT_TEAMPLAY = 2,
+  GT_CTF = 3,
+  GT_RAILARENA = 4,
+  GT_TRIXARENA = 5,
+  GT_PRACTICE = 6,
+  GT_DOMINATION = 7,
+};
+
+// The console's fun modes (toggled by their words in a local game) and
+// `god`; ResetFunModes clears them (and the setting psyhodelia).
+struct FunModeFlags {
+  uint8_t alienblaster = 0, comeonlady = 0, lolgrenade = 0, starbloom = 0, bloodrain = 0, bloodmonitor = 0;
+  uint8_t bloodpunk = 0, magiclevel = 0, drunkrocket = 0, moon = 0, starwars = 0;
+  uint8_t god = 0;
+};
+
+// The match's flow state.
+struct MatchFlowState {
+  uint16_t GameSeconds = 0;  // match clock: whole seconds
+  uint8_t GameFrames = 0;    // and frames 0..50
+  uint8_t MatchOver = 0;
+  uint8_t SuddenDeath = 0, gamesudden = 0, overtime = 0;
+  int16_t TeamScores[2] = {};  // red first, blue second
+  uint8_t LeadState = 0;
+  uint8_t MapInfoTimer = 0;    // seconds the map info panel stays
+  uint8_t DrawOrderFlip = 0;
+  uint8_t SecondStatusBar = 0; // the second local player's status bar is drawn
+  uint8_t FollowedPlayer = 0, SecondFollowedPlayer = 1;
+  uint8_t DemoRecordedRole = 0;
+  uint32_t ClientSecondTime = 0;
+  int32_t FragBarOwn = 0, FragBarBest = 0;
+  uint8_t GameMenuRow = 0;
+  uint8_t RestartPending = 0;  // a trix arena run finished during the slot loop
+  uint8_t BrickReplaceCode = 0;  // 0 off; else wall bricks are drawn as this code
+  uint8_t StatusBar2Shown = 1;   // demo playback: the second status bar is drawn
+  uint8_t StatusBar2Player = 1;  // and shows this slot (bar2assign)
+  FunModeFlags FunModes;
+  std::vector<std::string> MapList;  // the rotation list, empty at start-up
+};
+MatchFlowState& MatchFlow();
+
+// Most map-rotation draws of one PickRandomMap before it gives up.
+constexpr int kMaxRotationDraws = 256;
+
+bool IsTeamGameType(uint8_t gametype);  // Teamplay, Capture The Flag, Domination
+
+bool ValidateMap();
+// False when the map was refused (the refusal has run "disconnect").
+bool StartGame();
+void ResetGameState();
+void ResetMapState();
+void RestartMap();
+void ResetFunModes();
+bool LoadMapList();
+bool PickRandomMap();
+void BroadcastMatchStart();
+void AutoJoinTeam();
+
+// Whether the rotation list file name is a bare file name (no folder part,
+// not "." or ".."): the only names LoadMapList reads.
+bool IsBareFileName(const std::string& name);
+
+void ResetMatchFlow();  // tests: the start values
+
+}  // namespace vrl

@@ -1,0 +1,109 @@
+#include "game/world/player_io.h"
+
+#include "game/world/game_vars.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+using namespace wire;
+
+PlayerInputState& PlayerInput() {
+  static PlayerInputState state;
+  return state;
+}
+
+ControlFrameState& ControlFrame() {
+  static ControlFrameState state;
+  return state;
+}
+
+PlayerHooks& Hooks() {
+  static PlayerHooks hooks;
+  return hooks;
+}
+
+namespace {
+uint16_t& OwnIdCounter() {
+  static uint16_t next = 0;
+  return next;
+}
+}  // namespace
+
+bool DemoRecordingNow() {
+  auto f = Services().DemoRecording;
+  return f != nullptr && f();
+}
+
+void WriteDemoRecord(uint8_t kind, const uint8_t* payload, size_t size) {
+  if (!DemoRecordingNow()) return;
+  if (auto f = Services().DemoWriteRecord) f(kind, payload, size);
+}
+
+void SendToAll(const uint8_t* data, size_t size, bool acknowledged) {
+  if (auto f = Services().NetSendToAll) f(data, size, acknowledged);
+}
+
+void SendToHost(const uint8_t* data, size_t size, bool acknowledged) {
+  if (auto f = Services().NetSendToHost) f(data, size, acknowledged);
+}
+
+uint16_t NewObjectId() {
+  if (auto f = Hooks().NewObjectId) return f();
+  // Without the network code: ids of our own, never 0.
+  uint16_t& next = OwnIdCounter();
+  if (++next == 0) next = 1;
+  return next;
+}
+
+bool IsInputDown(uint8_t code) {
+  const auto& in = PlayerInput();
+  if (code == 253) return in.wheel > 0;
+  if (code == 254) return in.wheel < 0;
+  if (code >= 250 && code <= 252) return in.mouse_buttons[code - 250] != 0;
+  if (code >= 245 && code <= 249) return in.mouse_buttons[code - 245 + 3] != 0;
+  return in.keys[code] != 0;
+}
+
+bool ActionDown(int action) {
+  const auto& in = PlayerInput();
+  if (in.action_keys == nullptr || action < 0 || action >= kActionSlotCount) return false;
+  const int32_t code = in.action_keys[action];
+  if (code <= 0 || code > 255) return false;
+  return IsInputDown(static_cast<uint8_t>(code));
+}
+
+bool KeysetActionDown(uint8_t keyset, int action) {
+  if (keyset == 1) return ActionDown(action);
+  if (keyset == 2) return ActionDown(action + ACT_P2);
+  return false;
+}
+
+void ShowWeaponBarFor(const Tplayer* player) {
+  if (player == nullptr || player->remote != 0) return;
+  if (player->control == 0) ControlFrame().WeaponBarTime1 = Vars().weapbartime;
+  if (player->control == 1) ControlFrame().WeaponBarTime2 = Vars().p2weapbartime;
+}
+
+void ShowWeaponBar(int slot) { ShowWeaponBarFor(Player(slot)); }
+
+void StopShaft(int slot) {
+  Tplayer* p = Player(slot);
+  if (p == nullptr) return;
+  p->shafting = 0;
+  // MMP_CEASEFIRE: kind, player id.
+  const uint8_t msg[3] = {MMP_CEASEFIRE, static_cast<uint8_t>(p->dxid & 0xFF), static_cast<uint8_t>(p->dxid >> 8)};
+  if (NetworkRole() == 2) SendToHost(msg, sizeof msg, false);
+  if (NetworkRole() == 1) SendToAll(msg, sizeof msg, false);
+  WriteDemoRecord(DDEMO_CEASEFIRE, msg + 1, 2);
+}
+
+void ResetPlayerIo() {
+  PlayerInput() = PlayerInputState{};
+  ControlFrame() = ControlFrameState{};
+  Hooks() = PlayerHooks{};
+  OwnIdCounter() = 0;
+}
+
+}  // namespace vrl

@@ -1,0 +1,169 @@
+// What the player step reads from the devices and the frame, and what it
+// asks of the other features: the input state of this tick (filled by the
+// frame from the platform's input layer after each poll), the frame's flags
+// that freeze input, and a table of routines owned elsewhere (weapons, cell
+// effects, effects, camera, network, demo recording). An empty routine does
+// nothing and a query without one gives the value noted beside it, so the
+// world runs alone in tests.
+//
+// Also here: the input test, the weapon bar's display time and the shaft
+// stop, three small services of the player step and the menus.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace vrl {
+
+struct Tplayer;
+struct TMonoSprite;
+
+// Action slots of the key table (the console's numbering): the first local
+// player's actions at 0..18, the second player's at the same offsets + 20.
+enum ActionSlot : int {
+  ACT_MOVERIGHT = 0,
+  ACT_MOVELEFT = 1,
+  ACT_MOVEUP = 2,
+  ACT_MOVEDOWN = 3,
+  ACT_NEXTWEAPON = 4,
+  ACT_PREVWEAPON = 5,
+  ACT_LOOKUP = 6,
+  ACT_LOOKDOWN = 7,
+  ACT_FIRE = 8,
+  ACT_CENTER = 9,
+  ACT_WEAPON0 = 10,  // weapon0 .. weapon8 at 10..18
+  ACT_P2 = 20,       // offset of the second player's slot of each action
+};
+constexpr int kActionSlotCount = 39;
+
+// The device state of the current poll, by the game's key codes.
+struct PlayerInputState {
+  uint8_t keys[256] = {};          // keyboard: 1 while held
+  uint8_t mouse_buttons[8] = {};   // buttons 0..7 (0 left, 1 right, 2 middle)
+  int wheel = 0;                   // +1 moved up in this poll, -1 down, 0 none
+  int mouse_dx = 0, mouse_dy = 0;  // mouse movement of this poll
+  // The action key table (kActionSlotCount codes); the console points it at
+  // its own table. Null: no action has a key.
+  const int32_t* action_keys = nullptr;
+};
+PlayerInputState& PlayerInput();
+
+// The frame's state that the player step reads, set by the frame each tick.
+struct ControlFrameState {
+  uint32_t FrameTime = 0;          // millisecond tick of this frame
+  uint8_t ConsoleOpen = 0;         // input of local players is frozen while any
+  uint8_t ChatOpen = 0;            //   of these three is open
+  uint8_t GameMenuShown = 0;
+  uint8_t TeamMenuShown = 0;       // team choice overlay: no movement input
+  uint8_t ShowInput = 0;           // "+showinput": held keys are printed
+  uint8_t ConnectionInterrupted = 0;  // client: the server went silent
+  uint8_t BotNoRespawnTimer = 0;   // plug-in: dead bots wait for their own respawn
+  // Weapon bar display time of the first and the second local player, in
+  // frames (the frame loop counts them down).
+  uint8_t WeaponBarTime1 = 0, WeaponBarTime2 = 0;
+};
+ControlFrameState& ControlFrame();
+
+// Routines of other features that the player step, the spawning and the
+// match start call.
+struct PlayerHooks {
+  // Weapons, cell effects and effects (world features).
+  void (*FireWeapon)(int slot) = nullptr;
+  void (*FireGauntlet)(int slot) = nullptr;
+  void (*ApplyCellEffects)(int slot) = nullptr;  // jump pads, lava, death area
+  void (*SpawnSmoke)(double x, double y) = nullptr;
+  void (*ResetDomPoints)() = nullptr;
+  // Frame: the four rising puffs of a spawn flash, the camera, effects.
+  void (*SpawnPuffs)(double x, double y) = nullptr;
+  void (*CenterCamera)() = nullptr;                      // on the followed player
+  // The corpse drawing: the owner's die sheet at the corpse, alpha 0..255.
+  void (*DrawCorpse)(const TMonoSprite& corpse, const Tplayer& owner, int alpha) = nullptr;
+  void (*ClearEffects)() = nullptr;                      // trails and sprite effects
+  void (*MatchViewReset)() = nullptr;                    // match start: InMenu 0, view offset 0
+  void (*MapRestarted)() = nullptr;                      // ShowStats 0, name labels in warm-up
+  // disconnect: the frame, network, demo and menu parts of ending a game
+  // (leave messages, queues, demo streams, InMenu := 1 and the fade).
+  void (*ReturnToMenu)() = nullptr;
+  void (*HudBlink)() = nullptr;                          // give: both local HUDs blink
+  void (*SetTimerRate)(int frames_per_second) = nullptr; // the frame timer
+  bool (*AssignPlayerModel)(Tplayer& player) = nullptr;
+  void (*ReloadPlayerModels)() = nullptr;
+  // Network: new object ids, the join request, the lobby. (Sends and demo
+  // records go through the world services, world_services.h.)
+  uint16_t (*NewObjectId)() = nullptr;                   // [a counter of the world's]
+  void (*SendJoinRequest)() = nullptr;                   // client: MMP_NEWPLAYER or MMP_SPECTATORJOIN
+  void (*ServerStartListening)() = nullptr;
+  void (*LobbyPlayerCount)() = nullptr;
+  void (*LobbySetMap)(const char* name, uint8_t gametype) = nullptr;
+  bool (*LobbyActive)() = nullptr;                       // [false] the server is announced
+  void (*ClearDroppedPlayers)() = nullptr;
+  const char* (*HostAddressText)() = nullptr;            // [""]
+  void (*StopDemoRecording)(int reason) = nullptr;     // demo recording
+  // Bot plug-in events (called only while BotDllActive()).
+  void (*BotBeginGame)() = nullptr;
+  void (*BotResetGame)() = nullptr;
+  void (*BotMapChanged)() = nullptr;
+};
+PlayerHooks& Hooks();
+
+// Demo record kinds and network message kinds written by the player step
+// and the match start (in their own namespace, so the network and demo code
+// may declare the full catalogues beside them).
+namespace wire {
+enum : uint8_t {
+  DDEMO_MAPRESTART = 3,
+  DDEMO_RESPAWNFLASH = 17,
+  DDEMO_SOUND = 18,
+  DDEMO_RESPAWN = 20,
+  DDEMO_WARMUP = 25,
+  DDEMO_SOUNDAT = 26,
+  DDEMO_MUZZLEFLASH = 38,
+  DDEMO_PLAYERSTATE = 41,
+  DDEMO_TEAMCHANGE = 57,
+  DDEMO_CEASEFIRE = 76,
+};
+// Network message kinds sent here.
+enum : uint8_t {
+  MMP_RESPAWNREQUEST = 0x09,
+  MMP_MATCHSTATE = 0x17,
+  MMP_MAPRESTART = 0x19,
+  MMP_RESPAWN = 0x1D,
+  MMP_FLASHOFF = 0x1E,
+  MMP_MAPCHANGE = 0x27,
+  MMP_AUTOJOIN = 0x2A,
+  MMP_PLAYERSOUND = 0x2F,
+  MMP_TEAMCHANGE = 0x32,
+  MMP_CEASEFIRE = 0x4D,
+};
+}  // namespace wire
+
+// Helpers over the world services and hooks: nothing happens while the
+// routine is empty.
+bool DemoRecordingNow();
+void WriteDemoRecord(uint8_t kind, const uint8_t* payload, size_t size);
+void SendToAll(const uint8_t* data, size_t size, bool acknowledged);
+void SendToHost(const uint8_t* data, size_t size, bool acknowledged);
+uint16_t NewObjectId();
+
+// Whether an input code is held in this poll: 253 wheel up, 254 wheel down,
+// 250..252 mouse buttons 0..2, 245..249 mouse buttons 3..7, any other code
+// the keyboard key.
+bool IsInputDown(uint8_t code);
+// Whether the key of an action slot (0..38) is held; an action without a key
+// (code 0) is never held.
+bool ActionDown(int action);
+// The same for a local player's key set: keyset 1 reads the first player's
+// slot, keyset 2 the second player's; any other key set holds nothing.
+bool KeysetActionDown(uint8_t keyset, int action);
+
+// Starts the weapon bar time of a local player (control 0 or 1; nothing for
+// null or a remote player).
+void ShowWeaponBarFor(const Tplayer* player);
+void ShowWeaponBar(int slot);
+// Ends the shaft beam of the player in a slot and announces it: a client to
+// its server, a server to all (plain), and the demo record while recording.
+void StopShaft(int slot);
+
+// Tests: input, frame state and hooks back to their start values.
+void ResetPlayerIo();
+
+}  // namespace vrl

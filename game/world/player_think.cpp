@@ -1,0 +1,386 @@
+#include "game/world/player_think.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/game_math.h"
+#include "game/world/aim_input.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/player_physics.h"
+#include "game/world/players.h"
+#include "game/world/spawning.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+
+const float JumpChainLift[7] = {0.0f, 0.0f, 0.4f, 0.8f, 1.0f, 1.2f, 1.4f};
+const float RunChainBonus[7] = {0.0f, 0.33f, 0.8f, 1.1f, 1.4f, 1.8f, 2.2f};
+
+namespace {
+
+constexpr int kSndFlight = 16, kSndGauntletWhir1 = 18, kSndGauntletWhir2 = 19;
+
+void Down(uint8_t& v) {
+  if (v > 0) --v;
+}
+
+void PutId(uint8_t* out, uint16_t id) {
+  out[0] = static_cast<uint8_t>(id & 0xFF);
+  out[1] = static_cast<uint8_t>(id >> 8);
+}
+
+// A message of this player's machine: a server to all, a client to its server.
+void SendPlain(const uint8_t* msg, size_t size) {
+  if (NetworkRole() == 1) SendToAll(msg, size, false);
+  if (NetworkRole() == 2) SendToHost(msg, size, false);
+}
+
+void StandStill(Tplayer& p) {
+  if (p.dir < 2) p.dir = static_cast<uint8_t>(p.dir + 2);
+}
+
+void HasteSmoke(Tplayer& p) {
+  if (p.haste == 0) return;
+  if (p.hastesmoketimer == 0) {
+    if (auto f = Hooks().SpawnSmoke) f(static_cast<double>(Round(p.x)), static_cast<double>(Round(p.y + 20)));
+    p.hastesmoketimer = 5;
+  } else {
+    --p.hastesmoketimer;
+  }
+}
+
+void RemoteStep(int slot, Tplayer& p) {
+  PlayerPhysics(p);
+  for (uint8_t* t : {&p.shaftsoundtimer, &p.lavatimer, &p.paintimer, &p.hittimer, &p.rewardtimer,
+                     &p.excellenttimer, &p.gauntlettimer})
+    Down(*t);
+  if (p.silentframes < 65535) ++p.silentframes;
+  if (p.silentframes > 150) p.linkalive = 0;
+  for (uint8_t* t : {&p.gauntlethittimer, &p.quadsoundtimer, &p.regenflash, &p.battlesoundtimer, &p.flysoundtimer})
+    Down(*t);
+  HasteSmoke(p);
+  if (p.weapon == 0 && p.gauntletframe > 0) {
+    if (p.gauntlethittimer == 0)
+      if (auto f = Hooks().FireGauntlet) f(slot);
+    // The fire routine may have changed the slot; re-read it.
+    Tplayer* q = Player(slot);
+    if (q == nullptr) return;
+    if (q->gauntlettimer == 0) {
+      PlaySoundAt(q->gauntletsoundflip == 0 ? kSndGauntletWhir1 : kSndGauntletWhir2, q->x, q->y);
+      q->gauntletsoundflip = q->gauntletsoundflip == 0 ? 1 : 0;
+      q->gauntlettimer = 12;
+    }
+    q->gauntletframe = q->gauntletframe >= 3 ? 1 : static_cast<uint8_t>(q->gauntletframe + 1);
+  }
+}
+
+void SendRespawnRequest(Tplayer& p) {
+  uint8_t msg[3] = {wire::MMP_RESPAWNREQUEST};
+  PutId(msg + 1, p.dxid);
+  SendToHost(msg, sizeof msg, true);
+  p.respawnresend = ControlFrame().FrameTime + 3000;
+}
+
+void Respawn(Tplayer& p) {
+  switch (NetworkRole()) {
+    case 2:
+      if (p.ammo[1] < 255) {
+        p.ammo[1] = 255;
+        SendRespawnRequest(p);
+      } else if (TickAfter(ControlFrame().FrameTime, p.respawnresend)) {
+        SendRespawnRequest(p);
+      }
+      break;
+    case 1: {
+      ResetPlayerForSpawn(p);
+      RespawnPlayer(p, false);
+      uint8_t msg[5] = {wire::MMP_RESPAWN, Spawns().SpawnCellX, Spawns().SpawnCellY};
+      PutId(msg + 3, p.dxid);
+      SendToAll(msg, sizeof msg, true);
+      break;
+    }
+    default:
+      ResetPlayerForSpawn(p);
+      RespawnPlayer(p, false);
+      break;
+  }
+}
+
+bool FireHeld(const Tplayer& p) {
+  if (p.control == 2) return (p.keys & kBotFire) != 0;
+  return KeysetActionDown(p.keyset, ACT_FIRE);
+}
+
+void Jump(Tplayer& p) {
+  if (PlayerInLiquid(p) || PlayerInLiquidFeet(p)) {
+    p.dy = -1.5;
+    p.jumpchain = 0;
+    return;
+  }
+  const bool ground = PlayerOnGround(p);
+  const bool ceiling = PlayerHitCeiling(p);
+  if (!ground && !ceiling && p.fly > 0) {
+    p.dy = -2.0;
+    p.crouch = 0;
+    p.jumpchain = 0;
+    if (p.flysoundtimer == 0) {
+      PlaySoundAt(kSndFlight, p.x, p.y);
+      p.flysoundtimer = 35;
+      uint8_t msg[4] = {wire::MMP_PLAYERSOUND, 1};
+      PutId(msg + 2, p.dxid);
+      SendPlain(msg, sizeof msg);
+      uint8_t rec[4];
+      PutId(rec, static_cast<uint16_t>(Round(p.x)));
+      PutId(rec + 2, static_cast<uint16_t>(Round(p.y)));
+      WriteDemoRecord(wire::DDEMO_SOUNDAT, rec, sizeof rec);
+    }
+    return;
+  }
+  if (!ground || ceiling) return;
+  if (p.groundframes < 5 && p.jumpchain < 6) ++p.jumpchain;
+  p.groundframes = 255;
+  if (p.jumptimer > 4) {
+    p.jumptimer = 14;
+    p.dy = -3.0;
+    p.crouch = 0;
+  } else {
+    if (p.jumptimer == 0) {
+      p.jumptimer = 14;
+      PlaySoundAt(p.jumpsound, p.x, p.y);
+      uint8_t msg[4] = {wire::MMP_PLAYERSOUND, 0};
+      PutId(msg + 2, p.dxid);
+      SendPlain(msg, sizeof msg);
+      uint8_t rec[2];
+      PutId(rec, p.dxid);
+      WriteDemoRecord(wire::DDEMO_SOUND, rec, sizeof rec);
+    }
+    p.dy = -2.9;
+  }
+  p.dy += JumpChainLift[p.jumpchain < 7 ? p.jumpchain : 6];
+}
+
+// Crouch by the key set's keys (a bot has none and takes the last branch).
+void CrouchKeys(Tplayer& p, bool bot) {
+  if (!bot && KeysetActionDown(p.keyset, ACT_MOVEUP)) return;
+  if (!bot && KeysetActionDown(p.keyset, ACT_MOVEDOWN)) {
+    if (PlayerOnGround(p)) p.crouch = 1;
+  } else if (!PlayerHeadBlocked(p)) {
+    p.crouch = 0;
+  }
+}
+
+float WalkLimit(const Tplayer& p) {
+  float limit = 3.0f + RunChainBonus[p.jumpchain < 7 ? p.jumpchain : 6];
+  if (p.crouch == 1) limit = 2.0f;
+  if (p.haste > 0) limit += 1.0f;
+  return limit;
+}
+
+void WalkLeft(Tplayer& p) {
+  const double limit = WalkLimit(p);
+  if (p.dx > 0) p.dx -= 0.8;
+  if (p.dx > -limit) p.dx -= 0.35;
+  if (p.dx < -limit) p.dx = -limit;
+  p.dir = 0;
+}
+
+void WalkRight(Tplayer& p) {
+  const double limit = WalkLimit(p);
+  if (p.dx < 0) p.dx += 0.8;
+  if (p.dx < limit) p.dx += 0.35;
+  if (p.dx > limit) p.dx = limit;
+  p.dir = 1;
+}
+
+void ShowHeldKeys() {
+  const auto& keys = PlayerInput().keys;
+  for (int code = 1; code <= 255; ++code)
+    if (keys[code]) ConsolePrint("KEY-" + std::string(1, static_cast<char>(code)) + "-" + std::to_string(code));
+}
+
+}  // namespace
+
+void PlayerThink(int slot) {
+  Tplayer* pp = Player(slot);
+  if (pp == nullptr) return;
+  Tplayer& p = *pp;
+  const auto& m = Match();
+  const auto& cf = ControlFrame();
+  const auto& v = Vars();
+  auto& flow = MatchFlow();
+  const bool bot = p.control == 2;
+  // Routines of other features run from here may remove players; the
+  // handle tells whether this player is still in its slot afterwards.
+  const PlayerHandle self = PlayerHandle::Of(&p);
+
+  // Death.
+  if (!m.DemoPlaying && p.health <= 0 && p.dead == 0) {
+    p.dead = 1;
+    p.animframe = 0;
+    p.respawntimer = (bot && cf.BotNoRespawnTimer) ? 65535 : static_cast<uint16_t>(v.forcerespawn * 50);
+    p.gauntletframe = 0;
+    p.gauntlettimer = 0;
+    // A finished trix arena run restarts the map after the slot loop.
+    if (v.gametype == GT_TRIXARENA && v.trixmasta && m.warmupleft == 0) flow.RestartPending = 1;
+  }
+
+  if (p.pickupblock > 50) p.pickupblock = 50;
+  Down(p.pickupblock);
+  Down(p.respawnguard);
+
+  // Machine-gun barrel.
+  const uint32_t now = ControlFrame().FrameTime;
+  if (TickAfter(p.mgfiringuntil, now)) {
+    if (p.mgspin < 30) ++p.mgspin;
+  } else if (p.mgspin > 0) {
+    --p.mgspin;
+  }
+  if (TickAfter(now, p.mgnextframe) && p.mgspin > 0) {
+    p.mgnextframe = now + 70 - static_cast<uint32_t>(Round(p.mgspin * 1.5));
+    p.mgframe = p.mgframe >= 5 ? 0 : static_cast<uint8_t>(p.mgframe + 1);
+  }
+
+  p.location = GetLocationName(slot);
+
+  if (p.remote == 1) {
+    RemoteStep(slot, p);
+    return;
+  }
+
+  if (flow.MatchOver) {
+    PlayerPhysics(p);
+    if (p.dx == 0) StandStill(p);
+    return;
+  }
+
+  PlayerPhysics(p);
+  for (uint8_t* t : {&p.weaponchange, &p.rewardtimer, &p.excellenttimer, &p.refire, &p.jumptimer,
+                     &p.shaftsoundtimer, &p.noammotimer, &p.lavatimer, &p.paintimer, &p.hittimer,
+                     &p.quadsoundtimer, &p.regenflash, &p.battlesoundtimer, &p.flysoundtimer, &p.gauntlettimer,
+                     &p.gauntlethittimer})
+    Down(*t);
+
+  if (!m.DemoPlaying && p.dead > 0 && p.respawntimer > 0) --p.respawntimer;
+
+  if (p.dead > 0 && p.respawntimer == 0) Respawn(p);
+
+  if (p.dead > 0) {
+    if (FireHeld(p) && p.respawntimer >= 3 && v.forcerespawn * 50 - 50 > p.respawntimer) {
+      p.respawntimer = 2;
+      p.refire = 25;
+    }
+    return;
+  }
+
+  // Frozen input while the console, the chat line or the in-game menu is open.
+  if (!bot && (cf.ConsoleOpen || cf.ChatOpen || cf.GameMenuShown)) {
+    if (auto f = Hooks().ApplyCellEffects) f(slot);
+    if (!self.Get()) return;
+    if (p.shafting) StopShaft(slot);
+    StandStill(p);
+    UpdateAimPoint(p, p.aim, static_cast<double>(Trunc(p.y)), static_cast<double>(Trunc(p.x)));
+    return;
+  }
+
+  if (cf.ShowInput) ShowHeldKeys();
+
+  if (m.DemoPlaying || (NetworkRole() == 2 && cf.ConnectionInterrupted)) return;
+
+  AimInput(slot);
+
+  if (PlayerOnGround(p)) p.dy = 0;
+
+  if (IsTeamGameType(v.gametype) && cf.TeamMenuShown) return;
+
+  const bool jump_held = bot ? (p.keys & kBotJump) != 0 : KeysetActionDown(p.keyset, ACT_MOVEUP);
+  if (jump_held) Jump(p);
+
+  CrouchKeys(p, bot);
+
+  if (bot) {
+    if ((p.keys & kBotJump) == 0) {
+      if (p.keys & kBotCrouch) {
+        if (PlayerOnGround(p)) p.crouch = 1;
+      } else if (!PlayerHeadBlocked(p)) {
+        p.crouch = 0;
+      }
+    }
+    if (p.refire == 0) {
+      p.weapon = p.nextweapon;
+      if (p.keys & kBotFire)
+        if (auto f = Hooks().FireWeapon) f(slot);
+    }
+    if (!self.Get()) return;
+  }
+
+  if (!PlayerHeadBlocked(p) && !PlayerOnGround(p)) p.crouch = 0;
+
+  if (p.refire == 0 && p.weapon != p.nextweapon) {
+    p.weapon = p.nextweapon;
+    ShowWeaponBar(slot);
+  }
+
+  if (p.weaponchange == 0) {
+    const bool fire = !bot && KeysetActionDown(p.keyset, ACT_FIRE);
+    if (fire) {
+      if (p.refire == 0)
+        if (auto f = Hooks().FireWeapon) f(slot);
+      if (!self.Get()) return;
+    } else if (p.shafting) {
+      StopShaft(slot);
+    }
+  }
+
+  if (p.refire == 0 && p.gauntletframe > 0) {
+    p.gauntletframe = 0;
+    uint8_t msg[4] = {wire::MMP_FLASHOFF, 0};
+    PutId(msg + 2, p.dxid);
+    if (p.remote == 0) SendPlain(msg, sizeof msg);
+    uint8_t rec[3] = {0, 0, 0};
+    PutId(rec, p.dxid);
+    WriteDemoRecord(wire::DDEMO_MUZZLEFLASH, rec, sizeof rec);
+  }
+
+  WeaponKeys(slot);
+
+  if (auto f = Hooks().ApplyCellEffects) f(slot);
+  if (!self.Get()) return;
+
+  const bool local = p.keyset == 1 || p.keyset == 2;
+  if (!bot && local && KeysetActionDown(p.keyset, ACT_MOVELEFT) && KeysetActionDown(p.keyset, ACT_MOVERIGHT)) {
+    StandStill(p);
+    p.jumpchain = 0;
+    return;
+  }
+
+  HasteSmoke(p);
+  StandStill(p);
+
+  if (std::fabs(p.dx) < 3 || (p.groundframes > 5 && p.groundframes < 150))
+    if (p.jumpchain > 0) --p.jumpchain;
+
+  const bool left = bot ? (p.keys & kBotLeft) != 0 : KeysetActionDown(p.keyset, ACT_MOVELEFT);
+  const bool right = bot ? (p.keys & kBotRight) != 0 : KeysetActionDown(p.keyset, ACT_MOVERIGHT);
+  if (left) WalkLeft(p);
+  if (right) WalkRight(p);
+}
+
+void RunPendingRestart() {
+  auto& flow = MatchFlow();
+  if (!flow.RestartPending) return;
+  flow.RestartPending = 0;
+  ConsoleExecuteQuiet("restart");
+}
+
+void PlayerThinkAll() {
+  for (int slot = kMaxPlayers - 1; slot >= 0; --slot) PlayerThink(slot);
+  RunPendingRestart();
+}
+
+}  // namespace vrl

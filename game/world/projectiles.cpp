@@ -1,0 +1,412 @@
+// The per-frame rules of the objects that weapons launch: rockets and BFG
+// balls, plasma balls, grenades, explosions, rail shots, shaft beams and the
+// one-frame traces.
+#include <cmath>
+
+#include "common/game_math.h"
+#include "game/world/combat.h"
+#include "game/world/damage.h"
+#include "game/world/effects.h"
+#include "game/world/game_objects.h"
+#include "game/world/game_vars.h"
+#include "game/world/hitscan.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/object_kinds.h"
+#include "game/world/players.h"
+#include "game/world/shot_collision.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+namespace {
+
+constexpr int kImgItem = 22, kImgExplosion = 33, kImg16x16 = 35, kImgGlow = 54;
+
+bool Playing() { return Match().DemoPlaying != 0; }
+
+void SendObjDestroy(const TMonoSprite& o) {
+  if (NetworkRole() != 1) return;
+  Packet<8> m;
+  m.U8(combat_msg::TMP_cl_ObjDestroy);
+  m.U8(0);
+  m.U16(o.dxid);
+  m.I16(RoundWord(o.x));
+  m.I16(RoundWord(o.y));
+  CombatSendAll(m.bytes, m.size, false);
+}
+
+// Start of an explosion: the object turns into a dying "rocket".
+void Explode(TMonoSprite& o) {
+  o.dead = kObjDying;
+  o.subkind = o.kindflag == 1 ? 2 : 0;
+  o.age = 0;
+  o.layer = 2;
+  o.fangle = Random(256);
+}
+
+// The ordered impact tests of an authoritative projectile: wall, player,
+// door trigger (each only while the earlier ones failed).
+bool AuthoritativeImpact(const TMonoSprite& o, bool box) {
+  if (box ? ObjectBoxInWall(o) : ObjectInWall(o)) return true;
+  if (ShotHitsPlayer(o)) return true;
+  return ShootDoorTriggerAt(Round32(o.x), Round32(o.y));
+}
+
+// One step along the flight direction, held inside the top-left corner.
+void Fly(TMonoSprite& o) {
+  const int a = ShotDirection(o.fangle);
+  o.x += CosDeg(a) * o.speed;
+  o.y += SinDeg(a) * o.speed;
+  if (!(o.x >= 24)) o.x = 24;  // also catches a non-finite position
+  if (!(o.y >= 12)) o.y = 12;
+}
+
+void Glow(double x, double y, int scale, uint32_t colour, uint32_t effect) {
+  WorldDrawCall c;
+  c.op = DrawOp::DrawRotatedColored;
+  c.image = kImgGlow;
+  c.x = x;
+  c.y = y;
+  c.scale = scale;
+  c.colour = colour;
+  c.effect = effect;
+  c.antialias = true;
+  DrawWorld(c);
+}
+
+void DrawRailTrailOf(TMonoSprite& o) {
+  if (auto f = Links().DrawRailTrail) f(o);
+}
+
+}  // namespace
+
+void RocketThink(TMonoSprite& o) {
+  if (o.counter > 0) --o.counter;
+  else o.dead = kObjFree;
+  const bool copy = o.remotecopy == 1;
+  if (copy && ObjectBoxInWall(o)) {
+    Explode(o);
+    return;
+  }
+  if (!copy && AuthoritativeImpact(o, true)) {
+    Explode(o);
+    SendObjDestroy(o);
+    return;
+  }
+  if (MatchFlow().FunModes.drunkrocket && Random(15) == 1) o.fangle = Random(360);
+  const int a = ShotDirection(o.fangle);
+  const double gx = o.x - o.speed / 2 * CosDeg(a), gy = o.y - o.speed / 2 * SinDeg(a);
+  Fly(o);
+  ShootButtonAt(Trunc32(o.x), Trunc32(o.y));
+  if (o.fxtimer < 2) {
+    ++o.fxtimer;
+    return;
+  }
+  const auto& v = Vars();
+  if (o.kindflag == 1) {
+    if (PointInView(Round32(gx), Round32(gy), 24) && v.r_fx_rlbfg)
+      Glow(Round(gx), Round(gy), 384, Argb(170, 85, 255, 85), 3);
+    WorldDrawCall c;
+    c.op = DrawOp::DrawRotatedColored;
+    c.image = kImg16x16;
+    c.x = Trunc(o.x);
+    c.y = Trunc(o.y);
+    c.angle = Trunc32(o.fangle * 256 / 360);
+    c.colour = Argb(170, 255, 255, 85);
+    c.pattern = 8;
+    c.effect = 0x103;
+    DrawWorld(c);
+    return;
+  }
+  if (v.r_fx_rlbfg && PointInView(Round32(gx), Round32(gy), 24))
+    Glow(Round(gx), Round(gy), 384, Argb(255, 255, 208, 96), 3);
+  if (v.r_fx_smoke == 1) {
+    SpawnSmoke(Round32(gx), Round32(gy));
+  } else if (v.r_fx_smoke == 2) {
+    if (o.fxtimer2 == 0) {
+      SpawnSmoke(Round32(gx), Round32(gy));
+      o.fxtimer2 = 1;
+    } else {
+      --o.fxtimer2;
+    }
+  }
+  if (PointInView(Trunc32(o.x), Trunc32(o.y), 24)) {
+    WorldDrawCall c;
+    c.op = DrawOp::DrawRotated;
+    c.image = kImg16x16;
+    c.x = Trunc(o.x);
+    c.y = Trunc(o.y);
+    c.angle = Trunc32(o.fangle * 256 / 360);
+    c.pattern = 5;
+    c.effect = 2;
+    c.antialias = true;
+    DrawWorld(c);
+  }
+}
+
+void ExplosionThink(TMonoSprite& o) {
+  if (o.age == 32 && MatchFlow().FunModes.starbloom && Random(4) != 0) o.age = 0;
+  if (o.age >= 32) {
+    o.dead = kObjFree;
+    return;
+  }
+  const auto& v = Vars();
+  if (v.r_fx_explo && PointInView(Round32(o.x), Round32(o.y), 64)) {
+    if (o.kindflag == 0)
+      Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(255 - 4u * o.age, 255, 208, 96), 0x103);
+    else
+      Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(34, 85, 255, 85), 3);
+  }
+  if (PointInView(Trunc32(o.x), Trunc32(o.y), 24)) {
+    WorldDrawCall c;
+    c.op = o.kindflag == 0 ? DrawOp::DrawRotated : DrawOp::DrawRotatedColored;
+    c.image = kImgExplosion;
+    c.x = Trunc(o.x);
+    c.y = Trunc(o.y);
+    c.angle = Round32(o.fangle);
+    c.pattern = o.age / 4;
+    c.effect = v.r_transparentexplosions ? 3 : 2;
+    c.colour = Argb(255, 85, 255, 85);
+    c.antialias = true;
+    DrawWorld(c);
+  }
+  if (o.age == 0) {
+    Packet<6> rec;
+    rec.U16(o.dxid);
+    rec.I16(RoundWord(o.x));
+    rec.I16(RoundWord(o.y));
+    WriteRecord(combat_msg::DDEMO_OBJDESTROY, rec);
+    AddExplosionMark(static_cast<float>(o.x), static_cast<float>(o.y));
+    PlaySoundAt(combat_snd::EXPL, o.x, o.y);
+    if (!Playing()) SplashDamage(o, 100, 60, o.y, o.x);
+  }
+  ++o.age;
+}
+
+void PlasmaThink(TMonoSprite& o) {
+  const bool copy = o.remotecopy == 1;
+  if (!(copy && ObjectInWall(o))) {
+    Fly(o);
+    ShootButtonAt(Round32(o.x), Round32(o.y));
+  }
+  auto rings = [&o] {
+    if (auto f = Services().FxRings) f(o.x, o.y);
+  };
+  if (o.counter > 0) {
+    --o.counter;
+  } else {
+    o.dead = kObjFree;
+    rings();
+    PlasmaSelfSplash(o);
+  }
+  if (copy) {
+    if (ObjectInWall(o) || ShotHitDamage(o)) {
+      o.dead = kObjFree;
+      rings();
+    }
+  } else if (ObjectInWall(o) || ShotHitDamage(o) || ShootDoorTriggerAt(Round32(o.x), Round32(o.y))) {
+    SendObjDestroy(o);
+    rings();
+    PlasmaSelfSplash(o);
+    o.dead = kObjFree;
+    return;
+  }
+  if (o.fxtimer < 2) {
+    ++o.fxtimer;
+    return;
+  }
+  if (Vars().r_fx_plasma) {
+    Glow(Round(o.x), Round(o.y), 96, Argb(255, 0, 255, 255), 3);
+  } else if (PointInView(Round32(o.x), Round32(o.y), 24)) {
+    WorldDrawCall c;
+    c.op = DrawOp::Draw;
+    c.image = kImg16x16;
+    c.x = Trunc(o.x) - 8;
+    c.y = Trunc(o.y) - 8;
+    c.pattern = 7;
+    c.effect = 2;
+    DrawWorld(c);
+  }
+}
+
+bool GrenadeThink(TMonoSprite& o) {
+  if (o.param > 0) --o.param;
+  else o.dead = kObjFree;
+  ++o.age;
+  ShootButtonAt(Round32(o.x), Round32(o.y));
+  if (o.age >= 102) o.age = 102;
+  if (o.age >= 6 && o.age <= 99 && Vars().r_fx_smoke >= 1) {
+    if (o.fxtimer == 0) {
+      SpawnSmoke(Round32(o.x), Round32(o.y));
+      o.fxtimer = 1;
+    } else {
+      --o.fxtimer;
+    }
+  }
+  if (NetworkRole() == 2) {
+    if (o.age < 100) {
+      if (Playing()) o.age = 100;
+      else GrenadePhysics(o);
+    }
+  } else if (!Playing() && (o.age > 100 || ShotHitsPlayer(o) || ShootDoorTriggerAt(Round32(o.x), Round32(o.y)))) {
+    o.age = 0;
+    o.dead = kObjDying;
+    o.subkind = 1;
+    o.objname = "rocket";
+    o.fangle = Random(256);
+    o.layer = 2;
+    SendObjDestroy(o);
+    return true;
+  } else {
+    GrenadePhysics(o);
+  }
+  if (o.age >= 6 && PointInView(Trunc32(o.x), Trunc32(o.y), 32)) {
+    const auto& v = Vars();
+    WorldDrawCall c;
+    c.op = DrawOp::DrawRotated;
+    c.x = Trunc(o.x);
+    c.y = Trunc(o.y);
+    c.angle = Trunc32(o.fangle * 256 / 360);
+    c.effect = 2;
+    c.antialias = true;
+    c.image = MatchFlow().FunModes.lolgrenade ? kImgItem : kImg16x16;
+    c.pattern = MatchFlow().FunModes.lolgrenade ? o.fxtimer2 : (v.r_altgrenades ? 15 : 6);
+    DrawWorld(c);
+  }
+  return false;
+}
+
+void RailThink(TMonoSprite& o) {
+  if (Playing()) {
+    DrawRailTrailOf(o);
+    o.dead = kObjDying;
+    AddRailMark(o.kindflag, static_cast<float>(o.endx), static_cast<float>(o.endy));
+  } else {
+    o.traced = 1;
+    HitscanThink(o);
+    const Tplayer* owner = o.owner.Get();
+    {
+      Packet<25> rec;
+      rec.U16(o.dxid);
+      rec.I16(RoundWord(o.x));
+      rec.I16(RoundWord(o.y));
+      rec.Zeros(4);
+      rec.U16(owner ? owner->dxid : 0);
+      rec.F32(static_cast<float>(Round(o.endx)));
+      rec.F32(static_cast<float>(Round(o.endy)));
+      rec.F32(static_cast<float>(o.fangle));
+      rec.U8(o.kindflag);
+      WriteRecord(combat_msg::DDEMO_FIRERAIL, rec);
+    }
+    AddRailMark(o.kindflag, static_cast<float>(o.endx), static_cast<float>(o.endy));
+    DrawRailTrailOf(o);
+    o.dead = kObjDying;
+    if (NetworkRole() == 1) {
+      Packet<14> m;
+      m.U8(combat_msg::MMP_RAILTRAIL);
+      m.U8(o.kindflag);
+      m.I16(RoundWord(o.x));
+      m.I16(RoundWord(owner ? owner->x : o.x));
+      m.I16(RoundWord(owner ? owner->y : o.y));
+      m.I16(RoundWord(o.y));
+      m.I16(RoundWord(o.endx));
+      m.I16(RoundWord(o.endy));
+      CombatSendAll(m.bytes, m.size, true);
+    }
+  }
+  bool hit = false;
+  for (uint8_t f : o.hitflags) hit = hit || f == 1;
+  if (!hit)
+    if (Tplayer* owner = o.owner.Get()) owner->railstreak = 0;
+}
+
+void RailTrailFadeThink(TMonoSprite& o) {
+  DrawRailTrailOf(o);
+  if (o.age >= Vars().railtrailtime) o.dead = kObjFree;
+  else ++o.age;
+}
+
+void Shaft2Think(TMonoSprite& o) {
+  Tplayer* owner = o.owner.Get();
+  if (!owner) {  // the shooter left: the beam goes with him
+    o.dead = kObjFree;
+    return;
+  }
+  owner->shaftframe = static_cast<uint8_t>(owner->shaftframe + 1);
+  if (owner->shaftframe >= 16) owner->shaftframe = 0;
+  ++owner->sh_shots;
+  const int off = owner->crouch ? 3 : -5;
+  o.x = owner->x;
+  o.endx = o.x;
+  o.fxtimer = 1;
+  o.y = owner->y + off;
+  o.endy = o.y;
+  if (owner->remote) {
+    o.x = owner->drawx;
+    o.y = owner->drawy + off;
+  }
+  o.layer = 1;
+  o.kindflag = 80;
+  o.subkind = 0;
+  if (owner->dir == 1 || owner->dir == 3) o.fangle = (owner->fangle - 1) * 360 / 254;
+  else o.fangle = owner->fangle * 360 / 254;
+  owner->shaftsoundtimer = static_cast<uint8_t>(owner->shaftsoundtimer + 2);
+  if (owner->shaftsoundtimer >= 22) {
+    PlaySoundAtPlayer(combat_snd::LG_HUM, *owner);
+    owner->shaftsoundtimer = 2;
+  }
+  if (o.param > 0) --o.param;
+  if (o.param == 0) {
+    o.dead = kObjFree;
+    owner->shafting = 0;
+  }
+  if (owner->dead != 0 || owner->weapon != WPN_SHAFT) {
+    owner->shafting = 0;
+    o.dead = kObjFree;
+  }
+  o.traced = 1;
+  HitscanThink(o);
+  if (owner->shafting == 0) o.dead = kObjFree;
+}
+
+void ShaftThink(TMonoSprite& o) {
+  Tplayer* owner = o.owner.Get();
+  if (!owner) {
+    o.dead = kObjFree;
+    return;
+  }
+  if (o.age == 1) o.remotecopy = 1;
+  if (o.age >= 1) {
+    for (int i = 0; i < kMaxObjects; ++i) {
+      const TMonoSprite* other = GameObject(i);
+      if (other != &o && other->dead == kObjLive && other->objname == "shaft" && other->owner == o.owner) {
+        o.dead = kObjFree;
+        return;
+      }
+    }
+    owner->shaftframe = static_cast<uint8_t>(owner->shaftframe + 1);
+    if (owner->shaftframe >= 16) owner->shaftframe = 0;
+    o.x = owner->x;
+    o.endx = o.x;
+    o.y = static_cast<double>(Trunc(owner->crouch ? owner->y + 3 : owner->y - 5));
+    o.endy = o.y;
+    o.layer = 0;
+    o.fxtimer = 1;
+  }
+  if (owner->dead != 0 || owner->weapon != WPN_SHAFT || owner->ammo[WPN_SHAFT] == 0) {
+    o.dead = kObjFree;
+  } else {
+    if (o.age < 3) ++o.age;
+    if (o.age >= 3) o.dead = kObjFree;
+  }
+  o.traced = 1;
+  HitscanThink(o);
+}
+
+void TraceShotThink(TMonoSprite& o) {
+  o.traced = 1;
+  HitscanThink(o);
+  o.dead = kObjFree;
+}
+
+}  // namespace vrl

@@ -1,0 +1,124 @@
+#include "game/world/shot_collision.h"
+
+#include <cmath>
+
+#include "common/game_math.h"
+#include "game/world/combat.h"
+#include "game/world/game_objects.h"
+#include "game/world/map_grid.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+namespace {
+
+constexpr uint8_t kBrickEmpty = 37;
+
+// Pixel coordinate to a whole number the cell rules divide: a non-finite or
+// far-away value lands outside the grid (and so in wall).
+int Whole(int64_t v) {
+  constexpr int64_t kFar = 1 << 20;
+  if (v > kFar) return static_cast<int>(kFar);
+  if (v < -kFar) return static_cast<int>(-kFar);
+  return static_cast<int>(v);
+}
+
+bool CellSolidAt(int x, int y) { return CellSolid(Div(x, kCellWidth), Div(y, kCellHeight)); }
+uint8_t CellCodeAt(int x, int y) { return CellCode(Div(x, kCellWidth), Div(y, kCellHeight)); }
+
+bool TouchesSolid(const TMonoSprite& obj, int c) {
+  const int x = Whole(Trunc(obj.x)), y = Whole(Trunc(obj.y));
+  for (int side : {-1, 1}) {
+    const int cx = x + side * c;
+    if (!CellSolidAt(cx, y) && CellCodeAt(cx, y) != kBrickEmpty && PointBlocksShot(cx, y + c)) return true;
+  }
+  return PointBlocksShot(x, y);
+}
+
+}  // namespace
+
+bool CellBlocksShot(int column, int row) { return CellSolid(column, row) && CellCode(column, row) != kBrickEmpty; }
+
+bool PointBlocksShot(int x, int y) { return CellBlocksShot(Div(x, kCellWidth), Div(y, kCellHeight)); }
+
+bool ObjectInWall(const TMonoSprite& obj) { return PointBlocksShot(Whole(Round(obj.x)), Whole(Round(obj.y))); }
+
+bool ObjectBoxInWall(const TMonoSprite& obj) {
+  const int h = obj.halfsize;
+  for (int d : {h, h / 2}) {
+    const double px[4] = {obj.x - d, obj.x + d, obj.x - d, obj.x + d};
+    const double py[4] = {obj.y - d, obj.y + d, obj.y + d, obj.y - d};
+    for (int i = 0; i < 4; ++i)
+      if (PointBlocksShot(Whole(Trunc(px[i])), Whole(Trunc(py[i])))) return true;
+  }
+  return false;
+}
+
+bool ObjectTouchesSolid(const TMonoSprite& obj) { return TouchesSolid(obj, obj.halfsize); }
+bool ItemTouchesSolid(const TMonoSprite& obj) { return TouchesSolid(obj, 4); }
+
+void GrenadeBounceSound(TMonoSprite& obj) {
+  if (obj.objname != "grenade") return;
+  if (obj.counter > 12 && obj.dy != 0) {
+    PlaySoundAt(combat_snd::BOUNCE, obj.x, obj.y);
+    obj.counter = 0;
+  }
+}
+
+void GrenadePhysics(TMonoSprite& obj) {
+  // A thrown object carrying a broken velocity or position stops where it is.
+  if (!std::isfinite(obj.dx) || !std::isfinite(obj.dy) || !std::isfinite(obj.x) || !std::isfinite(obj.y)) {
+    obj.dx = obj.dy = 0;
+    if (!std::isfinite(obj.x)) obj.x = 24;
+    if (!std::isfinite(obj.y)) obj.y = 12;
+    return;
+  }
+  if (obj.dx == 0 && obj.dy == 0) return;
+  if (obj.dy > -0.3 && obj.dy < 0.3 && obj.dx > -0.3 && obj.dx < 0.3 &&
+      CellSolidAt(Whole(Trunc(obj.x)), Whole(Trunc(obj.y + obj.halfsize)))) {
+    obj.dx = 0;
+    return;
+  }
+  obj.dy += 0.02 * obj.gravity;
+  if (obj.dy < 0) obj.dy /= 1.025;
+  obj.dx /= 1.003;
+  obj.x += obj.dx;
+  obj.y += obj.dy;
+  if (obj.x < 24) obj.x = 24;
+  if (obj.y < 12) obj.y = 12;
+  if (obj.counter < 255) ++obj.counter;
+
+  const int h = obj.halfsize;
+  const int ty = Whole(Trunc(obj.y)), tx = Whole(Trunc(obj.x));
+  if (PointBlocksShot(Whole(Trunc(obj.x - h)), ty)) {
+    obj.dx = std::fabs(obj.dx);
+    GrenadeBounceSound(obj);
+    obj.dx /= 1.07;
+    obj.param2 = 0;
+  } else if (PointBlocksShot(Whole(Trunc(obj.x + h)), ty)) {
+    if (obj.dx > 0) obj.dx = -obj.dx;
+    GrenadeBounceSound(obj);
+    obj.dx /= 1.07;
+    obj.param2 = 1;
+  }
+  if (PointBlocksShot(tx, Whole(Trunc(obj.y - h)))) {
+    obj.dy = std::fabs(obj.dy);
+    GrenadeBounceSound(obj);
+    obj.dx /= 1.07;
+  } else if (PointBlocksShot(tx, Whole(Trunc(obj.y + h)))) {
+    if (obj.dy > 0) obj.dy = -obj.dy;
+    GrenadeBounceSound(obj);
+    obj.dx /= 1.07;
+  }
+  if (obj.dy < -5) obj.dy = -5;
+  if (obj.dy > 5) obj.dy = 5;
+  if (obj.dx < -7) obj.dx = -7;
+  if (obj.dx > 7) obj.dx = 7;
+  if (obj.param2 == 1) obj.fangle -= 2;
+  else obj.fangle += 2;
+  if (obj.fangle < 0) obj.fangle = 360;
+  if (obj.fangle > 360) obj.fangle = 0;
+  if (obj.dx > -0.01 && obj.dx < 0.01 && ObjectTouchesSolid(obj)) obj.dx = 0;
+  if (obj.dy > -0.02 && obj.dy < 0.02 && ObjectTouchesSolid(obj)) obj.dy = 0;
+}
+
+}  // namespace vrl

@@ -1,0 +1,53 @@
+// Weapon firing: whether the current weapon may fire this frame, and one
+// routine per weapon that spends the ammunition, plays the fire sound, sets
+// the reload countdown and launches the object that carries the shot — or,
+// on a client, asks the server to fire. The same routines serve the
+// server's handling of a client's request (supplied point and angle) and
+// demo playback (the record in PlaybackRecord()).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace vrl {
+
+struct Tplayer;
+
+// The demo record that playback hands to a fire routine: its kind and body
+// (without the 4-byte header). Set by the demo player before the call.
+struct FireRecord {
+  uint8_t kind = 0;
+  uint8_t body[64]{};
+  size_t size = 0;
+};
+FireRecord& PlaybackRecord();
+
+// Refire frames by weapon, without and with haste.
+struct RefireTimes {
+  uint8_t normal, haste;
+};
+RefireTimes WeaponRefire(int weapon);
+
+// The launch offset (+3 crouching, -5 standing) and the launch angle in
+// degrees clockwise from up, before the 360 rule: facing e = 1 when the
+// player faces left unless `level_e` forces e = 0; the bot angle replaces
+// it for a bot when `use_bot` is set.
+int LaunchOffset(const Tplayer& p);
+double LaunchAngle(const Tplayer& p, bool level_e, bool use_bot);
+
+void FireWeapon(Tplayer& p);
+void FireRocket(Tplayer& p, double sx, double sy, double sangle);
+void FireBfg(Tplayer& p, double sx, double sy, double sangle);
+void FirePlasma(Tplayer& p, double sx, double sy, double sangle);
+void FireShotgun(Tplayer& p, double sx, double sy, double sangle);
+void FireMachinegun(Tplayer& p, double sx, double sy, double sangle);
+void FireGrenade(Tplayer& p, double sx, double sy, double sangle);
+void FireRail(Tplayer& p, double scolour, double sx, double sy, double sangle);
+void FireShaft(Tplayer& p, uint8_t remote);
+void FireGauntlet(Tplayer& p);
+void OutOfAmmo(Tplayer& p);
+void ShaftBeam(Tplayer& p);
+
+// The grenade's launch velocity from the aim: dx, dy and the spin byte.
+void GrenadeLaunchVelocity(const Tplayer& p, double& dx, double& dy, uint8_t& spin);
+
+}  // namespace vrl

@@ -1,0 +1,275 @@
+// The base data the build makes: every file and record the game loads is
+// there, decodes, and has the patterns the game draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "common/file_paths.h"
+#include "common/map_file.h"
+#include "game/assets/texture_table.h"
+#include "tests/assets/asset_fixtures.h"
+#include "tests/common/test_dir.h"
+#include "tools/mkbase/mkbase.h"
+
+namespace {
+
+std::string BaseDir() { return std::string(VRL_BINARY_DIR) + "/basevrl"; }
+
+class BaseData : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    a1_.FileName = BaseDir() + "/system/graph.d";
+    a1_.OpenMode = vrl::TOpenModes::opReadOnly;
+    a2_ = a1_;
+    a2_.FileName = BaseDir() + "/system/graph2.d";
+  }
+  static vrl::GrafixSources Sources() {
+    vrl::GrafixSources s;
+    s.archive1 = &a1_;
+    s.archive2 = &a2_;
+    s.base_dir = BaseDir();
+    s.report = [](const std::string& line) { ADD_FAILURE() << line; };
+    return s;
+  }
+  static vrl::TVTDb a1_, a2_;
+};
+vrl::TVTDb BaseData::a1_, BaseData::a2_;
+
+TEST_F(BaseData, ArchivesOpenWithTheirRecordCounts) {
+  ASSERT_EQ(a1_.Open(), 0) << vrl::TVTDb::ErrorText(a1_.Open());
+  ASSERT_EQ(a2_.Open(), 0);
+  EXPECT_EQ(a1_.RecordCount(), 44);
+  EXPECT_EQ(a2_.RecordCount(), 30);
+}
+
+// Minimum pattern counts (every index the game draws) and the pattern
+// sizes the game fixes (0 = free).
+struct Need {
+  int slot, patterns, pw, ph;
+};
+const Need kNeeds[] = {
+    {0, 1, 0, 0},    {1, 6, 0, 0},    {2, 1, 0, 0},    {3, 3, 32, 32},  {4, 2, 0, 0},    {5, 8, 0, 0},
+    {6, 1, 128, 128}, {11, 1, 0, 0},  {18, 1, 0, 0},   {19, 1, 0, 0},   {20, 128, 32, 16}, {21, 86, 32, 16},
+    {22, 54, 0, 0},  {23, 1, 0, 0},   {24, 16, 0, 0},  {25, 7, 0, 0},   {26, 8, 0, 0},   {27, 9, 0, 0},
+    {28, 16, 0, 0},  {29, 16, 0, 0},  {30, 1, 0, 0},   {31, 4, 0, 0},   {32, 8, 0, 0},   {33, 8, 0, 0},
+    {34, 13, 24, 24}, {35, 16, 16, 16}, {36, 6, 8, 8}, {37, 4, 0, 0},   {38, 6, 0, 0},   {39, 11, 0, 0},
+    {40, 6, 0, 0},   {41, 1, 0, 0},   {42, 6, 0, 0},   {43, 4, 0, 0},   {44, 11, 0, 0},  {45, 1, 0, 0},
+    {46, 4, 0, 0},   {47, 28, 0, 0},  {50, 10, 0, 0},  {51, 7, 32, 32}, {52, 48, 0, 0},  {53, 48, 0, 0},
+    {54, 1, 0, 0},   {55, 1, 0, 0},   {57, 18, 0, 0},  {58, 1, 0, 0},   {59, 8, 0, 0},   {60, 2, 0, 0},
+    {61, 10, 0, 0},  {62, 40, 0, 0},  {63, 12, 0, 0},  {64, 1, 0, 0},   {65, 1, 0, 0},   {68, 1, 0, 0},
+    {69, 8, 0, 0},   {70, 20, 0, 0},  {75, 20, 0, 0},  {76, 1, 0, 0},   {77, 15, 0, 0},  {78, 1, 0, 0},
+    {79, 1, 0, 0},   {80, 1, 0, 0},   {81, 1, 0, 0},
+};
+
+TEST_F(BaseData, LoadGrafixFillsEverySlot) {
+  ASSERT_EQ(a1_.Open(), 0);
+  ASSERT_EQ(a2_.Open(), 0);
+  auto table = std::make_unique<vrl::TextureTable>();
+  vrl::LoadGrafix(*table, Sources());
+  for (const vrl::NamedSlot& s : vrl::NamedSlots()) {
+    const vrl::TAGFImage& img = table->Images[s.slot];
+    EXPECT_EQ(img.Initialized, 1) << s.record;
+    const int32_t want = s.format == vrl::FMT_CLASS_OPAQUE ? 22 : s.format == vrl::FMT_CLASS_ALPHA ? 21 : s.format;
+    EXPECT_EQ(img.Format, want) << s.record;
+  }
+  for (const Need& n : kNeeds) {
+    const vrl::TAGFImage& img = table->Images[n.slot];
+    EXPECT_GE(img.PatternCount, n.patterns) << "slot " << n.slot;
+    if (n.pw) {
+      EXPECT_EQ(img.PatternWidth, n.pw) << "slot " << n.slot;
+      EXPECT_EQ(img.PatternHeight, n.ph) << "slot " << n.slot;
+    }
+  }
+  EXPECT_EQ(table->Images[vrl::IMG_BRICKS_T].PatternCount, 128);
+  EXPECT_EQ(table->GibPatternCount(), 8);
+  // Patterns the game draws are not blank.
+  for (auto [slot, pattern] : {std::pair{22, 1}, {22, 30}, {22, 42}, {21, 85}, {20, 127}, {61, 9}, {26, 7}, {47, 27}}) {
+    const vrl::TAGFImage& img = table->Images[slot];
+    int opaque = 0;
+    for (int y = 0; y < img.PatternHeight; ++y)
+      for (int x = 0; x < img.PatternWidth; ++x) opaque += (img.PatternTexel(pattern, x, y) >> 24) > 0;
+    EXPECT_GT(opaque, img.PatternWidth * img.PatternHeight / 10) << slot << ":" << pattern;
+  }
+  // Nothing loads the slots that have no source here.
+  for (int slot : {7, 8, 9, 10, 48, 49, 56}) EXPECT_EQ(table->Images[slot].Initialized, 0) << slot;
+  EXPECT_EQ(table->TextureSlotCounter, 81);
+}
+
+TEST_F(BaseData, FontsLoadAndFitTheirRows) {
+  ASSERT_EQ(a1_.Open(), 0);
+  auto table = std::make_unique<vrl::TextureTable>();
+  vrl::LoadGrafix(*table, Sources());
+  // Font index -> the row step its text must fit.
+  const std::map<int, int> rows = {{0, 15}, {1, 12}, {2, 11}, {3, 11}, {4, 17}, {5, 15}, {6, 30}};
+  for (auto [index, step] : rows) {
+    const vrl::TPowerFont& f = table->Fonts[index];
+    ASSERT_EQ(f.Loaded, 1) << index;
+    EXPECT_EQ(f.FirstChar, 32);
+    EXPECT_EQ(f.GlyphCount, 224);
+    const std::string sample = "Agj|^ The quick brown fox 0123456789";
+    EXPECT_LE(f.TextHeight(sample), step) << index;
+    EXPECT_GT(f.TextWidth(sample), static_cast<int>(sample.size()) * 3) << index;
+    // Glyphs of printable characters have ink; the space has none.
+    int ink = 0, space_ink = 0;
+    for (int y = 0; y < f.PatternHeight; ++y)
+      for (int x = 0; x < f.PatternWidth; ++x) {
+        ink += (f.Image.PatternTexel('W' - 32, x, y) >> 24) > 128;
+        space_ink += (f.Image.PatternTexel(0, x, y) >> 24) > 0;
+      }
+    EXPECT_GT(ink, 6) << index;
+    EXPECT_EQ(space_ink, 0) << index;
+  }
+  EXPECT_LT(table->Fonts[1].TextWidth("Frags"), table->Fonts[6].TextWidth("Frags"));
+}
+
+TEST_F(BaseData, SoundsModelsAndTextFiles) {
+  const char* sounds[] = {
+      "1_min.wav", "5_min.wav", "ammopkup.wav", "armor.wav", "bfg_fire.wav", "Bounce.wav", "button.wav",
+      "Damage2.wav", "Damage3.wav", "Dr1_end.wav", "DR1_STRT.wav", "Error.wav", "excellent.wav", "expl.wav",
+      "fight.wav", "flight.wav", "gameend.wav", "gauntl_r1.wav", "gauntl_r2.wav", "gib1.wav", "gib2.wav",
+      "Grenade.wav", "haste.wav", "health100.wav", "health25.wav", "health5.wav", "health50.wav", "hit.wav",
+      "holdable.wav", "humiliation.wav", "impressive.wav", "invisibility.wav", "jumppad.wav", "lava.wav",
+      "lg_hum.wav", "lg_start.wav", "machine.wav", "menu2.wav", "menu3.wav", "noammo.wav", "one.wav", "plasma.wav",
+      "poweruprespawn.wav", "prepare.wav", "protect3.wav", "quaddamage.wav", "rail.wav", "regen.wav",
+      "regeneration.wav", "respawn.wav", "rocket.wav", "shard.wav", "shotgun.wav", "sudden_death.wav", "talk.wav",
+      "three.wav", "two.wav", "wearoff.wav", "wpkup.wav", "gauntl_a.wav", "takenlead.wav", "lostlead.wav",
+      "tiedlead.wav", "redleads.wav", "blueleads.wav", "teamstied.wav", "flagcap.wav", "flagret.wav", "flagtk.wav",
+      "domtake.wav", "domtake2.wav", "vote.wav"};
+  ASSERT_EQ(std::size(sounds), 72u);
+  for (const char* s : sounds) {
+    std::vector<uint8_t> wav = vrltest::ReadBytes(BaseDir() + "/sound/" + s);
+    ASSERT_GT(wav.size(), 44u + 200) << s;
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF") << s;
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ") << s;
+  }
+  EXPECT_EQ(vrl::ListDirectorySorted(BaseDir() + "/sound", ".wav").size(), 72u);
+  for (const char* skin : {"default", "red", "blue"})
+    for (const char* model : {"dovav", "kestrel"}) {
+      const std::string dir = BaseDir() + "/models/" + model;
+      ASSERT_TRUE(vrl::FileExists(dir + "/" + skin + ".vmdl")) << model << "+" << skin;
+      for (const char* w : {"death1.wav", "death2.wav", "death3.wav", "jump1.wav", "pain100_1.wav", "pain75_1.wav",
+                            "pain50_1.wav", "pain25_1.wav"})
+        EXPECT_TRUE(vrl::FileExists(dir + "/" + w)) << dir << w;
+    }
+  std::string contab;
+  ASSERT_TRUE(vrl::ReadWholeFile(BaseDir() + "/system/contab.dat", contab));
+  EXPECT_NE(contab.find("\r\nmap\r\n"), std::string::npos);
+  EXPECT_NE(contab.find("\r\nsv_hostname\r\n"), std::string::npos);
+  std::string ini;
+  ASSERT_TRUE(vrl::ReadWholeFile(BaseDir() + "/vrlsetup.ini", ini));
+  EXPECT_NE(ini.find("fullscreen=0"), std::string::npos);
+  EXPECT_TRUE(vrl::DirectoryExists(BaseDir() + "/demos"));
+  std::vector<uint8_t> mid = vrltest::ReadBytes(BaseDir() + "/music/vorlane.mid");
+  ASSERT_GT(mid.size(), 22u);
+  EXPECT_EQ(std::string(mid.begin(), mid.begin() + 4), "MThd");
+  EXPECT_TRUE(vrl::FileExists(BaseDir() + "/music/mp3list.dat"));
+}
+
+// Walk, death and crouch sheets cut at the sizes the description gives,
+// through both the TGA path and the colour-keyed BMP path.
+TEST_F(BaseData, ModelSheetsCut) {
+  struct Sheet {
+    const char* file;
+    int pw, ph, patterns;
+    uint32_t key;
+  };
+  const Sheet sheets[] = {{"walk", 48, 48, 11, 0xFFFFFF}, {"die", 52, 48, 8, 0xFFFFFF},
+                          {"crouch", 48, 32, 7, 0xFFFFFF}, {"walkp", 48, 48, 11, 0}, {"crouchp", 48, 32, 7, 0}};
+  for (const char* folder : {"dovav/default_", "kestrel/default_"})
+    for (const Sheet& s : sheets) {
+      const bool bmp = std::string(folder).rfind("kestrel", 0) == 0;
+      const std::string path = BaseDir() + "/models/" + folder + s.file + (bmp ? ".bmp" : ".tga");
+      vrl::TAGFImage img;
+      ASSERT_EQ(img.LoadFromFile(path, s.pw, s.ph, 256, 256, bmp ? 25 : 21), 0) << path;
+      if (bmp) {
+        ASSERT_EQ(img.SetColorKey(s.key), 0);
+      }
+      EXPECT_GE(img.PatternCount, s.patterns) << path;
+      // Corners are see-through, the middle of a walk frame is not.
+      EXPECT_EQ(img.PatternTexel(0, 0, 0) >> 24, 0u) << path;
+      if (s.key) {
+        EXPECT_EQ(img.PatternTexel(0, s.pw / 2, s.ph - 20) >> 24, 255u) << path;
+      }
+    }
+}
+
+TEST(BaseDataMaps, ReadBackWithTheirFeatures) {
+  struct Want {
+    const char* file;
+    int w, h;
+    uint8_t gametype;
+    std::vector<uint8_t> codes;    // each must appear
+    std::vector<uint8_t> objects;  // each object type must appear
+    int dom_points;
+    int palette;  // -1 none, else the transparency flag
+  };
+  std::vector<uint8_t> all_items;
+  for (int c = 1; c <= 30; ++c) all_items.push_back(static_cast<uint8_t>(c));
+  for (uint8_t c : {31, 32, 33, 34, 38, 39}) all_items.push_back(c);
+  const Want wants[] = {
+      {"dm1.mapa", 20, 30, 0, {3, 5, 34, 22}, {}, 0, -1},
+      {"dm2.mapa", 60, 40, 0, all_items, {1, 2, 3, 4, 5, 6, 9, 10}, 0, -1},
+      {"ctf1.mapa", 50, 30, 3, {40, 41, 35, 36}, {}, 0, -1},
+      {"dom1.mapa", 44, 30, 7, {34, 35, 36}, {}, 3, -1},
+      {"rail1.mapa", 40, 30, 4, {34}, {}, 0, 0},
+      {"trix1.mapa", 64, 30, 0, {29, 30, 34}, {7}, 0, 1},
+  };
+  for (const Want& w : wants) {
+    std::vector<uint8_t> bytes = vrltest::ReadBytes(BaseDir() + "/maps/" + w.file);
+    vrl::ByteReader r(bytes);
+    vrl::MapData m;
+    vrl::MapReadResult res = vrl::ReadMapFile(r, vrl::MapReader::kGame, m);
+    ASSERT_TRUE(res.Ok()) << w.file << ": " << res.detail;
+    EXPECT_EQ(m.header.width, w.w) << w.file;
+    EXPECT_EQ(m.header.height, w.h) << w.file;
+    EXPECT_EQ(m.header.gametype, w.gametype) << w.file;
+    for (uint8_t c : w.codes)
+      EXPECT_NE(std::find(m.grid.begin(), m.grid.end(), c), m.grid.end()) << w.file << " code " << int(c);
+    EXPECT_EQ(std::count(m.grid.begin(), m.grid.end(), 42), w.dom_points) << w.file;
+    for (uint8_t t : w.objects) {
+      bool found = false;
+      for (const auto& o : m.objects) found |= o.objtype == t;
+      EXPECT_TRUE(found) << w.file << " object " << int(t);
+    }
+    const vrl::MapSectionData* pal = nullptr;
+    for (const auto& s : m.sections)
+      if (s.head.kind == "pal") pal = &s;
+    if (w.palette < 0) {
+      EXPECT_EQ(pal, nullptr) << w.file;
+      continue;
+    }
+    ASSERT_NE(pal, nullptr) << w.file;
+    EXPECT_EQ(pal->head.transparent, w.palette) << w.file;
+    std::vector<uint8_t> bmp;
+    ASSERT_EQ(vrl::DecodePaletteSection(*pal, true, bmp), vrl::Bzip2Status::kOk);
+    vrl::TAGFImage img;
+    ASSERT_EQ(img.LoadFromStream(bmp.data(), bmp.size(), 32, 16, 256, 256, 25), 0);
+    EXPECT_EQ(img.PatternCount, 128);
+    if (w.palette == 1) {
+      ASSERT_EQ(img.SetColorKey(static_cast<uint32_t>(pal->head.transcolor)), 0);
+      int clear = 0;
+      for (const uint32_t t : img.Textures[0]) clear += (t >> 24) == 0;
+      EXPECT_GT(clear, 100) << w.file;
+    }
+  }
+  std::string maplist;
+  ASSERT_TRUE(vrl::ReadWholeFile(BaseDir() + "/maplist.txt", maplist));
+  EXPECT_EQ(maplist.rfind("dm1\r\n", 0), 0u);
+}
+
+TEST(BaseDataBuild, IsDeterministic) {
+  vrltest::TempDir dir;
+  ASSERT_TRUE(mkbase::WriteBase(dir.Path()));
+  size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path())) {
+    if (!e.is_regular_file()) continue;
+    const std::string rel = std::filesystem::relative(e.path(), dir.Path()).string();
+    EXPECT_EQ(vrltest::ReadBytes(e.path().string()), vrltest::ReadBytes(BaseDir() + "/" + rel)) << rel;
+    ++files;
+  }
+  EXPECT_GT(files, 100u);
+}
+
+}  // namespace

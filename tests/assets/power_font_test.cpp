@@ -1,0 +1,150 @@
+#include "game/assets/power_font.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/assets/asset_fixtures.h"
+#include "tests/common/test_dir.h"
+
+namespace {
+
+using vrltest::MakeFontArchive;
+using vrltest::WriteBytes;
+
+// Glyphs for codes 32..127: widths 1..8 repeating, heights 10 except 'g' 12.
+std::vector<std::pair<int, int>> Sizes() {
+  std::vector<std::pair<int, int>> s;
+  for (int c = 32; c < 128; ++c) s.push_back({c == 'A' ? 7 : 1 + c % 8, c == 'g' ? 12 : 10});
+  return s;
+}
+
+class PowerFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WriteBytes(dir_ / "f.fnt", MakeFontArchive(32, Sizes())));
+    ASSERT_TRUE(font_.LoadFromFile(dir_ / "f.fnt", vrl::FMT_A8R8G8B8));
+  }
+  int W(char c) { return 1 + c % 8; }
+  vrltest::TempDir dir_;
+  vrl::TPowerFont font_;
+};
+
+TEST_F(PowerFontTest, LoadsGlyphsAndSizes) {
+  EXPECT_EQ(font_.Loaded, 1);
+  EXPECT_EQ(font_.FirstChar, 32);
+  EXPECT_EQ(font_.GlyphCount, 96);
+  EXPECT_EQ(font_.PatternWidth, 8);
+  EXPECT_EQ(font_.PatternHeight, 10);
+  EXPECT_EQ(font_.Image.PatternCount, 96);
+  // A loaded font refuses a second load.
+  EXPECT_FALSE(font_.LoadFromFile(dir_ / "f.fnt", vrl::FMT_A8R8G8B8));
+  EXPECT_EQ(font_.Finalize(), 1);
+  EXPECT_EQ(font_.Finalize(), 0);
+  EXPECT_EQ(font_.TextWidth("abc"), 0);
+}
+
+TEST_F(PowerFontTest, Measurement) {
+  EXPECT_EQ(font_.TextWidth("ab"), W('a') + W('b'));
+  EXPECT_EQ(font_.TextHeight("ab"), 10);
+  EXPECT_EQ(font_.TextHeight("abg"), 12);
+  // Characters outside the glyph range neither draw nor move the pen.
+  EXPECT_EQ(font_.TextWidth("\x01\x02"), 0);
+  EXPECT_EQ(font_.TextWidth("a\xC8" "b"), W('a') + W('b'));
+  EXPECT_EQ(font_.TextWidth(""), 0);
+  // Scale 384: width 7 advances by 10 (10.5 toward zero), each term apart.
+  font_.Scale = 384;
+  EXPECT_EQ(font_.TextWidth("A"), 10);
+  EXPECT_EQ(font_.TextWidth("AA"), 20);
+  EXPECT_EQ(font_.TextHeight("g"), 18);
+}
+
+TEST_F(PowerFontTest, LayoutAndColourEscapes) {
+  std::vector<vrl::PlacedGlyph> g;
+  auto put = [&](const vrl::PlacedGlyph& p) { g.push_back(p); };
+  EXPECT_FALSE(font_.LayoutText("", 0, 0, 0xFFFFFFFF, put));
+  EXPECT_TRUE(font_.LayoutText("\x01\x02", 0, 0, 0xFFFFFFFF, put));
+  EXPECT_TRUE(g.empty());
+  ASSERT_TRUE(font_.LayoutText("ab", 10, 20, 0xFF112233, put));
+  ASSERT_EQ(g.size(), 2u);
+  EXPECT_EQ(g[0].pattern, 'a' - 32);
+  EXPECT_EQ(g[1].x, 10 + W('a'));
+  EXPECT_EQ(g[1].y, 20);
+  struct Case {
+    std::string text;
+    std::string drawn;
+    std::vector<uint32_t> colours;
+  };
+  const uint32_t base = 0x80FFFFFF;
+  const Case cases[] = {
+      {"#$FF0000AB", "AB", {0x80FF0000, 0x80FF0000}},
+      // The character right after an escape is never tested for one.
+      {"#$FF0000#$00FF00X", "#$00FF00X", std::vector<uint32_t>(9, 0x80FF0000)},
+      {"x#$12", "x#$12", std::vector<uint32_t>(5, base)},           // too short: drawn as text
+      {"#$12345", "#$12345", std::vector<uint32_t>(7, base)},       // six characters after #
+      {"#$GG0000A", "A", {base}},                                   // not hexadecimal: given colour
+      {"#$0000FF", "", {}},                                         // escape at the very end
+  };
+  for (const Case& c : cases) {
+    g.clear();
+    font_.LayoutColorText(c.text, 0, 0, base, put);
+    std::string drawn;
+    std::vector<uint32_t> cols;
+    for (const auto& p : g) drawn += static_cast<char>(p.pattern + 32), cols.push_back(p.colour);
+    EXPECT_EQ(drawn, c.drawn) << c.text;
+    EXPECT_EQ(cols, c.colours) << c.text;
+  }
+}
+
+TEST_F(PowerFontTest, Alignment) {
+  vrl::ClipRect clip{100, 50, 300, 150};
+  int x = 7, y = 9;
+  font_.AlignPosition("ab", x, y, 0, 0, clip);
+  EXPECT_EQ(x, 7);
+  EXPECT_EQ(y, 9);
+  font_.AlignPosition("ab", x, y, 1, 1, clip, 10, 20);
+  EXPECT_EQ(x, 92);
+  EXPECT_EQ(y, 32);
+  const int tw = W('a') + W('b');
+  font_.AlignPosition("ab", x, y, 2, 2, clip);
+  EXPECT_EQ(x, 300 - tw - 4);
+  EXPECT_EQ(y, 150 - 10 - 4);
+  font_.AlignPosition("ab", x, y, 3, 3, clip);
+  EXPECT_EQ(x, (400 - tw) / 2);
+  EXPECT_EQ(y, (200 - 10) / 2);
+}
+
+TEST(PowerFont, DamagedFontsAreRefused) {
+  vrltest::TempDir dir;
+  auto refused = [&](const std::vector<uint8_t>& bytes, const char* what) {
+    ASSERT_TRUE(WriteBytes(dir / "bad.fnt", bytes));
+    vrl::TPowerFont f;
+    EXPECT_FALSE(f.LoadFromFile(dir / "bad.fnt", vrl::FMT_A8R8G8B8)) << what;
+    EXPECT_EQ(f.Loaded, 0) << what;
+    EXPECT_EQ(f.TextWidth("abc"), 0) << what;
+  };
+  // Graphics signature instead of "AFNX".
+  {
+    vrl::VtdbWriter w(vrl::kVtdbSignature);
+    w.AddRecord("font", vrltest::MakeAgfx(8, 8, 8, 8, 1));
+    refused(w.Build(), "signature");
+  }
+  // No size data.
+  {
+    vrl::VtdbWriter w(vrl::kAfnxSignature);
+    w.AddRecord("font", vrltest::MakeAgfx(8, 8, 8, 8, 1));
+    refused(w.Build(), "no sizedata");
+  }
+  // Counts that do not fit the record or a byte-coded text.
+  for (int32_t count : {5, -1, 100000}) {
+    vrl::VtdbWriter w(vrl::kAfnxSignature);
+    w.AddRecord("font", vrltest::MakeAgfx(8, 8, 8, 8, 1));
+    vrl::ByteWriter s;
+    s.I32(count), s.I32(32), s.I32(0), s.I32(4), s.I32(8);  // one pair only
+    w.AddRecord("sizedata", s.Data());
+    refused(w.Build(), "count");
+  }
+  refused({}, "empty file");
+  vrl::TPowerFont missing;
+  EXPECT_FALSE(missing.LoadFromFile(dir / "none.fnt", vrl::FMT_A8R8G8B8));
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// The chat window (offscreen) against a real ngircd on loopback, with a raw
+// client in the test playing the other users; and its settings round trips.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <memory>
+#include <sys/stat.h>
+
+#include "chat/window/chat_form.h"
+#include "chat/window/options_form.h"
+#include "common/file_paths.h"
+#include "common/ini_file.h"
+#include "tests/chat/irc_test_support.h"
+
+using namespace vrl::chat;
+using vrltest::IrcServerKind;
+using vrltest::RawIrcClient;
+using vrltest::TestIrcServer;
+using vrltest::WaitFor;
+
+namespace {
+
+std::string S(const QString& q) { return q.toStdString(); }
+
+class ChatWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("VRL_HOME", QByteArray::fromStdString(home_.Path()));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_.Path()));
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("VRLCHAT_SERVERS");
+  }
+  void TearDown() override {
+    form_.reset();
+    qunsetenv("VRL_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("VRLCHAT_SERVERS");
+  }
+  bool StartServer() {
+    if (!vrltest::IrcServerAvailable(IrcServerKind::Ngircd)) return false;
+    return server_.Start();
+  }
+  void Servers(const QString& list) { qputenv("VRLCHAT_SERVERS", list.toUtf8()); }
+  QString Loopback(quint16 port) const { return QStringLiteral("127.0.0.1:%1").arg(port); }
+  void WriteIni(const std::string& text) { ASSERT_TRUE(vrl::WriteWholeFile(home_ / "vrlsetup.ini", text)); }
+  std::string ReadIni() {
+    std::string text;
+    vrl::ReadWholeFile(home_ / "vrlsetup.ini", text);
+    return text;
+  }
+  TForm1& Open() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    return *form_;
+  }
+  QString Channel() const {
+    TUser* tab = form_->FindTab(kChannel);
+    return tab ? tab->PlainText() : QString();
+  }
+  bool WaitChannel(const QString& part, int ms = 20000) {
+    return WaitFor([&] { return Channel().contains(part); }, ms);
+  }
+  QString Tab(const QString& caption) const {
+    TUser* tab = form_->FindTab(caption);
+    return tab ? tab->PlainText() : QString();
+  }
+
+  vrltest::TempDir home_, data_;
+  TestIrcServer server_{IrcServerKind::Ngircd};
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(ChatWindowTest, ConnectsJoinsAndTalksWithAnotherUser) {
+  if (!StartServer()) GTEST_SKIP() << "ngircd is not available";
+  Servers(Loopback(server_.Port()));
+  WriteIni("[IRC_USER]\nNickName=ann\n");
+  RawIrcClient bob;
+  ASSERT_TRUE(bob.Connect(server_.Port(), "bob"));
+  bob.Send("JOIN #vrl");
+  ASSERT_FALSE(bob.WaitLine(" 366 ").isEmpty());
+
+  TForm1& form = Open();
+  EXPECT_TRUE(Channel().contains("Welcome to VRL Chat"));
+  form.Connect();
+  EXPECT_TRUE(Channel().contains(QStringLiteral("* Connecting to 127.0.0.1:%1").arg(server_.Port())));
+  ASSERT_TRUE(WaitFor([&] { return form.NickEntries().contains("@bob") && form.NickEntries().contains("ann"); }));
+  EXPECT_FALSE(bob.WaitLine(":ann!").isEmpty());  // bob sees ann join
+  ASSERT_TRUE(WaitChannel("* Joining channel #vrl... Please wait..."));
+
+  // What another user says.
+  bob.Send("PRIVMSG #vrl :hello \x03" "04ann");
+  ASSERT_TRUE(WaitChannel("<bob> hello ann"));
+  bob.Send("PRIVMSG ann :just between us");
+  ASSERT_TRUE(WaitFor([&] { return Tab("bob").contains("<bob> just between us"); }));
+  EXPECT_EQ(form.ActiveTabName().toStdString(), kChannel);  // the new tab is not made active
+  EXPECT_EQ(form.TabIcon("bob"), 0);
+  bob.Send("PRIVMSG #vrl :\x01" "ACTION dances\x01");
+  ASSERT_TRUE(WaitChannel("* bob dances"));
+
+  // What the user types arrives exactly.
+  form.SubmitInput("hi all");
+  EXPECT_FALSE(bob.WaitLine("PRIVMSG #vrl :hi all").isEmpty());
+  EXPECT_TRUE(Channel().contains("<ann> hi all"));
+  form.SubmitInput("/ME waves");
+  EXPECT_FALSE(bob.WaitLine("PRIVMSG #vrl :\x01" "ACTION waves  \x01").isEmpty());
+  EXPECT_TRUE(Channel().contains("* ann waves"));
+  form.SubmitInput("/msg bob private  words");
+  // (the server drops the trailing blank of the text)
+  EXPECT_FALSE(bob.WaitLine("PRIVMSG bob :private words").isEmpty());
+  EXPECT_TRUE(Channel().contains("/msg bob private  words"));
+  form.SubmitInput("/msg bob");
+  EXPECT_TRUE(Channel().endsWith("/msg bob"));
+  form.ShowTab("bob");
+  EXPECT_EQ(form.TabIcon("bob"), 1);
+  form.SubmitInput("hello");
+  EXPECT_FALSE(bob.WaitLine("PRIVMSG bob :hello").isEmpty());
+  EXPECT_TRUE(Tab("bob").contains("<ann> hello"));
+  form.ShowTab(kChannel);
+
+  // Modes, nick changes, joins and quits keep the nick list right.
+  bob.Send("MODE #vrl +v ann");
+  ASSERT_TRUE(WaitFor([&] { return form.NickEntries().contains("+ann"); }));
+  EXPECT_TRUE(Channel().contains("* bob sets mode +v ann"));
+  bob.Send("NICK bobby");
+  ASSERT_TRUE(WaitFor([&] { return form.NickEntries().contains("@bobby"); }));
+  EXPECT_FALSE(form.NickEntries().contains("@bob"));
+  EXPECT_TRUE(form.TabCaptions().contains("bobby"));
+  RawIrcClient carl;
+  ASSERT_TRUE(carl.Connect(server_.Port(), "carl"));
+  carl.Send("JOIN #vrl");
+  ASSERT_TRUE(WaitFor([&] { return form.NickEntries().contains("carl"); }));
+  carl.Send("QUIT :off");
+  ASSERT_TRUE(WaitChannel("* Quit: carl ("));
+  EXPECT_FALSE(form.NickEntries().contains("carl"));
+
+  // The own nick changes when the server confirms it.
+  form.SubmitInput("/Nick annie");
+  EXPECT_EQ(form.IrcClient().NickName.toStdString(), "ann");
+  ASSERT_TRUE(WaitChannel("* ann is now known as annie"));
+  EXPECT_EQ(form.IrcClient().NickName.toStdString(), "annie");
+  EXPECT_TRUE(form.NickEntries().contains("+annie"));
+  form.SubmitInput("/nick a");
+  EXPECT_TRUE(Channel().endsWith("* Invalid nickname..."));
+
+  // The log goes to the user's data folder.
+  form.SubmitInput("/savelog");
+  std::string log;
+  ASSERT_TRUE(vrl::ReadWholeFile(data_ / "vrlchat/chatlog.txt", log));
+  EXPECT_NE(log.find("<bob> hello ann"), std::string::npos);
+  EXPECT_NE(log.find("* Log saved as chatlog.txt\n"), std::string::npos);
+  EXPECT_EQ(log.substr(log.size() - 27), "* Log saved as chatlog.txt\n");
+
+  // Being kicked ends the connection with QUIT.
+  bob.Send("KICK #vrl annie :enough");
+  ASSERT_TRUE(WaitChannel("* annie was kicked by bobby (enough)"));
+  ASSERT_TRUE(WaitFor([&] { return !form.IrcClient().IsOpen(); }));
+  ASSERT_TRUE(WaitChannel("* Disconnected..."));
+  EXPECT_TRUE(form.NickEntries().isEmpty());
+}
+
+TEST_F(ChatWindowTest, MovesToTheNextServerOnRefusalOnceRound) {
+  if (!StartServer()) GTEST_SKIP() << "ngircd is not available";
+  const quint16 closed = vrltest::FreeLoopbackPort();
+  Servers(Loopback(closed) + "," + Loopback(server_.Port()));
+  RawIrcClient bob;
+  ASSERT_TRUE(bob.Connect(server_.Port(), "bob"));
+  bob.Send("JOIN #vrl");
+  ASSERT_FALSE(bob.WaitLine(" 366 ").isEmpty());
+  TForm1& form = Open();
+  form.Connect();
+  ASSERT_TRUE(WaitChannel("* Can't connect to server. No route to host. Trying another server..."));
+  EXPECT_EQ(form.ServerIndex, 1);
+  EXPECT_EQ(form.Options().Servers->currentIndex(), 1);
+  ASSERT_TRUE(WaitFor([&] { return form.NickEntries().contains("@bob"); }));
+  EXPECT_TRUE(form.IrcClient().IsRegistered());
+  bob.Send("PRIVMSG #vrl :welcome back");
+  ASSERT_TRUE(WaitChannel("<bob> welcome back")) << S(Channel());
+
+  // Every server refuses: one round, then it stops.
+  form_.reset();
+  server_.Stop();
+  Servers(Loopback(closed) + "," + Loopback(vrltest::FreeLoopbackPort()));
+  TForm1& second = Open();
+  second.Connect();
+  ASSERT_TRUE(WaitChannel("* Can't connect to server. No route to host.\n", 10000) ||
+              WaitFor([&] { return Channel().endsWith("* Can't connect to server. No route to host."); }, 10000));
+  WaitFor([] { return false; }, 1500);
+  EXPECT_EQ(Channel().count("* Connecting to "), 2);
+  EXPECT_FALSE(second.IrcClient().IsOpen());
+}
+
+TEST_F(ChatWindowTest, RefusedNickAndServicesAreHandledSafely) {
+  if (!StartServer()) GTEST_SKIP() << "ngircd is not available";
+  Servers(Loopback(server_.Port()));
+  WriteIni("[IRC_USER]\nNickName=ann\n");
+  RawIrcClient taker, fake;
+  ASSERT_TRUE(taker.Connect(server_.Port(), "ann"));
+  // No services on this server: a user takes the service's nick.
+  ASSERT_TRUE(fake.Connect(server_.Port(), "NickServ"));
+  TForm1& form = Open();
+  form.NickServPassword = "hunter2";
+  form.Connect();
+  // The nick is refused: a generated one within NICKLEN (9) is used.
+  ASSERT_TRUE(WaitFor([&] { return form.IrcClient().IsRegistered(); }));
+  const QString nick = form.IrcClient().NickName;
+  EXPECT_TRUE(nick.startsWith("vrl_u")) << S(nick);
+  EXPECT_LE(nick.size(), 9);
+  ASSERT_TRUE(WaitFor([&] { return form.NickEntries().contains("@" + nick); }))
+      << S(form.NickEntries().join(",")) << "\n" << S(Channel());
+  // Identification went to the server's alias, which this server lacks.
+  ASSERT_TRUE(WaitChannel("421"));
+  EXPECT_FALSE(Channel().contains("hunter2"));
+  form.SubmitInput("/ns identify hunter2");
+  form.SubmitInput("/msg NickServ identify hunter2");
+  form.SubmitInput("/identify hunter2");
+  EXPECT_TRUE(Channel().contains("/ns identify ***"));
+  EXPECT_TRUE(Channel().contains("/msg nickserv identify ***"));
+  fake.Send("PRIVMSG " + nick + " :You are now identified");
+  ASSERT_TRUE(WaitFor([&] { return Tab("NickServ").contains("<NickServ> You are now identified"); }));
+  EXPECT_FALSE(Channel().contains("* NICKSERV:"));
+  WaitFor([] { return false; }, 500);
+  for (const QString& l : fake.Lines()) EXPECT_FALSE(l.contains("hunter2")) << S(l);
+  EXPECT_FALSE(Channel().contains("hunter2"));
+}
+
+TEST_F(ChatWindowTest, InputLineWithoutConnectionAndHistory) {
+  TForm1& form = Open();
+  form.SubmitInput("one");
+  EXPECT_TRUE(Channel().contains("<" + form.IrcClient().NickName + "> one\n* Not connected..."));
+  form.SubmitInput("two");
+  form.SubmitInput("three");
+  form.InputLine()->clear();
+  form.HistoryOlder();
+  EXPECT_EQ(S(form.InputLine()->text()), "three");
+  form.HistoryOlder();
+  EXPECT_EQ(S(form.InputLine()->text()), "two");
+  form.HistoryNewer();
+  EXPECT_EQ(S(form.InputLine()->text()), "one");
+  form.HistoryNewer();
+  EXPECT_EQ(S(form.InputLine()->text()), "two");
+  form.SubmitInput("");
+  EXPECT_EQ(form.InputHistory.size(), 3);
+  // Keys released in the input line: Up, Esc, F7.
+  auto release = [&](int key) {
+    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.InputLine(), &event);
+  };
+  form.HistoryIndex = 0;
+  release(Qt::Key_Up);
+  EXPECT_EQ(S(form.InputLine()->text()), "three");
+  release(Qt::Key_Escape);
+  EXPECT_TRUE(form.InputLine()->text().isEmpty());
+  form.InputLine()->setText("dances");
+  release(Qt::Key_F7);
+  EXPECT_TRUE(Channel().endsWith("* " + form.IrcClient().NickName + " dances \n* Not connected..."))
+      << S(Channel());
+  EXPECT_TRUE(form.InputLine()->text().isEmpty());
+  form.SubmitInput("/clear");
+  EXPECT_TRUE(Channel().isEmpty());
+  form.ShowTab("Zed");
+  EXPECT_EQ(S(form.ActiveTabName()), "Zed");
+  form.CloseTab(0);  // the channel tab stays
+  EXPECT_TRUE(form.TabCaptions().contains(kChannel));
+  form.CloseTab(1);
+  EXPECT_FALSE(form.TabCaptions().contains("Zed"));
+}
+
+TEST_F(ChatWindowTest, SettingsRoundTripKeepsTheGameSections) {
+  // As the game writes it: Windows line ends.
+  const std::string game =
+      "[video]\r\nwidth=800\r\nheight=600\r\n\r\n[sound]\r\nvolume=70\r\n\r\n[orbana]\r\naddress=lobby\r\n";
+  WriteIni(game + "[IRC_OPTIONS]\r\nPassword=oldsecret\r\nSERVERID=259\r\nFontSize=259\r\n[IRC_USER]\r\nNickName=a\r\n");
+  {
+    TForm1& form = Open();
+    EXPECT_EQ(S(form.NickServPassword), "oldsecret");  // from an older version's file
+    EXPECT_EQ(form.ServerIndex, 0);
+    EXPECT_EQ(form.ChatFontSize, 255);
+    EXPECT_TRUE(form.IrcClient().NickName.startsWith("vrl_user"));  // "a" is not a valid nick
+    form.Options().TimeStamp->setChecked(true);
+    form.Options().Flash->setChecked(false);
+    EXPECT_FALSE(form.FlashOnMessage);
+    form.Options().QuitMsg->setText("gone fishing");
+    EXPECT_EQ(S(form.IrcClient().QuitMessage), "gone fishing");
+    form.Options().Password->setText("newsecret");
+    form.close();
+  }
+  const std::string text = ReadIni();
+  EXPECT_EQ(text.substr(0, game.size()), game);
+  EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+  vrl::IniFile ini(home_ / "vrlsetup.ini");
+  EXPECT_EQ(ini.ReadString("IRC_OPTIONS", "Password", "x"), "");
+  EXPECT_EQ(ini.SectionKeys("IRC_OPTIONS"),
+            (std::vector<std::string>{"Password", "SERVERID", "FontSize", "Maximized", "ConnectAtStartUp",
+                                      "ShowTimeStamp", "FlashOnMessage", "QuitMessage", "FontName"}));
+  // The password sits in the credential store, readable by the user only.
+  const std::string store = data_ / "vrlchat/nickserv-password";
+  std::string stored;
+  ASSERT_TRUE(vrl::ReadWholeFile(store, stored));
+  EXPECT_EQ(stored, "newsecret");
+  struct stat st {};
+  ASSERT_EQ(::stat(store.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A second run reads everything back.
+  form_.reset();
+  TForm1& again = Open();
+  EXPECT_TRUE(again.ShowTimeStamps);
+  EXPECT_FALSE(again.FlashOnMessage);
+  EXPECT_EQ(S(again.NickServPassword), "newsecret");
+  EXPECT_EQ(S(again.IrcClient().QuitMessage), "gone fishing");
+  EXPECT_EQ(again.ChatFontSize, 255);
+  const QString nick = again.IrcClient().NickName;
+  EXPECT_EQ(S(nick), ini.ReadString("IRC_USER", "NickName", ""));
+}
+
+TEST_F(ChatWindowTest, PasswordStaysInTheFileWhenTheStoreFails) {
+  // The data folder cannot be made (a file stands in its way): the store
+  // refuses, so the password is kept where it was instead of being lost.
+  ASSERT_TRUE(vrl::WriteWholeFile(data_ / "vrlchat", "not a folder"));
+  WriteIni("[IRC_OPTIONS]\r\nPassword=keepme\r\n");
+  TForm1& form = Open();
+  EXPECT_EQ(S(form.NickServPassword), "keepme");
+  form.close();
+  EXPECT_EQ(vrl::IniFile(home_ / "vrlsetup.ini").ReadString("IRC_OPTIONS", "Password", ""), "keepme");
+  struct stat st {};
+  ASSERT_EQ(::stat((home_ / "vrlsetup.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace

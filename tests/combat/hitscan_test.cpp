@@ -1,0 +1,270 @@
+#include <cmath>
+#include <limits>
+
+#include "combat_fixture.h"
+#include "game/world/hitscan.h"
+#include "game/world/object_kinds.h"
+
+namespace combattest {
+namespace {
+
+using vrl::Tplayer;
+using vrl::TMonoSprite;
+
+class HitscanTest : public CombatTest {
+ protected:
+  // A trace object of the kind at (x, y) along the angle.
+  static TMonoSprite& Trace(const char* kind, Tplayer* owner, double x, double y, double angle) {
+    TMonoSprite& o = Shot(kind, owner, x, y);
+    o.fangle = angle;
+    return o;
+  }
+};
+
+TEST_F(HitscanTest, RailPassesThroughThreePlayersAndStopsAtWall) {
+  Tplayer& shooter = AddPlayer("s", 40, 100, 1);
+  Tplayer* v[3] = {&AddPlayer("a", 150, 100, 2), &AddPlayer("b", 250, 100, 3), &AddPlayer("c", 350, 100, 4)};
+  TMonoSprite& rail = Trace("rail", &shooter, 50, 100, 90);
+  rail.halfsize = 17;
+  rail.kindflag = 1;
+  vrl::RailThink(rail);
+  for (Tplayer* p : v) EXPECT_EQ(p->health, 25);  // 75 each, once
+  for (int s = 1; s <= 3; ++s) EXPECT_EQ(rail.hitflags[s], 1);
+  EXPECT_DOUBLE_EQ(rail.endx, 608);  // first pixel of the right border column
+  EXPECT_DOUBLE_EQ(rail.endy, 100);
+  EXPECT_DOUBLE_EQ(rail.x, 66);      // the drawn trail starts 16 pixels out
+  EXPECT_EQ(rail.dead, vrl::kObjDying);
+  EXPECT_EQ(Rec().wall_marks, 1);
+}
+
+TEST_F(HitscanTest, RailThatMissesClearsStreak) {
+  Tplayer& shooter = AddPlayer("s", 40, 100, 1);
+  shooter.railstreak = 2;
+  TMonoSprite& rail = Trace("rail", &shooter, 50, 100, 90);
+  vrl::RailThink(rail);
+  EXPECT_EQ(shooter.railstreak, 0);
+}
+
+TEST_F(HitscanTest, RailInstagibInRailArena) {
+  vrl::Vars().gametype = vrl::combat_gt::kRailArena;
+  Tplayer& shooter = AddPlayer("s", 40, 100, 1);
+  Tplayer& v = AddPlayer("v", 150, 100, 2);
+  v.armor = 200;
+  TMonoSprite& rail = Trace("rail", &shooter, 50, 100, 90);
+  vrl::RailThink(rail);
+  EXPECT_LE(v.health, 0);
+}
+
+TEST_F(HitscanTest, RailRecordAndMessageLayouts) {
+  vrl::Match().netstatus = 1;
+  Rec().recording = true;
+  Tplayer& shooter = AddPlayer("s", 40, 100, 7);
+  TMonoSprite& rail = Trace("rail", &shooter, 50, 100, 90);
+  rail.kindflag = 4;
+  rail.dxid = 0x1234;
+  vrl::RailThink(rail);
+  const Bytes* r = FindRecord(vrl::combat_msg::DDEMO_FIRERAIL);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->data.size(), 25u);
+  EXPECT_EQ(Word(r->data, 0), 0x1234);
+  EXPECT_EQ(Word(r->data, 2), 50);
+  EXPECT_EQ(Word(r->data, 10), 7);
+  EXPECT_FLOAT_EQ(Real(r->data, 12), 608.0f);
+  EXPECT_FLOAT_EQ(Real(r->data, 20), 90.0f);
+  EXPECT_EQ(r->data[24], 4);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_RAILTRAIL);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->data.size(), 14u);
+  EXPECT_TRUE(m->acknowledged);
+  EXPECT_EQ(m->data[1], 4);
+  EXPECT_EQ(Word(m->data, 4), 40);   // owner x
+  EXPECT_EQ(Word(m->data, 10), 608); // end x
+}
+
+struct ShotgunCase {
+  int distance;
+  int damage;
+};
+
+class ShotgunDistance : public HitscanTest, public ::testing::WithParamInterface<ShotgunCase> {};
+
+TEST_P(ShotgunDistance, DamageFallsWithDistance) {
+  BuildMap(40, 15);
+  const auto& c = GetParam();
+  Tplayer& shooter = AddPlayer("s", 40, 60, 1);
+  Tplayer& v = AddPlayer("v", 1200, 100, 2);
+  TMonoSprite& o = Trace("shotgun", &shooter, 1200 - c.distance, 100, 90);
+  vrl::TraceShotThink(o);
+  EXPECT_EQ(v.damagetaken, c.damage) << c.distance;
+  EXPECT_EQ(o.dead, vrl::kObjFree);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ShotgunDistance,
+                         ::testing::Values(ShotgunCase{0, 75}, ShotgunCase{99, 58}, ShotgunCase{300, 24},
+                                           ShotgunCase{999, 13}));
+
+TEST_F(HitscanTest, MachineGunStopsAtFirstPlayer) {
+  Tplayer& shooter = AddPlayer("s", 40, 100, 1);
+  Tplayer& first = AddPlayer("a", 150, 100, 2);
+  Tplayer& second = AddPlayer("b", 250, 100, 3);
+  TMonoSprite& o = Trace("machine", &shooter, 50, 100, 90);
+  vrl::TraceShotThink(o);
+  EXPECT_EQ(first.damagetaken, 5);
+  EXPECT_EQ(second.damagetaken, 0);
+  EXPECT_DOUBLE_EQ(o.endx, 142);  // first point inside x - 9 .. x + 9
+  EXPECT_GT(first.dx, 0);         // knocked away from the shot
+  EXPECT_EQ(CountObjects("shots2"), 1);
+  EXPECT_EQ(Rec().sprites, 0);    // no bullet mark in open air
+}
+
+TEST_F(HitscanTest, CrouchingBoxStartsSixAbove) {
+  Tplayer& shooter = AddPlayer("s", 40, 60, 1);
+  Tplayer& v = AddPlayer("v", 150, 100, 2);
+  v.crouch = 1;
+  vrl::TraceShotThink(Trace("machine", &shooter, 50, 93, 90));
+  EXPECT_EQ(v.damagetaken, 0);
+  vrl::TraceShotThink(Trace("machine", &shooter, 50, 95, 90));
+  EXPECT_EQ(v.damagetaken, 5);
+  v.crouch = 0;
+  vrl::TraceShotThink(Trace("machine", &shooter, 50, 79, 90));
+  EXPECT_EQ(v.damagetaken, 10);
+  vrl::TraceShotThink(Trace("machine", &shooter, 50, 123, 90));
+  EXPECT_EQ(v.damagetaken, 10);  // y + 23 is outside
+}
+
+TEST_F(HitscanTest, ShaftReachDependsOnHaste) {
+  Tplayer& shooter = AddPlayer("s", 50, 100, 1);
+  Tplayer& v = AddPlayer("v", 210, 100, 2);  // 160 pixels away
+  TMonoSprite& beam = Trace("shaft2", &shooter, 50, 100, 90);
+  vrl::Vars().r_fx_shaft = 0;
+  vrl::HitscanThink(beam);
+  EXPECT_EQ(v.damagetaken, 0);
+  EXPECT_EQ(beam.kindflag, 150);
+  shooter.haste = 10;
+  beam.x = 50;
+  beam.fangle = 90;
+  vrl::HitscanThink(beam);
+  EXPECT_GE(v.damagetaken, 2);
+  EXPECT_LE(v.damagetaken, 3);
+  EXPECT_EQ(beam.kindflag, 152);
+  EXPECT_GT(Rec().draws, 0);  // beam sprites
+}
+
+TEST_F(HitscanTest, ShaftBandNeedsItsImage) {
+  Tplayer& shooter = AddPlayer("s", 50, 100, 1);
+  TMonoSprite& beam = Trace("shaft2", &shooter, 50, 100, 90);
+  vrl::Vars().r_fx_shaft = 1;
+  vrl::HitscanThink(beam);  // no image installed: pattern width 0, nothing drawn
+  EXPECT_EQ(Rec().draws, 0);
+  vrl::Services().ImagePatternSize = [](int, int& w, int& h) { w = 64, h = 16; };
+  beam.x = 50;
+  vrl::HitscanThink(beam);
+  EXPECT_EQ(Rec().draws, 1);
+}
+
+TEST_F(HitscanTest, GauntletReachAndHitTimer) {
+  Tplayer& shooter = AddPlayer("s", 100, 100, 1);
+  Tplayer& near = AddPlayer("n", 125, 100, 2);
+  TMonoSprite& stroke = Trace("gauntlet", &shooter, 100, 100, 90);
+  vrl::TraceShotThink(stroke);
+  EXPECT_EQ(near.damagetaken, 35);
+  EXPECT_EQ(shooter.gauntlethittimer, 25);
+  EXPECT_EQ(CountSound(vrl::combat_snd::GAUNTL_A), 1);
+  near.x = 135;  // 35 pixels: beyond the 20 steps
+  shooter.gauntlethittimer = 0;
+  vrl::TraceShotThink(Trace("gauntlet", &shooter, 100, 100, 90));
+  EXPECT_EQ(near.damagetaken, 35);
+}
+
+TEST_F(HitscanTest, EmptyBrickLetsTracesPass) {
+  for (int y = 1; y < 14; ++y) SetCell(10, y, 37, 1);
+  TMonoSprite& o = Trace("machine", nullptr, 50, 100, 90);
+  vrl::TraceShotThink(o);
+  EXPECT_DOUBLE_EQ(o.endx, 608);
+  SetCell(10, 6, 54, 1);  // a real wall in the way
+  TMonoSprite& o2 = Trace("machine", nullptr, 50, 100, 90);
+  vrl::TraceShotThink(o2);
+  EXPECT_DOUBLE_EQ(o2.endx, 320);
+}
+
+TEST_F(HitscanTest, TracesFromAnyOriginOrAngleEnd) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double x, y, angle;
+  } cases[] = {{-5000, -5000, 135}, {100000, 50, 270}, {100, 100, 1e12}, {100, 100, -1e12},
+               {100, 100, nan},     {100, 100, inf},   {nan, 100, 90},    {100, 100, -720.4}};
+  for (const auto& c : cases) {
+    TMonoSprite& o = Trace("rail", nullptr, c.x, c.y, c.angle);
+    vrl::HitscanThink(o);
+    EXPECT_TRUE(std::isfinite(o.endx) && std::isfinite(o.endy));
+    EXPECT_LT(std::fabs(o.endx - (std::isfinite(c.x) ? c.x : 0)), vrl::kMaxTraceSteps + 1.0);
+  }
+  // An origin inside the map ends at the border within the map.
+  TMonoSprite& o = Trace("rail", nullptr, 100, 100, -720.4 + 360 * 3);
+  vrl::HitscanThink(o);
+  EXPECT_GE(o.endy, 0);
+  EXPECT_LE(o.endy, 240);
+}
+
+TEST_F(HitscanTest, ShootablesAreDecidedOnlyByLocalGameAndServer) {
+  static int presses;
+  presses = 0;
+  vrl::Links().ShootButton = [](int, int) {
+    ++presses;
+    return false;
+  };
+  vrl::Links().ShootDoorTrigger = [](int, int) {
+    ++presses;
+    return false;
+  };
+  vrl::TraceShotThink(Trace("machine", nullptr, 550, 100, 90));
+  EXPECT_GT(presses, 0);
+  presses = 0;
+  vrl::Match().netstatus = 2;
+  vrl::TraceShotThink(Trace("machine", nullptr, 550, 100, 90));
+  EXPECT_EQ(presses, 0);
+  vrl::Match().netstatus = 0;
+  vrl::Match().DemoPlaying = 1;
+  vrl::TraceShotThink(Trace("machine", nullptr, 550, 100, 90));
+  EXPECT_EQ(presses, 0);
+}
+
+TEST_F(HitscanTest, CopiesAndPlaybackNeverDamage) {
+  Tplayer& v = AddPlayer("v", 150, 100, 2);
+  TMonoSprite& copy = Trace("shaft2", nullptr, 50, 100, 90);
+  copy.remotecopy = 1;
+  vrl::HitscanThink(copy);
+  EXPECT_EQ(v.health, 100);
+  EXPECT_DOUBLE_EQ(copy.endx, 142);  // still stops at the player
+  vrl::Match().DemoPlaying = 1;
+  TMonoSprite& played = Trace("rail", nullptr, 50, 100, 90);
+  vrl::HitscanThink(played);
+  EXPECT_EQ(v.health, 100);
+  EXPECT_DOUBLE_EQ(played.endx, 142);
+}
+
+TEST_F(HitscanTest, ShotgunImpactAnnouncedByServerAndDemo) {
+  vrl::Match().netstatus = 1;
+  Rec().recording = true;
+  Tplayer& shooter = AddPlayer("s", 40, 100, 0x0203);
+  TMonoSprite& o = Trace("shotgun", &shooter, 50, 100, 90);
+  vrl::TraceShotThink(o);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_BULLETIMPACTEX);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->data.size(), 8u);
+  EXPECT_EQ(m->data[1], 2);
+  EXPECT_EQ(Word(m->data, 2), 608);
+  EXPECT_EQ(Word(m->data, 4), 100);
+  EXPECT_EQ(Word(m->data, 6), 0x0203);
+  const Bytes* r = FindRecord(vrl::combat_msg::DDEMO_FIRESHOTGUN);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->data.size(), 25u);
+  EXPECT_EQ(Word(r->data, 2), 608);
+  EXPECT_EQ(Word(r->data, 10), 0x0203);
+  EXPECT_EQ(CountObjects("shots"), 2);
+  EXPECT_EQ(Rec().sprites, 4);  // two pellet marks per puff on the wall
+}
+
+}  // namespace
+}  // namespace combattest

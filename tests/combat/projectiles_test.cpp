@@ -1,0 +1,262 @@
+#include <cmath>
+
+#include "combat_fixture.h"
+#include "game/world/damage.h"
+#include "game/world/object_kinds.h"
+#include "game/world/shot_collision.h"
+#include "game/world/weapons.h"
+
+namespace combattest {
+namespace {
+
+using vrl::Tplayer;
+using vrl::TMonoSprite;
+
+class ProjectileTest : public CombatTest {
+ protected:
+  static TMonoSprite& Rocket(Tplayer* owner, double x, double y, double angle, uint8_t kindflag = 0) {
+    TMonoSprite& o = Shot("rocket", owner, x, y);
+    o.fangle = angle;
+    o.speed = kindflag ? 7.0 : 6.0;
+    o.halfsize = 3;
+    o.counter = 750;
+    o.kindflag = kindflag;
+    o.subkind = kindflag ? 2 : 0;
+    return o;
+  }
+  // Runs the object pass of every layer once (one game frame of objects).
+  static void Frame() {
+    for (int layer = 0; layer < 3; ++layer) vrl::ObjectSweep(layer);
+  }
+};
+
+TEST_F(ProjectileTest, RocketFliesSixPixelsAFrameAndDrawsFromThirdFrame) {
+  TMonoSprite& r = Rocket(nullptr, 100, 100, 90);
+  vrl::RocketThink(r);
+  EXPECT_DOUBLE_EQ(r.x, 106);
+  EXPECT_DOUBLE_EQ(r.y, 100);
+  vrl::RocketThink(r);
+  EXPECT_EQ(Rec().draws, 0);  // nothing drawn in the first two frames
+  vrl::RocketThink(r);
+  EXPECT_GT(Rec().draws, 0);
+  EXPECT_EQ(r.counter, 747);
+}
+
+TEST_F(ProjectileTest, RocketExplodesAtWallWithSplashOnce) {
+  Tplayer& shooter = AddPlayer("Shooter", 100, 100, 1);
+  Tplayer& v = AddPlayer("Victim", 590, 130, 2);  // below the flight path, near the wall
+  TMonoSprite& r = Rocket(&shooter, 500, 100, 90);
+  int frames = 0;
+  while (r.dead == 0 && frames < 100) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(r.dead, vrl::kObjDying);
+  EXPECT_EQ(r.layer, 2);
+  const double boom_x = r.x;
+  EXPECT_GE(boom_x + 3, 608);  // its box touches the right wall
+  EXPECT_LT(boom_x, 608 + 6);  // at most one step into it
+  for (int i = 0; i < 40; ++i) Frame();
+  EXPECT_EQ(r.dead, vrl::kObjFree);
+  EXPECT_EQ(CountSound(vrl::combat_snd::EXPL), 1);
+  const double h = std::hypot(v.x - boom_x, v.y - 100);
+  const int dmg = static_cast<int>(std::trunc(std::min(100.0, 100 * 60 / h / 3.5)));
+  EXPECT_EQ(v.damagetaken, std::min(dmg, 100));
+  EXPECT_EQ(Rec().sprites, 1);  // one scorch mark
+}
+
+TEST_F(ProjectileTest, ExplosionLastsThirtyTwoFrames) {
+  TMonoSprite& r = Rocket(nullptr, 300, 100, 90);
+  r.dead = vrl::kObjDying;
+  r.age = 0;
+  int frames = 0;
+  while (r.dead == vrl::kObjDying) {
+    vrl::ExplosionThink(r);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 33);  // 32 drawn frames and the one that frees it
+  EXPECT_EQ(CountSound(vrl::combat_snd::EXPL), 1);
+}
+
+TEST_F(ProjectileTest, RocketWhoseLifeEndsAtWallStillExplodes) {
+  TMonoSprite& r = Rocket(nullptr, 606, 100, 90);
+  r.counter = 0;
+  vrl::RocketThink(r);
+  EXPECT_EQ(r.dead, vrl::kObjDying);
+}
+
+TEST_F(ProjectileTest, RocketHitsPlayerAndCopiesOnlyStopAtWalls) {
+  Tplayer& v = AddPlayer("v", 300, 100, 2);
+  TMonoSprite& r = Rocket(nullptr, 290, 100, 90);
+  vrl::RocketThink(r);
+  EXPECT_EQ(r.dead, vrl::kObjDying);
+  TMonoSprite& copy = Rocket(nullptr, 290, 100, 90);
+  copy.remotecopy = 1;
+  vrl::RocketThink(copy);
+  EXPECT_EQ(copy.dead, 0);
+  EXPECT_EQ(v.health, 100);
+}
+
+TEST_F(ProjectileTest, RocketHeldInsideTopLeftCorner) {
+  BuildMap(20, 15);
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 15; ++y) SetCell(x, y, 0, 0);  // no walls at all
+  TMonoSprite& r = Rocket(nullptr, 26, 14, 315);
+  vrl::RocketThink(r);
+  EXPECT_GE(r.x, 24);
+  EXPECT_GE(r.y, 12);
+}
+
+TEST_F(ProjectileTest, OwnerLeavesMidFlight) {
+  Tplayer& shooter = AddPlayer("Gone", 100, 100, 1);
+  Tplayer& v = AddPlayer("Victim", 400, 100, 2);
+  v.health = 20;
+  shooter.ammo[4] = 1;
+  vrl::FireRocket(shooter, 0, 0, 0);
+  TMonoSprite* r = FirstObject("rocket");
+  ASSERT_NE(r, nullptr);
+  vrl::RemovePlayer(vrl::PlayerSlot(&shooter));
+  EXPECT_EQ(r->owner.Get(), nullptr);
+  for (int i = 0; i < 120 && r->dead != vrl::kObjFree; ++i) Frame();
+  EXPECT_LE(v.health, 0);
+  EXPECT_EQ(LastLine(), "Victim ^7^nate ^7^n's rocket");
+}
+
+TEST_F(ProjectileTest, PlasmaHitsForFourteen) {
+  Tplayer& shooter = AddPlayer("s", 100, 100, 1);
+  Tplayer& v = AddPlayer("v", 200, 100, 2);
+  TMonoSprite& ball = Shot("plasma", &shooter, 185, 100);
+  ball.fangle = 90;
+  ball.speed = 7;
+  ball.counter = 750;
+  vrl::PlasmaThink(ball);
+  EXPECT_EQ(ball.dead, vrl::kObjFree);
+  EXPECT_EQ(v.damagetaken, 14);
+  EXPECT_EQ(Rec().rings, 1);
+  EXPECT_EQ(shooter.pg_hits, 1);
+}
+
+TEST_F(ProjectileTest, GrenadeBouncesOffFloor) {
+  TMonoSprite& g = Shot("grenade", nullptr, 300, 201);
+  g.halfsize = 4;
+  g.gravity = 2.5;
+  g.dx = 1;
+  g.dy = 3;
+  g.counter = 20;
+  // y 201 + 3.05 + 4 reaches row 13, the floor; the centre stays in row 12.
+  for (int x = 1; x < 19; ++x) SetCell(x, 13, 54, 1);
+  vrl::GrenadePhysics(g);
+  EXPECT_NEAR(g.dy, -3.05, 1e-9);
+  EXPECT_NEAR(g.dx, 1 / 1.003 / 1.07, 1e-12);
+  EXPECT_EQ(CountSound(vrl::combat_snd::BOUNCE), 1);
+  EXPECT_EQ(g.counter, 0);
+  // A second bounce within 12 frames makes no sound.
+  g.dy = 3;
+  g.y = 201;
+  vrl::GrenadePhysics(g);
+  EXPECT_EQ(CountSound(vrl::combat_snd::BOUNCE), 1);
+}
+
+TEST_F(ProjectileTest, GrenadeSpeedCapsAndRest) {
+  TMonoSprite& g = Shot("grenade", nullptr, 300, 100);
+  g.halfsize = 4;
+  g.gravity = 2.5;
+  g.dx = 9;
+  g.dy = -8;
+  vrl::GrenadePhysics(g);
+  EXPECT_DOUBLE_EQ(g.dx, 7);
+  EXPECT_DOUBLE_EQ(g.dy, -5);
+  // Slow on solid ground: settles and stays.
+  TMonoSprite& r = Shot("grenade", nullptr, 300, 220);
+  r.halfsize = 4;
+  r.gravity = 2.5;
+  r.dx = 0.2;
+  r.dy = 0.1;
+  vrl::GrenadePhysics(r);
+  EXPECT_EQ(r.dx, 0);
+  EXPECT_DOUBLE_EQ(r.x, 300);
+  vrl::GrenadePhysics(r);
+  EXPECT_DOUBLE_EQ(r.x, 300);
+}
+
+TEST_F(ProjectileTest, GrenadeExplodesAfterHundredFramesAsRocket) {
+  Tplayer& shooter = AddPlayer("s", 100, 200, 1);
+  shooter.ammo[3] = 1;
+  vrl::FireGrenade(shooter, 0, 0, 0);
+  TMonoSprite* g = FirstObject("grenade");
+  ASSERT_NE(g, nullptr);
+  int frames = 0;
+  while (g->objname == "grenade" && frames < 200) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 101);
+  EXPECT_EQ(g->objname, "rocket");
+  EXPECT_EQ(g->subkind, 1);
+  EXPECT_EQ(g->kindflag, 0);
+}
+
+TEST_F(ProjectileTest, BoxTestsUseHalfAndQuarterPoints) {
+  TMonoSprite o;
+  o.halfsize = 5;
+  o.x = 598;  // +5 reaches column 18 only; the wall starts at 608
+  o.y = 100;
+  EXPECT_FALSE(vrl::ObjectBoxInWall(o));
+  o.x = 604;
+  EXPECT_TRUE(vrl::ObjectBoxInWall(o));
+  o.x = 40;
+  o.y = 100;
+  EXPECT_FALSE(vrl::ObjectInWall(o));
+  o.x = 31.4;
+  EXPECT_TRUE(vrl::ObjectInWall(o));
+  o.x = -1e300;  // far outside: wall
+  EXPECT_TRUE(vrl::ObjectInWall(o));
+}
+
+TEST_F(ProjectileTest, Shaft2EndsWhenOwnerSwitchesWeapon) {
+  Tplayer& p = AddPlayer("p", 100, 100, 1);
+  p.has_sh = 1;
+  p.ammo[5] = 50;
+  p.weapon = 5;
+  p.fangle = 64;  // aiming right
+  vrl::FireShaft(p, 0);
+  TMonoSprite* beam = FirstObject("shaft2");
+  ASSERT_NE(beam, nullptr);
+  vrl::Shaft2Think(*beam);
+  EXPECT_EQ(beam->dead, 0);
+  EXPECT_EQ(beam->kindflag, 150);
+  p.weapon = 4;
+  vrl::Shaft2Think(*beam);
+  EXPECT_EQ(beam->dead, vrl::kObjFree);
+  EXPECT_EQ(p.shafting, 0);
+}
+
+TEST_F(ProjectileTest, TwoOldShaftBeamsOfOneOwner) {
+  Tplayer& p = AddPlayer("p", 100, 100, 1);
+  p.weapon = 5;
+  p.ammo[5] = 5;
+  TMonoSprite& a = Shot("shaft", &p, 100, 95);
+  TMonoSprite& b = Shot("shaft", &p, 100, 95);
+  a.age = b.age = 1;
+  vrl::ShaftThink(a);
+  EXPECT_EQ(a.dead, vrl::kObjFree);
+  vrl::ShaftThink(b);
+  EXPECT_EQ(b.dead, 0);
+}
+
+TEST_F(ProjectileTest, RailTrailFadesAfterItsTime) {
+  vrl::Vars().railtrailtime = 3;
+  TMonoSprite& rail = Shot("rail", nullptr, 100, 100);
+  rail.fangle = 90;
+  rail.kindflag = 1;
+  vrl::RailThink(rail);
+  int frames = 0;
+  while (rail.dead == vrl::kObjDying && frames < 50) {
+    vrl::RailTrailFadeThink(rail);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 4);
+}
+
+}  // namespace
+}  // namespace combattest

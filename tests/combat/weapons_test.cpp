@@ -1,0 +1,514 @@
+#include <cmath>
+#include <limits>
+
+#include "combat_fixture.h"
+#include "common/byte_io.h"
+#include "game/world/weapons.h"
+
+namespace combattest {
+namespace {
+
+using vrl::Tplayer;
+using vrl::TMonoSprite;
+
+class WeaponsTest : public CombatTest {
+ protected:
+  // A player standing at (300, 100) facing right, aiming level, owning
+  // every weapon with 10 rounds each.
+  static Tplayer& Gunner(uint16_t dxid = 5) {
+    Tplayer& p = AddPlayer("gunner", 300, 100, dxid);
+    p.has_mg = p.has_sg = p.has_gl = p.has_rl = p.has_sh = p.has_rg = p.has_pg = p.has_bfg = 1;
+    for (int w = 1; w <= 8; ++w) p.ammo[w] = 10;
+    return p;
+  }
+};
+
+struct WeaponCase {
+  uint8_t weapon;
+  const char* object;
+  int sound;
+  uint8_t refire, refire_haste;
+  double speed;  // 0: not checked
+};
+
+const WeaponCase kWeaponCases[] = {
+    {1, "machine", vrl::combat_snd::MACHINE, 5, 4, 1.0},
+    {2, "shotgun", vrl::combat_snd::SHOTGUN, 50, 40, 1.0},
+    {3, "grenade", vrl::combat_snd::GRENADE, 45, 30, 0},
+    {4, "rocket", vrl::combat_snd::ROCKET, 40, 30, 6.0},
+    {6, "rail", vrl::combat_snd::RAIL, 85, 50, 1.0},
+    {7, "plasma", vrl::combat_snd::PLASMA, 5, 5, 7.0},
+    {8, "rocket", vrl::combat_snd::BFG_FIRE, 12, 8, 7.0},
+};
+
+class FirePerWeapon : public WeaponsTest, public ::testing::WithParamInterface<WeaponCase> {};
+
+TEST_P(FirePerWeapon, AmmoReloadSoundAndLaunch) {
+  const auto& c = GetParam();
+  for (bool haste : {false, true}) {
+    vrl::ResetGameObjects();
+    vrl::ResetPlayers();
+    Rec().sounds.clear();
+    Tplayer& p = Gunner();
+    p.haste = haste ? 10 : 0;
+    p.weapon = c.weapon;
+    vrl::FireWeapon(p);
+    EXPECT_EQ(p.ammo[c.weapon], 9) << c.object;
+    EXPECT_EQ(p.refire, haste ? c.refire_haste : c.refire) << c.object << haste;
+    EXPECT_EQ(CountSound(c.sound), 1) << c.object;
+    TMonoSprite* o = FirstObject(c.object);
+    ASSERT_NE(o, nullptr) << c.object;
+    EXPECT_EQ(o->owner.Get(), &p);
+    EXPECT_EQ(o->dead, 0);
+    EXPECT_EQ(o->layer, 1);
+    EXPECT_DOUBLE_EQ(o->x, 300);
+    EXPECT_DOUBLE_EQ(o->y, 95);  // standing: 5 above the centre
+    EXPECT_NEAR(o->fangle, 90, 1e-9);
+    if (c.weapon == 7) {
+      EXPECT_DOUBLE_EQ(o->speed, haste ? 9.0 : 7.0);
+    } else if (c.speed > 0) {
+      EXPECT_DOUBLE_EQ(o->speed, c.speed);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, FirePerWeapon, ::testing::ValuesIn(kWeaponCases));
+
+TEST_F(WeaponsTest, ProjectileLaunchFields) {
+  Tplayer& p = Gunner();
+  p.crouch = 1;
+  vrl::FireRocket(p, 0, 0, 0);
+  TMonoSprite* r = FirstObject("rocket");
+  ASSERT_NE(r, nullptr);
+  EXPECT_DOUBLE_EQ(r->y, 103);  // crouching: 3 below the centre
+  EXPECT_EQ(r->halfsize, 3);
+  EXPECT_EQ(r->counter, 750);
+  EXPECT_EQ(r->kindflag, 0);
+  EXPECT_EQ(r->subkind, 0);
+  EXPECT_NE(r->dxid, 0);
+  EXPECT_EQ(p.rl_shots, 1);
+  vrl::FireBfg(p, 0, 0, 0);
+  int bfg = 0;
+  for (int i = 0; i < vrl::kMaxObjects; ++i) {
+    const auto* o = vrl::GameObject(i);
+    if (o->dead == 0 && o->objname == "rocket" && o->kindflag == 1) {
+      ++bfg;
+      EXPECT_EQ(o->subkind, 2);
+      EXPECT_NE(o->dxid, r->dxid);
+    }
+  }
+  EXPECT_EQ(bfg, 1);
+}
+
+TEST_F(WeaponsTest, SuppliedAngleFliesUnchangedLocalAngleIsPositive) {
+  vrl::Match().netstatus = 1;
+  Tplayer& p = Gunner();
+  vrl::FireRocket(p, 200, 90, -10);
+  TMonoSprite* r = FirstObject("rocket");
+  ASSERT_NE(r, nullptr);
+  EXPECT_DOUBLE_EQ(r->fangle, -10);
+  EXPECT_DOUBLE_EQ(r->x, 200);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_SPAWNROCKET);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->data.size(), 16u);
+  EXPECT_TRUE(m->acknowledged);
+  EXPECT_EQ(static_cast<int16_t>(Word(m->data, 6)), -10);
+  EXPECT_EQ(Word(m->data, 4), r->dxid);
+
+  // Locally, an aim up and to the left gives a negative angle that turns positive.
+  vrl::ResetGameObjects();
+  p.dir = 2;
+  p.aim = -89;
+  p.refire = 0;
+  vrl::FireRocket(p, 0, 0, 0);
+  r = FirstObject("rocket");
+  ASSERT_NE(r, nullptr);
+  const double raw = vrl::LaunchAngle(p, false, true);
+  EXPECT_LT(raw, 0);
+  EXPECT_DOUBLE_EQ(r->fangle, raw + 360);
+}
+
+TEST_F(WeaponsTest, BfgIdSharedByRecordAndMessage) {
+  vrl::Match().netstatus = 1;
+  Rec().recording = true;
+  Tplayer& p = Gunner(0x0405);
+  vrl::FireBfg(p, 0, 0, 0);
+  const Bytes* r = FindRecord(vrl::combat_msg::DDEMO_FIREBFG);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_SPAWNROCKET);
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(r->data.size(), 20u);
+  EXPECT_EQ(Word(r->data, 0), Word(m->data, 4));
+  EXPECT_EQ(Word(r->data, 2), 0x0405);
+  EXPECT_EQ(m->data[1], 1);
+  EXPECT_FLOAT_EQ(Real(r->data, 8), 300.0f);  // the shooter's launch point
+  EXPECT_FLOAT_EQ(Real(r->data, 12), 95.0f);
+}
+
+TEST_F(WeaponsTest, ClientAsksServerAndMakesNoObject) {
+  vrl::Match().netstatus = 2;
+  Tplayer& p = Gunner(0x0708);
+  p.weapon = 4;
+  vrl::FireWeapon(p);
+  EXPECT_EQ(CountObjects("rocket"), 0);
+  EXPECT_EQ(p.ammo[4], 9);
+  EXPECT_EQ(p.refire, 40);
+  ASSERT_EQ(Rec().to_host.size(), 1u);
+  const auto& d = Rec().to_host[0].data;
+  ASSERT_EQ(d.size(), 19u);
+  EXPECT_EQ(d[0], vrl::combat_msg::MMP_FIRE);
+  EXPECT_EQ(d[1], 4);
+  EXPECT_EQ(d[2], 10);  // ammunition before the shot
+  EXPECT_EQ(Word(d, 3), 0x0708);
+  EXPECT_FLOAT_EQ(Real(d, 7), 300.0f);
+  EXPECT_FLOAT_EQ(Real(d, 11), 95.0f);
+  EXPECT_FLOAT_EQ(Real(d, 15), 90.0f);
+  EXPECT_FALSE(Rec().to_host[0].acknowledged);
+  EXPECT_TRUE(Rec().sounds.empty());
+
+  p.weapon = 6;
+  p.refire = 0;
+  vrl::Vars().railcolor = 5;
+  vrl::FireWeapon(p);
+  ASSERT_EQ(Rec().to_host.size(), 2u);
+  EXPECT_EQ(Rec().to_host[1].data[0], vrl::combat_msg::MMP_FIRERAIL);
+  EXPECT_EQ(Rec().to_host[1].data[1], 5);
+  EXPECT_EQ(CountObjects("rail"), 0);
+}
+
+TEST_F(WeaponsTest, FireWeaponGates) {
+  Tplayer& p = Gunner();
+  p.weapon = 4;
+  p.has_rl = 0;
+  vrl::FireWeapon(p);
+  EXPECT_EQ(p.ammo[4], 10);  // not owned
+  p.has_rl = 1;
+  p.refire = 3;
+  vrl::FireWeapon(p);
+  EXPECT_EQ(p.ammo[4], 10);  // reloading
+  p.refire = 0;
+  vrl::Match().netstatus = 1;
+  vrl::Match().warmupleft = 150;
+  vrl::FireWeapon(p);
+  EXPECT_EQ(p.ammo[4], 10);  // server countdown
+  vrl::Match().warmupleft = 151;
+  vrl::FireWeapon(p);
+  EXPECT_EQ(p.ammo[4], 9);
+  p.refire = 0;
+  vrl::Match().netstatus = 2;
+  static int32_t countdown;
+  vrl::Services().ServerCountdown = [] { return countdown; };
+  for (int32_t c : {3, 2, 1}) {
+    countdown = c;
+    vrl::FireWeapon(p);
+    EXPECT_EQ(p.ammo[4], 9) << c;
+  }
+  countdown = 4;
+  vrl::FireWeapon(p);
+  EXPECT_EQ(p.ammo[4], 8);
+  p.refire = 0;
+  countdown = 0;
+  vrl::ControlFrame().ConnectionInterrupted = 1;
+  vrl::FireWeapon(p);
+  EXPECT_EQ(p.ammo[4], 8);
+}
+
+TEST_F(WeaponsTest, DeadByteTwoStopsFiring) {
+  Tplayer& p = Gunner();
+  p.dead = 1;
+  vrl::FireRocket(p, 0, 0, 0);
+  EXPECT_EQ(p.ammo[4], 9);
+  p.dead = 2;
+  vrl::FireRocket(p, 0, 0, 0);
+  EXPECT_EQ(p.ammo[4], 9);
+}
+
+TEST_F(WeaponsTest, EmptyWeaponClicksThenSwitches) {
+  static int switches;
+  switches = 0;
+  vrl::Links().AutoSwitchWeapon = [](Tplayer&) { ++switches; };
+  Rec().recording = true;
+  vrl::Match().netstatus = 1;
+  Tplayer& p = Gunner();
+  p.ammo[4] = 0;
+  p.weapon = 4;
+  vrl::FireWeapon(p);
+  EXPECT_EQ(CountSound(vrl::combat_snd::NOAMMO), 1);
+  EXPECT_EQ(p.noammotimer, 30);
+  EXPECT_EQ(p.refire, 0);
+  EXPECT_NE(FindRecord(vrl::combat_msg::DDEMO_NOAMMO), nullptr);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_PLAYERSOUND);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->data[1], 4);
+  vrl::FireWeapon(p);  // still held: switch
+  EXPECT_EQ(switches, 1);
+  EXPECT_EQ(p.refire, 20);
+  EXPECT_EQ(vrl::ControlFrame().WeaponBarTime1, vrl::Vars().weapbartime);
+  EXPECT_EQ(CountSound(vrl::combat_snd::NOAMMO), 1);
+  // With the switch off nothing more happens until the click timer ends.
+  vrl::Vars().weaponswitch_on_end = 0;
+  p.refire = 0;
+  vrl::FireWeapon(p);
+  EXPECT_EQ(switches, 1);
+  EXPECT_EQ(p.refire, 0);
+}
+
+TEST_F(WeaponsTest, GrenadeLaunchVelocity) {
+  Tplayer& p = Gunner();
+  const struct {
+    uint8_t dir;
+    double aim;
+    double dx, dy;
+    uint8_t spin;
+  } cases[] = {{2, 0, -3, 0, 1}, {3, 0, 3, 0, 2}, {3, -100, 0, -4, 2}, {0, 100, 0, 4, 1},
+               {3, 34, 3, 2, 2}, {3, 80, 1.08, 4, 2}, {1, 68, (32.0 / 50) * 2.7, 4, 2}};
+  for (const auto& c : cases) {
+    p.dir = c.dir;
+    p.aim = c.aim;
+    double dx, dy;
+    uint8_t spin;
+    vrl::GrenadeLaunchVelocity(p, dx, dy, spin);
+    EXPECT_NEAR(dx, c.dx, 1e-9) << c.aim;
+    EXPECT_NEAR(dy, c.dy, 1e-9) << c.aim;
+    EXPECT_EQ(spin, c.spin);
+  }
+}
+
+TEST_F(WeaponsTest, GrenadeObjectAndAnnouncement) {
+  vrl::Match().netstatus = 1;
+  Rec().recording = true;
+  Tplayer& p = Gunner();
+  p.dir = 2;
+  vrl::FireGrenade(p, 0, 0, 0);
+  TMonoSprite* g = FirstObject("grenade");
+  ASSERT_NE(g, nullptr);
+  EXPECT_DOUBLE_EQ(g->dx, -3);
+  EXPECT_DOUBLE_EQ(g->dy, 0);
+  EXPECT_EQ(g->param, 255);
+  EXPECT_EQ(g->halfsize, 4);
+  EXPECT_DOUBLE_EQ(g->gravity, 2.5);
+  EXPECT_EQ(g->param2, 1);
+  const Bytes* r = FindRecord(vrl::combat_msg::DDEMO_FIREGRENADE);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->data.size(), 33u);
+  EXPECT_FLOAT_EQ(Real(r->data, 20), -3.0f);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_SPAWNGRENADE);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->data.size(), 24u);
+  EXPECT_EQ(m->data[1], 1);
+}
+
+TEST_F(WeaponsTest, FunModesKeepAmmunition) {
+  Tplayer& p = Gunner();
+  vrl::MatchFlow().FunModes.alienblaster = 1;
+  vrl::MatchFlow().FunModes.starbloom = 1;
+  vrl::FireRail(p, 0, 0, 0, 0);
+  EXPECT_EQ(p.refire, 2);
+  EXPECT_EQ(p.ammo[6], 13);
+  p.refire = 0;
+  vrl::FireGrenade(p, 0, 0, 0);
+  EXPECT_EQ(p.refire, 10);
+  EXPECT_EQ(p.ammo[3], 13);
+}
+
+TEST_F(WeaponsTest, RailColourByController) {
+  vrl::Vars().railcolor = 3;
+  vrl::Vars().p2railcolor = 6;
+  Tplayer& p = Gunner();
+  vrl::FireRail(p, 0, 0, 0, 0);
+  EXPECT_EQ(FirstObject("rail")->kindflag, 3);
+  EXPECT_EQ(FirstObject("rail")->halfsize, 17);
+  vrl::ResetGameObjects();
+  p.control = 1;
+  vrl::FireRail(p, 0, 0, 0, 0);
+  EXPECT_EQ(FirstObject("rail")->kindflag, 6);
+  vrl::ResetGameObjects();
+  p.control = 2;
+  p.railcolor = 8;
+  p.botangle = 45;
+  vrl::FireRail(p, 0, 0, 0, 0);
+  EXPECT_EQ(FirstObject("rail")->kindflag, 8);
+  EXPECT_DOUBLE_EQ(FirstObject("rail")->fangle, 45);
+  vrl::ResetGameObjects();
+  vrl::FireRail(p, 2.0, 120, 80, 10);  // a server's request
+  EXPECT_EQ(FirstObject("rail")->kindflag, 2);
+  EXPECT_DOUBLE_EQ(FirstObject("rail")->x, 120);
+}
+
+TEST_F(WeaponsTest, ShaftSpendsPerCallAndMakesOneBeam) {
+  Tplayer& p = Gunner();
+  p.weapon = 5;
+  vrl::FireWeapon(p);
+  EXPECT_EQ(p.ammo[5], 9);
+  EXPECT_EQ(p.shafting, 1);
+  TMonoSprite* beam = FirstObject("shaft2");
+  ASSERT_NE(beam, nullptr);
+  EXPECT_EQ(beam->param, 10);
+  EXPECT_EQ(p.refire, 0);
+  vrl::FireWeapon(p);
+  EXPECT_EQ(p.ammo[5], 8);
+  EXPECT_EQ(CountObjects("shaft2"), 1);
+  EXPECT_EQ(CountSound(vrl::combat_snd::LG_START), 1);
+}
+
+TEST_F(WeaponsTest, GauntletStrokes) {
+  Tplayer& p = Gunner();
+  vrl::FireWeapon(p);
+  EXPECT_EQ(CountObjects("gauntlet"), 1);
+  EXPECT_EQ(p.refire, 1);
+  EXPECT_EQ(p.gauntletframe, 1);
+  EXPECT_EQ(CountSound(vrl::combat_snd::GAUNTL_R1), 1);
+  p.gauntlethittimer = 10;
+  p.refire = 0;
+  vrl::FireGauntlet(p);
+  EXPECT_EQ(CountObjects("gauntlet"), 1);  // no stroke while the hit timer runs
+  EXPECT_EQ(p.gauntletframe, 2);
+  for (int i = 0; i < 3; ++i) vrl::FireGauntlet(p);
+  EXPECT_EQ(p.gauntletframe, 2);  // 3, 1, 2
+}
+
+TEST_F(WeaponsTest, FullPoolLosesTheShotSilently) {
+  for (int i = 0; i < vrl::kMaxObjects; ++i) {
+    vrl::GameObject(i)->dead = 0;
+    vrl::GameObject(i)->objname = "smoke";
+  }
+  Tplayer& p = Gunner();
+  for (uint8_t w = 1; w <= 8; ++w) {
+    p.weapon = w;
+    p.refire = 0;
+    vrl::FireWeapon(p);
+    EXPECT_EQ(p.ammo[w], 9) << int(w);
+  }
+  p.weapon = 0;
+  p.refire = 0;
+  vrl::FireWeapon(p);
+  EXPECT_EQ(CountObjects("rocket") + CountObjects("rail") + CountObjects("gauntlet"), 0);
+  EXPECT_EQ(p.shafting, 0);
+}
+
+TEST_F(WeaponsTest, PlaybackOfBulletRecordsMakesPuffsOnly) {
+  Tplayer& p = Gunner();
+  vrl::Match().DemoPlaying = 1;
+  auto& rec = vrl::PlaybackRecord();
+  vrl::ByteWriter w;
+  w.U16(0);
+  w.I16(400);
+  w.I16(120);
+  w.Zeros(4);
+  w.U16(p.dxid);
+  w.Zeros(13);
+  rec.kind = vrl::combat_msg::DDEMO_FIREMACHINEGUN;
+  rec.size = w.Size();
+  std::memcpy(rec.body, w.Data().data(), w.Size());
+  vrl::FireMachinegun(p, 0, 0, 0);
+  EXPECT_EQ(CountObjects("machine"), 0);
+  EXPECT_EQ(CountObjects("shots2"), 1);
+  EXPECT_DOUBLE_EQ(std::round(FirstObject("shots2")->endx / 10), 40);
+  EXPECT_EQ(p.ammo[1], 10);  // playback spends nothing
+}
+
+TEST_F(WeaponsTest, PlaybackRocketTakesRecordAndRefusesBrokenOne) {
+  Tplayer& p = Gunner();
+  vrl::Match().DemoPlaying = 1;
+  auto& rec = vrl::PlaybackRecord();
+  vrl::ByteWriter w;
+  w.U16(777);
+  w.U16(p.dxid);
+  w.F32(45);
+  w.F32(210);
+  w.F32(90);
+  w.Zeros(4);
+  rec.kind = vrl::combat_msg::DDEMO_FIREROCKET;
+  rec.size = w.Size();
+  std::memcpy(rec.body, w.Data().data(), w.Size());
+  vrl::FireRocket(p, 0, 0, 0);
+  TMonoSprite* r = FirstObject("rocket");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->dxid, 777);
+  EXPECT_EQ(r->remotecopy, 1);
+  EXPECT_EQ(r->halfsize, 0);
+  EXPECT_DOUBLE_EQ(r->x, 210);
+  EXPECT_DOUBLE_EQ(r->fangle, 45);
+  vrl::ResetGameObjects();
+  vrl::ByteWriter bad;
+  bad.U16(778);
+  bad.U16(p.dxid);
+  bad.F32(std::numeric_limits<float>::quiet_NaN());
+  bad.F32(210);
+  bad.F32(90);
+  rec.size = bad.Size();
+  std::memcpy(rec.body, bad.Data().data(), bad.Size());
+  vrl::FireRocket(p, 0, 0, 0);
+  EXPECT_EQ(CountObjects("rocket"), 0);
+  rec.size = 3;  // cut short
+  vrl::FireRocket(p, 0, 0, 0);
+  EXPECT_EQ(CountObjects("rocket"), 0);
+}
+
+TEST_F(WeaponsTest, PlaybackGrenadeLayoutsByDemoVersion) {
+  Tplayer& p = Gunner();
+  vrl::Match().DemoPlaying = 1;
+  auto& rec = vrl::PlaybackRecord();
+  auto load = [&rec](const vrl::ByteWriter& w) {
+    rec.size = w.Size();
+    std::memcpy(rec.body, w.Data().data(), w.Size());
+  };
+  vrl::ByteWriter older;  // version 1: id, x, y words, 4 bytes, player, dx, dy, angle, spin
+  older.U16(31);
+  older.I16(250);
+  older.I16(90);
+  older.Zeros(4);
+  older.U16(p.dxid);
+  older.F32(1.5f);
+  older.F32(-2);
+  older.F32(-30);
+  older.U8(1);
+  load(older);
+  vrl::MapInfo().DemoVersion = 1;
+  vrl::FireGrenade(p, 0, 0, 0);
+  TMonoSprite* g = FirstObject("grenade");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->dxid, 31);
+  EXPECT_DOUBLE_EQ(g->x, 250);
+  EXPECT_DOUBLE_EQ(g->dx, 1.5);
+  EXPECT_DOUBLE_EQ(g->fangle, 330);
+  EXPECT_EQ(g->param2, 1);
+  EXPECT_EQ(g->remotecopy, 0);
+  vrl::ResetGameObjects();
+  vrl::MapInfo().DemoVersion = 2;  // no layout: nothing made
+  vrl::FireGrenade(p, 0, 0, 0);
+  EXPECT_EQ(CountObjects("grenade"), 0);
+  vrl::ByteWriter newer;  // from version 3: id, player, x, y reals, 8 bytes, dx, dy, angle, spin
+  newer.U16(32);
+  newer.U16(p.dxid);
+  newer.F32(260.5f);
+  newer.F32(91);
+  newer.Zeros(8);
+  newer.F32(-1);
+  newer.F32(2);
+  newer.F32(10);
+  newer.U8(2);
+  load(newer);
+  vrl::MapInfo().DemoVersion = 5;
+  vrl::FireGrenade(p, 0, 0, 0);
+  g = FirstObject("grenade");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->dxid, 32);
+  EXPECT_DOUBLE_EQ(g->x, 260.5);
+  EXPECT_DOUBLE_EQ(g->dy, 2);
+  EXPECT_EQ(g->param2, 2);
+}
+
+TEST_F(WeaponsTest, PlayerStepHooksReachTheWeapons) {
+  vrl::InstallCombatHooks();
+  Tplayer& p = Gunner();
+  p.weapon = 4;
+  vrl::Hooks().FireWeapon(vrl::PlayerSlot(&p));
+  EXPECT_EQ(CountObjects("rocket"), 1);
+  vrl::Hooks().FireWeapon(7);  // an empty slot
+  vrl::Hooks().FireGauntlet(vrl::PlayerSlot(&p));
+  EXPECT_EQ(CountObjects("gauntlet"), 1);
+}
+
+}  // namespace
+}  // namespace combattest

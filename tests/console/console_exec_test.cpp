@@ -1,0 +1,326 @@
+// Line execution: the working copy, echo, typed-line history, comments,
+// chat lines, the plug-in hand-off, the quiet flags, the handler table and
+// the general commands.
+#include "tests/console/console_fixture.h"
+
+namespace vrltest {
+namespace {
+
+class ExecTest : public ConsoleTest {};
+
+std::vector<std::string> g_bot_lines;
+std::vector<std::vector<uint8_t>> g_sent;
+std::vector<std::pair<uint16_t, std::string>> g_demo_says;
+int g_talk_sounds = 0;
+
+void InstallSpies() {
+  g_bot_lines.clear();
+  g_sent.clear();
+  g_demo_says.clear();
+  g_talk_sounds = 0;
+  auto& svc = vrl::ConsoleSvc();
+  svc.BotCommand = [](const std::string& l) { g_bot_lines.push_back(l); };
+  auto& world = vrl::Services();
+  world.NetSendToAll = [](const uint8_t* d, size_t n, bool ack) {
+    EXPECT_TRUE(ack);
+    g_sent.emplace_back(d, d + n);
+  };
+  world.NetSendToHost = [](const uint8_t* d, size_t n, bool ack) {
+    EXPECT_TRUE(ack);
+    g_sent.emplace_back(d, d + n);
+  };
+  world.DemoRecording = [] { return true; };
+  world.DemoWriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
+    EXPECT_EQ(kind, 52);
+    ASSERT_GE(n, 3u);
+    EXPECT_EQ(n, 3u + d[2]);
+    g_demo_says.emplace_back(static_cast<uint16_t>(d[0] | d[1] << 8), std::string(d + 3, d + n));
+  };
+  vrl::Services().PlaySoundAt = [](int id, double, double) {
+    if (id == 55) ++g_talk_sounds;
+  };
+}
+
+int AddLocalPlayer(const char* name, uint16_t dxid, uint8_t team, const char* location = "") {
+  vrl::Tplayer p{};
+  p.name = name;
+  p.dxid = dxid;
+  p.team = team;
+  p.location = location;
+  return vrl::RegisterPlayer(p);
+}
+
+TEST_F(ExecTest, EchoShowsTheWorkingCopy) {
+  EXPECT_EQ(Run("FragLimit \"10\""), (Lines{"fraglimit 10", "\"fraglimit\" is set to \"10\""}));
+  EXPECT_EQ(Run("NoSuchWord At All"), Lines{"nosuchword at all"});
+  vrl::Console().NoEcho = 1;
+  EXPECT_EQ(Run("nosuchword"), Lines{});
+}
+
+TEST_F(ExecTest, CommentsEmptyLinesAndBlanks) {
+  EXPECT_EQ(Run(""), Lines{});
+  EXPECT_EQ(Run("//fraglimit 5"), Lines{});
+  EXPECT_EQ(Run("// fraglimit 5"), Lines{});
+  EXPECT_EQ(vrl::Vars().fraglimit, 0);
+  EXPECT_EQ(Run("/"), Lines{"/"});
+  // Two leading blanks: word 0 is empty and nothing runs.
+  EXPECT_EQ(Run("  fraglimit 5"), Lines{"  fraglimit 5"});
+  EXPECT_EQ(vrl::Vars().fraglimit, 0);
+  // Two blanks between the words: word 1 is empty, so the line prints.
+  EXPECT_EQ(Run("fraglimit  5"), (Lines{"fraglimit  5", "\"fraglimit\" is \"0\". Default is \"0\". Possible range is 0-999."}));
+  // Tabs are ordinary characters.
+  EXPECT_EQ(Run("fraglimit\t5"), Lines{"fraglimit\t5"});
+  EXPECT_EQ(vrl::Vars().fraglimit, 0);
+}
+
+TEST_F(ExecTest, HistoryKeepsOneCopyOfTheNewestLine) {
+  auto& h = vrl::Console().CommandHistory;
+  Run("echo One");
+  Run("echo One");
+  ASSERT_EQ(h.size(), 2u);
+  EXPECT_EQ(h[0], "");
+  EXPECT_EQ(h[1], "echo One");
+  Run("// a Comment");
+  EXPECT_EQ(h[1], "// a Comment");
+  Run("echo One");
+  EXPECT_EQ(h.size(), 4u);
+  RunQuiet("echo two");
+  EXPECT_EQ(h.size(), 4u);
+  vrl::Console().NoHistory = 1;
+  Run("echo three");
+  EXPECT_EQ(h.size(), 4u);
+  vrl::Console().NoHistory = 0;
+  for (int i = 0; i < 3000; ++i) Run("echo " + std::to_string(i));
+  EXPECT_EQ(h.size(), vrl::kCommandHistoryMax);
+  EXPECT_EQ(h[0], "");
+  EXPECT_EQ(h[1], "echo 2999");
+}
+
+TEST_F(ExecTest, PasswordNeverInTheClear) {
+  InstallSpies();
+  vrl::BotHost().BotDllHandle = reinterpret_cast<void*>(1);
+  for (const std::string line : {"rconpassword Secret1", "RconPassword Secret1", "RCONPASSWORD \"Secret1\""}) {
+    SCOPED_TRACE(line);
+    window_lines().clear();
+    g_bot_lines.clear();
+    const Lines out = Run(line);
+    for (const auto& l : out) EXPECT_EQ(l.find("ecret1"), std::string::npos) << l;
+    for (const auto& l : window_lines()) EXPECT_EQ(l.find("ecret1"), std::string::npos) << l;
+    for (const auto& l : vrl::Console().CommandHistory) EXPECT_EQ(l.find("ecret1"), std::string::npos) << l;
+    ASSERT_EQ(g_bot_lines.size(), 1u);
+    EXPECT_EQ(g_bot_lines[0].find("ecret1"), std::string::npos);
+    EXPECT_EQ(out.front().substr(0, 13), "rconpassword ");
+  }
+  // The password is the raw text, double quotes kept.
+  EXPECT_EQ(vrl::Vars().rconpassword, "\"Secret1\"");
+  EXPECT_EQ(vrl::Console().CommandHistory[1], "RCONPASSWORD *******");
+}
+
+TEST_F(ExecTest, PluginGetsEveryNonChatLineRaw) {
+  InstallSpies();
+  Run("echo x");
+  EXPECT_TRUE(g_bot_lines.empty());  // no plug-in loaded
+  vrl::BotHost().BotDllHandle = reinterpret_cast<void*>(1);
+  RunQuiet("MyBotCmd \"Arg\"");
+  Run("// comment");
+  Run("say hi");
+  EXPECT_EQ(g_bot_lines, std::vector<std::string>{"MyBotCmd \"Arg\""});
+}
+
+TEST_F(ExecTest, QuietLineLeavesNoTraceAndClearsItsFlags) {
+  const auto before = vrl::ConsoleLinesPrinted();
+  RunQuiet("fraglimit 7");
+  EXPECT_EQ(vrl::ConsoleLinesPrinted(), before);
+  EXPECT_EQ(vrl::Vars().fraglimit, 7);
+  EXPECT_EQ(vrl::Console().CommandHistory.size(), 1u);
+  EXPECT_EQ(vrl::PrintState().quiet_output, 0);
+  EXPECT_EQ(vrl::Console().NoHistory, 0);
+  // echo forces its output on, and output stays on afterwards.
+  EXPECT_EQ(RunQuiet("echo Hello  World"), Lines{"Hello"});
+  // An error inside a quiet line still clears both flags.
+  vrl::RegisterConsoleCommand("throwing", [](const vrl::ConsoleLine&) { throw std::runtime_error("x"); });
+  EXPECT_THROW(vrl::ConsoleExecuteQuiet("throwing"), std::runtime_error);
+  EXPECT_EQ(vrl::PrintState().quiet_output, 0);
+  EXPECT_EQ(vrl::Console().NoHistory, 0);
+}
+
+TEST_F(ExecTest, NestedQuietLineTurnsOutputBackOn) {
+  vrl::RegisterConsoleCommand("inner", [](const vrl::ConsoleLine&) {
+    vrl::ConsoleExecuteQuiet("fraglimit 3");
+    vrl::ConsolePrint("after inner");
+  });
+  EXPECT_EQ(RunQuiet("inner"), Lines{"after inner"});
+}
+
+TEST_F(ExecTest, HandlerTableAndLocalGameWords) {
+  static int runs = 0;
+  runs = 0;
+  vrl::RegisterConsoleCommand("funword", [](const vrl::ConsoleLine&) { ++runs; }, vrl::kLocalGameOnly);
+  Say("funword");
+  EXPECT_EQ(runs, 1);
+  vrl::Match().netstatus = 1;
+  EXPECT_EQ(Run("funword"), Lines{"funword"});  // only its echo
+  EXPECT_EQ(runs, 1);
+  // A word must stand alone.
+  vrl::Match().netstatus = 0;
+  Say("funwordx");
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(vrl::RegisterConsoleCommand("", [](const vrl::ConsoleLine&) {}));
+  EXPECT_NE(vrl::FindConsoleCommand("echo"), nullptr);
+}
+
+TEST_F(ExecTest, RunawayNestingStops) {
+  vrl::RegisterConsoleCommand("again", [](const vrl::ConsoleLine&) { vrl::ConsoleExecute("again"); });
+  const Lines out = Say("again");
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "^1console lines nested too deep, line skipped.");
+  EXPECT_EQ(vrl::Console().LineDepth, 0);
+  EXPECT_EQ(Say("echo still working"), Lines{"still working"});
+}
+
+TEST_F(ExecTest, ChatInALocalGameDoesNothing) {
+  InstallSpies();
+  AddLocalPlayer("Me", 7, 2);
+  EXPECT_EQ(Run("say hello"), Lines{});
+  EXPECT_EQ(Run("\\hello"), Lines{});
+  EXPECT_TRUE(g_sent.empty());
+  EXPECT_EQ(g_talk_sounds, 0);
+}
+
+TEST_F(ExecTest, ChatOnAServer) {
+  InstallSpies();
+  vrl::Match().netstatus = 1;
+  AddLocalPlayer("Me", 0x0102, 1, "Tower");
+  EXPECT_EQ(Run("SAY Hello \"World\""), Lines{"Me^7^n: ^5Hello \"World\""});
+  ASSERT_EQ(g_sent.size(), 1u);
+  const std::string text = "Hello \"World\"";
+  std::vector<uint8_t> want{0x04, 0x02, 0x01, static_cast<uint8_t>(text.size())};
+  want.insert(want.end(), text.begin(), text.end());
+  EXPECT_EQ(g_sent[0], want);
+  EXPECT_EQ(g_demo_says.back(), (std::pair<uint16_t, std::string>{0x0102, text}));
+  EXPECT_EQ(g_talk_sounds, 1);
+  // Chat lines are not echoed and chat typed in the chat line shows though quiet.
+  EXPECT_EQ(RunQuiet("\\quiet one"), Lines{"Me^7^n: ^5quiet one"});
+  // Team chat in a team game, at a location.
+  vrl::Vars().gametype = 2;
+  EXPECT_EQ(Run("say_team Go"), Lines{"Me^7^n (Tower^7^n): ^5Go"});
+  EXPECT_EQ(g_sent.back()[0], 0x43);
+  // Team chat outside a team game goes as plain chat.
+  vrl::Vars().gametype = 0;
+  Run("say_team Go");
+  EXPECT_EQ(g_sent.back()[0], 0x04);
+  const size_t n = g_sent.size();
+  EXPECT_EQ(Run("say_team "), Lines{});
+  EXPECT_EQ(g_sent.size(), n);
+  EXPECT_EQ(Run("say"), Lines{"say"});  // an ordinary word
+  EXPECT_EQ(g_sent.size(), n);
+}
+
+TEST_F(ExecTest, ChatOnADedicatedServerAndASpectatorClient) {
+  InstallSpies();
+  vrl::Match().netstatus = 1;
+  EXPECT_EQ(Run("say hi all"), Lines{"^%Dedicated^7: ^5hi all"});
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0][1], 0);
+  EXPECT_EQ(g_sent[0][2], 0);
+  vrl::Match().netstatus = 2;
+  vrl::Vars().spectator = 1;
+  EXPECT_EQ(Run("say hi"), Lines{"Spectators can't chat."});
+  EXPECT_EQ(g_sent.size(), 1u);
+  // A very long text is cut to what the length byte can describe.
+  vrl::Vars().spectator = 0;
+  Run("say " + std::string(400, 'a'));
+  ASSERT_EQ(g_sent.size(), 2u);
+  EXPECT_EQ(g_sent[1][3], 255);
+  EXPECT_EQ(g_sent[1].size(), 255u + 4u);
+}
+
+TEST_F(ExecTest, GeneralCommands) {
+  EXPECT_EQ(Say("echo Hello World"), Lines{"Hello World"});
+  EXPECT_EQ(Say("echo \"Quoted\" Text"), Lines{"\"Quoted\" Text"});
+  EXPECT_EQ(Say("echo"), Lines{});
+  EXPECT_EQ(Say("sss"), Lines{"Sorry, no more ^5s^7uper ^5s^7exy ^5s^7ounds..."});
+  EXPECT_EQ(Say("ddd"), Lines{"94"});
+
+  vrl::Console().CommandNames = {"bind", "echo"};
+  EXPECT_EQ(Say("cmdlist"), (Lines{"^2------------------", "bind", "echo", "^2------------------"}));
+  vrl::Console().CommandNames.clear();
+  EXPECT_EQ(Say("cmdlist"), (Lines{"^2------------------", "^2------------------"}));
+
+  vrl::Console().ConsoleScroll = 5;
+  Say("echo a");
+  EXPECT_EQ(Say("clear"), Lines{"VRL Engine ver 075."});
+  EXPECT_EQ(vrl::ConsoleHistorySize(), 1u);
+  EXPECT_EQ(vrl::Console().ConsoleScroll, 0);
+
+  Say("toggleconsole");
+  EXPECT_EQ(vrl::Console().ConsoleOpen, 1);
+  Say("toggleconsole");
+  EXPECT_EQ(vrl::Console().ConsoleOpen, 0);
+  Say("noconsolescroll");
+  EXPECT_EQ(vrl::Console().NoWheelConsoleScroll, 1);
+
+  const Lines t = Say("currenttime");
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].rfind("current time is: ^3", 0), 0u);
+
+  static std::vector<std::string> params{"+map", "dm1"};
+  vrl::ConsoleSvc().CommandLine = [] { return static_cast<const std::vector<std::string>*>(&params); };
+  EXPECT_EQ(Say("cmdline"), Lines{"+map dm1"});
+}
+
+TEST_F(ExecTest, QuitDisconnectsOutsideTheMenuThenCloses) {
+  static std::vector<std::string> order;
+  order.clear();
+  vrl::RegisterConsoleCommand("disconnect", [](const vrl::ConsoleLine&) {
+    order.push_back("disconnect");
+    throw std::runtime_error("socket gone");
+  });
+  vrl::ConsoleSvc().CloseMainWindow = [] { order.push_back("close"); };
+  Say("quit");
+  EXPECT_EQ(order, (std::vector<std::string>{"disconnect", "close"}));
+  order.clear();
+  vrl::ConsoleSvc().InMenu = [] { return true; };
+  Say("quit");
+  EXPECT_EQ(order, std::vector<std::string>{"close"});
+}
+
+TEST_F(ExecTest, HelpPicture) {
+  static uint32_t now = 1000;
+  vrl::Services().FrameTime = [] { return now; };
+  vrl::ConsoleSvc().InMenu = [] { return true; };
+  EXPECT_EQ(Say("help"), Lines{"Sorry, she isn't at workplace."});
+  EXPECT_EQ(vrl::Console().HelpShownUntil, 0u);
+  vrl::ConsoleSvc().InMenu = [] { return false; };
+  EXPECT_EQ(Say("help"), Lines{});
+  EXPECT_EQ(vrl::Console().HelpShownUntil, 9000u);
+  EXPECT_FALSE(vrl::Console().HelpLines[0].empty());
+  const std::string first = vrl::Console().HelpLines[0];
+  now = 5000;
+  Say("help");
+  EXPECT_EQ(vrl::Console().HelpShownUntil, 9000u);
+  EXPECT_EQ(vrl::Console().HelpLines[0], first);
+  now = 9000;
+  Say("help");
+  EXPECT_EQ(vrl::Console().HelpShownUntil, 17000u);
+}
+
+TEST_F(ExecTest, AuthorizationWordIsASetting) {
+  EXPECT_EQ(vrl::Vars().cl_botauthword.Str(), "qzv");
+  EXPECT_EQ(Say("qzv"), Lines{});
+  EXPECT_EQ(vrl::BotHost().BotDllAuthorized, 1);
+  vrl::BotHost().BotDllAuthorized = 0;
+  vrl::Vars().cl_botauthword = "Other";
+  Say("qzv");
+  EXPECT_EQ(vrl::BotHost().BotDllAuthorized, 0);
+  Say("other");
+  EXPECT_EQ(vrl::BotHost().BotDllAuthorized, 1);
+  // It can never take the place of a command.
+  vrl::BotHost().BotDllAuthorized = 0;
+  vrl::Vars().cl_botauthword = "echo";
+  Say("echo x");
+  EXPECT_EQ(vrl::BotHost().BotDllAuthorized, 0);
+}
+
+}  // namespace
+}  // namespace vrltest

@@ -1,0 +1,77 @@
+// A known console for each test: settings, flags, binds, players and the
+// match state at their start values, the console's routines installed, and
+// the printed lines collected in order.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/console/config_files.h"
+#include "game/console/console_exec.h"
+#include "game/console/console_paths.h"
+#include "game/console/console_state.h"
+#include "game/console/key_binds.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrltest {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vrl::ResetConsolePrint();
+    vrl::ResetConsoleState();
+    vrl::ResetKeyBinds();
+    vrl::ResetMatchState();
+    vrl::ResetPlayers();
+    vrl::Vars() = vrl::GameVars{};
+    vrl::Paths() = vrl::ConsolePaths{};
+    vrl::Services() = vrl::WorldServices{};
+    window_lines().clear();
+    vrl::Services().ConsoleWindowLine = [](const std::string& l) { window_lines().push_back(l); };
+    vrl::ClearConsoleCommands();
+    vrl::InstallConsoleServices();
+  }
+  void TearDown() override {
+    vrl::Services() = vrl::WorldServices{};
+    vrl::ResetConsoleState();
+    vrl::ResetConsolePrint();
+  }
+
+  // Runs one line and returns the lines it printed, oldest first.
+  std::vector<std::string> Run(const std::string& line) {
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    vrl::ConsoleExecute(line);
+    return PrintedSince(before);
+  }
+  std::vector<std::string> RunQuiet(const std::string& line) {
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    vrl::ConsoleExecuteQuiet(line);
+    return PrintedSince(before);
+  }
+  // Runs a line with echo off and returns what it printed.
+  std::vector<std::string> Say(const std::string& line) {
+    vrl::Console().NoEcho = 1;
+    auto out = Run(line);
+    vrl::Console().NoEcho = 0;
+    return out;
+  }
+  static std::vector<std::string> PrintedSince(uint64_t before) {
+    std::vector<std::string> out;
+    const uint64_t n = vrl::ConsoleLinesPrinted() - before;
+    for (uint64_t i = n; i-- > 0;) out.push_back(vrl::ConsoleHistoryLine(static_cast<size_t>(i)));
+    return out;
+  }
+  static std::vector<std::string>& window_lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace vrltest

@@ -1,0 +1,78 @@
+// Runs the real game program headless for a whole-program test: a copy of
+// the generated base directory, the switches for tests, a text on standard
+// input, and the program's standard output and exit status afterwards.
+#pragma once
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/test_dir.h"
+
+namespace vrltest {
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::string out;  // standard output and standard error
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  bool Has(const std::string& line) const {
+    for (const auto& l : Lines())
+      if (l == line) return true;
+    return false;
+  }
+  int Count(const std::string& line) const {
+    int n = 0;
+    for (const auto& l : Lines()) n += l == line ? 1 : 0;
+    return n;
+  }
+};
+
+inline std::string BinaryDir() { return VRL_BINARY_DIR; }
+
+// A fresh copy of the generated base directory inside `dir`.
+inline std::string CopyBase(const TempDir& dir) {
+  const std::string home = dir / "basevrl";
+  std::filesystem::copy(BinaryDir() + "/basevrl", home, std::filesystem::copy_options::recursive);
+  return home;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs vrl with VRL_HOME=home and the given extra environment, arguments
+// and standard input, under a time limit.
+inline ProgramRun RunVrl(const TempDir& dir, const std::string& home, const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env, const std::string& input = "") {
+  const std::string in_file = dir / "stdin.txt";
+  const std::string out_file = dir / "stdout.txt";
+  {
+    std::ofstream in(in_file, std::ios::binary);
+    in << input;
+  }
+  std::string cmd = "cd '" + dir.Path() + "' && env SDL_AUDIODRIVER=dummy VRL_HOME='" + home + "'";
+  for (const auto& [k, v] : env) cmd += " " + k + "='" + v + "'";
+  cmd += " timeout 120 '" + BinaryDir() + "/game/vrl'";
+  for (const auto& a : args) cmd += " '" + a + "'";
+  cmd += " < '" + in_file + "' > '" + out_file + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  ProgramRun r;
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadFile(out_file);
+  return r;
+}
+
+}  // namespace vrltest

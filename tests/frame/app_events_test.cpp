@@ -1,0 +1,136 @@
+// The exception handler, activation and the shutdown's files.
+#include <filesystem>
+
+#include "common/file_paths.h"
+#include "common/ini_file.h"
+#include "frame_fixture.h"
+#include "game/frame/app_events.h"
+#include "tests/common/test_dir.h"
+
+namespace {
+
+using namespace vrl;
+
+std::vector<std::string>& Ran() {
+  static std::vector<std::string> r;
+  return r;
+}
+
+class AppEvents : public vrltest::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Ran().clear();
+    Services().ConsoleExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
+  }
+};
+
+TEST_F(AppEvents, ConnectionFailures) {
+  AppException("Socket Error 10060 and socket error 10061");
+  EXPECT_EQ(PrintState().message_box_title, "Disconnected");
+  EXPECT_EQ(PrintState().message_box_line1, "Connect Failed");
+  EXPECT_EQ(PrintState().message_box_line2, "Error: Connection refused");
+  EXPECT_EQ(Ran(), std::vector<std::string>{"disconnect"});
+  AppException("socket error 10060");
+  EXPECT_EQ(PrintState().message_box_line2, "Error: Connection timed out");
+}
+
+TEST_F(AppEvents, LobbyFailuresAndLosses) {
+  static int failed;
+  failed = 0;
+  FrameSvc().LobbyFailed = [] { ++failed; };
+  AppException("Async Lookup failed");
+  EXPECT_EQ(Frame().LobbyState, 3);
+  EXPECT_EQ(failed, 1);
+  Frame().InMenu = 0;
+  AppException("Socket Error 10054");
+  EXPECT_EQ(LastPrinted(), "^3ORBANA: Connection to ORBANA lost...");
+  EXPECT_TRUE(Ran().empty());
+  Frame().InMenu = 1;
+  AppException("socket error 10053");
+  EXPECT_EQ(PrintState().message_box_line1, "Disconnected from ORBANA");
+  EXPECT_EQ(Ran(), std::vector<std::string>{"disconnect"});
+}
+
+TEST_F(AppEvents, OtherErrorsAreInternal) {
+  AppException("Access violation at X");
+  EXPECT_EQ(LastPrinted(), "Internal Error: Access violation at X");
+}
+
+TEST_F(AppEvents, ActivationPausesOnlyAFullScreenGame) {
+  auto& f = Frame();
+  f.Started = 1;
+  f.DXTimer.MayProcess = true;
+  f.PowerGraph.Windowed = true;
+  AppDeactivate();
+  EXPECT_TRUE(f.DXTimer.MayProcess);
+  f.PowerGraph.Windowed = false;
+  AppDeactivate();
+  EXPECT_FALSE(f.DXTimer.MayProcess);
+  Vars().gamma = 15;
+  AppActivate();
+  EXPECT_TRUE(f.DXTimer.MayProcess);
+  EXPECT_FLOAT_EQ(f.GammaValue, 1.5f);
+}
+
+class Shutdown : public AppEvents {
+ protected:
+  void SetUp() override {
+    AppEvents::SetUp();
+    Frame().BaseDir = dir.Path();
+    ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
+    ConsoleWindowAddLine("a start-up line");
+  }
+  vrltest::TempDir dir;
+};
+
+TEST_F(Shutdown, WritesConfigLogAndHistory) {
+  static std::string written;
+  written.clear();
+  FrameSvc().WriteConfig = [](const std::string& n) { written = n; };
+  Frame().ConnectHistory = {"10.0.0.7"};
+  FormClose();
+  EXPECT_EQ(written, "vrlconfig");
+  std::string log;
+  ASSERT_TRUE(ReadWholeFile(dir / "LOG.txt", log));
+  EXPECT_NE(log.find("a start-up line"), std::string::npos);
+  EXPECT_NE(log.find("-- Direct3D8 closed --"), std::string::npos);
+  IniFile ini(dir / "vrlsetup.ini");
+  EXPECT_EQ(ini.ReadString("DirectConnectHistory", "IP0", "?"), "10.0.0.7");
+  for (int n = 1; n < 6; ++n)
+    EXPECT_EQ(ini.ReadString("DirectConnectHistory", "IP" + std::to_string(n), "?"), "") << n;
+  // Runs once.
+  written.clear();
+  FormClose();
+  EXPECT_EQ(written, "");
+}
+
+TEST_F(Shutdown, EmptyHistoryLeavesTheSettingsFileAlone) {
+  FormClose();
+  EXPECT_FALSE(FileExists(dir / "vrlsetup.ini"));
+}
+
+TEST_F(Shutdown, LogGoesToTheGameDirectoryAndOnlyWhenOn) {
+  std::filesystem::create_directory(dir / "mod");
+  Frame().GameDir = dir / "mod";
+  FormClose();
+  EXPECT_TRUE(FileExists(dir / "mod/LOG.txt"));
+  EXPECT_FALSE(FileExists(dir / "LOG.txt"));
+}
+
+TEST_F(Shutdown, NoLogWhenLoggingIsOff) {
+  Vars().log = 0;
+  FormClose();
+  EXPECT_FALSE(FileExists(dir / "LOG.txt"));
+}
+
+TEST_F(Shutdown, FailedStartWritesNoConfiguration) {
+  static int writes;
+  writes = 0;
+  FrameSvc().WriteConfig = [](const std::string&) { ++writes; };
+  FailedStartShutdown();
+  EXPECT_EQ(writes, 0);
+  EXPECT_TRUE(FileExists(dir / "LOG.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// A known state of the frame, the world's print service and the settings
+// for every frame test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "game/frame/console_window.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrltest {
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vrl::ResetFrameState();
+    vrl::ResetFrameServices();
+    vrl::ResetConsolePrint();
+    vrl::ResetConsoleWindow();
+    vrl::ResetPlayers();
+    vrl::ResetMatchState();
+    vrl::Vars() = vrl::GameVars{};
+    vrl::MatchFlow() = vrl::MatchFlowState{};
+    vrl::Services() = vrl::WorldServices{};
+  }
+  void TearDown() override {
+    vrl::Services() = vrl::WorldServices{};
+    vrl::ResetFrameServices();
+    vrl::ResetFrameState();
+  }
+  // The newest console history line (colour codes kept).
+  static std::string LastPrinted() {
+    return vrl::ConsoleHistorySize() > 0 ? vrl::ConsoleHistoryLine(0) : std::string();
+  }
+};
+
+}  // namespace vrltest

@@ -1,0 +1,213 @@
+// The hot keys of the main window, driven by injected key events.
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "game/frame/hot_keys.h"
+#include "game/frame/main_window.h"
+#include "game/platform/key_codes.h"
+
+namespace {
+
+using namespace vrl;
+
+std::vector<std::string>& Ran() {
+  static std::vector<std::string> r;
+  return r;
+}
+std::vector<int>& Binds() {
+  static std::vector<int> b;
+  return b;
+}
+
+class HotKeys : public vrltest::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Ran().clear();
+    Binds().clear();
+    Services().ConsoleExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
+    FrameSvc().RunKeyBind = [](int key) { Binds().push_back(key); };
+    Frame().InMenu = 0;
+    Frame().DXTimer.MayProcess = true;
+    ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
+  }
+  // A key pressed and released through the window's event handler.
+  static void Press(int key, int modifier = 0) {
+    InputEvent e;
+    if (modifier) {
+      e.kind = InputKind::KeyDown;
+      e.code = modifier;
+      HandleInputEvent(e);
+    }
+    e.kind = InputKind::KeyDown;
+    e.code = key;
+    HandleInputEvent(e);
+    e.kind = InputKind::KeyUp;
+    HandleInputEvent(e);
+    if (modifier) {
+      e.code = modifier;
+      HandleInputEvent(e);
+    }
+  }
+  static ConsoleInputLink& Con() { return ConsoleInput(); }
+};
+
+TEST_F(HotKeys, DemoSpeedSteps) {
+  Match().DemoPlaying = 1;
+  const struct {
+    int before, key, after, rate;
+  } cases[] = {{20, kKeyNumPlus, 22, 74}, {39, kKeyNumPlus, 40, 110}, {40, kKeyNumPlus, 40, 110},
+               {1, kKeyNumMinus, 0, 30},  {20, kKeyNumMinus, 18, 48}, {23, kKeyNumMinus, 21, 72}};
+  for (const auto& c : cases) {
+    Vars().speeddemo = static_cast<uint8_t>(c.before);
+    Press(c.key);
+    EXPECT_EQ(Vars().speeddemo, c.after) << c.before;
+    EXPECT_EQ(Frame().DXTimer.FPS(), c.rate) << c.before;
+    EXPECT_EQ(LastPrinted(), "\"speeddemo\" is set to \"" + std::to_string(c.after) + "\"");
+  }
+  EXPECT_EQ(DemoSpeedRate(20), 50);
+  // Without a demo the keys do nothing.
+  Match().DemoPlaying = 0;
+  Vars().speeddemo = 20;
+  Press(kKeyNumPlus);
+  EXPECT_EQ(Vars().speeddemo, 20);
+}
+
+TEST_F(HotKeys, PauseOnlyInALocalGame) {
+  Press(kKeyPause);
+  EXPECT_FALSE(Frame().DXTimer.MayProcess);
+  Press(kKeyPause);
+  EXPECT_TRUE(Frame().DXTimer.MayProcess);
+  Match().netstatus = 1;
+  Press(kKeyPause);
+  EXPECT_TRUE(Frame().DXTimer.MayProcess);
+}
+
+TEST_F(HotKeys, ConsoleKeysToggleTheConsole) {
+  for (int key : {kKeyConsole1, kKeyConsole2}) {
+    Frame().ChatOpen = 1;
+    Press(key);
+    EXPECT_EQ(*Con().ConsoleOpen, 1);
+    EXPECT_EQ(Frame().ChatOpen, 0);
+    *Con().ConsoleLine = "typed";
+    *Con().CommandHistoryIndex = 2;
+    Press(key);
+    EXPECT_EQ(*Con().ConsoleOpen, 0);
+    EXPECT_EQ(*Con().ConsoleLine, "");
+    EXPECT_EQ(*Con().CommandHistoryIndex, 0);
+  }
+  Frame().MenuEditActive = 1;
+  Press(kKeyConsole1);
+  EXPECT_EQ(*Con().ConsoleOpen, 0);
+}
+
+TEST_F(HotKeys, HistoryKeysInTheOpenConsole) {
+  *Con().ConsoleOpen = 1;
+  Press(kKeyUp);  // only the empty entry
+  EXPECT_EQ(*Con().ConsoleLine, "");
+  EXPECT_EQ(*Con().CommandHistoryIndex, 0);
+  *Con().CommandHistory = {"", "newest", "older"};
+  Press(kKeyUp);
+  EXPECT_EQ(*Con().ConsoleLine, "newest");
+  EXPECT_EQ(*Con().ConsoleCursor, 6);
+  Press(kKeyUp);
+  Press(kKeyUp);
+  EXPECT_EQ(*Con().ConsoleLine, "older");
+  EXPECT_EQ(*Con().CommandHistoryIndex, 2);
+  Press(kKeyDown);
+  EXPECT_EQ(*Con().ConsoleLine, "newest");
+  Press(kKeyEnter);
+  EXPECT_EQ(*Con().CommandHistoryIndex, 0);
+  EXPECT_TRUE(Binds().empty());  // no bind while the console is open
+}
+
+TEST_F(HotKeys, EscClosesTheChatBeforeTheMenuOpens) {
+  Frame().ChatOpen = 1;
+  Press(kKeyEsc);
+  EXPECT_EQ(Frame().ChatOpen, 0);
+  EXPECT_EQ(Frame().GameMenuShown, 0);
+  Press(kKeyEsc);
+  EXPECT_EQ(Frame().GameMenuShown, 1);
+  Press(kKeyEsc);
+  EXPECT_EQ(Frame().GameMenuShown, 0);
+  Frame().InMenu = 1;
+  Press(kKeyEsc);
+  EXPECT_EQ(Frame().GameMenuShown, 0);
+}
+
+TEST_F(HotKeys, InGameMenuRows) {
+  Frame().FrameTime = 1000;
+  Frame().GameMenuShown = 1;
+  Press(kKeyDown);
+  Press(kKeyDown);
+  Press(kKeyDown);  // three rows: stops at 2
+  EXPECT_EQ(Frame().GameMenuRow, 2);
+  Press(kKeyUp);
+  Press(kKeyEnter);
+  EXPECT_EQ(Ran(), std::vector<std::string>{"restart"});
+  EXPECT_EQ(Frame().GameMenuShown, 0);
+  EXPECT_EQ(Frame().KeyLockUntil, 1500u);
+  // Four rows when the team may change; row 1 opens the join choice.
+  FrameSvc().CanChangeTeam = [] { return true; };
+  Frame().GameMenuShown = 1;
+  Frame().GameMenuRow = 1;
+  Frame().KeyLockUntil = 0;
+  Press(kKeyEnter);
+  EXPECT_EQ(Frame().TeamMenuShown, 1);
+  EXPECT_EQ(Frame().GameMenuShown, 0);
+  EXPECT_EQ(Frame().KeyLockUntil, 0u);
+}
+
+TEST_F(HotKeys, JoinChoiceOverlay) {
+  Frame().FrameTime = 200;
+  Frame().TeamMenuShown = 1;
+  Press(kKeyDown);
+  EXPECT_EQ(Frame().GameMenuRow, 1);
+  Press(kKeyEnter);
+  EXPECT_EQ(Ran(), std::vector<std::string>{"join red"});
+  EXPECT_EQ(Frame().KeyLockUntil, 700u);
+}
+
+TEST_F(HotKeys, BoundCommandRunsOutsideMenuAndConsole) {
+  Press('F');
+  EXPECT_EQ(Binds(), std::vector<int>{'F'});
+  Frame().ChatOpen = 1;
+  Press('G');  // chat open: only Enter runs its bind
+  Press(kKeyEnter);
+  EXPECT_EQ(Binds(), (std::vector<int>{'F', kKeyEnter}));
+  Frame().ChatOpen = 0;
+  Frame().InMenu = 1;
+  Press('H');
+  EXPECT_EQ(Binds().size(), 2u);
+}
+
+TEST_F(HotKeys, ModifierReleasesUseTheGenericCode) {
+  Press(kKeyLShift);
+  ASSERT_EQ(Binds().size(), 1u);
+  EXPECT_EQ(Binds()[0], kKeyShift);
+}
+
+TEST_F(HotKeys, AltEnterRebuildsTheRendererAndStillRunsEnter) {
+  Frame().PowerGraph.Windowed = true;
+  const auto inits = Frame().PowerGraph.Counts().initializes;
+  Press(kKeyEnter, kKeyLAlt);
+  EXPECT_FALSE(Frame().PowerGraph.Windowed);
+  EXPECT_EQ(Frame().PowerGraph.Counts().initializes, inits + 1);
+  EXPECT_TRUE(Frame().PowerGraph.IsInitialized());
+  // Enter's bind ran too (after the Alt release, Alt's own).
+  ASSERT_GE(Binds().size(), 1u);
+  EXPECT_EQ(Binds()[0], kKeyEnter);
+}
+
+TEST_F(HotKeys, CtrlDeleteDeletesTheSelectedDemo) {
+  static int deleted;
+  deleted = 0;
+  FrameSvc().DeleteSelectedDemo = [] { ++deleted; };
+  Press(kKeyDelete);
+  EXPECT_EQ(deleted, 0);
+  Press(kKeyDelete, kKeyRCtrl);
+  EXPECT_EQ(deleted, 1);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The main window's events, the video mode and the ban list.
+#include "frame_fixture.h"
+#include "game/frame/main_window.h"
+
+namespace {
+
+using namespace vrl;
+
+class MainWindow : public vrltest::FrameTest {};
+
+TEST_F(MainWindow, BanList) {
+  EXPECT_FALSE(AddBan("not an address"));
+  EXPECT_FALSE(AddBan("1.2.3"));
+  EXPECT_FALSE(AddBan("1.2.3.4; rm"));
+  EXPECT_TRUE(Frame().BanList.empty());
+  EXPECT_EQ(ConsoleHistorySize(), 0u);
+  EXPECT_TRUE(AddBan("10.0.0.9"));
+  EXPECT_TRUE(IsBanned("10.0.0.9"));
+  EXPECT_FALSE(IsBanned("10.0.0.90"));
+  EXPECT_TRUE(AddBan("10.0.0.9"));
+  EXPECT_EQ(Frame().BanList.size(), 1u);
+  EXPECT_EQ(LastPrinted(), "^310.0.0.9 ^7 already banned.");
+}
+
+TEST_F(MainWindow, LeftButtonReleaseSetsMouseClicked) {
+  InputEvent e;
+  e.kind = InputKind::ButtonUp;
+  e.code = 2;
+  HandleInputEvent(e);
+  EXPECT_EQ(Frame().MouseClicked, 0);
+  e.code = 1;
+  HandleInputEvent(e);
+  EXPECT_EQ(Frame().MouseClicked, 1);
+}
+
+TEST_F(MainWindow, KeysReachTheConsoleHandlers) {
+  static std::vector<int> down, typed;
+  down.clear();
+  typed.clear();
+  FrameSvc().FormKeyDown = [](int key, bool, bool, bool) { down.push_back(key); };
+  FrameSvc().FormKeyPress = [](int ch) { typed.push_back(ch); };
+  InputEvent e;
+  e.kind = InputKind::KeyDown;
+  e.code = 164;  // left Alt: the handler sees the generic code
+  HandleInputEvent(e);
+  e.code = 13;
+  HandleInputEvent(e);
+  e.kind = InputKind::Char;
+  e.code = 'q';
+  HandleInputEvent(e);
+  EXPECT_EQ(down, (std::vector<int>{18, 13}));
+  EXPECT_EQ(typed, (std::vector<int>{13, 'q'}));
+}
+
+TEST_F(MainWindow, QuitAndActivation) {
+  InputEvent e;
+  e.kind = InputKind::Quit;
+  HandleInputEvent(e);
+  EXPECT_EQ(Frame().CloseRequested, 1);
+  e.kind = InputKind::Deactivate;
+  HandleInputEvent(e);
+  EXPECT_EQ(Frame().Active, 0);
+}
+
+TEST_F(MainWindow, ResolutionChangeRebuildsTheDevice) {
+  ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
+  Frame().DesktopWidth = 800;
+  Frame().DesktopHeight = 600;
+  SetResolution(800, 600);
+  EXPECT_EQ(Frame().PowerGraph.Width, 800);
+  EXPECT_TRUE(Frame().PowerGraph.IsInitialized());
+  EXPECT_EQ(LastPrinted(), "resolution: 800x600");
+  SetResolution(1024, 768);
+  EXPECT_EQ(LastPrinted(), "Current window size is bigger than your display resolution. Use Fullscreen mode.");
+}
+
+TEST_F(MainWindow, RandomModelsNotFromTheMenu) {
+  Frame().InMenu = 1;
+  RandomModels();
+  EXPECT_EQ(LastPrinted(), "This command is not available from mainmenu");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vrl;
+
+class VideoCommands : public vrltest::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
+  }
+};
+
+TEST_F(VideoCommands, RModeShowsAndSetsTheMode) {
+  RModeCommand("");
+  EXPECT_EQ(LastPrinted(),
+            "Current ^2r_mode^7 is \"^21^7\" 640x480. [^21^7-^3640x480^7; ^22^7-^3800x600^7; ^23^7-^31024x768^7]");
+  RModeCommand("3");
+  EXPECT_EQ(Frame().PowerGraph.Width, 1024);
+  EXPECT_EQ(Frame().PowerGraph.Height, 768);
+  RModeCommand("4");
+  EXPECT_EQ(LastPrinted(), "invalid value.");
+  EXPECT_EQ(Frame().PowerGraph.Width, 1024);
+}
+
+TEST_F(VideoCommands, FullScreenAndWindowSwitches) {
+  auto& g = Frame().PowerGraph;
+  g.Windowed = false;
+  GoFullScreen();
+  EXPECT_EQ(LastPrinted(), "already in fullscreen mode");
+  const auto inits = g.Counts().initializes;
+  GoWindow();
+  EXPECT_TRUE(g.Windowed);
+  EXPECT_EQ(g.Counts().initializes, inits + 1);
+  GoWindow();
+  EXPECT_EQ(LastPrinted(), "already in windowed mode");
+  ZoomWindow();  // no window to zoom with the null back end: nothing happens
+  GoFullScreen();
+  EXPECT_FALSE(g.Windowed);
+  ZoomWindow();
+  EXPECT_EQ(LastPrinted(), "command works only at the windowed mode");
+}
+
+}  // namespace

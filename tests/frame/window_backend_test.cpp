@@ -1,0 +1,140 @@
+// The window back end under a virtual X display (Xvfb): the window opens at
+// each video mode's size and a captured frame is a valid JPEG or BMP of the
+// game's own frame at that size.
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __lsan_disable();
+extern "C" void __lsan_enable();
+#endif
+
+#include "common/file_paths.h"
+#include "frame_fixture.h"
+#include "game/assets/bitmap_ex.h"
+#include "game/frame/frame_capture.h"
+#include "game/frame/frame_loop.h"
+#include "game/platform/power_timer.h"
+#include "tests/common/test_dir.h"
+
+namespace {
+
+using namespace vrl;
+
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+
+class WindowBackend : public vrltest::FrameTest {
+ protected:
+  static void SetUpTestSuite() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The X, GL and D-Bus client libraries keep allocations for the life of
+    // the process; they are not ours to free.
+    __lsan_disable();
+#endif
+    if (!std::filesystem::exists(kXvfb)) return;
+    display_ = ":" + std::to_string(200 + getpid() % 500);
+    const std::string sock = "/tmp/.X11-unix/X" + display_.substr(1);
+    // The server ends with this test process, however that ends.
+    const pid_t parent = getpid();
+    xvfb_pid_ = fork();
+    if (xvfb_pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(1);
+      const int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+      execl(kXvfb, kXvfb, display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (xvfb_pid_ < 0) {
+      xvfb_pid_ = 0;
+      return;
+    }
+    for (int i = 0; i < 100 && !std::filesystem::exists(sock); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  }
+  static void TearDownTestSuite() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (xvfb_pid_ > 0) {
+      kill(xvfb_pid_, SIGTERM);
+      waitpid(xvfb_pid_, nullptr, 0);
+      xvfb_pid_ = 0;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+  void SetUp() override {
+    FrameTest::SetUp();
+    if (xvfb_pid_ <= 0) GTEST_SKIP() << "no Xvfb to open windows on";
+    UseFixedClock(true);
+    Frame().BaseDir = dir.Path();
+  }
+  void TearDown() override {
+    UseFixedClock(false);
+    FrameTest::TearDown();
+  }
+  static bool Open(int w, int h) {
+    auto& g = Frame().PowerGraph;
+    g.Width = w;
+    g.Height = h;
+    g.Windowed = true;
+    // SDL's own renderer on the window: no GL driver threads in a test.
+    g.Hardware = false;
+    return g.Initialize(VideoBackend::Window);
+  }
+  vrltest::TempDir dir;
+  static inline std::string display_;
+  static inline pid_t xvfb_pid_ = 0;
+};
+
+TEST_F(WindowBackend, OpensAtEachModeAndCapturesTheGameFrame) {
+  const struct {
+    int w, h, mode;
+  } modes[] = {{640, 480, 0}, {800, 600, 1}, {1024, 768, 0}};
+  int number = 0;
+  for (const auto& m : modes) {
+    ASSERT_TRUE(Open(m.w, m.h)) << Frame().PowerGraph.ErrorText();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(Frame().PowerGraph.Window(), &ww, &wh);
+    EXPECT_EQ(ww, m.w);
+    EXPECT_EQ(wh, m.h);
+
+    Frame().InMenu = 0;
+    Vars().cl_avidemo = 1;
+    Vars().cl_avimode = static_cast<uint8_t>(m.mode);
+    Vars().fill_bgr = 0x306090;  // red 0x90, green 0x60, blue 0x30
+    FrameSvc().DrawHud = [] { Frame().PowerGraph.FillRect(100, 50, 40, 30, 0xFFFFFFFFu, 0); };
+    DXTimerTimer();
+
+    const std::string name = dir / (CaptureNumber(static_cast<uint32_t>(number++)) + (m.mode == 1 ? ".bmp" : ".jpg"));
+    ASSERT_TRUE(FileExists(name)) << name;
+    TBitmapEx pic;
+    pic.LoadFromFile(name);
+    ASSERT_EQ(pic.Width, m.w);
+    ASSERT_EQ(pic.Height, m.h);
+    const int tol = m.mode == 1 ? 0 : 8;
+    const uint32_t bg = pic.At(5, 5), white = pic.At(120, 65);
+    EXPECT_NEAR(static_cast<int>((bg >> 16) & 0xFF), 0x90, tol);
+    EXPECT_NEAR(static_cast<int>((bg >> 8) & 0xFF), 0x60, tol);
+    EXPECT_NEAR(static_cast<int>(bg & 0xFF), 0x30, tol);
+    EXPECT_NEAR(static_cast<int>(white & 0xFF), 0xFF, tol);
+    Frame().PowerGraph.Finalize();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The renderer: pattern coordinates, the off-screen software back end's
+// pixels and the null back end's counting.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/platform/power_graph.h"
+
+namespace {
+
+using namespace vrl;
+
+// Pixel (x, y) of the soft surface as 0xRRGGBB.
+uint32_t Pixel(TPowerGraph& g, int x, int y) {
+  SDL_Surface* s = g.Surface();
+  const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+  return row[x] & 0xFFFFFF;
+}
+
+class SoftGraph : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g.Width = 64;
+    g.Height = 48;
+    ASSERT_TRUE(g.Initialize(VideoBackend::Soft)) << g.ErrorText();
+  }
+  // An image of one 8 x 8 texture cut into 4 x 4 patterns, each a solid
+  // colour (0xAARRGGBB texels).
+  void MakeImage(const uint32_t colours[4]) {
+    std::vector<uint32_t> px(64);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) px[y * 8 + x] = colours[(y / 4) * 2 + x / 4];
+    ASSERT_EQ(img.Initialize(g, 8, 8, 1, 4, 4), 0);
+    ASSERT_EQ(img.Upload(g, 0, px.data()), 0);
+  }
+  TPowerGraph g;
+  PowerImage img;
+};
+
+TEST_F(SoftGraph, ClearAndColouredRectangleUseTheGameColourOrder) {
+  g.Clear(0xFF000000u | 0x00FF00);  // $AABBGGRR: green
+  EXPECT_EQ(Pixel(g, 0, 0), 0x00FF00u);
+  g.FillRect(10, 10, 5, 5, 0xFF0000FFu, 0);  // red in the low byte
+  EXPECT_EQ(Pixel(g, 10, 10), 0xFF0000u);
+  EXPECT_EQ(Pixel(g, 14, 14), 0xFF0000u);
+  EXPECT_EQ(Pixel(g, 15, 15), 0x00FF00u);
+  g.FillQuad(20, 20, 30, 20, 30, 30, 20, 30, 0xFFFF0000u, 0);  // blue
+  EXPECT_EQ(Pixel(g, 25, 25), 0x0000FFu);
+}
+
+TEST_F(SoftGraph, AdditiveAndAlphaBlends) {
+  g.Clear(0xFF000080u);  // red 0x80
+  g.FillRect(0, 0, 8, 8, 0xFF000040u, 1);  // additive red 0x40
+  EXPECT_EQ(Pixel(g, 1, 1), 0xC00000u);
+  g.FillRect(8, 0, 8, 8, 0xFF0000FFu, 1);  // saturates
+  EXPECT_EQ(Pixel(g, 9, 1), 0xFF0000u);
+  g.FillRect(16, 0, 8, 8, 0x80FF0000u, 2);  // half-transparent blue over red 0x80
+  const uint32_t p = Pixel(g, 17, 1);
+  EXPECT_NEAR(static_cast<int>(p >> 16), 0x40, 2);
+  EXPECT_NEAR(static_cast<int>(p & 0xFF), 0x80, 2);
+  g.FillRect(24, 0, 8, 8, 0xFF000080u, 4);  // multiply: 0x80 x 0x80
+  EXPECT_NEAR(static_cast<int>(Pixel(g, 25, 1) >> 16), 0x40, 2);
+}
+
+TEST_F(SoftGraph, ClipRectangleAndDrawingOffset) {
+  g.Clear(0xFF000000u);
+  g.SetClipRect(10, 10, 10, 10);
+  g.FillRect(0, 0, 64, 48, 0xFFFFFFFFu, 0);
+  EXPECT_EQ(Pixel(g, 10, 10), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(g, 19, 19), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(g, 9, 10), 0u);
+  EXPECT_EQ(Pixel(g, 20, 19), 0u);
+  g.ResetClipRect();
+  g.SetDrawOffset(30, 5);
+  g.FillRect(0, 0, 2, 2, 0xFF00FF00u, 0);
+  EXPECT_EQ(Pixel(g, 30, 5), 0x00FF00u);
+  EXPECT_EQ(Pixel(g, 0, 0), 0u);
+}
+
+TEST_F(SoftGraph, PatternsDrawAtNaturalScaledAndMirrored) {
+  const uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+  MakeImage(colours);
+  g.Antialias = false;
+  g.Clear(0xFF000000u);
+  g.Draw(img, 0, 0, 1, 0);  // pattern 1: green
+  EXPECT_EQ(Pixel(g, 0, 0), 0x00FF00u);
+  EXPECT_EQ(Pixel(g, 3, 3), 0x00FF00u);
+  EXPECT_EQ(Pixel(g, 4, 4), 0u);
+  g.DrawScaled(img, 10, 0, 512, 2, 0);  // pattern 2 at double size: blue 8 x 8
+  EXPECT_EQ(Pixel(g, 17, 7), 0x0000FFu);
+  EXPECT_EQ(Pixel(g, 18, 8), 0u);
+  g.DrawColored(img, 20, 0, 0xFF0000FFu, 3, 0);  // white times red
+  EXPECT_EQ(Pixel(g, 21, 1), 0xFF0000u);
+  g.DrawRotated(img, 40, 20, 64, 256, 0, 0);  // centred, a quarter turn
+  EXPECT_EQ(Pixel(g, 40, 20), 0xFF0000u);
+  EXPECT_EQ(Pixel(g, 45, 20), 0u);
+  g.FillRect(0, 0, 64, 48, 0xFF000000u, 0);
+  g.TexQuad(img, 0, 0, 8, 0, 8, 8, 0, 8, 0, 0);
+  EXPECT_EQ(Pixel(g, 4, 4), 0xFF0000u);
+}
+
+TEST_F(SoftGraph, FrameReadBackIsTheSurface) {
+  g.Clear(0xFF204060u);
+  g.FillRect(1, 2, 1, 1, 0xFF0000FFu, 0);
+  g.Present();
+  std::vector<uint8_t> rgb;
+  int w = 0, h = 0;
+  ASSERT_TRUE(g.ReadFrame(rgb, w, h));
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 48);
+  EXPECT_EQ(rgb[0], 0x60);
+  EXPECT_EQ(rgb[1], 0x40);
+  EXPECT_EQ(rgb[2], 0x20);
+  const size_t at = (2 * 64 + 1) * 3;
+  EXPECT_EQ(rgb[at], 0xFF);
+  EXPECT_EQ(rgb[at + 1], 0);
+}
+
+TEST_F(SoftGraph, DeviceResetBringsTexturesBack) {
+  const uint32_t colours[4] = {0xFF123456u, 0xFF123456u, 0xFF123456u, 0xFF123456u};
+  MakeImage(colours);
+  ASSERT_TRUE(g.ResetDevice());
+  g.Antialias = false;
+  g.Clear(0xFF000000u);
+  g.Draw(img, 0, 0, 0, 0);
+  EXPECT_EQ(Pixel(g, 1, 1), 0x123456u);
+  img.Finalize(g);
+  EXPECT_EQ(g.LiveTextureCount(), 0);
+}
+
+TEST(NullGraph, CountsEveryCallAndDrawsNothing) {
+  TPowerGraph g;
+  ASSERT_TRUE(g.Initialize(VideoBackend::Null));
+  PowerImage img;
+  ASSERT_EQ(img.Initialize(g, 16, 16, 2, 8, 8), 0);
+  g.Clear(0);
+  g.BeginScene();
+  g.Draw(img, 0, 0, 0, 0);
+  g.DrawRotatedColored(img, 1, 1, 3, 256, 0xFFFFFFFFu, 5, 0x102);
+  g.TexQuad(img, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0);
+  g.FillRect(0, 0, 1, 1, 0, 0);
+  g.FillFrameRect(0, 0, 4, 4, 0, 0, 4);
+  g.FillQuadGradient(0, 0, 1, 0, 1, 1, 0, 1, 1, 2, 3, 4, 2);
+  g.Line(0, 0, 5, 5, 0, 2);
+  g.SmoothLine(0, 0, 5, 5, 0);
+  g.EndScene();
+  g.Present();
+  const auto& c = g.Counts();
+  EXPECT_EQ(c.clears, 1u);
+  EXPECT_EQ(c.begin_scenes, 1u);
+  EXPECT_EQ(c.end_scenes, 1u);
+  EXPECT_EQ(c.presents, 1u);
+  EXPECT_EQ(c.textured, 3u);
+  EXPECT_EQ(c.fills, 3u);
+  EXPECT_EQ(c.lines, 2u);
+  EXPECT_EQ(c.textures_created, 2u);
+  std::vector<uint8_t> rgb;
+  int w, h;
+  EXPECT_FALSE(g.ReadFrame(rgb, w, h));
+}
+
+TEST(PowerImage, GridAndCoordinates) {
+  TPowerGraph g;
+  ASSERT_TRUE(g.Initialize(VideoBackend::Null));
+  PowerImage img;
+  ASSERT_EQ(img.Initialize(g, 256, 256, 1, 32, 16), 0);
+  EXPECT_EQ(img.pattern_count, 128);
+  EXPECT_EQ(img.Initialize(g, 256, 256, 1, 32, 16), -3);  // already initialised
+  int tex;
+  float ul, vt, ur, vb;
+  ASSERT_TRUE(img.PatternCoords(9, false, false, tex, ul, vt, ur, vb));
+  EXPECT_FLOAT_EQ(ul, 32.0f / 256);
+  EXPECT_FLOAT_EQ(ur, 64.0f / 256);
+  EXPECT_FLOAT_EQ(vt, 16.0f / 256);
+  EXPECT_FLOAT_EQ(vb, 32.0f / 256);
+  ASSERT_TRUE(img.PatternCoords(9, true, true, tex, ul, vt, ur, vb));
+  EXPECT_FLOAT_EQ(ul, 64.0f / 256);
+  EXPECT_FLOAT_EQ(vb, 16.0f / 256);
+  // Out-of-range patterns clamp to the first and last.
+  ASSERT_TRUE(img.PatternCoords(-5, false, false, tex, ul, vt, ur, vb));
+  EXPECT_FLOAT_EQ(ul, 0.0f);
+  EXPECT_FLOAT_EQ(vt, 0.0f);
+  ASSERT_TRUE(img.PatternCoords(img.pattern_count + 3, false, false, tex, ul, vt, ur, vb));
+  EXPECT_FLOAT_EQ(ur, 1.0f);
+  EXPECT_FLOAT_EQ(vb, 1.0f);
+  img.Finalize(g);
+  EXPECT_FALSE(img.PatternCoords(0, false, false, tex, ul, vt, ur, vb));
+  EXPECT_EQ(img.Finalize(g), -1);
+  // Pattern size 0 takes the texture size; bad sizes are refused.
+  ASSERT_EQ(img.Initialize(g, 64, 32, 2, 0, 0), 0);
+  EXPECT_EQ(img.pattern_count, 2);
+  PowerImage bad;
+  EXPECT_EQ(bad.Initialize(g, 64, 32, 0, 8, 8), -3);
+  EXPECT_EQ(bad.Initialize(g, 64, 32, 1, 65, 8), -3);
+  EXPECT_EQ(bad.Initialize(g, 64, 32, 1, -1, 8), -3);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The frame timer's pacing rule, driven by a fake performance counter.
+#include <gtest/gtest.h>
+
+#include "game/platform/power_timer.h"
+
+namespace {
+
+using vrl::TPowerTimer;
+
+constexpr uint64_t kFreq = 1000000;  // counts per second: 1 count = 1 us
+
+void CountTick(void* ctx) { ++*static_cast<int*>(ctx); }
+
+struct PassCase {
+  const char* name;
+  int prior_quarters;  // earlier passes 5 ms apart at 50 per second, 0.25 tick each
+  uint64_t gap_us;     // time from the last earlier pass to the pass under test
+  int fps;
+  int expect_calls;
+  double expect_debt_after;
+};
+
+class PacingTest : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(PacingTest, OnePass) {
+  const PassCase& c = GetParam();
+  TPowerTimer t;
+  t.MayProcess = true;
+  uint64_t now = 1000;
+  t.Start(now);
+  int calls = 0;
+  for (int i = 0; i < c.prior_quarters; ++i) {
+    now += 5000;
+    t.Pass(now, kFreq, CountTick, &calls);
+  }
+  ASSERT_EQ(calls, 0);
+  ASSERT_NEAR(t.Debt(), 0.25 * c.prior_quarters, 1e-9);
+  t.SetFPS(c.fps);
+  now += c.gap_us;
+  EXPECT_EQ(t.Pass(now, kFreq, CountTick, &calls), c.expect_calls);
+  EXPECT_EQ(calls, c.expect_calls);
+  EXPECT_NEAR(t.Debt(), c.expect_debt_after, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timer, PacingTest,
+    ::testing::Values(
+        PassCase{"fraction_only", 0, 5000, 50, 0, 0.25},
+        PassCase{"fourth_quarter", 3, 5000, 50, 1, 0.0},
+        PassCase{"one_tick", 0, 20000, 50, 1, 0.0},
+        PassCase{"fraction_kept", 0, 50000, 50, 2, 0.5},
+        PassCase{"backlog_cut_to_eight", 0, 1500000, 50, 8, 0.0},
+        PassCase{"backlog_with_debt", 3, 1500000, 50, 8, 0.0},
+        PassCase{"exactly_two_seconds", 0, 2000000, 50, 1, 0.0},
+        PassCase{"long_pause_drops_debt", 2, 9000000, 50, 1, 0.0},
+        PassCase{"fast_timer", 0, 20000, 110, 2, 0.2},
+        PassCase{"slow_timer", 0, 20000, 30, 0, 0.6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Timer, FourPassesFiveMillisecondsApartRunOneTick) {
+  TPowerTimer t;
+  t.MayProcess = true;
+  t.Start(0);
+  int calls = 0;
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(t.Pass(i * 5000, kFreq, CountTick, &calls), 0);
+  EXPECT_EQ(t.Pass(4 * 5000, kFreq, CountTick, &calls), 1);
+  EXPECT_NEAR(t.Debt(), 0.0, 1e-9);
+}
+
+TEST(Timer, PassRateRoundsHalfToEvenAndHasNoZeroGap) {
+  EXPECT_EQ(TPowerTimer::PassRate(0, kFreq), 2147483647);
+  EXPECT_EQ(TPowerTimer::PassRate(2000000, kFreq), 0);  // 0.5 -> 0
+  EXPECT_EQ(TPowerTimer::PassRate(1500000, kFreq), 1);  // 0.667 -> 1
+  EXPECT_EQ(TPowerTimer::PassRate(400000, kFreq), 2);   // 2.5 -> 2
+  EXPECT_EQ(TPowerTimer::PassRate(285715, kFreq), 3);   // 3.49999 -> 3
+  EXPECT_EQ(TPowerTimer::PassRate(1, 1ull << 40), 2147483647);
+}
+
+TEST(Timer, StoppedTimerNeitherRunsNorMeasures) {
+  TPowerTimer t;
+  t.Start(0);
+  int calls = 0;
+  t.MayProcess = false;
+  EXPECT_EQ(t.Pass(1500000, kFreq, CountTick, &calls), 0);
+  EXPECT_EQ(t.Debt(), 0.0);
+  // Back on: the gap is measured from the last pass before the stop.
+  t.MayProcess = true;
+  EXPECT_EQ(t.Pass(1510000, kFreq, CountTick, &calls), 8);
+  EXPECT_EQ(calls, 8);
+}
+
+TEST(Timer, TickThatStopsTheTimerEndsThePass) {
+  TPowerTimer t;
+  t.MayProcess = true;
+  t.Start(0);
+  struct Ctx {
+    TPowerTimer* t;
+    int calls = 0;
+  } ctx{&t};
+  auto stop_after_two = [](void* p) {
+    auto* c = static_cast<Ctx*>(p);
+    if (++c->calls == 2) c->t->MayProcess = false;
+  };
+  t.Pass(100000, kFreq, stop_after_two, &ctx);  // owes 5
+  EXPECT_EQ(ctx.calls, 2);
+}
+
+TEST(Timer, RateOutsideRangeIsIgnored) {
+  TPowerTimer t;
+  t.SetFPS(0);
+  EXPECT_EQ(t.FPS(), 50);
+  t.SetFPS(241);
+  EXPECT_EQ(t.FPS(), 50);
+  t.SetFPS(240);
+  EXPECT_EQ(t.FPS(), 240);
+  t.SetFPS(1);
+  EXPECT_EQ(t.FPS(), 1);
+}
+
+TEST(Timer, FixedClockRunsOneTickPerPassAndAdvancesTwentyMilliseconds) {
+  vrl::UseFixedClock(true);
+  TPowerTimer t;
+  t.SetFixedClock(true);
+  t.MayProcess = true;
+  t.Start(0);
+  const uint32_t before = vrl::GetTickCount();
+  int calls = 0;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(t.Pass(0, kFreq, CountTick, &calls), 1);
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(vrl::GetTickCount() - before, 100u);
+  vrl::UseFixedClock(false);
+}
+
+}  // namespace

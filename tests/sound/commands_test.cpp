@@ -1,0 +1,274 @@
+// The player name and model commands, the forced models, the model list
+// and the music commands' table.
+#include "game/sound/sound_commands.h"
+#include "common/byte_io.h"
+#include "common/text_words.h"
+#include "game/console/config_files.h"
+#include "tests/sound/model_fixture.h"
+
+namespace vrltest {
+namespace {
+
+struct HostState {
+  bool started = true, in_menu = false, recording = false;
+};
+HostState g_host;
+std::vector<std::string> g_sent;  // "rename 7 Name", "model 7 x+y", "demo-rename ..."
+
+class CommandsTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    g_host = HostState{};
+    g_sent.clear();
+    auto& h = vrl::SoundHostServices();
+    h.Started = [] { return g_host.started; };
+    h.InMenu = [] { return g_host.in_menu; };
+    auto& w = vrl::Services();
+    w.DemoRecording = [] { return g_host.recording; };
+    w.NetSendToAll = [](const uint8_t* m, size_t n, bool ack) { g_sent.push_back("all " + Message(m, n, ack)); };
+    w.NetSendToHost = [](const uint8_t* m, size_t n, bool ack) { g_sent.push_back("host " + Message(m, n, ack)); };
+    w.DemoWriteRecord = [](uint8_t kind, const uint8_t* body, size_t n) {
+      std::vector<uint8_t> rec{kind};
+      rec.insert(rec.end(), body, body + n);
+      g_sent.push_back("demo " + Message(rec.data(), rec.size(), true));
+    };
+    g_host.started = false;
+    WriteStandardModels();
+    ASSERT_TRUE(vrl::LoadModels());
+    g_host.started = true;
+    vrl::ClearConsoleHistory();
+  }
+
+  // A message or record as text: "kind/size dxid text", checked to be the
+  // fixed 34-byte layout (kind, dxid, short string of 30) and acknowledged.
+  static std::string Message(const uint8_t* m, size_t n, bool ack) {
+    vrl::ByteReader r(m, n);
+    const int kind = r.U8();
+    const int dxid = r.U16();
+    const std::string text = r.FixedShortString(30);
+    EXPECT_TRUE(r.Ok());
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_EQ(n, 34u);
+    EXPECT_TRUE(ack);
+    return std::to_string(kind) + " " + std::to_string(dxid) + " " + text;
+  }
+
+  // Runs a console line as the console hands it over: the raw line and its
+  // working copy (quotes removed, lower case).
+  void Run(const std::string& raw) {
+    std::string work;
+    for (char c : raw)
+      if (c != '"') work += c;
+    work = vrl::LowerCase(work);
+    const std::string word = vrl::GetNthWord(work, 0);
+    EXPECT_TRUE(vrl::RunSoundCommand(word, raw, work)) << "no command " << word;
+  }
+
+  int AddPlayer(uint8_t control, uint8_t remote, uint16_t dxid, const char* model = "dovav+default") {
+    vrl::Tplayer p;
+    p.control = control;
+    p.remote = remote;
+    p.dxid = dxid;
+    p.name = control == 1 ? "player2" : "player";
+    p.model = model;
+    return vrl::RegisterPlayer(p);
+  }
+};
+
+TEST_F(CommandsTest, NameKeepsCaseAndCutsTo30) {
+  AddPlayer(0, 0, 11);
+  AddPlayer(1, 0, 12);
+  AddPlayer(2, 0, 13);
+  Run("name");
+  EXPECT_EQ(Printed().back(), "\"name\" is \"player^7^n\"");
+  Run("name Big Bad Wolf");
+  EXPECT_EQ(Printed().back(), "player^7^n renamed to Big Bad Wolf");
+  EXPECT_EQ(vrl::Vars().name.Str(), "Big Bad Wolf");
+  EXPECT_EQ(vrl::Player(0)->name.Str(), "Big Bad Wolf");
+  EXPECT_EQ(vrl::Player(1)->name.Str(), "player2");
+  EXPECT_EQ(vrl::Player(2)->name.Str(), "player");
+  const std::string forty = "Al " + std::string(37, 'x');
+  Run("name " + forty);
+  EXPECT_EQ(vrl::Vars().name.Str(), forty.substr(0, 30));
+  EXPECT_EQ(vrl::Player(0)->name.Str(), forty.substr(0, 30));
+  Run("name \"^1Red ^7Baron\"");
+  EXPECT_EQ(vrl::Vars().name.Str(), "\"^1Red ^7Baron\"");
+  // A local game sends nothing.
+  EXPECT_TRUE(g_sent.empty());
+  Run("p2name Second One");
+  EXPECT_EQ(Printed().back(), "player2^7^n renamed to Second One");
+  EXPECT_EQ(vrl::Player(1)->name.Str(), "Second One");
+  Run("p2name");
+  EXPECT_EQ(Printed().back(), "\"p2name\" is \"Second One^7^n\"");
+  // During playback: refused.
+  vrl::Match().DemoPlaying = 1;
+  Run("name Other");
+  Run("p2name Other");
+  EXPECT_EQ(Printed().back(), "Not able in demo.");
+  EXPECT_EQ(vrl::Vars().name.Str(), "\"^1Red ^7Baron\"");
+  EXPECT_EQ(vrl::Vars().p2name.Str(), "Second One");
+}
+
+TEST_F(CommandsTest, NameTellsTheServerAndTheDemo) {
+  AddPlayer(255, 1, 5);  // a remote player
+  AddPlayer(0, 0, 9);
+  vrl::Match().netstatus = 2;
+  g_host.recording = true;
+  Run("name Ann");
+  // On a client: the record (53) and the message (0x2D) to the server.
+  EXPECT_EQ(g_sent, (std::vector<std::string>{"demo 53 9 Ann", "host 45 9 Ann"}));
+  g_sent.clear();
+  g_host.recording = false;
+  vrl::Match().netstatus = 1;
+  Run("name " + std::string(40, 'n'));
+  EXPECT_EQ(g_sent, (std::vector<std::string>{"all 45 9 " + std::string(30, 'n')}));
+  g_sent.clear();
+  Run("p2name Bob");
+  EXPECT_TRUE(g_sent.empty());
+}
+
+TEST_F(CommandsTest, ModelInTheMenu) {
+  g_host.in_menu = true;
+  Run("model");
+  EXPECT_EQ(Printed().back(), "\"model\" is \"dovav+default\"");
+  Run("model sarge+blue");
+  EXPECT_EQ(Printed().back(), "\"model\" is set to sarge+blue (more skins:  default, red)");
+  EXPECT_EQ(vrl::Vars().model.Str(), "sarge+blue");
+  Run("model Visor");
+  EXPECT_EQ(vrl::Vars().model.Str(), "visor+default");
+  EXPECT_EQ(Printed().back(), "\"model\" is set to visor+default (more skins:  red)");
+  vrl::ClearConsoleHistory();
+  Run("model doesnotexist");
+  EXPECT_EQ(Printed(), (std::vector<std::string>{"invalid model+skin name.",
+                                                 "\"model\" is set to dovav+default (more skins:  blue, red)"}));
+  EXPECT_EQ(vrl::Vars().model.Str(), "dovav+default");
+  Run("p2model nosuch");
+  EXPECT_EQ(vrl::Vars().p2model.Str(), "dovav+default");
+  EXPECT_EQ(Printed().back(), "\"p2model\" is set to dovav+default");
+  Run("p2model sarge+red");
+  EXPECT_EQ(Printed().back(), "\"p2model\" is set to sarge+red");
+  Run("p2model");
+  EXPECT_EQ(Printed().back(), "\"p2model\" is \"sarge+red\"");
+  // Before the start-up has finished nothing is checked or printed.
+  g_host.started = false;
+  vrl::ClearConsoleHistory();
+  Run("model NoSuch+Thing");
+  EXPECT_EQ(vrl::Vars().model.Str(), "nosuch+thing");
+  EXPECT_TRUE(Printed().empty());
+  vrl::Match().DemoPlaying = 1;
+  Run("model sarge+red");
+  EXPECT_EQ(Printed().back(), "Not able in demo.");
+}
+
+TEST_F(CommandsTest, ModelInAGame) {
+  AddPlayer(0, 0, 21);
+  AddPlayer(1, 0, 22);
+  vrl::Match().netstatus = 1;
+  g_host.recording = true;
+  Run("model visor+red");
+  EXPECT_EQ(vrl::Player(0)->model.Str(), "visor+red");
+  EXPECT_EQ(vrl::Player(0)->walktex, Entry("visor+red").SlotBase + 1);
+  EXPECT_EQ(vrl::Player(1)->model.Str(), "dovav+default");
+  // On a server: the record (54) and the message (0x2E) to all.
+  EXPECT_EQ(g_sent, (std::vector<std::string>{"demo 54 21 visor+red", "all 46 21 visor+red"}));
+  g_sent.clear();
+  // An unknown name: the player gets a fallback, the setting the default.
+  Run("model nosuch+x");
+  EXPECT_TRUE(PrintedLine("invalid model+skin name (nosuch+x)"));
+  EXPECT_EQ(vrl::Vars().model.Str(), "dovav+default");
+  EXPECT_TRUE(g_sent.empty());
+  // The second player: no message to anyone.
+  Run("p2model sarge+red");
+  EXPECT_EQ(vrl::Player(1)->model.Str(), "sarge+red");
+  EXPECT_EQ(vrl::Player(1)->walktex, Entry("sarge+red").SlotBase + 1);
+  EXPECT_TRUE(g_sent.empty());
+  Run("p2model nosuch");
+  EXPECT_EQ(vrl::Vars().p2model.Str(), "dovav+default");
+}
+
+TEST_F(CommandsTest, ForcedModels) {
+  AddPlayer(0, 0, 1);
+  AddPlayer(2, 0, 2, "visor+red");         // a bot
+  AddPlayer(255, 1, 3, "visor+default");   // a remote player
+  Run("enemymodel");
+  EXPECT_EQ(Printed().back(), "\"enemymodel\" is undefined.");
+  Run("enemymodel Sarge");
+  EXPECT_EQ(Printed().back(), "\"enemymodel\" changed to \"sarge+default\"");
+  EXPECT_EQ(vrl::Vars().enemymodel.Str(), "sarge+default");
+  // Applied to the bot and the remote player, not to the local one.
+  EXPECT_EQ(vrl::Player(1)->walktex, Entry("sarge+default").SlotBase + 1);
+  EXPECT_EQ(vrl::Player(2)->walktex, Entry("sarge+default").SlotBase + 1);
+  EXPECT_EQ(vrl::Player(0)->walktex, 0);
+  Run("enemymodel");
+  EXPECT_EQ(Printed().back(), "\"enemymodel\" is \"sarge+default\"");
+  Run("enemymodel nosuch+skin");
+  EXPECT_EQ(Printed().back(), "Invalid enemy model. \"enemymodel\" now undefined.");
+  EXPECT_TRUE(vrl::Vars().enemymodel.Empty());
+  EXPECT_EQ(vrl::Player(1)->walktex, Entry("visor+red").SlotBase + 1);  // back to its own
+  // Allowed during playback.
+  vrl::Match().DemoPlaying = 1;
+  Run("teammodel dovav+blue");
+  EXPECT_EQ(Printed().back(), "\"teammodel\" changed to \"dovav+blue\"");
+  Run("teammodel nosuch");
+  EXPECT_EQ(Printed().back(), "Invalid enemy model. \"teammodel\" now undefined.");
+  Run("teammodel");
+  EXPECT_EQ(Printed().back(), "\"teammodel\" is undefined.");
+}
+
+TEST_F(CommandsTest, ModelsList) {
+  Run("modelslist");
+  std::vector<std::string> expect = {"^2--- Models List (8) ---", "dovav+blue", "dovav+default", "dovav+red",
+                                     "sarge+blue", "sarge+default", "sarge+red", "visor+default", "visor+red",
+                                     "^2------------------"};
+  EXPECT_EQ(Printed(), expect);
+  g_host.started = false;
+  vrl::ClearConsoleHistory();
+  Run("modelslist");
+  EXPECT_EQ(Printed(), (std::vector<std::string>{"^2--- Models List (8) ---", "^2------------------"}));
+}
+
+// writeconfig saves the settings as console lines that set them again.
+TEST_F(CommandsTest, NameAndModelSurviveWriteconfig) {
+  AddPlayer(0, 0, 1);
+  AddPlayer(1, 0, 2);
+  Run("model Visor+Red");
+  Run("p2model sarge+blue");
+  Run("name Big Bad Wolf");
+  Run("p2name Second");
+  const std::vector<std::string> lines = vrl::BuildConfigLines("vrlconfig");
+  std::vector<std::string> ours;
+  for (const std::string& line : lines) {
+    const std::string word = vrl::GetNthWord(line, 0);
+    if (word == "model" || word == "p2model" || word == "name" || word == "p2name") ours.push_back(line);
+  }
+  ASSERT_EQ(ours.size(), 4u);
+  EXPECT_NE(std::find(ours.begin(), ours.end(), "model visor+red"), ours.end());
+  EXPECT_NE(std::find(ours.begin(), ours.end(), "name Big Bad Wolf"), ours.end());
+  // Run again as the configuration file runs at the next start.
+  vrl::Vars() = vrl::GameVars{};
+  g_host.started = false;
+  for (const std::string& line : ours) Run(line);
+  EXPECT_EQ(vrl::Vars().model.Str(), "visor+red");
+  EXPECT_EQ(vrl::Vars().p2model.Str(), "sarge+blue");
+  EXPECT_EQ(vrl::Vars().name.Str(), "Big Bad Wolf");
+  EXPECT_EQ(vrl::Vars().p2name.Str(), "Second");
+}
+
+TEST_F(CommandsTest, MusicCommandsInTheTable) {
+  const char* words[] = {"name",    "p2name",  "model",   "p2model",  "enemymodel", "teammodel",
+                         "modelslist", "mp3play", "mp3next", "mp3stop", "mp3reset",
+                         "midiplay", "midinext", "midistop"};
+  ASSERT_EQ(vrl::SoundCommands().size(), std::size(words));
+  EXPECT_FALSE(vrl::RunSoundCommand("randommodels", "randommodels", "randommodels"));
+  for (size_t i = 0; i < std::size(words); ++i) EXPECT_STREQ(vrl::SoundCommands()[i].word, words[i]);
+  vrl::Sound().SoundEnabled = 1;
+  Run("mp3play");
+  EXPECT_TRUE(PrintedLine("file mp3list.dat not found in the basevrl\\music\\"));
+  EXPECT_FALSE(vrl::Mp3Playing());
+  Run("mp3stop");
+  EXPECT_EQ(Printed().back(), "vrlamp - ^5stopped");
+}
+
+}  // namespace
+}  // namespace vrltest
