@@ -11,6 +11,7 @@
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
+#include "game/frame/game_wiring.h"
 #include "game/frame/gamma.h"
 #include "game/frame/hud.h"
 #include "game/frame/local_player.h"
@@ -41,7 +42,8 @@ void InstallFrameServices() {
     DefaultControlsP1();
     DefaultControlsP2();
   };
-  fs.ExecConfig = [](const std::string& name) { ExecConfig(name, false); };
+  // The start-up's configuration files run announced ("execing ...").
+  fs.ExecConfig = [](const std::string& name) { ExecConfig(name, true); };
   fs.WriteConfig = [](const std::string& name) {
     Console().DontSaveConfig = Frame().DontSaveConfig;
     Console().ProtectedSwitch = HasSwitch("protected") ? 1 : 0;
@@ -122,6 +124,7 @@ int main(int argc, char** argv) {
   InstallWorldLinks();
   InstallScreenDrawing();
   InstallEffectServices();
+  InstallGameWiring();
   HudLink().DrawChatLine = DrawChatLine;
   InstallConsoleTyping();
   RegisterFrameCommands();

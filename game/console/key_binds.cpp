@@ -7,6 +7,7 @@
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
+#include "game/platform/key_codes.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 
@@ -86,7 +87,7 @@ constexpr int kShowOrder[] = {6,  7,  8,  2,  3,  1,  0,  4,  5,  22, 23, 21, 20
 static_assert(sizeof kShowOrder / sizeof kShowOrder[0] == kActionKeyCount);
 
 void CmdBind(const ConsoleLine& line) {
-  const int code = ParseKeyName(line.word1);
+  const int code = KeyCodeFromLowerName(line.word1);
   const std::string word2 = line.Word(2);
   if (word2.empty()) {
     if (code == 0) {
@@ -117,7 +118,7 @@ void CmdUnbind(const ConsoleLine& line) {
     ConsolePrint("Usage: " + line.word0 + " <key>");
     return;
   }
-  UnbindKey(ParseKeyName(line.word1));
+  UnbindKey(KeyCodeFromLowerName(line.word1));
   ConsolePrint(line.word1 + " unbinded.");
 }
 
@@ -154,39 +155,6 @@ const std::string& KeyName(int code) {
   static const std::string none;
   if (code < 0 || code >= kKeyCodeCount) return none;
   return Names()[code];
-}
-
-int ParseKeyName(std::string_view name) {
-  if (name.size() == 1) {
-    const char c = name[0];
-    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
-    if (c >= 46 && c <= 59) return c;
-  }
-  static const struct {
-    const char* name;
-    int code;
-  } kNamed[] = {{"shift", 16},      {"ctrl", 17},      {"alt", 18},         {"tab", 9},
-                {"space", 32},      {"capslock", 20},  {"num/", 111},       {"num*", 106},
-                {"num-", 109},      {"num+", 107},     {"num.", 110},       {"enter", 13},
-                {"insert", 45},     {"home", 36},      {"pgup", 33},        {"pgdown", 34},
-                {"delete", 46},     {"end", 35},       {"backspace", 8},    {"leftarrow", 37},
-                {"rightarrow", 39}, {"uparrow", 38},   {"downarrow", 40},   {"mbutton1", 250},
-                {"mbutton2", 251},  {"mbutton3", 252}, {"mwheelup", 253},   {"mwheeldown", 254}};
-  for (const auto& k : kNamed)
-    if (name == k.name) return k.code;
-  if (name.size() == 4 && name.substr(0, 3) == "num" && name[3] >= '0' && name[3] <= '9') return 96 + (name[3] - '0');
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
-    int n = 0;
-    for (char c : name.substr(1)) {
-      if (c < '0' || c > '9') return 0;
-      n = n * 10 + (c - '0');
-    }
-    if (name[1] != '0' && n >= 1 && n <= 12) return 111 + n;
-    return 0;
-  }
-  if (name.size() == 8 && name.substr(0, 7) == "mbutton" && name[7] >= '4' && name[7] <= '8')
-    return 245 + (name[7] - '4');
-  return 0;
 }
 
 const std::string& ActionName(int slot) {

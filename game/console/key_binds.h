@@ -23,8 +23,7 @@ KeyBindState InitialKeyBinds();
 
 // The names that configuration files use for key codes ("" for none).
 const std::string& KeyName(int code);
-// The code a (lower-case) key name stands for; 0 when it names no key.
-int ParseKeyName(std::string_view name);
+// Key names are read by KeyCodeFromLowerName (game/platform/key_codes.h).
 // The console name of an action slot 0..38 ("moveright" ... "p2weapon8").
 const std::string& ActionName(int slot);
 // The slot an action name stands for, or -1.

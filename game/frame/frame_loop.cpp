@@ -7,6 +7,7 @@
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_services.h"
+#include "game/frame/game_wiring.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/particles.h"
 #include "game/frame/player_markers.h"
@@ -18,6 +19,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/player_think.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
 
@@ -108,11 +110,15 @@ void CaptureMouse() {
 
 void PlayerControl() {
   auto& steps = WorldSteps();
+  ReadPlayerControls();
   for (int slot = 7; slot >= 0; --slot) {
     if (Player(slot) == nullptr) continue;
     if (steps.PlayerThink) steps.PlayerThink(slot);
     if (FrameSvc().NormalizeBotAngle) FrameSvc().NormalizeBotAngle(slot);
   }
+  // A restart asked for by a finished trix arena run waits for the end of
+  // the slot loop.
+  RunPendingRestart();
 }
 
 void CameraStep() { CameraFrameStep(); }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "common/text_words.h"
 
@@ -66,10 +67,9 @@ int GenericKeyCode(int code) {
   }
 }
 
-int KeyCodeFromName(std::string_view name_in) {
-  const std::string name = LowerCase(name_in);
+int KeyCodeFromLowerName(std::string_view name) {
   if (name.size() == 1) {
-    const unsigned char c = static_cast<unsigned char>(name[0]);
+    const char c = name[0];
     if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
     if (c >= 46 && c <= 59) return c;
   }
@@ -83,18 +83,21 @@ int KeyCodeFromName(std::string_view name_in) {
   };
   for (const auto& [n, code] : names)
     if (name == n) return code;
-  if (name.size() == 4 && name.compare(0, 3, "num") == 0 && name[3] >= '0' && name[3] <= '9') return 96 + (name[3] - '0');
-  if (name.size() == 8 && name.compare(0, 7, "mbutton") == 0 && name[7] >= '4' && name[7] <= '8')
+  if (name.size() == 4 && name.substr(0, 3) == "num" && name[3] >= '0' && name[3] <= '9') return 96 + (name[3] - '0');
+  if (name.size() == 8 && name.substr(0, 7) == "mbutton" && name[7] >= '4' && name[7] <= '8')
     return 245 + (name[7] - '4');
   if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
     int n = 0;
-    for (size_t i = 1; i < name.size(); ++i) {
-      if (name[i] < '0' || name[i] > '9') return 0;
-      n = n * 10 + (name[i] - '0');
+    for (char c : name.substr(1)) {
+      if (c < '0' || c > '9') return 0;
+      n = n * 10 + (c - '0');
     }
-    if (n >= 1 && n <= 12) return 111 + n;
+    // "f1".."f12"; a leading zero ("f01") names no key.
+    if (name[1] != '0' && n >= 1 && n <= 12) return 111 + n;
   }
   return 0;
 }
+
+int KeyCodeFromName(std::string_view name) { return KeyCodeFromLowerName(LowerCase(name)); }
 
 }  // namespace vrl

@@ -27,8 +27,11 @@ int VirtualKeyFromScancode(int scancode);
 // 164/165 -> 18); any other code is returned unchanged.
 int GenericKeyCode(int code);
 
-// Key name (as the console and configuration files write them, any case)
-// to its code; 0 when the text names no key.
+// Key name (as the console and configuration files write them) to its
+// code; 0 when the text names no key. KeyCodeFromLowerName takes the name
+// as written and knows only the lower-case forms; KeyCodeFromName accepts
+// any case.
+int KeyCodeFromLowerName(std::string_view name);
 int KeyCodeFromName(std::string_view name);
 
 }  // namespace vrl

@@ -442,7 +442,9 @@ void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int ang
                               int pattern, uint32_t effect, bool colour_alpha) {
   const double hw = img.pattern_width * scale / 256.0 / 2.0;
   const double hh = img.pattern_height * scale / 256.0 / 2.0;
-  const double a = (angle % 256) * (2.0 * M_PI / 256.0);
+  // Byte angle 64 draws the pattern as stored; each step away from it turns
+  // the pattern by 1/256 of a full turn, clockwise on screen as it grows.
+  const double a = ((angle - 64) % 256) * (2.0 * M_PI / 256.0);
   const double cs = std::cos(a), sn = std::sin(a);
   const double dx[4] = {-hw, hw, hw, -hw};
   const double dy[4] = {-hh, -hh, hh, hh};

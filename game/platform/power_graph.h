@@ -12,7 +12,9 @@
 // 4 multiply (5..8 draw as alpha blend); 0x100 makes the colour's alpha
 // scale the texture's alpha, 0x200 mirrors left to right, 0x400 flips top to
 // bottom. Scales are in 1/256 of natural size; angles are byte angles (256 a
-// full turn). Unrotated drawings put the pattern's top-left corner at (x, y),
+// full turn): 64 draws the pattern as stored, larger angles turn it clockwise
+// on screen (128 a quarter turn clockwise, 0 a quarter turn anticlockwise).
+// Unrotated drawings put the pattern's top-left corner at (x, y),
 // rotated ones centre it there.
 #pragma once
 #include <cstdint>

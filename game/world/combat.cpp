@@ -78,24 +78,6 @@ int ShotDirection(double fangle) {
   return NormalizeDegree(Round(fangle - 90.0));
 }
 
-bool CombatRecording() {
-  auto f = Services().DemoRecording;
-  return f != nullptr && f();
-}
-
-void CombatRecord(uint8_t kind, const uint8_t* body, size_t len) {
-  if (!CombatRecording()) return;
-  if (auto f = Services().DemoWriteRecord) f(kind, body, len);
-}
-
-void CombatSendAll(const uint8_t* msg, size_t len, bool acknowledged) {
-  if (auto f = Services().NetSendToAll) f(msg, len, acknowledged);
-}
-
-void CombatSendHost(const uint8_t* msg, size_t len, bool acknowledged) {
-  if (auto f = Services().NetSendToHost) f(msg, len, acknowledged);
-}
-
 void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged) {
   if (auto f = Services().NetSendToPlayer) f(player, msg, len, acknowledged);
 }

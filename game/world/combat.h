@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game/world/game_objects.h"
+#include "game/world/player_io.h"
 #include "game/world/players.h"
 
 namespace vrl {
@@ -138,15 +139,11 @@ struct Packet {
 };
 
 // Demo records (written only while a demo is recorded) and sends, through
-// the world services.
-bool CombatRecording();
-void CombatRecord(uint8_t kind, const uint8_t* body, size_t len);
+// the world services (the common helpers are in player_io.h).
 template <size_t N>
 void WriteRecord(uint8_t kind, const Packet<N>& p) {
-  CombatRecord(kind, p.bytes, p.size);
+  WriteDemoRecord(kind, p.bytes, p.size);
 }
-void CombatSendAll(const uint8_t* msg, size_t len, bool acknowledged);
-void CombatSendHost(const uint8_t* msg, size_t len, bool acknowledged);
 void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged);
 uint32_t CurrentFrameTime();
 uint8_t CurrentGameFrames();

@@ -55,7 +55,7 @@ void GiveReward(Tplayer& a, uint8_t kind, int sound, int quiet_above) {
     m.U8(combat_msg::MMP_PAIN);
     m.U8(kind);
     m.U16(a.dxid);
-    CombatSendAll(m.bytes, m.size, false);
+    SendToAll(m.bytes, m.size, false);
   }
   Packet<3> rec;
   rec.U16(a.dxid);
@@ -230,7 +230,7 @@ void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
       m.I16(Clamp16(victim.health));
       m.F32(static_cast<float>(obj.x));
       m.F32(static_cast<float>(obj.y));
-      CombatSendAll(m.bytes, m.size, false);
+      SendToAll(m.bytes, m.size, false);
       victim.reportedarmor = ClampByte(victim.armor);
       victim.reportedhealth = Clamp16(victim.health);
     }

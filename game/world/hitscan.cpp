@@ -113,7 +113,7 @@ void ImpactReport(const TMonoSprite& obj, uint8_t record_kind, uint8_t impact_ki
     m.I16(RoundWord(obj.x));
     m.I16(RoundWord(obj.y));
     m.U16(shooter);
-    CombatSendAll(m.bytes, m.size, false);
+    SendToAll(m.bytes, m.size, false);
   }
 }
 

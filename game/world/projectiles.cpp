@@ -32,7 +32,7 @@ void SendObjDestroy(const TMonoSprite& o) {
   m.U16(o.dxid);
   m.I16(RoundWord(o.x));
   m.I16(RoundWord(o.y));
-  CombatSendAll(m.bytes, m.size, false);
+  SendToAll(m.bytes, m.size, false);
 }
 
 // Start of an explosion: the object turns into a dying "rocket".
@@ -311,7 +311,7 @@ void RailThink(TMonoSprite& o) {
       m.I16(RoundWord(o.y));
       m.I16(RoundWord(o.endx));
       m.I16(RoundWord(o.endy));
-      CombatSendAll(m.bytes, m.size, true);
+      SendToAll(m.bytes, m.size, true);
     }
   }
   bool hit = false;

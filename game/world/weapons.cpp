@@ -58,8 +58,8 @@ void SendPlayerSound(const Tplayer& p, uint8_t kind) {
   m.U8(combat_msg::MMP_PLAYERSOUND);
   m.U8(kind);
   m.U16(p.dxid);
-  if (NetworkRole() == 1) CombatSendAll(m.bytes, m.size, false);
-  else if (NetworkRole() == 2) CombatSendHost(m.bytes, m.size, false);
+  if (NetworkRole() == 1) SendToAll(m.bytes, m.size, false);
+  else if (NetworkRole() == 2) SendToHost(m.bytes, m.size, false);
 }
 
 // The quad sound, announced to the other machines (machine gun, shotgun, rail).
@@ -88,7 +88,7 @@ void SendFireRequest(Tplayer& p, uint8_t kind, uint8_t first, int weapon, bool l
   m.F32(static_cast<float>(p.x));
   m.F32(static_cast<float>(p.y + o));
   m.F32(static_cast<float>(NormalizedAngle(LaunchAngle(p, level_e, false))));
-  CombatSendHost(m.bytes, m.size, false);
+  SendToHost(m.bytes, m.size, false);
 }
 
 // A fresh live shot object in the lowest free slot, or null when the pool
@@ -247,7 +247,7 @@ void FireFlyer(Tplayer& p, Flyer kind, double sx, double sy, double sangle) {
       m.I16(RoundWord(o->fangle));
       m.F32(static_cast<float>(o->x));
       m.F32(static_cast<float>(o->y));
-      CombatSendAll(m.bytes, m.size, true);
+      SendToAll(m.bytes, m.size, true);
     } else {
       Packet<16> m;
       m.U8(combat_msg::MMP_SPAWNROCKET);
@@ -257,7 +257,7 @@ void FireFlyer(Tplayer& p, Flyer kind, double sx, double sy, double sangle) {
       m.I16(RoundWord(o->fangle));
       m.F32(static_cast<float>(o->x));
       m.F32(static_cast<float>(o->y));
-      CombatSendAll(m.bytes, m.size, true);
+      SendToAll(m.bytes, m.size, true);
     }
   }
 }
@@ -495,7 +495,7 @@ void FireGrenade(Tplayer& p, double sx, double sy, double sangle) {
     m.F32(static_cast<float>(o->y));
     m.F32(static_cast<float>(o->dx));
     m.F32(static_cast<float>(o->dy));
-    CombatSendAll(m.bytes, m.size, true);
+    SendToAll(m.bytes, m.size, true);
   }
 }
 
@@ -552,7 +552,7 @@ void FireRail(Tplayer& p, double scolour, double sx, double sy, double sangle) {
     return;
   }
   o->dxid = 0;
-  if (CombatRecording()) o->dxid = FreshObjectId();
+  if (DemoRecordingNow()) o->dxid = FreshObjectId();
   if (Supplied(sx, sy, sangle) && std::isfinite(scolour)) {
     o->x = sx;
     o->y = sy;
@@ -600,10 +600,10 @@ void FireShaft(Tplayer& p, uint8_t remote) {
     m.U8(ammo_plus_one);
     m.U16(p.dxid);
     if (NetworkRole() == 2) {
-      CombatSendHost(m.bytes, m.size, false);
+      SendToHost(m.bytes, m.size, false);
       return;
     }
-    CombatSendAll(m.bytes, m.size, true);
+    SendToAll(m.bytes, m.size, true);
   }
   CallUpdateAimPoint(p);
   TMonoSprite* o = NewShot(p, "shaft2");
@@ -650,8 +650,8 @@ void FireGauntlet(Tplayer& p) {
     m.U8(combat_msg::MMP_GAUNTLET);
     m.U16(p.dxid);
     m.I16(RoundWord(std::isfinite(p.aim) ? p.aim : 0.0));
-    if (NetworkRole() == 1) CombatSendAll(m.bytes, m.size, true);
-    else CombatSendHost(m.bytes, m.size, true);
+    if (NetworkRole() == 1) SendToAll(m.bytes, m.size, true);
+    else SendToHost(m.bytes, m.size, true);
   }
   ++p.gauntletframe;
   if (p.gauntletframe > 3) p.gauntletframe = 1;

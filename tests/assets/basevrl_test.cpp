@@ -50,14 +50,14 @@ struct Need {
   int slot, patterns, pw, ph;
 };
 const Need kNeeds[] = {
-    {0, 1, 0, 0},    {1, 6, 0, 0},    {2, 1, 0, 0},    {3, 3, 32, 32},  {4, 2, 0, 0},    {5, 8, 0, 0},
+    {0, 1, 0, 0},    {1, 6, 256, 32},     {2, 1, 0, 0},    {3, 3, 32, 32},  {4, 2, 0, 0},    {5, 8, 0, 0},
     {6, 1, 128, 128}, {11, 1, 0, 0},  {18, 1, 0, 0},   {19, 1, 0, 0},   {20, 128, 32, 16}, {21, 86, 32, 16},
     {22, 54, 0, 0},  {23, 1, 0, 0},   {24, 16, 0, 0},  {25, 7, 0, 0},   {26, 8, 0, 0},   {27, 9, 0, 0},
     {28, 16, 0, 0},  {29, 16, 0, 0},  {30, 1, 0, 0},   {31, 4, 0, 0},   {32, 8, 0, 0},   {33, 8, 0, 0},
     {34, 13, 24, 24}, {35, 16, 16, 16}, {36, 6, 8, 8}, {37, 4, 0, 0},   {38, 6, 0, 0},   {39, 11, 0, 0},
-    {40, 6, 0, 0},   {41, 1, 0, 0},   {42, 6, 0, 0},   {43, 4, 0, 0},   {44, 11, 0, 0},  {45, 1, 0, 0},
+    {40, 6, 0, 0},   {41, 1, 0, 0},   {42, 6, 256, 32},   {43, 4, 0, 0},   {44, 11, 0, 0},  {45, 1, 0, 0},
     {46, 4, 0, 0},   {47, 28, 0, 0},  {50, 10, 0, 0},  {51, 7, 32, 32}, {52, 48, 0, 0},  {53, 48, 0, 0},
-    {54, 1, 0, 0},   {55, 1, 0, 0},   {57, 18, 0, 0},  {58, 1, 0, 0},   {59, 8, 0, 0},   {60, 2, 0, 0},
+    {54, 1, 0, 0},   {55, 1, 0, 0},   {57, 18, 0, 0},  {58, 1, 0, 0},   {59, 8, 0, 0},   {60, 2, 256, 32},
     {61, 10, 0, 0},  {62, 40, 0, 0},  {63, 12, 0, 0},  {64, 1, 0, 0},   {65, 1, 0, 0},   {68, 1, 0, 0},
     {69, 8, 0, 0},   {70, 20, 0, 0},  {75, 20, 0, 0},  {76, 1, 0, 0},   {77, 15, 0, 0},  {78, 1, 0, 0},
     {79, 1, 0, 0},   {80, 1, 0, 0},   {81, 1, 0, 0},
@@ -91,6 +91,22 @@ TEST_F(BaseData, LoadGrafixFillsEverySlot) {
     for (int y = 0; y < img.PatternHeight; ++y)
       for (int x = 0; x < img.PatternWidth; ++x) opaque += (img.PatternTexel(pattern, x, y) >> 24) > 0;
     EXPECT_GT(opaque, img.PatternWidth * img.PatternHeight / 10) << slot << ":" << pattern;
+  }
+  // The menu words are stored upright (the menu draws them at byte angle 64,
+  // as stored): the ink of every word is much wider than it is tall.
+  for (auto [slot, count] : {std::pair{1, 6}, {42, 6}, {60, 2}}) {
+    const vrl::TAGFImage& img = table->Images[slot];
+    for (int pattern = 0; pattern < count; ++pattern) {
+      int left = img.PatternWidth, right = -1, top = img.PatternHeight, bottom = -1;
+      for (int y = 0; y < img.PatternHeight; ++y)
+        for (int x = 0; x < img.PatternWidth; ++x)
+          if ((img.PatternTexel(pattern, x, y) >> 24) > 128) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+      ASSERT_GE(right, left) << slot << ":" << pattern << " is blank";
+      EXPECT_GT(right - left + 1, 2 * (bottom - top + 1)) << slot << ":" << pattern;
+    }
   }
   // Nothing loads the slots that have no source here.
   for (int slot : {7, 8, 9, 10, 48, 49, 56}) EXPECT_EQ(table->Images[slot].Initialized, 0) << slot;

@@ -1,5 +1,6 @@
 // Key names, action slots and console binds.
 #include "game/console/key_binds.h"
+#include "game/platform/key_codes.h"
 
 #include "common/text_words.h"
 
@@ -17,7 +18,7 @@ TEST_F(BindTest, EveryKeyNameRoundTripsThroughItsCode) {
     if (name.empty()) continue;
     ++named;
     SCOPED_TRACE(name);
-    const int back = vrl::ParseKeyName(vrl::LowerCase(name));
+    const int back = vrl::KeyCodeFromLowerName(vrl::LowerCase(name));
     // Two names belong to codes that the parser maps elsewhere.
     if (code == 42) EXPECT_EQ(back, 106);
     else if (code == 244) EXPECT_EQ(back, 252);
@@ -42,7 +43,7 @@ TEST_F(BindTest, NameParsingSpecialCases) {
                {"delete", 46},    {"leftarrow", 37},  {"downarrow", 40}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(vrl::ParseKeyName(c.name), c.code);
+    EXPECT_EQ(vrl::KeyCodeFromLowerName(c.name), c.code);
   }
 }
 

@@ -61,7 +61,8 @@ TEST(KeyCodes, NamesGiveCodes) {
                {"num0", 96},     {"num9", 105},    {"num*", 106},    {"num+", 107},    {"num-", 109},
                {"num.", 110},    {"num/", 111},    {"f1", 112},      {"f12", 123},     {"f13", 0},
                {"f0", 0},        {"mbutton1", 250}, {"mbutton3", 252}, {"mbutton4", 245}, {"mbutton8", 249},
-               {"mbutton9", 0},  {"uparrow", 38},  {"pgdown", 34},   {"bogus", 0},     {"", 0}};
+               {"mbutton9", 0},  {"uparrow", 38},  {"pgdown", 34},   {"bogus", 0},     {"", 0},
+               {"F1", 112},      {"f01", 0},       {"Num5", 101},    {"MWheelUp", 253}};
   for (const auto& c : cases) EXPECT_EQ(KeyCodeFromName(c.name), c.code) << c.name;
 }
 

@@ -92,12 +92,75 @@ TEST_F(SoftGraph, PatternsDrawAtNaturalScaledAndMirrored) {
   EXPECT_EQ(Pixel(g, 18, 8), 0u);
   g.DrawColored(img, 20, 0, 0xFF0000FFu, 3, 0);  // white times red
   EXPECT_EQ(Pixel(g, 21, 1), 0xFF0000u);
-  g.DrawRotated(img, 40, 20, 64, 256, 0, 0);  // centred, a quarter turn
+  g.DrawRotated(img, 40, 20, 64, 256, 0, 0);  // centred, as stored
   EXPECT_EQ(Pixel(g, 40, 20), 0xFF0000u);
   EXPECT_EQ(Pixel(g, 45, 20), 0u);
   g.FillRect(0, 0, 64, 48, 0xFF000000u, 0);
   g.TexQuad(img, 0, 0, 8, 0, 8, 8, 0, 8, 0, 0);
   EXPECT_EQ(Pixel(g, 4, 4), 0xFF0000u);
+}
+
+// Rotated drawings: byte angle 64 draws the pattern as stored (pixel for
+// pixel what Draw puts there), and every further quarter (64 steps) turns it
+// a quarter clockwise on screen.
+TEST_F(SoftGraph, RotatedDrawingsTurnClockwiseFromSixtyFour) {
+  // One 8 x 8 pattern in four solid quadrants: red, green / blue, white.
+  const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu, white = 0xFFFFFFFFu;
+  std::vector<uint32_t> px(64);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) px[y * 8 + x] = y < 4 ? (x < 4 ? red : green) : (x < 4 ? blue : white);
+  ASSERT_EQ(img.Initialize(g, 8, 8, 1, 8, 8), 0);
+  ASSERT_EQ(img.Upload(g, 0, px.data()), 0);
+  g.Antialias = false;
+
+  // Angle 64 matches the unrotated Draw everywhere, mirrored or not.
+  for (uint32_t effect : {0u, 0x200u}) {
+    g.Clear(0xFF000000u);
+    g.Draw(img, 10, 10, 0, effect);
+    g.DrawRotated(img, 34, 14, 64, 256, 0, effect);  // centred on (34, 14): covers 30..37 x 10..17
+    for (int y = 8; y < 20; ++y)
+      for (int x = 8; x < 20; ++x) EXPECT_EQ(Pixel(g, x + 20, y), Pixel(g, x, y)) << x << "," << y << " effect " << effect;
+  }
+
+  // Quadrant colours (0xRRGGBB) after the turn: top-left, top-right,
+  // bottom-right, bottom-left.
+  const uint32_t r = 0xFF0000u, gr = 0x00FF00u, b = 0x0000FFu, w = 0xFFFFFFu;
+  struct Case {
+    int angle;
+    uint32_t tl, tr, br, bl;
+  };
+  const Case cases[] = {
+      {64, r, gr, w, b},    // as stored
+      {128, b, r, gr, w},   // a quarter clockwise
+      {192, w, b, r, gr},   // half a turn
+      {0, gr, w, b, r},     // a quarter anticlockwise
+      {256, gr, w, b, r},   // a full turn on from 0
+      {320, r, gr, w, b},   // a full turn on from 64
+      {-64, w, b, r, gr},   // negative angles wrap
+  };
+  for (const Case& c : cases) {
+    g.Clear(0xFF000000u);
+    g.DrawRotated(img, 20, 20, c.angle, 256, 0, 0);  // covers 16..23 x 16..23
+    EXPECT_EQ(Pixel(g, 17, 17), c.tl) << "angle " << c.angle;
+    EXPECT_EQ(Pixel(g, 22, 17), c.tr) << "angle " << c.angle;
+    EXPECT_EQ(Pixel(g, 22, 22), c.br) << "angle " << c.angle;
+    EXPECT_EQ(Pixel(g, 17, 22), c.bl) << "angle " << c.angle;
+    EXPECT_EQ(Pixel(g, 15, 20), 0u) << "angle " << c.angle;
+    EXPECT_EQ(Pixel(g, 24, 20), 0u) << "angle " << c.angle;
+  }
+
+  // A wide pattern turned a quarter stands upright: 8 x 4 becomes 4 x 8.
+  PowerImage wide;
+  std::vector<uint32_t> wpx(32, red);
+  ASSERT_EQ(wide.Initialize(g, 8, 4, 1, 8, 4), 0);
+  ASSERT_EQ(wide.Upload(g, 0, wpx.data()), 0);
+  g.Clear(0xFF000000u);
+  g.DrawRotated(wide, 20, 20, 128, 256, 0, 0);
+  EXPECT_EQ(Pixel(g, 20, 16), r);
+  EXPECT_EQ(Pixel(g, 20, 23), r);
+  EXPECT_EQ(Pixel(g, 17, 20), 0u);
+  EXPECT_EQ(Pixel(g, 22, 20), 0u);
+  wide.Finalize(g);
 }
 
 TEST_F(SoftGraph, FrameReadBackIsTheSurface) {

@@ -290,3 +290,34 @@ TEST_F(Typing, ChatBarDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string& MenuKeys() {
+  static std::string keys;
+  return keys;
+}
+
+TEST_F(Typing, MenuFieldsGetTheirKeysFirst) {
+  MenuKeys().clear();
+  vrl::Typing().MenuEditKey = [](int ch) {
+    MenuKeys() += "e" + std::string(1, static_cast<char>(ch));
+    return true;
+  };
+  vrl::Typing().AddressBoxKey = [](int ch) {
+    MenuKeys() += "a" + std::string(1, static_cast<char>(ch));
+    return true;
+  };
+  Frame().InMenu = 1;
+  Frame().MenuEditActive = 1;
+  FormKeyPress('x');  // the edit field, then the open console's line
+  EXPECT_EQ(MenuKeys(), "ex");
+  EXPECT_EQ(Line(), "x");
+  *ConsoleInput().ConsoleOpen = 0;
+  Frame().MenuEditActive = 0;
+  FormKeyPress('7');  // the address box only while the console is closed
+  EXPECT_EQ(MenuKeys(), "exa7");
+  EXPECT_EQ(Line(), "x");
+}
+
+}  // namespace

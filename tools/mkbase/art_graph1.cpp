@@ -302,15 +302,15 @@ void BuildGraph1(RecordList& out) {
     });
     out.Add("bg_menu", s);
   }
-  // mainmenu and mainmenu_glow: six words, reading upward in 32 x 256 strips.
+  // mainmenu and mainmenu_glow: six words, upright in 256 x 32 strips.
   {
     const char* items[6] = {"LOCAL GAME", "MULTIPLAYER", "SETUP", "DEMOS", "CREDITS", "QUIT"};
-    Sheet s(256, 256, 32, 256), g(256, 256, 32, 256);
+    Sheet s(256, 256, 256, 32), g(256, 256, 256, 32);
     for (int i = 0; i < 6; ++i) {
       Canvas word = MenuWord(items[i]);
-      s.Cell(i).Draw(word, 0, 0, true);
+      s.Cell(i).Draw(word, 0, 0);
       Canvas glow = GlowOf(word, Hex(0xFFA030), 3);
-      g.Cell(i).Draw(glow, 0, 0, true);
+      g.Cell(i).Draw(glow, 0, 0);
     }
     out.Add("mainmenu", s);
     out.Add("mainmenu_glow", g);

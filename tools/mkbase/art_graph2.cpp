@@ -203,11 +203,11 @@ void BuildGraph2(RecordList& out) {
     }
     out.Add("gibs", s);
   }
-  // labels: multiplayer page titles.
+  // labels: multiplayer page titles, upright in 256 x 32 strips.
   {
-    Sheet s(256, 256, 32, 256);
-    s.Cell(0).Draw(MenuWord("SERVER LIST"), 0, 0, true);
-    s.Cell(1).Draw(MenuWord("LAN GAMES"), 0, 0, true);
+    Sheet s(256, 256, 256, 32);
+    s.Cell(0).Draw(MenuWord("SERVER LIST"), 0, 0);
+    s.Cell(1).Draw(MenuWord("LAN GAMES"), 0, 0);
     out.Add("labels", s);
   }
   // numbers: large HUD digits, drawn 32 x 40 and stretched to the tall

@@ -164,13 +164,12 @@ void Canvas::Map(const std::function<Col(float, float, Col)>& f) {
     }
 }
 
-void Canvas::Draw(const Canvas& src, int x, int y, bool rotate_ccw, float alpha) {
+void Canvas::Draw(const Canvas& src, int x, int y, float alpha) {
   for (int sy = 0; sy < src.h_; ++sy)
     for (int sx = 0; sx < src.w_; ++sx) {
       Col c = Unpack(src.px_[static_cast<size_t>(sy) * src.w_ + sx]);
       if (c.a <= 0) continue;
-      int dx = rotate_ccw ? sy : sx, dy = rotate_ccw ? src.w_ - 1 - sx : sy;
-      Blend(ox_ + x + dx, oy_ + y + dy, c, alpha);
+      Blend(ox_ + x + sx, oy_ + y + sy, c, alpha);
     }
 }
 

@@ -53,9 +53,8 @@ class Canvas {
   // Every pixel of the cell through a function of (x, y, old colour).
   void Map(const std::function<Col(float, float, Col)>& f);
   Col Get(int x, int y) const;  // cell coordinates
-  // Copies a canvas into the cell at (x, y), optionally rotated a quarter
-  // turn counter-clockwise (text reading upward).
-  void Draw(const Canvas& src, int x, int y, bool rotate_ccw = false, float alpha = 1);
+  // Copies a canvas into the cell at (x, y).
+  void Draw(const Canvas& src, int x, int y, float alpha = 1);
 
  private:
   int w_, h_;
