@@ -10,6 +10,12 @@
 
 namespace vrl {
 
+// Stores v little-endian in out[0] and out[1] (fixed message buffers).
+inline void PutU16(uint8_t* out, uint16_t v) {
+  out[0] = static_cast<uint8_t>(v & 0xFF);
+  out[1] = static_cast<uint8_t>(v >> 8);
+}
+
 class ByteReader {
  public:
   ByteReader() = default;

@@ -23,8 +23,12 @@
 #include "game/frame/texture_upload.h"
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
+#include "game/sound/sound_commands.h"
 #include "game/sound/sound_host.h"
 #include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/players.h"
 #include "game/world/world_services.h"
 
 namespace {
@@ -69,6 +73,17 @@ void InstallConsoleLinks() {
   cs.ReloadPlayerModels = [] { ReloadPlayerModels(); };
   cs.CloseMainWindow = [] { RequestClose(); };
   cs.HalfQuit = [] { Frame().DXTimer.MayProcess = false; };
+  cs.Mp3Playing = [] { return Mp3Playing(); };
+  cs.ClearShowNickTimer = [] { Hud().ShowNickTimer = 0; };
+  cs.ShowMapInfo = [] { MatchFlow().MapInfoTimer = 8; };
+  // A map of exactly one screen.
+  cs.IsMapOneScreen = [] { return Grid().bricks_x == 20 && Grid().bricks_y == 30; };
+}
+
+// The name, model and music commands of the sound folder.
+void RegisterSoundCommands() {
+  for (const TextCommand& c : SoundCommands())
+    RegisterConsoleCommand(c.word, [](const ConsoleLine& l) { RunSoundCommand(l.word0, l.raw, l.work); });
 }
 
 // The console words whose routines live in the frame.
@@ -110,6 +125,7 @@ void InstallSoundHost() {
   sh.IsTeamGame = [] { return IsTeamGame(); };
   sh.LocalPlayerTeam = [] { return LocalPlayerTeam(); };
   sh.LoadModelSheet = [](const ModelSheetRequest& sheet) { return LoadModelSheet(sheet); };
+  sh.FollowedPlayerPresent = [] { return Player(MatchFlow().FollowedPlayer) != nullptr; };
 }
 
 }  // namespace
@@ -128,5 +144,6 @@ int main(int argc, char** argv) {
   HudLink().DrawChatLine = DrawChatLine;
   InstallConsoleTyping();
   RegisterFrameCommands();
+  RegisterSoundCommands();
   return vrl::RunProgram(argc, argv);
 }

@@ -132,8 +132,7 @@ void RunChat(const std::string& raw, size_t text_start, bool team) {
 
   std::vector<uint8_t> msg{kind};
   msg.insert(msg.end(), body.Data().begin(), body.Data().end());
-  if (role == 1) SendToAll(msg.data(), msg.size(), true);
-  if (role == 2) SendToHost(msg.data(), msg.size(), true);
+  SendFromThisMachine(msg.data(), msg.size(), true);
   PlaySoundAt(kSndTalk, 0, 0);
 }
 

@@ -30,22 +30,29 @@ struct Opt {
   VarSpecial special = VarSpecial::kNone;
 };
 
-// Switch: print "\"name\" is \"v\". Default is \"d\". Possible range 0-1."
+// The parts every row has.
 template <typename T>
-VarRow Sw(const char* name, T* field, const char* def, bool saved, Opt o = {}) {
+VarRow Row(const char* name, VarForm form, T* field, bool saved, const Opt& o) {
   VarRow r;
   r.name = name;
-  r.form = VarForm::kSwitch;
+  r.form = form;
   r.width = WidthOf(field);
   r.field = field;
-  r.default_text = def;
-  r.tail = std::string("\". Default is \"") + def + "\". Possible range 0-1.";
-  r.lo = 0;
-  r.hi = 1;
   r.saved = saved;
   r.refuse = o.refuse;
   r.broadcast = o.broadcast;
   r.special = o.special;
+  return r;
+}
+
+// Switch: print "\"name\" is \"v\". Default is \"d\". Possible range 0-1."
+template <typename T>
+VarRow Sw(const char* name, T* field, const char* def, bool saved, Opt o = {}) {
+  VarRow r = Row(name, VarForm::kSwitch, field, saved, o);
+  r.default_text = def;
+  r.tail = std::string("\". Default is \"") + def + "\". Possible range 0-1.";
+  r.lo = 0;
+  r.hi = 1;
   return r;
 }
 
@@ -61,20 +68,12 @@ VarRow Plain(const char* name, T* field, const char* def, const char* tail = nul
 template <typename T>
 VarRow Num(const char* name, T* field, const char* tail, int32_t bad, int64_t lo, int64_t hi, uint8_t steps,
            bool saved, Opt o = {}) {
-  VarRow r;
-  r.name = name;
-  r.form = VarForm::kNumber;
-  r.width = WidthOf(field);
-  r.field = field;
+  VarRow r = Row(name, VarForm::kNumber, field, saved, o);
   r.tail = tail;
   r.bad = bad;
   r.lo = lo;
   r.hi = hi;
   r.steps = steps;
-  r.saved = saved;
-  r.refuse = o.refuse;
-  r.broadcast = o.broadcast;
-  r.special = o.special;
   return r;
 }
 

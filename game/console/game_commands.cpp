@@ -320,8 +320,7 @@ void CmdJoin(const ConsoleLine& line) {
   ConsolePrintForced(p->name.Str() + (team == 1 ? " ^7^njoined ^1RED ^7team" : " ^7^njoined ^4BLUE ^7team"));
   uint8_t msg[4] = {wire::MMP_TEAMCHANGE, team, static_cast<uint8_t>(p->dxid & 0xFF),
                     static_cast<uint8_t>(p->dxid >> 8)};
-  if (role == 1) SendToAll(msg, sizeof msg, true);
-  if (role == 2) SendToHost(msg, sizeof msg, true);
+  SendFromThisMachine(msg, sizeof msg, true);
   const uint8_t rec[3] = {msg[2], msg[3], team};
   WriteDemoRecord(wire::DDEMO_TEAMCHANGE, rec, sizeof rec);
   ReloadModels();

@@ -11,6 +11,7 @@
 #include "game/frame/app_events.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
+#include "game/frame/effect_engines.h"
 #include "game/frame/frame_loop.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
@@ -68,6 +69,9 @@ void InstallFrameHooks() {
     f.InMenu = 1;
     f.GameMenuShown = 0;
     f.TeamMenuShown = 0;
+    // No effect of the ended game stays in the engines.
+    PartEngine().Clear();
+    ElementEngine().Clear();
     if (FrameSvc().ReturnToMenu) FrameSvc().ReturnToMenu();
   };
   h.SetTimerRate = [](int fps) { Frame().DXTimer.SetFPS(fps); };

@@ -55,6 +55,17 @@ std::unique_ptr<TVTDb>& Archive(int n) {
   return n == 1 ? a1 : a2;
 }
 
+// The base data beside the program; in a build tree, where each program
+// has a folder of its own, the one beside the program's folder. The
+// settings and chat programs find the settings file by the same rule.
+std::string DefaultBaseDir(const std::string& program_dir) {
+  const std::string beside = JoinPath(program_dir, "basevrl");
+  if (DirectoryExists(beside)) return beside;
+  const std::string parent = std::filesystem::path(program_dir).parent_path().string();
+  const std::string above = JoinPath(parent, "basevrl");
+  return DirectoryExists(above) ? above : beside;
+}
+
 }  // namespace
 
 const TVTDb* OpenArchive(int n) { return Archive(n).get(); }
@@ -157,7 +168,7 @@ bool FormCreate() {
 
   // 1. Directories. (The start-up step that deleted the player's
   // configuration when a lobby picture existed is deliberately not built.)
-  f.BaseDir = !f.Switches.home.empty() ? f.Switches.home : JoinPath(f.ProgramDir, "basevrl");
+  f.BaseDir = !f.Switches.home.empty() ? f.Switches.home : DefaultBaseDir(f.ProgramDir);
   f.GameDir.clear();
   // 3. Menu first; the random generator.
   f.InMenu = 1;

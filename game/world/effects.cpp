@@ -11,6 +11,7 @@
 #include "game/world/match_state.h"
 #include "game/world/object_kinds.h"
 #include "game/world/shot_collision.h"
+#include "game/world/weapons.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -20,18 +21,8 @@ constexpr int kImgBulletMark = 79, kImgBurnMark = 80;
 constexpr int kImg32x32 = 3, kImgSmoke = 28, kImgFlash = 32, kImg16x16 = 35, kImg8x8 = 36;
 constexpr int kImgGlow = 54, kImgSmoke32b = 55, kImgGibs = 59;
 
-// The lowest free slot made live as a fresh local effect of the kind.
-TMonoSprite* NewEffect(const char* kind) {
-  TMonoSprite* o = FindFreeObject();
-  if (!o) return nullptr;
-  o->objname = kind;
-  o->dead = kObjLive;
-  o->remotecopy = 0;
-  return o;
-}
-
 void SpawnPuff(const char* kind, double x, double y) {
-  TMonoSprite* o = NewEffect(kind);
+  TMonoSprite* o = NewLiveObject(kind);
   if (!o) return;
   o->endx = x - Random(8) + 4;
   o->endy = y - Random(8) + 4;
@@ -66,7 +57,7 @@ bool CellOfPointSolid(float x, float y) {
 
 void SpawnBubble(Tplayer* p) {
   if (!Vars().r_drawbubbles || !p) return;
-  TMonoSprite* o = NewEffect("bubble");
+  TMonoSprite* o = NewLiveObject("bubble");
   if (!o) return;
   o->x = p->x;
   o->y = p->y - 25;
@@ -85,7 +76,7 @@ void SpawnBlood(Tplayer* p) {
     ConsolePrint("^1DEBUG: blood not spawned, cuz player is null");
     return;
   }
-  TMonoSprite* o = NewEffect("blood");
+  TMonoSprite* o = NewLiveObject("blood");
   if (!o) return;
   o->endx = 3 - Random(6);
   o->endy = Random(30) - 5;
@@ -93,7 +84,7 @@ void SpawnBlood(Tplayer* p) {
 }
 
 void SpawnHitBlood(Tplayer& p, double hitx, double hity) {
-  TMonoSprite* o = NewEffect("blood");
+  TMonoSprite* o = NewLiveObject("blood");
   if (!o) return;
   o->endx = p.x - hitx;
   o->endy = p.y - hity;
@@ -101,7 +92,7 @@ void SpawnHitBlood(Tplayer& p, double hitx, double hity) {
 }
 
 void SpawnBloodAt(double x, double y) {
-  TMonoSprite* o = NewEffect("blood");
+  TMonoSprite* o = NewLiveObject("blood");
   if (!o) return;
   o->endx = x;
   o->endy = y;
@@ -109,7 +100,7 @@ void SpawnBloodAt(double x, double y) {
 }
 
 void SpawnCorpse(Tplayer& p) {
-  TMonoSprite* o = NewEffect("corpse");
+  TMonoSprite* o = NewLiveObject("corpse");
   if (!o) return;
   o->x = p.x;
   o->y = p.y;
@@ -141,7 +132,7 @@ void SpawnBulletPuff(int16_t x, int16_t y) {
 void SpawnBulletPuffFromObject(const TMonoSprite& obj) {
   const double ox = obj.x, oy = obj.y;  // the spawner may take this very slot
   AddBulletMark(static_cast<float>(ox), static_cast<float>(oy));
-  TMonoSprite* o = NewEffect("shots2");
+  TMonoSprite* o = NewLiveObject("shots2");
   if (!o) return;
   o->endx = ox + 4 - Random(8);
   o->endy = oy + 4 - Random(8);
@@ -153,14 +144,8 @@ void SpawnBulletPuffFromObject(const TMonoSprite& obj) {
 
 void SpawnShotgunSmoke(const Tplayer& p) {
   if (!Vars().r_fx_shotgun) return;
-  const int o = p.crouch ? 3 : -5;
-  int64_t a;
-  if (p.remote) {
-    a = Round(p.fangle * 360.0 / 256.0 + 90.0);
-  } else {
-    const int e = (p.dir == 1 || p.dir == 3) ? 0 : 1;
-    a = Round(std::atan2(p.y - p.aimy + o, p.x - p.aimx - e) * 57.29577951308232);
-  }
+  const int o = LaunchOffset(p);
+  const int64_t a = p.remote ? Round(p.fangle * 360.0 / 256.0 + 90.0) : Round(AimDegrees(p, false));
   const int deg = NormalizeDegree(a);
   if (auto f = Services().FxRisingSmoke) f(p.x - CosDeg(deg) * 20, p.y + o - SinDeg(deg) * 20);
 }
@@ -170,7 +155,7 @@ void SpawnSmoke(int32_t x, int32_t y) {
     if (auto f = Services().FxSmokePuff) f(x, y);
     return;
   }
-  TMonoSprite* o = NewEffect("smoke");
+  TMonoSprite* o = NewLiveObject("smoke");
   if (!o) return;
   o->x = x - 4;
   o->y = y - 4;

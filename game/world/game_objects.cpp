@@ -89,6 +89,15 @@ int FindFreeObjectSlot() {
 
 TMonoSprite* FindFreeObject() { return GameObject(FindFreeObjectSlot()); }
 
+TMonoSprite* NewLiveObject(const char* kind) {
+  TMonoSprite* o = FindFreeObject();
+  if (!o) return nullptr;
+  o->objname = kind;
+  o->dead = kObjLive;
+  o->remotecopy = 0;
+  return o;
+}
+
 void ObjectThink(TMonoSprite& obj) {
   if (obj.objname == "player") {
     ConsolePrint("MAJOR INTERNAL ERROR.#1");

@@ -58,6 +58,9 @@ int GameObjectSlot(const TMonoSprite* obj);
 // slot keeps its stale field values: the spawner writes what its kind uses.
 int FindFreeObjectSlot();
 TMonoSprite* FindFreeObject();
+// The first free slot made live as a fresh local object of the kind
+// (objname set, `dead` 0, not a remote copy); null when the pool is full.
+TMonoSprite* NewLiveObject(const char* kind);
 
 // Advances and draws one object for the current frame, by its kind.
 void ObjectThink(TMonoSprite& obj);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "common/byte_io.h"
 #include "common/file_paths.h"
 #include "common/game_math.h"
 #include "game/world/console_print.h"
@@ -35,11 +36,6 @@ bool HasNeutralSpawn() {
     for (int y = 0; y < g.bricks_y; ++y)
       if (g.MapCells[x][y].countdown == -1) return true;
   return false;
-}
-
-void PutId(uint8_t* out, uint16_t id) {
-  out[0] = static_cast<uint8_t>(id & 0xFF);
-  out[1] = static_cast<uint8_t>(id >> 8);
 }
 
 // Fills the fields every new local player gets from its creator.
@@ -337,7 +333,7 @@ void RestartMap() {
     p->frags = 0;
     if (role == 1) {
       uint8_t msg[5] = {wire::MMP_RESPAWN, Spawns().SpawnCellX, Spawns().SpawnCellY};
-      PutId(msg + 3, p->dxid);
+      PutU16(msg + 3, p->dxid);
       SendToAll(msg, sizeof msg, true);
     }
   }

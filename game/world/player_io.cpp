@@ -49,6 +49,11 @@ void SendToHost(const uint8_t* data, size_t size, bool acknowledged) {
   if (auto f = Services().NetSendToHost) f(data, size, acknowledged);
 }
 
+void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged) {
+  if (NetworkRole() == 1) SendToAll(data, size, acknowledged);
+  if (NetworkRole() == 2) SendToHost(data, size, acknowledged);
+}
+
 uint16_t NewObjectId() {
   if (auto f = Hooks().NewObjectId) return f();
   // Without the network code: ids of our own, never 0.
@@ -94,8 +99,7 @@ void StopShaft(int slot) {
   p->shafting = 0;
   // MMP_CEASEFIRE: kind, player id.
   const uint8_t msg[3] = {MMP_CEASEFIRE, static_cast<uint8_t>(p->dxid & 0xFF), static_cast<uint8_t>(p->dxid >> 8)};
-  if (NetworkRole() == 2) SendToHost(msg, sizeof msg, false);
-  if (NetworkRole() == 1) SendToAll(msg, sizeof msg, false);
+  SendFromThisMachine(msg, sizeof msg, false);
   WriteDemoRecord(DDEMO_CEASEFIRE, msg + 1, 2);
 }
 

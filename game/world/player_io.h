@@ -142,6 +142,9 @@ bool DemoRecordingNow();
 void WriteDemoRecord(uint8_t kind, const uint8_t* payload, size_t size);
 void SendToAll(const uint8_t* data, size_t size, bool acknowledged);
 void SendToHost(const uint8_t* data, size_t size, bool acknowledged);
+// A message of this machine: a server sends it to all, a client to its
+// server; outside a network game nothing is sent.
+void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged);
 uint16_t NewObjectId();
 
 // Whether an input code is held in this poll: 253 wheel up, 254 wheel down,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/byte_io.h"
 #include "common/game_math.h"
 #include "game/world/aim_input.h"
 #include "game/world/console_print.h"
@@ -28,17 +29,6 @@ constexpr int kSndFlight = 16, kSndGauntletWhir1 = 18, kSndGauntletWhir2 = 19;
 
 void Down(uint8_t& v) {
   if (v > 0) --v;
-}
-
-void PutId(uint8_t* out, uint16_t id) {
-  out[0] = static_cast<uint8_t>(id & 0xFF);
-  out[1] = static_cast<uint8_t>(id >> 8);
-}
-
-// A message of this player's machine: a server to all, a client to its server.
-void SendPlain(const uint8_t* msg, size_t size) {
-  if (NetworkRole() == 1) SendToAll(msg, size, false);
-  if (NetworkRole() == 2) SendToHost(msg, size, false);
 }
 
 void StandStill(Tplayer& p) {
@@ -82,7 +72,7 @@ void RemoteStep(int slot, Tplayer& p) {
 
 void SendRespawnRequest(Tplayer& p) {
   uint8_t msg[3] = {wire::MMP_RESPAWNREQUEST};
-  PutId(msg + 1, p.dxid);
+  PutU16(msg + 1, p.dxid);
   SendToHost(msg, sizeof msg, true);
   p.respawnresend = ControlFrame().FrameTime + 3000;
 }
@@ -101,7 +91,7 @@ void Respawn(Tplayer& p) {
       ResetPlayerForSpawn(p);
       RespawnPlayer(p, false);
       uint8_t msg[5] = {wire::MMP_RESPAWN, Spawns().SpawnCellX, Spawns().SpawnCellY};
-      PutId(msg + 3, p.dxid);
+      PutU16(msg + 3, p.dxid);
       SendToAll(msg, sizeof msg, true);
       break;
     }
@@ -133,11 +123,11 @@ void Jump(Tplayer& p) {
       PlaySoundAt(kSndFlight, p.x, p.y);
       p.flysoundtimer = 35;
       uint8_t msg[4] = {wire::MMP_PLAYERSOUND, 1};
-      PutId(msg + 2, p.dxid);
-      SendPlain(msg, sizeof msg);
+      PutU16(msg + 2, p.dxid);
+      SendFromThisMachine(msg, sizeof msg, false);
       uint8_t rec[4];
-      PutId(rec, static_cast<uint16_t>(Round(p.x)));
-      PutId(rec + 2, static_cast<uint16_t>(Round(p.y)));
+      PutU16(rec, static_cast<uint16_t>(Round(p.x)));
+      PutU16(rec + 2, static_cast<uint16_t>(Round(p.y)));
       WriteDemoRecord(wire::DDEMO_SOUNDAT, rec, sizeof rec);
     }
     return;
@@ -154,10 +144,10 @@ void Jump(Tplayer& p) {
       p.jumptimer = 14;
       PlaySoundAt(p.jumpsound, p.x, p.y);
       uint8_t msg[4] = {wire::MMP_PLAYERSOUND, 0};
-      PutId(msg + 2, p.dxid);
-      SendPlain(msg, sizeof msg);
+      PutU16(msg + 2, p.dxid);
+      SendFromThisMachine(msg, sizeof msg, false);
       uint8_t rec[2];
-      PutId(rec, p.dxid);
+      PutU16(rec, p.dxid);
       WriteDemoRecord(wire::DDEMO_SOUND, rec, sizeof rec);
     }
     p.dy = -2.9;
@@ -340,10 +330,10 @@ void PlayerThink(int slot) {
   if (p.refire == 0 && p.gauntletframe > 0) {
     p.gauntletframe = 0;
     uint8_t msg[4] = {wire::MMP_FLASHOFF, 0};
-    PutId(msg + 2, p.dxid);
-    if (p.remote == 0) SendPlain(msg, sizeof msg);
+    PutU16(msg + 2, p.dxid);
+    if (p.remote == 0) SendFromThisMachine(msg, sizeof msg, false);
     uint8_t rec[3] = {0, 0, 0};
-    PutId(rec, p.dxid);
+    PutU16(rec, p.dxid);
     WriteDemoRecord(wire::DDEMO_MUZZLEFLASH, rec, sizeof rec);
   }
 

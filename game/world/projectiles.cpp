@@ -15,6 +15,7 @@
 #include "game/world/object_kinds.h"
 #include "game/world/players.h"
 #include "game/world/shot_collision.h"
+#include "game/world/weapons.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -335,7 +336,7 @@ void Shaft2Think(TMonoSprite& o) {
   owner->shaftframe = static_cast<uint8_t>(owner->shaftframe + 1);
   if (owner->shaftframe >= 16) owner->shaftframe = 0;
   ++owner->sh_shots;
-  const int off = owner->crouch ? 3 : -5;
+  const int off = LaunchOffset(*owner);
   o.x = owner->x;
   o.endx = o.x;
   o.fxtimer = 1;
@@ -388,7 +389,7 @@ void ShaftThink(TMonoSprite& o) {
     if (owner->shaftframe >= 16) owner->shaftframe = 0;
     o.x = owner->x;
     o.endx = o.x;
-    o.y = static_cast<double>(Trunc(owner->crouch ? owner->y + 3 : owner->y - 5));
+    o.y = static_cast<double>(Trunc(owner->y + LaunchOffset(*owner)));
     o.endy = o.y;
     o.layer = 0;
     o.fxtimer = 1;

@@ -56,12 +56,6 @@ void SetFallbackCell() {
   SetSpawnCell(x, y);
 }
 
-void PutWord(uint8_t* out, int64_t v) {
-  const auto w = static_cast<uint16_t>(v);
-  out[0] = static_cast<uint8_t>(w & 0xFF);
-  out[1] = static_cast<uint8_t>(w >> 8);
-}
-
 }  // namespace
 
 SpawnState& Spawns() {
@@ -141,8 +135,8 @@ void RespawnPlayer(Tplayer& p, bool keep) {
   if (DemoRecordingNow()) {
     DemoRecordPlayerState(p);
     uint8_t rec[4];
-    PutWord(rec, Round(p.x));
-    PutWord(rec + 2, Round(p.y));
+    PutU16(rec, static_cast<uint16_t>(Round(p.x)));
+    PutU16(rec + 2, static_cast<uint16_t>(Round(p.y)));
     WriteDemoRecord(wire::DDEMO_RESPAWN, rec, sizeof rec);
   }
 
@@ -190,19 +184,16 @@ void RespawnPlayer(Tplayer& p, bool keep) {
 
 void SpawnFlash(double x, double y) {
   if (auto f = Hooks().SpawnPuffs) f(x, y);
-  TMonoSprite* o = FindFreeObject();
+  TMonoSprite* o = NewLiveObject("flash");
   if (o == nullptr) return;
-  o->objname = "flash";
   o->x = x;
   o->y = y - 32;
-  o->dead = kObjLive;
   o->age = 0;
   o->layer = 2;
   o->dxid = 0;
-  o->remotecopy = 0;
   uint8_t rec[4];
-  PutWord(rec, Round(x));
-  PutWord(rec + 2, Round(y));
+  PutU16(rec, static_cast<uint16_t>(Round(x)));
+  PutU16(rec + 2, static_cast<uint16_t>(Round(y)));
   WriteDemoRecord(wire::DDEMO_RESPAWNFLASH, rec, sizeof rec);
 }
 

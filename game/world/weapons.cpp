@@ -58,8 +58,7 @@ void SendPlayerSound(const Tplayer& p, uint8_t kind) {
   m.U8(combat_msg::MMP_PLAYERSOUND);
   m.U8(kind);
   m.U16(p.dxid);
-  if (NetworkRole() == 1) SendToAll(m.bytes, m.size, false);
-  else if (NetworkRole() == 2) SendToHost(m.bytes, m.size, false);
+  SendFromThisMachine(m.bytes, m.size, false);
 }
 
 // The quad sound, announced to the other machines (machine gun, shotgun, rail).
@@ -73,6 +72,19 @@ double NormalizedAngle(double a) { return a < 0 ? a + 360 : a; }
 // and all three are real numbers.
 bool Supplied(double sx, double sy, double sangle) {
   return std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sangle) && sx > 0;
+}
+
+// A new shot at the shooter's launch point with the given angle, unless a
+// server supplied the position and angle; true when they were supplied.
+bool PlaceShot(TMonoSprite& o, const Tplayer& p, double angle, double sx, double sy, double sangle) {
+  o.x = p.x;
+  o.y = p.y + LaunchOffset(p);
+  o.fangle = angle;
+  if (!Supplied(sx, sy, sangle)) return false;
+  o.x = sx;
+  o.y = sy;
+  o.fangle = sangle;
+  return true;
 }
 
 // A client's request to fire (MMP_FIRE, or MMP_FIRERAIL with the colour).
@@ -94,11 +106,8 @@ void SendFireRequest(Tplayer& p, uint8_t kind, uint8_t first, int weapon, bool l
 // A fresh live shot object in the lowest free slot, or null when the pool
 // is full.
 TMonoSprite* NewShot(Tplayer& p, const char* kind) {
-  TMonoSprite* o = FindFreeObject();
+  TMonoSprite* o = NewLiveObject(kind);
   if (!o) return nullptr;
-  o->objname = kind;
-  o->dead = kObjLive;
-  o->remotecopy = 0;
   o->layer = 1;
   o->owner = PlayerHandle::Of(&p);
   return o;
@@ -189,7 +198,6 @@ void FireFlyer(Tplayer& p, Flyer kind, double sx, double sy, double sangle) {
 
   TMonoSprite* o = NewShot(p, kind == Flyer::Plasma ? "plasma" : "rocket");
   if (!o) return;
-  const int off = LaunchOffset(p);
   if (kind == Flyer::Plasma) {
     o->speed = Haste(p) ? 9.0 : 7.0;
     o->halfsize = 0;
@@ -205,7 +213,7 @@ void FireFlyer(Tplayer& p, Flyer kind, double sx, double sy, double sangle) {
   o->counter = 750;
   o->age = 0;
   o->fxtimer = 0;
-  const bool supplied = Supplied(sx, sy, sangle);
+  bool supplied = false;
   if (Playing()) {
     o->x = rx;
     o->y = ry;
@@ -215,14 +223,7 @@ void FireFlyer(Tplayer& p, Flyer kind, double sx, double sy, double sangle) {
     o->remotecopy = 1;
   } else {
     o->dxid = FreshId(*o);
-    o->x = p.x;
-    o->y = p.y + off;
-    o->fangle = LaunchAngle(p, kind == Flyer::Bfg, true);
-    if (supplied) {
-      o->x = sx;
-      o->y = sy;
-      o->fangle = sangle;
-    }
+    supplied = PlaceShot(*o, p, LaunchAngle(p, kind == Flyer::Bfg, true), sx, sy, sangle);
   }
   if (kind == Flyer::Rocket) {
     // The rocket applies the 360 rule and then the supplied values again,
@@ -269,14 +270,7 @@ void LaunchTrace(Tplayer& p, const char* kind, double sx, double sy, double sang
   o->speed = 1.0;
   o->age = 0;
   o->dxid = 0;
-  o->x = p.x;
-  o->y = p.y + LaunchOffset(p);
-  o->fangle = NormalizedAngle(LaunchAngle(p, false, true));
-  if (Supplied(sx, sy, sangle)) {
-    o->x = sx;
-    o->y = sy;
-    o->fangle = sangle;
-  }
+  PlaceShot(*o, p, NormalizedAngle(LaunchAngle(p, false, true)), sx, sy, sangle);
 }
 
 }  // namespace
@@ -297,10 +291,14 @@ int LaunchOffset(const Tplayer& p) { return p.crouch ? 3 : -5; }
 
 double LaunchAngle(const Tplayer& p, bool level_e, bool use_bot) {
   if (use_bot && p.control == 2) return std::isfinite(p.botangle) ? p.botangle : 0.0;
+  const double a = AimDegrees(p, level_e) - 90;
+  return std::isfinite(a) ? a : 0.0;
+}
+
+double AimDegrees(const Tplayer& p, bool level_e) {
   const int o = LaunchOffset(p);
   const int e = (level_e || p.dir == 1 || p.dir == 3) ? 0 : 1;
-  const double a = std::atan2(p.y - p.aimy + o, p.x - p.aimx - e) * kDegrees - 90;
-  return std::isfinite(a) ? a : 0.0;
+  return std::atan2(p.y - p.aimy + o, p.x - p.aimx - e) * kDegrees;
 }
 
 void FireWeapon(Tplayer& p) {
@@ -460,14 +458,7 @@ void FireGrenade(Tplayer& p, double sx, double sy, double sangle) {
     return;
   }
   o->dxid = FreshId(*o);
-  o->x = p.x;
-  o->y = p.y + LaunchOffset(p);
-  o->fangle = LaunchAngle(p, true, true);
-  if (Supplied(sx, sy, sangle)) {
-    o->x = sx;
-    o->y = sy;
-    o->fangle = sangle;
-  }
+  PlaceShot(*o, p, LaunchAngle(p, true, true), sx, sy, sangle);
   UpdateAimPoint(p, p.aim, static_cast<double>(Trunc(p.y)), static_cast<double>(Trunc(p.x)));
   GrenadeLaunchVelocity(p, o->dx, o->dy, o->param2);
   {
@@ -500,15 +491,8 @@ void FireGrenade(Tplayer& p, double sx, double sy, double sangle) {
 }
 
 void FireRail(Tplayer& p, double scolour, double sx, double sy, double sangle) {
-  if (!Playing()) {
-    if (p.dead > 1) return;
-    if (p.ammo[WPN_RAILGUN] == 0) {
-      OutOfAmmo(p);
-      return;
-    }
-    --p.ammo[WPN_RAILGUN];
-    SetRefire(p, WPN_RAILGUN);
-  }
+  if (!SpendAmmo(p, WPN_RAILGUN)) return;
+  if (!Playing()) SetRefire(p, WPN_RAILGUN);
   if (NetworkRole() == 2 && !Playing()) {
     const uint8_t colour = p.control == 1 ? Vars().p2railcolor : p.control == 0 ? Vars().railcolor : p.railcolor;
     SendFireRequest(p, combat_msg::MMP_FIRERAIL, colour, WPN_RAILGUN, false);
@@ -572,14 +556,7 @@ void FireRail(Tplayer& p, double scolour, double sx, double sy, double sangle) {
 }
 
 void FireShaft(Tplayer& p, uint8_t remote) {
-  if (remote == 0 && !Playing()) {
-    if (p.dead > 1) return;
-    if (p.ammo[WPN_SHAFT] == 0) {
-      OutOfAmmo(p);
-      return;
-    }
-    --p.ammo[WPN_SHAFT];
-  }
+  if (remote == 0 && !SpendAmmo(p, WPN_SHAFT)) return;
   if (p.shafting == 1 && remote == 0) return;
   const PlayerHandle me = PlayerHandle::Of(&p);
   for (int i = 0; i < kMaxObjects; ++i) {

@@ -33,6 +33,9 @@ RefireTimes WeaponRefire(int weapon);
 // it for a bot when `use_bot` is set.
 int LaunchOffset(const Tplayer& p);
 double LaunchAngle(const Tplayer& p, bool level_e, bool use_bot);
+// The direction from the aim point to the launch point in degrees
+// (atan2, unrounded; LaunchAngle is this less 90), with e as above.
+double AimDegrees(const Tplayer& p, bool level_e);
 
 void FireWeapon(Tplayer& p);
 void FireRocket(Tplayer& p, double sx, double sy, double sangle);

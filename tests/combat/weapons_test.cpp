@@ -213,6 +213,56 @@ TEST_F(WeaponsTest, FireWeaponGates) {
   EXPECT_EQ(p.ammo[4], 8);
 }
 
+// Every weapon shares the first step: a player dead beyond the dying state
+// does not fire, an empty weapon clicks; neither spends ammo or makes a shot.
+TEST_F(WeaponsTest, DeadOrEmptyWeaponMakesNoShot) {
+  auto live_objects = [] {
+    int n = 0;
+    for (int i = 0; i < vrl::kMaxObjects; ++i)
+      if (vrl::GameObject(i)->dead == vrl::kObjLive) ++n;
+    return n;
+  };
+  for (uint8_t w = 1; w <= 8; ++w) {
+    SCOPED_TRACE(static_cast<int>(w));
+    for (bool empty : {false, true}) {
+      vrl::ResetGameObjects();
+      vrl::ResetPlayers();
+      Rec().sounds.clear();
+      Tplayer& p = Gunner();
+      p.weapon = w;
+      if (empty) p.ammo[w] = 0;
+      else p.dead = 2;
+      vrl::FireWeapon(p);
+      EXPECT_EQ(p.ammo[w], empty ? 0 : 10);
+      EXPECT_EQ(live_objects(), 0);
+      EXPECT_EQ(p.shafting, 0);
+      EXPECT_EQ(CountSound(vrl::combat_snd::NOAMMO), empty ? 1 : 0);
+    }
+  }
+}
+
+TEST_F(WeaponsTest, SendFromThisMachineGoesByRole) {
+  const struct {
+    int role;
+    bool acknowledged;
+    size_t to_all, to_host;
+  } cases[] = {{0, true, 0, 0}, {1, false, 1, 0}, {1, true, 1, 0}, {2, false, 0, 1}, {2, true, 0, 1}};
+  const uint8_t msg[3] = {0x2F, 7, 9};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.role);
+    Rec().to_all.clear();
+    Rec().to_host.clear();
+    vrl::Match().netstatus = c.role;
+    vrl::SendFromThisMachine(msg, sizeof msg, c.acknowledged);
+    ASSERT_EQ(Rec().to_all.size(), c.to_all);
+    ASSERT_EQ(Rec().to_host.size(), c.to_host);
+    if (c.role == 0) continue;
+    const Bytes& sent = c.role == 1 ? Rec().to_all[0] : Rec().to_host[0];
+    EXPECT_EQ(sent.data, (std::vector<uint8_t>{0x2F, 7, 9}));
+    EXPECT_EQ(sent.acknowledged, c.acknowledged);
+  }
+}
+
 TEST_F(WeaponsTest, DeadByteTwoStopsFiring) {
   Tplayer& p = Gunner();
   p.dead = 1;

@@ -104,3 +104,15 @@ TEST(ShortString, AssignCutsAndZeroesTail) {
   s.len = 200;  // a corrupt length never reads past the capacity
   EXPECT_EQ(s.View().size(), 4u);
 }
+
+TEST(ByteIo, PutU16StoresLowByteFirstAndTouchesOnlyTwoBytes) {
+  for (uint16_t v : {uint16_t{0}, uint16_t{0x1234}, uint16_t{0xFFFF}, static_cast<uint16_t>(-5)}) {
+    uint8_t buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    vrl::PutU16(buf + 1, v);
+    EXPECT_EQ(buf[0], 0xEE);
+    EXPECT_EQ(buf[3], 0xEE);
+    ByteReader r(buf + 1, 2);
+    EXPECT_EQ(r.U16(), v);
+    EXPECT_EQ(buf[1], v & 0xFF);
+  }
+}

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <set>
 
-#include "common/byte_io.h"
+#include "bmp_pixels.h"
 #include "common/ini_file.h"
 #include "run_program.h"
 
@@ -18,27 +18,15 @@ struct Picture {
   std::set<uint32_t> colours;  // distinct colours of a sample of pixels
 };
 
-// Reads the header and samples the pixels of a 24-bit BMP.
+// Reads a 24-bit BMP and samples its pixels.
 bool ReadBmp(const std::string& path, Picture& pic) {
-  const std::string d = vrltest::ReadFile(path);
-  vrl::ByteReader r(reinterpret_cast<const uint8_t*>(d.data()), d.size());
-  if (r.U8() != 'B' || r.U8() != 'M') return false;
-  r.U32();
-  r.U32();
-  const uint32_t off = r.U32();
-  r.U32();
-  pic.w = r.I32();
-  pic.h = r.I32();
-  r.U16();
-  pic.bits = r.U16();
-  if (!r.Ok() || pic.w <= 0 || pic.h <= 0 || pic.bits != 24) return false;
-  const size_t row = (static_cast<size_t>(pic.w) * 3 + 3) & ~size_t{3};
-  if (off + row * static_cast<size_t>(pic.h) > d.size()) return false;
-  for (int y = 0; y < pic.h; y += 7)
-    for (int x = 0; x < pic.w; x += 7) {
-      const auto* p = reinterpret_cast<const uint8_t*>(d.data()) + off + static_cast<size_t>(y) * row + x * 3;
-      pic.colours.insert(p[0] | (p[1] << 8) | (p[2] << 16));
-    }
+  vrltest::Frame24 f;
+  if (!vrltest::LoadBmp24(path, f)) return false;
+  pic.w = f.w;
+  pic.h = f.h;
+  pic.bits = 24;
+  for (int y = 0; y < f.h; y += 7)
+    for (int x = 0; x < f.w; x += 7) pic.colours.insert(f.At(x, y));
   return true;
 }
 

@@ -244,6 +244,45 @@ TEST_F(PlayerDrawing, WeaponPass) {
   EXPECT_EQ(Quads(), 0u);
 }
 
+// The held weapon picture is stored pointing right and is drawn at the aim's
+// byte angle, 64 being level to the right: its muzzle lies along the aim.
+TEST_F(PlayerDrawing, HeldWeaponPointsAlongTheAim) {
+  StartGraph(VideoBackend::Soft, 160, 120);
+  // 48 x 16 weapon pictures: white, with a red muzzle in the right 8 columns.
+  MakeSlot(IMG_WEAPONS, 48, 16, 8, 4, [](int) { return 0xFFFFFFFFu; });
+  auto& tex = Textures().Images[IMG_WEAPONS].Textures[0];
+  for (size_t i = 0; i < tex.size(); ++i)
+    if (i % 48 >= 40) tex[i] = 0xFFFF0000u;
+  Camera().ViewOffsetX = 0;
+  Camera().ViewOffsetY = 0;
+  const int slot = Add(80, 60);
+  Tplayer& p = *Player(slot);
+  p.weapon = 4;
+  // The weapon is centred on (80, 55) when facing right, (80, 54) when
+  // facing left; the muzzle centre lies 20 pixels from there along the aim.
+  struct Case {
+    const char* what;
+    int dir;
+    double aimx, aimy;
+    int muzzle_x, muzzle_y, tail_x, tail_y;
+  } cases[] = {
+      {"level right", 3, 150, 52, 100, 55, 60, 55},
+      {"level left", 0, 10, 52, 60, 54, 100, 54},
+      {"straight up", 3, 80, 0, 80, 35, 80, 75},
+      {"straight down", 3, 80, 200, 80, 75, 80, 35},
+  };
+  auto& g = Frame().PowerGraph;
+  for (const Case& c : cases) {
+    g.Clear(0xFF000000u);
+    p.dir = static_cast<uint8_t>(c.dir);
+    p.aimx = c.aimx;
+    p.aimy = c.aimy;
+    DrawPlayerWeapon(slot);
+    EXPECT_EQ(Pixel(c.muzzle_x, c.muzzle_y), 0xFF0000u) << c.what;
+    EXPECT_EQ(Pixel(c.tail_x, c.tail_y), 0xFFFFFFu) << c.what;
+  }
+}
+
 TEST_F(PlayerDrawing, CarriedFlag) {
   StartGraph(VideoBackend::Null, 160, 120);
   MakeSlot(IMG_FLAG, 16, 16, 28, 14, [](int) { return 0xFFFFFFFFu; });

@@ -1,0 +1,147 @@
+// A local match played by the real program: "+map" loads the map and
+// spawns the player, scripted keys move him, scripted fire shoots, and the
+// same seed gives the same run.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "bmp_pixels.h"
+#include "run_program.h"
+
+namespace {
+
+using vrltest::ProgramRun;
+
+std::map<std::string, std::string> MatchEnv(const std::string& script, const std::string& video, int ticks) {
+  return {{"VRL_VIDEO", video},      {"VRL_FIXED_CLOCK", "1"}, {"VRL_SEED", "1"},
+          {"VRL_INPUT_SCRIPT", script}, {"VRL_QUIT_AFTER", std::to_string(ticks)}};
+}
+
+std::string WriteScript(const vrltest::TempDir& dir, const std::string& name, const std::string& text) {
+  const std::string path = dir / name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+// The output without the start-up lines that carry the wall clock and the
+// temporary base directory.
+std::string WithoutClockLine(const ProgramRun& r) {
+  std::string out;
+  for (const auto& l : r.Lines())
+    if (l.rfind("--- Fs_startup : ", 0) != 0 && l.rfind("Base directory: ", 0) != 0) out += l + "\n";
+  return out;
+}
+
+// The columns where two frames of one size differ: [first, last], or
+// first > last when they are the same.
+struct Columns {
+  int first = 1 << 30, last = -1;
+};
+Columns DifferingColumns(const vrltest::Frame24& a, const vrltest::Frame24& b) {
+  Columns c;
+  for (int y = 0; y < a.h; ++y)
+    for (int x = 0; x < a.w; ++x)
+      if (a.At(x, y) != b.At(x, y)) {
+        c.first = std::min(c.first, x);
+        c.last = std::max(c.last, x);
+      }
+  return c;
+}
+
+// One run of "+map dm1" with frame capture; the last captured frame.
+struct CapturedRun {
+  ProgramRun run;
+  vrltest::Frame24 last;
+  std::string last_bytes;
+};
+CapturedRun PlayDm1(const std::string& script_text) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const std::string script = WriteScript(dir, "input.txt", script_text);
+  CapturedRun c;
+  c.run = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, MatchEnv(script, "soft", 50),
+                          "cl_avimode 1\ncl_avidemo\n");
+  const std::string path = vrltest::LastCapture(home);
+  if (!path.empty() && vrltest::LoadBmp24(path, c.last)) c.last_bytes = vrltest::ReadFile(path);
+  return c;
+}
+
+TEST(VrlMatch, MapStartsTheMatchAndSpawnsThePlayer) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const std::string script = WriteScript(dir, "input.txt", "# no input\n");
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, MatchEnv(script, "null", 10));
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_TRUE(r.Has("Player created: #0 player")) << r.out;
+  EXPECT_TRUE(r.Has("console: Map reborned (Foundry Duel)")) << r.out;
+}
+
+TEST(VrlMatch, TheRightMoveKeyMovesThePlayerTheSameWayEveryRun) {
+  // Idle, the move key held for 15 ticks, and held for 35 ticks (twice).
+  const CapturedRun idle = PlayDm1("# no input\n");
+  const CapturedRun shorter = PlayDm1("10 key down rightarrow\n25 key up rightarrow\n");
+  const CapturedRun longer = PlayDm1("10 key down rightarrow\n45 key up rightarrow\n");
+  const CapturedRun again = PlayDm1("10 key down rightarrow\n45 key up rightarrow\n");
+  for (const CapturedRun* c : {&idle, &shorter, &longer, &again}) {
+    ASSERT_EQ(c->run.exit_code, 0) << c->run.out;
+    ASSERT_EQ(c->last.w, 640) << c->run.out;
+    ASSERT_EQ(c->last.h, 480);
+  }
+  // The same seed and input give the same picture, byte for byte.
+  EXPECT_EQ(longer.last_bytes, again.last_bytes);
+  // Holding the key changes the picture, and holding it longer carries the
+  // change further to the right.
+  const Columns s = DifferingColumns(idle.last, shorter.last);
+  const Columns l = DifferingColumns(idle.last, longer.last);
+  ASSERT_LE(s.first, s.last) << "the move key changed nothing";
+  ASSERT_LE(l.first, l.last);
+  EXPECT_GT(l.last, s.last);
+  EXPECT_NE(shorter.last_bytes, longer.last_bytes);
+}
+
+// Rockets fired into the floor at one's own feet, with the health and
+// armour of "give all": the player blows himself up; the same run without
+// the fire button kills nobody.
+TEST(VrlMatch, GivenRocketsFiredAtTheFloorKillTheShooter) {
+  const std::string aim = "5 move 0 400\n6 move 0 400\n10 key down 4\n12 key up 4\n";
+  const std::string script = aim + "40 button down 1\n1400 button up 1\n";
+  const std::string obituary = "console: player blew himself up.";
+  ProgramRun armed[2];
+  for (auto& r : armed) {
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"},
+                        MatchEnv(WriteScript(dir, "input.txt", script), "null", 1400),
+                        "bind 4 weapon4\ngive all\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+  }
+  EXPECT_EQ(armed[0].Count(obituary), 1) << armed[0].out;
+  // The same seed gives the same run.
+  EXPECT_EQ(WithoutClockLine(armed[0]), WithoutClockLine(armed[1]));
+
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const ProgramRun idle = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"},
+                                          MatchEnv(WriteScript(dir, "input.txt", aim), "null", 1400),
+                                          "bind 4 weapon4\ngive all\n");
+  ASSERT_EQ(idle.exit_code, 0) << idle.out;
+  EXPECT_EQ(idle.Count(obituary), 0) << idle.out;
+}
+
+// The fixed camera is kept only on a map of exactly one screen.
+TEST(VrlMatch, FixedCameraOnlyOnAOneScreenMap) {
+  const struct {
+    const char* map;
+    const char* line;
+  } cases[] = {{"dm1", "console: \"cameratype\" is set to \"0\""}, {"dm2", "console: \"cameratype\" is set to \"1\""}};
+  for (const auto& c : cases) {
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", c.map},
+                                         {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}}, "cameratype 0\nquit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(r.Has(c.line)) << c.map << "\n" << r.out;
+  }
+}
+
+}  // namespace
