@@ -136,6 +136,12 @@ TEST_F(BaseData, FontsLoadAndFitTheirRows) {
       }
     EXPECT_GT(ink, 6) << index;
     EXPECT_EQ(space_ink, 0) << index;
+    // Descenders survive a cell cut to its row step: the underscore of
+    // console words such as "sv_gravity" must show in every font.
+    int underscore_ink = 0;
+    for (int y = 0; y < f.PatternHeight; ++y)
+      for (int x = 0; x < f.PatternWidth; ++x) underscore_ink += (f.Image.PatternTexel('_' - 32, x, y) >> 24) > 128;
+    EXPECT_GT(underscore_ink, 2) << index;
   }
   EXPECT_LT(table->Fonts[1].TextWidth("Frags"), table->Fonts[6].TextWidth("Frags"));
 }

@@ -32,7 +32,9 @@ std::vector<uint8_t> BuildFont(const FontSpec& spec) {
   }
   // Cell height: ascent + descent, kept within the row step it must fit.
   int cell_h = std::min(face.Ascender() + face.Descender(), spec.max_height);
-  int baseline = std::min(face.Ascender(), cell_h - 1);
+  // When the row step cuts the cell, keep the descenders (the underscore
+  // above all) and give up the top of the tallest accents instead.
+  int baseline = std::min(face.Ascender(), std::max(cell_h - face.Descender(), (cell_h * 2) / 3));
   Canvas c(16 * cell_w, (count / 16) * cell_h);
   for (int i = 0; i < count; ++i) {
     const FontFace::Glyph& g = glyphs[i];
