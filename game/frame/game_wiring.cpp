@@ -12,6 +12,7 @@
 #include "game/world/player_io.h"
 #include "game/world/player_think.h"
 #include "game/world/players.h"
+#include "game/world/spawning.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -62,8 +63,11 @@ void InstallGameWiring() {
   InstallCombatHooks();
   auto& steps = WorldSteps();
   steps.PlayerThink = PlayerThink;
+  // The drawing pass refreshes the aim point from the position truncated
+  // to whole pixels.
   steps.UpdateAimPoint = [](int slot) {
-    if (Tplayer* p = Player(slot)) CallUpdateAimPoint(*p);
+    if (Tplayer* p = Player(slot))
+      UpdateAimPoint(*p, p->aim, static_cast<double>(Trunc(p->y)), static_cast<double>(Trunc(p->x)));
   };
   Services().DrawWorldImage = DrawWorldImage;
   auto& h = Hooks();

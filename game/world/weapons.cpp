@@ -223,7 +223,9 @@ void FireFlyer(Tplayer& p, Flyer kind, double sx, double sy, double sangle) {
     o->remotecopy = 1;
   } else {
     o->dxid = FreshId(*o);
-    supplied = PlaceShot(*o, p, LaunchAngle(p, kind == Flyer::Bfg, true), sx, sy, sangle);
+    // The ball flies along the facing rule like a rocket; only its record
+    // takes the angle with e = 0 (below).
+    supplied = PlaceShot(*o, p, LaunchAngle(p, false, true), sx, sy, sangle);
   }
   if (kind == Flyer::Rocket) {
     // The rocket applies the 360 rule and then the supplied values again,

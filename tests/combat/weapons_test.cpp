@@ -74,6 +74,58 @@ TEST_P(FirePerWeapon, AmmoReloadSoundAndLaunch) {
 
 INSTANTIATE_TEST_SUITE_P(Weapons, FirePerWeapon, ::testing::ValuesIn(kWeaponCases));
 
+// Facing left and aiming up, the shots leave up and to the left: every
+// weapon takes the facing rule (one pixel toward the back) except the
+// grenade launcher, and a negative angle becomes positive. The BFG ball
+// flies like a rocket; only its demo record holds the angle with e = 0.
+struct FacingCase {
+  uint8_t weapon;
+  const char* object;
+  uint8_t kindflag;  // tells a BFG ball from a rocket
+  int e;
+};
+
+const FacingCase kFacingCases[] = {
+    {1, "machine", 0, 1}, {2, "shotgun", 0, 1}, {3, "grenade", 0, 0},
+    {4, "rocket", 0, 1},  {7, "plasma", 0, 1},  {8, "rocket", 1, 1},
+};
+
+double ExpectedAngle(const Tplayer& p, int e) {
+  const double a = std::atan2(p.y - p.aimy - 5, p.x - p.aimx - e) * 57.29577951308232 - 90;
+  return a < 0 ? a + 360 : a;
+}
+
+TEST_F(WeaponsTest, ShotAnglesFollowTheFacingRule) {
+  for (const auto& c : kFacingCases) {
+    vrl::ResetGameObjects();
+    vrl::ResetPlayers();
+    Rec().records.clear();
+    Rec().recording = true;
+    Tplayer& p = Gunner();
+    p.dir = 2;
+    p.aim = -32;
+    p.weapon = c.weapon;
+    vrl::FireWeapon(p);
+    ASSERT_DOUBLE_EQ(p.aimx, 230) << c.object;
+    ASSERT_DOUBLE_EQ(p.aimy, 57) << c.object;
+    const TMonoSprite* shot = nullptr;
+    for (int i = 0; i < vrl::kMaxObjects && shot == nullptr; ++i) {
+      const auto* o = vrl::GameObject(i);
+      if (o->dead == 0 && o->objname == c.object && o->kindflag == c.kindflag) shot = o;
+    }
+    ASSERT_NE(shot, nullptr) << c.object << int(c.weapon);
+    EXPECT_NEAR(shot->fangle, ExpectedAngle(p, c.e), 1e-9) << int(c.weapon);
+    EXPECT_GT(shot->fangle, 270);  // up and to the left
+    EXPECT_LT(shot->fangle, 360);
+  }
+  // The BFG record: e = 0, no 360 added.
+  const Bytes* r = FindRecord(vrl::combat_msg::DDEMO_FIREBFG);
+  ASSERT_NE(r, nullptr);
+  const Tplayer* p = vrl::Player(0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_NEAR(Real(r->data, 4), ExpectedAngle(*p, 0) - 360, 1e-4);
+}
+
 TEST_F(WeaponsTest, ProjectileLaunchFields) {
   Tplayer& p = Gunner();
   p.crouch = 1;

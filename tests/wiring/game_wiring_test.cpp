@@ -11,6 +11,7 @@
 #include "game/frame/hud.h"
 #include "game/world/game_vars.h"
 #include "game/world/player_io.h"
+#include "game/world/players.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -112,6 +113,34 @@ TEST_F(GameWiring, InstallFillsTheWorldsTables) {
     EXPECT_EQ(Hud().ShowNickTimer, autoshow ? 5 : 0);
   }
   Vars().autoshownick = 1;
+}
+
+// The drawing pass places the aim point (crosshair, drawn weapon) from the
+// player's position truncated to whole pixels, on the side it faces.
+TEST_F(GameWiring, DrawingPassAimPointUsesWholePixels) {
+  InstallGameWiring();
+  ResetPlayers();
+  Tplayer t;
+  t.objname = "player";
+  t.name = "aimer";
+  t.health = 100;
+  t.x = 100.7;
+  t.y = 50.6;
+  const int slot = RegisterPlayer(t);
+  ASSERT_GE(slot, 0);
+  Tplayer& p = *Player(slot);
+  struct Case {
+    uint8_t dir;
+    double aimx;
+  } cases[] = {{3, 180}, {1, 180}, {2, 20}, {0, 20}};
+  for (const Case& c : cases) {
+    p.dir = c.dir;
+    p.aim = 0;
+    WorldSteps().UpdateAimPoint(slot);
+    EXPECT_DOUBLE_EQ(p.aimx, c.aimx) << int(c.dir);
+    EXPECT_DOUBLE_EQ(p.aimy, 45) << int(c.dir);
+  }
+  ResetPlayers();
 }
 
 }  // namespace

@@ -539,7 +539,7 @@ void BuildGraph1(RecordList& out) {
     Sheet s(64, 64, 8, 8);
     Col w = Hex(0xFFFFFF);
     auto cell = [&](int i) -> Canvas& { return s.Cell(i); };
-    cell(0).Circle(3.5f, 3.5f, 1.2f, w);
+    cell(0).Circle(3.5f, 3.5f, 2.3f, w);  // the default: a bold dot that reads on any background
     cell(1).Rect(3, 0, 4, 7, w), cell(1).Rect(0, 3, 7, 4, w);
     cell(2).Line(0.5f, 0.5f, 6.5f, 6.5f, 1, w), cell(2).Line(6.5f, 0.5f, 0.5f, 6.5f, 1, w);
     cell(3).Ring(3.5f, 3.5f, 2.8f, 1, w);
