@@ -18,6 +18,8 @@ PACKAGES=(
   fonts-dejavu-core
   # base data: the condensed face and the rasteriser, the announcer's voice
   fonts-dejavu-extra libfreetype-dev espeak-ng
+  # base data: the MP3 encoder for the music tracks
+  lame
   # chat tests: real IRC servers on loopback
   ngircd inspircd
   # game window tests: a virtual X display

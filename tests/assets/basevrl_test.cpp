@@ -189,6 +189,32 @@ TEST_F(BaseData, SoundsModelsAndTextFiles) {
   EXPECT_TRUE(vrl::FileExists(BaseDir() + "/music/mp3list.dat"));
 }
 
+// The play list names MP3 tracks relative to the base directory; each is
+// there and begins with an MPEG audio frame sync or an ID3 tag.
+TEST(BaseDataMusic, PlayListNamesMp3Tracks) {
+  std::string list;
+  ASSERT_TRUE(vrl::ReadWholeFile(BaseDir() + "/music/mp3list.dat", list));
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < list.size()) {
+    size_t end = list.find('\n', at);
+    if (end == std::string::npos) end = list.size();
+    std::string line = list.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+    at = end + 1;
+  }
+  ASSERT_GE(lines.size(), 1u);
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(vrl::IsSafeRelativeName(line)) << line;
+    const std::vector<uint8_t> mp3 = vrltest::ReadBytes(BaseDir() + "/" + line);
+    ASSERT_GT(mp3.size(), 10000u) << line;
+    const bool sync = mp3[0] == 0xFF && (mp3[1] & 0xE0) == 0xE0;
+    const bool id3 = std::string(mp3.begin(), mp3.begin() + 3) == "ID3";
+    EXPECT_TRUE(sync || id3) << line;
+  }
+}
+
 // Walk, death and crouch sheets cut at the sizes the description gives,
 // through both the TGA path and the colour-keyed BMP path.
 TEST_F(BaseData, ModelSheetsCut) {

@@ -301,6 +301,32 @@ TEST_F(MusicTest, RealTrackPlaysAndAdvancesOnDummyDriver) {
   vrl::ShutdownSound();
 }
 
+// The base data the build makes: the player opens the first track of its
+// play list, an MP3 file, and knows its length.
+TEST_F(MusicTest, BuiltBaseDataFirstTrackOpensOnDummyDriver) {
+  const std::string base = std::string(VRL_BINARY_DIR) + "/basevrl";
+  vrl::SetSoundBackend(nullptr);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  vrl::SoundStartOptions o;
+  o.base_dir = base;
+  vrl::StartSound(o);
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_EQ(vrl::Sound().SoundEnabled, 1);
+  std::string list;
+  ASSERT_TRUE(vrl::ReadWholeFile(base + "/music/mp3list.dat", list));
+  const std::vector<std::string> lines = vrl::ParseMusicList(list);
+  ASSERT_FALSE(lines.empty());
+  vrl::Vars().mp3volume = 0;
+  vrl::MusicPlayNext();
+  ASSERT_EQ(vrl::Music().MusicPlaying, 1);
+  const std::string name = lines[0].substr(lines[0].find_last_of("/\\") + 1);
+  EXPECT_TRUE(PrintedLine("vrlamp - ^5playing ^7[^3" + name + "^7]"));
+  // The tracks are loops of well over ten seconds.
+  EXPECT_GT(vrl::Backend()->StreamLengthMs(), 10000u);
+  vrl::MusicStop();
+  vrl::ShutdownSound();
+}
+
 // A Standard MIDI File of one short note, built with the byte writer.
 std::string MakeMidi() {
   const uint8_t events[] = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // tempo 500000 us a quarter

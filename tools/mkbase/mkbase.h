@@ -33,6 +33,16 @@ std::vector<NamedFile> BuildMaps();
 // music/vorlane.mid.
 std::vector<uint8_t> BuildMidi();
 
+// MP3 tracks for music/ (file name and bytes), encoded by the lame program;
+// empty (with a note on stderr) when it is missing or fails.
+std::vector<NamedFile> BuildMp3Tracks();
+
+// Runs a program found on PATH with a fixed argument list (no shell) and
+// waits for it; true when it ran and exited with status 0.
+bool RunProgram(const std::vector<std::string>& args);
+// A new empty file under /tmp named from `prefix`; "" on failure.
+std::string TempFilePath(const char* prefix);
+
 // Writes the whole tree; false on any write failure.
 bool WriteBase(const std::string& dir);
 

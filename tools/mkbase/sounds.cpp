@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/byte_io.h"
@@ -121,23 +122,13 @@ Buf Voice(const std::string& vowels, float pitch = 118, bool excited = false) {
   return out;
 }
 
-extern "C" char** environ;
-
 // Speaks `text` with espeak-ng into samples at kRate; false when the
 // program is missing or fails. The text is a fixed phrase of this file and
 // goes to the program as one argument (no shell).
 bool Speak(const std::string& text, Buf& out) {
-  char tmpl[] = "/tmp/mkbase-voice-XXXXXX";
-  int fd = mkstemp(tmpl);
-  if (fd < 0) return false;
-  close(fd);
-  const std::string path = tmpl;
-  const char* argv[] = {"espeak-ng", "-q", "-v", "en-us", "-s", "145", "-p", "30", "-a", "180", "-w", path.c_str(),
-                        text.c_str(), nullptr};
-  pid_t pid;
-  int status = 0;
-  bool ok = posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0 &&
-            waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const std::string path = TempFilePath("mkbase-voice");
+  if (path.empty()) return false;
+  bool ok = RunProgram({"espeak-ng", "-q", "-v", "en-us", "-s", "145", "-p", "30", "-a", "180", "-w", path, text});
   std::string wav;
   ok = ok && vrl::ReadWholeFile(path, wav, 16u << 20);
   unlink(path.c_str());
@@ -204,6 +195,27 @@ Buf Chord(std::initializer_list<float> notes, float sec, int wave, float spacing
 }
 
 }  // namespace
+
+extern "C" char** environ;
+
+bool RunProgram(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  int status = 0;
+  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
+         waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string TempFilePath(const char* prefix) {
+  std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0) return "";
+  close(fd);
+  return tmpl;
+}
 
 std::vector<uint8_t> Wav16(const std::vector<float>& samples, int rate) {
   vrl::ByteWriter w;

@@ -67,7 +67,13 @@ bool WriteBase(const std::string& dir) {
     maplist += f.name.substr(0, f.name.rfind('.')) + "\r\n";
   }
   if (!maplist.empty()) ok &= PutText(dir, "maplist.txt", maplist);
-  ok &= PutText(dir, "music/mp3list.dat", "");
+  // The play list names its tracks relative to the base directory.
+  std::string mp3list;
+  for (const NamedFile& f : BuildMp3Tracks()) {
+    ok &= Put(dir, "music/" + f.name, f.data);
+    mp3list += "music/" + f.name + "\r\n";
+  }
+  ok &= PutText(dir, "music/mp3list.dat", mp3list);
   ok &= Put(dir, "music/vorlane.mid", BuildMidi());
   ok &= PutText(dir, "vrlsetup.ini",
                 "[video]\r\nfullscreen=0\r\nr_mode=1\r\nnogamma=1\r\n\r\n[sound]\r\nsoundtype=1\r\n");
