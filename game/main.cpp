@@ -104,6 +104,12 @@ void RegisterFrameCommands() {
   RegisterConsoleCommand("r_mode", [](const ConsoleLine& line) { RModeCommand(line.word1); });
   RegisterConsoleCommand("zoomwindow", [](const ConsoleLine&) { ZoomWindow(); });
   RegisterConsoleCommand("minimize", [](const ConsoleLine&) { MinimizeWindow(); });
+  RegisterConsoleCommand("wireframe", [](const ConsoleLine&) { WireframeCommand(); });
+  RegisterConsoleCommand("r_displayrefresh", [](const ConsoleLine& line) {
+    int32_t hz = 0;
+    const bool is_number = ParseConsoleInt(line.word1, &hz);
+    DisplayRefreshCommand(is_number, hz);
+  });
 }
 
 void InstallWorldLinks() {

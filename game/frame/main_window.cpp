@@ -115,6 +115,38 @@ void GoWindow() {
   VidRestart();
 }
 
+void WireframeCommand() {
+  auto& g = Frame().PowerGraph;
+  g.FillMode = g.FillMode == TPowerGraph::kFillSolid ? TPowerGraph::kFillWireframe : TPowerGraph::kFillSolid;
+}
+
+void DisplayRefreshCommand(bool is_number, int32_t hz) {
+  auto& f = Frame();
+  if (f.PowerGraph.Windowed) {
+    ConsolePrint("this command for fullscreen mode only");
+    return;
+  }
+  if (!is_number || hz < 0 || hz > 255) {
+    ConsolePrint("invalid value");
+    return;
+  }
+  if (hz < 60 || hz > 160) {
+    ConsolePrint("value out of range");
+    return;
+  }
+  f.PowerGraph.RefreshRate = hz;
+  FinalizeAll();
+  const VideoBackend backend = f.PowerGraph.Backend();
+  f.PowerGraph.Finalize();
+  if (!f.PowerGraph.Initialize(backend)) {
+    ConsolePrint("Error: " + f.PowerGraph.ErrorText());
+    f.ExitCode = 1;
+    RequestClose();
+    return;
+  }
+  LoadAllGrafix();  // textures and fonts; player models stay as they are
+}
+
 void RModeCommand(const std::string& word1) {
   auto& g = Frame().PowerGraph;
   if (word1.empty()) {

@@ -25,6 +25,12 @@ void VidRestart();
 void GoFullScreen();
 void GoWindow();
 void RModeCommand(const std::string& word1);
+// "wireframe": toggles the fill mode of quads between solid and edges.
+void WireframeCommand();
+// "r_displayrefresh": a full-screen refresh rate in Hz; the device is made
+// again with it, and the program ends when that fails. is_number is false
+// when word 1 is not a number.
+void DisplayRefreshCommand(bool is_number, int32_t hz);
 void ZoomWindow();
 void MinimizeWindow();
 

@@ -143,8 +143,18 @@ bool TPowerGraph::CreateDevice() {
     // without a GL driver behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, Hardware ? "1" : "0");
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (!Windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A chosen refresh rate needs a real display mode; otherwise the
+    // desktop's mode is kept and the picture scaled to it.
+    if (!Windowed) flags |= RefreshRate > 0 ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, flags);
+    if (window_ != nullptr && !Windowed && RefreshRate > 0) {
+      SDL_DisplayMode mode{0, Width, Height, RefreshRate, nullptr};
+      if (SDL_SetWindowDisplayMode(window_, &mode) != 0) {
+        error_ = SDL_GetError();
+        DestroyDevice();
+        return false;
+      }
+    }
     if (window_ != nullptr) {
       Uint32 rflags = Hardware ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
       if (VSync) rflags |= SDL_RENDERER_PRESENTVSYNC;
@@ -412,8 +422,7 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
     if (!colour_alpha) vert[i].color.a = 255;
     vert[i].tex_coord = SDL_FPoint{u[i], v[i]};
   }
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, tex, vert, 4, kIndices, 6);
+  SubmitQuad(tex, vert);
 }
 
 void TPowerGraph::Quad(const PowerImage& img, int pattern, const PowerPoint p[4], const uint32_t colour[4],
@@ -596,8 +605,22 @@ void TPowerGraph::ColourQuad(const PowerPoint p[4], const uint32_t colour[4], ui
     vert[i].color = ToSdl(colour[i]);
     vert[i].tex_coord = SDL_FPoint{0, 0};
   }
+  SubmitQuad(nullptr, vert);
+}
+
+void TPowerGraph::SubmitQuad(SDL_Texture* tex, const SDL_Vertex vert[4]) {
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, nullptr, vert, 4, kIndices, 6);
+  if (FillMode != kFillWireframe) {
+    SDL_RenderGeometry(renderer_, tex, vert, 4, kIndices, 6);
+    return;
+  }
+  // The triangles' edges, in the first corner's colour.
+  const SDL_Color c = vert[0].color;
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  const SDL_FPoint edges[6] = {vert[0].position, vert[1].position, vert[2].position,
+                               vert[3].position, vert[0].position, vert[2].position};
+  SDL_RenderDrawLinesF(renderer_, edges, 6);
 }
 
 void TPowerGraph::FillRect(int x, int y, int w, int h, uint32_t colour, uint32_t effect) {

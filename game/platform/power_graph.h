@@ -25,6 +25,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace vrl {
 
@@ -102,6 +103,11 @@ class TPowerGraph {
   std::string Caption = "Vorlane";
   // Texture filtering while drawing (on: smooth scaling).
   bool Antialias = true;
+  // Refresh rate of a full-screen mode in Hz; 0 keeps the desktop's.
+  int RefreshRate = 0;
+  // Fill mode of quads: kFillSolid, or kFillWireframe (edges only).
+  static constexpr int kFillWireframe = 2, kFillSolid = 3;
+  int FillMode = kFillSolid;
 
   // Creates the device of the back end. False with ErrorText() set.
   bool Initialize(VideoBackend backend);
@@ -223,6 +229,9 @@ class TPowerGraph {
   bool capture_armed_ = false;
   bool scene_open_ = false;
   std::string error_;
+  // Hands one quad (two triangles 0-1-2, 0-2-3) to the renderer, or its
+  // edges in wireframe mode.
+  void SubmitQuad(SDL_Texture* tex, const SDL_Vertex vert[4]);
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;

@@ -106,6 +106,40 @@ TEST_F(VideoCommands, RModeShowsAndSetsTheMode) {
   EXPECT_EQ(Frame().PowerGraph.Width, 1024);
 }
 
+TEST_F(VideoCommands, WireframeToggles) {
+  auto& g = Frame().PowerGraph;
+  ASSERT_EQ(g.FillMode, TPowerGraph::kFillSolid);
+  WireframeCommand();
+  EXPECT_EQ(g.FillMode, TPowerGraph::kFillWireframe);
+  WireframeCommand();
+  EXPECT_EQ(g.FillMode, TPowerGraph::kFillSolid);
+}
+
+TEST_F(VideoCommands, DisplayRefreshChecksAndRebuildsTheDevice) {
+  auto& g = Frame().PowerGraph;
+  g.Windowed = true;
+  DisplayRefreshCommand(true, 75);
+  EXPECT_EQ(LastPrinted(), "this command for fullscreen mode only");
+  g.Windowed = false;
+  const struct {
+    bool number;
+    int32_t hz;
+    const char* line;
+  } refusals[] = {{false, 0, "invalid value"}, {true, 256, "invalid value"}, {true, -1, "invalid value"},
+                  {true, 59, "value out of range"}, {true, 161, "value out of range"}};
+  const auto inits = g.Counts().initializes;
+  for (const auto& r : refusals) {
+    DisplayRefreshCommand(r.number, r.hz);
+    EXPECT_EQ(LastPrinted(), r.line) << r.hz;
+  }
+  EXPECT_EQ(g.Counts().initializes, inits);
+  EXPECT_EQ(g.RefreshRate, 0);
+  DisplayRefreshCommand(true, 100);
+  EXPECT_EQ(g.RefreshRate, 100);
+  EXPECT_EQ(g.Counts().initializes, inits + 1);
+  EXPECT_EQ(Frame().ExitCode, 0);
+}
+
 TEST_F(VideoCommands, FullScreenAndWindowSwitches) {
   auto& g = Frame().PowerGraph;
   g.Windowed = false;

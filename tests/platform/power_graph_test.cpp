@@ -49,6 +49,18 @@ TEST_F(SoftGraph, ClearAndColouredRectangleUseTheGameColourOrder) {
   EXPECT_EQ(Pixel(g, 25, 25), 0x0000FFu);
 }
 
+TEST_F(SoftGraph, WireframeDrawsTheEdgesOnly) {
+  g.Clear(0xFF000000u);
+  g.FillMode = TPowerGraph::kFillWireframe;
+  g.FillQuad(20, 20, 40, 20, 40, 40, 20, 40, 0xFF00FF00u, 0);
+  EXPECT_EQ(Pixel(g, 30, 20), 0x00FF00u);  // top edge
+  EXPECT_EQ(Pixel(g, 20, 30), 0x00FF00u);  // left edge
+  EXPECT_EQ(Pixel(g, 35, 25), 0x000000u);  // inside stays empty
+  g.FillMode = TPowerGraph::kFillSolid;
+  g.FillQuad(20, 20, 40, 20, 40, 40, 20, 40, 0xFF00FF00u, 0);
+  EXPECT_EQ(Pixel(g, 35, 25), 0x00FF00u);
+}
+
 TEST_F(SoftGraph, AdditiveAndAlphaBlends) {
   g.Clear(0xFF000080u);  // red 0x80
   g.FillRect(0, 0, 8, 8, 0xFF000040u, 1);  // additive red 0x40
