@@ -88,7 +88,7 @@ void VidRestart() {
   FinalizeAll();
   const VideoBackend backend = f.PowerGraph.Backend();
   f.PowerGraph.Finalize();
-  // As the original, the result is not tested: a failed device leaves the
+  // The result is deliberately not tested: a failed device leaves the
   // renderer without output until the next restart.
   f.PowerGraph.Initialize(backend);
   LoadAllGrafix();

@@ -236,8 +236,8 @@ bool FormCreate() {
     f.AlphaFormat = kFormatA4R4G4B4;
     f.PowerGraph.LowBitDepth = true;
   }
-  // 21. The outside drawing library of the original is replaced by our own
-  // code: nothing is loaded from the current directory.
+  // 21. Archive decoding is compiled into the program: no outside drawing
+  // library is loaded, and nothing from the current directory.
   // 22.
   Line("--- Fs_startup : " + Now() + " ---");
   Line("Base directory: \"" + f.BaseDir + "\"");
