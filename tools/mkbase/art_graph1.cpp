@@ -172,7 +172,6 @@ void ArmorShape(Canvas& c, float cx, float cy, float s, Col col) {
                           cx + 0.2f * s, cy - 0.45f * s, cx + 0.5f * s, cy - 0.35f * s, cx + 0.4f * s, cy + 0.15f * s,
                           cx, cy + 0.45f * s, cx - 0.4f * s, cy + 0.15f * s};
   c.Poly(p, Shade(col, 0.55f));
-  for (float& v : p) v = v;  // keep the outline
   std::vector<float> q;
   for (size_t i = 0; i < p.size(); i += 2) {
     q.push_back(cx + (p[i] - cx) * 0.8f);
