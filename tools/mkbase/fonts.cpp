@@ -20,8 +20,8 @@ const std::vector<FontSpec>& FontSpecs() {
   return kSpecs;
 }
 
-std::vector<uint8_t> BuildFont(const FontSpec& spec) {
-  FontFace face(DejaVuPath(spec.face), spec.pixels);
+std::vector<uint8_t> BuildFont(const FontSpec& font) {
+  FontFace face(DejaVuPath(font.face), font.pixels);
   const int first = 32, count = 224;
   std::vector<FontFace::Glyph> glyphs(count);
   int cell_w = 1;
@@ -31,7 +31,7 @@ std::vector<uint8_t> BuildFont(const FontSpec& spec) {
     cell_w = std::max(cell_w, glyphs[i].advance + 1);
   }
   // Cell height: ascent + descent, kept within the row step it must fit.
-  int cell_h = std::min(face.Ascender() + face.Descender(), spec.max_height);
+  int cell_h = std::min(face.Ascender() + face.Descender(), font.max_height);
   // When the row step cuts the cell, keep the descenders (the underscore
   // above all) and give up the top of the tallest accents instead.
   int baseline = std::min(face.Ascender(), std::max(cell_h - face.Descender(), (cell_h * 2) / 3));

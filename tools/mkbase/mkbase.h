@@ -13,7 +13,7 @@ struct FontSpec {
   int max_height;        // the row step its text must fit
 };
 const std::vector<FontSpec>& FontSpecs();
-std::vector<uint8_t> BuildFont(const FontSpec& spec);
+std::vector<uint8_t> BuildFont(const FontSpec& font);
 
 // Sound samples: file name (as the game names it) and WAV bytes.
 struct NamedFile {
