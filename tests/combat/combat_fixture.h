@@ -18,6 +18,7 @@
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/world_reset.h"
 #include "game/world/world_services.h"
 
 namespace combattest {
@@ -91,15 +92,7 @@ inline vrl::TMonoSprite* FirstObject(const char* kind) {
 class CombatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vrl::ResetPlayers();
-    vrl::ResetGameObjects();
-    vrl::ResetConsolePrint();
-    vrl::ResetMatchState();
-    vrl::ResetMatchFlow();
-    vrl::ResetPlayerIo();
-    vrl::ResetLoadedMap();
-    vrl::Vars() = vrl::GameVars{};
-    vrl::Links() = vrl::CombatLinks{};
+    vrl::ResetWorld();
     vrl::SetRandomSeed(1234);
     Rec() = Recorded{};
     auto& sv = vrl::Services();

@@ -21,6 +21,7 @@
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
+#include "game/world/world_reset.h"
 #include "game/world/world_services.h"
 #include "tests/maps/map_builder.h"
 
@@ -57,17 +58,7 @@ inline int32_t* TestActionKeys() {
 class MotionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vrl::ResetPlayers();
-    vrl::ResetGameObjects();
-    vrl::ResetConsolePrint();
-    vrl::ResetMatchState();
-    vrl::ResetLoadedMap();
-    vrl::ResetPlayerIo();
-    vrl::ResetSpawns();
-    vrl::ResetMatchFlow();
-    vrl::ResetAimKeys();
-    vrl::Vars() = vrl::GameVars{};
-    vrl::MapSearch() = vrl::MapSearchState{};
+    vrl::ResetWorld();
     vrl::SetRandomSeed(1234);
     MRec() = MotionRecord{};
     auto& sv = vrl::Services();

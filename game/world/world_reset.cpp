@@ -1,0 +1,36 @@
+#include "game/world/world_reset.h"
+
+#include "common/game_math.h"
+#include "game/world/aim_input.h"
+#include "game/world/combat.h"
+#include "game/world/console_print.h"
+#include "game/world/game_objects.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/map_search.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+#include "game/world/spawning.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+void ResetWorld() {
+  Services() = WorldServices{};
+  Links() = CombatLinks{};
+  ResetPlayerIo();  // input, control frame and player hooks
+  ResetPlayers();
+  ResetGameObjects();
+  ResetConsolePrint();
+  ResetMatchState();
+  ResetMatchFlow();
+  ResetLoadedMap();
+  ResetSpawns();
+  ResetAimKeys();
+  Vars() = GameVars{};
+  MapSearch() = MapSearchState{};
+}
+
+}  // namespace vrl
