@@ -64,6 +64,20 @@ void DrawWorld(const WorldDrawCall& call) {
   if (auto f = Services().DrawWorldImage) f(call);
 }
 
+void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale) {
+  WorldDrawCall c;
+  c.op = DrawOp::DrawRotated;
+  c.image = image;
+  c.x = Trunc(o.x);
+  c.y = Trunc(o.y);
+  c.angle = Trunc32(o.fangle * 256 / 360);
+  c.scale = scale;
+  c.pattern = pattern;
+  c.effect = 2;
+  c.antialias = true;
+  DrawWorld(c);
+}
+
 int NormalizeDegree(int64_t degree) {
   int64_t d = degree % 360;
   if (d < 0) d += 360;

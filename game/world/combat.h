@@ -89,6 +89,9 @@ struct WorldDrawCall {
   int halfwidth = 0, texoffset = 0, texwidth = 0, texheight = 0;  // AlongLine band
 };
 void DrawWorld(const WorldDrawCall& call);
+// An object drawn rotated to its angle (degrees) at its position: alpha
+// blend, smoothed.
+void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale = 256);
 // Colour word $AABBGGRR from its bytes.
 constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
   return (a << 24) | (b << 16) | (g << 8) | r;

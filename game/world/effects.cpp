@@ -377,17 +377,7 @@ bool GibThink(TMonoSprite& o) {
   }
   GrenadePhysics(o);
   if (PointInView(Trunc32(o.x), Trunc32(o.y), 24)) {
-    WorldDrawCall c;
-    c.op = DrawOp::DrawRotated;
-    c.image = kImgGibs;
-    c.x = Trunc(o.x);
-    c.y = Trunc(o.y);
-    c.angle = Trunc32(o.fangle * 256 / 360);
-    c.scale = o.subkind;
-    c.pattern = o.param;
-    c.effect = 2;
-    c.antialias = true;
-    DrawWorld(c);
+    DrawObjectRotated(o, kImgGibs, o.param, o.subkind);
   }
   return false;
 }

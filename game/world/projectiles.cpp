@@ -132,16 +132,7 @@ void RocketThink(TMonoSprite& o) {
     }
   }
   if (PointInView(Trunc32(o.x), Trunc32(o.y), 24)) {
-    WorldDrawCall c;
-    c.op = DrawOp::DrawRotated;
-    c.image = kImg16x16;
-    c.x = Trunc(o.x);
-    c.y = Trunc(o.y);
-    c.angle = Trunc32(o.fangle * 256 / 360);
-    c.pattern = 5;
-    c.effect = 2;
-    c.antialias = true;
-    DrawWorld(c);
+    DrawObjectRotated(o, kImg16x16, 5);
   }
 }
 
@@ -262,17 +253,8 @@ bool GrenadeThink(TMonoSprite& o) {
     GrenadePhysics(o);
   }
   if (o.age >= 6 && PointInView(Trunc32(o.x), Trunc32(o.y), 32)) {
-    const auto& v = Vars();
-    WorldDrawCall c;
-    c.op = DrawOp::DrawRotated;
-    c.x = Trunc(o.x);
-    c.y = Trunc(o.y);
-    c.angle = Trunc32(o.fangle * 256 / 360);
-    c.effect = 2;
-    c.antialias = true;
-    c.image = MatchFlow().FunModes.lolgrenade ? kImgItem : kImg16x16;
-    c.pattern = MatchFlow().FunModes.lolgrenade ? o.fxtimer2 : (v.r_altgrenades ? 15 : 6);
-    DrawWorld(c);
+    if (MatchFlow().FunModes.lolgrenade) DrawObjectRotated(o, kImgItem, o.fxtimer2);
+    else DrawObjectRotated(o, kImg16x16, Vars().r_altgrenades ? 15 : 6);
   }
   return false;
 }

@@ -229,5 +229,31 @@ TEST_F(CombatTest, PointInViewUsesSurfaceAndOffset) {
   EXPECT_FALSE(vrl::PointInView(100, 100, 0));
 }
 
+// Objects drawn along their angle: position truncated, degrees turned into
+// a byte angle, alpha blend, smoothed.
+TEST_F(CombatTest, ObjectDrawnRotatedToItsAngle) {
+  static vrl::WorldDrawCall last;
+  vrl::Services().DrawWorldImage = [](const vrl::WorldDrawCall& c) { last = c; };
+  vrl::TMonoSprite o;
+  o.x = 100.9;
+  o.y = -20.7;
+  o.fangle = 90;  // right
+  vrl::DrawObjectRotated(o, 35, 6);
+  EXPECT_EQ(last.op, vrl::DrawOp::DrawRotated);
+  EXPECT_EQ(last.image, 35);
+  EXPECT_EQ(last.x, 100);
+  EXPECT_EQ(last.y, -20);
+  EXPECT_EQ(last.angle, 64);
+  EXPECT_EQ(last.scale, 256);
+  EXPECT_EQ(last.pattern, 6);
+  EXPECT_EQ(last.effect, 2u);
+  EXPECT_TRUE(last.antialias);
+  o.fangle = 359;
+  vrl::DrawObjectRotated(o, 59, 3, 140);
+  EXPECT_EQ(last.angle, 255);
+  EXPECT_EQ(last.scale, 140);
+}
+
 }  // namespace
 }  // namespace combattest
+
