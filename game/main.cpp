@@ -120,6 +120,11 @@ void InstallWorldLinks() {
     w = img.pattern_width;
     h = img.pattern_height;
   };
+  // Items and map objects: the status bar's pick-up flash, the flag
+  // animation frame, and the console's file-name rule for saved records.
+  ws.StartBarFlash = [](int which) { (which == 2 ? Hud().BarFlash2 : Hud().BarFlash1) = 1; };
+  ws.FlagAnimFrame = [] { return Frame().FlagAnimFrame; };
+  ws.SanitizeFileName = [](std::string_view text) { return SanitizeFileName(text); };
 }
 
 void InstallSoundHost() {

@@ -14,9 +14,12 @@
 #include "game/frame/world_draw.h"
 #include "game/sound/music.h"
 #include "game/world/console_print.h"
+#include "game/world/cell_effects.h"
 #include "game/world/game_objects.h"
+#include "game/world/item_pickup.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
+#include "game/world/map_objects.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_think.h"
@@ -130,10 +133,9 @@ void DrawWorldStep() {
 
 void SpecialObjectsStep() {
   auto& so = SpecialObjs();
-  auto think = WorldSteps().SpecialObjectThink;
-  if (so.NoSpecialObjects || think == nullptr) return;
+  if (so.NoSpecialObjects) return;
   for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i)
-    if (so.SpecialObjects[i].active == 1) think(i);
+    if (so.SpecialObjects[i].active == 1) SpecialObjectThink(i);
 }
 
 void ObjectSweepStep(int layer) { Frame().FrameObjectCount += ObjectSweep(layer); }
@@ -153,11 +155,8 @@ void ItemPickupStep() {
   // The order is drawn every frame, so two players reaching one item in the
   // same frame get it with equal chances.
   const bool up = Random(2) == 1;
-  auto pickup = WorldSteps().PickupItems;
-  for (int k = 0; k < 8; ++k) {
-    const int slot = up ? k : 7 - k;
-    if (Player(slot) != nullptr && pickup) pickup(slot);
-  }
+  for (int k = 0; k < 8; ++k)
+    if (Tplayer* p = Player(up ? k : 7 - k)) PickupItems(*p);
 }
 
 void ParticlesStep() {
@@ -187,10 +186,9 @@ void MagicLevelStep() { MagicLevelTick(); }
 
 void RemoteCellEffectsStep() {
   if (NetworkRole() != 1) return;
-  auto effects = WorldSteps().ApplyCellEffects;
   for (int slot = 0; slot < 8; ++slot) {
-    const Tplayer* p = Player(slot);
-    if (p != nullptr && p->remote && effects) effects(slot);
+    Tplayer* p = Player(slot);
+    if (p != nullptr && p->remote) ApplyCellEffects(*p);
   }
 }
 

@@ -50,13 +50,10 @@ void PresentStep();
 void CaptureStep();
 
 // The routines the world still lacks are reached through these entries, so
-// the loop keeps its order while they arrive: PlayerThink, the special
-// object step, the item pick-up and the remote players' cell effects.
+// the loop keeps its order while they arrive: PlayerThink, the aim point
+// and the player drawing.
 struct WorldFrameSteps {
   void (*PlayerThink)(int slot) = nullptr;
-  void (*SpecialObjectThink)(int index) = nullptr;
-  void (*PickupItems)(int slot) = nullptr;
-  void (*ApplyCellEffects)(int slot) = nullptr;
   void (*UpdateAimPoint)(int slot) = nullptr;
   void (*DrawPlayer)(int slot) = nullptr;
 };

@@ -59,14 +59,9 @@ constexpr uint8_t DDEMO_FIREROCKET = 1, DDEMO_OBJDESTROY = 5, DDEMO_FIREBFG = 6,
 // not built yet. Each feature installs its routine here when it is built;
 // an empty entry does nothing (queries answer false).
 struct CombatLinks {
-  void (*DropPlayerWeapon)(Tplayer& player) = nullptr;
-  void (*DropPlayerPowerup)(Tplayer& player) = nullptr;
   void (*DropCarriedFlag)(Tplayer& player) = nullptr;
-  bool (*ShootButton)(int x, int y) = nullptr;       // a shot presses a shootable button
-  bool (*ShootDoorTrigger)(int x, int y) = nullptr;  // a shot hits a door trigger
   void (*EndMatch)(uint8_t reason) = nullptr;
   bool (*IsScoreTied)() = nullptr;
-  void (*AutoSwitchWeapon)(Tplayer& player) = nullptr;
   void (*DrawRailTrail)(TMonoSprite& obj) = nullptr;
 };
 CombatLinks& Links();

@@ -5,6 +5,7 @@
 
 #include "common/game_math.h"
 #include "game/world/combat.h"
+#include "game/world/dropped_items.h"
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
 #include "game/world/game_objects.h"
@@ -140,9 +141,8 @@ void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
   // 6. Drops.
   if (victim.health < 1) {
     const auto& l = Links();
-    if (l.DropPlayerWeapon) l.DropPlayerWeapon(victim);
-    for (int i = 0; i < 6; ++i)
-      if (l.DropPlayerPowerup) l.DropPlayerPowerup(victim);
+    DropPlayerWeapon(&victim);
+    for (int i = 0; i < 6; ++i) DropPlayerPowerup(&victim);
     if (l.DropCarriedFlag) l.DropCarriedFlag(victim);
   }
 

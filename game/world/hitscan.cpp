@@ -4,6 +4,7 @@
 
 #include "common/game_math.h"
 #include "game/world/combat.h"
+#include "game/world/dropped_flag.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
 #include "game/world/game_objects.h"
@@ -120,14 +121,11 @@ void ImpactReport(const TMonoSprite& obj, uint8_t record_kind, uint8_t impact_ki
 }  // namespace
 
 bool ShootButtonAt(int x, int y) {
-  auto f = Links().ShootButton;
-  return DecidesWorldEvents() && f != nullptr && f(x, y);
+  if (DecidesWorldEvents()) ShootButton(x, y);
+  return false;
 }
 
-bool ShootDoorTriggerAt(int x, int y) {
-  auto f = Links().ShootDoorTrigger;
-  return DecidesWorldEvents() && f != nullptr && f(x, y);
-}
+bool ShootDoorTriggerAt(int x, int y) { return DecidesWorldEvents() && ShootDoorTrigger(x, y); }
 
 void HitscanThink(TMonoSprite& obj) {
   if (obj.objname == "shaft" && obj.remotecopy == 1 && OtherShaftOfOwner(obj)) {

@@ -69,7 +69,6 @@ struct PlayerHooks {
   // Weapons, cell effects and effects (world features).
   void (*FireWeapon)(int slot) = nullptr;
   void (*FireGauntlet)(int slot) = nullptr;
-  void (*ApplyCellEffects)(int slot) = nullptr;  // jump pads, lava, death area
   void (*SpawnSmoke)(double x, double y) = nullptr;
   void (*ResetDomPoints)() = nullptr;
   // Frame: the four rising puffs of a spawn flash, the camera, effects.

@@ -6,6 +6,7 @@
 #include "common/byte_io.h"
 #include "common/game_math.h"
 #include "game/world/aim_input.h"
+#include "game/world/cell_effects.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -270,7 +271,7 @@ void PlayerThink(int slot) {
 
   // Frozen input while the console, the chat line or the in-game menu is open.
   if (!bot && (cf.ConsoleOpen || cf.ChatOpen || cf.GameMenuShown)) {
-    if (auto f = Hooks().ApplyCellEffects) f(slot);
+    ApplyCellEffects(p);
     if (!self.Get()) return;
     if (p.shafting) StopShaft(slot);
     StandStill(p);
@@ -339,7 +340,7 @@ void PlayerThink(int slot) {
 
   WeaponKeys(slot);
 
-  if (auto f = Hooks().ApplyCellEffects) f(slot);
+  ApplyCellEffects(p);
   if (!self.Get()) return;
 
   const bool local = p.keyset == 1 || p.keyset == 2;

@@ -5,6 +5,7 @@
 #include "common/byte_io.h"
 #include "common/game_math.h"
 #include "game/world/combat.h"
+#include "game/world/item_pickup.h"
 #include "game/world/effects.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
@@ -665,7 +666,7 @@ void OutOfAmmo(Tplayer& p) {
     p.refire = 20;
     if (p.control == 0) ControlFrame().WeaponBarTime1 = v.weapbartime;
     else ControlFrame().WeaponBarTime2 = v.p2weapbartime;
-    if (auto f = Links().AutoSwitchWeapon) f(p);
+    AutoSwitchWeapon(p);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vrl {
 
@@ -81,6 +82,21 @@ struct WorldServices {
   bool (*DemoRecording)() = nullptr;
   void (*DemoWriteRecord)(uint8_t kind, const uint8_t* body, size_t len) = nullptr;
   uint32_t (*FrameTime)() = nullptr;
+
+  // Items and map objects. The pick-up flash of a local player's status bar
+  // (which: 1 the first local player, 2 the second). A message sent to all
+  // once more 1200 ms later. A message to one address and port (a joining
+  // client). The plug-in's item events (DLL_EVENT_ItemTaken: cell column,
+  // row, brick code, taker; DLL_EVENT_DroppableWeaponTaken: object, taker).
+  // A text made safe as a file name.
+  void (*StartBarFlash)(int which) = nullptr;
+  void (*ScheduleRebroadcast)(const uint8_t* msg, size_t len) = nullptr;
+  void (*NetSendToAddress)(const std::string& ip, uint16_t port, const uint8_t* msg, size_t len,
+                           bool acknowledged) = nullptr;
+  void (*BotItemTaken)(uint8_t column, uint8_t row, uint8_t code, uint16_t player) = nullptr;
+  void (*BotDroppableWeaponTaken)(uint16_t object, uint16_t player) = nullptr;
+  std::string (*SanitizeFileName)(std::string_view text) = nullptr;
+  uint8_t (*FlagAnimFrame)() = nullptr;  // the flag animation frame 0..13 of the frame loop
 };
 
 WorldServices& Services();
