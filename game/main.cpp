@@ -7,6 +7,7 @@
 #include "game/console/console_vars.h"
 #include "game/console/console_typing.h"
 #include "game/console/key_binds.h"
+#include "game/console/object_dump.h"
 #include "game/frame/console_window.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_services.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
   HudLink().DrawChatLine = DrawChatLine;
   InstallConsoleTyping();
   RegisterFrameCommands();
+  RegisterObjectDumpCommands();
   RegisterSoundCommands();
   return vrl::RunProgram(argc, argv);
 }
