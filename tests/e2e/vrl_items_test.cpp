@@ -8,7 +8,7 @@
 
 #include "bmp_pixels.h"
 #include "run_program.h"
-#include "tests/maps/map_builder.h"
+#include "tests/world/map_builder.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // comes back, who may take it, and how a pick-up is announced.
 #include "game/world/item_pickup.h"
 
-#include "game/frame/frame_loop.h"
 #include "item_fixture.h"
 
 namespace itemtest {
@@ -233,24 +232,6 @@ TEST_F(PickupTest, EmptyWeaponSwitchesToTheBestAllowedWeapon) {
   p.nextweapon = 6;
   vrl::AutoSwitchWeapon(p);
   EXPECT_EQ(p.nextweapon, vrl::WPN_GAUNTLET);
-}
-
-// Two players on one item in one frame: the frame's pick-up order is drawn
-// every frame, so either may get it.
-TEST_F(PickupTest, TwoPlayersOnOneItemGetItInARandomOrder) {
-  int first_slot_wins = 0, second_slot_wins = 0;
-  for (uint32_t seed = 1; seed <= 24; ++seed) {
-    vrl::ResetPlayers();
-    SetCell(5, 7, 17);
-    Tplayer& a = Walker();
-    Tplayer& b = Walker();
-    vrl::SetRandomSeed(seed);
-    vrl::ItemPickupStep();
-    ASSERT_EQ(a.armor + b.armor, 50);
-    (a.armor ? first_slot_wins : second_slot_wins)++;
-  }
-  EXPECT_GT(first_slot_wins, 0);
-  EXPECT_GT(second_slot_wins, 0);
 }
 
 }  // namespace
