@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release, runs every one of them and prints one
 # table: benchmark, median of the repetitions, budget, ratio (median over
-# budget; "over" marks a figure beyond its budget).
+# budget; "over" marks a figure beyond its budget). The median is wall-clock
+# time; the cpu column beside it is the benchmark thread's processor time,
+# which tells how much of a figure a busy machine added.
 #
 #   bench/run.sh [REPETITIONS] [FILTER]
 #
@@ -53,21 +55,24 @@ for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         if b.get("error_occurred"):
-            rows.append((b["run_name"], "skipped", "", "", ""))
+            rows.append((b["run_name"], "skipped", "", "", "", ""))
             continue
+        cpu = "-"
         if "figure" in b:
             figure, unit = b["figure"], b.get("label", "")
         else:
             figure, unit = b["real_time"], b.get("time_unit", "ns")
+            if "manual_time" not in b["run_name"]:
+                cpu = "%.3f" % b["cpu_time"]
         budget = b.get("budget", 0)
         ratio = figure / budget if budget else None
-        rows.append((b["run_name"], "%.3f %s" % (figure, unit) if unit else "%.3f" % figure,
+        rows.append((b["run_name"], "%.3f %s" % (figure, unit) if unit else "%.3f" % figure, cpu,
                      "%g" % budget if budget else "-",
                      "%.2f" % ratio if ratio is not None else "-",
                      "over" if ratio is not None and ratio > 1 else ""))
 
 width = max([len(r[0]) for r in rows] + [9])
-print("%-*s %16s %8s %7s" % (width, "benchmark", "median", "budget", "ratio"))
-for name, median, budget, ratio, flag in rows:
-    print("%-*s %16s %8s %7s %s" % (width, name, median, budget, ratio, flag))
+print("%-*s %16s %10s %8s %7s" % (width, "benchmark", "median", "cpu", "budget", "ratio"))
+for name, median, cpu, budget, ratio, flag in rows:
+    print("%-*s %16s %10s %8s %7s %s" % (width, name, median, cpu, budget, ratio, flag))
 PY
