@@ -62,7 +62,9 @@ for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
             figure, unit = b["figure"], b.get("label", "")
         else:
             figure, unit = b["real_time"], b.get("time_unit", "ns")
-            if "manual_time" not in b["run_name"]:
+            if "cpu_ms" in b:
+                cpu = "%.3f" % b["cpu_ms"]
+            elif "manual_time" not in b["run_name"]:
                 cpu = "%.3f" % b["cpu_time"]
         budget = b.get("budget", 0)
         ratio = figure / budget if budget else None

@@ -60,6 +60,7 @@ class Home {
 struct Run {
   bool ok = false;
   double seconds = 0;
+  double cpu_seconds = 0;  // the program's own processor time, user and system
   long peak_kb = 0;
 };
 
@@ -101,6 +102,8 @@ Run RunVrl(const Home& home, const std::vector<std::string>& env_extra, const st
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   r.peak_kb = usage.ru_maxrss;
+  r.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return r;
 }
 
@@ -113,6 +116,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     return;
   }
   const std::string video = state.range(0) == 0 ? "VRL_VIDEO=null" : "VRL_VIDEO=soft";
+  double cpu = 0;
   for (auto _ : state) {
     const Run r = RunVrl(home, {video, "VRL_QUIT_AFTER=1"}, {"+nosound"});
     if (!r.ok) {
@@ -120,7 +124,10 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(r.seconds);
+    cpu += r.cpu_seconds;
   }
+  // The program's processor time per start, in milliseconds.
+  state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
   vrlbench::Budget(state, state.range(0) == 0 ? 300 : 0);
 }
 BENCHMARK(BM_StartupToFirstFrame)
