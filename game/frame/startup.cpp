@@ -404,6 +404,9 @@ bool FormCreate() {
   if (!OpenGraphArchive(1, "graph.d", true) || !OpenGraphArchive(2, "graph2.d", false)) return false;
   if (!StartRenderer(ini)) return false;
   // Textures and fonts; the frame timer may run once the loop starts.
+  // The renderer's copy of each picture is the one drawn (and kept for a
+  // device rebuild), so the table frees its own once uploaded.
+  SetReleaseTexelsAfterUpload(true);
   LoadAllGrafix();
   f.DXTimer.MayProcess = true;
   if (svc.ResetVoteState) svc.ResetVoteState();

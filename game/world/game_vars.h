@@ -17,6 +17,10 @@ struct GameVars {
 #include "game/world/game_vars.def"
 };
 
-GameVars& Vars();
+// One table for the whole run; inline, as every rule reads it.
+inline GameVars& Vars() {
+  static GameVars vars;
+  return vars;
+}
 
 }  // namespace vrl
