@@ -220,21 +220,17 @@ void CaptureStep() {
 
 void GameFrame() {
   auto& f = Frame();
-  // 1.-2.
   f.PowerGraph.SetDrawOffset(0, 0);
   f.PowerGraph.ResetClipRect();
   CheckRModeAllowed();
   PartEngine().Update();
-  // 3.-5.
   StepAnimationPhases();
   if (PrintState().input_guard_frames > 0) --PrintState().input_guard_frames;
   CaptureMouse();
-  // 6.-9.
   PlayerControl();
   CameraStep();
   DrawWorldStep();
   SpecialObjectsStep();
-  // 10.-17.
   ObjectSweepStep(0);
   PlayersStep();
   ItemPickupStep();
@@ -243,7 +239,6 @@ void GameFrame() {
   PlayerLabelsStep();
   GlowsStep();
   ObjectSweepStep(2);
-  // 18.-27.
   LiquidsStep();
   CrosshairsStep();
   BloodMonitorStep();
@@ -254,14 +249,12 @@ void GameFrame() {
   NextPlayerStep();
   ConnectionNoticeStep();
   MagicLevelStep();
-  // 28.-33.
   RemoteCellEffectsStep();
   ServerDutiesStep();
   MatchClockStep();
   TimeLimitStep();
   OverlaysStep();
   ConsoleStep();
-  // 34.-38.
   NetworkStep();
   FadeStep();
   PresentStep();

@@ -169,7 +169,7 @@ void LoadSpecialObject(const TSpecialObject& rec, int& counter) {
       o.targetname = rec.targetname;
       o.nowanim = rec.nowanim;
       o.dir = rec.dir;
-      o.wait = o.lenght;  // word 10 := activetime
+      o.wait = o.lenght;  // word 10 (wait) holds the active time
       break;
     case SOBJ_AREA_TRICKARENA_END:
     case SOBJ_AREA_WATERILLUSION:  // lenght_x, lenght_y
@@ -182,7 +182,7 @@ void LoadSpecialObject(const TSpecialObject& rec, int& counter) {
       o.dir = rec.dir;
       o.wait = rec.wait;
       break;
-    case SOBJ_DOORTRIGGER:  // target, orientation, lenght; word 10 := 5
+    case SOBJ_DOORTRIGGER:  // target, orientation, lenght; word 10 (wait) is 5
       o.target = rec.target;
       o.orient = rec.orient;
       o.lenght = rec.lenght;
