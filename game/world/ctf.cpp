@@ -100,8 +100,8 @@ void ReturnFlagHome(uint8_t team) {
 }
 
 void TouchFlagBase(Tplayer& p, int column, int row) {
-  const uint8_t role = NetworkRole();
-  if (role > 1 || Vars().gametype != GT_CTF || Match().warmupleft != 0) return;
+  // Team games are hosted games: the server decides.
+  if (NetworkRole() != 1 || Vars().gametype != GT_CTF || Match().warmupleft != 0) return;
   if (p.team > 1) return;
   TMapCell* base = MapCell(column, row);
   if (base == nullptr || base->state != 0) return;

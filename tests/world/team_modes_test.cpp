@@ -55,25 +55,24 @@ TEST_F(Ctf, NoCaptureWhileTheOwnFlagIsAway) {
   EXPECT_EQ(vrl::MatchFlow().TeamScores[0], 0);
 }
 
-TEST_F(Ctf, NothingDuringWarmupOnAClientOrForTeamless) {
+TEST_F(Ctf, NothingDuringWarmupOffTheServerOrForTeamless) {
   vrl::Tplayer* blue = AddPlayer("bluey", 0);
   vrl::Tplayer* none = AddPlayer("none", 2);
   vrl::Match().warmupleft = 20;
   vrl::PickupTeamCell(*blue, 6, 0);
   vrl::Match().warmupleft = 0;
-  vrl::Match().netstatus = 2;
-  vrl::PickupTeamCell(*blue, 6, 0);
+  for (uint16_t role : {0, 2}) {
+    vrl::Match().netstatus = role;
+    vrl::PickupTeamCell(*blue, 6, 0);
+  }
   vrl::Match().netstatus = 1;
   vrl::PickupTeamCell(*none, 6, 0);
   vrl::PickupTeamCell(*none, 1, 0);
   EXPECT_EQ(blue->flagcarrier, 0);
   EXPECT_EQ(none->flagcarrier, 0);
   EXPECT_TRUE(vrl::IsFlag41Home());
-  // A local game decides captures as a server does.
-  vrl::Match().netstatus = 0;
-  vrl::PickupTeamCell(*blue, 6, 0);
-  EXPECT_EQ(blue->flagcarrier, 1);
   EXPECT_TRUE(Log().sent.empty());
+  EXPECT_TRUE(Log().sounds.empty());
 }
 
 TEST_F(Ctf, CaptureLimitEndsTheMatch) {
