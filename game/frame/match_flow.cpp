@@ -1,7 +1,9 @@
 #include "game/frame/match_flow.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "common/game_math.h"
 #include "game/frame/camera.h"
@@ -40,12 +42,26 @@ bool LiveRulesRun() { return NetworkRole() <= 1 && !Match().DemoPlaying; }
 // Milliseconds from `from` to `to`, wrap-safe.
 int32_t Elapsed(uint32_t from, uint32_t to) { return static_cast<int32_t>(to - from); }
 
-void DrawBannerText(const std::string& text, int y, uint32_t colour) {
+// Banner texts are formatted into a fixed buffer: nothing is allocated
+// while a frame is drawn.
+struct BannerText {
+  char chars[64];
+  std::string_view View() const { return chars; }
+};
+
+template <typename... Args>
+BannerText Format(const char* format, Args... args) {
+  BannerText t{};
+  std::snprintf(t.chars, sizeof t.chars, format, args...);
+  return t;
+}
+
+void DrawBannerText(std::string_view text, int y, uint32_t colour) {
   const int x = Frame().PowerGraph.Width / 2 - ColorTextWidth(text, kBannerFont) / 2;
   DrawPlainText(text, x, y, kBannerFont, colour);
 }
 
-void DrawScreenCentred(const std::string& text, uint32_t colour) {
+void DrawScreenCentred(std::string_view text, uint32_t colour) {
   DrawBannerText(text, Frame().PowerGraph.Height / 2 - 8, colour);
 }
 
@@ -57,8 +73,8 @@ void TimeWarning(uint8_t kind, bool acknowledged) {
 
 void TimeAlertRecord(uint8_t kind) { WriteDemoRecord(flow_msg::DDEMO_TIMEALERT, &kind, 1); }
 
-std::string OvertimeText(int32_t minutes) {
-  return minutes > 1 ? "Overtime +" + std::to_string(minutes) + " minutes" : "Overtime +1 minute";
+BannerText OvertimeText(int32_t minutes) {
+  return minutes > 1 ? Format("Overtime +%d minutes", static_cast<int>(minutes)) : Format("%s", "Overtime +1 minute");
 }
 
 }  // namespace
@@ -149,18 +165,18 @@ void WarmupFrame() {
   if (v.gametype == GT_TRIXARENA || m.warmupleft <= 250) c = 9;
 
   // Banner.
-  const std::string prefix = std::cos(Frame().FrameTime / 2600.0) < 0 ? "^b" : "";
+  const char* prefix = std::cos(Frame().FrameTime / 2600.0) < 0 ? "^b" : "";
   if (c == 0) {
-    DrawCenteredText(prefix + "Waiting for players", 15, 4);
+    DrawCenteredText(Format("%sWaiting for players", prefix).View(), 15, 4);
   } else if (c == 1) {
-    DrawCenteredText(prefix + "Waiting for opponent", 15, 4);
+    DrawCenteredText(Format("%sWaiting for opponent", prefix).View(), 15, 4);
   } else if (team_game && !both_teams) {
-    DrawCenteredText(prefix + "Waiting for opponents", 15, 4);
+    DrawCenteredText(Format("%sWaiting for opponents", prefix).View(), 15, 4);
   } else {
     const bool from_server = role == 2 || MatchFlow().DemoRecordedRole == 2;
     int32_t n = (m.warmupleft + 50) / 50;
     if (from_server) n = Services().ServerCountdown ? Services().ServerCountdown() : 0;
-    DrawBannerText("Match starts in: " + std::to_string(n), 15, kWhite);
+    DrawBannerText(Format("Match starts in: %d", static_cast<int>(n)).View(), 15, kWhite);
   }
 
   if (role == 1) {
@@ -200,7 +216,7 @@ void DrawMatchBanners() {
   }
   if (state.OvertimeBanner > 0) {
     --state.OvertimeBanner;
-    DrawScreenCentred(OvertimeText(Match().DemoPlaying ? state.RecordedOvertime : Vars().sv_overtime), kRed);
+    DrawScreenCentred(OvertimeText(Match().DemoPlaying ? state.RecordedOvertime : Vars().sv_overtime).View(), kRed);
   }
   const uint32_t now = Frame().FrameTime;
   const int32_t since = Elapsed(MatchEnd().MatchEndTime, now);
