@@ -9,7 +9,7 @@
 
 namespace {
 
-using vrltest::Log;
+using vrltest::RuleRec;
 using vrltest::MatchRulesTest;
 
 class MatchEnd : public MatchRulesTest {};
@@ -47,8 +47,8 @@ TEST_F(MatchEnd, ReportListsScoresAndStatisticsAsWorded) {
   vrl::EndMatch(vrl::END_FRAGLIMIT);
 
   EXPECT_EQ(vrl::MatchFlow().MatchOver, 1);
-  EXPECT_EQ(Log().stats_pages, 1);
-  EXPECT_EQ(Count(Log().sounds, 17), 1);  // the end sound
+  EXPECT_EQ(RuleRec().stats_pages, 1);
+  EXPECT_EQ(Count(RuleRec().sounds, 17), 1);  // the end sound
   const auto lines = Printed();
   // The header ends with the date and time, whose format tests do not pin.
   bool header = false;
@@ -79,7 +79,7 @@ TEST_F(MatchEnd, ReportListsScoresAndStatisticsAsWorded) {
   EXPECT_EQ(gauntlet_lines, 1);
   // A local game's deciding side prints no reason line of its own here.
   EXPECT_FALSE(WasPrinted("^3Fraglimit hit."));
-  EXPECT_TRUE(Log().sent.empty());
+  EXPECT_TRUE(RuleRec().sent.empty());
 }
 
 TEST_F(MatchEnd, TeamGamesAddTheirScoreLines) {
@@ -109,7 +109,7 @@ TEST_F(MatchEnd, TrixFinishIsQuiet) {
   AddPlayer("runner", 2, 0, 1, 0, 0);
   vrl::EndMatch(vrl::END_TRIXFINISH);
   EXPECT_EQ(vrl::MatchFlow().MatchOver, 1);
-  EXPECT_EQ(Count(Log().sounds, 17), 0);
+  EXPECT_EQ(Count(RuleRec().sounds, 17), 0);
   for (const auto& l : Printed()) {
     EXPECT_NE(l.rfind("^2Scores", 0), 0u) << l;
     EXPECT_NE(l.rfind("Stats for", 0), 0u) << l;
@@ -129,7 +129,7 @@ TEST_F(MatchEnd, ServerTellsTheClientsInOrder) {
   p->damagetaken = 77;
   AddPlayer("q", 0, 1, 0x22);
   vrl::EndMatch(vrl::END_CAPTURELIMIT);
-  const auto& sent = Log().sent;
+  const auto& sent = RuleRec().sent;
   ASSERT_EQ(sent.size(), 5u);
   EXPECT_EQ(sent[0], (std::vector<uint8_t>{0x3B, 5, 0, 2, 0}));
   EXPECT_EQ(sent[1], (std::vector<uint8_t>{0x16, 0, 0x41, 0x01}));
@@ -143,7 +143,7 @@ TEST_F(MatchEnd, ServerTellsTheClientsInOrder) {
   EXPECT_EQ(sent[2][53], 9);   // frags
   EXPECT_EQ(sent[2][57], 77);  // damage taken
   EXPECT_EQ(sent[4], (std::vector<uint8_t>{0x17, vrl::END_CAPTURELIMIT, 1}));
-  for (bool ack : Log().acknowledged) EXPECT_TRUE(ack);
+  for (bool ack : RuleRec().acknowledged) EXPECT_TRUE(ack);
 }
 
 TEST_F(MatchEnd, DominationScoreIsSentAsShown) {
@@ -169,7 +169,7 @@ TEST_F(MatchEnd, ClientPrintsTheReason) {
     vrl::EndMatch(c.reason);
     EXPECT_TRUE(WasPrinted(c.line)) << c.line;
   }
-  EXPECT_TRUE(Log().sent.empty());
+  EXPECT_TRUE(RuleRec().sent.empty());
 }
 
 TEST_F(MatchEnd, TieNeedsTwoPlayersOnTheBestScore) {
@@ -206,7 +206,7 @@ TEST_F(MatchEnd, LeadAnnouncerSpeaksOnlyOnChanges) {
   auto& flow = vrl::MatchFlow();
   vrl::UpdateLeadAnnouncer();  // first state: silent
   EXPECT_EQ(flow.LeadState, 3);
-  EXPECT_TRUE(Log().sounds.empty());
+  EXPECT_TRUE(RuleRec().sounds.empty());
   vrl::Player(0)->frags = 2;
   vrl::UpdateLeadAnnouncer();
   vrl::UpdateLeadAnnouncer();
@@ -214,14 +214,14 @@ TEST_F(MatchEnd, LeadAnnouncerSpeaksOnlyOnChanges) {
   vrl::UpdateLeadAnnouncer();
   other->frags = 2;
   vrl::UpdateLeadAnnouncer();
-  EXPECT_EQ(Log().sounds, (std::vector<int>{61, 62, 63}));  // taken, lost, tied
+  EXPECT_EQ(RuleRec().sounds, (std::vector<int>{61, 62, 63}));  // taken, lost, tied
   EXPECT_EQ(flow.FragBarOwn, 2);
   EXPECT_EQ(flow.FragBarBest, 2);
   // Off with the announcer switched off; the frag bar still follows.
   vrl::Vars().announcer = 0;
   other->frags = 9;
   vrl::UpdateLeadAnnouncer();
-  EXPECT_EQ(Log().sounds.size(), 3u);
+  EXPECT_EQ(RuleRec().sounds.size(), 3u);
   EXPECT_EQ(flow.FragBarBest, 9);
 }
 
@@ -234,10 +234,10 @@ TEST_F(MatchEnd, DominationLeadNeedsTwoShownPoints) {
   flow.LeadState = 3;
   flow.TeamScores[1] = 3;  // blue: 1 shown point ahead
   vrl::UpdateLeadAnnouncer();
-  EXPECT_TRUE(Log().sounds.empty());
+  EXPECT_TRUE(RuleRec().sounds.empty());
   flow.TeamScores[1] = 6;  // 2 ahead
   vrl::UpdateLeadAnnouncer();
-  EXPECT_EQ(Log().sounds, (std::vector<int>{65}));  // blue leads
+  EXPECT_EQ(RuleRec().sounds, (std::vector<int>{65}));  // blue leads
   EXPECT_EQ(flow.FragBarOwn, 2);
 }
 

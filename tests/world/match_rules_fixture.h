@@ -29,7 +29,7 @@ struct RuleLog {
   int stats_pages = 0;
 };
 
-inline RuleLog& Log() {
+inline RuleLog& RuleRec() {
   static RuleLog log;
   return log;
 }
@@ -38,20 +38,20 @@ class MatchRulesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vrl::ResetWorld();
-    Log() = RuleLog{};
+    RuleRec() = RuleLog{};
     auto& sv = vrl::Services();
-    sv.PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
+    sv.PlaySoundAt = [](int id, double, double) { RuleRec().sounds.push_back(id); };
     sv.NetSendToAll = [](const uint8_t* m, size_t n, bool ack) {
-      Log().sent.emplace_back(m, m + n);
-      Log().acknowledged.push_back(ack);
+      RuleRec().sent.emplace_back(m, m + n);
+      RuleRec().acknowledged.push_back(ack);
     };
-    sv.DemoRecording = [] { return Log().recording; };
+    sv.DemoRecording = [] { return RuleRec().recording; };
     sv.DemoWriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
       std::vector<uint8_t> r{kind};
       r.insert(r.end(), b, b + n);
-      Log().records.push_back(r);
+      RuleRec().records.push_back(r);
     };
-    sv.ShowStatsPage = [] { ++Log().stats_pages; };
+    sv.ShowStatsPage = [] { ++RuleRec().stats_pages; };
     vrl::Match().warmupleft = 0;
   }
   void TearDown() override { vrl::ResetWorld(); }
@@ -110,12 +110,12 @@ class MatchRulesTest : public ::testing::Test {
     return n;
   }
   static const std::vector<uint8_t>* SentOfKind(uint8_t kind) {
-    for (const auto& m : Log().sent)
+    for (const auto& m : RuleRec().sent)
       if (!m.empty() && m[0] == kind) return &m;
     return nullptr;
   }
   static const std::vector<uint8_t>* RecordOfKind(uint8_t kind) {
-    for (const auto& r : Log().records)
+    for (const auto& r : RuleRec().records)
       if (!r.empty() && r[0] == kind) return &r;
     return nullptr;
   }

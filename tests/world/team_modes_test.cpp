@@ -11,7 +11,7 @@
 
 namespace {
 
-using vrltest::Log;
+using vrltest::RuleRec;
 using vrltest::MatchRulesTest;
 
 class Ctf : public MatchRulesTest {
@@ -32,7 +32,7 @@ TEST_F(Ctf, RedPlayerTakesTheBlueFlagAndCapturesAtHome) {
   EXPECT_EQ(red->flagcarrier, 1);
   EXPECT_EQ(Cell(1, 0).state, 1);
   EXPECT_FALSE(vrl::IsFlag40Home());
-  EXPECT_EQ(Count(Log().sounds, 69), 1);
+  EXPECT_EQ(Count(RuleRec().sounds, 69), 1);
   ASSERT_NE(SentOfKind(0x33), nullptr);
   EXPECT_EQ(*SentOfKind(0x33), (std::vector<uint8_t>{0x33, 1, 0, 0x01, 0x01}));
   vrl::PickupTeamCell(*red, 6, 0);
@@ -41,7 +41,7 @@ TEST_F(Ctf, RedPlayerTakesTheBlueFlagAndCapturesAtHome) {
   EXPECT_EQ(vrl::MatchFlow().TeamScores[0], 1);  // red captures first
   EXPECT_EQ(vrl::MatchFlow().TeamScores[1], 0);
   EXPECT_TRUE(vrl::IsFlag40Home());
-  EXPECT_EQ(Count(Log().sounds, 67), 1);
+  EXPECT_EQ(Count(RuleRec().sounds, 67), 1);
   ASSERT_NE(SentOfKind(0x3B), nullptr);
   EXPECT_EQ(*SentOfKind(0x3B), (std::vector<uint8_t>{0x3B, 1, 0, 0, 0}));
 }
@@ -71,8 +71,8 @@ TEST_F(Ctf, NothingDuringWarmupOffTheServerOrForTeamless) {
   EXPECT_EQ(blue->flagcarrier, 0);
   EXPECT_EQ(none->flagcarrier, 0);
   EXPECT_TRUE(vrl::IsFlag41Home());
-  EXPECT_TRUE(Log().sent.empty());
-  EXPECT_TRUE(Log().sounds.empty());
+  EXPECT_TRUE(RuleRec().sent.empty());
+  EXPECT_TRUE(RuleRec().sounds.empty());
 }
 
 TEST_F(Ctf, CaptureLimitEndsTheMatch) {
@@ -96,7 +96,7 @@ TEST_F(Ctf, OnlyACarrierDropsAFlag) {
   red->dir = 3;
   vrl::DropCarriedFlag(red);  // carries nothing
   for (int i = 0; i < vrl::kMaxObjects; ++i) ASSERT_EQ(vrl::GameObject(i)->dead, vrl::kObjFree);
-  EXPECT_TRUE(Log().sent.empty());
+  EXPECT_TRUE(RuleRec().sent.empty());
 
   red->flagcarrier = 1;
   vrl::Vars().gametype = vrl::GT_TEAMPLAY;  // not capture the flag: nothing
@@ -139,7 +139,7 @@ TEST_F(Ctf, OnlyACarrierDropsAFlag) {
 TEST_F(Ctf, DropWithoutAPlayerOnlyReports) {
   vrl::DropCarriedFlag(nullptr);
   EXPECT_TRUE(WasPrinted("ERROR: ctf error. flag carrier is null"));
-  EXPECT_TRUE(Log().sent.empty());
+  EXPECT_TRUE(RuleRec().sent.empty());
 }
 
 TEST_F(Ctf, MessagesByViewer) {
@@ -196,7 +196,7 @@ TEST_F(Domination, TouchCapturesWithAPause) {
   vrl::PickupTeamCell(*red, 1, 0);
   EXPECT_EQ(Cell(1, 0).state, 1);
   EXPECT_DOUBLE_EQ(Cell(1, 0).pickupfx, 25.0);
-  EXPECT_EQ(Log().sounds, (std::vector<int>{70, 71}));
+  EXPECT_EQ(RuleRec().sounds, (std::vector<int>{70, 71}));
   ASSERT_NE(SentOfKind(0x3D), nullptr);
   EXPECT_EQ(*SentOfKind(0x3D), (std::vector<uint8_t>{0x3D, 1, 0, 1}));
   // During the pause a blue player cannot take it back.
@@ -211,20 +211,20 @@ TEST_F(Domination, TouchCapturesWithAPause) {
 }
 
 TEST_F(Domination, SetOwnerRefusesCellsAndTeamsFromOutside) {
-  Log().recording = true;
+  RuleRec().recording = true;
   vrl::SetDomPointOwner(1, 1, 1, vrl::dom_msg::MMP_DOMCAPTURE);    // not a point
   vrl::SetDomPointOwner(1, 0, 3, vrl::dom_msg::MMP_DOMCAPTURE);    // no such team
   vrl::SetDomPointOwner(250, 250, 1, vrl::dom_msg::MMP_DOMSTATE);  // outside the map
   vrl::SetDomPointOwner(-1, 0, 1, vrl::dom_msg::MMP_DOMSTATE);
   EXPECT_EQ(Cell(1, 1).state, 0);
   EXPECT_EQ(Cell(1, 0).state, 2);
-  EXPECT_TRUE(Log().sounds.empty());
-  EXPECT_TRUE(Log().records.empty());
+  EXPECT_TRUE(RuleRec().sounds.empty());
+  EXPECT_TRUE(RuleRec().records.empty());
   // A silent state sets the owner without sound, record or message.
   vrl::SetDomPointOwner(2, 1, 0, vrl::dom_msg::MMP_DOMSTATE);
   EXPECT_EQ(Cell(2, 1).state, 0);
-  EXPECT_TRUE(Log().sounds.empty());
-  EXPECT_TRUE(Log().sent.empty());
+  EXPECT_TRUE(RuleRec().sounds.empty());
+  EXPECT_TRUE(RuleRec().sent.empty());
   vrl::SetDomPointOwner(2, 1, 1, vrl::dom_msg::MMP_DOMCAPTURE);
   ASSERT_NE(RecordOfKind(68), nullptr);
   EXPECT_EQ(*RecordOfKind(68), (std::vector<uint8_t>{68, 2, 1, 1}));
@@ -241,7 +241,7 @@ TEST_F(Domination, ScoresOncePerSecondAndEndsAtTheLimit) {
   EXPECT_EQ(flow.MatchOver, 0);
   // A message for every change of the shown score, not of the counter.
   int score_messages = 0;
-  for (const auto& m : Log().sent) score_messages += m[0] == 0x3E ? 1 : 0;
+  for (const auto& m : RuleRec().sent) score_messages += m[0] == 0x3E ? 1 : 0;
   EXPECT_EQ(score_messages, 99);
   vrl::DominationFrame();
   EXPECT_EQ(flow.MatchOver, 1);
@@ -253,7 +253,7 @@ TEST_F(Domination, OnePointScoresAThirdOfAShownPoint) {
   for (int second = 0; second < 3; ++second) vrl::DominationFrame();
   EXPECT_EQ(vrl::MatchFlow().TeamScores[1], 3);
   int score_messages = 0;
-  for (const auto& m : Log().sent) score_messages += m[0] == 0x3E ? 1 : 0;
+  for (const auto& m : RuleRec().sent) score_messages += m[0] == 0x3E ? 1 : 0;
   EXPECT_EQ(score_messages, 1);
 }
 
