@@ -22,6 +22,7 @@ struct UploadState {
   TextureTable table;
   std::vector<Uploaded> images = std::vector<Uploaded>(kImageSlots);
   std::vector<Uploaded> fonts = std::vector<Uploaded>(kFontCount);
+  bool release_texels = false;
 };
 
 UploadState& State() {
@@ -29,7 +30,7 @@ UploadState& State() {
   return s;
 }
 
-void Sync(const TAGFImage& src, Uploaded& dst) {
+void Sync(TAGFImage& src, Uploaded& dst) {
   if (dst.synced && dst.generation == src.Generation) return;
   auto& graph = Frame().PowerGraph;
   dst.image.Finalize(graph);
@@ -44,6 +45,7 @@ void Sync(const TAGFImage& src, Uploaded& dst) {
   const size_t texels = static_cast<size_t>(src.TextureWidth) * static_cast<size_t>(src.TextureHeight);
   for (size_t i = 0; i < src.Textures.size(); ++i)
     if (src.Textures[i].size() >= texels) dst.image.Upload(graph, static_cast<int>(i), src.Textures[i].data());
+  if (State().release_texels) src.ReleaseTexels();
 }
 
 }  // namespace
@@ -72,6 +74,8 @@ void UploadAllTextures() {
   for (int i = 0; i < kImageSlots; ++i) Img(i);
   for (int i = 0; i < kFontCount; ++i) FontImg(i);
 }
+
+void SetReleaseTexelsAfterUpload(bool release) { State().release_texels = release; }
 
 void LoadAllGrafix() {
   auto& f = Frame();
