@@ -17,6 +17,9 @@
 #include "game/frame/hud.h"
 #include "game/frame/local_player.h"
 #include "game/world/combat.h"
+#include "game/world/ctf.h"
+#include "game/world/domination.h"
+#include "game/world/match_end.h"
 #include "game/frame/main_window.h"
 #include "game/frame/program.h"
 #include "game/frame/screen_install.h"
@@ -128,6 +131,23 @@ void InstallWorldLinks() {
   ws.SanitizeFileName = [](std::string_view text) { return SanitizeFileName(text); };
 }
 
+// The match rules: the end of a match, the flag drop and the domination
+// reset that the damage rule and the map reset call, and the statistics
+// page the end of a match raises.
+void InstallMatchRules() {
+  auto& links = Links();
+  links.EndMatch = EndMatch;
+  links.IsScoreTied = IsScoreTied;
+  links.DropCarriedFlag = [](Tplayer& p) { DropCarriedFlag(&p); };
+  Hooks().ResetDomPoints = ResetDomPoints;
+  Services().ShowStatsPage = [] {
+    auto& hud = Hud();
+    hud.ShowStats = 1;
+    hud.StatsSlideX = static_cast<int16_t>(Frame().PowerGraph.Width);
+    hud.StatsSlide2X = 0;
+  };
+}
+
 void InstallSoundHost() {
   auto& sh = SoundHostServices();
   sh.ScreenWidth = [] { return Frame().PowerGraph.Width; };
@@ -150,6 +170,7 @@ int main(int argc, char** argv) {
   InstallConsoleLinks();
   InstallSoundHost();
   InstallWorldLinks();
+  InstallMatchRules();
   InstallScreenDrawing();
   InstallEffectServices();
   InstallGameWiring();

@@ -8,6 +8,8 @@
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/game_wiring.h"
+#include "game/frame/match_clock.h"
+#include "game/frame/match_flow.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/particles.h"
 #include "game/frame/player_markers.h"
@@ -192,10 +194,21 @@ void RemoteCellEffectsStep() {
   }
 }
 
-void ServerDutiesStep() { Call(FrameSvc().ServerDuties); }
-void MatchClockStep() { Call(FrameSvc().MatchClock); }
-void TimeLimitStep() { Call(FrameSvc().TimeLimit); }
-void OverlaysStep() { Call(FrameSvc().DrawOverlays); }
+void ServerDutiesStep() { ServerMatchDuties(); }
+
+void MatchClockStep() {
+  MatchClockFrame();
+  TimeWarnings();
+}
+
+void TimeLimitStep() { TimeLimitFrame(); }
+
+void OverlaysStep() {
+  DrawStartHint();
+  WarmupFrame();
+  DrawMatchBanners();
+  Call(FrameSvc().DrawOverlays);
+}
 void ConsoleStep() { Call(FrameSvc().DrawConsole); }
 
 void NetworkStep() {

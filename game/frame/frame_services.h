@@ -45,10 +45,15 @@ struct FrameServices {
   void (*DemoFrame)() = nullptr;
   void (*BotFrame)() = nullptr;          // SendPlayersToBotDll and DLL_MainLoop
   void (*NormalizeBotAngle)(int slot) = nullptr;
-  void (*ServerDuties)() = nullptr;      // map change after the match end, vote tally
-  void (*MatchClock)() = nullptr;        // ping time-out, clock, per-second duties, warnings
-  void (*TimeLimit)() = nullptr;         // time limit, overtime, sudden death
-  void (*DrawOverlays)() = nullptr;      // overlays, warm-up banner, scoreboards, in-game menus
+  void (*VoteFrame)() = nullptr;         // server: tallies the running vote
+  bool (*VoteActive)() = nullptr;        // [false] a vote runs
+  // The per-second duties' time-out drop of a silent remote player: the
+  // server's list of dropped players, the lobby's player count and the bot
+  // plug-in's DLL_SYSTEM_RemovePlayer.
+  void (*RememberDroppedPlayer)(const std::string& name, const std::string& model, int32_t frags) = nullptr;
+  void (*LobbySetPlayers)(int count) = nullptr;
+  void (*BotRemovePlayer)(uint16_t dxid) = nullptr;
+  void (*DrawOverlays)() = nullptr;      // overlays, scoreboards, in-game menus
   void (*DrawConsole)() = nullptr;
   void (*SyncFrame)() = nullptr;
   void (*FadeStep)() = nullptr;

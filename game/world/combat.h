@@ -11,6 +11,7 @@
 #include "common/game_math.h"
 
 #include "game/world/game_objects.h"
+#include "game/world/match_end.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 
@@ -33,9 +34,6 @@ enum : uint8_t {
   DIE_PAIN = 5, DIE_DROWN = 6, DIE_OWNPLASMA = 7
 };
 
-// Match-end reasons passed to EndMatch.
-constexpr uint8_t END_FRAGLIMIT = 1;
-constexpr uint8_t END_SUDDENDEATH = 5;
 
 // Fixed sound ids played by these rules (the numbering of the sound folder).
 namespace combat_snd {

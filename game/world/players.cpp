@@ -5,6 +5,7 @@
 
 #include "game/world/console_print.h"
 #include "game/world/game_objects.h"
+#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/world_services.h"
 
@@ -76,6 +77,27 @@ void RemovePlayer(int slot) {
   ClearObjectOwners(PlayerHandle::Of(Player(slot)));
   s.occupied[static_cast<size_t>(slot)] = false;
   s.players[static_cast<size_t>(slot)] = Tplayer{};
+}
+
+namespace {
+
+const Tplayer* PlayerAtThisMachine() {
+  if (Match().DemoPlaying) return Player(MatchFlow().FollowedPlayer);
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (const Tplayer* p = Player(slot); p != nullptr && p->remote == 0) return p;
+  return nullptr;
+}
+
+}  // namespace
+
+uint16_t LocalPlayerId() {
+  const Tplayer* p = PlayerAtThisMachine();
+  return p != nullptr ? p->dxid : 0;
+}
+
+uint8_t LocalPlayerTeam() {
+  const Tplayer* p = PlayerAtThisMachine();
+  return p != nullptr ? p->team : 2;
 }
 
 uint8_t CountRedPlayers() { return CountTeam(1); }

@@ -193,6 +193,12 @@ uint8_t CountBluePlayers();
 int16_t GetRedTeamScore();
 int16_t GetBlueTeamScore();
 
+// The player at this machine: the first slot steered here (not remote), or
+// while a demo plays the player the view follows. Its id (0 when there is
+// none) and its team (2 when there is none).
+uint16_t LocalPlayerId();
+uint8_t LocalPlayerTeam();
+
 void ResetPlayers();  // tests: every slot empty and zeroed
 
 }  // namespace vrl

@@ -36,6 +36,9 @@ struct WorldServices {
   void (*RenderSurfaceSize)(int& width, int& height) = nullptr;
   void (*SetViewOffset)(int x, int y) = nullptr;  // ViewOffsetX, ViewOffsetY
   void (*HideStatsPage)() = nullptr;              // ShowStats := 0
+  // The end of a match raises the statistics page: ShowStats 1, its right
+  // panel's edge at the surface's width and its left panel's at 0.
+  void (*ShowStatsPage)() = nullptr;
   void (*StartBrickEffect)() = nullptr;
   void (*ResetBrickEffect)() = nullptr;
   // The palette texture (slot 48) is freed and loaded again from
