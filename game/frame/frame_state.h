@@ -73,8 +73,7 @@ struct FrameState {
   uint8_t ChatOpen = 0;
   uint8_t MenuEditActive = 0;
   uint8_t GameMenuShown = 0;
-  uint8_t GameMenuRow = 0;
-  uint8_t TeamMenuShown = 0;
+  uint8_t GameMenuRow = 0;  // also the highlighted row of the team choice (ControlFrame().TeamMenuShown)
   uint32_t KeyLockUntil = 0;
 
   // Shutdown and main window.

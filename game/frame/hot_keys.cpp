@@ -11,6 +11,7 @@
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
+#include "game/world/player_io.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -101,7 +102,8 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
     }
   }
   // 10. The join choice overlay.
-  if (f.TeamMenuShown == 1 && *ci.ConsoleOpen == 0 && f.GameMenuShown == 0) {
+  auto& team_menu = ControlFrame().TeamMenuShown;
+  if (team_menu == 1 && *ci.ConsoleOpen == 0 && f.GameMenuShown == 0) {
     if (key == kKeyDown && f.GameMenuRow < 2) ++f.GameMenuRow;
     if (key == kKeyUp && f.GameMenuRow > 0) --f.GameMenuRow;
     if (key == kKeyEnter) {
@@ -121,7 +123,7 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
       f.GameMenuShown = 0;
       if (team) {
         if (row == 1) {
-          f.TeamMenuShown = 1;
+          ControlFrame().TeamMenuShown = 1;
           f.GameMenuRow = 0;
         } else if (row == 2) {
           ConsoleExecuteQuiet("restart");
