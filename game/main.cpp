@@ -115,6 +115,7 @@ void RegisterFrameCommands() {
 void InstallWorldLinks() {
   auto& ws = Services();
   ws.FrameTime = [] { return Frame().FrameTime; };
+  ws.ReloadPaletteTexture = ReloadPaletteTexture;
   ws.ImagePatternSize = [](int slot, int& w, int& h) {
     const PowerImage& img = Img(slot);
     w = img.pattern_width;

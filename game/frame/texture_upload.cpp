@@ -8,6 +8,7 @@
 #include "game/frame/frame_state.h"
 #include "game/sound/sound_host.h"
 #include "game/world/console_print.h"
+#include "game/world/map_grid.h"
 
 namespace vrl {
 namespace {
@@ -73,7 +74,9 @@ void UploadAllTextures() {
   for (int i = 0; i < kFontCount; ++i) FontImg(i);
 }
 
-void LoadAllGrafix() {
+namespace {
+
+GrafixSources Sources() {
   auto& f = Frame();
   GrafixSources src;
   src.archive1 = OpenArchive(1);
@@ -83,8 +86,26 @@ void LoadAllGrafix() {
   src.opaque_format = f.OpaqueFormat;
   src.alpha_format = f.AlphaFormat;
   src.report = [](const std::string& line) { ConsolePrint(line); };
-  LoadGrafix(State().table, src);
+  // The loaded map's own brick palette, when it brought one.
+  const auto& info = MapInfo();
+  if (info.CustomPalette) {
+    src.palette = &info.PaletteStream;
+    src.palette_transparent = info.PaletteTransparent != 0;
+    src.palette_transparent_colour = info.PaletteTransColor;
+  }
+  return src;
+}
+
+}  // namespace
+
+void LoadAllGrafix() {
+  LoadGrafix(State().table, Sources());
   UploadAllTextures();
+}
+
+void ReloadPaletteTexture() {
+  LoadMapPalette(State().table, Sources());
+  Img(IMG_PALETTE);
 }
 
 void FinalizeAll() {

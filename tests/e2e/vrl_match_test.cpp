@@ -144,4 +144,44 @@ TEST(VrlMatch, FixedCameraOnlyOnAOneScreenMap) {
   }
 }
 
+// A team game opens the team choice: Down picks the red row, Enter joins
+// it, and the player then moves with his keys.
+TEST(VrlMatch, TeamChoiceByKeysThenThePlayerMoves) {
+  const std::string choose = "50 key down downarrow\n51 key up downarrow\n60 key down enter\n61 key up enter\n";
+  CapturedRun runs[2];
+  const std::string scripts[2] = {choose, choose + "70 key down rightarrow\n110 key up rightarrow\n"};
+  for (int i = 0; i < 2; ++i) {
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    runs[i].run = vrltest::RunVrl(dir, home, {"+nosound"}, MatchEnv(WriteScript(dir, "input.txt", scripts[i]), "soft", 120),
+                                  "map ctf1 ctf\ncl_avimode 1\ncl_avidemo\n");
+    ASSERT_EQ(runs[i].run.exit_code, 0) << runs[i].run.out;
+    EXPECT_TRUE(runs[i].run.Has("console: player joined RED team")) << runs[i].run.out;
+    const std::string path = vrltest::LastCapture(home);
+    ASSERT_TRUE(!path.empty() && vrltest::LoadBmp24(path, runs[i].last)) << runs[i].run.out;
+  }
+  const Columns moved = DifferingColumns(runs[0].last, runs[1].last);
+  EXPECT_LE(moved.first, moved.last) << "the move key changed nothing after the team was chosen";
+}
+
+// A map with its own brick palette draws its walls from it, also after the
+// textures were loaded again by a device restart. Without the background
+// picture, the walls are most of what is not black above the HUD.
+TEST(VrlMatch, AMapsOwnBrickPaletteDrawsItsWalls) {
+  for (const std::string restart : {"", "vid_restart\n"}) {
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "rail1"},
+                                         MatchEnv(WriteScript(dir, "input.txt", "# no input\n"), "soft", 20),
+                                         restart + "drawbackground 0\ncl_avimode 1\ncl_avidemo\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    vrltest::Frame24 last;
+    ASSERT_TRUE(vrltest::LoadBmp24(vrltest::LastCapture(home), last)) << r.out;
+    int lit = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < last.w; ++x) lit += last.At(x, y) != 0 ? 1 : 0;
+    EXPECT_GT(lit, 20000) << "walls missing (" << restart << ")";
+  }
+}
+
 }  // namespace
