@@ -13,6 +13,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/particles.h"
 #include "game/frame/player_markers.h"
+#include "game/frame/requested_screens.h"
 #include "game/frame/team_choice.h"
 #include "game/frame/world_draw.h"
 #include "game/sound/music.h"
@@ -190,7 +191,7 @@ void PlayerLabelsStep() { DrawPlayerLabels(); }
 void GlowsStep() { DrawPlayerGlows(); }
 void LiquidsStep() { DrawLiquids(); }
 void CrosshairsStep() { DrawCrosshairs(); }
-void BloodMonitorStep() {}
+void RequestedScreensStep() { DrawRequestedScreens(); }
 void StatusBarsStep() { DrawStatusBars(); }
 void HudStep() { Call(FrameSvc().DrawHud); }
 void DemoStep() { Call(FrameSvc().DemoFrame); }
@@ -221,6 +222,7 @@ void MatchClockStep() { Call(FrameSvc().MatchClock); }
 void TimeLimitStep() { Call(FrameSvc().TimeLimit); }
 void OverlaysStep() {
   Call(FrameSvc().DrawOverlays);
+  DrawMoveDebug();
   TeamChoiceFrame();
 }
 void ConsoleStep() { Call(FrameSvc().DrawConsole); }
@@ -273,7 +275,7 @@ void GameFrame() {
   // 18.-27.
   LiquidsStep();
   CrosshairsStep();
-  BloodMonitorStep();
+  RequestedScreensStep();
   StatusBarsStep();
   HudStep();
   DemoStep();

@@ -6,6 +6,7 @@
 
 #include "game/assets/vtdb.h"
 #include "game/frame/frame_state.h"
+#include "game/sound/models.h"
 #include "game/sound/sound_host.h"
 #include "game/world/console_print.h"
 #include "game/world/map_grid.h"
@@ -101,6 +102,10 @@ GrafixSources Sources() {
 void LoadAllGrafix() {
   LoadGrafix(State().table, Sources());
   UploadAllTextures();
+  // After a device rebuild the model table is scanned again: every entry
+  // loses its Loaded mark, so the next AssignPlayerModel loads its sheets
+  // into the same slots. At start-up the sequence scans later itself.
+  if (Frame().Started) LoadModels();
 }
 
 void ReloadPaletteTexture() {

@@ -25,7 +25,7 @@ const PowerImage& FontImg(int font);
 void UploadAllTextures();
 
 // Tmainform.LoadGrafix: the named slots and fonts from the archives, then
-// the upload.
+// the upload; once the start-up is over, the player models are rescanned.
 void LoadAllGrafix();
 // Slot 48 again from the loaded map's brick palette (MapInfo's
 // PaletteStream), or empty when the map has none: the map loader's hook.
