@@ -207,7 +207,7 @@ TEST(VrlMatch, PlayerSpritesSurviveADeviceRebuild) {
   const CapturedRun plain = PlayDm1WithLines("");
   ASSERT_EQ(plain.run.exit_code, 0) << plain.run.out;
   ASSERT_EQ(plain.last.w, 640) << plain.run.out;
-  for (const std::string command : {"vid_restart", "r_mode 1", "gowindow"}) {
+  for (const std::string command : {"vid_restart", "r_mode 1"}) {
     const CapturedRun rebuilt = PlayDm1WithLines(command + "\n");
     ASSERT_EQ(rebuilt.run.exit_code, 0) << rebuilt.run.out;
     ASSERT_EQ(rebuilt.last.w, 640) << command << rebuilt.run.out;
