@@ -54,7 +54,6 @@ void InstallFrameServices() {
   fs.ExecConfig = [](const std::string& name) { ExecConfig(name, true); };
   fs.WriteConfig = [](const std::string& name) {
     Console().DontSaveConfig = Frame().DontSaveConfig;
-    Console().ProtectedSwitch = HasSwitch("protected") ? 1 : 0;
     WriteConfig(name);
   };
   fs.RunKeyBind = [](int key) { RunKeyBind(key); };
@@ -76,7 +75,7 @@ void InstallConsoleLinks() {
   cs.SetTimerRate = [](int fps) { Frame().DXTimer.SetFPS(fps); };
   cs.ReloadPlayerModels = [] { ReloadPlayerModels(); };
   cs.CloseMainWindow = [] { RequestClose(); };
-  cs.HalfQuit = [] { Frame().DXTimer.MayProcess = false; };
+  cs.HalfQuit = HalfQuit;
   cs.Mp3Playing = [] { return Mp3Playing(); };
   cs.ClearShowNickTimer = [] { Hud().ShowNickTimer = 0; };
   cs.ShowMapInfo = [] { MatchFlow().MapInfoTimer = 8; };
@@ -108,6 +107,9 @@ void RegisterFrameCommands() {
   RegisterConsoleCommand("r_mode", [](const ConsoleLine& line) { RModeCommand(line.word1); });
   RegisterConsoleCommand("zoomwindow", [](const ConsoleLine&) { ZoomWindow(); });
   RegisterConsoleCommand("minimize", [](const ConsoleLine&) { MinimizeWindow(); });
+  RegisterConsoleCommand("r", [](const ConsoleLine&) { WindowSizesCommand(); });
+  RegisterConsoleCommand("rr", [](const ConsoleLine&) { BigWindowCommand(); });
+  RegisterConsoleCommand("test90", [](const ConsoleLine&) { SmallWindowCommand(); });
   RegisterConsoleCommand("wireframe", [](const ConsoleLine&) { WireframeCommand(); });
   RegisterConsoleCommand("r_displayrefresh", [](const ConsoleLine& line) {
     int32_t hz = 0;
@@ -119,6 +121,7 @@ void RegisterFrameCommands() {
 void InstallWorldLinks() {
   auto& ws = Services();
   ws.FrameTime = [] { return Frame().FrameTime; };
+  ws.ReloadPaletteTexture = ReloadPaletteTexture;
   ws.ImagePatternSize = [](int slot, int& w, int& h) {
     const PowerImage& img = Img(slot);
     w = img.pattern_width;

@@ -148,6 +148,21 @@ std::string CustomPicture(const GrafixSources& src, int slot) {
 
 }  // namespace
 
+void LoadMapPalette(TextureTable& t, const GrafixSources& src) {
+  TAGFImage& pal = t.Images[IMG_PALETTE];
+  pal.Finalize();
+  // The map's own brick palette, cut like the built-in bricks.
+  if (src.palette == nullptr || src.palette->empty()) return;
+  try {
+    if (pal.LoadFromStream(src.palette->data(), src.palette->size(), 32, 16, 256, 256, FMT_A1R5G5B5) == 0 &&
+        src.palette_transparent)
+      pal.SetColorKey(src.palette_transparent_colour);
+  } catch (const ImageLoadError& e) {
+    if (src.report) src.report(std::string("^1") + e.what() + " (map palette)");
+    pal.Finalize();
+  }
+}
+
 void LoadGrafix(TextureTable& t, const GrafixSources& src) {
   // Every slot has one source, so the archive records can be decoded
   // first, together; the pictures from files follow in the usual order.
@@ -165,18 +180,7 @@ void LoadGrafix(TextureTable& t, const GrafixSources& src) {
     const NamedSlot& s = NamedSlots()[i];
     if (!custom[i].empty()) LoadWhole(t, src, s.slot, custom[i], ResolveFormat(src, s.format));
     if (s.slot == IMG_FLAG) {
-      // The map's own brick palette, cut like the built-in bricks.
-      if (src.palette && !src.palette->empty()) {
-        try {
-          TAGFImage& pal = t.Images[IMG_PALETTE];
-          if (pal.LoadFromStream(src.palette->data(), src.palette->size(), 32, 16, 256, 256, FMT_A1R5G5B5) == 0 &&
-              src.palette_transparent)
-            pal.SetColorKey(src.palette_transparent_colour);
-        } catch (const ImageLoadError& e) {
-          if (src.report) src.report(std::string("^1") + e.what() + " (map palette)");
-          t.Images[IMG_PALETTE].Finalize();
-        }
-      }
+      LoadMapPalette(t, src);
       std::string console = FindGameFile(src, "custom/console.jpg");
       if (!console.empty() && LoadWhole(t, src, IMG_CONSOLE_PICTURE, console, FMT_R5G6B5))
         t.ConsolePictureLoaded = 1;

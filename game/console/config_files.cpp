@@ -16,6 +16,16 @@
 namespace vrl {
 namespace {
 
+// The command-line parameter "protected" (compared exactly, as given), or
+// the flag a test sets: no configuration file is written for the whole run.
+bool ProtectedMode() {
+  const auto params = ConsoleSvc().CommandLine ? ConsoleSvc().CommandLine() : nullptr;
+  if (params != nullptr)
+    for (const auto& p : *params)
+      if (p == "protected") return true;
+  return Console().ProtectedSwitch != 0;
+}
+
 constexpr unsigned kConfigFileMode = 0600;
 
 // A configuration name from a console line is accepted only when it stays
@@ -93,7 +103,7 @@ void CmdWriteConfig(const ConsoleLine& line) {
     return;
   }
   // Under "protected" nothing is written, so nothing is reported saved.
-  if (Console().ProtectedSwitch) return;
+  if (ProtectedMode()) return;
   const auto existing =
       Paths().BaseDir.empty() ? std::nullopt : ResolveName(Paths().BaseDir, name + ".cfg", true);
   if (existing && FileExists(*existing))
@@ -160,7 +170,7 @@ std::vector<std::string> BuildConfigLines(const std::string& name) {
 
 void WriteConfig(const std::string& name) {
   auto& con = Console();
-  if (con.ProtectedSwitch) return;
+  if (ProtectedMode()) return;
   if (name == "vrlconfig" && con.DontSaveConfig) return;
   const std::string file = name + ".cfg";
   if (!SafeConfigName(file)) return;

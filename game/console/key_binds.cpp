@@ -184,14 +184,10 @@ void BindCommand(const std::string& raw_line, const std::string& raw_word2, int 
   }
   if (code < 0 || code >= kKeyCodeCount) return;
   UnbindKey(code);
-  const std::string text = GetWordsFrom(raw_line, 2);
-  std::string bind = LowerCase(GetNthWord(text, 0));
-  for (int n = 1;; ++n) {
-    std::string word = GetNthWord(text, n);
-    if (word.empty()) break;
-    bind += " " + word;
-  }
-  Keys().KeyBinds[code] = bind;
+  // The first word in lower case, the others as typed.
+  const std::string text(WordsUntilEmpty(GetWordsFrom(raw_line, 2)));
+  const size_t first = std::min(text.find(' '), text.size());
+  Keys().KeyBinds[code] = LowerCase(std::string_view(text).substr(0, first)) + text.substr(first);
 }
 
 bool ShowBind(const std::string& line_word1, int code) {

@@ -4,15 +4,19 @@
 
 #include "common/game_math.h"
 #include "game/frame/camera.h"
+#include "game/frame/color_text.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/game_wiring.h"
+#include "game/frame/hud.h"
 #include "game/frame/match_clock.h"
 #include "game/frame/match_flow.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/particles.h"
 #include "game/frame/player_markers.h"
+#include "game/frame/requested_screens.h"
+#include "game/frame/team_choice.h"
 #include "game/frame/world_draw.h"
 #include "game/sound/music.h"
 #include "game/world/console_print.h"
@@ -83,11 +87,30 @@ void ShowInputKeys() {
     }
 }
 
+namespace {
+
+void DrawMessageBoxAlone() {
+  const auto& ps = PrintState();
+  if (!ps.message_box_shown) return;
+  auto& g = Frame().PowerGraph;
+  const int menucolor = Vars().menucolor;
+  const int top = g.Height / 2 - 40;
+  g.FillRect(g.Width / 2 - 180, top, 360, 80, PanelColors[menucolor < 17 ? menucolor : 0], 4);
+  DrawCenteredText(ps.message_box_title, top + 8, 6);
+  DrawCenteredText(ps.message_box_line1, top + 36, 1);
+  DrawCenteredText(ps.message_box_line2, top + 54, 1);
+}
+
+}  // namespace
+
 void MenuTick() {
   if (FrameSvc().MenuFrame) {
     FrameSvc().MenuFrame();
   } else {
-    // No menu yet: the cleared frame is still ended and presented.
+    // No menu yet: the message box (a refused map or demo) and the console
+    // are still shown on the cleared frame, so the screen says why.
+    DrawMessageBoxAlone();
+    Call(FrameSvc().DrawConsole);
     Frame().PowerGraph.EndScene();
     Frame().PowerGraph.Present();
   }
@@ -169,7 +192,7 @@ void PlayerLabelsStep() { DrawPlayerLabels(); }
 void GlowsStep() { DrawPlayerGlows(); }
 void LiquidsStep() { DrawLiquids(); }
 void CrosshairsStep() { DrawCrosshairs(); }
-void BloodMonitorStep() {}
+void RequestedScreensStep() { DrawRequestedScreens(); }
 void StatusBarsStep() { DrawStatusBars(); }
 void HudStep() { Call(FrameSvc().DrawHud); }
 void DemoStep() { Call(FrameSvc().DemoFrame); }
@@ -208,6 +231,8 @@ void OverlaysStep() {
   WarmupFrame();
   DrawMatchBanners();
   Call(FrameSvc().DrawOverlays);
+  DrawMoveDebug();
+  TeamChoiceFrame();
 }
 void ConsoleStep() { Call(FrameSvc().DrawConsole); }
 
@@ -254,7 +279,7 @@ void GameFrame() {
   ObjectSweepStep(2);
   LiquidsStep();
   CrosshairsStep();
-  BloodMonitorStep();
+  RequestedScreensStep();
   StatusBarsStep();
   HudStep();
   DemoStep();

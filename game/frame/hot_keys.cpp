@@ -11,6 +11,7 @@
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
+#include "game/world/player_io.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -114,7 +115,7 @@ void GameMenuKeys(int key) {
   f.GameMenuShown = 0;
   if (team) {
     if (row == 1) {
-      f.TeamMenuShown = 1;
+      ControlFrame().TeamMenuShown = 1;
       f.GameMenuRow = 0;
     } else if (row == 2) {
       ConsoleExecuteQuiet("restart");
@@ -164,7 +165,7 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
   if (*ci.ConsoleOpen) OpenConsoleKeys(key);
   if ((key == kKeyNumPlus || key == kKeyNumMinus) && Match().DemoPlaying) DemoSpeedKeys(key);
   if (key == kKeyEsc && !f.InMenu) EscapeKey();
-  if (f.TeamMenuShown == 1 && *ci.ConsoleOpen == 0 && f.GameMenuShown == 0) JoinChoiceKeys(key);
+  if (ControlFrame().TeamMenuShown == 1 && *ci.ConsoleOpen == 0 && f.GameMenuShown == 0) JoinChoiceKeys(key);
   if (f.GameMenuShown == 1 && *ci.ConsoleOpen == 0) GameMenuKeys(key);
   if ((key == kKeyConsole1 || key == kKeyConsole2) && !f.MenuEditActive) ToggleConsole();
   // Last, the command bound to the key.

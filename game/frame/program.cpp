@@ -18,6 +18,7 @@
 #include "game/frame/main_window.h"
 #include "game/frame/startup.h"
 #include "game/sound/models.h"
+#include "game/world/console_print.h"
 #include "game/world/player_io.h"
 #include "game/world/world_services.h"
 
@@ -61,6 +62,7 @@ void InstallFrameHooks() {
   auto& h = Hooks();
   h.MatchViewReset = [] {
     Frame().InMenu = 0;
+    PrintState().message_box_shown = 0;  // a new game closes an old refusal's box
     Camera().ViewOffsetX = 0;
     Camera().ViewOffsetY = 0;
   };
@@ -68,7 +70,7 @@ void InstallFrameHooks() {
     auto& f = Frame();
     f.InMenu = 1;
     f.GameMenuShown = 0;
-    f.TeamMenuShown = 0;
+    ControlFrame().TeamMenuShown = 0;
     // No effect of the ended game stays in the engines.
     PartEngine().Clear();
     ElementEngine().Clear();

@@ -156,7 +156,7 @@ void ParseCommandLine() {
 
 void FatalError(const std::string& box_text, const std::string& console_text) {
   auto& f = Frame();
-  ConsolePrint(console_text);
+  if (!console_text.empty()) ConsolePrint(console_text);
   ShowErrorBox("Vorlane", box_text, f.Switches.video == VideoBackend::Window);
   RestoreGammaRamp();
   f.ExitCode = 1;
@@ -312,7 +312,8 @@ bool LoadPlayerModels() {
   const auto& f = Frame();
   Line("--- Fs_VRLModels ---");
   if (!LoadModels()) {
-    FatalError("FATAL ERROR: no models found.", "FATAL ERROR: no models found.");
+    // The scan has written the line to the console window already.
+    FatalError("FATAL ERROR: no models found.", "");
     return false;
   }
   std::error_code ec;

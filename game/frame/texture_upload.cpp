@@ -6,8 +6,10 @@
 
 #include "game/assets/vtdb.h"
 #include "game/frame/frame_state.h"
+#include "game/sound/models.h"
 #include "game/sound/sound_host.h"
 #include "game/world/console_print.h"
+#include "game/world/map_grid.h"
 
 namespace vrl {
 namespace {
@@ -77,7 +79,9 @@ void UploadAllTextures() {
 
 void SetReleaseTexelsAfterUpload(bool release) { State().release_texels = release; }
 
-void LoadAllGrafix() {
+namespace {
+
+GrafixSources Sources() {
   auto& f = Frame();
   GrafixSources src;
   src.archive1 = OpenArchive(1);
@@ -87,8 +91,30 @@ void LoadAllGrafix() {
   src.opaque_format = f.OpaqueFormat;
   src.alpha_format = f.AlphaFormat;
   src.report = [](const std::string& line) { ConsolePrint(line); };
-  LoadGrafix(State().table, src);
+  // The loaded map's own brick palette, when it brought one.
+  const auto& info = MapInfo();
+  if (info.CustomPalette) {
+    src.palette = &info.PaletteStream;
+    src.palette_transparent = info.PaletteTransparent != 0;
+    src.palette_transparent_colour = info.PaletteTransColor;
+  }
+  return src;
+}
+
+}  // namespace
+
+void LoadAllGrafix() {
+  LoadGrafix(State().table, Sources());
   UploadAllTextures();
+  // After a device rebuild the model table is scanned again: every entry
+  // loses its Loaded mark, so the next AssignPlayerModel loads its sheets
+  // into the same slots. At start-up the sequence scans later itself.
+  if (Frame().Started) LoadModels();
+}
+
+void ReloadPaletteTexture() {
+  LoadMapPalette(State().table, Sources());
+  Img(IMG_PALETTE);
 }
 
 void FinalizeAll() {

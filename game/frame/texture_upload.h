@@ -30,8 +30,11 @@ void UploadAllTextures();
 void SetReleaseTexelsAfterUpload(bool release);
 
 // Tmainform.LoadGrafix: the named slots and fonts from the archives, then
-// the upload.
+// the upload; once the start-up is over, the player models are rescanned.
 void LoadAllGrafix();
+// Slot 48 again from the loaded map's brick palette (MapInfo's
+// PaletteStream), or empty when the map has none: the map loader's hook.
+void ReloadPaletteTexture();
 // Tmainform.FinalizeAll: releases the textures of every font and image
 // (the objects stay, so LoadAllGrafix can fill them again).
 void FinalizeAll();

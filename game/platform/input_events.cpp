@@ -66,7 +66,7 @@ bool ParseLine(std::string_view line, std::vector<InputEvent>& out) {
   if (verb == "key" && w.size() == 4) {
     const std::string dir = LowerCase(w[2]);
     if (dir != "down" && dir != "up") return false;
-    ev.code = KeyCodeFromName(w[3]);
+    ev.code = ScriptKeyCode(w[3]);
     if (ev.code == 0) return false;
     ev.kind = dir == "down" ? InputKind::KeyDown : InputKind::KeyUp;
     out.push_back(ev);

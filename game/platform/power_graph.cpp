@@ -142,7 +142,7 @@ bool TPowerGraph::CreateDevice() {
     // A software renderer draws straight into the window's own surface,
     // without a GL driver behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, Hardware ? "1" : "0");
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    Uint32 flags = visible_ ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     // A chosen refresh rate needs a real display mode; otherwise the
     // desktop's mode is kept and the picture scaled to it.
     if (!Windowed) flags |= RefreshRate > 0 ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -189,6 +189,15 @@ void TPowerGraph::DestroyDevice() {
   surface_ = nullptr;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
+}
+
+void TPowerGraph::SetVisible(bool visible) {
+  visible_ = visible;
+  if (window_ == nullptr) return;
+  if (visible)
+    SDL_ShowWindow(window_);
+  else
+    SDL_HideWindow(window_);
 }
 
 bool TPowerGraph::Initialize(VideoBackend backend) {

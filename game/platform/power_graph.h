@@ -124,6 +124,9 @@ class TPowerGraph {
   void NoteDeviceLost() { device_lost_ = true; }
   bool DeviceLost() const { return device_lost_; }
   VideoBackend Backend() const { return backend_; }
+  // Shows or hides the window (a device made while hidden starts hidden).
+  void SetVisible(bool visible);
+  bool Visible() const { return visible_; }
   const std::string& ErrorText() const { return error_; }
 
   // Textures: created and released at load time, never per frame.
@@ -233,6 +236,7 @@ class TPowerGraph {
   // edges in wireframe mode.
   void SubmitQuad(SDL_Texture* tex, const SDL_Vertex vert[4]);
   SDL_Window* window_ = nullptr;
+  bool visible_ = true;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   bool video_inited_ = false;

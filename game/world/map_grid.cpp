@@ -290,13 +290,53 @@ int CountCellsWithCode(uint8_t code) {
   return n;
 }
 
-bool IsCtfMap() {
-  const auto& counts = MapInfo().RespawnCounts;
-  return CountCellsWithCode(BRICK_BLUE_FLAG) == 1 && CountCellsWithCode(BRICK_RED_FLAG) == 1 &&
-         counts[RESPAWN_RED] > 0 && counts[RESPAWN_BLUE] > 0;
+MapKindFacts MapFactsOf(const uint8_t* codes, int width, int height, bool trix_end) {
+  MapKindFacts f;
+  f.trix_end = trix_end;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t code = codes[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      const bool inside = x > 0 && y > 0 && x < width - 1 && y < height - 1;
+      if (inside && code == BRICK_RESPAWN) ++f.respawn[RESPAWN_NEUTRAL];
+      if (inside && code == BRICK_RESPAWN_RED) ++f.respawn[RESPAWN_RED];
+      if (inside && code == BRICK_RESPAWN_BLUE) ++f.respawn[RESPAWN_BLUE];
+      if (code == BRICK_BLUE_FLAG) ++f.blue_flags;
+      if (code == BRICK_RED_FLAG) ++f.red_flags;
+      if (code == BRICK_DOMINATION_POINT) ++f.dom_points;
+    }
+  return f;
 }
 
-bool IsDomMap() { return CountCellsWithCode(BRICK_DOMINATION_POINT) == 3; }
+MapKindFacts LoadedMapFacts() {
+  const auto& g = Grid();
+  MapKindFacts f;
+  // Loading turned the neutral respawn points inside the border into empty
+  // cells that hold -1.
+  for (int x = 0; x < g.bricks_x; ++x)
+    for (int y = 0; y < g.bricks_y; ++y)
+      if (g.MapCells[x][y].countdown == -1) ++f.respawn[RESPAWN_NEUTRAL];
+  const auto& counts = MapInfo().RespawnCounts;
+  f.respawn[RESPAWN_RED] = counts[RESPAWN_RED];
+  f.respawn[RESPAWN_BLUE] = counts[RESPAWN_BLUE];
+  f.blue_flags = CountCellsWithCode(BRICK_BLUE_FLAG);
+  f.red_flags = CountCellsWithCode(BRICK_RED_FLAG);
+  f.dom_points = CountCellsWithCode(BRICK_DOMINATION_POINT);
+  const auto& so = SpecialObjs();
+  for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i)
+    if (so.SpecialObjects[i].active == 1 && so.SpecialObjects[i].objtype == SOBJ_AREA_TRICKARENA_END)
+      f.trix_end = true;
+  return f;
+}
+
+bool FactsFitCtf(const MapKindFacts& f) {
+  return f.blue_flags == 1 && f.red_flags == 1 && f.respawn[RESPAWN_RED] > 0 && f.respawn[RESPAWN_BLUE] > 0;
+}
+
+bool FactsFitDom(const MapKindFacts& f) { return f.dom_points == 3; }
+
+bool IsCtfMap() { return FactsFitCtf(LoadedMapFacts()); }
+
+bool IsDomMap() { return FactsFitDom(LoadedMapFacts()); }
 
 void ResetLoadedMap() {
   RuleList().stale = true;

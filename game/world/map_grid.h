@@ -110,8 +110,25 @@ std::string GetLocationNameAt(double px, double py);
 // The same for the player in a slot; empty for an empty slot.
 std::string GetLocationName(int slot);
 
-// Map kinds by their cells: one code-40 and one code-41 cell and at least
-// one red and one blue respawn point inside the border; three domination points.
+// What decides the game types a map can run: respawn points strictly inside
+// the border (neutral, red, blue), flag bases, domination points and whether
+// a trick arena finish exists. The same facts are taken from the loaded map
+// and from a map file before it is loaded, so both are judged alike.
+struct MapKindFacts {
+  int respawn[3] = {};  // RESPAWN_NEUTRAL, RESPAWN_RED, RESPAWN_BLUE
+  int blue_flags = 0, red_flags = 0, dom_points = 0;
+  bool trix_end = false;
+};
+// The facts of a grid of codes (rows of `width`) and its special objects.
+MapKindFacts MapFactsOf(const uint8_t* codes, int width, int height, bool trix_end);
+// The facts of the loaded map.
+MapKindFacts LoadedMapFacts();
+// Capture the flag: one code-40 and one code-41 cell and at least one red
+// and one blue respawn point inside the border. Domination: three points.
+bool FactsFitCtf(const MapKindFacts& facts);
+bool FactsFitDom(const MapKindFacts& facts);
+
+// The same rules for the loaded map.
 bool IsCtfMap();
 bool IsDomMap();
 int CountCellsWithCode(uint8_t code);

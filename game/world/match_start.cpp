@@ -30,14 +30,6 @@ void Refuse(const std::string& line, const char* title, const char* line1, const
   ConsoleExecuteQuiet("disconnect");
 }
 
-bool HasNeutralSpawn() {
-  const auto& g = Grid();
-  for (int x = 0; x < g.bricks_x; ++x)
-    for (int y = 0; y < g.bricks_y; ++y)
-      if (g.MapCells[x][y].countdown == -1) return true;
-  return false;
-}
-
 // Fills the fields every new local player gets from its creator.
 Tplayer NewLocalPlayer(uint8_t control, const std::string& name, const std::string& model) {
   Tplayer t;
@@ -123,36 +115,45 @@ void ResetFunModes() {
   if (auto f = Hooks().SetTimerRate) f(50);
 }
 
+MapVerdict JudgeMap(const MapKindFacts& facts, uint8_t gametype, bool hosted) {
+  if (facts.respawn[RESPAWN_NEUTRAL] == 0) return MapVerdict::kNoRespawn;
+  if (gametype == GT_CTF && !FactsFitCtf(facts)) return MapVerdict::kNotCtf;
+  if (gametype == GT_DOMINATION && !FactsFitDom(facts)) return MapVerdict::kNotDom;
+  if (facts.trix_end && hosted) return MapVerdict::kTrixOnServer;
+  return MapVerdict::kFits;
+}
+
 bool ValidateMap() {
   auto& v = Vars();
   auto& flow = MatchFlow();
   if (auto f = Hooks().SetTimerRate) f(50);
   Match().warmupleft = 4;
-  if (!HasNeutralSpawn()) {
-    Refuse("Invalid map. Selected map doesn't have respawn points!", "Invalid map", "Selected map doesn't have",
-           "respawn points!");
-    return false;
-  }
-  if (v.gametype == GT_CTF && !IsCtfMap()) {
-    Refuse("Invalid map. This is not correct Capture The Flag map", "Invalid map", "This is not correct ",
-           "Capture The Flag map");
-    return false;
-  }
-  if (v.gametype == GT_DOMINATION && !IsDomMap()) {
-    Refuse("Invalid map. This is not correct Domination map", "Invalid map", "This is not correct ",
-           "Domination map");
-    return false;
-  }
-  const auto& so = SpecialObjs();
-  for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i) {
-    const auto& o = so.SpecialObjects[i];
-    if (o.active != 1 || o.objtype != SOBJ_AREA_TRICKARENA_END) continue;
-    if (NetworkRole() == 1) {
+  const MapKindFacts facts = LoadedMapFacts();
+  switch (JudgeMap(facts, v.gametype, NetworkRole() == 1)) {
+    case MapVerdict::kNoRespawn:
+      Refuse("Invalid map. Selected map doesn't have respawn points!", "Invalid map", "Selected map doesn't have",
+             "respawn points!");
+      return false;
+    case MapVerdict::kNotCtf:
+      Refuse("Invalid map. This is not correct Capture The Flag map", "Invalid map", "This is not correct ",
+             "Capture The Flag map");
+      return false;
+    case MapVerdict::kNotDom:
+      Refuse("Invalid map. This is not correct Domination map", "Invalid map", "This is not correct ",
+             "Domination map");
+      return false;
+    case MapVerdict::kTrixOnServer:
+      // The box has no console line of its own: its lines go to the console.
+      ConsolePrint("Can't change map");
+      ConsolePrint("Can't use trick arena maps for multiplayer");
       ShowMessageBox("Can't change map", "Can't use trick arena maps for multiplayer", "");
       ConsoleExecuteQuiet("disconnect");
       PlayErrorSound();
       return false;
-    }
+    case MapVerdict::kFits:
+      break;
+  }
+  if (facts.trix_end) {
     v.gametype = GT_TRIXARENA;
     if (v.noplayer == 0) v.noplayer = 2;
   }

@@ -66,6 +66,27 @@ TEST(KeyCodes, NamesGiveCodes) {
   for (const auto& c : cases) EXPECT_EQ(KeyCodeFromName(c.name), c.code) << c.name;
 }
 
+// Every key the game reads has a name the input script accepts, the
+// hot keys' Escape, Pause and console key among them.
+TEST(KeyCodes, EveryKeyTheGameReadsHasAScriptName) {
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    const int code = VirtualKeyFromScancode(sc);
+    if (code == 0) continue;
+    const std::string name = ScriptKeyName(code);
+    EXPECT_FALSE(name.empty()) << "scancode " << sc << " code " << code;
+    EXPECT_EQ(ScriptKeyCode(name), code) << name;
+  }
+  std::vector<InputEvent> ev;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("1 key down Escape\n2 key up pause\n3 key down console\n4 key up num+\n", ev, error))
+      << error;
+  ASSERT_EQ(ev.size(), 4u);
+  EXPECT_EQ(ev[0].code, 27);
+  EXPECT_EQ(ev[1].code, 19);
+  EXPECT_EQ(ev[2].code, 192);
+  EXPECT_EQ(ev[3].code, 107);
+}
+
 TEST(InputScript, ParsesEveryForm) {
   const char* text =
       "# comment\n"
