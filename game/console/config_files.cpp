@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "common/file_paths.h"
+#include "common/read_status.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_paths.h"
@@ -34,7 +35,7 @@ std::string FindConfigFile(const std::string& file) {
   return {};
 }
 
-std::vector<std::string> SplitLines(const std::string& data) {
+std::vector<std::string> SplitLines(std::string_view data) {
   std::vector<std::string> lines;
   std::string cur;
   for (size_t i = 0; i < data.size(); ++i) {
@@ -118,12 +119,24 @@ void ExecConfig(const std::string& name, bool announce) {
   }
   const std::string path = FindConfigFile(file);
   std::string data;
-  if (path.empty() || !ReadWholeFile(path, data, kMaxConfigFileSize)) {
+  const ReadStatus read = path.empty() ? ReadStatus::kMissing : ReadWholeFileStatus(path, data, kMaxConfigFileSize);
+  if (read == ReadStatus::kTooLarge) {
+    ConsolePrintForced("^1" + file + " not run: it is too large (more than 1 MB).");
+    return;
+  }
+  if (read != ReadStatus::kOk) {
     ConsolePrint(file + " not found.");
     return;
   }
+  ExecConfigText(name, data);
+  if (announce) ConsolePrintForced("execing " + file);
+}
+
+void ExecConfigText(const std::string& name, std::string_view data) {
+  auto& con = Console();
+  if (con.ExecDepth >= kMaxConfigDepth) return;
   const std::vector<std::string> lines = SplitLines(data);
-  const std::string self1 = "exec " + name, self2 = "exec " + file;
+  const std::string self1 = "exec " + name, self2 = "exec " + name + ".cfg";
   ++con.ExecDepth;
   struct Leave {
     ~Leave() { --Console().ExecDepth; }
@@ -133,7 +146,6 @@ void ExecConfig(const std::string& name, bool announce) {
     if (lower == self1 || lower == self2) continue;
     ConsoleExecuteQuiet(l);
   }
-  if (announce) ConsolePrintForced("execing " + file);
 }
 
 std::vector<std::string> BuildConfigLines(const std::string& name) {

@@ -95,17 +95,20 @@ MapVerdict JudgeMapFile(const std::string& path, uint8_t gametype, bool hosted) 
 void ReportRefusal(MapVerdict verdict, const std::string& word1) {
   switch (verdict) {
     case MapVerdict::kNoRespawn:
-      ConsolePrint("Invalid map. Selected map doesn't have respawn points!");
+      ConsolePrintForced("Invalid map. Selected map doesn't have respawn points!");
       ShowMessageBox("Invalid map", "Selected map doesn't have", "respawn points!");
       break;
     case MapVerdict::kNotCtf:
-      ConsolePrint("Invalid map. This is not correct Capture The Flag map");
+      ConsolePrintForced("Invalid map. This is not correct Capture The Flag map");
       ShowMessageBox("Invalid map", "This is not correct ", "Capture The Flag map");
       break;
     case MapVerdict::kNotDom:
+      // Without a display the box is not seen: the console says it too.
+      ConsolePrintForced("Can't change map (" + PathFileName(word1) + "): This is not correct Domination map");
       ShowMessageBox("Can't change map (" + PathFileName(word1) + ")", "This is not correct ", "Domination map");
       break;
     case MapVerdict::kTrixOnServer:
+      ConsolePrintForced("Can't change map: Can't use trick arena maps for multiplayer");
       ShowMessageBox("Can't change map", "Can't use trick arena maps for multiplayer", "");
       break;
     default:
@@ -129,7 +132,8 @@ void CmdMap(const ConsoleLine& line) {
   }
   const std::string file = LowerCase(line.word1 + ".mapa");
   if (FindMapByName(file) != MAPSEARCH_FOUND) {
-    ConsolePrint("Could not find map " + line.word1 + ".mapa");
+    // Said even from a quiet line such as the command line's +map.
+    ConsolePrintForced("Could not find map " + line.word1 + ".mapa");
     return;
   }
   const std::string path = MapSearch().FoundMapPath;
