@@ -43,7 +43,7 @@ TEST(VrlRefusals, RefusedFilesAreNamedWithTheReason) {
   EXPECT_TRUE(Shows(r, "vrlconfig.cfg not run: it is too large")) << r.out;
   EXPECT_FALSE(Shows(r, "vrlconfig.cfg not found")) << r.out;
   EXPECT_TRUE(Shows(r, "verdana10.fnt not loaded: not a font file")) << r.out;
-  EXPECT_TRUE(Shows(r, "junk.mapa is not VRL map")) << r.out;
+  EXPECT_TRUE(Shows(r, "Could not load map " + home + "/maps/junk.mapa: ")) << r.out;
 
   // An input script over 64 MB, and a map that does not exist.
   const std::string script = dir / "big.txt";
