@@ -15,6 +15,7 @@
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/gamma.h"
+#include "game/frame/setup_ini.h"
 #include "game/frame/texture_upload.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
@@ -217,21 +218,17 @@ bool FormCreate() {
   MapSearch().GameDir = f.GameDir;
   if (svc.SetDirectories) svc.SetDirectories(f.BaseDir, f.GameDir, f.GameDirName);
   // 17. vrlsetup.ini.
-  IniFile ini(JoinPath(f.BaseDir, "vrlsetup.ini"));
-  const std::string bitdepth = ini.ReadString("video", "bitdepth", "");
-  ModeSize(ini.ReadString("video", "r_mode", ""), f.PowerGraph.Width, f.PowerGraph.Height);
-  if (const std::string a = ini.ReadString("orbana", "address", ""); !a.empty()) f.LobbyAddress = a;
-  if (ini.HasKey("orbana", "port") && !ini.ReadString("orbana", "port", "").empty())
-    f.LobbyPort = ini.ReadInteger("orbana", "port", 10002);
+  const SetupIniValues ini = ReadSetupIniValues(IniFile(JoinPath(f.BaseDir, "vrlsetup.ini")));
+  f.PowerGraph.Width = ini.width;
+  f.PowerGraph.Height = ini.height;
+  if (!ini.lobby_address.empty()) f.LobbyAddress = ini.lobby_address;
+  if (ini.has_lobby_port) f.LobbyPort = ini.lobby_port;
   // 18. Gamma (the ramp is read once the window exists, after step 25).
-  f.NoGamma = (ini.ReadString("video", "nogamma", "0") == "1" || HasSwitch("+nogamma")) ? 1 : 0;
+  f.NoGamma = (ini.nogamma || HasSwitch("+nogamma")) ? 1 : 0;
   // 19. Direct-connect history.
-  for (int n = 0; n < 6; ++n) {
-    const std::string v = ini.ReadString("DirectConnectHistory", "IP" + std::to_string(n), "");
-    if (!v.empty()) f.ConnectHistory.push_back(v);
-  }
+  for (const std::string& v : ini.connect_history) f.ConnectHistory.push_back(v);
   // 20. Low bit depth.
-  if (HasSwitch("lowbitdepth") || bitdepth == "16" || HasSwitch("+16bit")) {
+  if (HasSwitch("lowbitdepth") || ini.bitdepth == "16" || HasSwitch("+16bit")) {
     f.OpaqueFormat = kFormatR5G6B5;
     f.AlphaFormat = kFormatA4R4G4B4;
     f.PowerGraph.LowBitDepth = true;
@@ -271,9 +268,8 @@ bool FormCreate() {
   }
   // 25. The renderer.
   Line("Initializing Direct3D...");
-  f.PowerGraph.Windowed = ini.ReadString("video", "fullscreen", "") == "0" || HasSwitch("+gowindow") ||
-                          HasSwitch("gowindow");
-  f.PowerGraph.VSync = ini.ReadString("video", "vsync", "") == "1";
+  f.PowerGraph.Windowed = ini.windowed || HasSwitch("+gowindow") || HasSwitch("gowindow");
+  f.PowerGraph.VSync = ini.vsync;
   f.PowerGraph.Hardware = !HasSwitch("software");
   if (!f.PowerGraph.Initialize(f.Switches.video)) {
     f.OpaqueFormat = kFormatR5G6B5;
@@ -307,7 +303,7 @@ bool FormCreate() {
     SoundStartOptions so;
     so.base_dir = f.BaseDir;
     so.game_dir = f.GameDir;
-    so.soundtype = ini.ReadString("sound", "soundtype", "");
+    so.soundtype = ini.soundtype;
     so.nosound_switch = HasSwitch("nosound") || HasSwitch("+nosound");
     StartSound(so);
   }
@@ -321,7 +317,7 @@ bool FormCreate() {
     std::error_code ec;
     if (auto temp = ResolveName(f.BaseDir, "demos/temp.vdm"); temp) std::filesystem::remove(*temp, ec);
   }
-  if (f.PowerGraph.Windowed && ini.ReadString("video", "stretch", "") == "1") ConsoleExecuteQuiet("zoomwindow");
+  if (f.PowerGraph.Windowed && ini.stretch) ConsoleExecuteQuiet("zoomwindow");
   // 30. Network.
   Line("--- Fs_VRL_Network ---");
   if (svc.StartNetwork) svc.StartNetwork();
