@@ -16,6 +16,10 @@
 #include "chat/window/chat_form.h"
 #include "fuzz/fuzz_seeds.h"
 
+// The font configuration library keeps allocations for the life of the
+// process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 QApplication& App() {
