@@ -16,6 +16,12 @@ void* g_watched = nullptr;
 // one only lets Xlib go on to the exit handler below.
 int OnIoError(Display*) { return 0; }
 
+// Xlib's default for a failed request also ends the process. While the X
+// server shuts down, drawing requests fail (their window is gone) just
+// before the connection breaks: they are ignored, and the loss that follows
+// ends the game through its shutdown.
+int OnRequestError(Display*, XErrorEvent*) { return 0; }
+
 // Called after a fatal I/O error on the display in place of ending the
 // process; when it returns, the failed call returns and every later call on
 // that display does nothing. Calls that wait for an answer from the display
@@ -40,9 +46,12 @@ void WatchDisplayLoss(SDL_Window* window) {
   using SetHandler = int (*(*)(int (*)(Display*)))(Display*);
   auto set_exit = reinterpret_cast<SetExitHandler>(dlsym(lib, "XSetIOErrorExitHandler"));
   auto set_handler = reinterpret_cast<SetHandler>(dlsym(lib, "XSetIOErrorHandler"));
-  if (set_exit != nullptr && set_handler != nullptr) {
+  using SetErrorHandler = int (*(*)(int (*)(Display*, XErrorEvent*)))(Display*, XErrorEvent*);
+  auto set_error = reinterpret_cast<SetErrorHandler>(dlsym(lib, "XSetErrorHandler"));
+  if (set_exit != nullptr && set_handler != nullptr && set_error != nullptr) {
     set_exit(display, OnIoErrorExit, nullptr);
     set_handler(OnIoError);
+    set_error(OnRequestError);
     g_watched = display;
   }
   dlclose(lib);
