@@ -193,7 +193,10 @@ void LoadGrafix(TextureTable& t, const GrafixSources& src) {
   t.TextureSlotCounter = kNamedSlotEnd;
   for (const FontFile& f : FontFiles()) {
     std::string path = FindGameFile(src, std::string("system/") + f.file);
-    if (!path.empty()) t.Fonts[f.index].LoadFromFile(path, src.alpha_format);
+    std::string why;
+    if (!path.empty() && !t.Fonts[f.index].Loaded && !t.Fonts[f.index].LoadFromFile(path, src.alpha_format, &why) &&
+        src.report)
+      src.report("^1Font " + path + " not loaded: " + why);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "common/file_paths.h"
+#include "common/read_status.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_paths.h"
@@ -44,7 +45,7 @@ std::string FindConfigFile(const std::string& file) {
   return {};
 }
 
-std::vector<std::string> SplitLines(const std::string& data) {
+std::vector<std::string> SplitLines(std::string_view data) {
   std::vector<std::string> lines;
   std::string cur;
   for (size_t i = 0; i < data.size(); ++i) {
@@ -128,12 +129,24 @@ void ExecConfig(const std::string& name, bool announce) {
   }
   const std::string path = FindConfigFile(file);
   std::string data;
-  if (path.empty() || !ReadWholeFile(path, data, kMaxConfigFileSize)) {
+  const ReadStatus read = path.empty() ? ReadStatus::kMissing : ReadWholeFileStatus(path, data, kMaxConfigFileSize);
+  if (read == ReadStatus::kTooLarge) {
+    ConsolePrintForced("^1" + file + " not run: it is too large (more than 1 MB).");
+    return;
+  }
+  if (read != ReadStatus::kOk) {
     ConsolePrint(file + " not found.");
     return;
   }
+  ExecConfigText(name, data);
+  if (announce) ConsolePrintForced("execing " + file);
+}
+
+void ExecConfigText(const std::string& name, std::string_view data) {
+  auto& con = Console();
+  if (con.ExecDepth >= kMaxConfigDepth) return;
   const std::vector<std::string> lines = SplitLines(data);
-  const std::string self1 = "exec " + name, self2 = "exec " + file;
+  const std::string self1 = "exec " + name, self2 = "exec " + name + ".cfg";
   ++con.ExecDepth;
   struct Leave {
     ~Leave() { --Console().ExecDepth; }
@@ -143,7 +156,6 @@ void ExecConfig(const std::string& name, bool announce) {
     if (lower == self1 || lower == self2) continue;
     ConsoleExecuteQuiet(l);
   }
-  if (announce) ConsolePrintForced("execing " + file);
 }
 
 std::vector<std::string> BuildConfigLines(const std::string& name) {
@@ -164,7 +176,15 @@ std::vector<std::string> BuildConfigLines(const std::string& name) {
   if (name == "vrlconfig" && v.noplayer == 2) lines.push_back("noplayer 2");
   AddActionLines(lines);
   AddBindLines(lines);
-  std::stable_sort(lines.begin(), lines.end(), LessNoCase);
+  // Sorted by the lower-case line, each lowered once.
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(lines.size());
+  for (auto& l : lines) keyed.emplace_back(LowerCase(l), std::move(l));
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second < b.second;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) lines[i] = std::move(keyed[i].second);
   return lines;
 }
 

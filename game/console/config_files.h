@@ -16,6 +16,9 @@ constexpr size_t kMaxConfigFileSize = 1u << 20;
 
 // Runs name + ".cfg" (game directory first, then the base directory).
 void ExecConfig(const std::string& name, bool announce);
+// Runs the text of a configuration file called name + ".cfg" as ExecConfig
+// runs a file's lines (quietly, skipping lines that run the file itself).
+void ExecConfigText(const std::string& name, std::string_view data);
 // Writes name + ".cfg" into the game directory, or the base directory when
 // no game directory is set, readable by the current user only.
 void WriteConfig(const std::string& name);

@@ -15,6 +15,7 @@
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/gamma.h"
+#include "game/frame/setup_ini.h"
 #include "game/frame/texture_upload.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
@@ -220,20 +221,16 @@ void ReadCommandLine() {
 
 // vrlsetup.ini: screen mode, lobby address, gamma, the direct-connect
 // history and the bit depth.
-void ReadSetupFile(const IniFile& ini) {
+void ReadSetupFile(const SetupIniValues& ini) {
   auto& f = Frame();
-  const std::string bitdepth = ini.ReadString("video", "bitdepth", "");
-  ModeSize(ini.ReadString("video", "r_mode", ""), f.PowerGraph.Width, f.PowerGraph.Height);
-  if (const std::string a = ini.ReadString("orbana", "address", ""); !a.empty()) f.LobbyAddress = a;
-  if (ini.HasKey("orbana", "port") && !ini.ReadString("orbana", "port", "").empty())
-    f.LobbyPort = ini.ReadInteger("orbana", "port", 10002);
+  f.PowerGraph.Width = ini.width;
+  f.PowerGraph.Height = ini.height;
+  if (!ini.lobby_address.empty()) f.LobbyAddress = ini.lobby_address;
+  if (ini.has_lobby_port) f.LobbyPort = ini.lobby_port;
   // The gamma ramp itself is read once the renderer has started.
-  f.NoGamma = (ini.ReadString("video", "nogamma", "0") == "1" || HasSwitch("+nogamma")) ? 1 : 0;
-  for (int n = 0; n < 6; ++n) {
-    const std::string v = ini.ReadString("DirectConnectHistory", "IP" + std::to_string(n), "");
-    if (!v.empty()) f.ConnectHistory.push_back(v);
-  }
-  if (HasSwitch("lowbitdepth") || bitdepth == "16" || HasSwitch("+16bit")) {
+  f.NoGamma = (ini.nogamma || HasSwitch("+nogamma")) ? 1 : 0;
+  for (const std::string& v : ini.connect_history) f.ConnectHistory.push_back(v);
+  if (HasSwitch("lowbitdepth") || ini.bitdepth == "16" || HasSwitch("+16bit")) {
     f.OpaqueFormat = kFormatR5G6B5;
     f.AlphaFormat = kFormatA4R4G4B4;
     f.PowerGraph.LowBitDepth = true;
@@ -264,12 +261,12 @@ bool OpenGraphArchive(int n, const std::string& file, bool must_exist) {
 
 // The renderer, in the chosen formats or else in 16 bits. False (the error
 // shown) when neither starts.
-bool StartRenderer(const IniFile& ini) {
+bool StartRenderer(const SetupIniValues& ini) {
   auto& f = Frame();
   Line("Initializing Direct3D...");
-  f.PowerGraph.Windowed = ini.ReadString("video", "fullscreen", "") == "0" || HasSwitch("+gowindow") ||
+  f.PowerGraph.Windowed = ini.windowed || HasSwitch("+gowindow") ||
                           HasSwitch("gowindow");
-  f.PowerGraph.VSync = ini.ReadString("video", "vsync", "") == "1";
+  f.PowerGraph.VSync = ini.vsync;
   f.PowerGraph.Hardware = !HasSwitch("software");
   if (!f.PowerGraph.Initialize(f.Switches.video)) {
     f.OpaqueFormat = kFormatR5G6B5;
@@ -295,13 +292,13 @@ bool StartRenderer(const IniFile& ini) {
   return true;
 }
 
-void StartSoundFromSetup(const IniFile& ini) {
+void StartSoundFromSetup(const SetupIniValues& ini) {
   const auto& f = Frame();
   Line("--- Fs_SoundInit ---");
   SoundStartOptions so;
   so.base_dir = f.BaseDir;
   so.game_dir = f.GameDir;
-  so.soundtype = ini.ReadString("sound", "soundtype", "");
+  so.soundtype = ini.soundtype;
   so.nosound_switch = HasSwitch("nosound") || HasSwitch("+nosound");
   StartSound(so);
 }
@@ -395,7 +392,7 @@ bool FormCreate() {
 
   PrepareProgram();
   ReadCommandLine();
-  const IniFile ini(JoinPath(f.BaseDir, "vrlsetup.ini"));
+  const SetupIniValues ini = ReadSetupIniValues(IniFile(JoinPath(f.BaseDir, "vrlsetup.ini")));
   ReadSetupFile(ini);
   // Archive decoding is compiled into the program: no outside drawing
   // library is loaded, and nothing from the current directory.
@@ -413,7 +410,7 @@ bool FormCreate() {
   if (svc.ResetVoteState) svc.ResetVoteState();
   StartSoundFromSetup(ini);
   if (!LoadPlayerModels()) return false;
-  if (f.PowerGraph.Windowed && ini.ReadString("video", "stretch", "") == "1") ConsoleExecuteQuiet("zoomwindow");
+  if (f.PowerGraph.Windowed && ini.stretch) ConsoleExecuteQuiet("zoomwindow");
   Line("--- Fs_VRL_Network ---");
   if (svc.StartNetwork) svc.StartNetwork();
   NameTheServer();

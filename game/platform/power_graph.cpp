@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/platform/display_loss.h"
+
 namespace vrl {
 
 VideoBackend VideoBackendFromText(const char* text) {
@@ -147,6 +149,7 @@ bool TPowerGraph::CreateDevice() {
     // desktop's mode is kept and the picture scaled to it.
     if (!Windowed) flags |= RefreshRate > 0 ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, flags);
+    WatchDisplayLoss(window_);
     if (window_ != nullptr && !Windowed && RefreshRate > 0) {
       SDL_DisplayMode mode{0, Width, Height, RefreshRate, nullptr};
       if (SDL_SetWindowDisplayMode(window_, &mode) != 0) {
@@ -216,6 +219,16 @@ void TPowerGraph::Finalize() {
   if (!initialized_) return;
   ++counts_.finalizes;
   DestroyDevice();
+  initialized_ = false;
+  scene_open_ = false;
+}
+
+void TPowerGraph::AbandonDevice() {
+  for (auto& t : textures_) t.tex = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (surface_ != nullptr) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
   initialized_ = false;
   scene_open_ = false;
 }

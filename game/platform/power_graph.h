@@ -114,6 +114,9 @@ class TPowerGraph {
   // Releases the device and every texture's device copy; the textures'
   // pixels are kept so that Initialize or ResetDevice bring them back.
   void Finalize();
+  // The display is gone: the window, the renderer and their textures are
+  // dropped without a word to the display, which would never answer.
+  void AbandonDevice();
   bool IsInitialized() const { return initialized_; }
   // A lost device: creates the renderer again and uploads every live
   // texture from its kept pixels.

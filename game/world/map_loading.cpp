@@ -32,9 +32,19 @@ struct StagedMap {
   uint8_t preview_valid = 1;
 };
 
+// A refused map is reported even from a quiet line (the command line's
+// +map, a configuration file): nothing else would tell why no game started.
+void PrintRefusal(const std::string& line) {
+  auto& print = PrintState();
+  const uint8_t was_quiet = print.quiet_output;
+  print.quiet_output = 0;
+  ConsolePrint(line);
+  print.quiet_output = was_quiet;
+}
+
 void Refuse(const std::string& line, std::string_view title, const std::string& box1, std::string_view box2,
             bool error_sound) {
-  ConsolePrint(line);
+  PrintRefusal(line);
   ShowMessageBox(title, box1, box2);
   if (error_sound) PlayErrorSound();
   ConsoleExecuteQuiet("disconnect");
@@ -215,7 +225,7 @@ bool LoadBrickPalette(std::string_view name, bool transparent, uint32_t color) {
 
 bool LoadMap(const std::string& path) {
   if (!FileExists(path)) {
-    ConsolePrint("^1Could not find map " + path);
+    PrintRefusal("^1Could not find map " + path);
     return false;
   }
   std::string bytes;

@@ -140,6 +140,33 @@ TEST(InputScript, RefusesBadLinesWhole) {
   }
 }
 
+// Each typed character is one event; the cap on events holds while a text
+// line is read, so an overlong line is refused before it takes memory.
+TEST(InputScript, TextBeyondTheEventCapIsRefusedBeforeItIsTaken) {
+  const size_t max = vrl::kInputScriptMaxEvents;
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"0 text " + std::string(max, 'a') + "\n", true},
+      {"0 text " + std::string(max + 1, 'a') + "\n", false},
+      {"0 key down a\n1 text " + std::string(max - 1, 'b') + "\n", true},
+      {"0 key down a\n1 text " + std::string(max - 1, 'b') + "\n2 text cd\n", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<InputEvent> ev;
+    std::string err;
+    EXPECT_EQ(ParseInputScript(c.text, ev, err), c.ok) << c.text.size();
+    EXPECT_EQ(ev.size(), c.ok ? max : 0u);
+  }
+  std::vector<InputEvent> ev;
+  std::string err;
+  ASSERT_FALSE(ParseInputScript("0 key down a\n1 text " + std::string(max + 1, 'x'), ev, err));
+  EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+  EXPECT_LT(ev.capacity(), 1000u);
+}
+
 TEST(InputScript, PlaysEventsAtTheirTick) {
   std::vector<InputEvent> ev;
   std::string err;
