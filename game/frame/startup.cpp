@@ -298,6 +298,9 @@ bool FormCreate() {
   Line(f.OpaqueFormat == kFormatX8R8G8B8 ? "X8R8G8B8" : "R5G6B5");
   Line(f.AlphaFormat == kFormatA8R8G8B8 ? "A8R8G8B8" : "A4R4G4B4");
   // 27. Textures and fonts; the frame timer may run once the loop starts.
+  // The renderer's copy of each picture is the one drawn (and kept for a
+  // device rebuild), so the table frees its own once uploaded.
+  SetReleaseTexelsAfterUpload(true);
   LoadAllGrafix();
   f.DXTimer.MayProcess = true;
   if (svc.ResetVoteState) svc.ResetVoteState();

@@ -24,6 +24,7 @@ struct UploadState {
   TextureTable table;
   std::vector<Uploaded> images = std::vector<Uploaded>(kImageSlots);
   std::vector<Uploaded> fonts = std::vector<Uploaded>(kFontCount);
+  bool release_texels = false;
 };
 
 UploadState& State() {
@@ -31,7 +32,7 @@ UploadState& State() {
   return s;
 }
 
-void Sync(const TAGFImage& src, Uploaded& dst) {
+void Sync(TAGFImage& src, Uploaded& dst) {
   if (dst.synced && dst.generation == src.Generation) return;
   auto& graph = Frame().PowerGraph;
   dst.image.Finalize(graph);
@@ -46,6 +47,7 @@ void Sync(const TAGFImage& src, Uploaded& dst) {
   const size_t texels = static_cast<size_t>(src.TextureWidth) * static_cast<size_t>(src.TextureHeight);
   for (size_t i = 0; i < src.Textures.size(); ++i)
     if (src.Textures[i].size() >= texels) dst.image.Upload(graph, static_cast<int>(i), src.Textures[i].data());
+  if (State().release_texels) src.ReleaseTexels();
 }
 
 }  // namespace
@@ -74,6 +76,8 @@ void UploadAllTextures() {
   for (int i = 0; i < kImageSlots; ++i) Img(i);
   for (int i = 0; i < kFontCount; ++i) FontImg(i);
 }
+
+void SetReleaseTexelsAfterUpload(bool release) { State().release_texels = release; }
 
 namespace {
 

@@ -23,6 +23,11 @@ const PowerImage& Img(int slot);
 const PowerImage& FontImg(int font);
 // Uploads every stale image (after a load).
 void UploadAllTextures();
+// The program sets this at start-up: once an image or font is uploaded,
+// the table's own texels are freed, as nothing in the game reads them
+// afterwards (a reload reads the files again). Off by default, so tools
+// and tests can still look at the texels they loaded.
+void SetReleaseTexelsAfterUpload(bool release);
 
 // Tmainform.LoadGrafix: the named slots and fonts from the archives, then
 // the upload; once the start-up is over, the player models are rescanned.

@@ -458,6 +458,11 @@ void TPowerGraph::StretchedQuad(const PowerImage& img, double x, double y, doubl
 
 void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour,
                               int pattern, uint32_t effect, bool colour_alpha) {
+  if (renderer_ == nullptr) {
+    // Nothing is drawn: the call is counted without working out its corners.
+    ++counts_.textured;
+    return;
+  }
   const double hw = img.pattern_width * scale / 256.0 / 2.0;
   const double hh = img.pattern_height * scale / 256.0 / 2.0;
   // Byte angle 64 draws the pattern as stored; each step away from it turns

@@ -134,6 +134,10 @@ struct GameVars {
   ShortString<30> cl_botauthword{"qzv"};
 };
 
-GameVars& Vars();
+// One table for the whole run; inline, as every rule reads it.
+inline GameVars& Vars() {
+  static GameVars vars;
+  return vars;
+}
 
 }  // namespace vrl

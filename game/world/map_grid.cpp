@@ -10,11 +10,6 @@
 
 namespace vrl {
 
-MapGridState& Grid() {
-  static MapGridState grid;
-  return grid;
-}
-
 SpecialObjectState& SpecialObjs() {
   static SpecialObjectState objects;
   return objects;
@@ -25,24 +20,42 @@ MapInfoState& MapInfo() {
   return info;
 }
 
-bool InMap(int x, int y) {
+namespace {
+
+struct RuleCellList {
+  std::vector<CellPos> cells;
+  bool stale = true;
+};
+
+RuleCellList& RuleList() {
+  static RuleCellList list;
+  return list;
+}
+
+// A cell whose rules the cell pass runs even when it is off screen.
+bool CarriesRules(const TMapCell& c) {
+  return c.code >= 1 && c.code <= 53 && (c.itemcell == 1 || c.code == BRICK_DOMINATION_POINT);
+}
+
+void BuildRuleCells() {
+  auto& list = RuleList();
   const auto& g = Grid();
-  return x >= 0 && y >= 0 && x < g.bricks_x && y < g.bricks_y && x < kMapCellsMax && y < kMapCellsMax;
+  list.cells.clear();
+  for (int x = 0; x < g.bricks_x && x < kMapCellsMax; ++x)
+    for (int y = 0; y < g.bricks_y && y < kMapCellsMax; ++y)
+      if (CarriesRules(g.MapCells[x][y])) list.cells.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+  list.stale = false;
 }
 
-TMapCell* MapCell(int x, int y) { return InMap(x, y) ? &Grid().MapCells[x][y] : nullptr; }
+}  // namespace
 
-bool CellSolid(int x, int y) {
-  const TMapCell* c = MapCell(x, y);
-  return c == nullptr || c->solid != 0;
-}
-
-uint8_t CellCode(int x, int y) {
-  const TMapCell* c = MapCell(x, y);
-  return c ? c->code : 255;
+const std::vector<CellPos>& RuleCells() {
+  if (RuleList().stale) BuildRuleCells();
+  return RuleList().cells;
 }
 
 void ClearBrickGrid() {
+  RuleList().stale = true;
   auto& g = Grid();
   for (int x = 0; x < g.bricks_x && x < kMapCellsMax; ++x)
     for (int y = 0; y < g.bricks_y && y < kMapCellsMax; ++y) {
@@ -98,6 +111,7 @@ void PrepareBricks() {
     }
   }
   CollectMapWeapons();
+  BuildRuleCells();
   auto& sv = Services();
   if (sv.HideStatsPage) sv.HideStatsPage();
   if (sv.SetViewOffset) sv.SetViewOffset(0, 0);
@@ -325,6 +339,7 @@ bool IsCtfMap() { return FactsFitCtf(LoadedMapFacts()); }
 bool IsDomMap() { return FactsFitDom(LoadedMapFacts()); }
 
 void ResetLoadedMap() {
+  RuleList().stale = true;
   auto& g = Grid();
   for (auto& column : g.MapCells)
     for (auto& cell : column) cell = TMapCell{};

@@ -60,16 +60,41 @@ struct MapInfoState {
   TMapLocation MapLocations[kMaxMapLocations + 1];  // entries 1..50; 0 unused
 };
 
-MapGridState& Grid();
+// The grid is one table that lives for the whole run; reaching it is inline.
+inline MapGridState& Grid() {
+  static MapGridState grid;
+  return grid;
+}
 SpecialObjectState& SpecialObjs();
 MapInfoState& MapInfo();
 
 // Cell access. Only columns 0..bricks_x-1 and rows 0..bricks_y-1 belong to
-// the map; everything outside counts as solid wall.
-bool InMap(int x, int y);
-TMapCell* MapCell(int x, int y);  // null outside the map
-bool CellSolid(int x, int y);
-uint8_t CellCode(int x, int y);   // 255 (a wall) outside the map
+// the map; everything outside counts as solid wall. Every movement and shot
+// probes cells many times a frame, so these are inline.
+inline bool InMap(int x, int y) {
+  const auto& g = Grid();
+  return x >= 0 && y >= 0 && x < g.bricks_x && y < g.bricks_y && x < kMapCellsMax && y < kMapCellsMax;
+}
+inline TMapCell* MapCell(int x, int y) { return InMap(x, y) ? &Grid().MapCells[x][y] : nullptr; }  // null outside
+inline bool CellSolid(int x, int y) {
+  const TMapCell* c = MapCell(x, y);
+  return c == nullptr || c->solid != 0;
+}
+inline uint8_t CellCode(int x, int y) {  // 255 (a wall) outside the map
+  const TMapCell* c = MapCell(x, y);
+  return c ? c->code : 255;
+}
+
+// One cell of the grid by its column and row.
+struct CellPos {
+  uint8_t x = 0, y = 0;
+};
+// The cells that carry rules every frame wherever the view is: item cells
+// (respawn countdown, fade-in) and domination points (pole animation,
+// capture pause). Column by column, each top to bottom, the order in which
+// the cell pass meets them. Built when a map is loaded; after a reset of
+// the grid it is built again at its next use.
+const std::vector<CellPos>& RuleCells();
 
 void ClearBrickGrid();
 void PrepareBricks();
