@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cstring>
 
 namespace vrl {
@@ -54,36 +53,23 @@ Bzip2Status Bzip2Decompress(const uint8_t* data, size_t size, size_t max_out, st
   bz_stream s;
   std::memset(&s, 0, sizeof s);
   if (BZ2_bzDecompressInit(&s, 0, 0) != BZ_OK) return Bzip2Status::kCorrupt;
-  // The stream decodes straight into the result, which grows as the stream
-  // yields: doubled when full, never beyond one byte past max_out (that
-  // byte tells a stream that goes on from one that ends right there).
-  constexpr size_t kFirstSize = 64 * 1024;
-  const size_t limit = max_out == SIZE_MAX ? max_out : max_out + 1;
   std::vector<uint8_t> result;
-  size_t used = 0, in_pos = 0;
+  uint8_t chunk[65536];
+  size_t in_pos = 0;
   Bzip2Status status = Bzip2Status::kCorrupt;
   for (;;) {
-    if (used == result.size()) {
-      if (result.size() >= limit) {
-        status = Bzip2Status::kTooLarge;
-        break;
-      }
-      const size_t grow = std::max(result.size(), kFirstSize);
-      result.resize(grow > limit - result.size() ? limit : result.size() + grow);
-    }
     Feed(s, data, size, in_pos);
     const unsigned before_in = s.avail_in;
-    const size_t room = std::min<size_t>(result.size() - used, UINT_MAX);
-    s.next_out = reinterpret_cast<char*>(result.data() + used);
-    s.avail_out = static_cast<unsigned>(room);
+    s.next_out = reinterpret_cast<char*>(chunk);
+    s.avail_out = sizeof chunk;
     const int rc = BZ2_bzDecompress(&s);
-    const size_t produced = room - s.avail_out;
-    used += produced;
+    const size_t produced = sizeof chunk - s.avail_out;
     if (rc != BZ_OK && rc != BZ_STREAM_END) break;  // damaged data
-    if (used > max_out) {
+    if (produced > max_out - result.size()) {
       status = Bzip2Status::kTooLarge;
       break;
     }
+    result.insert(result.end(), chunk, chunk + produced);
     if (rc == BZ_STREAM_END) {
       status = Bzip2Status::kOk;
       break;
@@ -92,10 +78,7 @@ Bzip2Status Bzip2Decompress(const uint8_t* data, size_t size, size_t max_out, st
     if (produced == 0 && s.avail_in == before_in) break;
   }
   BZ2_bzDecompressEnd(&s);
-  if (status == Bzip2Status::kOk) {
-    result.resize(used);
-    out = std::move(result);
-  }
+  if (status == Bzip2Status::kOk) out = std::move(result);
   return status;
 }
 
