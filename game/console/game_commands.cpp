@@ -108,7 +108,8 @@ void CmdMap(const ConsoleLine& line) {
   }
   const std::string file = LowerCase(line.word1 + ".mapa");
   if (FindMapByName(file) != MAPSEARCH_FOUND) {
-    ConsolePrint("Could not find map " + line.word1 + ".mapa");
+    // Said even from a quiet line such as the command line's +map.
+    ConsolePrintForced("Could not find map " + line.word1 + ".mapa");
     return;
   }
   const std::string path = MapSearch().FoundMapPath;

@@ -12,7 +12,7 @@
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
-#include "game/world/team_rules.h"
+#include "game/world/ctf.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
