@@ -1,7 +1,6 @@
 #include "game/world/dropped_flag.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "common/game_math.h"
 #include "common/map_file.h"
@@ -15,6 +14,7 @@
 #include "game/world/players.h"
 #include "game/world/shot_collision.h"
 #include "game/world/ctf.h"
+#include "game/world/dropped_items.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kImgFlag = 47;
 constexpr int kFlagFrames = 14;
-
-bool SolidAt(double x, double y) { return CellSolid(Div(Trunc32(x), kCellWidth), Div(Trunc32(y), kCellHeight)); }
 
 uint8_t AnimFrame() {
   auto f = Services().FlagAnimFrame;
@@ -50,28 +48,16 @@ void FlagPhysics(TMonoSprite& o) {
     }
     return;
   }
-  if (o.dy > -0.3 && o.dy < 0.3 && o.dx > -0.3 && o.dx < 0.3 && SolidAt(o.x, o.y + 2)) {
+  if (o.dy > -0.3 && o.dy < 0.3 && o.dx > -0.3 && o.dx < 0.3 && SolidAtPixel(o.x, o.y + 2)) {
     o.dx = 0;
     return;
   }
-  o.dy += 0.02 * o.gravity;
-  if (o.dy < 0) o.dy /= 1.025;
-  o.dx /= 1.003;
-  o.x += o.dx;
-  o.y += o.dy;
-  if (SolidAt(o.x - 7, o.y) || SolidAt(o.x + 7, o.y)) o.dx = 0;
-  if (SolidAt(o.x, o.y - 12)) {
-    if (o.dy < 0) o.dy = std::fabs(o.dy);
-    o.dx /= 1.07;
-  }
-  if (SolidAt(o.x, o.y + 2)) {
+  FallStep(o);
+  if (SolidAtPixel(o.x, o.y + 2)) {
     o.dx = 0;
     o.dy = 0;
   }
-  o.dy = std::clamp(o.dy, -5.0, 5.0);
-  o.dx = std::clamp(o.dx, -7.0, 7.0);
-  if (o.dx > -0.01 && o.dx < 0.01 && ItemTouchesSolid(o)) o.dx = 0;
-  if (o.dy > -0.02 && o.dy < 0.02 && ItemTouchesSolid(o)) o.dy = 0;
+  LimitDropSpeed(o);
 }
 
 void FlagGoesHome(TMonoSprite& o) {

@@ -135,8 +135,6 @@ Packet<23> PowerupMessage(uint8_t kind, const TMonoSprite& o, uint16_t dropper) 
   return m;
 }
 
-bool SolidAt(double x, double y) { return CellSolid(Div(Trunc32(x), kCellWidth), Div(Trunc32(y), kCellHeight)); }
-
 bool HazardAt(const TMonoSprite& o) {
   const uint8_t code = CellCode(Div(Trunc32(o.x), kCellWidth), Div(Trunc32(o.y), kCellHeight));
   return code == BRICK_LAVA || code == BRICK_DEATH_AREA;
@@ -161,29 +159,17 @@ void ItemPhysics(TMonoSprite& o) {
     }
     return;
   }
-  if (o.dy > -0.3 && o.dy < 0.3 && o.dx > -0.3 && o.dx < 0.3 && SolidAt(o.x, o.y + 2)) {
+  if (o.dy > -0.3 && o.dy < 0.3 && o.dx > -0.3 && o.dx < 0.3 && SolidAtPixel(o.x, o.y + 2)) {
     o.dx = 0;
     return;
   }
-  o.dy += 0.02 * o.gravity;
-  if (o.dy < 0) o.dy /= 1.025;
-  o.dx /= 1.003;
-  o.x += o.dx;
-  o.y += o.dy;
-  if (SolidAt(o.x - 7, o.y) || SolidAt(o.x + 7, o.y)) o.dx = 0;
-  if (SolidAt(o.x, o.y - 12)) {
-    if (o.dy < 0) o.dy = -o.dy;
-    o.dx /= 1.07;
-  }
-  if (SolidAt(o.x, o.y)) {
+  FallStep(o);
+  if (SolidAtPixel(o.x, o.y)) {
     o.y = Div(Round32(o.y), kCellHeight) * kCellHeight - 1;
     o.dy = 0;
     o.dx = 0;
   }
-  o.dy = std::clamp(o.dy, -5.0, 5.0);
-  o.dx = std::clamp(o.dx, -7.0, 7.0);
-  if (o.dx > -0.01 && o.dx < 0.01 && ItemTouchesSolid(o)) o.dx = 0;
-  if (o.dy > -0.02 && o.dy < 0.02 && ItemTouchesSolid(o)) o.dy = 0;
+  LimitDropSpeed(o);
 }
 
 // Counts the item's life down; at its end the item is freed (the maker
@@ -248,6 +234,26 @@ uint8_t FacingOfDropper(uint16_t dropper, bool fall_back_to_slot0) {
 }
 
 }  // namespace
+
+void FallStep(TMonoSprite& o) {
+  o.dy += 0.02 * o.gravity;
+  if (o.dy < 0) o.dy /= 1.025;
+  o.dx /= 1.003;
+  o.x += o.dx;
+  o.y += o.dy;
+  if (SolidAtPixel(o.x - 7, o.y) || SolidAtPixel(o.x + 7, o.y)) o.dx = 0;
+  if (SolidAtPixel(o.x, o.y - 12)) {
+    if (o.dy < 0) o.dy = -o.dy;
+    o.dx /= 1.07;
+  }
+}
+
+void LimitDropSpeed(TMonoSprite& o) {
+  o.dy = std::clamp(o.dy, -5.0, 5.0);
+  o.dx = std::clamp(o.dx, -7.0, 7.0);
+  if (o.dx > -0.01 && o.dx < 0.01 && ItemTouchesSolid(o)) o.dx = 0;
+  if (o.dy > -0.02 && o.dy < 0.02 && ItemTouchesSolid(o)) o.dy = 0;
+}
 
 void DropPlayerWeapon(Tplayer* p) {
   if (p == nullptr) {

@@ -40,6 +40,12 @@ void BroadcastPowerupDrop(const TMonoSprite& obj);
 void BroadcastWeaponTaken(const TMonoSprite& obj, const Tplayer& player);
 void BroadcastPowerupTaken(const TMonoSprite& obj, const Tplayer& player);
 void BroadcastItemRest(const TMonoSprite& obj);
+
+// The motion shared by everything dropped (weapons, powerups, the flag): one
+// frame of gravity, damping and bouncing off walls and ceilings; then the
+// speed limits, with a crawl along a surface stopped.
+void FallStep(TMonoSprite& obj);
+void LimitDropSpeed(TMonoSprite& obj);
 void BroadcastItemRemoved(const TMonoSprite& obj);
 // A lying item told to a joining client, or written when a recording starts.
 void SendWeaponDropTo(const std::string& ip, uint16_t port, const TMonoSprite& obj);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/game_math.h"
 #include "common/map_file.h"
 #include "common/short_string.h"
 
@@ -79,6 +80,11 @@ inline TMapCell* MapCell(int x, int y) { return InMap(x, y) ? &Grid().MapCells[x
 inline bool CellSolid(int x, int y) {
   const TMapCell* c = MapCell(x, y);
   return c == nullptr || c->solid != 0;
+}
+
+// Whether the pixel (x, y) lies in a solid cell (outside the map counts).
+inline bool SolidAtPixel(double x, double y) {
+  return CellSolid(Div(Trunc32(x), kCellWidth), Div(Trunc32(y), kCellHeight));
 }
 inline uint8_t CellCode(int x, int y) {  // 255 (a wall) outside the map
   const TMapCell* c = MapCell(x, y);
