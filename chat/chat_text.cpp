@@ -227,14 +227,17 @@ QString ChatDataFolder() {
 }
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-// Values are single lines: nothing may add a line of its own to the file.
-std::string OneLine(const QString& s) {
-  QString v = s;
-  v.remove(QLatin1Char('\r'));
-  v.remove(QLatin1Char('\n'));
-  return v.toStdString();
+// Values are single lines: nothing may add a line of its own to the file,
+// nor reach an IRC command as a line break. A line of the file can still
+// hold a bare CR; it is dropped on reading exactly as on writing, so the
+// settings read are the settings a write keeps.
+std::string WithoutBreaks(std::string s) {
+  std::erase(s, '\r');
+  std::erase(s, '\n');
+  return s;
 }
+QString Q(const std::string& s) { return QString::fromStdString(WithoutBreaks(s)); }
+std::string OneLine(const QString& s) { return WithoutBreaks(s.toStdString()); }
 }  // namespace
 
 TChatSettings ReadChatSettings(const IniFile& ini, int serverCount, int (*random)()) {
@@ -247,7 +250,7 @@ TChatSettings ReadChatSettings(const IniFile& ini, int serverCount, int (*random
   s.EmailAddr = user("EmailAddr", QLatin1String(kPlaceholderEmail));
   s.UserName = user("UserName", QStringLiteral("vrl_user"));
   s.RealName = user("RealName", QStringLiteral("vrl_user"));
-  auto opt = [&](const char* key) { return ini.ReadString("IRC_OPTIONS", key, ""); };
+  auto opt = [&](const char* key) { return WithoutBreaks(ini.ReadString("IRC_OPTIONS", key, "")); };
   s.Maximized = opt("Maximized") == "1";
   s.ShowTimeStamp = opt("ShowTimeStamp") == "1";
   s.FlashOnMessage = opt("FlashOnMessage") != "0";

@@ -6,6 +6,7 @@
 // model is then given to a player.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,13 @@ struct Tree {
   }
 };
 
+bool Valid(const vrl::ModelDescription& d) {
+  if (!d.bad_key.empty() || !d.bad_timing_key.empty() || d.version != "2") return false;
+  for (int k = 0; k < vrl::kSheetCount; ++k)
+    if (d.sheets[k] != kSheetFiles[k]) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
@@ -96,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   // Description, then the sheets.
   std::string_view in(reinterpret_cast<const char*>(data), size);
+  const size_t first = std::min(in.find(kSeparator), size);
   for (int k = 0; k <= vrl::kSheetCount; ++k) {
     const size_t cut = in.find(kSeparator);
     const std::string_view part = in.substr(0, cut);
@@ -106,8 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrl::ResetModels();
   vrl::Sound().BaseDir = tree->base;
   if (!vrl::LoadModels()) return 0;
+  // One description: entered when it is valid, else the table stays empty
+  // (and a description that reads as valid, naming exactly the five sheet
+  // files beside it, must be entered).
   const auto& table = vrl::ModelTable();
-  if (table.ModelCount != 1) std::abort();
+  if (table.ModelCount > 1) std::abort();
+  if (table.ModelCount == 0) {
+    // (The loader reads descriptions of up to 64 KB.)
+    const std::string_view desc(reinterpret_cast<const char*>(data), first);
+    if (first <= 64 * 1024 && Valid(vrl::ParseModelDescription(desc))) std::abort();
+    return 0;
+  }
   const vrl::TModelRecord& e = table.Models[0];
   vrl::LoadModelTextures(e.ModelDir.View(), e.Skin.View());
   if (!e.Loaded || e.WalkTex != e.SlotBase + 1) std::abort();

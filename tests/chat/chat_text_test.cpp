@@ -239,6 +239,33 @@ TEST(ChatSettings, RoundTripKeepsOtherSectionsAndKeyOrder) {
   EXPECT_EQ(vrl::IniFile(path).ReadString("IRC_USER", "NickName", ""), "bob");
 }
 
+// A line of the file may hold a bare CR (the file splits lines at LF only).
+// Such a value is read without it, so what is read is what a write keeps and
+// no value carries a line break towards the server.
+TEST(ChatSettings, BareCarriageReturnsInsideValuesReadAsWrittenBack) {
+  struct Case {
+    const char* section;
+    const char* key;
+    QString TChatSettings::*field;
+  } cases[] = {
+      {"IRC_USER", "NickName", &TChatSettings::NickName},
+      {"IRC_USER", "RealName", &TChatSettings::RealName},
+      {"IRC_OPTIONS", "Password", &TChatSettings::Password},
+      {"IRC_OPTIONS", "QuitMessage", &TChatSettings::QuitMessage},
+      {"IRC_OPTIONS", "FontName", &TChatSettings::FontName},
+  };
+  for (const Case& c : cases) {
+    vrl::IniFile ini;
+    ini.LoadFromText(std::string("[") + c.section + "]\r\n" + c.key + "=Player\roptions]\r\n");
+    const TChatSettings s = ReadChatSettings(ini, 4, FixedRandom);
+    EXPECT_EQ(S(s.*c.field), "Playeroptions]") << c.key;
+    WriteChatSettings(ini, s);
+    vrl::IniFile back;
+    back.LoadFromText(ini.ToText());
+    EXPECT_EQ(S(ReadChatSettings(back, 4, FixedRandom).*c.field), S(s.*c.field)) << c.key;
+  }
+}
+
 TEST(ChatSettings, FoundUnderVrlHomeOrBesideTheProgram) {
   vrltest::TempDir dir;
   qputenv("VRL_HOME", QByteArray::fromStdString(dir.Path()));
