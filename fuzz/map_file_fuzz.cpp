@@ -6,6 +6,7 @@
 
 #include "common/byte_io.h"
 #include "common/map_file.h"
+#include "fuzz/console_rings.h"
 #include "fuzz/fuzz_seeds.h"
 #include "game/world/map_grid.h"
 #include "game/world/map_loading.h"
@@ -90,6 +91,8 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool rings = (vrlfuzz::FillConsoleRings(), true);
+  (void)rings;
   for (vrl::MapReader who : {vrl::MapReader::kGame, vrl::MapReader::kEditor, vrl::MapReader::kEditorConvert,
                              vrl::MapReader::kDemo}) {
     vrl::ByteReader r(data, size);

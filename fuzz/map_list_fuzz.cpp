@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/console_rings.h"
 #include "fuzz/fuzz_seeds.h"
 #include "fuzz/memory_file.h"
 #include "game/world/console_print.h"
@@ -35,6 +36,8 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The list file is a bare name in the folder of this process's open files.
   static vrlfuzz::MemoryFile file(900);
+  static const bool rings = (vrlfuzz::FillConsoleRings(), true);
+  (void)rings;
   file.Set(data, size);
   vrl::ResetMatchFlow();
   vrl::ResetConsolePrint();

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "common/file_paths.h"
+#include "fuzz/console_rings.h"
 #include "fuzz/fuzz_seeds.h"
 #include "fuzz/memory_file.h"
 #include "game/assets/bitmap_ex.h"
@@ -96,6 +97,7 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Tree* tree = [] {
+    vrlfuzz::FillConsoleRings();
     vrl::Frame().PowerGraph.Initialize(vrl::VideoBackend::Null);
     vrl::SoundHostServices().LoadModelSheet = [](const vrl::ModelSheetRequest& sheet) {
       return vrl::LoadModelSheet(sheet);
@@ -112,7 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in = cut == std::string_view::npos ? std::string_view{} : in.substr(cut + kSeparator.size());
   }
 
-  vrl::ResetModels();
+  // An empty table: no entry counts, so the scan keeps no sound ids and
+  // writes its one entry afresh (resetting all 751 records per input
+  // would cost more than the scan itself).
+  vrl::ModelTable().ModelCount = 0;
   vrl::Sound().BaseDir = tree->base;
   if (!vrl::LoadModels()) return 0;
   // One description: entered when it is valid, else the table stays empty
