@@ -1,7 +1,12 @@
 #include "game/assets/vtdb.h"
 
 #include <bzlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,26 +28,67 @@ std::string UpperName(std::string_view name) {
   return s;
 }
 
-// A read-only file with explicit 64-bit positions; closes itself.
+// A read-only file with explicit 64-bit positions; closes itself. Records
+// are read afresh from the file for every lookup, so opening one must be
+// cheap: a plain descriptor and a small read-ahead buffer of its own (no
+// stream and no heap block per open), read with pread at the position.
 class InFile {
  public:
-  explicit InFile(const std::string& path) : f_(path.empty() ? nullptr : std::fopen(path.c_str(), "rb")) {
-    if (f_ && std::fseek(f_, 0, SEEK_END) == 0) size_ = std::ftell(f_);
-    if (f_) std::fseek(f_, 0, SEEK_SET);
+  explicit InFile(const std::string& path) {
+    if (path.empty()) return;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = st.st_size;
   }
   ~InFile() {
-    if (f_) std::fclose(f_);
+    if (fd_ >= 0) ::close(fd_);
   }
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
-  bool IsOpen() const { return f_ != nullptr && size_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 && size_ >= 0; }
   int64_t Size() const { return size_; }
-  bool Seek(int64_t pos) { return pos >= 0 && pos <= size_ && std::fseek(f_, static_cast<long>(pos), SEEK_SET) == 0; }
-  bool Read(void* out, size_t n) { return n == 0 || std::fread(out, 1, n, f_) == n; }
+  bool Seek(int64_t pos) {
+    if (pos < 0 || pos > size_) return false;
+    pos_ = pos;
+    return true;
+  }
+  // Reads n bytes at the position and moves past them; false when the file
+  // ends first or a read fails.
+  bool Read(void* out, size_t n) {
+    auto* dst = static_cast<uint8_t*>(out);
+    while (n > 0) {
+      if (pos_ >= buf_start_ && pos_ < buf_start_ + buf_len_) {
+        const size_t at = static_cast<size_t>(pos_ - buf_start_);
+        const size_t k = std::min(n, static_cast<size_t>(buf_len_) - at);
+        std::memcpy(dst, buf_ + at, k);
+        dst += k;
+        n -= k;
+        pos_ += static_cast<int64_t>(k);
+        continue;
+      }
+      // A block at least as large as the buffer goes straight to its place.
+      const bool direct = n >= sizeof buf_;
+      const ssize_t got = ::pread(fd_, direct ? dst : buf_, direct ? n : sizeof buf_, static_cast<off_t>(pos_));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      if (direct) {
+        dst += got;
+        n -= static_cast<size_t>(got);
+        pos_ += got;
+      } else {
+        buf_start_ = pos_;
+        buf_len_ = got;
+      }
+    }
+    return true;
+  }
 
  private:
-  std::FILE* f_;
+  int fd_ = -1;
   int64_t size_ = -1;
+  int64_t pos_ = 0;
+  int64_t buf_start_ = 0, buf_len_ = 0;
+  uint8_t buf_[4096];
 };
 
 struct Header {
