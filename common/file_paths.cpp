@@ -127,21 +127,27 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size) {
 
 ReadStatus ReadWholeFileStatus(const std::string& path, std::string& out, size_t max_size) {
   out.clear();
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
+  // A plain descriptor: no stream and no heap buffer of its own per file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
   std::string data;
   char buf[65536];
-  size_t n;
   ReadStatus status = ReadStatus::kOk;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (data.size() + n > max_size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      status = ReadStatus::kFailed;
+      break;
+    }
+    if (n == 0) break;
+    if (data.size() + static_cast<size_t>(n) > max_size) {
       status = ReadStatus::kTooLarge;
       break;
     }
-    data.append(buf, n);
+    data.append(buf, static_cast<size_t>(n));
   }
-  if (status == ReadStatus::kOk && std::ferror(f)) status = ReadStatus::kFailed;
-  std::fclose(f);
+  ::close(fd);
   if (status == ReadStatus::kOk) out = std::move(data);
   return status;
 }
