@@ -142,6 +142,10 @@ void TBitmapEx::LoadTga(const uint8_t* data, size_t size) {
   if (w > kMaxImageSide || h > kMaxImageSide || static_cast<int64_t>(total) > kMaxImagePixels)
     throw ImageLoadError(kTooLarge);
   if (type == 2 && r.Remaining() < total * bpp) throw ImageLoadError(kReadError);
+  // A run-length packet (a header byte and one pixel) yields at most 128
+  // pixels: a picture larger than the data can describe is refused before
+  // its buffer is allocated, as decoding would run out of data anyway.
+  if (type == 10 && total > r.Remaining() / (1 + bpp) * 128) throw ImageLoadError(kReadError);
   std::vector<uint8_t> raw(total * bpp);
   if (type == 2) {
     r.Bytes(raw.data(), raw.size());
