@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "common/file_paths.h"
 #include "fuzz/fuzz_seeds.h"
@@ -61,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vrl::InstallConsoleServices();
     installed = true;
   }
-  static const std::set<std::string> start = [] {
+  static const std::vector<std::string> start_lines = [] {
     Fresh();
-    const auto lines = vrl::BuildConfigLines("vrlconfig");
-    return std::set<std::string>(lines.begin(), lines.end());
+    return vrl::BuildConfigLines("vrlconfig");
   }();
+  static const std::unordered_set<std::string> start(start_lines.begin(), start_lines.end());
   Fresh();
   vrl::ExecConfigText("fuzz", std::string_view(reinterpret_cast<const char*>(data), size));
   if (vrl::Console().ExecDepth != 0 || vrl::PrintState().quiet_output != 0) std::abort();
@@ -77,9 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> changed;
   for (const auto& l : first)
     if (!start.count(l)) changed.push_back(l);
-  Fresh();
-  vrl::ExecConfigText("vrlconfig", Text(changed));
-  const auto second = vrl::BuildConfigLines("vrlconfig");
+  // Reading no line into a start state leaves the start state, whose file
+  // is known: only an input that changed something is read back.
+  std::vector<std::string> second = start_lines;
+  if (!changed.empty()) {
+    Fresh();
+    vrl::ExecConfigText("vrlconfig", Text(changed));
+    second = vrl::BuildConfigLines("vrlconfig");
+  }
   if (first != second) {
     for (size_t i = 0; i < first.size() && i < second.size(); ++i)
       if (first[i] != second[i]) std::fprintf(stderr, "differs: [%s] [%s]\n", first[i].c_str(), second[i].c_str());

@@ -176,13 +176,15 @@ std::vector<std::string> BuildConfigLines(const std::string& name) {
   if (name == "vrlconfig" && v.noplayer == 2) lines.push_back("noplayer 2");
   AddActionLines(lines);
   AddBindLines(lines);
-  // Sorted by the lower-case line, each lowered once.
+  // Sorted by the lower-case line, each lowered once, then by the line
+  // itself. That order is total (only equal lines tie), so an unstable sort
+  // gives the same file as a stable one, without its buffer.
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(lines.size());
   for (auto& l : lines) keyed.emplace_back(LowerCase(l), std::move(l));
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return a.second < b.second;
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    const int c = a.first.compare(b.first);
+    return c != 0 ? c < 0 : a.second < b.second;
   });
   for (size_t i = 0; i < keyed.size(); ++i) lines[i] = std::move(keyed[i].second);
   return lines;
