@@ -73,8 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 12: vrl::FireMachinegun(pl, 0, 0, 0); break;
     default: vrl::FireShaft(pl, 0); break;
   }
-  for (int frame = 0; frame < 40; ++frame)
-    for (int layer = 0; layer < 3; ++layer) vrl::ObjectSweep(layer);
+  // Once a frame steps no object, nothing is left that could move or make
+  // another: the remaining frames would only scan an empty pool.
+  for (int frame = 0; frame < 40; ++frame) {
+    int stepped = 0;
+    for (int layer = 0; layer < 3; ++layer) stepped += vrl::ObjectSweep(layer);
+    if (stepped == 0) break;
+  }
   vrl::Match().DemoPlaying = 0;
   return 0;
 }
