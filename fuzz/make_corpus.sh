@@ -7,7 +7,7 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-test}
 for exe in "$build"/fuzz/*_fuzz; do
-  [ -x "$exe" ] || continue
+  [ -f "$exe" ] && [ -x "$exe" ] || continue
   name=$(basename "$exe" _fuzz)
   dir=$src/fuzz/corpus/$name
   rm -rf "$dir"

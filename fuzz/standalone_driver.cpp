@@ -5,6 +5,7 @@
 //   <target> --write-seeds DIR       write the built seeds as seed-NNN files
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -96,20 +97,25 @@ int main(int argc, char** argv) {
   VrlFuzzSeeds(seeds);
   if (argc == 3 && std::string(argv[1]) == "--write-seeds") return WriteSeeds(argv[2], seeds);
   if (argc > 1) {
-    std::string dir = argv[1];
+    // The corpus files in name order (the run is the same on every file
+    // system); a file that repeats a built seed (the committed corpus is
+    // written from them) is not run twice.
+    const std::string dir = argv[1];
+    std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
-      while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        std::string path = dir + "/" + e->d_name;
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) continue;
-        std::vector<uint8_t> buf;
-        int c;
-        while ((c = std::fgetc(f)) != EOF) buf.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-        seeds.push_back(std::move(buf));
-      }
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
       closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      FILE* f = std::fopen((dir + "/" + name).c_str(), "rb");
+      if (!f) continue;
+      std::vector<uint8_t> buf;
+      int c;
+      while ((c = std::fgetc(f)) != EOF) buf.push_back(static_cast<uint8_t>(c));
+      std::fclose(f);
+      if (std::find(seeds.begin(), seeds.end(), buf) == seeds.end()) seeds.push_back(std::move(buf));
     }
   }
   long rounds = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 3000;
