@@ -176,17 +176,20 @@ std::vector<std::string> BuildConfigLines(const std::string& name) {
   if (name == "vrlconfig" && v.noplayer == 2) lines.push_back("noplayer 2");
   AddActionLines(lines);
   AddBindLines(lines);
-  // Sorted by the lower-case line, each lowered once, then by the line
-  // itself. That order is total (only equal lines tie), so an unstable sort
-  // gives the same file as a stable one, without its buffer.
-  std::vector<std::pair<std::string, std::string>> keyed;
-  keyed.reserve(lines.size());
-  for (auto& l : lines) keyed.emplace_back(LowerCase(l), std::move(l));
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    const int c = a.first.compare(b.first);
-    return c != 0 ? c < 0 : a.second < b.second;
+  // Sorted by the lower-case line, then by the line itself, compared in
+  // place (no lowered copies). That order is total (only equal lines tie),
+  // so an unstable sort gives the same file as a stable one.
+  const auto lower = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
+  };
+  std::sort(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+      if (lower(a[i]) != lower(b[i])) return lower(a[i]) < lower(b[i]);
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
   });
-  for (size_t i = 0; i < keyed.size(); ++i) lines[i] = std::move(keyed[i].second);
   return lines;
 }
 
