@@ -1,10 +1,12 @@
-// A domination match played to its limit by the real program, headless with
-// the fixed clock: three points owned from the first second reach the
-// domination limit at the clock second the scoring implies.
+// Team modes played to their limits by the real program, headless with the
+// fixed clock: a flag taken by walking over the enemy base and captured at
+// the own base ends the match at the capture limit; three domination points
+// owned from the first second reach the domination limit at the clock
+// second the scoring implies.
 //
-// The match is hosted with a second local test player who stands still; the
-// host joins the other team on standard input, so the warm-up (which in team
-// games waits for both teams) runs out at tick warmup x 50 = 300.
+// Both matches are hosted with a second local test player who stands still;
+// the host joins the other team on standard input, so the warm-up (which in
+// team games waits for both teams) runs out at tick warmup x 50 = 300.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -39,6 +41,35 @@ int CountPrefix(const ProgramRun& r, const std::string& prefix) {
   return n;
 }
 
+
+// The red team's base and spawn at the left end, the blue team's at the
+// right end. Whichever team the host is on, walking left, right and left
+// again takes the enemy flag and brings it home.
+TEST(VrlTeamModes, CapturedFlagEndsTheMatchAtTheCaptureLimit) {
+  const TestMap map({
+      "####################",
+      "#..................#",
+      "#..................#",
+      "#..................#",
+      "#r.R.....P.....B.b.#",
+      "####################",
+  });
+  const std::string walk =
+      "310 key down leftarrow\n600 key up leftarrow\n"
+      "601 key down rightarrow\n900 key up rightarrow\n"
+      "901 key down leftarrow\n1200 key up leftarrow\n";
+  const ProgramRun r = PlayTeamMatch(map, "capturelimit 1\nmap arena ctf\n", walk, 1250);
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.Count("console: You got the ENEMY flag! Return to base."), 1) << r.out;
+  EXPECT_EQ(r.Count("console: You captured ENEMY flag!"), 1) << r.out;
+  EXPECT_EQ(r.Count("console: Capturelimit hit."), 1) << r.out;
+  EXPECT_EQ(CountPrefix(r, "console: Scores (map arena; timelimit 10; capturelimit 1; CTF; "), 1) << r.out;
+  const bool red = r.Has("console: RED captures: 1      BLUE captures:  0");
+  const bool blue = r.Has("console: RED captures: 0      BLUE captures:  1");
+  EXPECT_TRUE(red != blue) << r.out;
+  // The deciding capture's five frags are in the final scores.
+  EXPECT_TRUE(r.Has("console: player    : 5 frags.")) << r.out;
+}
 
 // Three points stacked over the floor of a shaft, a neutral respawn point
 // above them and one far away: the player who spawns over the shaft falls
