@@ -11,6 +11,7 @@
 
 #include <fstream>
 
+#include "bmp_pixels.h"
 #include "run_program.h"
 #include "tests/world/map_builder.h"
 
@@ -19,20 +20,27 @@ namespace {
 using vrltest::ProgramRun;
 using vrltest::TestMap;
 
-ProgramRun PlayTeamMatch(const TestMap& map, const std::string& settings, const std::string& script, int ticks) {
-  vrltest::TempDir dir;
+// Plays in the given folder (its base directory keeps the captured frames).
+ProgramRun PlayTeamMatchIn(const vrltest::TempDir& dir, const TestMap& map, const std::string& settings,
+                           const std::string& script, int ticks, const std::string& video = "null",
+                           const std::string& console = "") {
   const std::string home = vrltest::CopyBase(dir);
   map.WriteTo(home + "/maps/arena.mapa");
   std::ofstream(home + "/autoexec.cfg") << "warmup 6\nsv_testplayer2 1\n" << settings;
   const std::string input = dir / "input.txt";
   std::ofstream(input) << (script.empty() ? "# no input\n" : script);
   return vrltest::RunVrl(dir, home, {"+nosound"},
-                         {{"VRL_VIDEO", "null"},
+                         {{"VRL_VIDEO", video},
                           {"VRL_FIXED_CLOCK", "1"},
                           {"VRL_SEED", "1"},
                           {"VRL_INPUT_SCRIPT", input},
                           {"VRL_QUIT_AFTER", std::to_string(ticks)}},
-                         "join auto\n");
+                         "join auto\n" + console);
+}
+
+ProgramRun PlayTeamMatch(const TestMap& map, const std::string& settings, const std::string& script, int ticks) {
+  vrltest::TempDir dir;
+  return PlayTeamMatchIn(dir, map, settings, script, ticks);
 }
 
 int CountPrefix(const ProgramRun& r, const std::string& prefix) {
@@ -100,6 +108,45 @@ TEST(VrlTeamModes, OwnedPointsReachTheDominationLimitOnTime) {
       EXPECT_TRUE(red != blue) << r.out;
     }
   }
+}
+
+// Three points stacked over the floor of a shaft: the player who spawns over
+// them owns all three from the first clock second. With the frag bar off the
+// lead announcer does not run each second, so the HUD's point icons keep the
+// "nobody" colour until the console word "score" runs it once. Two runs that
+// differ only by that word capture the same frame: the pictures differ, and
+// only where the point icons are drawn (left edge, from y 32 down).
+TEST(VrlTeamModes, ScoreBringsThePointDisplayUpToDate) {
+  const TestMap map({
+      "####################",
+      "#..................#",
+      "#..................#",
+      "#..P...............#",
+      "#..O...............#",
+      "#..O...............#",
+      "#..O...........P...#",
+      "####################",
+  });
+  vrltest::Frame24 frames[2];
+  for (int with_score = 0; with_score < 2; ++with_score) {
+    vrltest::TempDir dir;
+    std::string script = "420 key down f7\n421 key up f7\n423 key down f7\n424 key up f7\n";
+    if (with_score) script = "400 key down f6\n401 key up f6\n" + script;
+    const ProgramRun r = PlayTeamMatchIn(dir, map, "drawfragbar 0\ncl_avimode 1\nmap arena domination\n", script,
+                                         430, "soft", "bind f6 score\nbind f7 cl_avidemo\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    ASSERT_TRUE(vrltest::LoadBmp24((dir / "basevrl") + "/0000.bmp", frames[with_score])) << r.out;
+  }
+  ASSERT_EQ(frames[0].w, frames[1].w);
+  ASSERT_EQ(frames[0].h, frames[1].h);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < frames[0].h; ++y)
+    for (int x = 0; x < frames[0].w; ++x) {
+      if (frames[0].At(x, y) == frames[1].At(x, y)) continue;
+      (x < 64 && y >= 32 && y < 200 ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 300);
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace
