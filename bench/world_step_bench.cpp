@@ -52,7 +52,7 @@ void SetUpMatch() {
   vrl::ResetMatchFlow();
   vrl::ResetPlayerIo();
   vrl::ResetSpawns();
-  vrl::Services() = vrl::WorldServices{};
+  vrl::ResetWorldServices();
   vrl::SetRandomSeed(7);
   const auto bytes = LargeMap(200, 100);
   vrl::LoadMapFromBytes(bytes.data(), bytes.size(), "bench.mapa");

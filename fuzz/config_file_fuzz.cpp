@@ -55,10 +55,10 @@ std::vector<std::string> WithoutHeader(std::vector<std::string> lines) {
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   Fresh();
-  vrl::InstallConsoleServices();
+  vrl::RegisterConsoleCommands();
   for (const char* line : {"gamma 17", "fill_bgr $12AB3", "bind mbutton1 fire", "bind f5 Echo Mixed Case",
                            "rconpassword Top Secret", "sv_hostname My \"Server\"", "bind . say hi"})
-    vrl::ConsoleExecuteQuiet(line);
+    vrl::ConsoleExecuteLineQuiet(line);
   std::string text;
   for (const auto& l : vrl::BuildConfigLines("seed")) text += l + "\r\n";
   text += "exec fuzz\nexec FUZZ.cfg\r\n// comment\rwriteconfig x\n";
@@ -68,21 +68,21 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool installed = false;
   if (!installed) {
-    vrl::InstallConsoleServices();
+    vrl::RegisterConsoleCommands();
     installed = true;
   }
   if (Folder().empty()) return 0;
   Fresh();
   if (!vrl::WriteWholeFile(Folder() + "/fuzz.cfg", std::string_view(reinterpret_cast<const char*>(data), size)))
     return 0;
-  vrl::ConsoleExecute("exec fuzz");
+  vrl::ConsoleExecuteLine("exec fuzz");
   if (vrl::Console().ExecDepth != 0 || vrl::PrintState().quiet_output != 0) std::abort();
 
   // What was read is written, and reading that back gives the same file.
   const auto first = WithoutHeader(vrl::BuildConfigLines("roundtrip"));
   vrl::WriteConfig("roundtrip");
   Fresh();
-  vrl::ConsoleExecute("exec roundtrip");
+  vrl::ConsoleExecuteLine("exec roundtrip");
   const auto second = WithoutHeader(vrl::BuildConfigLines("roundtrip"));
   if (first != second) {
     for (size_t i = 0; i < first.size() && i < second.size(); ++i)

@@ -131,7 +131,7 @@ void ExecConfig(const std::string& name, bool announce) {
   for (const auto& l : lines) {
     const std::string lower = LowerCase(l);
     if (lower == self1 || lower == self2) continue;
-    ConsoleExecuteQuiet(l);
+    ConsoleExecuteLineQuiet(l);
   }
   if (announce) ConsolePrintForced("execing " + file);
 }

@@ -7,7 +7,9 @@
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_services.h"
-#include "game/frame/game_wiring.h"
+#include "game/frame/player_controls.h"
+#include "game/frame/hud.h"
+#include "game/frame/player_draw.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/particles.h"
 #include "game/frame/player_markers.h"
@@ -19,25 +21,13 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/pending_rules.h"
 #include "game/world/player_think.h"
 #include "game/world/players.h"
+#include "game/world/spawning.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
-
-WorldFrameSteps& WorldSteps() {
-  static WorldFrameSteps s;
-  return s;
-}
-
-namespace {
-
-template <typename Fn>
-void Call(Fn fn) {
-  if (fn) fn();
-}
-
-}  // namespace
 
 void StepGlow() {
   auto& f = Frame();
@@ -79,14 +69,14 @@ void ShowInputKeys() {
 }
 
 void MenuTick() {
-  if (FrameSvc().MenuFrame) {
-    FrameSvc().MenuFrame();
+  if (FrameToMenu().MenuFrame) {
+    FrameToMenu().MenuFrame();
   } else {
     // No menu yet: the cleared frame is still ended and presented.
     Frame().PowerGraph.EndScene();
     Frame().PowerGraph.Present();
   }
-  Call(FrameSvc().FlushQueue);
+  FrameToNet().FlushQueue();
 }
 
 void StepAnimationPhases() {
@@ -109,12 +99,11 @@ void CaptureMouse() {
 }
 
 void PlayerControl() {
-  auto& steps = WorldSteps();
   ReadPlayerControls();
   for (int slot = 7; slot >= 0; --slot) {
     if (Player(slot) == nullptr) continue;
-    if (steps.PlayerThink) steps.PlayerThink(slot);
-    if (FrameSvc().NormalizeBotAngle) FrameSvc().NormalizeBotAngle(slot);
+    PlayerThink(slot);
+    FrameToBot().NormalizeBotAngle(slot);
   }
   // A restart asked for by a finished trix arena run waits for the end of
   // the slot loop.
@@ -125,27 +114,28 @@ void CameraStep() { CameraFrameStep(); }
 
 void DrawWorldStep() {
   Frame().FrameObjectCount = 0;
-  Call(FrameSvc().DrawWorld);
+  DrawWorld();
 }
 
 void SpecialObjectsStep() {
   auto& so = SpecialObjs();
-  auto think = WorldSteps().SpecialObjectThink;
-  if (so.NoSpecialObjects || think == nullptr) return;
+  if (so.NoSpecialObjects) return;
   for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i)
-    if (so.SpecialObjects[i].active == 1) think(i);
+    if (so.SpecialObjects[i].active == 1) PendingWorldRules().SpecialObjectThink(i);
 }
 
 void ObjectSweepStep(int layer) { Frame().FrameObjectCount += ObjectSweep(layer); }
 
 void PlayersStep() {
-  auto& steps = WorldSteps();
   const bool up = MatchFlow().DrawOrderFlip == 1;
   for (int k = 0; k < 8; ++k) {
     const int slot = up ? k : 7 - k;
-    if (Player(slot) == nullptr) continue;
-    if (steps.UpdateAimPoint) steps.UpdateAimPoint(slot);
-    if (steps.DrawPlayer) steps.DrawPlayer(slot);
+    Tplayer* p = Player(slot);
+    if (p == nullptr) continue;
+    // The drawing pass refreshes the aim point from the position truncated
+    // to whole pixels.
+    UpdateAimPoint(*p, p->aim, static_cast<double>(Trunc(p->y)), static_cast<double>(Trunc(p->x)));
+    DrawPlayer(slot);
   }
 }
 
@@ -153,10 +143,9 @@ void ItemPickupStep() {
   // The order is drawn every frame, so two players reaching one item in the
   // same frame get it with equal chances.
   const bool up = Random(2) == 1;
-  auto pickup = WorldSteps().PickupItems;
   for (int k = 0; k < 8; ++k) {
     const int slot = up ? k : 7 - k;
-    if (Player(slot) != nullptr && pickup) pickup(slot);
+    if (Player(slot) != nullptr) PendingWorldRules().PickupItems(slot);
   }
 }
 
@@ -170,15 +159,15 @@ void LiquidsStep() { DrawLiquids(); }
 void CrosshairsStep() { DrawCrosshairs(); }
 void BloodMonitorStep() {}
 void StatusBarsStep() { DrawStatusBars(); }
-void HudStep() { Call(FrameSvc().DrawHud); }
-void DemoStep() { Call(FrameSvc().DemoFrame); }
-void BotStep() { Call(FrameSvc().BotFrame); }
+void HudStep() { DrawHud(); }
+void DemoStep() { FrameToDemo().DemoFrame(); }
+void BotStep() { FrameToBot().BotFrame(); }
 
 void NextPlayerStep() {
-  auto& svc = FrameSvc();
-  if (svc.NextPlayerKeyPressed && svc.NextPlayerKeyPressed()) {
+  if (NextPlayerKeyPressed()) {
     PrintState().input_guard_frames = 15;
-    ConsoleExecuteQuiet("nextplayer");
+    QuietOutputScope quiet;
+    FollowNextPlayer();
   }
 }
 
@@ -187,25 +176,24 @@ void MagicLevelStep() { MagicLevelTick(); }
 
 void RemoteCellEffectsStep() {
   if (NetworkRole() != 1) return;
-  auto effects = WorldSteps().ApplyCellEffects;
   for (int slot = 0; slot < 8; ++slot) {
     const Tplayer* p = Player(slot);
-    if (p != nullptr && p->remote && effects) effects(slot);
+    if (p != nullptr && p->remote) PendingWorldRules().ApplyCellEffects(slot);
   }
 }
 
-void ServerDutiesStep() { Call(FrameSvc().ServerDuties); }
-void MatchClockStep() { Call(FrameSvc().MatchClock); }
-void TimeLimitStep() { Call(FrameSvc().TimeLimit); }
-void OverlaysStep() { Call(FrameSvc().DrawOverlays); }
-void ConsoleStep() { Call(FrameSvc().DrawConsole); }
+void ServerDutiesStep() { FrameToNet().ServerDuties(); }
+void MatchClockStep() { PendingFrameSteps().MatchClock(); }
+void TimeLimitStep() { PendingFrameSteps().TimeLimit(); }
+void OverlaysStep() { PendingFrameSteps().DrawOverlays(); }
+void ConsoleStep() { FrameToConsole().DrawConsole(); }
 
 void NetworkStep() {
-  Call(FrameSvc().SyncFrame);
-  Call(FrameSvc().FlushQueue);
+  FrameToNet().SyncFrame();
+  FrameToNet().FlushQueue();
 }
 
-void FadeStep() { Call(FrameSvc().FadeStep); }
+void FadeStep() { FrameToMenu().FadeStep(); }
 
 void PresentStep() {
   auto& g = Frame().PowerGraph;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/frame/camera.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
@@ -48,12 +49,11 @@ void HistoryToLine() {
 
 void FormKeyUp(int key, bool ctrl, bool alt) {
   auto& f = Frame();
-  auto& svc = FrameSvc();
   auto& ci = ConsoleInput();
   const bool console_open = *ci.ConsoleOpen != 0;
 
   // 1. Ctrl+Delete.
-  if (ctrl && key == kKeyDelete && svc.DeleteSelectedDemo) svc.DeleteSelectedDemo();
+  if (ctrl && key == kKeyDelete) FrameToMenu().DeleteSelectedDemo();
   // 2. Alt+Enter: the full-screen switch.
   if (alt && key == kKeyEnter) {
     if (!ToggleFullScreen()) return;
@@ -64,7 +64,7 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
   if (console_open) {
     if (key == kKeyEnter) *ci.CommandHistoryIndex = 0;
     if (key == kKeyTab && !ci.ConsoleLine->empty()) {
-      if (svc.CompleteCommand) svc.CompleteCommand();
+      FrameToConsole().CompleteCommand();
       *ci.ConsoleCursor = static_cast<int32_t>(ci.ConsoleLine->size());
     }
     if (key == kKeyUp) {
@@ -92,12 +92,12 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
   if (key == kKeyEsc && !f.InMenu) {
     if (f.ChatOpen) {
       f.ChatOpen = 0;
-      if (svc.CheckChatLine) svc.CheckChatLine();
+      FrameToConsole().CheckChatLine();
     } else {
       f.GameMenuRow = 0;
       f.GameMenuShown = f.GameMenuShown ? 0 : 1;
       f.ChatOpen = 0;
-      if (svc.CheckChatLine) svc.CheckChatLine();
+      FrameToConsole().CheckChatLine();
     }
   }
   // 10. The join choice overlay.
@@ -105,6 +105,8 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
     if (key == kKeyDown && f.GameMenuRow < 2) ++f.GameMenuRow;
     if (key == kKeyUp && f.GameMenuRow > 0) --f.GameMenuRow;
     if (key == kKeyEnter) {
+      // The menu's choices run the console's own words (above the frame), so
+      // they take the road of a typed line with its checks and messages.
       static const char* const kJoin[] = {"join auto", "join red", "join blue"};
       ConsoleExecuteQuiet(kJoin[f.GameMenuRow < 3 ? f.GameMenuRow : 0]);
       f.KeyLockUntil = f.FrameTime + 500;
@@ -112,11 +114,13 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
   }
   // 11. The in-game menu.
   if (f.GameMenuShown == 1 && *ci.ConsoleOpen == 0) {
-    const bool team = svc.CanChangeTeam && svc.CanChangeTeam();
+    const bool team = CanChangeTeam();
     const int last = team ? 3 : 2;
     if (key == kKeyDown && f.GameMenuRow < last) ++f.GameMenuRow;
     if (key == kKeyUp && f.GameMenuRow > 0) --f.GameMenuRow;
     if (key == kKeyEnter) {
+      // "restart" and "disconnect" are the console's words (above the
+      // frame): the menu runs them as typed lines.
       const int row = f.GameMenuRow;
       f.GameMenuShown = 0;
       if (team) {
@@ -149,11 +153,11 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
       *ci.ConsoleOpen = 1;
       *ci.ConsoleCursor = 0;
       f.ChatOpen = 0;
-      if (svc.CheckChatLine) svc.CheckChatLine();
+      FrameToConsole().CheckChatLine();
     }
   }
   // 13. The command bound to the key.
-  if (!f.InMenu && *ci.ConsoleOpen == 0 && (!f.ChatOpen || key == kKeyEnter) && svc.RunKeyBind) svc.RunKeyBind(key);
+  if (!f.InMenu && *ci.ConsoleOpen == 0 && (!f.ChatOpen || key == kKeyEnter) ) FrameToConsole().RunKeyBind(key);
 }
 
 }  // namespace vrl

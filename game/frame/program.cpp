@@ -57,25 +57,14 @@ StdinLines& Stdin() {
 
 }  // namespace
 
-void InstallFrameHooks() {
-  auto& h = Hooks();
-  h.MatchViewReset = [] {
-    Frame().InMenu = 0;
-    Camera().ViewOffsetX = 0;
-    Camera().ViewOffsetY = 0;
-  };
-  h.ReturnToMenu = [] {
-    auto& f = Frame();
-    f.InMenu = 1;
-    f.GameMenuShown = 0;
-    f.TeamMenuShown = 0;
-    // No effect of the ended game stays in the engines.
-    PartEngine().Clear();
-    ElementEngine().Clear();
-    if (FrameSvc().ReturnToMenu) FrameSvc().ReturnToMenu();
-  };
-  h.SetTimerRate = [](int fps) { Frame().DXTimer.SetFPS(fps); };
-  h.ReloadPlayerModels = [] { ReloadPlayerModels(); };
+void ReturnToMenu() {
+  auto& f = Frame();
+  f.InMenu = 1;
+  f.GameMenuShown = 0;
+  f.TeamMenuShown = 0;
+  // No effect of the ended game stays in the engines.
+  ClearEffects();
+  FrameToMenu().ReturnToMenu();
 }
 
 void LoadInputScript(const std::string& path) {
@@ -106,6 +95,7 @@ int MainLoopPass() {
   std::string line;
   while (!f.CloseRequested && Stdin().Poll(line)) {
     try {
+      // A line on standard input is a line typed at the console.
       ConsoleExecute(line);
     } catch (const std::exception& e) {
       AppException(e.what());
@@ -131,7 +121,6 @@ int RunProgram(int argc, char** argv) {
   std::signal(SIGTERM, OnStopSignal);
   SDL_SetHint(SDL_HINT_APP_NAME, "Vorlane");
 
-  InstallFrameHooks();
   if (!f.Switches.input_script.empty()) LoadInputScript(f.Switches.input_script);
 
   bool started = false;

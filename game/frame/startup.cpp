@@ -17,6 +17,7 @@
 #include "game/frame/gamma.h"
 #include "game/frame/texture_upload.h"
 #include "game/sound/models.h"
+#include "game/frame/main_window.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
 #include "game/world/console_print.h"
@@ -164,7 +165,6 @@ void FatalError(const std::string& box_text, const std::string& console_text) {
 
 bool FormCreate() {
   auto& f = Frame();
-  auto& svc = FrameSvc();
 
   // 1. Directories. (The start-up step that deleted the player's
   // configuration when a lobby picture existed is deliberately not built.)
@@ -201,7 +201,7 @@ bool FormCreate() {
   f.DXTimer.SetFPS(50);
   f.BanList.clear();
   f.ConnectHistory.clear();
-  if (svc.ResetVoteState) svc.ResetVoteState();
+  FrameToNet().ResetVoteState();
   f.PowerGraph.Width = 640;
   f.PowerGraph.Height = 480;
   // 14. The version line.
@@ -215,7 +215,7 @@ bool FormCreate() {
   f.ShowInput = HasSwitch("+showinput") ? 1 : 0;
   MapSearch().BaseDir = f.BaseDir;
   MapSearch().GameDir = f.GameDir;
-  if (svc.SetDirectories) svc.SetDirectories(f.BaseDir, f.GameDir, f.GameDirName);
+  FrameToConsole().SetDirectories(f.BaseDir, f.GameDir, f.GameDirName);
   // 17. vrlsetup.ini.
   IniFile ini(JoinPath(f.BaseDir, "vrlsetup.ini"));
   const std::string bitdepth = ini.ReadString("video", "bitdepth", "");
@@ -300,7 +300,7 @@ bool FormCreate() {
   // 27. Textures and fonts; the frame timer may run once the loop starts.
   LoadAllGrafix();
   f.DXTimer.MayProcess = true;
-  if (svc.ResetVoteState) svc.ResetVoteState();
+  FrameToNet().ResetVoteState();
   // 28. Sound.
   Line("--- Fs_SoundInit ---");
   {
@@ -321,10 +321,13 @@ bool FormCreate() {
     std::error_code ec;
     if (auto temp = ResolveName(f.BaseDir, "demos/temp.vdm"); temp) std::filesystem::remove(*temp, ec);
   }
-  if (f.PowerGraph.Windowed && ini.ReadString("video", "stretch", "") == "1") ConsoleExecuteQuiet("zoomwindow");
+  if (f.PowerGraph.Windowed && ini.ReadString("video", "stretch", "") == "1") {
+    QuietOutputScope quiet;
+    ZoomWindow();
+  }
   // 30. Network.
   Line("--- Fs_VRL_Network ---");
-  if (svc.StartNetwork) svc.StartNetwork();
+  FrameToNet().StartNetwork();
   // 31.-32. Configuration and the server name.
   Line("--- Fs_Configs ---");
   if (HasSwitch("+protected")) {
@@ -343,10 +346,10 @@ bool FormCreate() {
     ps.quiet_output = quiet;
   }
   // 33. Credits.
-  if (svc.LoadCredits && !svc.LoadCredits()) Line("Failed to load credits data");
+  if (!FrameToMenu().LoadCredits()) Line("Failed to load credits data");
   // 34. The map browser; the message lines cleared. (The current
   // directory is never changed: every path is made from BaseDir.)
-  if (svc.MapBrowserChangeFolder) svc.MapBrowserChangeFolder();
+  FrameToMenu().MapBrowserChangeFolder();
   ClearMessageLineTimes();
   // 35. The console's command list.
   Line("--- Fs_ConsoleCmd ---");
@@ -357,7 +360,7 @@ bool FormCreate() {
       FatalError("Internal Error: cannot open system\\contab.dat", "Internal Error: cannot open system\\contab.dat");
       return false;
     }
-    if (svc.LoadCommandNames) svc.LoadCommandNames(contab);
+    FrameToConsole().LoadCommandNames(contab);
     Line("Loading file \"contab.dat\"");
   }
   // 36. The fixed tables.
@@ -368,14 +371,15 @@ bool FormCreate() {
   // 37.
   f.Started = 1;
   if (Music().MusicAutoPlay) {
-    ConsoleExecuteQuiet("mp3play");
+    QuietOutputScope quiet;
+    MusicPlayNext();
     Music().MusicAutoPlay = 0;
   }
   // 38. Configuration files and the plug-in.
-  if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg")) && svc.DefaultControls) svc.DefaultControls();
-  if (svc.ExecConfig) svc.ExecConfig("vrlconfig");
-  if (svc.LoadBotDll) svc.LoadBotDll();
-  if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg")) && svc.ExecConfig) svc.ExecConfig("autoexec");
+  if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"))) FrameToConsole().DefaultControls();
+  FrameToConsole().ExecConfig("vrlconfig");
+  FrameToBot().LoadBotDll();
+  if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) FrameToConsole().ExecConfig("autoexec");
   // 39. Model names.
   if (!ModelExists(Vars().model.View())) {
     ConsolePrint("invalid model+skin name.");
@@ -387,8 +391,10 @@ bool FormCreate() {
   }
   // 40. The lines the command line asked for.
   if (f.StartInLobby) {
-    if (svc.LobbyConnect) svc.LobbyConnect();
+    FrameToNet().LobbyConnect();
   } else {
+    // The command-line switches run as console lines: the same checks,
+    // messages and hosting as the words typed at the console.
     if (!f.StartMap.empty()) ConsoleExecuteQuiet("map " + f.StartMap);
     if (!f.StartConnect.empty()) ConsoleExecuteQuiet("connect " + f.StartConnect);
   }

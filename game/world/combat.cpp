@@ -55,13 +55,8 @@ uint16_t FreshObjectId(int32_t bound) {
   return 0;
 }
 
-CombatLinks& Links() {
-  static CombatLinks links;
-  return links;
-}
-
 void DrawWorld(const WorldDrawCall& call) {
-  if (auto f = Services().DrawWorldImage) f(call);
+  WorldToFrame().DrawWorldImage(call);
 }
 
 void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale) {
@@ -93,7 +88,7 @@ int ShotDirection(double fangle) {
 }
 
 void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged) {
-  if (auto f = Services().NetSendToPlayer) f(player, msg, len, acknowledged);
+  WorldToNet().SendToPlayer(player, msg, len, acknowledged);
 }
 
 uint32_t CurrentFrameTime() { return ControlFrame().FrameTime; }
@@ -117,16 +112,5 @@ int16_t RoundWord(double v) {
 }
 
 void PlaySoundAtPlayer(int sound, const Tplayer& p) { PlaySoundAt(sound, p.x, p.y); }
-
-void InstallCombatHooks() {
-  auto& h = Hooks();
-  h.FireWeapon = [](int slot) {
-    if (Tplayer* p = Player(slot)) FireWeapon(*p);
-  };
-  h.FireGauntlet = [](int slot) {
-    if (Tplayer* p = Player(slot)) FireGauntlet(*p);
-  };
-  h.SpawnSmoke = [](double x, double y) { SpawnSmoke(Trunc32(x), Trunc32(y)); };
-}
 
 }  // namespace vrl

@@ -13,6 +13,7 @@
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/obituaries.h"
+#include "game/world/pending_rules.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
 
@@ -20,8 +21,7 @@ namespace vrl {
 namespace {
 
 bool ScoresTied() {
-  auto f = Links().IsScoreTied;
-  return f != nullptr && f();
+  return PendingWorldRules().IsScoreTied();
 }
 
 bool SuddenDeathOn() { return MatchFlow().SuddenDeath != 0; }
@@ -36,7 +36,7 @@ bool ShownOnStatusBar(const Tplayer& p) {
 
 void EndMatchWith(uint8_t reason, const char* line) {
   ConsolePrint(line);
-  if (auto f = Links().EndMatch) f(reason);
+  PendingWorldRules().EndMatch(reason);
 }
 
 // A 16-bit signed field of a message: values beyond its range are held at
@@ -123,7 +123,7 @@ void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
   const bool opponents = attacker && (!IsTeamGame() || !same_team);
   // 4. The plug-in.
   if (BotDllActive())
-    if (auto f = Services().BotDamageReceived) f(victim.dxid, attacker ? attacker->dxid : 0, d);
+    WorldToBot().DamageReceived(victim.dxid, attacker ? attacker->dxid : 0, d);
 
   // 5. Armour takes two thirds, health the rest.
   int32_t a = static_cast<int32_t>(Round(0.67 * d));
@@ -139,11 +139,10 @@ void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
 
   // 6. Drops.
   if (victim.health < 1) {
-    const auto& l = Links();
-    if (l.DropPlayerWeapon) l.DropPlayerWeapon(victim);
-    for (int i = 0; i < 6; ++i)
-      if (l.DropPlayerPowerup) l.DropPlayerPowerup(victim);
-    if (l.DropCarriedFlag) l.DropCarriedFlag(victim);
+    auto& rules = PendingWorldRules();
+    rules.DropPlayerWeapon(victim);
+    for (int i = 0; i < 6; ++i) rules.DropPlayerPowerup(victim);
+    rules.DropCarriedFlag(victim);
   }
 
   // 7. Hit sound for the attacker on a status bar.
@@ -310,14 +309,14 @@ void SplashCorpses(TMonoSprite& obj, double damage, double radius) {
       if (o.counter > 0) continue;
       for (int g = 0; g < 3; ++g) {
         const double gx = o.x + 3 - Random(6), gy = o.y + 12;
-        if (auto f = Services().FxCorpseGibs) f(gx, gy);
+        WorldToFrame().FxCorpseGibs(gx, gy);
       }
       for (int b = 0; b < 7; ++b) {
         const double px = o.x + 10 - Random(20);
         const double py = o.y + 23 - Random(12);
         const double vx = (Random(6) - 3) / 5.0;
         const double vy = (Random(6) - 3) / 5.0;
-        if (auto f = Services().FxParticle) f(0, px, py, vx, vy);
+        WorldToFrame().FxParticle(0, px, py, vx, vy);
       }
       o.dead = kObjFree;
     } else if (o.objname == "gib" && o.counter >= 50) {

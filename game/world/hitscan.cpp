@@ -11,6 +11,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/pending_rules.h"
 #include "game/world/players.h"
 #include "game/world/shot_collision.h"
 #include "game/world/world_services.h"
@@ -73,7 +74,7 @@ void BeamSprite(TMonoSprite& obj, const Tplayer* owner) {
 
 void ShaftBand(const TMonoSprite& obj, double sx, double sy) {
   int pw = 0, ph = 0;
-  if (auto f = Services().ImagePatternSize) f(kImgShaftBand, pw, ph);
+  WorldToFrame().ImagePatternSize(kImgShaftBand, pw, ph);
   if (pw <= 0 || ph <= 0) return;  // no image: nothing to lay along the beam
   WorldDrawCall c;
   c.op = DrawOp::AlongLine;
@@ -120,13 +121,11 @@ void ImpactReport(const TMonoSprite& obj, uint8_t record_kind, uint8_t impact_ki
 }  // namespace
 
 bool ShootButtonAt(int x, int y) {
-  auto f = Links().ShootButton;
-  return DecidesWorldEvents() && f != nullptr && f(x, y);
+  return DecidesWorldEvents() && PendingWorldRules().ShootButton(x, y);
 }
 
 bool ShootDoorTriggerAt(int x, int y) {
-  auto f = Links().ShootDoorTrigger;
-  return DecidesWorldEvents() && f != nullptr && f(x, y);
+  return DecidesWorldEvents() && PendingWorldRules().ShootDoorTrigger(x, y);
 }
 
 void HitscanThink(TMonoSprite& obj) {

@@ -7,6 +7,7 @@
 #include "common/game_math.h"
 #include "game/world/aim_input.h"
 #include "game/world/console_print.h"
+#include "game/world/effects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
@@ -15,6 +16,8 @@
 #include "game/world/player_physics.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
+#include "game/world/weapons.h"
+#include "game/world/pending_rules.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -38,7 +41,7 @@ void StandStill(Tplayer& p) {
 void HasteSmoke(Tplayer& p) {
   if (p.haste == 0) return;
   if (p.hastesmoketimer == 0) {
-    if (auto f = Hooks().SpawnSmoke) f(static_cast<double>(Round(p.x)), static_cast<double>(Round(p.y + 20)));
+    SpawnSmoke(Round32(p.x), Round32(p.y + 20));
     p.hastesmoketimer = 5;
   } else {
     --p.hastesmoketimer;
@@ -57,7 +60,7 @@ void RemoteStep(int slot, Tplayer& p) {
   HasteSmoke(p);
   if (p.weapon == 0 && p.gauntletframe > 0) {
     if (p.gauntlethittimer == 0)
-      if (auto f = Hooks().FireGauntlet) f(slot);
+      FireGauntlet(p);
     // The fire routine may have changed the slot; re-read it.
     Tplayer* q = Player(slot);
     if (q == nullptr) return;
@@ -270,7 +273,7 @@ void PlayerThink(int slot) {
 
   // Frozen input while the console, the chat line or the in-game menu is open.
   if (!bot && (cf.ConsoleOpen || cf.ChatOpen || cf.GameMenuShown)) {
-    if (auto f = Hooks().ApplyCellEffects) f(slot);
+    PendingWorldRules().ApplyCellEffects(slot);
     if (!self.Get()) return;
     if (p.shafting) StopShaft(slot);
     StandStill(p);
@@ -304,7 +307,7 @@ void PlayerThink(int slot) {
     if (p.refire == 0) {
       p.weapon = p.nextweapon;
       if (p.keys & kBotFire)
-        if (auto f = Hooks().FireWeapon) f(slot);
+        FireWeapon(p);
     }
     if (!self.Get()) return;
   }
@@ -320,7 +323,7 @@ void PlayerThink(int slot) {
     const bool fire = !bot && KeysetActionDown(p.keyset, ACT_FIRE);
     if (fire) {
       if (p.refire == 0)
-        if (auto f = Hooks().FireWeapon) f(slot);
+        FireWeapon(p);
       if (!self.Get()) return;
     } else if (p.shafting) {
       StopShaft(slot);
@@ -339,7 +342,7 @@ void PlayerThink(int slot) {
 
   WeaponKeys(slot);
 
-  if (auto f = Hooks().ApplyCellEffects) f(slot);
+  PendingWorldRules().ApplyCellEffects(slot);
   if (!self.Get()) return;
 
   const bool local = p.keyset == 1 || p.keyset == 2;
@@ -365,6 +368,7 @@ void RunPendingRestart() {
   auto& flow = MatchFlow();
   if (!flow.RestartPending) return;
   flow.RestartPending = 0;
+  // The console's restart command, with its messages and announcements.
   ConsoleExecuteQuiet("restart");
 }
 

@@ -17,6 +17,7 @@
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
+#include "game/world/pending_rules.h"
 #include "game/world/players.h"
 #include "game/world/world_reset.h"
 #include "game/world/world_services.h"
@@ -95,23 +96,22 @@ class CombatTest : public ::testing::Test {
     vrl::ResetWorld();
     vrl::SetRandomSeed(1234);
     Rec() = Recorded{};
-    auto& sv = vrl::Services();
-    sv = vrl::WorldServices{};
-    sv.PlaySoundAt = [](int id, double, double) { Rec().sounds.push_back(id); };
-    sv.NetSendToPlayer = [](const vrl::Tplayer&, const uint8_t* m, size_t n, bool ack) {
+    vrl::ResetWorldServices();
+    vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { Rec().sounds.push_back(id); };
+    vrl::WorldToNet().SendToPlayer = [](const vrl::Tplayer&, const uint8_t* m, size_t n, bool ack) {
       Rec().to_player.push_back({m[0], {m, m + n}, ack});
     };
-    sv.DrawWorldImage = [](const vrl::WorldDrawCall&) { ++Rec().draws; };
-    sv.FxWallMark = [](uint32_t, double, double) { ++Rec().wall_marks; };
-    sv.FxSprite = [](int, uint32_t, double, double, int, int, uint32_t) { ++Rec().sprites; };
-    sv.FxParticle = [](int, double, double, double, double) { ++Rec().particles; };
-    sv.FxRings = [](double, double) { ++Rec().rings; };
-    sv.FxCorpseGibs = [](double, double) { ++Rec().corpse_gibs; };
-    sv.NetSendToAll = [](const uint8_t* m, size_t n, bool ack) { Rec().to_all.push_back({m[0], {m, m + n}, ack}); };
-    sv.NetSendToHost = [](const uint8_t* m, size_t n, bool ack) { Rec().to_host.push_back({m[0], {m, m + n}, ack}); };
-    sv.DemoRecording = [] { return Rec().recording; };
-    sv.DemoWriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) { Rec().records.push_back({kind, {b, b + n}}); };
-    vrl::Links().EndMatch = [](uint8_t reason) {
+    vrl::WorldToFrame().DrawWorldImage = [](const vrl::WorldDrawCall&) { ++Rec().draws; };
+    vrl::WorldToFrame().FxWallMark = [](uint32_t, double, double) { ++Rec().wall_marks; };
+    vrl::WorldToFrame().FxSprite = [](int, uint32_t, double, double, int, int, uint32_t) { ++Rec().sprites; };
+    vrl::WorldToFrame().FxParticle = [](int, double, double, double, double) { ++Rec().particles; };
+    vrl::WorldToFrame().FxRings = [](double, double) { ++Rec().rings; };
+    vrl::WorldToFrame().FxCorpseGibs = [](double, double) { ++Rec().corpse_gibs; };
+    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) { Rec().to_all.push_back({m[0], {m, m + n}, ack}); };
+    vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) { Rec().to_host.push_back({m[0], {m, m + n}, ack}); };
+    vrl::WorldToDemo().Recording = [] { return Rec().recording; };
+    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) { Rec().records.push_back({kind, {b, b + n}}); };
+    vrl::PendingWorldRules().EndMatch = [](uint8_t reason) {
       Rec().end_reasons.push_back(reason);
       vrl::MatchFlow().MatchOver = 1;
     };
@@ -120,9 +120,8 @@ class CombatTest : public ::testing::Test {
     BuildMap(20, 15);
   }
   void TearDown() override {
-    vrl::Services() = vrl::WorldServices{};
+    vrl::ResetWorldServices();
     vrl::ResetPlayerIo();
-    vrl::Links() = vrl::CombatLinks{};
   }
 
   // An open map: walls (code 54) on the border, empty cells inside.

@@ -255,7 +255,7 @@ TEST_P(FragLimit, ReachedOrPassedEndsMatch) {
   vrl::Vars().fraglimit = c.fraglimit;
   static bool tied;
   tied = c.tied;
-  vrl::Links().IsScoreTied = [] { return tied; };
+  vrl::PendingWorldRules().IsScoreTied = [] { return tied; };
   if (c.ctf_flag_carrier) vrl::Vars().gametype = vrl::combat_gt::kCtf;
   Tplayer& a = AddPlayer("a", 100, 100, 1);
   Tplayer& b = AddPlayer("b", 300, 100, 2);

@@ -249,7 +249,7 @@ TEST_F(WeaponsTest, FireWeaponGates) {
   p.refire = 0;
   vrl::Match().netstatus = 2;
   static int32_t countdown;
-  vrl::Services().ServerCountdown = [] { return countdown; };
+  vrl::WorldToNet().ServerCountdown = [] { return countdown; };
   for (int32_t c : {3, 2, 1}) {
     countdown = c;
     vrl::FireWeapon(p);
@@ -326,9 +326,6 @@ TEST_F(WeaponsTest, DeadByteTwoStopsFiring) {
 }
 
 TEST_F(WeaponsTest, EmptyWeaponClicksThenSwitches) {
-  static int switches;
-  switches = 0;
-  vrl::Links().AutoSwitchWeapon = [](Tplayer&) { ++switches; };
   Rec().recording = true;
   vrl::Match().netstatus = 1;
   Tplayer& p = Gunner();
@@ -343,15 +340,17 @@ TEST_F(WeaponsTest, EmptyWeaponClicksThenSwitches) {
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->data[1], 4);
   vrl::FireWeapon(p);  // still held: switch
-  EXPECT_EQ(switches, 1);
+  EXPECT_EQ(p.weaponchange, 10);
+  EXPECT_EQ(p.nextweapon, vrl::WPN_PLASMA);  // the best weapon that cannot hurt its owner
   EXPECT_EQ(p.refire, 20);
   EXPECT_EQ(vrl::ControlFrame().WeaponBarTime1, vrl::Vars().weapbartime);
   EXPECT_EQ(CountSound(vrl::combat_snd::NOAMMO), 1);
   // With the switch off nothing more happens until the click timer ends.
   vrl::Vars().weaponswitch_on_end = 0;
   p.refire = 0;
+  p.weaponchange = 0;
   vrl::FireWeapon(p);
-  EXPECT_EQ(switches, 1);
+  EXPECT_EQ(p.weaponchange, 0);
   EXPECT_EQ(p.refire, 0);
 }
 
@@ -599,17 +598,6 @@ TEST_F(WeaponsTest, PlaybackGrenadeLayoutsByDemoVersion) {
   EXPECT_DOUBLE_EQ(g->x, 260.5);
   EXPECT_DOUBLE_EQ(g->dy, 2);
   EXPECT_EQ(g->param2, 2);
-}
-
-TEST_F(WeaponsTest, PlayerStepHooksReachTheWeapons) {
-  vrl::InstallCombatHooks();
-  Tplayer& p = Gunner();
-  p.weapon = 4;
-  vrl::Hooks().FireWeapon(vrl::PlayerSlot(&p));
-  EXPECT_EQ(CountObjects("rocket"), 1);
-  vrl::Hooks().FireWeapon(7);  // an empty slot
-  vrl::Hooks().FireGauntlet(vrl::PlayerSlot(&p));
-  EXPECT_EQ(CountObjects("gauntlet"), 1);
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ class FrameTest : public ::testing::Test {
     vrl::ResetMatchState();
     vrl::Vars() = vrl::GameVars{};
     vrl::MatchFlow() = vrl::MatchFlowState{};
-    vrl::Services() = vrl::WorldServices{};
+    vrl::ResetWorldServices();
   }
   void TearDown() override {
-    vrl::Services() = vrl::WorldServices{};
+    vrl::ResetWorldServices();
     vrl::ResetFrameServices();
     vrl::ResetFrameState();
   }

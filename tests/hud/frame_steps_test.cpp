@@ -2,7 +2,7 @@
 // back end: nothing is drawn, yet every rule they carry runs.
 #include "game/frame/frame_loop.h"
 #include "game/frame/hud.h"
-#include "game/frame/screen_install.h"
+#include "game/wiring/install_game.h"
 #include "tests/hud/hud_fixture.h"
 
 namespace vrltest {
@@ -13,8 +13,7 @@ class FrameSteps : public HudTest {
   void SetUp() override {
     HudTest::SetUp();
     StartGraph(vrl::VideoBackend::Null);
-    vrl::InstallScreenDrawing();
-    vrl::InstallEffectServices();
+    vrl::InstallWorldServices();
     vrl::Frame().InMenu = 0;
   }
 };

@@ -12,7 +12,8 @@ class FrameSteps : public vrltest::ScreenTest {};
 
 TEST_F(FrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
   StartGraph(VideoBackend::Null, 640, 480);
-  InstallConsoleTyping();
+  RegisterTypingCommands();
+  InstallFrameServices();
   ASSERT_EQ(Frame().PowerGraph.Window(), nullptr);
   Frame().InMenu = 0;
   Grid().bricks_x = 120;

@@ -146,7 +146,7 @@ TEST_F(PlayerDrawing, GibsByMeatLevel) {
   StartGraph(VideoBackend::Null, 160, 120);
   static int particles;
   particles = 0;
-  Services().FxParticle = [](int, double, double, double, double) { ++particles; };
+  WorldToFrame().FxParticle = [](int, double, double, double, double) { ++particles; };
   const int slot = Add(50, 40);
   Tplayer& p = *Player(slot);
   auto count_gibs = [] {

@@ -17,7 +17,6 @@
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
-#include "game/frame/screen_install.h"
 #include "game/frame/texture_upload.h"
 #include "game/frame/world_draw.h"
 #include "game/world/console_print.h"
@@ -28,6 +27,7 @@
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/wiring/install_game.h"
 #include "game/world/world_services.h"
 #include "tests/frame/frame_fixture.h"
 
@@ -39,7 +39,6 @@ class ScreenTest : public FrameTest {
     FrameTest::SetUp();
     vrl::ResetLoadedMap();
     vrl::ResetGameObjects();
-    vrl::Hooks() = vrl::PlayerHooks{};
     vrl::ResetConsoleState();
     vrl::ResetConsoleTyping();
     vrl::ResetConsoleDraw();
@@ -49,8 +48,6 @@ class ScreenTest : public FrameTest {
   }
   void TearDown() override {
     vrl::FinalizeAll();
-    vrl::Hooks() = vrl::PlayerHooks{};
-    vrl::HudLink() = vrl::HudLinks{};
     FrameTest::TearDown();
   }
 
@@ -61,7 +58,7 @@ class ScreenTest : public FrameTest {
     g.Height = h;
     ASSERT_TRUE(g.Initialize(backend)) << g.ErrorText();
     vrl::FinalizeAll();
-    vrl::InstallScreenDrawing();
+    vrl::InstallWorldServices();
   }
 
   // A picture of `count` patterns of pw x ph laid in `columns` columns;

@@ -267,7 +267,7 @@ TEST_F(WorldDrawing, FunModes) {
 
   static int particles;
   particles = 0;
-  Services().FxParticle = [](int kind, double, double y, double, double dy) {
+  WorldToFrame().FxParticle = [](int kind, double, double y, double, double dy) {
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(y, 0);
     EXPECT_GE(dy, 2);

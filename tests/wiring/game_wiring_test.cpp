@@ -1,14 +1,25 @@
-// The links between the frame and the world: the player step's input taken
-// from the devices each game frame, and the routines installed in the
-// world's tables.
-#include "game/frame/game_wiring.h"
+// The program's wiring: the real composition root fills every service
+// table except the entries of subsystems not built yet, and each game frame
+// hands the devices' state to the player step.
+#include "game/wiring/install_game.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "common/service_entry.h"
+#include "game/console/console_exec.h"
+#include "game/console/console_state.h"
 #include "game/frame/frame_loop.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
+#include "game/frame/player_controls.h"
+#include "game/frame/player_draw.h"
+#include "game/sound/models.h"
+#include "game/sound/sound.h"
+#include "game/sound/sound_host.h"
 #include "game/world/game_vars.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
@@ -85,40 +96,154 @@ TEST_F(GameWiring, OpenConsoleChatAndMenuFreezeInput) {
   }
 }
 
-TEST_F(GameWiring, InstallFillsTheWorldsTables) {
-  ResetPlayerIo();
-  Services().DrawWorldImage = nullptr;
-  WorldSteps() = WorldFrameSteps{};
-  InstallGameWiring();
-  const auto& h = Hooks();
-  EXPECT_NE(h.FireWeapon, nullptr);
-  EXPECT_NE(h.FireGauntlet, nullptr);
-  EXPECT_NE(h.SpawnSmoke, nullptr);
-  EXPECT_NE(WorldSteps().PlayerThink, nullptr);
-  EXPECT_NE(WorldSteps().UpdateAimPoint, nullptr);
-  EXPECT_NE(Services().DrawWorldImage, nullptr);
-  ASSERT_NE(h.NewObjectId, nullptr);
-  // Fresh ids are never 0.
-  for (int i = 0; i < 200; ++i) EXPECT_NE(h.NewObjectId(), 0);
+// Every entry the real program leaves empty, with the subsystem it waits
+// for. Nothing else may be empty: a built feature that is not wired fails
+// here.
+struct Waiting {
+  const char* entry;
+  const char* waits_for;
+};
+const Waiting kLeftEmpty[] = {
+    {"WorldToFrame.StartBrickEffect", "brick entrance effect"},
+    {"WorldToFrame.ResetBrickEffect", "brick entrance effect"},
+    {"PendingFrameSteps.DrawBrick", "brick entrance effect"},
+    {"WorldToFrame.ReloadPaletteTexture", "map brick palette reload"},
+    {"WorldToFrame.DrawRailTrail", "rail trail drawing (overlays)"},
+    {"PendingFrameSteps.MatchClock", "match rules and clock"},
+    {"PendingFrameSteps.TimeLimit", "match rules and clock"},
+    {"PendingFrameSteps.DrawOverlays", "screen overlays"},
+    {"PendingWorldRules.EndMatch", "match rules and clock"},
+    {"PendingWorldRules.IsScoreTied", "match rules and clock"},
+    {"PendingWorldRules.PickupItems", "item pick-up"},
+    {"PendingWorldRules.ApplyCellEffects", "item pick-up and cell effects"},
+    {"PendingWorldRules.SpecialObjectThink", "special map objects"},
+    {"PendingWorldRules.ShootButton", "special map objects"},
+    {"PendingWorldRules.ShootDoorTrigger", "special map objects"},
+    {"PendingWorldRules.DropPlayerWeapon", "dropped weapons and powerups"},
+    {"PendingWorldRules.DropPlayerPowerup", "dropped weapons and powerups"},
+    {"PendingWorldRules.DropCarriedFlag", "capture the flag"},
+    {"PendingWorldRules.ResetDomPoints", "domination"},
+    {"WorldToNet.SendToAll", "network"},
+    {"WorldToNet.SendToHost", "network"},
+    {"WorldToNet.SendToPlayer", "network"},
+    {"WorldToNet.SendItemRespawn", "network"},
+    {"WorldToNet.SendPowerupSoon", "network"},
+    {"WorldToNet.ServerCountdown", "network"},
+    {"WorldToNet.SendJoinRequest", "network"},
+    {"WorldToNet.ServerStartListening", "network"},
+    {"WorldToNet.LobbyPlayerCount", "network (lobby)"},
+    {"WorldToNet.LobbyActive", "network (lobby)"},
+    {"WorldToNet.ClearDroppedPlayers", "network"},
+    {"WorldToNet.HostAddressText", "network"},
+    {"FrameToNet.StartNetwork", "network"},
+    {"FrameToNet.LobbyConnect", "network (lobby)"},
+    {"FrameToNet.ResetVoteState", "network (votes)"},
+    {"FrameToNet.FlushQueue", "network"},
+    {"FrameToNet.SyncFrame", "network"},
+    {"FrameToNet.ServerDuties", "network"},
+    {"ConsoleToNet.SendMatchSettings", "network"},
+    {"ConsoleToNet.LobbySetMaxPlayers", "network (lobby)"},
+    {"ConsoleToNet.LobbySetName", "network (lobby)"},
+    {"ConsoleToNet.LobbySetMap", "network (lobby)"},
+    {"WorldToDemo.Recording", "demos"},
+    {"WorldToDemo.WriteRecord", "demos"},
+    {"WorldToDemo.WriteItemRespawn", "demos"},
+    {"WorldToDemo.WritePowerupSoon", "demos"},
+    {"FrameToDemo.DemoFrame", "demos"},
+    {"ConsoleToDemo.StopDemoRecording", "demos"},
+    {"WorldToMenu.ShowMessageBox", "menus"},
+    {"FrameToMenu.LoadCredits", "menus"},
+    {"FrameToMenu.MapBrowserChangeFolder", "menus"},
+    {"FrameToMenu.LobbyFailed", "menus"},
+    {"FrameToMenu.MenuFrame", "menus"},
+    {"FrameToMenu.FadeStep", "menus"},
+    {"FrameToMenu.DeleteSelectedDemo", "menus (demo browser)"},
+    {"FrameToMenu.ReturnToMenu", "menus"},
+    {"ConsoleToMenu.MenuEditKey", "menus"},
+    {"ConsoleToMenu.AddressBoxKey", "menus"},
+    {"ConsoleToMenu.AddressBoxPaste", "menus"},
+    {"WorldToBot.ConsoleMessage", "bot plug-in host"},
+    {"WorldToBot.AddPlayer", "bot plug-in host"},
+    {"WorldToBot.DamageReceived", "bot plug-in host"},
+    {"WorldToBot.BeginGame", "bot plug-in host"},
+    {"WorldToBot.ResetGame", "bot plug-in host"},
+    {"FrameToBot.LoadBotDll", "bot plug-in host"},
+    {"FrameToBot.UnloadBotDll", "bot plug-in host"},
+    {"FrameToBot.BotFrame", "bot plug-in host"},
+    {"FrameToBot.NormalizeBotAngle", "bot plug-in host"},
+    {"ConsoleToBot.Command", "bot plug-in host"},
+    {"ConsoleToBot.ChatReceived", "bot plug-in host"},
+    {"ConsoleToBot.MapChanged", "bot plug-in host"},
+};
+
+TEST(ProgramWiring, OnlyEntriesOfUnbuiltSubsystemsStayEmpty) {
+  ResetWorldServices();
+  ResetSoundHost();
+  ResetFrameServices();
+  ResetConsoleState();
+  InstallGame();
+  std::set<std::string> empty, all;
+  ForEachServiceEntry([&](const ServiceEntryBase& e) {
+    all.insert(e.FullName());
+    if (!e.Installed()) empty.insert(e.FullName());
+  });
+  std::set<std::string> expected;
+  for (const Waiting& w : kLeftEmpty) {
+    EXPECT_TRUE(all.count(w.entry)) << w.entry << " is no entry of any table";
+    expected.insert(w.entry);
+  }
+  for (const std::string& name : empty)
+    EXPECT_TRUE(expected.count(name)) << name << " is left empty by the program";
+  for (const std::string& name : expected)
+    EXPECT_TRUE(empty.count(name)) << name << " is installed now: take it off the list";
+  // Every table of every layer took part.
+  for (const char* table : {"WorldToSound", "WorldToFrame", "WorldToConsole", "SoundToFrame", "FrameToConsole"}) {
+    bool seen = false;
+    for (const std::string& name : all) seen = seen || name.rfind(std::string(table) + ".", 0) == 0;
+    EXPECT_TRUE(seen) << table;
+  }
+}
+
+TEST(ProgramWiring, InstalledEntriesReachTheirLayers) {
+  ResetWorldServices();
+  InstallGame();
+  EXPECT_EQ(WorldToSound().PlaySoundAt, &SoundPlayAt);
+  EXPECT_EQ(WorldToSound().AssignPlayerModel, &AssignPlayerModel);
+  EXPECT_EQ(WorldToFrame().DrawCorpse, &DrawCorpse);
+  EXPECT_EQ(WorldToConsole().Execute, &ConsoleExecuteLine);
+  EXPECT_EQ(WorldToConsole().ExecuteQuiet, &ConsoleExecuteLineQuiet);
 
   // A restart hides the statistics and, with autoshownick, shows names
   // for five seconds.
-  ASSERT_NE(h.MapRestarted, nullptr);
   for (uint8_t autoshow : {uint8_t{1}, uint8_t{0}}) {
     Vars().autoshownick = autoshow;
     Hud().ShowStats = 1;
     Hud().ShowNickTimer = 0;
-    h.MapRestarted();
+    WorldToFrame().MapRestarted();
     EXPECT_EQ(Hud().ShowStats, 0);
     EXPECT_EQ(Hud().ShowNickTimer, autoshow ? 5 : 0);
   }
   Vars().autoshownick = 1;
+
+  // The match start leaves the menu and puts the view at 0, 0.
+  Frame().InMenu = 1;
+  WorldToFrame().SetViewOffset(30, 40);
+  int x = 0, y = 0;
+  WorldToFrame().GetViewOffset(x, y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+  WorldToFrame().MatchViewReset();
+  WorldToFrame().GetViewOffset(x, y);
+  EXPECT_EQ(Frame().InMenu, 0);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  ResetFrameServices();
 }
 
 // The drawing pass places the aim point (crosshair, drawn weapon) from the
 // player's position truncated to whole pixels, on the side it faces.
 TEST_F(GameWiring, DrawingPassAimPointUsesWholePixels) {
-  InstallGameWiring();
+  ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
   ResetPlayers();
   Tplayer t;
   t.objname = "player";
@@ -136,7 +261,9 @@ TEST_F(GameWiring, DrawingPassAimPointUsesWholePixels) {
   for (const Case& c : cases) {
     p.dir = c.dir;
     p.aim = 0;
-    WorldSteps().UpdateAimPoint(slot);
+    p.x = 100.7;
+    p.y = 50.6;
+    PlayersStep();
     EXPECT_DOUBLE_EQ(p.aimx, c.aimx) << int(c.dir);
     EXPECT_DOUBLE_EQ(p.aimy, 45) << int(c.dir);
   }
