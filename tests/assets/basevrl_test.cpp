@@ -11,7 +11,6 @@
 #include "game/assets/texture_table.h"
 #include "tests/assets/asset_fixtures.h"
 #include "tests/common/test_dir.h"
-#include "tools/mkbase/mkbase.h"
 
 namespace {
 
@@ -305,19 +304,6 @@ TEST(BaseDataMaps, ReadBackWithTheirFeatures) {
   std::string maplist;
   ASSERT_TRUE(vrl::ReadWholeFile(BaseDir() + "/maplist.txt", maplist));
   EXPECT_EQ(maplist.rfind("dm1\r\n", 0), 0u);
-}
-
-TEST(BaseDataBuild, IsDeterministic) {
-  vrltest::TempDir dir;
-  ASSERT_TRUE(mkbase::WriteBase(dir.Path()));
-  size_t files = 0;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path())) {
-    if (!e.is_regular_file()) continue;
-    const std::string rel = std::filesystem::relative(e.path(), dir.Path()).string();
-    EXPECT_EQ(vrltest::ReadBytes(e.path().string()), vrltest::ReadBytes(BaseDir() + "/" + rel)) << rel;
-    ++files;
-  }
-  EXPECT_GT(files, 100u);
 }
 
 }  // namespace

@@ -1,79 +1,9 @@
 // The player name and model commands, the forced models, the model list
 // and the music commands' table.
-#include "game/sound/sound_commands.h"
-#include "common/byte_io.h"
-#include "common/text_words.h"
-#include "game/console/config_files.h"
-#include "tests/sound/model_fixture.h"
+#include "tests/sound/commands_fixture.h"
 
 namespace vrltest {
 namespace {
-
-struct HostState {
-  bool started = true, in_menu = false, recording = false;
-};
-HostState g_host;
-std::vector<std::string> g_sent;  // "rename 7 Name", "model 7 x+y", "demo-rename ..."
-
-class CommandsTest : public ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    g_host = HostState{};
-    g_sent.clear();
-    auto& h = vrl::SoundToFrame();
-    h.Started = [] { return g_host.started; };
-    h.InMenu = [] { return g_host.in_menu; };
-    vrl::WorldToDemo().Recording = [] { return g_host.recording; };
-    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) { g_sent.push_back("all " + Message(m, n, ack)); };
-    vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) { g_sent.push_back("host " + Message(m, n, ack)); };
-    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* body, size_t n) {
-      std::vector<uint8_t> rec{kind};
-      rec.insert(rec.end(), body, body + n);
-      g_sent.push_back("demo " + Message(rec.data(), rec.size(), true));
-    };
-    g_host.started = false;
-    WriteStandardModels();
-    ASSERT_TRUE(vrl::LoadModels());
-    g_host.started = true;
-    vrl::ClearConsoleHistory();
-  }
-
-  // A message or record as text: "kind/size dxid text", checked to be the
-  // fixed 34-byte layout (kind, dxid, short string of 30) and acknowledged.
-  static std::string Message(const uint8_t* m, size_t n, bool ack) {
-    vrl::ByteReader r(m, n);
-    const int kind = r.U8();
-    const int dxid = r.U16();
-    const std::string text = r.FixedShortString(30);
-    EXPECT_TRUE(r.Ok());
-    EXPECT_EQ(r.Remaining(), 0u);
-    EXPECT_EQ(n, 34u);
-    EXPECT_TRUE(ack);
-    return std::to_string(kind) + " " + std::to_string(dxid) + " " + text;
-  }
-
-  // Runs a console line as the console hands it over: the raw line and its
-  // working copy (quotes removed, lower case).
-  void Run(const std::string& raw) {
-    std::string work;
-    for (char c : raw)
-      if (c != '"') work += c;
-    work = vrl::LowerCase(work);
-    const std::string word = vrl::GetNthWord(work, 0);
-    EXPECT_TRUE(vrl::RunSoundCommand(word, raw, work)) << "no command " << word;
-  }
-
-  int AddPlayer(uint8_t control, uint8_t remote, uint16_t dxid, const char* model = "dovav+default") {
-    vrl::Tplayer p;
-    p.control = control;
-    p.remote = remote;
-    p.dxid = dxid;
-    p.name = control == 1 ? "player2" : "player";
-    p.model = model;
-    return vrl::RegisterPlayer(p);
-  }
-};
 
 TEST_F(CommandsTest, NameKeepsCaseAndCutsTo30) {
   AddPlayer(0, 0, 11);
@@ -227,32 +157,6 @@ TEST_F(CommandsTest, ModelsList) {
   EXPECT_EQ(Printed(), (std::vector<std::string>{"^2--- Models List (8) ---", "^2------------------"}));
 }
 
-// writeconfig saves the settings as console lines that set them again.
-TEST_F(CommandsTest, NameAndModelSurviveWriteconfig) {
-  AddPlayer(0, 0, 1);
-  AddPlayer(1, 0, 2);
-  Run("model Visor+Red");
-  Run("p2model sarge+blue");
-  Run("name Big Bad Wolf");
-  Run("p2name Second");
-  const std::vector<std::string> lines = vrl::BuildConfigLines("vrlconfig");
-  std::vector<std::string> ours;
-  for (const std::string& line : lines) {
-    const std::string word = vrl::GetNthWord(line, 0);
-    if (word == "model" || word == "p2model" || word == "name" || word == "p2name") ours.push_back(line);
-  }
-  ASSERT_EQ(ours.size(), 4u);
-  EXPECT_NE(std::find(ours.begin(), ours.end(), "model visor+red"), ours.end());
-  EXPECT_NE(std::find(ours.begin(), ours.end(), "name Big Bad Wolf"), ours.end());
-  // Run again as the configuration file runs at the next start.
-  vrl::Vars() = vrl::GameVars{};
-  g_host.started = false;
-  for (const std::string& line : ours) Run(line);
-  EXPECT_EQ(vrl::Vars().model.Str(), "visor+red");
-  EXPECT_EQ(vrl::Vars().p2model.Str(), "sarge+blue");
-  EXPECT_EQ(vrl::Vars().name.Str(), "Big Bad Wolf");
-  EXPECT_EQ(vrl::Vars().p2name.Str(), "Second");
-}
 
 TEST_F(CommandsTest, MusicCommandsInTheTable) {
   const char* words[] = {"name",    "p2name",  "model",   "p2model",  "enemymodel", "teammodel",

@@ -1,0 +1,373 @@
+// The sprite engine and the blood drip engine: spawners, ageing, fades,
+// spin, removal, pool caps, and a pixel check on the soft back end.
+#include <cstdlib>
+#include <new>
+
+#include "game/frame/hud.h"
+#include "game/frame/world_draw.h"
+#include "game/world/effects.h"
+#include "tests/frame/hud_fixture.h"
+#include "tests/frame/world_to_frame.h"
+
+// Counts allocations while armed, so a test can show that spawning into a
+// pool allocates nothing. (The replacement pair is malloc/free throughout.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+bool g_count_allocs = false;
+size_t g_allocs = 0;
+}  // namespace
+
+void* operator new(size_t n) {
+  if (g_count_allocs) ++g_allocs;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace vrltest {
+namespace {
+
+using vrl::ElementEngine;
+using vrl::PartEngine;
+using vrl::TPartEngine;
+
+class SpriteEngine : public HudTest {};
+
+TEST_F(SpriteEngine, SpriteOfNoLifeIsNeverDrawnAndGoesAtTheNextUpdate) {
+  PartEngine().AddSprite(vrl::IMG_BULLET_MRK, 0, 100, 100, 87, 0, 0);
+  EXPECT_EQ(PartEngine().Count(), 1);
+  PartEngine().Draw(0);
+  EXPECT_EQ(Textured(), 0u);
+  PartEngine().Update();
+  EXPECT_EQ(PartEngine().Count(), 0);
+}
+
+TEST_F(SpriteEngine, PuffsSleepInTurnButCountAtOnce) {
+  SetTime(5000);
+  PartEngine().AddPuffs(100, 200);
+  ASSERT_EQ(PartEngine().Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const auto& s = PartEngine().At(i);
+    EXPECT_EQ(s.delay, 5000u + 100u * static_cast<uint32_t>(i));
+    EXPECT_EQ(s.ends, 300u - 30u * static_cast<uint32_t>(i)) << "lifetime held while asleep";
+    EXPECT_EQ(s.image, vrl::kPuffSlot);
+    EXPECT_EQ(s.flags, 0x3A);
+    EXPECT_EQ(s.spin, 16);
+    EXPECT_EQ(s.layer, 1);
+    EXPECT_EQ(s.x, PartEngine().At(0).x) << "one random offset for all four";
+    EXPECT_EQ(s.y, 216.f);
+  }
+  PartEngine().Update();  // the first wakes now
+  EXPECT_EQ(PartEngine().At(0).delay, 0u);
+  EXPECT_EQ(PartEngine().At(0).ends, 5300u);
+  EXPECT_NE(PartEngine().At(1).delay, 0u);
+  PartEngine().Draw(1);
+  EXPECT_EQ(Textured(), 1u) << "sleeping puffs are not drawn";
+  SetTime(5200);
+  PartEngine().Update();
+  EXPECT_EQ(PartEngine().At(2).delay, 0u);
+  EXPECT_EQ(PartEngine().At(2).ends, 5200u + 240u);
+  EXPECT_NE(PartEngine().At(3).delay, 0u);
+  SetTime(5300);
+  PartEngine().Update();  // the first has run out
+  EXPECT_EQ(PartEngine().Count(), 3);
+}
+
+TEST_F(SpriteEngine, FadesByTheirFlags) {
+  struct Case {
+    uint16_t flags;
+    uint8_t alpha;
+    uint32_t elapsed;  // of a 1000 ms life
+    int drawn;
+  };
+  const Case cases[] = {
+      {0x00, 200, 500, 200},  {0x01, 200, 0, 200},   {0x01, 200, 500, 100}, {0x01, 200, 999, 0},
+      {0x10, 255, 0, 255},    {0x10, 255, 400, 255}, {0x10, 255, 500, 255}, {0x10, 255, 750, 128},
+      {0x11, 100, 500, 100},  {0x10, 255, 999, 0},
+  };
+  for (const Case& c : cases) {
+    vrl::TPartSprite s;
+    s.flags = c.flags;
+    s.alpha = c.alpha;
+    s.start = 1000;
+    s.ends = 2000;
+    EXPECT_EQ(TPartEngine::DrawnAlpha(s, 1000 + c.elapsed), c.drawn) << c.flags << " at " << c.elapsed;
+  }
+}
+
+TEST_F(SpriteEngine, SpinStepsThrough255AnglesAndBack) {
+  const struct {
+    uint16_t flags;
+    uint32_t now;
+    int angle;
+  } cases[] = {
+      {0x20, 254 * 8, 254}, {0x20, 255 * 8, 0}, {0x20, 256 * 8, 1},
+      {0x40, 254 * 8, 1},   {0x40, 255 * 8, 255}, {0x60, 255 * 8, 0},
+  };
+  for (const auto& c : cases) {
+    PartEngine().Clear();
+    SetTime(1);
+    PartEngine().Add(55, c.flags, 0, 0, 0, 0, 8, 32, 256, 1e6, 0, 255, 0, 0, 1, 0x103, 0);
+    SetTime(c.now);
+    PartEngine().Update();
+    ASSERT_EQ(PartEngine().Count(), 1);
+    EXPECT_EQ(PartEngine().At(0).angle, c.angle) << c.flags << " at " << c.now;
+  }
+  // A spin period of 0 is raised to 1.
+  PartEngine().Clear();
+  PartEngine().Add(55, 0x20, 0, 0, 0, 0, 0, 32, 256, 100, 0, 255, 0, 0, 1, 0x103, 0);
+  EXPECT_EQ(PartEngine().At(0).spin, 1);
+}
+
+TEST_F(SpriteEngine, MoveAndGrowPerFrame) {
+  PartEngine().AddRisingSmoke(50, 60);
+  const auto before = PartEngine().At(0);
+  EXPECT_EQ(before.alpha, 153);
+  EXPECT_LT(before.vy, -25.f / 75.f + 1e-6f);
+  EXPECT_GT(before.vy, -50.f / 75.f - 1e-6f);
+  PartEngine().Update();
+  PartEngine().Update();
+  const auto& after = PartEngine().At(0);
+  EXPECT_FLOAT_EQ(after.y, before.y + 2 * before.vy);
+  EXPECT_FLOAT_EQ(after.scale, 64 - 2 * 0.33f);
+  EXPECT_EQ(after.x, 50.f);
+}
+
+TEST_F(SpriteEngine, RingsNeedThePlasmaEffectAndAPointOtherThanTheOrigin) {
+  PartEngine().AddRings(0, 0);
+  EXPECT_EQ(PartEngine().Count(), 0);
+  PartEngine().AddRings(0, 5);
+  ASSERT_EQ(PartEngine().Count(), 2);
+  EXPECT_EQ(PartEngine().At(0).flags, 0x29);
+  EXPECT_EQ(PartEngine().At(0).ends, 10400u);
+  EXPECT_EQ(PartEngine().At(1).flags, 0x49);
+  EXPECT_EQ(PartEngine().At(1).delay, 10100u);
+  EXPECT_EQ(PartEngine().At(1).colour, 0xFFFFFF00u);
+  vrl::Vars().r_fx_plasma = 0;
+  PartEngine().AddRings(3, 5);
+  EXPECT_EQ(PartEngine().Count(), 2);
+}
+
+TEST_F(SpriteEngine, WallMarkAlphaWrapAndLifetime) {
+  vrl::Vars().r_markstime = 30;
+  vrl::Vars().r_railwidth = 7;
+  PartEngine().AddWallMark(0x00FFFFFFu, 10, 20);
+  const auto& s = PartEngine().At(0);
+  EXPECT_EQ(s.ends - s.start, 30000u);
+  EXPECT_EQ(s.scale, 48.f);  // (7 div 2) x 16
+  EXPECT_EQ(s.layer, 0);
+  EXPECT_EQ(s.colour, 0xFFFFFFFFu);
+  // Computed alpha 221 on a tint whose alpha byte is 255 comes out at 220.
+  EXPECT_EQ(TPartEngine::DrawnAlpha(s, s.start), 221);
+  EXPECT_EQ(TPartEngine::TintWord(s.colour, 221) >> 24, 220u);
+  EXPECT_EQ(TPartEngine::TintWord(0x00FFFFFFu, 221) >> 24, 221u);
+  SetTime(s.start + 29999);
+  PartEngine().Update();
+  EXPECT_EQ(PartEngine().Count(), 1);
+  SetTime(s.start + 30000);
+  PartEngine().Update();
+  EXPECT_EQ(PartEngine().Count(), 0);
+}
+
+TEST_F(SpriteEngine, RemovalKeepsTheOrderAndDrawingVisitsNewestFirst) {
+  for (int i = 0; i < 6; ++i) PartEngine().AddSprite(79, (i % 2) ? 100 : 1000, i * 10, 0, 87, 0, 0);
+  SetTime(10100);
+  PartEngine().Update();
+  ASSERT_EQ(PartEngine().Count(), 3);
+  EXPECT_EQ(PartEngine().At(0).x, 0.f);
+  EXPECT_EQ(PartEngine().At(1).x, 20.f);
+  EXPECT_EQ(PartEngine().At(2).x, 40.f);
+}
+
+TEST_F(SpriteEngine, OnlySpritesOnScreenOrWithinTheirRadiusAreDrawn) {
+  vrl::Camera().ViewOffsetX = -1000;
+  PartEngine().AddSprite(79, 1000, 1000 - 128, 10, 87, 0, 0);  // radius 128: just in
+  PartEngine().AddSprite(79, 1000, 1000 - 129, 10, 87, 0, 0);  // just out
+  PartEngine().AddSprite(79, 1000, 1500, 10, 87, 1, 0);        // other layer
+  PartEngine().Draw(0);
+  EXPECT_EQ(Textured(), 1u);
+  EXPECT_TRUE(vrl::IsOnScreen(1640, 480, 0));
+  EXPECT_FALSE(vrl::IsOnScreen(1641, 480, 0));
+}
+
+TEST_F(SpriteEngine, FullPoolDropsTheOldestAndAllocatesNothing) {
+  const auto* storage = PartEngine().Storage();
+  const int capacity = PartEngine().Capacity();
+  // The counter sees an allocation when there is one.
+  g_allocs = 0;
+  g_count_allocs = true;
+  int* volatile probe = new int(1);
+  g_count_allocs = false;
+  delete probe;
+  ASSERT_EQ(g_allocs, 1u);
+  g_allocs = 0;
+  g_count_allocs = true;
+  for (int i = 0; i < vrl::kPartSpriteCap + 10; ++i) PartEngine().AddSprite(79, 1000, i, 0, 87, 0, 0);
+  PartEngine().Update();
+  PartEngine().Draw(0);
+  g_count_allocs = false;
+  EXPECT_EQ(g_allocs, 0u);
+  EXPECT_EQ(PartEngine().Count(), vrl::kPartSpriteCap);
+  EXPECT_EQ(PartEngine().At(0).x, 10.f) << "the ten oldest made room";
+  EXPECT_EQ(PartEngine().At(vrl::kPartSpriteCap - 1).x, static_cast<float>(vrl::kPartSpriteCap + 9));
+  EXPECT_EQ(PartEngine().Storage(), storage);
+  EXPECT_EQ(PartEngine().Capacity(), capacity);
+}
+
+TEST_F(SpriteEngine, ServicesFeedTheEngines) {
+  vrltest::InstallWorldToFrame();
+  vrl::WorldToFrame().FxSprite(79, 500, 1, 2, 87, 0, 0);
+  vrl::WorldToFrame().FxSmokePuff(3, 4);
+  vrl::WorldToFrame().FxRings(5, 6);
+  vrl::WorldToFrame().FxWallMark(0xFF0000FFu, 7, 8);
+  vrl::WorldToFrame().SpawnPuffs(9, 10);
+  EXPECT_EQ(PartEngine().Count(), 1 + 1 + 2 + 1 + 4);
+  vrl::WorldToFrame().FxParticle(1, 5, 5, 0, 0);
+  EXPECT_EQ(vrl::ParticleEngine().Count(), 1);
+  vrl::WorldToFrame().ClearEffects();
+  EXPECT_EQ(PartEngine().Count(), 0);
+  vrl::Hud().ShowStats = 1;
+  vrl::WorldToFrame().HideStatsPage();
+  EXPECT_EQ(vrl::Hud().ShowStats, 0);
+}
+
+TEST_F(SpriteEngine, SparkTakesTheLowestFreeObjectSlot) {
+  vrl::SpawnSpark(100, 200);
+  const vrl::TMonoSprite* o = vrl::GameObject(0);
+  EXPECT_EQ(o->dead, vrl::kObjLive);
+  EXPECT_EQ(o->objname, "spark");
+  EXPECT_EQ(o->layer, 2);
+  EXPECT_EQ(o->remotecopy, 1);
+  EXPECT_GE(o->counter, 256);
+  EXPECT_LT(o->counter, 768);
+  EXPECT_EQ(o->x, 100);
+  for (int i = 0; i < vrl::kMaxObjects; ++i) vrl::GameObject(i)->dead = vrl::kObjLive;
+  vrl::GameObject(0)->objname = "rocket";
+  vrl::SpawnSpark(1, 1);
+  EXPECT_EQ(vrl::GameObject(0)->objname, "rocket") << "a full pool makes nothing";
+}
+
+TEST_F(SpriteEngine, RailMarkIsDrawnThenGoneAfterItsLifetime) {
+  StartGraph(vrl::VideoBackend::Soft, 64, 48);
+  MakeImage(vrl::IMG_RAILHIT, 16, 16, 1, {0xFFFFFFFFu});
+  vrl::Vars().r_markstime = 2;
+  vrl::Vars().r_railwidth = 8;  // scale 64: a 4 x 4 mark
+  PartEngine().AddWallMark(0x0000FFu, 30, 20);  // red
+  auto& g = vrl::Frame().PowerGraph;
+  g.Clear(0xFF000000u);
+  PartEngine().Update();
+  PartEngine().Draw(0);
+  const uint32_t p = Pixel(30, 20);
+  EXPECT_GT(p >> 16, 150u) << std::hex << p;
+  EXPECT_EQ(p & 0xFFFF, 0u) << std::hex << p;
+  EXPECT_EQ(Pixel(40, 20), 0u);
+  SetTime(10000 + 2000);
+  PartEngine().Update();
+  g.Clear(0xFF000000u);
+  PartEngine().Draw(0);
+  EXPECT_EQ(Pixel(30, 20), 0u);
+  EXPECT_EQ(PartEngine().Count(), 0);
+}
+
+TEST_F(SpriteEngine, ExplosionBurnMarkFromTheWorldDarkensTheWallUntilItsTimeIsUp) {
+  StartGraph(vrl::VideoBackend::Soft, 64, 48);
+  MakeImage(vrl::IMG_BURN_MED_MRK, 16, 16, 1, {0xFFFFFFFFu});
+  vrltest::InstallWorldToFrame();
+  vrl::Vars().r_markstime = 1;
+  vrl::AddExplosionMark(30, 20);  // a rocket's burn mark: black at alpha 87
+  ASSERT_EQ(PartEngine().Count(), 1);
+  auto& g = vrl::Frame().PowerGraph;
+  g.Clear(0xFF808080u);
+  PartEngine().Update();
+  PartEngine().Draw(0);
+  const uint32_t p = Pixel(30, 20);
+  EXPECT_LT(p & 0xFF, 0x70u) << std::hex << p;
+  EXPECT_GT(p & 0xFF, 0x30u) << std::hex << p;
+  EXPECT_EQ(Pixel(2, 2), 0x808080u);
+  SetTime(10000 + 1000);
+  PartEngine().Update();
+  g.Clear(0xFF808080u);
+  PartEngine().Draw(0);
+  EXPECT_EQ(Pixel(30, 20), 0x808080u);
+}
+
+// ---- Blood drips ----
+
+class DripEngine : public HudTest {};
+
+TEST_F(DripEngine, SkipCounterThinsAdditionsByMassacre) {
+  const struct {
+    uint8_t massacre;
+    int every;
+    uint16_t life;
+  } cases[] = {{0, 8, 500}, {1, 8, 750}, {2, 7, 1000}, {3, 7, 1250}, {4, 6, 1500}, {5, 6, 1750}};
+  for (const auto& c : cases) {
+    vrl::ResetEffectEngines();
+    vrl::Vars().r_massacre = c.massacre;
+    for (int i = 0; i < 3 * c.every; ++i) ElementEngine().Add(1, 2);
+    EXPECT_EQ(ElementEngine().Count(), 3) << int{c.massacre};
+    EXPECT_EQ(ElementEngine().At(0).life, c.life);
+    const auto& e = ElementEngine().At(0);
+    EXPECT_TRUE(e.mirror == 0x200 || e.mirror == 0x400 || e.mirror == 0x600);
+    EXPECT_GE(e.speed, 0.1f);
+    EXPECT_LE(e.speed, 1.0f);
+  }
+}
+
+TEST_F(DripEngine, CapOf1500HoldsWithoutAllocation) {
+  const auto* storage = ElementEngine().Storage();
+  g_allocs = 0;
+  g_count_allocs = true;
+  for (int i = 0; i < 8 * 2000; ++i) ElementEngine().Add(i, 0);
+  g_count_allocs = false;
+  EXPECT_EQ(g_allocs, 0u);
+  EXPECT_EQ(ElementEngine().Count(), vrl::kElementCap);
+  EXPECT_EQ(ElementEngine().Storage(), storage);
+}
+
+TEST_F(DripEngine, MassacreZeroAgesAndRemovesButDrawsNothing) {
+  ElementEngine().Add(10, 10);
+  ElementEngine().Draw();
+  EXPECT_EQ(Textured(), 0u);
+  EXPECT_EQ(ElementEngine().At(0).life, 499);
+  for (int i = 0; i < 499; ++i) ElementEngine().Draw();
+  EXPECT_EQ(ElementEngine().Count(), 0);
+  vrl::Vars().r_massacre = 1;
+  ElementEngine().ResetSkipCounter();
+  ElementEngine().Add(10, 10);
+  ElementEngine().Draw();
+  EXPECT_EQ(Textured(), 1u);
+  EXPECT_FALSE(vrl::Frame().PowerGraph.Antialias);
+}
+
+TEST_F(DripEngine, DripEnteringABrickFadesWithin50Frames) {
+  MakeGrid(10, 10, {5});  // row 5 covers y 80..95
+  vrl::Vars().r_massacre = 0;
+  ElementEngine().Add(40, 78);
+  // Let it run until the lower end is in the brick.
+  int frames = 0;
+  while (ElementEngine().At(0).bottomy < 80 && frames < 100) {
+    ElementEngine().Draw();
+    ++frames;
+  }
+  ASSERT_LT(frames, 100);
+  EXPECT_EQ(ElementEngine().At(0).life, 50);
+  for (int i = 0; i < 49; ++i) ElementEngine().Draw();
+  ASSERT_EQ(ElementEngine().Count(), 1);
+  EXPECT_EQ(ElementEngine().At(0).alpha, 10);
+  ElementEngine().Draw();
+  EXPECT_EQ(ElementEngine().Count(), 0);
+}
+
+TEST_F(DripEngine, CellsOutsideTheGridAreNotSolid) {
+  MakeGrid(4, 4, {0, 1, 2, 3});
+  EXPECT_TRUE(vrl::EffectCellSolid(0, 0));
+  EXPECT_FALSE(vrl::EffectCellSolid(4, 0));
+  EXPECT_FALSE(vrl::EffectCellSolid(-1, 0));
+  EXPECT_FALSE(vrl::EffectCellSolid(0, 300));
+  EXPECT_FALSE(vrl::EffectCellSolid(1000000, -1000000));
+}
+
+}  // namespace
+}  // namespace vrltest

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The layer check against small trees made here: each case is one file with
+# one include, and the check must pass or fail as the table says and name
+# the offending line when it fails.
+#
+# Usage: check_layers_test.sh path/to/check-layers.sh
+set -euo pipefail
+CHECK="$1"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+
+# expect   including file                     include
+CASES=(
+  "pass    game/world/players.cpp             common/crc32.h"
+  "pass    game/world/players.cpp             game/world/map_grid.h"
+  "pass    game/world/players.cpp             players.h"
+  "pass    game/frame/hud.cpp                 game/world/players.h"
+  "pass    game/frame/hud.cpp                 game/platform/power_graph.h"
+  "pass    game/console/console_exec.cpp      game/frame/frame_state.h"
+  "pass    game/main.cpp                      game/console/console_exec.h"
+  "pass    game/wiring/install.cpp            game/frame/frame_state.h"
+  "pass    game/frame/hud.cpp                 ../world/players.h"
+  "pass    tests/frame/hud_test.cpp           tests/world/world_fixture.h"
+  "pass    tests/e2e/run_test.cpp             setup/settings.h"
+  "pass    chat/window/chat_window.cpp        chat/irc_client.h"
+  "fail    game/world/players.cpp             game/frame/hud.h"
+  "fail    game/world/players.cpp             game/console/console_exec.h"
+  "fail    game/world/players.cpp             game/platform/power_graph.h"
+  "fail    game/world/players.cpp             ../frame/hud.h"
+  "fail    game/assets/vtdb.cpp               game/frame/hud.h"
+  "fail    game/assets/vtdb.cpp               game/sound/sound.h"
+  "fail    game/sound/sound.cpp               game/assets/vtdb.h"
+  "fail    game/frame/hud.cpp                 game/console/console_exec.h"
+  "fail    game/menu/page.cpp                 game/botapi/host.h"
+  "fail    game/console/console_exec.cpp      game/wiring/install.h"
+  "fail    common/crc32.cpp                   game/world/players.h"
+  "fail    chat/irc_client.cpp                game/world/players.h"
+  "fail    setup/settings.cpp                 chat/irc_client.h"
+  "fail    game/shiny/thing.cpp               common/crc32.h"
+  "fail    tests/world/players_test.cpp       game/frame/hud.h"
+  "fail    tests/world/players_test.cpp       tests/frame/frame_fixture.h"
+  "fail    tests/world/players_test.cpp       tests/e2e/run_program.h"
+  "fail    tests/shiny/thing_test.cpp         common/crc32.h"
+)
+
+failures=0
+n=0
+for row in "${CASES[@]}"; do
+  read -r expect from inc <<<"$row"
+  n=$((n + 1))
+  tree="$WORK/$n"
+  mkdir -p "$tree/$(dirname "$from")"
+  printf '// case %d\n#include <vector>\n\n#include "%s"\n' "$n" "$inc" >"$tree/$from"
+  set +e
+  out="$(bash "$CHECK" "$tree" 2>&1)"
+  rc=$?
+  set -e
+  if [ "$expect" = pass ] && [ $rc -ne 0 ]; then
+    echo "FAIL: $from including $inc should pass; the check said:"; echo "$out"; failures=$((failures + 1))
+  elif [ "$expect" = fail ]; then
+    if [ $rc -ne 1 ]; then
+      echo "FAIL: $from including $inc should fail (exit $rc):"; echo "$out"; failures=$((failures + 1))
+    elif ! grep -qF "$from" <<<"$out"; then
+      echo "FAIL: the report for $from including $inc does not name the file:"; echo "$out"; failures=$((failures + 1))
+    fi
+  fi
+done
+echo "check_layers_test: $n cases, $failures failed"
+[ "$failures" -eq 0 ]

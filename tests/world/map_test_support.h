@@ -1,0 +1,82 @@
+// Shared fixture of the map tests: a clean world, recording services and a
+// temporary folder for map files.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/map_loading.h"
+#include "game/world/map_search.h"
+#include "game/world/match_state.h"
+#include "game/world/world_services.h"
+#include "tests/common/test_dir.h"
+#include "tests/world/map_builder.h"
+
+namespace vrltest {
+
+struct ServiceLog {
+  std::vector<std::string> quiet_lines;
+  std::vector<int> sounds;
+  std::vector<std::string> events;  // "itemrespawn x y", "demo-item x y code", ...
+  int brick_starts = 0, brick_resets = 0, palette_reloads = 0, stats_hidden = 0;
+  int view_x = -1, view_y = -1;
+  int surface_w = 640, surface_h = 480;
+};
+
+inline ServiceLog& Log() {
+  static ServiceLog log;
+  return log;
+}
+
+class MapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vrl::ResetLoadedMap();
+    vrl::ResetConsolePrint();
+    vrl::ResetMatchState();
+    vrl::Vars() = vrl::GameVars{};
+    vrl::MapSearch() = vrl::MapSearchState{};
+    Log() = ServiceLog{};
+    vrl::ResetWorldServices();
+    vrl::WorldToConsole().ExecuteQuiet = [](const std::string& l) { Log().quiet_lines.push_back(l); };
+    vrl::WorldToSound().PlaySoundAt = [](int s, double, double) { Log().sounds.push_back(s); };
+    vrl::WorldToFrame().RenderSurfaceSize = [](int& w, int& h) {
+      w = Log().surface_w;
+      h = Log().surface_h;
+    };
+    vrl::WorldToFrame().SetViewOffset = [](int x, int y) {
+      Log().view_x = x;
+      Log().view_y = y;
+    };
+    vrl::WorldToFrame().HideStatsPage = [] { ++Log().stats_hidden; };
+    vrl::WorldToFrame().StartBrickEffect = [] { ++Log().brick_starts; };
+    vrl::WorldToFrame().ResetBrickEffect = [] { ++Log().brick_resets; };
+    vrl::WorldToFrame().ReloadPaletteTexture = [] { ++Log().palette_reloads; };
+    vrl::WorldToNet().SendItemRespawn = [](uint8_t x, uint8_t y) {
+      Log().events.push_back("net-item " + std::to_string(x) + " " + std::to_string(y));
+    };
+    vrl::WorldToNet().SendPowerupSoon = [](uint8_t x, uint8_t y) {
+      Log().events.push_back("net-soon " + std::to_string(x) + " " + std::to_string(y));
+    };
+    vrl::WorldToDemo().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t c) {
+      Log().events.push_back("demo-item " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(c));
+    };
+    vrl::WorldToDemo().WritePowerupSoon = [](uint16_t x, uint16_t y) {
+      Log().events.push_back("demo-soon " + std::to_string(x) + " " + std::to_string(y));
+    };
+  }
+  void TearDown() override { vrl::ResetWorldServices(); }
+
+  std::string Write(const TestMap& m, const std::string& name) { return m.WriteTo(dir_ / name); }
+  bool Load(const TestMap& m, const std::string& name = "test.mapa") { return vrl::LoadMap(Write(m, name)); }
+  static const vrl::TMapCell& Cell(int x, int y) { return vrl::Grid().MapCells[x][y]; }
+  static std::string LastLine() { return vrl::ConsoleHistoryLine(0); }
+
+  TempDir dir_;
+};
+
+}  // namespace vrltest
