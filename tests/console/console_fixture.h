@@ -42,6 +42,9 @@ class ConsoleTest : public ::testing::Test {
     // The frame below the console: a game is shown, not the menu.
     vrl::ResetFrameState();
     vrl::Frame().InMenu = 0;
+    // A map of exactly one screen.
+    vrl::Grid().bricks_x = 20;
+    vrl::Grid().bricks_y = 30;
   }
   void TearDown() override {
     vrl::ResetWorldServices();

@@ -182,6 +182,9 @@ TEST_F(Typing, UpAndDownWalkTheHistory) {
 
 TEST_F(Typing, TabCompletionTable) {
   RegisterTypingCommands();
+  // The frame's key-release handler reaches the completion as the program's
+  // wiring connects it.
+  FrameToConsole().CompleteCommand = [] { CompleteCommand(*ConsoleInput().ConsoleLine); };
   struct Case {
     const char* typed;
     const char* line;

@@ -265,19 +265,18 @@ TEST_F(WorldDrawing, FunModes) {
   MagicLevelTick();
   EXPECT_EQ(Cell(0, 0).code, 55);
 
-  static int particles;
-  particles = 0;
-  WorldToFrame().FxParticle = [](int kind, double, double y, double, double dy) {
-    EXPECT_EQ(kind, 1);
-    EXPECT_EQ(y, 0);
-    EXPECT_GE(dy, 2);
-    ++particles;
-  };
+  ParticleEngine().Clear();
   BloodRainStep();
-  EXPECT_EQ(particles, 0);
+  EXPECT_EQ(ParticleEngine().Count(), 0);
   MatchFlow().FunModes.bloodrain = 1;
   BloodRainStep();
-  EXPECT_EQ(particles, 8);
+  ASSERT_EQ(ParticleEngine().Count(), 8);
+  // Drops falling from the top edge.
+  for (int i = ParticleEngine().Head(); i >= 0; i = ParticleEngine().Node(i).next) {
+    const TParticle& d = ParticleEngine().Node(i);
+    EXPECT_EQ(d.y, 0);
+    EXPECT_GE(d.vy, 2);
+  }
 }
 
 }  // namespace
