@@ -1,79 +1,56 @@
-// Eight players firing every weapon continuously on an open map while the
-// object pool is nearly full: the cost of one game frame of firing and of
-// the three object passes that fly, trace and explode the shots.
+// One world tick of a busy match: eight bots on the largest map running,
+// jumping and firing every weapon, the player step of every slot and the
+// three object passes, with the object pool held at a share of live shots
+// (0: whatever the players' own fire leaves in it). Budgets: 50 us with
+// the pool half full and 100 us with it full (a tick is 20 ms, so that is
+// 200 times real time); 90 % sits on the line between the two.
 #include <benchmark/benchmark.h>
 
-#include "common/game_math.h"
+#include "bench/bench_budget.h"
+#include "bench/bench_match.h"
 #include "game/world/combat.h"
-#include "game/world/game_objects.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
-#include "game/world/weapons.h"
+#include "game/world/player_io.h"
+#include "game/world/world_services.h"
 
 namespace {
 
 using namespace vrl;
 
-void BuildArena() {
-  auto& g = Grid();
-  g.bricks_x = 60;
-  g.bricks_y = 40;
-  for (int x = 0; x < 60; ++x)
-    for (int y = 0; y < 40; ++y) {
-      auto& c = g.MapCells[x][y];
-      c = TMapCell{};
-      const bool wall = x == 0 || y == 0 || x == 59 || y == 39 || (x % 12 == 6 && y % 8 < 3);
-      c.code = wall ? 54 : 0;
-      c.solid = wall ? 1 : 0;
-    }
-}
-
-// Fills the pool with inert objects up to `keep_free` free slots.
-void FillPool(int keep_free) {
-  for (int i = 0; i < kMaxObjects - keep_free; ++i) {
-    TMonoSprite* o = GameObject(i);
-    o->dead = kObjLive;
-    o->objname = "corpse";
-    o->layer = 0;
-  }
-}
+double PoolBudget(int64_t percent) { return percent == 0 ? 0.0 : 100.0 * static_cast<double>(percent) / 100.0; }
 
 void BM_EightPlayersFiring(benchmark::State& state) {
-  ResetPlayers();
-  ResetGameObjects();
-  ResetMatchState();
-  SetRandomSeed(7);
-  BuildArena();
-  FillPool(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 8; ++i) {
-    Tplayer p;
-    p.name = "bot";
-    p.x = 100 + 200.0 * i;
-    p.y = 100 + 60.0 * (i % 4);
-    p.health = 100000;
-    p.dxid = static_cast<uint16_t>(i + 1);
-    p.dir = i % 2 ? 1 : 2;
-    p.control = 2;
-    p.botangle = 45.0 * i;
-    p.has_mg = p.has_sg = p.has_gl = p.has_rl = p.has_sh = p.has_rg = p.has_pg = p.has_bfg = 1;
-    RegisterPlayer(p);
+  const int64_t percent = state.range(0);
+  ResetWorldServices();
+  vrlbench::BusyMatch match;
+  if (!match.Start(vrlbench::BaseDir())) {
+    state.SkipWithError("base data not found (set VRL_HOME)");
+    return;
   }
-  uint64_t frame = 0;
-  for (auto _ : state) {
-    for (int s = 0; s < 8; ++s) {
-      Tplayer& p = *Player(s);
-      p.weapon = static_cast<uint8_t>((frame / 50 + s) % 9);
-      for (int w = 1; w <= 8; ++w) p.ammo[w] = 100;
-      p.health = 100000;
-      if (p.refire > 0) --p.refire;
-      FireWeapon(p);
-    }
+  const int target = vrlbench::PoolTarget(percent);
+  int64_t tick = 0;
+  // Two seconds of play first, so the bots' own shots are in the air.
+  for (; tick < 100; ++tick) {
+    match.Steer(tick);
+    if (percent > 0) match.HoldPool(target);
+    ControlFrame().FrameTime += 20;
+    PlayerThinkAll();
     for (int layer = 0; layer < 3; ++layer) ObjectSweep(layer);
-    ++frame;
   }
-  state.SetItemsProcessed(state.iterations());  // items = frames
+  int64_t in_use = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    match.Steer(tick);
+    if (percent > 0) match.HoldPool(target);
+    in_use += vrlbench::ObjectsInUse();
+    state.ResumeTiming();
+    ControlFrame().FrameTime += 20;
+    PlayerThinkAll();
+    for (int layer = 0; layer < 3; ++layer) ObjectSweep(layer);
+    ++tick;
+  }
+  state.counters["objects"] = static_cast<double>(in_use) / static_cast<double>(state.iterations());
+  vrlbench::Budget(state, PoolBudget(percent));
 }
-BENCHMARK(BM_EightPlayersFiring)->Arg(40)->Arg(200);
+BENCHMARK(BM_EightPlayersFiring)->ArgName("pool")->Arg(0)->Arg(50)->Arg(90)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "bench/bench_budget.h"
+
 #include "common/game_math.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_state.h"
@@ -109,9 +111,10 @@ void BM_FullSpritePoolNull(benchmark::State& state) {
     PartEngine().Draw(1);
   }
   state.counters["sprites"] = PartEngine().Count();
+  vrlbench::Budget(state, 0);
   ResetEffectEngines();
 }
-BENCHMARK(BM_FullSpritePoolNull);
+BENCHMARK(BM_FullSpritePoolNull)->Unit(benchmark::kMicrosecond);
 
 void BM_FullParticlePoolNull(benchmark::State& state) {
   StartRenderer(VideoBackend::Null);
@@ -126,9 +129,10 @@ void BM_FullParticlePoolNull(benchmark::State& state) {
   }
   state.counters["particles"] = ParticleEngine().Count();
   state.counters["drips"] = ElementEngine().Count();
+  vrlbench::Budget(state, 0);
   ResetEffectEngines();
 }
-BENCHMARK(BM_FullParticlePoolNull);
+BENCHMARK(BM_FullParticlePoolNull)->Unit(benchmark::kMicrosecond);
 
 // state.range(0): frames between shots of each player; state.range(1):
 // r_massacre (0, the default, hides the drips).
@@ -176,6 +180,10 @@ void BM_FightFrameSoft(benchmark::State& state) {
   state.counters["drips"] = ElementEngine().Count();
   state.counters["ms_per_frame"] = per_frame;
   state.counters["fraction_of_20ms_tick"] = per_frame / 20.0;
+  // A busy fight (every = 5) may take a quarter of the tick, or the whole
+  // tick with r_massacre 3; the storm (every = 1) has no budget.
+  const double budget = every == 5 ? (state.range(1) == 0 ? 5.0 : state.range(1) == 3 ? 20.0 : 0.0) : 0.0;
+  vrlbench::Figure(state, per_frame, budget, "ms");
   ResetEffectEngines();
   ResetPlayers();
   FinalizeAll();

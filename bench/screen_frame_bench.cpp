@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_budget.h"
+
 #include "common/file_paths.h"
 #include "game/assets/vtdb.h"
 #include "game/console/console_draw.h"
@@ -131,6 +133,7 @@ void BM_ScreenFrameSoft(benchmark::State& state) {
   *ConsoleInput().ConsoleOpen = 1;
   for (auto _ : state) DrawFrame();
   state.SetItemsProcessed(state.iterations());
+  vrlbench::Budget(state, 0);
   FinalizeAll();
   ResetFrameState();
 }

@@ -282,4 +282,11 @@ void WriteChatSettings(IniFile& ini, const TChatSettings& s) {
   ini.WriteString("IRC_OPTIONS", "FontSize", std::to_string(s.FontSize));
 }
 
+int RoundPauseMs(int rounds) {
+  constexpr int kFirst = 1000, kMost = 60000;
+  int pause = kFirst;
+  for (int r = 1; r < rounds && pause < kMost; ++r) pause *= 2;
+  return pause < kMost ? pause : kMost;
+}
+
 }  // namespace vrl::chat

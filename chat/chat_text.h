@@ -24,6 +24,15 @@ QString WordsFrom(const QString& text, int n);  // words from n on, each followe
 QString TimeStampText(bool show, const QTime& now);
 bool IsValidNick(const QString& nick);
 
+// Bounds of what the window keeps: lines of a tab's text and entries of
+// the input history (the oldest go first).
+constexpr int kMaxTabLines = 5000;
+constexpr int kMaxInputHistory = 100;
+
+// The pause before the next round over the server list after `rounds`
+// rounds in which every server refused: 1 s, doubling, at most 60 s.
+int RoundPauseMs(int rounds);
+
 // "vrl_user" + number, cut so that it fits the server's NICKLEN (the digits
 // are kept).
 QString GeneratedNick(const QString& base, int number, int nickLen = 64);

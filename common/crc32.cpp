@@ -1,24 +1,16 @@
 #include "common/crc32.h"
 
-#include <array>
+#include <zlib.h>
 
 namespace vrl {
-namespace {
-constexpr std::array<uint32_t, 256> MakeTable() {
-  std::array<uint32_t, 256> t{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-    t[i] = c;
-  }
-  return t;
-}
-constexpr auto kTable = MakeTable();
-}  // namespace
 
+// zlib's crc32 is the same reflected CRC with the inversion at both ends
+// inside; undone here so that chained calls carry the raw register. It
+// works on several bytes per step, which the archives' checks need.
 uint32_t Crc32Update(uint32_t crc, const void* buffer, uint32_t count) {
-  const uint8_t* p = static_cast<const uint8_t*>(buffer);
-  for (uint32_t i = 0; i < count; ++i) crc = (crc >> 8) ^ kTable[(crc ^ p[i]) & 0xFF];
-  return crc;
+  if (count == 0) return crc;
+  const uLong inverted = ::crc32(static_cast<uLong>(~crc & 0xFFFFFFFFu), static_cast<const Bytef*>(buffer), count);
+  return ~static_cast<uint32_t>(inverted);
 }
+
 }  // namespace vrl

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
+#include "common/read_status.h"
 #include "common/text_words.h"
 
 namespace vrl {
@@ -120,24 +122,28 @@ std::vector<std::string> ListDirectorySorted(const std::string& dir, std::string
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size) {
+  return ReadWholeFileStatus(path, out, max_size) == ReadStatus::kOk;
+}
+
+ReadStatus ReadWholeFileStatus(const std::string& path, std::string& out, size_t max_size) {
   out.clear();
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  if (!f) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
   std::string data;
   char buf[65536];
   size_t n;
-  bool ok = true;
+  ReadStatus status = ReadStatus::kOk;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
     if (data.size() + n > max_size) {
-      ok = false;
+      status = ReadStatus::kTooLarge;
       break;
     }
     data.append(buf, n);
   }
-  if (std::ferror(f)) ok = false;
+  if (status == ReadStatus::kOk && std::ferror(f)) status = ReadStatus::kFailed;
   std::fclose(f);
-  if (ok) out = std::move(data);
-  return ok;
+  if (status == ReadStatus::kOk) out = std::move(data);
+  return status;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode) {
@@ -160,6 +166,16 @@ bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mod
     return false;
   }
   return true;
+}
+
+std::string SanitizeFileName(std::string_view text) {
+  static constexpr std::string_view kDropped = " \\/.*^%$#?\"`~&<>|";
+  std::string out;
+  for (char c : text) {
+    if (c == ':') out.push_back('_');
+    else if (kDropped.find(c) == std::string_view::npos) out.push_back(c);
+  }
+  return out;
 }
 
 }  // namespace vrl

@@ -9,24 +9,7 @@ bool g_seed_from_env = [] {
   if (const char* s = std::getenv("VRL_SEED")) g_seed = static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
   return true;
 }();
-
-int64_t Clamp64(double v) {
-  if (!std::isfinite(v)) return 0;
-  if (v >= 9.2e18) return INT64_MAX;
-  if (v <= -9.2e18) return INT64_MIN;
-  return static_cast<int64_t>(v);
-}
-int32_t Clamp32(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 }  // namespace
-
-int64_t Round(double v) { return Clamp64(std::nearbyint(v)); }
-int32_t Round32(double v) { return Clamp32(Round(v)); }
-int64_t Trunc(double v) { return Clamp64(std::trunc(v)); }
-int32_t Trunc32(double v) { return Clamp32(Trunc(v)); }
 
 void SetRandomSeed(uint32_t seed) { g_seed = seed; }
 uint32_t GetRandomSeed() { return g_seed; }

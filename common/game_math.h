@@ -6,13 +6,33 @@
 
 namespace vrl {
 
+namespace math_detail {
+// A whole-valued real as an integer: 0 when not finite, held at the ends
+// of the range.
+inline int64_t Clamp64(double v) {
+  if (!std::isfinite(v)) return 0;
+  if (v >= 9.2e18) return INT64_MAX;
+  if (v <= -9.2e18) return INT64_MIN;
+  return static_cast<int64_t>(v);
+}
+inline int32_t Clamp32(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+}  // namespace math_detail
+
+// These run for every cell probe and every object of every frame, so they
+// are inline.
+
 // Nearest integer, halves to the even neighbour. A non-finite or
 // out-of-range value gives 0 rather than undefined behaviour.
-int64_t Round(double v);
-int32_t Round32(double v);
-// Drops the fraction (toward zero), with the same guard.
-int64_t Trunc(double v);
-int32_t Trunc32(double v);
+inline int64_t Round(double v) { return math_detail::Clamp64(std::nearbyint(v)); }
+inline int32_t Round32(double v) { return math_detail::Clamp32(Round(v)); }
+// Drops the fraction (toward zero), with the same guard. The conversion
+// itself truncates toward zero, so no rounding call is needed.
+inline int64_t Trunc(double v) { return math_detail::Clamp64(v); }
+inline int32_t Trunc32(double v) { return math_detail::Clamp32(Trunc(v)); }
 
 // The game's random generator: a 32-bit linear congruential sequence.
 void SetRandomSeed(uint32_t seed);

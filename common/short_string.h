@@ -34,6 +34,14 @@ struct ShortString {
   size_t Size() const { return std::min<size_t>(len, Capacity); }
   bool Empty() const { return len == 0; }
   bool operator==(std::string_view s) const { return View() == s; }
+  // A literal: its length is known where the comparison is compiled, so
+  // the bytes compare inline (object kinds are told apart this way for
+  // every object of every frame).
+  template <size_t N>
+  bool operator==(const char (&s)[N]) const {
+    const size_t n = std::char_traits<char>::length(s);
+    return Size() == n && std::memcmp(chars, s, n) == 0;
+  }
   static constexpr size_t capacity = Capacity;
 };
 

@@ -19,6 +19,12 @@ std::string GetNthWord(std::string_view text, int32_t n) {
   return std::string(text.substr(start, end - start));
 }
 
+std::string_view WordsUntilEmpty(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == ' ' && (i == 0 || i + 1 == text.size() || text[i + 1] == ' ')) return text.substr(0, i);
+  return text;
+}
+
 std::string GetWordsFrom(std::string_view text, int n) {
   // The text counts as surrounded by blanks; the leading one is separator 0.
   if (n <= 0) return std::string(text);

@@ -1,12 +1,12 @@
-// Configuration files as read from disk: the bytes are written as a file
-// in a private folder and run with exec. Then the settings are written with
-// writeconfig, read back into a start state, and must come out the same.
-#include <sys/stat.h>
-
+// Configuration files: the bytes are the text of a file run as exec runs it
+// (in memory: the base directory is empty, so an exec inside finds nothing
+// and a writeconfig writes nothing). Then the settings are written as
+// writeconfig writes them, run again from a start state, and must come out
+// the same.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <set>
 #include <string>
 
 #include "common/file_paths.h"
@@ -21,22 +21,6 @@
 #include "game/world/match_state.h"
 
 namespace {
-// The private folder, removed at exit (a plain buffer, so it outlives the
-// static strings that are destroyed before the exit handler runs).
-char g_folder[64] = "";
-
-std::string Folder() {
-  if (!g_folder[0]) {
-    char tmpl[] = "/tmp/vrlfuzz-cfg-XXXXXX";
-    if (!::mkdtemp(tmpl)) return {};
-    std::snprintf(g_folder, sizeof g_folder, "%s", tmpl);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(g_folder, ec);
-    });
-  }
-  return g_folder;
-}
 
 void Fresh() {
   vrl::ResetConsolePrint();
@@ -44,25 +28,31 @@ void Fresh() {
   vrl::ResetKeyBinds();
   vrl::ResetMatchState();
   vrl::Vars() = vrl::GameVars{};
-  vrl::SetBaseDir(Folder());
+  vrl::Paths() = vrl::ConsolePaths{};
 }
 
-std::vector<std::string> WithoutHeader(std::vector<std::string> lines) {
-  if (!lines.empty() && lines[0].rfind("//", 0) == 0) lines.erase(lines.begin());
-  return lines;
+std::string Text(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
 }
+
 }  // namespace
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
+  auto add = [&](const std::string& text) { seeds.emplace_back(text.begin(), text.end()); };
   Fresh();
   vrl::RegisterConsoleCommands();
+  // A whole written file (the main file's form carries no time stamp).
   for (const char* line : {"gamma 17", "fill_bgr $12AB3", "bind mbutton1 fire", "bind f5 Echo Mixed Case",
-                           "rconpassword Top Secret", "sv_hostname My \"Server\"", "bind . say hi"})
+                           "rconpassword Top Secret", "sv_hostname My \"Server\"", "bind . say hi", "unbind f2"})
     vrl::ConsoleExecuteLineQuiet(line);
-  std::string text;
-  for (const auto& l : vrl::BuildConfigLines("seed")) text += l + "\r\n";
-  text += "exec fuzz\nexec FUZZ.cfg\r\n// comment\rwriteconfig x\n";
-  seeds.emplace_back(text.begin(), text.end());
+  add(Text(vrl::BuildConfigLines("vrlconfig")) + "exec fuzz\nexec FUZZ.cfg\r\n// comment\rwriteconfig x\n");
+  // Small ones.
+  add("bind f2 1\n");
+  add("unbind f1\r\nbind f10 kill\r\nfraglimit 20\r\n");
+  add("name Some One\nmodel Dovav+Red\nsv_maplistfile list.txt\ntimelimit x\n");
+  Fresh();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,19 +61,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vrl::RegisterConsoleCommands();
     installed = true;
   }
-  if (Folder().empty()) return 0;
+  static const std::set<std::string> start = [] {
+    Fresh();
+    const auto lines = vrl::BuildConfigLines("vrlconfig");
+    return std::set<std::string>(lines.begin(), lines.end());
+  }();
   Fresh();
-  if (!vrl::WriteWholeFile(Folder() + "/fuzz.cfg", std::string_view(reinterpret_cast<const char*>(data), size)))
-    return 0;
-  vrl::ConsoleExecuteLine("exec fuzz");
+  vrl::ExecConfigText("fuzz", std::string_view(reinterpret_cast<const char*>(data), size));
   if (vrl::Console().ExecDepth != 0 || vrl::PrintState().quiet_output != 0) std::abort();
 
-  // What was read is written, and reading that back gives the same file.
-  const auto first = WithoutHeader(vrl::BuildConfigLines("roundtrip"));
-  vrl::WriteConfig("roundtrip");
+  // What was read is written, and reading that back into a start state
+  // gives the same file. Lines the start state writes as well change
+  // nothing when read back, so only the others are run.
+  const auto first = vrl::BuildConfigLines("vrlconfig");
+  std::vector<std::string> changed;
+  for (const auto& l : first)
+    if (!start.count(l)) changed.push_back(l);
   Fresh();
-  vrl::ConsoleExecuteLine("exec roundtrip");
-  const auto second = WithoutHeader(vrl::BuildConfigLines("roundtrip"));
+  vrl::ExecConfigText("vrlconfig", Text(changed));
+  const auto second = vrl::BuildConfigLines("vrlconfig");
   if (first != second) {
     for (size_t i = 0; i < first.size() && i < second.size(); ++i)
       if (first[i] != second[i]) std::fprintf(stderr, "differs: [%s] [%s]\n", first[i].c_str(), second[i].c_str());

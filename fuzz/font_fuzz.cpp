@@ -1,13 +1,11 @@
-// Bitmap fonts: the bytes are a font file; when it loads, its measurement
-// and layout run over every character code.
-#include <unistd.h>
-
+// Bitmap fonts: the bytes are a font file (held in memory); when it loads,
+// its measurement and layout run over every character code.
 #include <cstdint>
 #include <string>
 
 #include "common/byte_io.h"
-#include "common/file_paths.h"
 #include "fuzz/fuzz_seeds.h"
+#include "fuzz/memory_file.h"
 #include "game/assets/power_font.h"
 #include "game/assets/vtdb.h"
 
@@ -31,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t first, reserved;
   std::vector<int32_t> widths, heights;
   vrl::ParseFontSizeData(data, size, first, reserved, widths, heights);
-  static const std::string path = "/tmp/vrl_fuzz_font_" + std::to_string(getpid()) + ".fnt";
-  vrl::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  static vrlfuzz::MemoryFile file;
+  file.Set(data, size);
   vrl::TPowerFont font;
-  if (!font.LoadFromFile(path, 21)) return 0;
+  if (!font.LoadFromFile(file.Path(), 21)) return 0;
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
   font.TextWidth(all);

@@ -1,6 +1,8 @@
 // Runs a fuzz target without libFuzzer: every seed the target builds, every
 // file of the corpus folder, then a fixed number of deterministic mutations
 // of them. Any crash or sanitizer report fails the run.
+//   <target> [CORPUS_DIR [ROUNDS]]   run as above
+//   <target> --write-seeds DIR       write the built seeds as seed-NNN files
 #include <dirent.h>
 
 #include <cstdint>
@@ -70,11 +72,29 @@ std::vector<uint8_t> Mutate(std::vector<uint8_t> v) {
   }
   return v;
 }
+
+// The seeds as files of their own, for the committed corpus and libFuzzer.
+int WriteSeeds(const std::string& dir, const std::vector<std::vector<uint8_t>>& seeds) {
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/seed-%03zu", i);
+    FILE* f = std::fopen((dir + name).c_str(), "wb");
+    if (!f) {
+      std::fprintf(stderr, "cannot write %s%s\n", dir.c_str(), name);
+      return 1;
+    }
+    const bool ok = std::fwrite(seeds[i].data(), 1, seeds[i].size(), f) == seeds[i].size();
+    if (std::fclose(f) != 0 || !ok) return 1;
+  }
+  std::printf("%zu seeds written to %s\n", seeds.size(), dir.c_str());
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::vector<uint8_t>> seeds;
   VrlFuzzSeeds(seeds);
+  if (argc == 3 && std::string(argv[1]) == "--write-seeds") return WriteSeeds(argv[2], seeds);
   if (argc > 1) {
     std::string dir = argv[1];
     if (DIR* d = opendir(dir.c_str())) {

@@ -1,12 +1,10 @@
-// Graphics archive reader: the bytes are an archive file; the table and
-// every record it names are read under both signatures.
-#include <unistd.h>
-
+// Graphics archive reader: the bytes are an archive file (held in memory);
+// the table and every record it names are read under both signatures.
 #include <cstdint>
 #include <string>
 
-#include "common/file_paths.h"
 #include "fuzz/fuzz_seeds.h"
+#include "fuzz/memory_file.h"
 #include "game/assets/vtdb.h"
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
@@ -18,11 +16,19 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
     w.AddRecord("sizedata", big, vrl::kCodingBzip2);
     seeds.push_back(w.Build());
   }
+  // The smallest archives: no record, and one short record of each coding.
+  seeds.push_back(vrl::VtdbWriter().Build());
+  for (uint32_t coding : {vrl::kCodingStored, vrl::kCodingBzip2}) {
+    vrl::VtdbWriter w;
+    w.AddRecord("a", {'x'}, coding);
+    seeds.push_back(w.Build());
+  }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/vrl_fuzz_vtdb_" + std::to_string(getpid()) + ".d";
-  vrl::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  static vrlfuzz::MemoryFile file;
+  file.Set(data, size);
+  const std::string& path = file.Path();
   for (uint32_t sig : {vrl::kVtdbSignature, vrl::kAfnxSignature}) {
     vrl::TVTDb db;
     db.FileName = path;

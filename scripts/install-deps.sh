@@ -9,7 +9,7 @@ PACKAGES=(
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # game program
-  libsdl2-dev libsdl2-mixer-dev libbz2-dev libjpeg62-turbo-dev
+  libsdl2-dev libsdl2-mixer-dev libbz2-dev zlib1g-dev libjpeg62-turbo-dev
   # MIDI music: SDL2_mixer plays it through FluidSynth with a General MIDI sound font
   libfluidsynth3 timgm6mb-soundfont
   # companion programs (Qt 6 Widgets and Network)

@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -80,10 +81,12 @@ TUser::TUser(const QString& name, bool channel, const QFont& font, QWidget* pare
     rich_ = new QTextEdit(this);
     rich_->setReadOnly(true);
     rich_->setAcceptRichText(false);
+    rich_->document()->setMaximumBlockCount(kMaxTabLines);
     view = rich_;
   } else {
     memo_ = new QPlainTextEdit(this);
     memo_->setReadOnly(true);
+    memo_->setMaximumBlockCount(kMaxTabLines);
     view = memo_;
   }
   SetLightGrey(view);
@@ -357,6 +360,7 @@ QString TForm1::StrippedTopicCaption(const QString& topic) const {
 
 void TForm1::Connect() {
   refusedInRound_ = 0;
+  failedRounds_ = 0;
   retryTimer_.stop();
   ConnectToServer();
 }
@@ -380,17 +384,23 @@ void TForm1::ConnectFailure(const QString& message) {
   if (message == QStringLiteral("Asynchronous socket error 10061")) {
     // One round over the list, waiting a little longer before each try,
     // without ever blocking the window.
-    ++refusedInRound_;
-    if (refusedInRound_ >= servers_.size()) {
-      AddChatLine(kChannel, QStringLiteral("* Can't connect to server. No route to host."), colours::kRed);
-      refusedInRound_ = 0;
-      return;
-    }
+    // The list is tried round after round until a server accepts: 200 ms
+    // between servers, a growing pause between rounds, never blocking the
+    // window.
     AddChatLine(kChannel, QStringLiteral("* Can't connect to server. No route to host. Trying another server..."),
                 colours::kRed);
     ServerIndex = ServerIndex + 1 >= servers_.size() ? 0 : ServerIndex + 1;
     form2_->SelectServer(ServerIndex);
-    retryTimer_.start(200 * refusedInRound_);
+    if (++refusedInRound_ < servers_.size()) {
+      retryTimer_.start(200);
+      return;
+    }
+    refusedInRound_ = 0;
+    const int pause = RoundPauseMs(++failedRounds_);
+    AddChatLine(kChannel,
+                QStringLiteral("* No server accepted the connection. Trying again in %1 s...").arg(pause / 1000),
+                colours::kRed);
+    retryTimer_.start(pause);
   } else if (message.toLower().contains(QStringLiteral("async lookup"))) {
     AddChatLine(kChannel, QStringLiteral("* Can't connect to server. No internet connection available."),
                 colours::kRed);
@@ -421,6 +431,7 @@ void TForm1::WireEvents() {
   // Identification and the join wait for the server's welcome.
   irc.OnRegistered = [this] {
     refusedInRound_ = 0;
+    failedRounds_ = 0;
     nicks_.SetSupport(irc_->Support());
     if (!NickServPassword.isEmpty()) irc_->SendLine(QStringLiteral("NICKSERV IDENTIFY ") + NickServPassword);
     irc_->Join(QString::fromLatin1(kChannel));
@@ -768,6 +779,7 @@ void TForm1::SendInputLine() {
   } else {
     HistoryIndex = 0;
     InputHistory.prepend(typed);
+    while (InputHistory.size() > kMaxInputHistory) InputHistory.removeLast();
     const QString own = TS() + QLatin1Char('<') + irc.NickName + QStringLiteral("> ") + typed;
     if (inChannel) {
       AddChatLine(kChannel, own, colours::kBlack);

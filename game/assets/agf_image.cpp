@@ -80,6 +80,7 @@ int TAGFImage::Initialize(int32_t tw, int32_t th, int32_t count, int32_t pw, int
   PatternCount = count * PatternsPerTexture;
   Format = format;
   Initialized = 1;
+  TexelsReleased = 0;
   ++Generation;
   return 0;
 }
@@ -198,7 +199,7 @@ int TAGFImage::LoadWholeFromFile(const std::string& path, int32_t format) {
 }
 
 int TAGFImage::SetColorKey(uint32_t colour) {
-  if (!Initialized) return -3;
+  if (!Initialized || TexelsReleased) return -3;
   if (Format != FMT_A1R5G5B5) return -2;
   const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
   const uint32_t key = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
@@ -216,9 +217,16 @@ int TAGFImage::Finalize() {
   Textures.clear();
   Textures.shrink_to_fit();
   Initialized = 0;
+  TexelsReleased = 0;
   PatternCount = PatternsPerTexture = PatternColumns = PatternRows = 0;
   ++Generation;
   return 0;
+}
+
+void TAGFImage::ReleaseTexels() {
+  if (!Initialized) return;
+  std::vector<std::vector<uint32_t>>().swap(Textures);
+  TexelsReleased = 1;
 }
 
 bool TAGFImage::PatternPlace(int pattern, int& texture, int& x, int& y) const {

@@ -60,6 +60,9 @@ class TAGFImage {
   // Increases with every load and release, so the renderer knows when its
   // uploaded copy is stale.
   uint32_t Generation = 0;
+  // 1 once the texels were given up after the renderer took its copy: the
+  // picture stays initialised (sizes, patterns) but holds no texels.
+  uint8_t TexelsReleased = 0;
 
   int Initialize(int32_t texture_width, int32_t texture_height, int32_t texture_count, int32_t pattern_width,
                  int32_t pattern_height, int32_t format);
@@ -80,8 +83,12 @@ class TAGFImage {
   int LoadWholeFromFile(const std::string& path, int32_t format);
   int LoadWholeFromBitmap(const TBitmapEx& bmp, int32_t format);
   // colour: a Windows colour value (red in the low byte). Format 25 only.
+  // A colour key needs the texels: -3 once they were released.
   int SetColorKey(uint32_t colour);
   int Finalize();
+  // Frees the texels and keeps everything else (the renderer's copy is the
+  // one drawn). Not a new load: Generation stays.
+  void ReleaseTexels();
 
   bool PatternCoords(int pattern, bool mirror, bool flip, TexCoords& out) const;
   bool RectCoords(int texture, float x, float y, float width, float height, bool mirror, bool flip,

@@ -26,20 +26,27 @@ bool ParseFontSizeData(const uint8_t* data, size_t size, int32_t& first, int32_t
   return r.Ok();
 }
 
-bool TPowerFont::LoadFromFile(const std::string& path, int32_t format) {
-  if (Loaded) return false;
+bool TPowerFont::LoadFromFile(const std::string& path, int32_t format, std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (Loaded) return refuse("a font is loaded already");
   TVTDb db;
   db.FileName = path;
   db.OpenMode = TOpenModes::opReadOnly;
   db.Signature = kAfnxSignature;
-  if (db.Open() != 0) return false;
-  TAGFImage img;
-  if (img.LoadFromArchive(db, format, "font") != 0) return false;
+  if (const int rc = db.Open(); rc != 0) return refuse(std::string("not a font file (") + TVTDb::ErrorText(rc) + ")");
   std::vector<uint8_t> rec;
-  if (db.ReadRecordStr("sizedata", rec) != 0) return false;
+  if (const int rc = db.ReadRecordStr("font", rec); rc != 0)
+    return refuse(std::string("glyph picture unreadable (") + TVTDb::ErrorText(rc) + ")");
+  TAGFImage img;
+  if (img.LoadFromAGF(rec.data(), rec.size(), format) != 0) return refuse("glyph picture damaged");
+  if (const int rc = db.ReadRecordStr("sizedata", rec); rc != 0)
+    return refuse(std::string("glyph sizes unreadable (") + TVTDb::ErrorText(rc) + ")");
   int32_t first = 0, reserved = 0;
   std::vector<int32_t> w, h;
-  if (!ParseFontSizeData(rec.data(), rec.size(), first, reserved, w, h)) return false;
+  if (!ParseFontSizeData(rec.data(), rec.size(), first, reserved, w, h)) return refuse("glyph sizes damaged");
   Image = std::move(img);
   PatternWidth = Image.PatternWidth;
   PatternHeight = Image.PatternHeight;

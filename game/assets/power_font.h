@@ -40,8 +40,9 @@ class TPowerFont {
   uint8_t Loaded = 0;
 
   // False when already loaded or when the file, its "font" or its
-  // "sizedata" record cannot be read; a refused file changes nothing.
-  bool LoadFromFile(const std::string& path, int32_t format);
+  // "sizedata" record cannot be read; a refused file changes nothing, and
+  // `why` (when given) says what was wrong.
+  bool LoadFromFile(const std::string& path, int32_t format, std::string* why = nullptr);
   // Gives the previous Loaded state.
   uint8_t Finalize();
 

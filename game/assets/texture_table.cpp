@@ -1,5 +1,12 @@
 #include "game/assets/texture_table.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 #include "common/file_paths.h"
 
 namespace vrl {
@@ -7,6 +14,8 @@ namespace vrl {
 namespace {
 constexpr int32_t O = FMT_CLASS_OPAQUE;
 constexpr int32_t A = FMT_CLASS_ALPHA;
+// Threads that decode archive records at once, the calling one included.
+constexpr size_t kLoaderThreads = 4;
 }  // namespace
 
 const std::vector<NamedSlot>& NamedSlots() {
@@ -91,42 +100,90 @@ void LoadRecord(TextureTable& t, const GrafixSources& src, const NamedSlot& s) {
   t.Images[s.slot].LoadFromArchive(*db, ResolveFormat(src, s.format), s.record);
 }
 
+// Decoding the archive records is most of the loading, so it runs on a few
+// threads. Each record fills only its own slot and reads the archive file
+// through its own handle; nothing else is shared, so the result is the same
+// as loading them one after the other.
+void LoadRecords(TextureTable& t, const GrafixSources& src, const std::vector<NamedSlot>& records) {
+  std::atomic<size_t> next{0};
+  // An error escaping a load (out of memory) reaches the caller as it
+  // would without the threads; the other loads stop at their next record.
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (size_t i = next++; i < records.size() && !failed; i = next++) {
+      try {
+        LoadRecord(t, src, records[i]);
+      } catch (...) {
+        std::lock_guard<std::mutex> hold(failure_lock);
+        if (!failure) failure = std::current_exception();
+        failed = true;
+      }
+    }
+  };
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min<size_t>({cores, kLoaderThreads, records.size()}) - (records.empty() ? 0 : 1);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < helpers; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: this one does the rest
+    }
+  }
+  work();
+  for (std::thread& th : threads) th.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// The custom picture that replaces a slot's record (backgrounds, stats), or
+// empty.
+std::string CustomPicture(const GrafixSources& src, int slot) {
+  if (slot >= IMG_BG_1 && slot <= IMG_BG_1 + 7)
+    return FindGameFile(src, "custom/bg_" + std::to_string(slot - IMG_BG_1 + 1) + ".jpg");
+  if (slot == IMG_STATS) return FindGameFile(src, "custom/stats.jpg");
+  return {};
+}
+
 }  // namespace
 
+void LoadMapPalette(TextureTable& t, const GrafixSources& src) {
+  TAGFImage& pal = t.Images[IMG_PALETTE];
+  pal.Finalize();
+  // The map's own brick palette, cut like the built-in bricks.
+  if (src.palette == nullptr || src.palette->empty()) return;
+  try {
+    if (pal.LoadFromStream(src.palette->data(), src.palette->size(), 32, 16, 256, 256, FMT_A1R5G5B5) == 0 &&
+        src.palette_transparent)
+      pal.SetColorKey(src.palette_transparent_colour);
+  } catch (const ImageLoadError& e) {
+    if (src.report) src.report(std::string("^1") + e.what() + " (map palette)");
+    pal.Finalize();
+  }
+}
+
 void LoadGrafix(TextureTable& t, const GrafixSources& src) {
-  for (const NamedSlot& s : NamedSlots()) {
-    // Custom pictures that replace archive records (backgrounds, stats).
-    std::string custom;
-    if (s.slot >= IMG_BG_1 && s.slot <= IMG_BG_1 + 7)
-      custom = FindGameFile(src, "custom/bg_" + std::to_string(s.slot - IMG_BG_1 + 1) + ".jpg");
-    else if (s.slot == IMG_STATS)
-      custom = FindGameFile(src, "custom/stats.jpg");
-    if (!custom.empty()) {
-      LoadWhole(t, src, s.slot, custom, ResolveFormat(src, s.format));
-    } else {
-      LoadRecord(t, src, s);
-    }
+  // Every slot has one source, so the archive records can be decoded
+  // first, together; the pictures from files follow in the usual order.
+  std::vector<std::string> custom(NamedSlots().size());
+  std::vector<NamedSlot> records;
+  for (size_t i = 0; i < NamedSlots().size(); ++i) {
+    const NamedSlot& s = NamedSlots()[i];
+    custom[i] = CustomPicture(src, s.slot);
+    if (custom[i].empty()) records.push_back(s);
+    // The rising puffs draw slot 81; they take the soft puff picture.
+    if (s.slot == IMG_SMOKE32B) records.push_back(NamedSlot{kPuffSlot, "smoke32b", 1, FMT_CLASS_ALPHA});
+  }
+  LoadRecords(t, src, records);
+  for (size_t i = 0; i < NamedSlots().size(); ++i) {
+    const NamedSlot& s = NamedSlots()[i];
+    if (!custom[i].empty()) LoadWhole(t, src, s.slot, custom[i], ResolveFormat(src, s.format));
     if (s.slot == IMG_FLAG) {
-      // The map's own brick palette, cut like the built-in bricks.
-      if (src.palette && !src.palette->empty()) {
-        try {
-          TAGFImage& pal = t.Images[IMG_PALETTE];
-          if (pal.LoadFromStream(src.palette->data(), src.palette->size(), 32, 16, 256, 256, FMT_A1R5G5B5) == 0 &&
-              src.palette_transparent)
-            pal.SetColorKey(src.palette_transparent_colour);
-        } catch (const ImageLoadError& e) {
-          if (src.report) src.report(std::string("^1") + e.what() + " (map palette)");
-          t.Images[IMG_PALETTE].Finalize();
-        }
-      }
+      LoadMapPalette(t, src);
       std::string console = FindGameFile(src, "custom/console.jpg");
       if (!console.empty() && LoadWhole(t, src, IMG_CONSOLE_PICTURE, console, FMT_R5G6B5))
         t.ConsolePictureLoaded = 1;
-    }
-    if (s.slot == IMG_SMOKE32B) {
-      // The rising puffs draw slot 81; they take the soft puff picture.
-      NamedSlot puff{kPuffSlot, "smoke32b", 1, FMT_CLASS_ALPHA};
-      LoadRecord(t, src, puff);
     }
     if (s.slot == IMG_GUI) {
       std::string lobby = FindGameFile(src, "system/p2.dat", false);
@@ -136,7 +193,10 @@ void LoadGrafix(TextureTable& t, const GrafixSources& src) {
   t.TextureSlotCounter = kNamedSlotEnd;
   for (const FontFile& f : FontFiles()) {
     std::string path = FindGameFile(src, std::string("system/") + f.file);
-    if (!path.empty()) t.Fonts[f.index].LoadFromFile(path, src.alpha_format);
+    std::string why;
+    if (!path.empty() && !t.Fonts[f.index].Loaded && !t.Fonts[f.index].LoadFromFile(path, src.alpha_format, &why) &&
+        src.report)
+      src.report("^1Font " + path + " not loaded: " + why);
   }
 }
 

@@ -93,6 +93,10 @@ struct GrafixSources {
 // rebuild is the caller's next step.
 void LoadGrafix(TextureTable& table, const GrafixSources& src);
 
+// Slot 48: freed, then cut from the map's own brick palette (32 x 16
+// patterns, format 25, its colour key when transparent) when one is given.
+void LoadMapPalette(TextureTable& table, const GrafixSources& src);
+
 // Resolves "custom/bg_1.jpg" and the like under GameDir first, then BaseDir.
 std::string FindGameFile(const GrafixSources& src, const std::string& name, bool game_dir_first = true);
 

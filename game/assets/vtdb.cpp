@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/byte_io.h"
+#include "common/bzip2_codec.h"
 #include "common/crc32.h"
 #include "common/file_paths.h"
 #include "common/text_words.h"
@@ -116,45 +117,11 @@ bool VtdbDecodeBlock(const uint8_t* in, size_t in_size, uint32_t coding, size_t 
       if (in_size > max_out) return false;
       out.assign(in, in + in_size);
       return true;
-    case kCodingBzip2: {
-      out.resize(max_out);
-      bz_stream s;
-      std::memset(&s, 0, sizeof s);
-      if (BZ2_bzDecompressInit(&s, 0, 0) != BZ_OK) return false;
-      s.next_in = const_cast<char*>(reinterpret_cast<const char*>(in));
-      s.avail_in = static_cast<unsigned>(in_size);
-      s.next_out = reinterpret_cast<char*>(out.data());
-      s.avail_out = static_cast<unsigned>(max_out);
-      // Decode into a buffer of exactly the declared size; when it is full,
-      // a one-byte probe tells whether the stream ends there. More output
-      // than declared (a bomb or a damaged size) is refused.
-      char probe = 0;
-      bool probing = false;
-      int rc = BZ_OK;
-      for (;;) {
-        if (s.avail_out == 0) {
-          if (probing) break;
-          probing = true;
-          s.next_out = &probe;
-          s.avail_out = 1;
-        }
-        uint64_t before = (static_cast<uint64_t>(s.total_in_hi32) << 32 | s.total_in_lo32) +
-                          (static_cast<uint64_t>(s.total_out_hi32) << 32 | s.total_out_lo32);
-        rc = BZ2_bzDecompress(&s);
-        if (rc != BZ_OK) break;
-        uint64_t after = (static_cast<uint64_t>(s.total_in_hi32) << 32 | s.total_in_lo32) +
-                         (static_cast<uint64_t>(s.total_out_hi32) << 32 | s.total_out_lo32);
-        if (after == before) break;  // no progress: truncated stream
-      }
-      uint64_t produced = static_cast<uint64_t>(s.total_out_hi32) << 32 | s.total_out_lo32;
-      BZ2_bzDecompressEnd(&s);
-      if (rc != BZ_STREAM_END || produced > max_out) {
-        out.clear();
-        return false;
-      }
-      out.resize(produced);
-      return true;
-    }
+    case kCodingBzip2:
+      // The output grows as the stream yields it: the declared size is only
+      // the ceiling, so a damaged or hostile size reserves nothing. More
+      // output than declared (a bomb or a damaged size) is refused.
+      return Bzip2Decompress(in, in_size, max_out, out) == Bzip2Status::kOk;
     default:
       return false;
   }

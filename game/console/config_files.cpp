@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "common/file_paths.h"
+#include "common/read_status.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_paths.h"
@@ -11,10 +12,19 @@
 #include "game/console/console_vars.h"
 #include "game/console/key_binds.h"
 #include "game/world/console_print.h"
+#include "game/frame/frame_state.h"
 #include "game/world/game_vars.h"
 
 namespace vrl {
 namespace {
+
+// The command-line parameter "protected" (compared exactly, as given), or
+// the flag a test sets: no configuration file is written for the whole run.
+bool ProtectedMode() {
+  for (const auto& p : Frame().Params)
+    if (p == "protected") return true;
+  return Console().ProtectedSwitch != 0;
+}
 
 constexpr unsigned kConfigFileMode = 0600;
 
@@ -34,7 +44,7 @@ std::string FindConfigFile(const std::string& file) {
   return {};
 }
 
-std::vector<std::string> SplitLines(const std::string& data) {
+std::vector<std::string> SplitLines(std::string_view data) {
   std::vector<std::string> lines;
   std::string cur;
   for (size_t i = 0; i < data.size(); ++i) {
@@ -93,7 +103,7 @@ void CmdWriteConfig(const ConsoleLine& line) {
     return;
   }
   // Under "protected" nothing is written, so nothing is reported saved.
-  if (Console().ProtectedSwitch) return;
+  if (ProtectedMode()) return;
   const auto existing =
       Paths().BaseDir.empty() ? std::nullopt : ResolveName(Paths().BaseDir, name + ".cfg", true);
   if (existing && FileExists(*existing))
@@ -118,12 +128,24 @@ void ExecConfig(const std::string& name, bool announce) {
   }
   const std::string path = FindConfigFile(file);
   std::string data;
-  if (path.empty() || !ReadWholeFile(path, data, kMaxConfigFileSize)) {
+  const ReadStatus read = path.empty() ? ReadStatus::kMissing : ReadWholeFileStatus(path, data, kMaxConfigFileSize);
+  if (read == ReadStatus::kTooLarge) {
+    ConsolePrintForced("^1" + file + " not run: it is too large (more than 1 MB).");
+    return;
+  }
+  if (read != ReadStatus::kOk) {
     ConsolePrint(file + " not found.");
     return;
   }
+  ExecConfigText(name, data);
+  if (announce) ConsolePrintForced("execing " + file);
+}
+
+void ExecConfigText(const std::string& name, std::string_view data) {
+  auto& con = Console();
+  if (con.ExecDepth >= kMaxConfigDepth) return;
   const std::vector<std::string> lines = SplitLines(data);
-  const std::string self1 = "exec " + name, self2 = "exec " + file;
+  const std::string self1 = "exec " + name, self2 = "exec " + name + ".cfg";
   ++con.ExecDepth;
   struct Leave {
     ~Leave() { --Console().ExecDepth; }
@@ -133,7 +155,6 @@ void ExecConfig(const std::string& name, bool announce) {
     if (lower == self1 || lower == self2) continue;
     ConsoleExecuteLineQuiet(l);
   }
-  if (announce) ConsolePrintForced("execing " + file);
 }
 
 std::vector<std::string> BuildConfigLines(const std::string& name) {
@@ -154,13 +175,21 @@ std::vector<std::string> BuildConfigLines(const std::string& name) {
   if (name == "vrlconfig" && v.noplayer == 2) lines.push_back("noplayer 2");
   AddActionLines(lines);
   AddBindLines(lines);
-  std::stable_sort(lines.begin(), lines.end(), LessNoCase);
+  // Sorted by the lower-case line, each lowered once.
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(lines.size());
+  for (auto& l : lines) keyed.emplace_back(LowerCase(l), std::move(l));
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second < b.second;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) lines[i] = std::move(keyed[i].second);
   return lines;
 }
 
 void WriteConfig(const std::string& name) {
   auto& con = Console();
-  if (con.ProtectedSwitch) return;
+  if (ProtectedMode()) return;
   if (name == "vrlconfig" && con.DontSaveConfig) return;
   const std::string file = name + ".cfg";
   if (!SafeConfigName(file)) return;
@@ -170,16 +199,6 @@ void WriteConfig(const std::string& name) {
   std::string data;
   for (const auto& l : BuildConfigLines(name)) data += l + "\r\n";
   if (!path || !WriteWholeFile(*path, data, kConfigFileMode)) ConsolePrint("^1Could not write " + file);
-}
-
-std::string SanitizeFileName(std::string_view text) {
-  static constexpr std::string_view kDropped = " \\/.*^%$#?\"`~&<>|";
-  std::string out;
-  for (char c : text) {
-    if (c == ':') out.push_back('_');
-    else if (kDropped.find(c) == std::string_view::npos) out.push_back(c);
-  }
-  return out;
 }
 
 bool LoadCommandNames() {

@@ -16,13 +16,14 @@ constexpr size_t kMaxConfigFileSize = 1u << 20;
 
 // Runs name + ".cfg" (game directory first, then the base directory).
 void ExecConfig(const std::string& name, bool announce);
+// Runs the text of a configuration file called name + ".cfg" as ExecConfig
+// runs a file's lines (quietly, skipping lines that run the file itself).
+void ExecConfigText(const std::string& name, std::string_view data);
 // Writes name + ".cfg" into the game directory, or the base directory when
 // no game directory is set, readable by the current user only.
 void WriteConfig(const std::string& name);
 // The lines WriteConfig writes for a name, sorted.
 std::vector<std::string> BuildConfigLines(const std::string& name);
-// Text made safe for use inside a file name.
-std::string SanitizeFileName(std::string_view text);
 
 // Loads system/contab.dat below the base directory into CommandNames,
 // sorted; false when the file is missing or unreadable.

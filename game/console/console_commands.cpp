@@ -6,10 +6,12 @@
 #include "common/game_math.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
+#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/world/console_print.h"
+#include "game/world/player_io.h"
 
 namespace vrl {
 namespace {
@@ -79,13 +81,7 @@ void CmdClear(const ConsoleLine&) {
 
 void CmdEcho(const ConsoleLine& line) {
   if (line.word1.empty()) return;
-  std::string text;
-  for (int n = 1;; ++n) {
-    std::string word = GetNthWord(line.raw, n);
-    if (word.empty()) break;
-    if (n > 1) text += ' ';
-    text += word;
-  }
+  const std::string text(WordsUntilEmpty(GetWordsFrom(line.raw, 1)));
   // The echo shows even inside a quiet line, and output stays on after it.
   PrintState().quiet_output = 0;
   ConsolePrint(text);
@@ -118,7 +114,11 @@ void CmdCurrentTime(const ConsoleLine&) {
 // The console window is standard output, always shown: nothing to do.
 void CmdShowCons(const ConsoleLine&) {}
 
-void CmdHalfQuit(const ConsoleLine&) { Frame().DXTimer.MayProcess = false; }
+void CmdHalfQuit(const ConsoleLine&) {
+  // A running recording is saved before the frames stop.
+  if (DemoRecordingNow()) ConsoleToDemo().StopDemoRecording(4);
+  HalfQuit();
+}
 
 void CmdQuit(const ConsoleLine&) {
   if (!InMenu()) {
@@ -137,13 +137,14 @@ void CmdHelp(const ConsoleLine&) {
     ConsolePrint("Sorry, she isn't at workplace.");
     return;
   }
-  auto& con = Console();
+  // The frame shows the picture and its lines.
+  auto& f = Frame();
   const uint32_t now = ConsoleFrameTime();
-  if (TickAfter(con.HelpShownUntil, now)) return;
-  con.HelpShownUntil = now + 8000;
+  if (TickAfter(f.HelpShownUntil, now)) return;
+  f.HelpShownUntil = now + 8000;
   const int n = Random(50);
-  con.HelpLines[0] = kHelpPhrases[n][0];
-  con.HelpLines[1] = kHelpPhrases[n][1];
+  f.HelpLines[0] = kHelpPhrases[n][0];
+  f.HelpLines[1] = kHelpPhrases[n][1];
 }
 
 void CmdSss(const ConsoleLine&) { ConsolePrint("Sorry, no more ^5s^7uper ^5s^7exy ^5s^7ounds..."); }

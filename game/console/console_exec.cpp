@@ -1,4 +1,6 @@
 #include "game/console/console_exec.h"
+
+#include "game/console/debug_commands.h"
 #include "game/console/game_commands.h"
 
 #include <algorithm>
@@ -249,6 +251,11 @@ void ConsoleExecuteLine(const std::string& line) {
   struct Leave {
     ~Leave() { --Console().LineDepth; }
   } leave;
+  // One cap for every line, whichever road it came by.
+  if (line.size() > kMaxConsoleLine) {
+    RunLine(line.substr(0, kMaxConsoleLine));
+    return;
+  }
   RunLine(line);
 }
 
@@ -273,6 +280,8 @@ void RegisterConsoleCommands() {
   RegisterBindCommands();
   RegisterVariableCommands();
   RegisterGameCommands();
+  RegisterDebugCommands();
+  RegisterFunCommands();
 }
 
 std::string BuildCommandList() {

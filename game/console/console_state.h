@@ -22,8 +22,6 @@ struct ConsoleState {
   uint8_t ServerLocked = 0;          // sv_lock: server variables refuse changes
   uint8_t NoWheelConsoleScroll = 0;  // noconsolescroll
   std::vector<std::string> CommandNames;  // system/contab.dat, sorted
-  std::string HelpLines[2];
-  uint32_t HelpShownUntil = 0;       // FrameTime until which the help picture shows
   uint8_t ProtectedSwitch = 0;       // command-line parameter "protected": write no config
   uint8_t DontSaveConfig = 0;        // "+dontsavecfg": never write vrlconfig.cfg
   int ExecDepth = 0;                 // configuration files being run, nested

@@ -26,305 +26,87 @@ namespace {
 
 constexpr uint8_t kMmpServerOptionChange = 0x57;
 
-// Row builders; the width follows from the field's type.
+// The width follows from the field's type.
 VarWidth WidthOf(uint8_t*) { return VarWidth::kU8; }
 VarWidth WidthOf(uint16_t*) { return VarWidth::kU16; }
 VarWidth WidthOf(int32_t*) { return VarWidth::kI32; }
 VarWidth WidthOf(uint32_t*) { return VarWidth::kU32; }
 VarWidth WidthOf(float*) { return VarWidth::kF32; }
 
-struct Opt {
-  uint8_t refuse = 0;
-  VarBroadcast broadcast = VarBroadcast::kNone;
-  VarSpecial special = VarSpecial::kNone;
-};
+// The words of the columns of game_vars.def.
+constexpr bool kPrintedSame = false, kPrintedDiffers = true;
+constexpr bool kSaved = true, kNotSaved = false;
+constexpr uint8_t kStepsNone = 0;
+constexpr uint8_t kStepsStrict = kVarClean | kVarComplain | kVarClampByte;
+constexpr uint8_t kStepsCleanComplain = kVarClean | kVarComplain;
+constexpr uint8_t kStepsComplain = kVarComplain;
+constexpr uint8_t kStepsComplainWord = kVarComplain | kVarClampWord;
+constexpr uint8_t kStepsClampByte = kVarClampByte;
+constexpr uint8_t kRefuseNone = 0;
+constexpr uint8_t kRefuseClientLocked = kRefuseClient | kRefuseLocked;
 
-// The parts every row has.
+// Print lines shared by many rows.
+constexpr const char* kTextShort = "\". Default \"{d}\". Range {lo}-{hi}.";
+constexpr const char* kTextPossible = "\". Default is \"{d}\". Possible range {lo}-{hi}.";
+constexpr const char* kTextPossibleIs = "\". Default is \"{d}\". Possible range is {lo}-{hi}.";
+constexpr const char* kTextPlain = "\". Default \"{d}\". Possible range {lo}-{hi}.";
+
+// The print line of a row: {d}, {lo} and {hi} filled in.
+std::string FillText(std::string_view text, std::string_view printed, int64_t lo, int64_t hi) {
+  std::string out;
+  while (!text.empty()) {
+    if (text.starts_with("{d}")) {
+      out += printed;
+      text.remove_prefix(3);
+    } else if (text.starts_with("{lo}")) {
+      out += std::to_string(lo);
+      text.remove_prefix(4);
+    } else if (text.starts_with("{hi}")) {
+      out += std::to_string(hi);
+      text.remove_prefix(4);
+    } else {
+      out += text.front();
+      text.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
 template <typename T>
-VarRow Row(const char* name, VarForm form, T* field, bool saved, const Opt& o) {
+VarRow MakeRow(const char* name, T* field, const char* printed, bool printed_differs, int32_t fallback, int64_t lo,
+               int64_t hi, VarForm form, uint8_t steps, bool saved, uint8_t refuse, VarBroadcast broadcast,
+               VarSpecial special, const char* text) {
   VarRow r;
   r.name = name;
   r.form = form;
   r.width = WidthOf(field);
   r.field = field;
-  r.saved = saved;
-  r.refuse = o.refuse;
-  r.broadcast = o.broadcast;
-  r.special = o.special;
-  return r;
-}
-
-// Switch: print "\"name\" is \"v\". Default is \"d\". Possible range 0-1."
-template <typename T>
-VarRow Sw(const char* name, T* field, const char* def, bool saved, Opt o = {}) {
-  VarRow r = Row(name, VarForm::kSwitch, field, saved, o);
-  r.default_text = def;
-  r.tail = std::string("\". Default is \"") + def + "\". Possible range 0-1.";
-  r.lo = 0;
-  r.hi = 1;
-  return r;
-}
-
-// Plain switch: print "\"name\" is \"v\". Default \"d\". Possible range 0-1."
-template <typename T>
-VarRow Plain(const char* name, T* field, const char* def, const char* tail = nullptr) {
-  VarRow r = Sw(name, field, def, true);
-  r.form = VarForm::kPlainSwitch;
-  r.tail = tail ? std::string(tail) : std::string("\". Default \"") + def + "\". Possible range 0-1.";
-  return r;
-}
-
-template <typename T>
-VarRow Num(const char* name, T* field, const char* tail, int32_t bad, int64_t lo, int64_t hi, uint8_t steps,
-           bool saved, Opt o = {}) {
-  VarRow r = Row(name, VarForm::kNumber, field, saved, o);
-  r.tail = tail;
-  r.bad = bad;
+  r.tail = FillText(text, printed, lo, hi);
+  r.default_text = printed;
+  r.printed_differs = printed_differs;
+  r.bad = fallback;
   r.lo = lo;
   r.hi = hi;
   r.steps = steps;
+  r.refuse = refuse;
+  r.broadcast = broadcast;
+  r.special = special;
+  r.saved = saved;
   return r;
 }
 
-constexpr uint8_t kStrictByte = kVarClean | kVarComplain | kVarClampByte;
-constexpr uint8_t kCleanComplain = kVarClean | kVarComplain;
-constexpr uint8_t kComplainWord = kVarComplain | kVarClampWord;
-
 std::vector<VarRow> BuildTable() {
   GameVars& v = Vars();
-  const Opt cl{kRefuseClient | kRefuseLocked, VarBroadcast::kMatchSettings};
-  std::vector<VarRow> t;
-  auto add = [&](VarRow r) { t.push_back(std::move(r)); };
-
-  // Console and message variables.
-  add(Num("ch_conheight", &v.ch_conheight, "\". Default \"240\". Range 64-480.", 240, 64, 480, 0, true,
-          {0, VarBroadcast::kNone, VarSpecial::kConHeight}));
-  add(Num("ch_conspeed", &v.ch_conspeed, "\". Default \"32\". Range 1-480.", 64, 1, 480, 0, true));
-  add(Num("ch_conalpha", &v.ch_conalpha, "\". Default \"238\". Range 1-255.", 238, 1, 255, 0, true));
-  add(Num("messagetime", &v.messagetime, "\". Default is \"125\". Possible range 0-500.", 125, 0, 500, 0, true));
-  add(Sw("ch_constretch", &v.ch_constretch, "1", true));
-  add(Sw("net_showbandwidth", &v.net_showbandwidth, "0", false));
-
-  // Head-up display and bars.
-  add(Num("ch_hudwidth", &v.ch_hudwidth, "\". Default is \"32\". Possible range is 8-128.", 32, 8, 128, kStrictByte,
-          true));
-  add(Num("ch_hudheight", &v.ch_hudheight, "\". Default is \"32\". Possible range is 8-128.", 32, 8, 128,
-          kStrictByte, true));
-  add(Num("ch_hudx", &v.ch_hudx, "\". Default is \"320\". Possible range is 0-640.", 320, 0, 640, kCleanComplain,
-          true));
-  add(Num("ch_hudy", &v.ch_hudy, "\". Default is \"432\". Possible range is 0-500.", 432, 0, 500, kCleanComplain,
-          true));
-  add(Num("ch_hudalpha", &v.ch_hudalpha, "\". Default is \"200\". Possible range is 20-255.", 200, 20, 255,
-          kStrictByte, true));
-  add(Num("ch_hudstretch", &v.ch_hudstretch, "\". Default is \"6\". Possible range is 3-15.", 6, 3, 15, kStrictByte,
-          true));
-  add(Num("ch_hudvisible", &v.ch_hudvisible, "\". Default is \"1\". [0-none; 1-large maps; 2-always]", 1, 0, 2,
-          kStrictByte, true, {0, VarBroadcast::kNone, VarSpecial::kHudVisible}));
-  add(Num("barposition", &v.barposition, "\". Default is \"427\". Possible range is 0-427.", 427, 0, 427,
-          kComplainWord, true));
-  add(Num("r_statusbaralpha", &v.r_statusbaralpha, "\". Default \"221\". Range 0-255.", 187, 0, 255, 0, true));
-  add(Num("fragbarx", &v.fragbarx, "\". Default \"0\". Range 0-620.", 0, 0, 620, 0, true));
-  add(Num("fragbary", &v.fragbary, "\". Default \"464\". Range 0-464.", 464, 0, 464, 0, true));
-  add(Num("ch_teambar_color", &v.ch_teambar_color, "\". Default \"6\". Range 0-13.", 13, 0, 13, 0, true));
-  add(Num("ch_teambar_style", &v.ch_teambar_style, "\". Default \"1\". Range 0-3.", 1, 0, 3, 0, true));
-  add(Num("ch_dombarstyle", &v.ch_dombarstyle, "\". Default \"1\". Range 0-3.", 0, 0, 3, 0, true));
-  add(Num("ch_dombarpos", &v.ch_dombarpos, "\". Default \"0\". Range 0-400.", 0, 0, 400, 0, true));
-  add(Num("crosstype", &v.crosstype, "\". Default is \"1\". Possible range is 0-9.", 1, 0, 9, kStrictByte, true));
-  add(Num("p2crosstype", &v.p2crosstype, "\". Default is \"1\". Possible range is 0-9.", 1, 0, 9, kStrictByte,
-          true));
-  add(Num("crosscolor", &v.crosscolor, "\". Default is \"7\". Possible range is 1-8.", 7, 1, 8, kStrictByte, true));
-  add(Num("p2crosscolor", &v.p2crosscolor, "\". Default is \"7\". Possible range is 1-8.", 7, 1, 8, kStrictByte,
-          true));
-  add(Num("menucolor", &v.menucolor, "\". Default \"5\". Range 0-13.", 1, 0, 13, 0, true));
-  for (auto* f : {&v.weapbartime, &v.p2weapbartime}) {
-    VarRow r = Num(f == &v.weapbartime ? "weapbartime" : "p2weapbartime", f,
-                   "\". Default is \"100\". Possible range is 0-250.", 0, 0, 250, kVarComplain, true);
-    r.form = VarForm::kHeld;
-    add(r);
-  }
-  add(Sw("ch_hudshadow", &v.ch_hudshadow, "1", true));
-  add(Sw("ch_hudicons", &v.ch_hudicons, "1", true));
-  add(Sw("drawfragbar", &v.drawfragbar, "0", true));
-  add(Sw("ch_teambar_showmyself", &v.ch_teambar_showmyself, "1", true));
-  add(Sw("ch_showrecordinglabel", &v.ch_showrecordinglabel, "1", true));
-  add(Sw("ch_showfollowinglabel", &v.ch_showfollowinglabel, "1", true));
-  add(Sw("ch_qwscoreboard", &v.ch_qwscoreboard, "1", true));
-  add(Sw("drawtime", &v.drawtime, "1", true));
-  add(Sw("transparentstats", &v.transparentstats, "0", true));
-  add(Sw("shownickatsb", &v.shownickatsb, "0", true));
-  add(Sw("autoshownick", &v.autoshownick, "1", true));
-  add(Sw("showmapinfo", &v.showmapinfo, "1", true, {0, VarBroadcast::kNone, VarSpecial::kMapInfo}));
-  add(Plain("barflash", &v.barflash, "0"));
-  add(Plain("drawfps", &v.drawfps, "0"));
-  add(Plain("drawnumobjects", &v.drawnumobjects, "0"));
-  add(Plain("drawbackground", &v.drawbackground, "0"));
-  add(Plain("gibblood", &v.gibblood, "0"));
-  add(Plain("menuanimation", &v.menuanimation, "0", "\". Default is \"0\". Possible range is 0-1."));
-  add(Num("shownick", &v.shownick, "\". Default is \"1\". Possible range 0-2. [1-at all; 2-at all, but not self]", 0,
-          0, 2, 0, false, {0, VarBroadcast::kNone, VarSpecial::kShowNick}));
-
-  // Background and screen.
-  add(Num("gamma", &v.gamma, "\". Default is \"10\". Range is 0 - 20.", 10, 0, 20, 0, true,
-          {0, VarBroadcast::kNone, VarSpecial::kGamma}));
-  add(Num("bg", &v.bg, "\". Default is \"1\". Possible range 1-8.", 1, 1, 8, 0, true));
-  {
-    VarRow r = Num("fill_bgr", &v.fill_bgr, "\". Default is \"$000000\". Possible range $000000-$FFFFFF.", 0, 0,
-                   0xFFFFFF, 0, true);
-    r.form = VarForm::kColor;
-    add(r);
-  }
-  add(Sw("allowmapschangebg", &v.allowmapschangebg, "1", true));
-  add(Sw("r_bgmotion", &v.r_bgmotion, "0", true));
-
-  // Effects and gore.
-  add(Num("r_fx_smoke", &v.r_fx_smoke, "\". Default \"1\". Range 0-2.", 1, 0, 2, 0, true));
-  add(Num("r_railstyle", &v.r_railstyle, "\". Default \"0\". Range 0-3.", 0, 0, 3, 0, true));
-  add(Num("r_railwidth", &v.r_railwidth, "\". Default \"8\". Range 0-12.", 0, 0, 12, 0, true));
-  add(Num("railtrailtime", &v.railtrailtime, "\". Default is \"10\". Possible value 1-17.", 10, 1, 17,
-          kVarClampByte, true));
-  add(Num("railcolor", &v.railcolor, "\". Default is \"1\". Possible range is 1-8.", 1, 1, 8, kStrictByte, true));
-  add(Num("p2railcolor", &v.p2railcolor, "\". Default is \"1\". Possible range is 1-8.", 1, 1, 8, kStrictByte,
-          true));
-  add(Num("r_wateralpha", &v.r_wateralpha, "\". Default \"187\". Range 25-255.", 187, 25, 255, 0, true));
-  add(Num("r_markstime", &v.r_markstime, "\". Default is \"10\". Possible range is 0-45.", 10, 0, 45, kStrictByte,
-          false));
-  add(Num("r_massacre", &v.r_massacre, "\". Default is \"0\". Possible range 0-5", 0, 0, 5, 0, true,
-          {0, VarBroadcast::kNone, VarSpecial::kMassacre}));
-  add(Num("madness", &v.madness, "\". Default \"0\". Range 0-10.", 10, 0, 10, 0, false));
-  add(Num("meatlevel", &v.meatlevel, "\". Default is \"1\". Possible range is 0-3.", 1, 0, 3, kStrictByte, true));
-  add(Num("corpsetime", &v.corpsetime, "\". Default is \"10\". Possible range 0-60.", 2, 0, 60, 0, true));
-  add(Sw("r_fx_explo", &v.r_fx_explo, "1", true));
-  add(Sw("r_fx_quad", &v.r_fx_quad, "1", true));
-  add(Sw("r_fx_shaft", &v.r_fx_shaft, "1", true));
-  add(Sw("r_fx_shotgun", &v.r_fx_shotgun, "1", true));
-  add(Sw("r_fx_rail", &v.r_fx_rail, "1", true));
-  add(Sw("r_fx_plasma", &v.r_fx_plasma, "1", true));
-  add(Sw("r_fx_rlbfg", &v.r_fx_rlbfg, "1", true));
-  add(Sw("r_altgrenades", &v.r_altgrenades, "1", true));
-  add(Sw("r_animatedarmors", &v.r_animatedarmors, "1", true));
-  add(Sw("r_animatedmega", &v.r_animatedmega, "1", true));
-  add(Sw("r_markemptydeath", &v.r_markemptydeath, "0", true));
-  add(Sw("r_railsmooth", &v.r_railsmooth, "1", true));
-  add(Sw("r_railprogressivealpha", &v.r_railprogressivealpha, "1", true));
-  add(Sw("r_transparentbulletmarks", &v.r_transparentbulletmarks, "1", true));
-  add(Sw("r_flashingitems", &v.r_flashingitems, "1", true));
-  add(Sw("r_alphaitemsrespawn", &v.r_alphaitemsrespawn, "1", true));
-  add(Sw("r_transparentexplosions", &v.r_transparentexplosions, "1", true));
-  add(Sw("r_drawbubbles", &v.r_drawbubbles, "1", true));
-  add(Sw("cg_swapskins", &v.cg_swapskins, "0", false, {0, VarBroadcast::kNone, VarSpecial::kSwapSkins}));
-  add(Sw("cl_avimode", &v.cl_avimode, "0", true, {0, VarBroadcast::kNone, VarSpecial::kAviMode}));
-  add(Num("cameratype", &v.cameratype, "\". Default is \"1\". Possible range 0-1.", 1, 0, 1, 0, false,
-          {0, VarBroadcast::kNone, VarSpecial::kCameraType}));
-
-  // Input and player preferences.
-  add(Num("sensitivity", &v.sensitivity, "\". Default is \"4\". Possible range is 1-9.", 4, 1, 9, kStrictByte, true));
-  add(Num("keybsensitivity", &v.keybsensitivity, "\". Default is \"3\". Possible range is 1-9.", 3, 1, 9,
-          kStrictByte, true));
-  add(Num("m_accelerate", &v.m_accelerate, "\". Default is \"0\". Possible range is 0-15.", 0, 0, 15, kStrictByte,
-          true));
-  add(Num("keybaccelerate", &v.keybaccelerate, "\". Default is \"0\". Possible range is 0-9.", 0, 0, 9,
-          kStrictByte, true));
-  add(Num("p2keybaccelerate", &v.p2keybaccelerate, "\". Default is \"0\". Possible range is 0-9.", 0, 0, 9,
-          kStrictByte, true));
-  add(Num("mousesmooth", &v.mousesmooth, "\". Default \"0\". Range 0-100. \"0\"=disabled.", 0, 0, 100, 0, true));
-  add(Num("weaponswitch_on_end", &v.weaponswitch_on_end, "\". Default is \"1\". Possible range 0-2.", 1, 0, 2, 0,
-          true));
-  add(Num("p2weaponswitch_on_end", &v.p2weaponswitch_on_end, "\". Default is \"1\". Possible range 0-2.", 1, 0, 2,
-          0, true));
-  add(Sw("mouselook", &v.mouselook, "1", true));
-  add(Sw("m_invert", &v.m_invert, "0", true));
-  add(Sw("m_rotated", &v.m_rotated, "0", true));
-  add(Sw("gauntletnextweapon", &v.gauntletnextweapon, "1", true));
-  add(Sw("p2gauntletnextweapon", &v.p2gauntletnextweapon, "1", true));
-  add(Sw("nextwpn_skipempty", &v.nextwpn_skipempty, "0", true));
-  add(Sw("p2nextwpn_skipempty", &v.p2nextwpn_skipempty, "0", true));
-  add(Num("s_channelapproach", &v.s_channelapproach, "\". Default is \"8\". Possible range is 1-30.", 10, 1, 30,
-          kStrictByte, true));
-  add(Plain("s_stereo", &v.s_stereo, "1"));
-  add(Plain("s_reversestereo", &v.s_reversestereo, "0"));
-  add(Plain("hitsound", &v.hitsound, "1"));
-  add(Plain("doorsounds", &v.doorsounds, "1"));
-  add(Sw("announcer", &v.announcer, "1", true));
-  add(Sw("log", &v.log, "1", true));
-  add(Num("speeddemo", &v.speeddemo, "\". Normal speed is \"20\". Possible range 0-40.", 20, 0, 40, 0, false,
-          {kRefuseNoDemo, VarBroadcast::kNone, VarSpecial::kSpeedDemo}));
-  add(Num("testspeeddemo", &v.speeddemo, "\". Normal speed is \"20\". Possible range 0-?.", 20, 0, 100, 0, false,
-          {kRefuseNoDemo, VarBroadcast::kNone, VarSpecial::kTestSpeedDemo}));
-  add(Num("volume", &v.volume, "\". Default \"100\". Range 0-100.", 100, 0, 100, 0, true,
-          {0, VarBroadcast::kNone, VarSpecial::kVolume}));
-  add(Num("mp3volume", &v.mp3volume, "\". Default \"100\". Range 0-100.", 100, 0, 100, 0, true,
-          {0, VarBroadcast::kNone, VarSpecial::kMp3Volume}));
-
-  // Match limits and rules.
-  add(Num("fraglimit", &v.fraglimit, "\". Default is \"0\". Possible range is 0-999.", 25, 0, 999, kComplainWord,
-          true, cl));
-  add(Num("timelimit", &v.timelimit, "\". Default is \"10\". Possible range is 0-999.", 0, 0, 999, kComplainWord,
-          true, cl));
-  add(Num("capturelimit", &v.capturelimit, "\". Default is \"5\". Possible range is 0-250.", 0, 0, 250,
-          kComplainWord, true, cl));
-  add(Num("domlimit", &v.domlimit, "\". Default is \"300\". Possible range is 0-10000.", 0, 0, 10000, kComplainWord,
-          true, cl));
-  add(Num("warmup", &v.warmup, "\". Default is \"10\". Possible range is 3-999.", 10, 3, 999, kComplainWord, true,
-          {kRefuseClient, VarBroadcast::kMatchSettings}));
-  add(Num("warmuparmor", &v.warmuparmor, "\". Default is \"100\". Possible range is 0-200.", 100, 0, 200,
-          kStrictByte, true, {kRefuseClient, VarBroadcast::kMatchSettings}));
-  add(Num("forcerespawn", &v.forcerespawn, "\". Default is \"10\". Possible range 2-10.", 10, 2, 10, 0, true, cl));
-  add(Num("sync", &v.sync, "\". Default is \"3\". Possible value 1-3. (1=heavy).", 1, 1, 3, 0, true,
-          {kRefuseClient | kRefuseLocked, VarBroadcast::kMatchSettings, VarSpecial::kSync}));
-  add(Num("sv_overtime", &v.sv_overtime, "\". Default \"5\". Range 0-30.", 5, 0, 30, 0, true,
-          {kRefuseLocked, VarBroadcast::kMatchSettings}));
-  add(Num("noplayer", &v.noplayer, "\". Default is \"0\". Possible range 0-2.", 0, 0, 2, 0, false));
-  add(Sw("sv_teamdamage", &v.sv_teamdamage, "1", true, {kRefuseLocked, VarBroadcast::kMatchSettingsAlways}));
-  add(Sw("railarenainstagib", &v.railarenainstagib, "1", true, cl));
-  add(Sw("sv_powerup", &v.sv_powerup, "0", true, {0, VarBroadcast::kOption0}));
-  add(Sw("sv_mapcycle", &v.sv_mapcycle, "1", true));
-  add(Sw("trixmasta", &v.trixmasta, "1", false, {0, VarBroadcast::kNone, VarSpecial::kTrixMasta}));
-
-  // Server capacity and roles.
-  add(Num("sv_maxplayers", &v.sv_maxplayers, "\". Default \"4\". Range 2-8.", 8, 2, 8, 0, true,
-          {0, VarBroadcast::kLobbyMaxPlayers}));
-  add(Num("sv_maxspectators", &v.sv_maxspectators, "\". Default \"4\". Range 1-4.", 4, 1, 4, 0, true));
-  add(Sw("sv_allowspectators", &v.sv_allowspectators, "0", true));
-  add(Sw("sv_allowjoinmatch", &v.sv_allowjoinmatch, "1", true, {kRefuseClient}));
-  add(Sw("sv_dedicated", &v.sv_dedicated, "0", true, {kRefuseMenu}));
-  add(Sw("spectator", &v.spectator, "0", false, {kRefuseMenu}));
-  add(Sw("sv_allow_r_mode", &v.sv_allow_r_mode, "0", true, {0, VarBroadcast::kOption1}));
-  add(Sw("sv_testplayer2", &v.sv_testplayer2, "0", false, {kRefuseClient}));
-
-  // Votes.
-  add(Sw("sv_allowvote", &v.sv_allowvote, "1", true));
-  const std::pair<const char*, uint8_t*> votes[] = {
-      {"sv_allowvote_restart", &v.sv_allowvote_restart},
-      {"sv_allowvote_fraglimit", &v.sv_allowvote_fraglimit},
-      {"sv_allowvote_timelimit", &v.sv_allowvote_timelimit},
-      {"sv_allowvote_capturelimit", &v.sv_allowvote_capturelimit},
-      {"sv_allowvote_domlimit", &v.sv_allowvote_domlimit},
-      {"sv_allowvote_ready", &v.sv_allowvote_ready},
-      {"sv_allowvote_map", &v.sv_allowvote_map},
-      {"sv_allowvote_warmup", &v.sv_allowvote_warmup},
-      {"sv_allowvote_warmuparmor", &v.sv_allowvote_warmuparmor},
-      {"sv_allowvote_forcerespawn", &v.sv_allowvote_forcerespawn},
-      {"sv_allowvote_sync", &v.sv_allowvote_sync},
-      {"sv_allowvote_sv_teamdamage", &v.sv_allowvote_sv_teamdamage},
-      {"sv_allowvote_net_predict", &v.sv_allowvote_net_predict},
-      {"sv_allowvote_sv_maxplayers", &v.sv_allowvote_sv_maxplayers},
-      {"sv_allowvote_sv_powerup", &v.sv_allowvote_sv_powerup},
+  return {
+#define VRL_VAR(name, type, initial, printed, vs, fallback, lo, hi, form, steps, save, refuse, broadcast, special,   \
+                text)                                                                                                \
+  MakeRow(#name, &v.name, printed, kPrinted##vs, fallback, lo, hi, VarForm::k##form, kSteps##steps, k##save,         \
+          kRefuse##refuse, VarBroadcast::k##broadcast, VarSpecial::k##special, text),
+#define VRL_ALIAS(name, field, printed, vs, fallback, lo, hi, form, steps, save, refuse, broadcast, special, text)    \
+  MakeRow(#name, &v.field, printed, kPrinted##vs, fallback, lo, hi, VarForm::k##form, kSteps##steps, k##save,        \
+          kRefuse##refuse, VarBroadcast::k##broadcast, VarSpecial::k##special, text),
+#include "game/world/game_vars.def"
   };
-  for (const auto& [name, field] : votes) add(Sw(name, field, "1", true));
-  add(Num("sv_vote_percent", &v.sv_vote_percent, "\". Default \"60\". Range 1-100.", 60, 1, 100, 0, true));
-
-  // Network tuning.
-  add(Num("snaps", &v.snaps, "\". Default \"2\". Range 0-8.", 3, 0, 8, 0, true));
-  add(Sw("net_guaranteed", &v.net_guaranteed, "1", false));
-  add(Sw("net_predict", &v.net_predict, "1", true));
-  {
-    VarRow r = Num("net_coordinterpolate", &v.net_coordinterpolate, "\". Default \"85\". Range 0-100. 0=disabled.", 85,
-                   0, 100, 0, false);
-    r.form = VarForm::kFloat;
-    add(r);
-  }
-  add(Sw("c_autoconnectoninvite", &v.c_autoconnectoninvite, "1", true));
-  return t;
 }
 
 std::string Str(int64_t v) { return std::to_string(v); }
@@ -474,7 +256,7 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
     }
   } else if (row.form == VarForm::kFloat) {
     // Hundredths kept as a float: the typed number divided by 100.
-    float f = is_number ? static_cast<float>(parsed / 100.0) : 0.85f;
+    float f = static_cast<float>((is_number ? parsed : row.bad) / 100.0);
     if (f < 0.0f) f = 0.0f;
     if (f > 1.0f) f = 1.0f;
     *static_cast<float*>(row.field) = f;

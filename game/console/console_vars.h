@@ -1,8 +1,9 @@
-// The table of console variables: each row binds a name to its storage in
-// GameVars (game/world/game_vars.h) with its form, width, print text,
-// fallback, limits, refusals, effects and whether writeconfig saves it.
-// Parsing, clamping, refusals, printing and the configuration lines all
-// work from this one table.
+// The table of console variables, made from game/world/game_vars.def (the
+// same list the storage in GameVars is made from): each row binds a name to
+// its field with its form, width, print text, fallback, limits, refusals,
+// effects and whether writeconfig saves it. Parsing, clamping, refusals,
+// printing, the configuration lines and the command list all work from this
+// one table.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -72,8 +73,9 @@ struct VarRow {
   VarForm form = VarForm::kNumber;
   VarWidth width = VarWidth::kU8;
   void* field = nullptr;       // storage inside Vars()
-  std::string tail;            // print text after the value (switches: whole tail)
-  std::string default_text;    // switches: the default their message names
+  std::string tail;            // print text after the value
+  std::string default_text;    // the default the print text names
+  bool printed_differs = false;  // on purpose not the initial value
   int32_t bad = 0;             // value stored for a word that is not a number
   int64_t lo = 0, hi = 0;      // limits
   uint8_t steps = 0;

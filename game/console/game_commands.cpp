@@ -58,60 +58,39 @@ void PrintGameTypeHelp() {
   if (local) ConsolePrint("^5TeamPlay, Capture The Flag, Domination gametypes available only in multiplayer");
 }
 
-// What the map rules will say of a map file for a game type, found before
-// anything is sent or loaded. The same rules run again when the map starts.
-enum class MapVerdict { kFits, kNoRespawn, kNotCtf, kNotDom, kTrixOnServer, kUnreadable };
-
-// `hosted`: the map will run on a server (this one, or the game that the
-// command starts from the menu).
-MapVerdict JudgeMapFile(const std::string& path, uint8_t gametype, bool hosted) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes, kMaxMapFileSize)) return MapVerdict::kUnreadable;
-  ByteReader r(bytes.data(), bytes.size());
-  MapData map;
-  if (!ReadMapFile(r, MapReader::kGame, map).Ok()) return MapVerdict::kUnreadable;
-  const int w = map.header.width, h = map.header.height;
-  int neutral = 0, red = 0, blue = 0, red_flag = 0, blue_flag = 0, dom = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t code = map.Code(x, y);
-      const bool inside = x > 0 && y > 0 && x < w - 1 && y < h - 1;
-      if (code == BRICK_RESPAWN && inside) ++neutral;
-      if (code == BRICK_RESPAWN_RED && inside) ++red;
-      if (code == BRICK_RESPAWN_BLUE && inside) ++blue;
-      if (code == BRICK_RED_FLAG) ++red_flag;
-      if (code == BRICK_BLUE_FLAG) ++blue_flag;
-      if (code == BRICK_DOMINATION_POINT) ++dom;
-    }
-  // In the order of the map rules.
-  if (neutral == 0) return MapVerdict::kNoRespawn;
-  if (gametype == GT_CTF && !(red_flag == 1 && blue_flag == 1 && red > 0 && blue > 0)) return MapVerdict::kNotCtf;
-  if (gametype == GT_DOMINATION && dom != 3) return MapVerdict::kNotDom;
-  for (const auto& o : map.objects)
-    if (o.active == 1 && o.objtype == SOBJ_AREA_TRICKARENA_END && hosted)
-      return MapVerdict::kTrixOnServer;
-  return MapVerdict::kFits;
-}
-
-// Reports a refused map. Nothing was sent, loaded or started, so the game
-// that runs goes on.
+// Reports a map refused before it was loaded, as the map rules would after
+// loading it: the console line or the box's lines, the box, and the quiet
+// "disconnect" that ends the game (the map cannot start one). The lines show
+// even when "map" runs quietly (the start-up's "+map"), so a refused map
+// always says why.
 void ReportRefusal(MapVerdict verdict, const std::string& word1) {
+  // `echo`: the box has no console line of its own, so its lines are printed
+  // (a player without the menus still reads why).
+  auto refuse = [](const std::string& title, const std::string& line1, const std::string& line2,
+                   bool echo = false) {
+    if (echo)
+      for (const std::string* l : {&title, &line1, &line2})
+        if (!l->empty()) ConsolePrintForced(*l);
+    ShowMessageBox(title, line1, line2);
+    ConsoleExecuteQuiet("disconnect");
+  };
   switch (verdict) {
     case MapVerdict::kNoRespawn:
-      ConsolePrint("Invalid map. Selected map doesn't have respawn points!");
-      ShowMessageBox("Invalid map", "Selected map doesn't have", "respawn points!");
+      ConsolePrintForced("Invalid map. Selected map doesn't have respawn points!");
+      refuse("Invalid map", "Selected map doesn't have", "respawn points!");
       break;
     case MapVerdict::kNotCtf:
-      ConsolePrint("Invalid map. This is not correct Capture The Flag map");
-      ShowMessageBox("Invalid map", "This is not correct ", "Capture The Flag map");
+      ConsolePrintForced("Invalid map. This is not correct Capture The Flag map");
+      refuse("Invalid map", "This is not correct ", "Capture The Flag map");
       break;
     case MapVerdict::kNotDom:
-      ShowMessageBox("Can't change map (" + PathFileName(word1) + ")", "This is not correct ", "Domination map");
+      refuse("Can't change map (" + PathFileName(word1) + ")", "This is not correct ", "Domination map", true);
       break;
     case MapVerdict::kTrixOnServer:
-      ShowMessageBox("Can't change map", "Can't use trick arena maps for multiplayer", "");
+      refuse("Can't change map", "Can't use trick arena maps for multiplayer", "", true);
+      PlayErrorSound();
       break;
-    default:
+    case MapVerdict::kFits:
       break;
   }
 }
@@ -132,7 +111,8 @@ void CmdMap(const ConsoleLine& line) {
   }
   const std::string file = LowerCase(line.word1 + ".mapa");
   if (FindMapByName(file) != MAPSEARCH_FOUND) {
-    ConsolePrint("Could not find map " + line.word1 + ".mapa");
+    // Said even from a quiet line such as the command line's +map.
+    ConsolePrintForced("Could not find map " + line.word1 + ".mapa");
     return;
   }
   const std::string path = MapSearch().FoundMapPath;
@@ -145,10 +125,14 @@ void CmdMap(const ConsoleLine& line) {
   const int chosen = GameTypeFromWord(word2);
   if (chosen >= 0) new_type = static_cast<uint8_t>(chosen);
   if (!word2.empty() && chosen < 0) PrintGameTypeHelp();
-  const MapVerdict verdict = JudgeMapFile(path, new_type, InMenu() || NetworkRole() == 1);
-  if (verdict != MapVerdict::kFits && verdict != MapVerdict::kUnreadable) {
-    ReportRefusal(verdict, line.word1);
-    return;
+  // A file the loader refuses is reported by the loader itself below.
+  MapKindFacts facts;
+  if (ReadMapFileFacts(path, facts)) {
+    const MapVerdict verdict = JudgeMap(facts, new_type, InMenu() || NetworkRole() == 1);
+    if (verdict != MapVerdict::kFits) {
+      ReportRefusal(verdict, line.word1);
+      return;
+    }
   }
 
   if (DemoRecordingNow())

@@ -184,14 +184,10 @@ void BindCommand(const std::string& raw_line, const std::string& raw_word2, int 
   }
   if (code < 0 || code >= kKeyCodeCount) return;
   UnbindKey(code);
-  const std::string text = GetWordsFrom(raw_line, 2);
-  std::string bind = LowerCase(GetNthWord(text, 0));
-  for (int n = 1;; ++n) {
-    std::string word = GetNthWord(text, n);
-    if (word.empty()) break;
-    bind += " " + word;
-  }
-  Keys().KeyBinds[code] = bind;
+  // The first word in lower case, the others as typed.
+  const std::string text(WordsUntilEmpty(GetWordsFrom(raw_line, 2)));
+  const size_t first = std::min(text.find(' '), text.size());
+  Keys().KeyBinds[code] = LowerCase(std::string_view(text).substr(0, first)) + text.substr(first);
 }
 
 bool ShowBind(const std::string& line_word1, int code) {
@@ -208,11 +204,22 @@ void UnbindAllCommands() {
 }
 
 void AddBindLines(std::vector<std::string>& lines) {
+  static const KeyBindState start = InitialKeyBinds();
   for (int code = 0; code < kKeyCodeCount; ++code) {
     const std::string& bind = Keys().KeyBinds[code];
     // A code without a name cannot be read back, so it is not written.
-    if (bind.empty() || bind == "1" || KeyName(code).empty()) continue;
-    lines.push_back("bind " + KeyName(code) + " " + bind);
+    if (KeyName(code).empty()) continue;
+    if (!bind.empty() && bind != "1") {
+      lines.push_back("bind " + KeyName(code) + " " + bind);
+      continue;
+    }
+    // A key that starts with a bind and was unbound on purpose is written as
+    // unbound, or reading the file back into a start state would bind it
+    // again. A key that now holds an action has its own line instead.
+    const std::string& was = start.KeyBinds[code];
+    const bool holds_action =
+        std::find(std::begin(Keys().ActionKeys), std::end(Keys().ActionKeys), code) != std::end(Keys().ActionKeys);
+    if (!was.empty() && was != "1" && !holds_action) lines.push_back("unbind " + KeyName(code));
   }
 }
 

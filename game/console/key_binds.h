@@ -33,7 +33,8 @@ void UnbindKey(int code);
 void BindCommand(const std::string& raw_line, const std::string& raw_word2, int code);
 bool ShowBind(const std::string& line_word1, int code);
 void UnbindAllCommands();
-// "bind <key> <line>" for every console bind, in code order.
+// "bind <key> <line>" for every console bind, in code order, and
+// "unbind <key>" for every key that starts with a bind and has none now.
 void AddBindLines(std::vector<std::string>& lines);
 // "bind <key> <action>" for every action slot holding a key, in slot order.
 void AddActionLines(std::vector<std::string>& lines);

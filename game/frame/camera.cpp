@@ -64,6 +64,7 @@ void CenterCamera() {
 
 void MatchViewReset() {
   Frame().InMenu = 0;
+  PrintState().message_box_shown = 0;  // a new game closes an old refusal's box
   Camera().ViewOffsetX = 0;
   Camera().ViewOffsetY = 0;
 }

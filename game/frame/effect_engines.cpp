@@ -106,7 +106,13 @@ void TPartEngine::Update() {
     if (s.flags & kSpriteGrow) s.scale += s.growth;
     if (TickReached(now, s.ends)) s.done = 3;
   }
-  // One pass removes the finished sprites; the others keep their order.
+  // Finished sprites leave; the others keep their order. The oldest go
+  // first as a rule, so those at the front leave by moving the head, and
+  // only the sprites behind a gap further in are moved down.
+  while (count_ > 0 && Slot(0).done > 0) {
+    head_ = (head_ + 1) % kPartSpriteCap;
+    --count_;
+  }
   int kept = 0;
   for (int i = 0; i < count_; ++i) {
     if (Slot(i).done > 0) continue;
@@ -134,11 +140,17 @@ void TPartEngine::Draw(int layer) {
   auto& g = Frame().PowerGraph;
   const uint32_t now = Now();
   const double ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
+  // The on-screen test of every sprite against one view (IsOnScreen's).
+  const double width = g.Width, height = g.Height;
+  auto on_screen = [&](const TPartSprite& s) {
+    const double sx = s.x + ox, sy = s.y + oy, r = s.radius;
+    return sx >= -r && sx <= width + r && sy >= -r && sy <= height + r;
+  };
   // Newest first, so the oldest lies on top.
   for (int i = count_ - 1; i >= 0; --i) {
     const TPartSprite& s = Slot(i);
     if (s.layer != layer) continue;
-    if (!IsOnScreen(s.x, s.y, s.radius)) continue;
+    if (!on_screen(s)) continue;
     if (s.delay != 0 && TickAfter(s.delay, now)) continue;
     if (!TickAfter(s.ends, now)) continue;
     const int e = DrawnAlpha(s, now);

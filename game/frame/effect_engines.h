@@ -94,7 +94,8 @@ class TPartEngine {
   static uint32_t TintWord(uint32_t colour, int e) { return colour + (static_cast<uint32_t>(e) << 24); }
 
  private:
-  TPartSprite& Slot(int i) { return pool_[static_cast<size_t>((head_ + i) % kPartSpriteCap)]; }
+  static_assert((kPartSpriteCap & (kPartSpriteCap - 1)) == 0, "the ring wraps by a mask");
+  TPartSprite& Slot(int i) { return pool_[static_cast<size_t>(head_ + i) & (kPartSpriteCap - 1)]; }
   std::vector<TPartSprite> pool_;  // a ring: list position i is (head_ + i) mod capacity
   int head_ = 0, count_ = 0;
 };

@@ -4,24 +4,31 @@
 
 #include "common/game_math.h"
 #include "game/frame/camera.h"
+#include "game/frame/color_text.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_services.h"
-#include "game/frame/player_controls.h"
 #include "game/frame/hud.h"
+#include "game/frame/match_clock.h"
+#include "game/frame/match_flow.h"
+#include "game/frame/player_controls.h"
 #include "game/frame/player_draw.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/particles.h"
 #include "game/frame/player_markers.h"
+#include "game/frame/requested_screens.h"
+#include "game/frame/team_choice.h"
 #include "game/frame/world_draw.h"
 #include "game/sound/music.h"
 #include "game/world/console_print.h"
+#include "game/world/cell_effects.h"
 #include "game/world/game_objects.h"
+#include "game/world/item_pickup.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
+#include "game/world/map_objects.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
-#include "game/world/pending_rules.h"
 #include "game/world/player_think.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
@@ -68,11 +75,30 @@ void ShowInputKeys() {
     }
 }
 
+namespace {
+
+void DrawMessageBoxAlone() {
+  const auto& ps = PrintState();
+  if (!ps.message_box_shown) return;
+  auto& g = Frame().PowerGraph;
+  const int menucolor = Vars().menucolor;
+  const int top = g.Height / 2 - 40;
+  g.FillRect(g.Width / 2 - 180, top, 360, 80, PanelColors[menucolor < 17 ? menucolor : 0], 4);
+  DrawCenteredText(ps.message_box_title, top + 8, 6);
+  DrawCenteredText(ps.message_box_line1, top + 36, 1);
+  DrawCenteredText(ps.message_box_line2, top + 54, 1);
+}
+
+}  // namespace
+
 void MenuTick() {
   if (FrameToMenu().MenuFrame) {
     FrameToMenu().MenuFrame();
   } else {
-    // No menu yet: the cleared frame is still ended and presented.
+    // No menu yet: the message box (a refused map or demo) and the console
+    // are still shown on the cleared frame, so the screen says why.
+    DrawMessageBoxAlone();
+    FrameToConsole().DrawConsole();
     Frame().PowerGraph.EndScene();
     Frame().PowerGraph.Present();
   }
@@ -121,7 +147,7 @@ void SpecialObjectsStep() {
   auto& so = SpecialObjs();
   if (so.NoSpecialObjects) return;
   for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i)
-    if (so.SpecialObjects[i].active == 1) PendingWorldRules().SpecialObjectThink(i);
+    if (so.SpecialObjects[i].active == 1) SpecialObjectThink(i);
 }
 
 void ObjectSweepStep(int layer) { Frame().FrameObjectCount += ObjectSweep(layer); }
@@ -143,10 +169,8 @@ void ItemPickupStep() {
   // The order is drawn every frame, so two players reaching one item in the
   // same frame get it with equal chances.
   const bool up = Random(2) == 1;
-  for (int k = 0; k < 8; ++k) {
-    const int slot = up ? k : 7 - k;
-    if (Player(slot) != nullptr) PendingWorldRules().PickupItems(slot);
-  }
+  for (int k = 0; k < 8; ++k)
+    if (Tplayer* p = Player(up ? k : 7 - k)) PickupItems(*p);
 }
 
 void ParticlesStep() {
@@ -157,7 +181,7 @@ void PlayerLabelsStep() { DrawPlayerLabels(); }
 void GlowsStep() { DrawPlayerGlows(); }
 void LiquidsStep() { DrawLiquids(); }
 void CrosshairsStep() { DrawCrosshairs(); }
-void BloodMonitorStep() {}
+void RequestedScreensStep() { DrawRequestedScreens(); }
 void StatusBarsStep() { DrawStatusBars(); }
 void HudStep() { DrawHud(); }
 void DemoStep() { FrameToDemo().DemoFrame(); }
@@ -177,15 +201,28 @@ void MagicLevelStep() { MagicLevelTick(); }
 void RemoteCellEffectsStep() {
   if (NetworkRole() != 1) return;
   for (int slot = 0; slot < 8; ++slot) {
-    const Tplayer* p = Player(slot);
-    if (p != nullptr && p->remote) PendingWorldRules().ApplyCellEffects(slot);
+    Tplayer* p = Player(slot);
+    if (p != nullptr && p->remote) ApplyCellEffects(*p);
   }
 }
 
-void ServerDutiesStep() { FrameToNet().ServerDuties(); }
-void MatchClockStep() { PendingFrameSteps().MatchClock(); }
-void TimeLimitStep() { PendingFrameSteps().TimeLimit(); }
-void OverlaysStep() { PendingFrameSteps().DrawOverlays(); }
+void ServerDutiesStep() { ServerMatchDuties(); }
+
+void MatchClockStep() {
+  MatchClockFrame();
+  TimeWarnings();
+}
+
+void TimeLimitStep() { TimeLimitFrame(); }
+
+void OverlaysStep() {
+  DrawStartHint();
+  WarmupFrame();
+  DrawMatchBanners();
+  PendingFrameSteps().DrawOverlays();
+  DrawMoveDebug();
+  TeamChoiceFrame();
+}
 void ConsoleStep() { FrameToConsole().DrawConsole(); }
 
 void NetworkStep() {
@@ -210,21 +247,17 @@ void CaptureStep() {
 
 void GameFrame() {
   auto& f = Frame();
-  // 1.-2.
   f.PowerGraph.SetDrawOffset(0, 0);
   f.PowerGraph.ResetClipRect();
   CheckRModeAllowed();
   PartEngine().Update();
-  // 3.-5.
   StepAnimationPhases();
   if (PrintState().input_guard_frames > 0) --PrintState().input_guard_frames;
   CaptureMouse();
-  // 6.-9.
   PlayerControl();
   CameraStep();
   DrawWorldStep();
   SpecialObjectsStep();
-  // 10.-17.
   ObjectSweepStep(0);
   PlayersStep();
   ItemPickupStep();
@@ -233,10 +266,9 @@ void GameFrame() {
   PlayerLabelsStep();
   GlowsStep();
   ObjectSweepStep(2);
-  // 18.-27.
   LiquidsStep();
   CrosshairsStep();
-  BloodMonitorStep();
+  RequestedScreensStep();
   StatusBarsStep();
   HudStep();
   DemoStep();
@@ -244,14 +276,12 @@ void GameFrame() {
   NextPlayerStep();
   ConnectionNoticeStep();
   MagicLevelStep();
-  // 28.-33.
   RemoteCellEffectsStep();
   ServerDutiesStep();
   MatchClockStep();
   TimeLimitStep();
   OverlaysStep();
   ConsoleStep();
-  // 34.-38.
   NetworkStep();
   FadeStep();
   PresentStep();

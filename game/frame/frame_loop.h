@@ -31,7 +31,7 @@ void PlayerLabelsStep();
 void GlowsStep();
 void LiquidsStep();
 void CrosshairsStep();
-void BloodMonitorStep();
+void RequestedScreensStep();  // bloodmonitor, the help picture, the greeting
 void StatusBarsStep();
 void HudStep();
 void DemoStep();

@@ -58,7 +58,13 @@ struct FrameToNetTable {
   VRL_SERVICE(void(), ResetVoteState);
   VRL_SERVICE(void(), FlushQueue);      // the send queue, once per frame
   VRL_SERVICE(void(), SyncFrame);       // player states to the peers
-  VRL_SERVICE(void(), ServerDuties);    // map change after the match end, vote tally
+  // Server: the running vote; its tally once a second.
+  VRL_SERVICE(bool(), VoteActive, false);  // [false]
+  VRL_SERVICE(void(), VoteFrame);
+  // A player dropped by time-out is remembered (name, model, frags) for a
+  // return; the lobby hears the new player count.
+  VRL_SERVICE(void(const std::string& name, const std::string& model, int32_t frags), RememberDroppedPlayer);
+  VRL_SERVICE(void(int count), LobbySetPlayers);
 };
 FrameToNetTable& FrameToNet();
 
@@ -93,17 +99,15 @@ struct FrameToBotTable {
   VRL_SERVICE(void(), UnloadBotDll);
   VRL_SERVICE(void(), BotFrame);  // SendPlayersToBotDll and DLL_MainLoop
   VRL_SERVICE(void(int slot), NormalizeBotAngle);
+  VRL_SERVICE(void(uint16_t dxid), RemovePlayer);  // a player left the game
 };
 FrameToBotTable& FrameToBot();
 
 // Frame steps that the loop already calls but that are still being built:
-// the match clock with its per-second duties, the time limit with overtime
-// and sudden death, the screen overlays and in-game menus, and the brick
-// entrance effect. Each becomes a direct call when it lands.
+// the screen overlays and in-game menus, and the brick entrance effect. Each
+// becomes a direct call when it lands.
 struct PendingFrameStepsTable {
   static constexpr const char* kTableName = "PendingFrameSteps";
-  VRL_SERVICE(void(), MatchClock);    // ping time-out, clock, per-second duties, warnings
-  VRL_SERVICE(void(), TimeLimit);     // time limit, overtime, sudden death
   VRL_SERVICE(void(), DrawOverlays);  // overlays, warm-up banner, scoreboards, in-game menus
   // One 32 x 16 brick shifted by the brick entrance effect (while empty the
   // brick is drawn in place).

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "game/frame/frame_services.h"
+#include "game/frame/match_clock.h"
+#include "game/frame/match_flow.h"
 
 namespace vrl {
 
@@ -69,6 +71,8 @@ FrameState& Frame() { return *Holder(); }
 
 void ResetFrameState() {
   Holder() = std::make_unique<FrameState>();
+  ResetMatchClock();
+  ResetMatchFlowFrame();
 }
 
 ConsoleInputLink& ConsoleInput() {

@@ -73,9 +73,16 @@ struct FrameState {
   uint8_t ChatOpen = 0;
   uint8_t MenuEditActive = 0;
   uint8_t GameMenuShown = 0;
-  uint8_t GameMenuRow = 0;
-  uint8_t TeamMenuShown = 0;
+  uint8_t GameMenuRow = 0;  // also the highlighted row of the team choice (ControlFrame().TeamMenuShown)
   uint32_t KeyLockUntil = 0;
+
+  // The picture of the console command "help": shown with its two lines
+  // while FrameTime is before HelpShownUntil.
+  uint32_t HelpShownUntil = 0;
+  std::string HelpLines[2];
+  // "dsj": the movement values of the followed player are shown (never
+  // switched off during a run).
+  uint8_t DebugMoveDisplay = 0;
 
   // Shutdown and main window.
   std::vector<std::string> ConnectHistory;  // at most six addresses

@@ -13,6 +13,8 @@
 #include "game/frame/local_player.h"
 #include "game/frame/texture_upload.h"
 #include "game/world/combat.h"
+#include "game/world/ctf.h"
+#include "game/world/domination.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
@@ -342,8 +344,8 @@ void DrawCtfFlags() {
   const bool own_first = MatchFlow().FragBarOwn >= MatchFlow().FragBarBest;
   const int red_x = own_first ? v.fragbarx + 32 : v.fragbarx;
   const int blue_x = own_first ? v.fragbarx : v.fragbarx + 32;
-  g.DrawStretchedColored(img, red_x, y, 32, 32, Hud().ctfflagstatus_blue, WithAlpha(238, Rgb(161, 3, 3)), 0x102);
-  g.DrawStretchedColored(img, blue_x, y, 32, 32, Hud().ctfflagstatus_red, WithAlpha(238, Rgb(4, 54, 171)), 0x102);
+  g.DrawStretchedColored(img, red_x, y, 32, 32, Ctf().ctfflagstatus_blue, WithAlpha(238, Rgb(161, 3, 3)), 0x102);
+  g.DrawStretchedColored(img, blue_x, y, 32, 32, Ctf().ctfflagstatus_red, WithAlpha(238, Rgb(4, 54, 171)), 0x102);
   g.Antialias = was;
 }
 
@@ -358,11 +360,11 @@ void DrawDomPoints() {
                             WithAlpha(187, Rgb(255, 255, 255))};
   const uint32_t hard[3] = {WithAlpha(255, Rgb(0, 0, 255)), WithAlpha(255, Rgb(255, 0, 0)),
                             WithAlpha(255, Rgb(255, 255, 255))};
-  auto owner = [](int i) { return std::min<int>(Hud().DomHudOwners[i], 2); };
+  auto owner = [](int i) { return std::min<int>(Dom().DomHudOwners[i], 2); };
   const PowerImage& img = Img(IMG_CTF_ICONS);
   if (style == 2) {
     // Equal counts (none owned, or one each) show nobody's colour.
-    G().DrawColored(img, 16, pos + 16, soft[DomLeadingSide(Hud().DomHudOwners)], 3, 0x102);
+    G().DrawColored(img, 16, pos + 16, soft[DomLeadingSide(Dom().DomHudOwners)], 3, 0x102);
     return;
   }
   static const char* const kNames[3] = {"alpha", "beta", "gamma"};

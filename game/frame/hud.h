@@ -20,11 +20,8 @@ struct HudState {
   int16_t StatsSlideX = 0;               // left edge of the right statistics panel
   int16_t StatsSlide2X = 0;              // right edge of the left statistics panel
   uint8_t ShowNickTimer = 0;             // seconds of automatic name labels after a restart
-  // Flag states (0 at base, 1 carried, 2 dropped) and the owners of the
-  // domination points alpha, beta, gamma (0 blue, 1 red, 2 nobody), as the
-  // flag and domination rules report them.
-  uint8_t ctfflagstatus_red = 0, ctfflagstatus_blue = 0;
-  uint8_t DomHudOwners[3] = {2, 2, 2};
+  // The flag states and the owners of the domination points come from
+  // the flag and domination rules (Ctf() and Dom() of the world).
 };
 HudState& Hud();
 

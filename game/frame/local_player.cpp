@@ -20,16 +20,6 @@ const Tplayer* LocalPlayer() {
 
 }  // namespace
 
-uint16_t LocalPlayerId() {
-  const Tplayer* p = LocalPlayer();
-  return p != nullptr ? p->dxid : 0;
-}
-
-uint8_t LocalPlayerTeam() {
-  const Tplayer* p = LocalPlayer();
-  return p != nullptr ? p->team : 2;
-}
-
 std::string LocalPlayerName() {
   const Tplayer* p = LocalPlayer();
   return p != nullptr ? std::string(p->name.View()) : std::string();

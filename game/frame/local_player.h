@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "game/world/players.h"
+
 namespace vrl {
 
 // IsTeamGame (Teamplay, Capture The Flag, Domination) is the world's
-// (game/world/combat.h).
-uint16_t LocalPlayerId();        // 0 when there is none
-uint8_t LocalPlayerTeam();       // 2 (none) when there is none
+// (game/world/combat.h), and so are LocalPlayerId and LocalPlayerTeam
+// (game/world/players.h), which the flag messages need.
 std::string LocalPlayerName();   // empty when there is none
 uint16_t LocalPlayerPing();      // of the first locally steered player; 0 when none
 // Some occupied slot holds a player at that address and port (players at

@@ -187,6 +187,25 @@ void ZoomWindow() {
   }
 }
 
+void WindowSizesCommand() {
+  const auto& g = Frame().PowerGraph;
+  int cw = g.Width, ch = g.Height;
+  if (SDL_Window* w = g.Window()) SDL_GetWindowSize(w, &cw, &ch);
+  ConsolePrint("client wh:" + std::to_string(cw) + "x" + std::to_string(ch));
+  ConsolePrint("pd wh:" + std::to_string(g.Width) + "x" + std::to_string(g.Height));
+}
+
+void BigWindowCommand() {
+  if (SDL_Window* w = Frame().PowerGraph.Window()) SDL_SetWindowSize(w, 1200, 1200);
+}
+
+void SmallWindowCommand() {
+  if (SDL_Window* w = Frame().PowerGraph.Window()) {
+    SDL_SetWindowSize(w, 320, 200);
+    SDL_SetWindowPosition(w, 100, 100);
+  }
+}
+
 void MinimizeWindow() {
   if (SDL_Window* w = Frame().PowerGraph.Window()) SDL_MinimizeWindow(w);
 }
@@ -234,5 +253,11 @@ bool AddBan(const std::string& address) {
 }
 
 void RequestClose() { Frame().CloseRequested = 1; }
+
+void HalfQuit() {
+  auto& f = Frame();
+  f.DXTimer.MayProcess = false;
+  f.PowerGraph.SetVisible(false);
+}
 
 }  // namespace vrl

@@ -33,6 +33,11 @@ void WireframeCommand();
 void DisplayRefreshCommand(bool is_number, int32_t hz);
 void ZoomWindow();
 void MinimizeWindow();
+// "r": the window's client size and the device size; "rr": the window
+// becomes 1200 x 1200; "test90": 320 x 200 at 100, 100.
+void WindowSizesCommand();
+void BigWindowCommand();
+void SmallWindowCommand();
 
 // The randommodels command.
 void RandomModels();
@@ -45,5 +50,9 @@ bool AddBan(const std::string& address);
 
 // Asks the program to end after the current pass (the quit command).
 void RequestClose();
+// The halfquit command's part of the window: the frame loop stops and the
+// window is hidden; the program lives on with its console (standard input
+// and output) until "quit" or a stop signal ends it.
+void HalfQuit();
 
 }  // namespace vrl

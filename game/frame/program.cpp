@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/file_paths.h"
+#include "common/read_status.h"
 #include "game/frame/app_events.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
@@ -17,7 +18,9 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/frame/startup.h"
+#include "game/platform/display_loss.h"
 #include "game/sound/models.h"
+#include "game/world/console_print.h"
 #include "game/world/player_io.h"
 #include "game/world/world_services.h"
 
@@ -61,7 +64,7 @@ void ReturnToMenu() {
   auto& f = Frame();
   f.InMenu = 1;
   f.GameMenuShown = 0;
-  f.TeamMenuShown = 0;
+  ControlFrame().TeamMenuShown = 0;
   // No effect of the ended game stays in the engines.
   ClearEffects();
   FrameToMenu().ReturnToMenu();
@@ -69,9 +72,18 @@ void ReturnToMenu() {
 
 void LoadInputScript(const std::string& path) {
   std::string text;
-  if (!ReadWholeFile(path, text, 64u << 20)) {
-    ConsoleWindowAddLine("input script not found: " + path);
-    return;
+  switch (ReadWholeFileStatus(path, text, 64u << 20)) {
+    case ReadStatus::kOk:
+      break;
+    case ReadStatus::kTooLarge:
+      ConsoleWindowAddLine("input script too large (more than 64 MB): " + path);
+      return;
+    case ReadStatus::kMissing:
+      ConsoleWindowAddLine("input script not found: " + path);
+      return;
+    case ReadStatus::kFailed:
+      ConsoleWindowAddLine("input script unreadable: " + path);
+      return;
   }
   std::vector<InputEvent> events;
   std::string error;
@@ -119,6 +131,10 @@ int RunProgram(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
+  // A write to a connection the other side closed (the display, a TCP
+  // peer) fails with an error for the caller to handle instead of ending
+  // the process.
+  std::signal(SIGPIPE, SIG_IGN);
   SDL_SetHint(SDL_HINT_APP_NAME, "Vorlane");
 
   if (!f.Switches.input_script.empty()) LoadInputScript(f.Switches.input_script);
@@ -138,12 +154,20 @@ int RunProgram(int argc, char** argv) {
   f.DXTimer.Start(PerformanceCounter());
   while (!f.CloseRequested && g_stop_signal == 0) {
     const int ticks = MainLoopPass();
+    if (DisplayLost()) {
+      // A lost display is a failed device: reported, then the normal
+      // shutdown, whatever the game was doing.
+      ConsolePrint("Error: the connection to the display was lost");
+      f.ExitCode = 1;
+      f.PowerGraph.AbandonDevice();
+      break;
+    }
     if (ticks == 0 && !f.Switches.fixed_clock) SDL_Delay(1);
     if (ticks == 0 && f.Switches.fixed_clock && !f.DXTimer.MayProcess) SDL_Delay(1);
   }
   FormClose();
   FormDestroy();
-  if (f.Switches.video == VideoBackend::Window) SDL_Quit();
+  if (f.Switches.video == VideoBackend::Window && !DisplayLost()) SDL_Quit();
   return f.ExitCode;
 }
 

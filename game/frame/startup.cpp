@@ -15,6 +15,7 @@
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/gamma.h"
+#include "game/frame/setup_ini.h"
 #include "game/frame/texture_upload.h"
 #include "game/sound/models.h"
 #include "game/frame/main_window.h"
@@ -157,23 +158,24 @@ void ParseCommandLine() {
 
 void FatalError(const std::string& box_text, const std::string& console_text) {
   auto& f = Frame();
-  ConsolePrint(console_text);
+  if (!console_text.empty()) ConsolePrint(console_text);
   ShowErrorBox("Vorlane", box_text, f.Switches.video == VideoBackend::Window);
   RestoreGammaRamp();
   f.ExitCode = 1;
 }
 
-bool FormCreate() {
-  auto& f = Frame();
+namespace {
 
-  // 1. Directories. (The start-up step that deleted the player's
-  // configuration when a lobby picture existed is deliberately not built.)
+// The base directory, the menu state, the random generator, the desktop
+// size, the fixed tables and the first settings.
+void PrepareProgram() {
+  auto& f = Frame();
+  // The start-up step that deleted the player's configuration when a lobby
+  // picture existed is deliberately not built.
   f.BaseDir = !f.Switches.home.empty() ? f.Switches.home : DefaultBaseDir(f.ProgramDir);
   f.GameDir.clear();
-  // 3. Menu first; the random generator.
   f.InMenu = 1;
   SetRandomSeed(f.Switches.has_seed ? f.Switches.seed : static_cast<uint32_t>(std::time(nullptr)));
-  // 5. Desktop size.
   if (f.Switches.video == VideoBackend::Window) {
     int w = 0, h = 0;
     if (DesktopSize(w, h)) {
@@ -185,95 +187,87 @@ bool FormCreate() {
     f.DesktopWidth = 1024;
     f.DesktopHeight = 768;
   }
-  // 6. Sine and cosine of whole degrees.
+  // Sine and cosine of whole degrees.
   for (int i = 0; i <= 360; ++i) {
     f.SinTable[static_cast<size_t>(i)] = std::sin(i * M_PI / 180.0);
     f.CosTable[static_cast<size_t>(i)] = std::cos(i * M_PI / 180.0);
   }
-  // 7. The birthday.
   {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
     f.BirthdayFlag = (tm.tm_mon == 6 && tm.tm_mday == 24) ? 1 : 0;
   }
-  // 8.-13. Timer rate, empty lists, window size.
   f.DXTimer.SetFPS(50);
   f.BanList.clear();
   f.ConnectHistory.clear();
   FrameToNet().ResetVoteState();
   f.PowerGraph.Width = 640;
   f.PowerGraph.Height = 480;
-  // 14. The version line.
   ConsolePrint("VRL Engine ver 075.        vorlane.example.net");
-  // 15. Formats.
   f.OpaqueFormat = kFormatX8R8G8B8;
   f.AlphaFormat = kFormatA8R8G8B8;
   f.PowerGraph.LowBitDepth = false;
-  // 16. Command line.
+}
+
+// The command line: start lines, the game directory, the switches.
+void ReadCommandLine() {
+  auto& f = Frame();
   ParseCommandLine();
   f.ShowInput = HasSwitch("+showinput") ? 1 : 0;
   MapSearch().BaseDir = f.BaseDir;
   MapSearch().GameDir = f.GameDir;
   FrameToConsole().SetDirectories(f.BaseDir, f.GameDir, f.GameDirName);
-  // 17. vrlsetup.ini.
-  IniFile ini(JoinPath(f.BaseDir, "vrlsetup.ini"));
-  const std::string bitdepth = ini.ReadString("video", "bitdepth", "");
-  ModeSize(ini.ReadString("video", "r_mode", ""), f.PowerGraph.Width, f.PowerGraph.Height);
-  if (const std::string a = ini.ReadString("orbana", "address", ""); !a.empty()) f.LobbyAddress = a;
-  if (ini.HasKey("orbana", "port") && !ini.ReadString("orbana", "port", "").empty())
-    f.LobbyPort = ini.ReadInteger("orbana", "port", 10002);
-  // 18. Gamma (the ramp is read once the window exists, after step 25).
-  f.NoGamma = (ini.ReadString("video", "nogamma", "0") == "1" || HasSwitch("+nogamma")) ? 1 : 0;
-  // 19. Direct-connect history.
-  for (int n = 0; n < 6; ++n) {
-    const std::string v = ini.ReadString("DirectConnectHistory", "IP" + std::to_string(n), "");
-    if (!v.empty()) f.ConnectHistory.push_back(v);
-  }
-  // 20. Low bit depth.
-  if (HasSwitch("lowbitdepth") || bitdepth == "16" || HasSwitch("+16bit")) {
+}
+
+// vrlsetup.ini: screen mode, lobby address, gamma, the direct-connect
+// history and the bit depth.
+void ReadSetupFile(const SetupIniValues& ini) {
+  auto& f = Frame();
+  f.PowerGraph.Width = ini.width;
+  f.PowerGraph.Height = ini.height;
+  if (!ini.lobby_address.empty()) f.LobbyAddress = ini.lobby_address;
+  if (ini.has_lobby_port) f.LobbyPort = ini.lobby_port;
+  // The gamma ramp itself is read once the renderer has started.
+  f.NoGamma = (ini.nogamma || HasSwitch("+nogamma")) ? 1 : 0;
+  for (const std::string& v : ini.connect_history) f.ConnectHistory.push_back(v);
+  if (HasSwitch("lowbitdepth") || ini.bitdepth == "16" || HasSwitch("+16bit")) {
     f.OpaqueFormat = kFormatR5G6B5;
     f.AlphaFormat = kFormatA4R4G4B4;
     f.PowerGraph.LowBitDepth = true;
   }
-  // 21. Archive decoding is compiled into the program: no outside drawing
-  // library is loaded, and nothing from the current directory.
-  // 22.
-  Line("--- Fs_startup : " + Now() + " ---");
-  Line("Base directory: \"" + f.BaseDir + "\"");
-  Line("Loading graphics...");
-  // 23. First archive.
-  const std::string graph1 = JoinPath(f.BaseDir, "system/graph.d");
-  if (!FileExists(graph1)) {
-    FatalError("Failed to open graph.d", "Failed to open graph.d");
+}
+
+// Opens graph.d or graph2.d, the game directory's copy first. False (the
+// error shown) when it cannot be opened.
+bool OpenGraphArchive(int n, const std::string& file, bool must_exist) {
+  const auto& f = Frame();
+  const std::string path = JoinPath(f.BaseDir, "system/" + file);
+  if (must_exist && !FileExists(path)) {
+    FatalError("Failed to open " + file, "Failed to open " + file);
     return false;
   }
-  Archive(1) = std::make_unique<TVTDb>();
-  Archive(1)->OpenMode = TOpenModes::opReadOnly;
-  Archive(1)->FileName = graph1;
-  if (!f.GameDir.empty() && FileExists(JoinPath(f.GameDir, "system/graph.d")))
-    Archive(1)->FileName = JoinPath(f.GameDir, "system/graph.d");
-  if (const int rc = Archive(1)->Open(); rc != 0) {
-    const std::string text = std::string("Failed to open graph.d: ") + TVTDb::ErrorText(rc);
+  Archive(n) = std::make_unique<TVTDb>();
+  Archive(n)->OpenMode = TOpenModes::opReadOnly;
+  Archive(n)->FileName = path;
+  if (!f.GameDir.empty() && FileExists(JoinPath(f.GameDir, "system/" + file)))
+    Archive(n)->FileName = JoinPath(f.GameDir, "system/" + file);
+  if (const int rc = Archive(n)->Open(); rc != 0) {
+    const std::string text = "Failed to open " + file + ": " + TVTDb::ErrorText(rc);
     FatalError(text, text);
     return false;
   }
-  // 24. Second archive.
-  Archive(2) = std::make_unique<TVTDb>();
-  Archive(2)->OpenMode = TOpenModes::opReadOnly;
-  Archive(2)->FileName = JoinPath(f.BaseDir, "system/graph2.d");
-  if (!f.GameDir.empty() && FileExists(JoinPath(f.GameDir, "system/graph2.d")))
-    Archive(2)->FileName = JoinPath(f.GameDir, "system/graph2.d");
-  if (const int rc = Archive(2)->Open(); rc != 0) {
-    const std::string text = std::string("Failed to open graph2.d: ") + TVTDb::ErrorText(rc);
-    FatalError(text, text);
-    return false;
-  }
-  // 25. The renderer.
+  return true;
+}
+
+// The renderer, in the chosen formats or else in 16 bits. False (the error
+// shown) when neither starts.
+bool StartRenderer(const SetupIniValues& ini) {
+  auto& f = Frame();
   Line("Initializing Direct3D...");
-  f.PowerGraph.Windowed = ini.ReadString("video", "fullscreen", "") == "0" || HasSwitch("+gowindow") ||
+  f.PowerGraph.Windowed = ini.windowed || HasSwitch("+gowindow") ||
                           HasSwitch("gowindow");
-  f.PowerGraph.VSync = ini.ReadString("video", "vsync", "") == "1";
+  f.PowerGraph.VSync = ini.vsync;
   f.PowerGraph.Hardware = !HasSwitch("software");
   if (!f.PowerGraph.Initialize(f.Switches.video)) {
     f.OpaqueFormat = kFormatR5G6B5;
@@ -293,94 +287,79 @@ bool FormCreate() {
   }
   SaveGammaRamp();
   SetMouseCursorShown(false);
-  // 26.
   Line("Direct3D initialized... Using texture mode:");
   Line(f.OpaqueFormat == kFormatX8R8G8B8 ? "X8R8G8B8" : "R5G6B5");
   Line(f.AlphaFormat == kFormatA8R8G8B8 ? "A8R8G8B8" : "A4R4G4B4");
-  // 27. Textures and fonts; the frame timer may run once the loop starts.
-  LoadAllGrafix();
-  f.DXTimer.MayProcess = true;
-  FrameToNet().ResetVoteState();
-  // 28. Sound.
+  return true;
+}
+
+void StartSoundFromSetup(const SetupIniValues& ini) {
+  const auto& f = Frame();
   Line("--- Fs_SoundInit ---");
-  {
-    SoundStartOptions so;
-    so.base_dir = f.BaseDir;
-    so.game_dir = f.GameDir;
-    so.soundtype = ini.ReadString("sound", "soundtype", "");
-    so.nosound_switch = HasSwitch("nosound") || HasSwitch("+nosound");
-    StartSound(so);
-  }
-  // 29. Player models.
+  SoundStartOptions so;
+  so.base_dir = f.BaseDir;
+  so.game_dir = f.GameDir;
+  so.soundtype = ini.soundtype;
+  so.nosound_switch = HasSwitch("nosound") || HasSwitch("+nosound");
+  StartSound(so);
+}
+
+// Player models; the temporary demo of the last run removed. False (the
+// error shown) when no model exists.
+bool LoadPlayerModels() {
+  const auto& f = Frame();
   Line("--- Fs_VRLModels ---");
   if (!LoadModels()) {
-    FatalError("FATAL ERROR: no models found.", "FATAL ERROR: no models found.");
+    // The scan has written the line to the console window already.
+    FatalError("FATAL ERROR: no models found.", "");
     return false;
   }
-  {
-    std::error_code ec;
-    if (auto temp = ResolveName(f.BaseDir, "demos/temp.vdm"); temp) std::filesystem::remove(*temp, ec);
-  }
-  if (f.PowerGraph.Windowed && ini.ReadString("video", "stretch", "") == "1") {
-    QuietOutputScope quiet;
-    ZoomWindow();
-  }
-  // 30. Network.
-  Line("--- Fs_VRL_Network ---");
-  FrameToNet().StartNetwork();
-  // 31.-32. Configuration and the server name.
+  std::error_code ec;
+  if (auto temp = ResolveName(f.BaseDir, "demos/temp.vdm"); temp) std::filesystem::remove(*temp, ec);
+  return true;
+}
+
+// The server name: the login name's unless one was chosen.
+void NameTheServer() {
   Line("--- Fs_Configs ---");
   if (HasSwitch("+protected")) {
     ConsolePrint("running in protected mode...");
-  } else {
-    auto& ps = PrintState();
-    const uint8_t quiet = ps.quiet_output;
-    ps.quiet_output = 1;
-    const std::string host = LowerCase(Vars().sv_hostname.View());
-    if (host == "welcome" || host == "wellcome") {
-      std::string name = LoginName() + "'s";
-      if (name.size() > 50) name.resize(50);
-      if (name.empty() || name == "'s") name = "welcome";
-      Vars().sv_hostname = name;
-    }
-    ps.quiet_output = quiet;
+    return;
   }
-  // 33. Credits.
-  if (!FrameToMenu().LoadCredits()) Line("Failed to load credits data");
-  // 34. The map browser; the message lines cleared. (The current
-  // directory is never changed: every path is made from BaseDir.)
-  FrameToMenu().MapBrowserChangeFolder();
-  ClearMessageLineTimes();
-  // 35. The console's command list.
+  auto& ps = PrintState();
+  const uint8_t quiet = ps.quiet_output;
+  ps.quiet_output = 1;
+  const std::string host = LowerCase(Vars().sv_hostname.View());
+  if (host == "welcome" || host == "wellcome") {
+    std::string name = LoginName() + "'s";
+    if (name.size() > 50) name.resize(50);
+    if (name.empty() || name == "'s") name = "welcome";
+    Vars().sv_hostname = name;
+  }
+  ps.quiet_output = quiet;
+}
+
+// The console's command list. False (the error shown) without it: an
+// exception there would end the sequence, so stopping is the safe end.
+bool LoadCommandList() {
   Line("--- Fs_ConsoleCmd ---");
-  {
-    const std::string contab = JoinPath(f.BaseDir, "system/contab.dat");
-    if (!FileExists(contab)) {
-      // An exception here would end the sequence; stopping is the safe end.
-      FatalError("Internal Error: cannot open system\\contab.dat", "Internal Error: cannot open system\\contab.dat");
-      return false;
-    }
-    FrameToConsole().LoadCommandNames(contab);
-    Line("Loading file \"contab.dat\"");
+  const std::string contab = JoinPath(Frame().BaseDir, "system/contab.dat");
+  if (!FileExists(contab)) {
+    FatalError("Internal Error: cannot open system\\contab.dat", "Internal Error: cannot open system\\contab.dat");
+    return false;
   }
-  // 36. The fixed tables.
-  Line("--- Fs_Video ---");
-  ClearBrickGrid();
-  ResetGameObjects();
-  SpecialObjs() = SpecialObjectState{};
-  // 37.
-  f.Started = 1;
-  if (Music().MusicAutoPlay) {
-    QuietOutputScope quiet;
-    MusicPlayNext();
-    Music().MusicAutoPlay = 0;
-  }
-  // 38. Configuration files and the plug-in.
+  FrameToConsole().LoadCommandNames(contab);
+  Line("Loading file \"contab.dat\"");
+  return true;
+}
+
+// The configuration files and the plug-in, then the model names checked.
+void RunConfigFiles() {
+  const auto& f = Frame();
   if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"))) FrameToConsole().DefaultControls();
   FrameToConsole().ExecConfig("vrlconfig");
   FrameToBot().LoadBotDll();
   if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) FrameToConsole().ExecConfig("autoexec");
-  // 39. Model names.
   if (!ModelExists(Vars().model.View())) {
     ConsolePrint("invalid model+skin name.");
     Vars().model = "dovav+default";
@@ -389,7 +368,12 @@ bool FormCreate() {
     ConsolePrint("invalid model+skin name.");
     Vars().p2model = "dovav+default";
   }
-  // 40. The lines the command line asked for.
+}
+
+// What the command line asked for: the lobby, a map, a server, a config
+// file, a demo. These run as console lines, with the console's messages.
+void RunStartLines() {
+  const auto& f = Frame();
   if (f.StartInLobby) {
     FrameToNet().LobbyConnect();
   } else {
@@ -400,6 +384,59 @@ bool FormCreate() {
   }
   if (!f.StartExec.empty()) ConsoleExecuteQuiet("exec " + f.StartExec);
   if (!f.StartDemo.empty()) ConsoleExecuteQuiet("demo " + f.StartDemo);
+}
+
+}  // namespace
+
+bool FormCreate() {
+  auto& f = Frame();
+
+  PrepareProgram();
+  ReadCommandLine();
+  const SetupIniValues ini = ReadSetupIniValues(IniFile(JoinPath(f.BaseDir, "vrlsetup.ini")));
+  ReadSetupFile(ini);
+  // Archive decoding is compiled into the program: no outside drawing
+  // library is loaded, and nothing from the current directory.
+  Line("--- Fs_startup : " + Now() + " ---");
+  Line("Base directory: \"" + f.BaseDir + "\"");
+  Line("Loading graphics...");
+  if (!OpenGraphArchive(1, "graph.d", true) || !OpenGraphArchive(2, "graph2.d", false)) return false;
+  if (!StartRenderer(ini)) return false;
+  // Textures and fonts; the frame timer may run once the loop starts.
+  // The renderer's copy of each picture is the one drawn (and kept for a
+  // device rebuild), so the table frees its own once uploaded.
+  SetReleaseTexelsAfterUpload(true);
+  LoadAllGrafix();
+  f.DXTimer.MayProcess = true;
+  FrameToNet().ResetVoteState();
+  StartSoundFromSetup(ini);
+  if (!LoadPlayerModels()) return false;
+  if (f.PowerGraph.Windowed && ini.stretch) {
+    QuietOutputScope quiet;
+    ZoomWindow();
+  }
+  Line("--- Fs_VRL_Network ---");
+  FrameToNet().StartNetwork();
+  NameTheServer();
+  if (!FrameToMenu().LoadCredits()) Line("Failed to load credits data");
+  // The map browser reads the folder; every path is made from BaseDir, the
+  // current directory is never changed.
+  FrameToMenu().MapBrowserChangeFolder();
+  ClearMessageLineTimes();
+  if (!LoadCommandList()) return false;
+  // The fixed tables, empty.
+  Line("--- Fs_Video ---");
+  ClearBrickGrid();
+  ResetGameObjects();
+  SpecialObjs() = SpecialObjectState{};
+  f.Started = 1;
+  if (Music().MusicAutoPlay) {
+    QuietOutputScope quiet;
+    MusicPlayNext();
+    Music().MusicAutoPlay = 0;
+  }
+  RunConfigFiles();
+  RunStartLines();
   return true;
 }
 

@@ -6,8 +6,10 @@
 
 #include "game/assets/vtdb.h"
 #include "game/frame/frame_state.h"
+#include "game/sound/models.h"
 #include "game/sound/sound_host.h"
 #include "game/world/console_print.h"
+#include "game/world/map_grid.h"
 
 namespace vrl {
 namespace {
@@ -22,6 +24,7 @@ struct UploadState {
   TextureTable table;
   std::vector<Uploaded> images = std::vector<Uploaded>(kImageSlots);
   std::vector<Uploaded> fonts = std::vector<Uploaded>(kFontCount);
+  bool release_texels = false;
 };
 
 UploadState& State() {
@@ -29,7 +32,7 @@ UploadState& State() {
   return s;
 }
 
-void Sync(const TAGFImage& src, Uploaded& dst) {
+void Sync(TAGFImage& src, Uploaded& dst) {
   if (dst.synced && dst.generation == src.Generation) return;
   auto& graph = Frame().PowerGraph;
   dst.image.Finalize(graph);
@@ -44,6 +47,7 @@ void Sync(const TAGFImage& src, Uploaded& dst) {
   const size_t texels = static_cast<size_t>(src.TextureWidth) * static_cast<size_t>(src.TextureHeight);
   for (size_t i = 0; i < src.Textures.size(); ++i)
     if (src.Textures[i].size() >= texels) dst.image.Upload(graph, static_cast<int>(i), src.Textures[i].data());
+  if (State().release_texels) src.ReleaseTexels();
 }
 
 }  // namespace
@@ -73,7 +77,11 @@ void UploadAllTextures() {
   for (int i = 0; i < kFontCount; ++i) FontImg(i);
 }
 
-void LoadAllGrafix() {
+void SetReleaseTexelsAfterUpload(bool release) { State().release_texels = release; }
+
+namespace {
+
+GrafixSources Sources() {
   auto& f = Frame();
   GrafixSources src;
   src.archive1 = OpenArchive(1);
@@ -83,8 +91,30 @@ void LoadAllGrafix() {
   src.opaque_format = f.OpaqueFormat;
   src.alpha_format = f.AlphaFormat;
   src.report = [](const std::string& line) { ConsolePrint(line); };
-  LoadGrafix(State().table, src);
+  // The loaded map's own brick palette, when it brought one.
+  const auto& info = MapInfo();
+  if (info.CustomPalette) {
+    src.palette = &info.PaletteStream;
+    src.palette_transparent = info.PaletteTransparent != 0;
+    src.palette_transparent_colour = info.PaletteTransColor;
+  }
+  return src;
+}
+
+}  // namespace
+
+void LoadAllGrafix() {
+  LoadGrafix(State().table, Sources());
   UploadAllTextures();
+  // After a device rebuild the model table is scanned again: every entry
+  // loses its Loaded mark, so the next AssignPlayerModel loads its sheets
+  // into the same slots. At start-up the sequence scans later itself.
+  if (Frame().Started) LoadModels();
+}
+
+void ReloadPaletteTexture() {
+  LoadMapPalette(State().table, Sources());
+  Img(IMG_PALETTE);
 }
 
 void FinalizeAll() {

@@ -23,10 +23,18 @@ const PowerImage& Img(int slot);
 const PowerImage& FontImg(int font);
 // Uploads every stale image (after a load).
 void UploadAllTextures();
+// The program sets this at start-up: once an image or font is uploaded,
+// the table's own texels are freed, as nothing in the game reads them
+// afterwards (a reload reads the files again). Off by default, so tools
+// and tests can still look at the texels they loaded.
+void SetReleaseTexelsAfterUpload(bool release);
 
 // Tmainform.LoadGrafix: the named slots and fonts from the archives, then
-// the upload.
+// the upload; once the start-up is over, the player models are rescanned.
 void LoadAllGrafix();
+// Slot 48 again from the loaded map's brick palette (MapInfo's
+// PaletteStream), or empty when the map has none: the map loader's hook.
+void ReloadPaletteTexture();
 // Tmainform.FinalizeAll: releases the textures of every font and image
 // (the objects stay, so LoadAllGrafix can fill them again).
 void FinalizeAll();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/game_math.h"
 #include "game/frame/camera.h"
@@ -36,7 +37,9 @@ void PutBrick(const PowerImage& img, int x, int y, int pattern, uint32_t effect)
     G().Draw(img, x, y, pattern, effect);
 }
 
-bool CellInView(int x, int y) { return PointInView(x * kCellWidth, y * kCellHeight, 32); }
+// A cell is in view when its top-left corner lies on screen or within 32
+// pixels of it; every cell that can put a pixel on screen is.
+constexpr int kCellMargin = 32;
 
 void HazardMark(const TMapCell& cell, int px, int py) {
   if (!Vars().r_markemptydeath) return;
@@ -45,18 +48,18 @@ void HazardMark(const TMapCell& cell, int px, int py) {
   if (cell.code == BRICK_DEATH_AREA) G().FillRect(px, py, 32, 16, 0x330000FF, 0x102);
 }
 
-void FlagBase(const TMapCell& cell, int x, int y, int px, int py) {
-  if (Vars().gametype != GT_CTF || cell.state != 0 || !CellInView(x, y)) return;
+void FlagBase(const TMapCell& cell, bool in_view, int px, int py) {
+  if (Vars().gametype != GT_CTF || cell.state != 0 || !in_view) return;
   const int frame = Frame().FlagAnimFrame;
   if (cell.code == BRICK_BLUE_FLAG) G().Draw(Img(IMG_FLAG), px + 2, py - 25, frame, 2);
   if (cell.code == BRICK_RED_FLAG) G().Draw(Img(IMG_FLAG), px - 6, py - 25, frame + 14, 0x202);
 }
 
-void DomPoint(TMapCell& cell, int x, int y, int px, int py) {
+void DomPoint(TMapCell& cell, bool in_view, int x, int px, int py) {
   if (Vars().gametype != GT_DOMINATION || cell.code != BRICK_DOMINATION_POINT) return;
   if (Frame().DomAnimPhase == 0) cell.animphase = cell.animphase < 46 ? static_cast<uint8_t>(cell.animphase + 1) : 0;
   cell.pickupfx = cell.pickupfx > 0 ? cell.pickupfx - 1.0 : 0.0;
-  if (!CellInView(x, y)) return;
+  if (!in_view) return;
   auto& g = G();
   if (Match().warmupleft > 0 && cell.pointindex < 3) {
     const char* name = kDomNames[cell.pointindex];
@@ -76,9 +79,9 @@ void DomPoint(TMapCell& cell, int x, int y, int px, int py) {
 }
 
 // Jump pads animate only while on screen; true when the cell was one.
-bool JumpPad(TMapCell& cell, int x, int y, int px, int py) {
+bool JumpPad(TMapCell& cell, bool in_view, int px, int py) {
   if (cell.code != BRICK_JUMPPAD && cell.code != BRICK_STRONG_JUMPPAD) return false;
-  if (!CellInView(x, y)) return true;
+  if (!in_view) return true;
   cell.state = cell.state + 1 >= 78 ? 0 : static_cast<uint8_t>(cell.state + 1);
   G().Draw(Img(IMG_JUMPPAD_ANIM), px, py + 12, cell.state < 32 ? cell.state / 2 : 0, 2);
   return true;
@@ -98,13 +101,13 @@ void HealthPulse(TMapCell& cell) {
   cell.pointindex = static_cast<uint8_t>(v);
 }
 
-void ItemCell(TMapCell& cell, int x, int y, int px, int py) {
+void ItemCell(TMapCell& cell, bool in_view, int x, int y, int px, int py) {
   if (cell.animphase < 255) cell.animphase = static_cast<uint8_t>(cell.animphase + 15 > 255 ? 255 : cell.animphase + 15);
   const uint32_t a = Vars().r_alphaitemsrespawn ? cell.animphase : 255u;
   const uint32_t white = (a << 24) | 0xFFFFFFu;
   const bool present = ItemCellTick(x, y);
   const uint8_t c = cell.code;
-  if (!present || !CellInView(x, y)) return;
+  if (!present || !in_view) return;
   auto& g = G();
   const uint32_t t = Frame().FrameTime;
   if (c >= BRICK_REGENERATION && c <= BRICK_INVISIBILITY) {
@@ -136,8 +139,7 @@ void ItemCell(TMapCell& cell, int x, int y, int px, int py) {
   }
 }
 
-void Wall(const TMapCell& cell, int x, int y, int px, int py) {
-  if (!CellInView(x, y)) return;
+void Wall(const TMapCell& cell, int px, int py) {
   int b = cell.code;
   const uint8_t replace = MatchFlow().BrickReplaceCode;
   if (replace > 0 && b >= BRICK_WALL_FIRST) b = replace;
@@ -162,6 +164,37 @@ void LiquidCell(const PowerImage& img, int px, int py, uint32_t colour, int colu
   const int w1 = std::min(32, pw - sx);
   G().DrawPart(img, px, py, 0, sx, 0, w1, 16, colour, 0x102);
   if (w1 < 32) G().DrawPart(img, px + w1, py, 0, 0, 0, std::min(32 - w1, pw), 16, colour, 0x102);
+}
+
+// One cell of the cell pass. Off screen only the rules run (item
+// countdowns and fade-in, domination counters); nothing is drawn.
+void MapCellStep(int x, int y, bool in_view) {
+  TMapCell& cell = Grid().MapCells[x][y];
+  const auto& cam = Camera();
+  const int px = x * kCellWidth + cam.ViewOffsetX, py = y * kCellHeight + cam.ViewOffsetY;
+  const uint8_t c = cell.code;
+  if (c >= 1 && c <= 53) {
+    if (in_view) HazardMark(cell, px, py);
+    FlagBase(cell, in_view, px, py);
+    DomPoint(cell, in_view, x, px, py);
+    if (JumpPad(cell, in_view, px, py)) return;
+    if (cell.itemcell == 1) ItemCell(cell, in_view, x, y, px, py);
+  } else if (in_view) {
+    Wall(cell, px, py);
+  }
+}
+
+// The rows [first, end) of the map that are in view; empty when none is.
+struct RowRange {
+  int first = 0, end = 0;
+};
+
+RowRange RowsInView(const ViewRect& view, int rows) {
+  RowRange r;
+  while (r.first < rows && !view.RowIn(r.first * kCellHeight, kCellMargin)) ++r.first;
+  r.end = r.first;
+  while (r.end < rows && view.RowIn(r.end * kCellHeight, kCellMargin)) ++r.end;
+  return r;
 }
 
 }  // namespace
@@ -208,25 +241,34 @@ void DrawBackground() {
     }
 }
 
+// The cells in view are drawn (and run their rules); of the others only
+// the cells that carry rules are visited, from the list made at map load.
+// Both are met column by column, top to bottom, so the rules run in the
+// same order as a pass over every cell would run them.
 void DrawMapCells() {
-  auto& grid = Grid();
-  const auto& cam = Camera();
-  for (int x = 0; x < grid.bricks_x; ++x)
-    for (int y = 0; y < grid.bricks_y; ++y) {
-      TMapCell& cell = grid.MapCells[x][y];
-      const int px = x * kCellWidth + cam.ViewOffsetX, py = y * kCellHeight + cam.ViewOffsetY;
-      const uint8_t c = cell.code;
-      if (c >= 1 && c <= 53) {
-        HazardMark(cell, px, py);
-        FlagBase(cell, x, y, px, py);
-        DomPoint(cell, x, y, px, py);
-        if (JumpPad(cell, x, y, px, py)) continue;
-        if (cell.itemcell == 1) ItemCell(cell, x, y, px, py);
-      } else {
-        Wall(cell, x, y, px, py);
-      }
+  const auto& grid = Grid();
+  const int columns = std::min<int>(grid.bricks_x, kMapCellsMax), rows = std::min<int>(grid.bricks_y, kMapCellsMax);
+  const ViewRect view = CurrentView();
+  const RowRange in_view = RowsInView(view, rows);
+  const std::vector<CellPos>& rules = RuleCells();
+  size_t r = 0;
+  for (int x = 0; x < columns; ++x) {
+    // List entries of earlier columns were met already.
+    while (r < rules.size() && rules[r].x < x) ++r;
+    if (!view.ColumnIn(x * kCellWidth, kCellMargin)) {
+      for (; r < rules.size() && rules[r].x == x; ++r)
+        if (rules[r].y < rows) MapCellStep(x, rules[r].y, false);
+      continue;
     }
+    for (; r < rules.size() && rules[r].x == x && rules[r].y < in_view.first; ++r) MapCellStep(x, rules[r].y, false);
+    for (int y = in_view.first; y < in_view.end; ++y) MapCellStep(x, y, true);
+    // The listed cells in view had their step just now.
+    while (r < rules.size() && rules[r].x == x && rules[r].y < in_view.end) ++r;
+    for (; r < rules.size() && rules[r].x == x; ++r)
+      if (rules[r].y < rows) MapCellStep(x, rules[r].y, false);
+  }
 }
+
 
 void DrawWorld() {
   DrawBackground();
@@ -241,15 +283,25 @@ void DrawLiquids() {
   const int column = static_cast<int>(Trunc(std::cos(Frame().FrameTime / 1300.0) * 160));
   const PowerImage& lava = Img(IMG_ENV_LAVA);
   const PowerImage& water = Img(IMG_ENV_WATER);
-  for (int x = 0; x < grid.bricks_x; ++x)
-    for (int y = 0; y < grid.bricks_y; ++y) {
+  // Only the cells near the surface, where they are drawn, can show.
+  ViewRect surface;
+  surface.width = G().Width;
+  surface.height = G().Height;
+  surface.offset_x = cam.ViewOffsetX;
+  surface.offset_y = cam.ViewOffsetY;
+  const RowRange rows = RowsInView(surface, std::min<int>(grid.bricks_y, kMapCellsMax));
+  for (int x = 0; x < grid.bricks_x && x < kMapCellsMax; ++x) {
+    if (!surface.ColumnIn(x * kCellWidth, kCellMargin)) continue;
+    for (int y = rows.first; y < rows.end; ++y) {
       const uint8_t c = grid.MapCells[x][y].code;
       if (c != BRICK_LAVA && c != BRICK_WATER) continue;
       LiquidCell(c == BRICK_LAVA ? lava : water, x * kCellWidth + cam.ViewOffsetX, y * kCellHeight + cam.ViewOffsetY,
                  colour, column);
     }
+  }
   auto& so = SpecialObjs();
   if (so.NoSpecialObjects) return;
+  const ViewRect view = CurrentView();
   for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i) {
     const TSpecialObject& o = so.SpecialObjects[i];
     if (o.active != 1 || o.objtype != SOBJ_AREA_WATERILLUSION) continue;
@@ -257,7 +309,9 @@ void DrawLiquids() {
     for (int a = 1; a <= len_x; ++a)
       for (int b = 1; b <= len_y; ++b) {
         const int cx = o.x + a - 1, cy = o.y + b - 1;
-        if (CellCode(cx, cy) == BRICK_WATER || !InMap(cx, cy) || !CellInView(cx, cy)) continue;
+        if (CellCode(cx, cy) == BRICK_WATER || !InMap(cx, cy) ||
+            !view.Contains(cx * kCellWidth, cy * kCellHeight, kCellMargin))
+          continue;
         LiquidCell(water, cx * kCellWidth + cam.ViewOffsetX, cy * kCellHeight + cam.ViewOffsetY, colour, column);
       }
   }

@@ -56,6 +56,9 @@ bool ParseLine(std::string_view line, std::vector<InputEvent>& out) {
     // The rest of the line after the word "text" and one blank.
     const size_t at = static_cast<size_t>(w[1].data() - line.data()) + w[1].size();
     std::string_view s = at < line.size() ? line.substr(at + 1) : std::string_view{};
+    // One event per character: a line with more than the script may hold is
+    // refused before any of it is taken.
+    if (s.size() > kInputScriptMaxEvents - std::min(out.size(), kInputScriptMaxEvents)) return false;
     for (unsigned char c : s) {
       ev.kind = InputKind::Char;
       ev.code = c;
@@ -66,7 +69,7 @@ bool ParseLine(std::string_view line, std::vector<InputEvent>& out) {
   if (verb == "key" && w.size() == 4) {
     const std::string dir = LowerCase(w[2]);
     if (dir != "down" && dir != "up") return false;
-    ev.code = KeyCodeFromName(w[3]);
+    ev.code = ScriptKeyCode(w[3]);
     if (ev.code == 0) return false;
     ev.kind = dir == "down" ? InputKind::KeyDown : InputKind::KeyUp;
     out.push_back(ev);

@@ -6,7 +6,7 @@
 //
 // Script format, one event a line (blank lines and lines starting with '#'
 // are skipped):
-//   TICK key down NAME      TICK key up NAME     (the game's key names)
+//   TICK key down NAME      TICK key up NAME     (ScriptKeyCode's names)
 //   TICK text STRING        (typed characters: the rest of the line)
 //   TICK move DX DY         (mouse motion)
 //   TICK button down N      TICK button up N     (mouse buttons 1..8)

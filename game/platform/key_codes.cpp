@@ -67,21 +67,39 @@ int GenericKeyCode(int code) {
   }
 }
 
+namespace {
+
+// The console's key names (as configuration files write them).
+constexpr std::pair<std::string_view, int> kConsoleNames[] = {
+    {"shift", 16},     {"ctrl", 17},       {"alt", 18},          {"tab", 9},          {"space", 32},
+    {"capslock", 20},  {"num/", 111},      {"num*", 106},        {"num-", 109},       {"num+", 107},
+    {"num.", 110},     {"enter", 13},      {"insert", 45},       {"home", 36},        {"pgup", 33},
+    {"pgdown", 34},    {"delete", 46},     {"end", 35},          {"backspace", 8},    {"leftarrow", 37},
+    {"rightarrow", 39}, {"uparrow", 38},   {"downarrow", 40},    {"mbutton1", 250},   {"mbutton2", 251},
+    {"mbutton3", 252}, {"mwheelup", 253},  {"mwheeldown", 254},
+};
+
+// Keys the game reads that have no console name: the input script names
+// them too, so every key can be pressed by a test.
+constexpr std::pair<std::string_view, int> kScriptOnlyNames[] = {
+    {"escape", 27},      {"pause", 19},         {"console", 192},     {"backslash", 220},
+    {"printscreen", 44}, {"lwin", 91},          {"rwin", 92},         {"menu", 93},
+    {"numlock", 144},    {"scrolllock", 145},   {"lshift", 160},      {"rshift", 161},
+    {"lctrl", 162},      {"rctrl", 163},        {"lalt", 164},        {"ralt", 165},
+    {"semicolon", 186},  {"equals", 187},       {"comma", 188},       {"minus", 189},
+    {"period", 190},     {"slash", 191},        {"leftbracket", 219}, {"rightbracket", 221},
+    {"apostrophe", 222}, {"oem102", 226},
+};
+
+}  // namespace
+
 int KeyCodeFromLowerName(std::string_view name) {
   if (name.size() == 1) {
     const char c = name[0];
     if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
     if (c >= 46 && c <= 59) return c;
   }
-  static const std::pair<std::string_view, int> names[] = {
-      {"shift", 16},     {"ctrl", 17},       {"alt", 18},          {"tab", 9},          {"space", 32},
-      {"capslock", 20},  {"num/", 111},      {"num*", 106},        {"num-", 109},       {"num+", 107},
-      {"num.", 110},     {"enter", 13},      {"insert", 45},       {"home", 36},        {"pgup", 33},
-      {"pgdown", 34},    {"delete", 46},     {"end", 35},          {"backspace", 8},    {"leftarrow", 37},
-      {"rightarrow", 39}, {"uparrow", 38},   {"downarrow", 40},    {"mbutton1", 250},   {"mbutton2", 251},
-      {"mbutton3", 252}, {"mwheelup", 253},  {"mwheeldown", 254},
-  };
-  for (const auto& [n, code] : names)
+  for (const auto& [n, code] : kConsoleNames)
     if (name == n) return code;
   if (name.size() == 4 && name.substr(0, 3) == "num" && name[3] >= '0' && name[3] <= '9') return 96 + (name[3] - '0');
   if (name.size() == 8 && name.substr(0, 7) == "mbutton" && name[7] >= '4' && name[7] <= '8')
@@ -96,6 +114,27 @@ int KeyCodeFromLowerName(std::string_view name) {
     if (name[1] != '0' && n >= 1 && n <= 12) return 111 + n;
   }
   return 0;
+}
+
+int ScriptKeyCode(std::string_view name) {
+  if (const int code = KeyCodeFromName(name); code != 0) return code;
+  const std::string lower = LowerCase(name);
+  for (const auto& [n, code] : kScriptOnlyNames)
+    if (lower == n) return code;
+  return 0;
+}
+
+std::string ScriptKeyName(int code) {
+  if (code >= 'A' && code <= 'Z') return std::string(1, static_cast<char>(code - 'A' + 'a'));
+  if (code >= '0' && code <= '9') return std::string(1, static_cast<char>(code));
+  if (code >= 96 && code <= 105) return "num" + std::to_string(code - 96);
+  if (code >= 112 && code <= 123) return "f" + std::to_string(code - 111);
+  if (code >= 245 && code <= 249) return "mbutton" + std::to_string(code - 241);
+  for (const auto& [n, c] : kConsoleNames)
+    if (c == code) return std::string(n);
+  for (const auto& [n, c] : kScriptOnlyNames)
+    if (c == code) return std::string(n);
+  return {};
 }
 
 int KeyCodeFromName(std::string_view name) { return KeyCodeFromLowerName(LowerCase(name)); }

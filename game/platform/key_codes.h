@@ -2,6 +2,7 @@
 // virtual-key codes; mouse buttons and the wheel take codes at the top.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vrl {
@@ -33,5 +34,12 @@ int GenericKeyCode(int code);
 // any case.
 int KeyCodeFromLowerName(std::string_view name);
 int KeyCodeFromName(std::string_view name);
+
+// The input script's key names: every console name, and a name for each
+// key the game reads that has none there ("escape", "pause", "console" for
+// code 192, "backslash" for 220, ...). ScriptKeyCode gives 0 for a text that
+// names no key; ScriptKeyName gives a name of the code ("" when none).
+int ScriptKeyCode(std::string_view name);
+std::string ScriptKeyName(int code);
 
 }  // namespace vrl

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/platform/display_loss.h"
+
 namespace vrl {
 
 VideoBackend VideoBackendFromText(const char* text) {
@@ -142,11 +144,12 @@ bool TPowerGraph::CreateDevice() {
     // A software renderer draws straight into the window's own surface,
     // without a GL driver behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, Hardware ? "1" : "0");
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    Uint32 flags = visible_ ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     // A chosen refresh rate needs a real display mode; otherwise the
     // desktop's mode is kept and the picture scaled to it.
     if (!Windowed) flags |= RefreshRate > 0 ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, flags);
+    WatchDisplayLoss(window_);
     if (window_ != nullptr && !Windowed && RefreshRate > 0) {
       SDL_DisplayMode mode{0, Width, Height, RefreshRate, nullptr};
       if (SDL_SetWindowDisplayMode(window_, &mode) != 0) {
@@ -191,6 +194,15 @@ void TPowerGraph::DestroyDevice() {
   window_ = nullptr;
 }
 
+void TPowerGraph::SetVisible(bool visible) {
+  visible_ = visible;
+  if (window_ == nullptr) return;
+  if (visible)
+    SDL_ShowWindow(window_);
+  else
+    SDL_HideWindow(window_);
+}
+
 bool TPowerGraph::Initialize(VideoBackend backend) {
   if (initialized_) Finalize();
   backend_ = backend;
@@ -207,6 +219,16 @@ void TPowerGraph::Finalize() {
   if (!initialized_) return;
   ++counts_.finalizes;
   DestroyDevice();
+  initialized_ = false;
+  scene_open_ = false;
+}
+
+void TPowerGraph::AbandonDevice() {
+  for (auto& t : textures_) t.tex = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (surface_ != nullptr) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
   initialized_ = false;
   scene_open_ = false;
 }
@@ -449,6 +471,11 @@ void TPowerGraph::StretchedQuad(const PowerImage& img, double x, double y, doubl
 
 void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour,
                               int pattern, uint32_t effect, bool colour_alpha) {
+  if (renderer_ == nullptr) {
+    // Nothing is drawn: the call is counted without working out its corners.
+    ++counts_.textured;
+    return;
+  }
   const double hw = img.pattern_width * scale / 256.0 / 2.0;
   const double hh = img.pattern_height * scale / 256.0 / 2.0;
   // Byte angle 64 draws the pattern as stored; each step away from it turns

@@ -114,6 +114,9 @@ class TPowerGraph {
   // Releases the device and every texture's device copy; the textures'
   // pixels are kept so that Initialize or ResetDevice bring them back.
   void Finalize();
+  // The display is gone: the window, the renderer and their textures are
+  // dropped without a word to the display, which would never answer.
+  void AbandonDevice();
   bool IsInitialized() const { return initialized_; }
   // A lost device: creates the renderer again and uploads every live
   // texture from its kept pixels.
@@ -124,6 +127,9 @@ class TPowerGraph {
   void NoteDeviceLost() { device_lost_ = true; }
   bool DeviceLost() const { return device_lost_; }
   VideoBackend Backend() const { return backend_; }
+  // Shows or hides the window (a device made while hidden starts hidden).
+  void SetVisible(bool visible);
+  bool Visible() const { return visible_; }
   const std::string& ErrorText() const { return error_; }
 
   // Textures: created and released at load time, never per frame.
@@ -233,6 +239,7 @@ class TPowerGraph {
   // edges in wireframe mode.
   void SubmitQuad(SDL_Texture* tex, const SDL_Vertex vert[4]);
   SDL_Window* window_ = nullptr;
+  bool visible_ = true;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   bool video_inited_ = false;

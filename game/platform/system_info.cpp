@@ -31,12 +31,15 @@ bool StdinLines::Poll(std::string& line) {
         buf_.erase(0, nl + 1);
         continue;
       }
-      line.assign(buf_, 0, nl);
+      // However the reads split the input, a line longer than kMaxLine is
+      // cut the same way: its first kMaxLine bytes.
+      const bool long_line = nl > kMaxLine;
+      line.assign(buf_, 0, long_line ? kMaxLine : nl);
       buf_.erase(0, nl + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!long_line && !line.empty() && line.back() == '\r') line.pop_back();
       return true;
     }
-    if (buf_.size() >= kMaxLine) {
+    if (buf_.size() > kMaxLine) {
       // An over-long line: its first kMaxLine bytes count, the rest is
       // dropped up to its end of line.
       const bool cut = skipping_;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/text_words.h"
+
 struct SDL_Window;
 
 namespace vrl {
@@ -21,7 +23,7 @@ void ShowErrorBox(const std::string& title, const std::string& text, bool with_d
 // than kMaxLine keeps its first kMaxLine bytes; the rest is dropped.
 class StdinLines {
  public:
-  static constexpr size_t kMaxLine = 4096;
+  static constexpr size_t kMaxLine = kMaxConsoleLine;
   explicit StdinLines(int fd = 0) : fd_(fd) {}
   bool Poll(std::string& line);
 

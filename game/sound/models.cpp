@@ -250,11 +250,9 @@ bool LoadModels() {
     }
   }
   for (int i = 0; i < count; ++i) ms.Models[i].Loaded = 0;
+  // No valid description leaves the table empty; the start-up then falls
+  // back to "dovav+default" with its own message and goes on.
   ConsoleWindowLine(std::to_string(count) + " models processed.");
-  if (count == 0) {
-    ConsoleWindowLine("FATAL ERROR: no models found.");
-    return false;
-  }
   return true;
 }
 

@@ -74,9 +74,10 @@ ModelDescription ParseModelDescription(std::string_view text);
 
 // Scans the models folder below the base directory and rebuilds the table.
 // At start-up (before Started) it also loads each model folder's eight
-// sounds into the sample table. False when no model could be entered: the
-// console window then shows "FATAL ERROR: no models found." and the start-up
-// must end the program.
+// sounds into the sample table. False when the models folder holds no
+// model folder at all: the console window then shows "FATAL ERROR: no
+// models found." and the start-up must end the program. Folders whose
+// descriptions are all invalid leave an empty table and give true.
 bool LoadModels();
 
 // Loads the five sheets of a table entry into the texture table (once).

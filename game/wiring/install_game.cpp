@@ -6,9 +6,8 @@ namespace vrl {
 // menus, the bot plug-in host) install nothing: their tables (WorldToNet,
 // WorldToDemo, WorldToMenu, WorldToBot, FrameToNet, FrameToDemo,
 // FrameToMenu, FrameToBot, ConsoleToNet, ConsoleToDemo, ConsoleToMenu,
-// ConsoleToBot) stay empty, and so do the entries of rules still being built
-// (PendingWorldRules, PendingFrameSteps). The test of the wiring lists every
-// entry left empty.
+// ConsoleToBot) stay empty, and so do the frame steps still being built
+// (PendingFrameSteps). The test of the wiring lists every entry left empty.
 void InstallGame() {
   InstallWorldServices();
   InstallSoundServices();

@@ -49,9 +49,18 @@ void InstallWorldToFrame() {
   };
   t.ConsoleWindowLine = ConsoleWindowAddLine;
   t.HideStatsPage = [] { Hud().ShowStats = 0; };
+  // The end of a match slides the statistics page in from both sides.
+  t.ShowStatsPage = [] {
+    auto& hud = Hud();
+    hud.ShowStats = 1;
+    hud.StatsSlideX = static_cast<int16_t>(Frame().PowerGraph.Width);
+    hud.StatsSlide2X = 0;
+  };
   // StartBrickEffect, ResetBrickEffect: the brick entrance effect is not
-  // built yet. ReloadPaletteTexture: the reload of a map's own brick
-  // palette is not built yet.
+  // built yet.
+  t.ReloadPaletteTexture = ReloadPaletteTexture;
+  t.StartBarFlash = [](int which) { (which == 2 ? Hud().BarFlash2 : Hud().BarFlash1) = 1; };
+  t.FlagAnimFrame = [] { return Frame().FlagAnimFrame; };
 
   // Effect engines.
   t.FxWallMark = [](uint32_t colour, double x, double y) { PartEngine().AddWallMark(colour, x, y); };

@@ -4,6 +4,7 @@
 #include "game/console/console_exec.h"
 #include "game/console/console_typing.h"
 #include "game/console/console_vars.h"
+#include "game/console/object_dump.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/sound/sound_commands.h"
@@ -31,6 +32,9 @@ void RegisterFrameCommands() {
   RegisterConsoleCommand("r_mode", [](const ConsoleLine& line) { RModeCommand(line.word1); });
   RegisterConsoleCommand("zoomwindow", [](const ConsoleLine&) { ZoomWindow(); });
   RegisterConsoleCommand("minimize", [](const ConsoleLine&) { MinimizeWindow(); });
+  RegisterConsoleCommand("r", [](const ConsoleLine&) { WindowSizesCommand(); });
+  RegisterConsoleCommand("rr", [](const ConsoleLine&) { BigWindowCommand(); });
+  RegisterConsoleCommand("test90", [](const ConsoleLine&) { SmallWindowCommand(); });
   RegisterConsoleCommand("wireframe", [](const ConsoleLine&) { WireframeCommand(); });
   RegisterConsoleCommand("r_displayrefresh", [](const ConsoleLine& line) {
     int32_t hz = 0;
@@ -50,6 +54,7 @@ void RegisterSoundCommands() {
 void RegisterConsoleWords() {
   RegisterConsoleCommands();
   RegisterTypingCommands();
+  RegisterObjectDumpCommands();
   RegisterFrameCommands();
   RegisterSoundCommands();
 }

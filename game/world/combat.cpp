@@ -17,21 +17,6 @@
 namespace vrl {
 namespace {
 
-struct DegreeTables {
-  std::array<double, 361> sin{}, cos{};
-  DegreeTables() {
-    for (int i = 0; i <= 360; ++i) {
-      const double r = i * M_PI / 180.0;
-      sin[static_cast<size_t>(i)] = std::sin(r);
-      cos[static_cast<size_t>(i)] = std::cos(r);
-    }
-  }
-};
-
-const DegreeTables& Tables() {
-  static const DegreeTables tables;
-  return tables;
-}
 
 bool IdInUse(uint16_t id) {
   for (int i = 0; i < kMaxObjects; ++i)
@@ -71,20 +56,6 @@ void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale) 
   c.effect = 2;
   c.antialias = true;
   DrawWorld(c);
-}
-
-int NormalizeDegree(int64_t degree) {
-  int64_t d = degree % 360;
-  if (d < 0) d += 360;
-  return static_cast<int>(d);
-}
-
-double CosDeg(int64_t degree) { return Tables().cos[static_cast<size_t>(NormalizeDegree(degree))]; }
-double SinDeg(int64_t degree) { return Tables().sin[static_cast<size_t>(NormalizeDegree(degree))]; }
-
-int ShotDirection(double fangle) {
-  if (!std::isfinite(fangle)) return 270;  // as for an angle of 0
-  return NormalizeDegree(Round(fangle - 90.0));
 }
 
 void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged) {

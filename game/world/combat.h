@@ -3,11 +3,15 @@
 // cosine tables, the fixed-size message builder, and the small wrappers
 // around the upward services.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "common/game_math.h"
+
 #include "game/world/game_objects.h"
+#include "game/world/match_end.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 
@@ -30,9 +34,6 @@ enum : uint8_t {
   DIE_PAIN = 5, DIE_DROWN = 6, DIE_OWNPLASMA = 7
 };
 
-// Match-end reasons passed to EndMatch.
-constexpr uint8_t END_FRAGLIMIT = 1;
-constexpr uint8_t END_SUDDENDEATH = 5;
 
 // Fixed sound ids played by these rules (the numbering of the sound folder).
 namespace combat_snd {
@@ -83,13 +84,38 @@ constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 
 // Sine and cosine of whole degrees 0..360 (the start-up tables). Any
 // degree value is brought into 0..359 first, so no angle from a message, a
-// demo or the plug-in can index outside the tables.
-int NormalizeDegree(int64_t degree);
-double CosDeg(int64_t degree);
-double SinDeg(int64_t degree);
+// demo or the plug-in can index outside the tables. Inline: every flying
+// shot steps along them each frame.
+namespace combat_detail {
+struct DegreeTables {
+  double sin[361]{}, cos[361]{};
+  DegreeTables() {
+    for (int i = 0; i <= 360; ++i) {
+      const double r = i * M_PI / 180.0;
+      sin[i] = std::sin(r);
+      cos[i] = std::cos(r);
+    }
+  }
+};
+inline const DegreeTables& Tables() {
+  static const DegreeTables tables;
+  return tables;
+}
+}  // namespace combat_detail
+
+inline int NormalizeDegree(int64_t degree) {
+  int64_t d = degree % 360;
+  if (d < 0) d += 360;
+  return static_cast<int>(d);
+}
+inline double CosDeg(int64_t degree) { return combat_detail::Tables().cos[NormalizeDegree(degree)]; }
+inline double SinDeg(int64_t degree) { return combat_detail::Tables().sin[NormalizeDegree(degree)]; }
 // The step direction of a shot: Round(fangle - 90), normalised; a
 // non-finite angle counts as 0.
-int ShotDirection(double fangle);
+inline int ShotDirection(double fangle) {
+  if (!std::isfinite(fangle)) return 270;  // as for an angle of 0
+  return NormalizeDegree(Round(fangle - 90.0));
+}
 
 // Little-endian message or record body in a fixed buffer (nothing is
 // allocated per shot). Writes past the capacity are dropped.

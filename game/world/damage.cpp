@@ -5,6 +5,7 @@
 
 #include "common/game_math.h"
 #include "game/world/combat.h"
+#include "game/world/dropped_items.h"
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
 #include "game/world/game_objects.h"
@@ -13,16 +14,15 @@
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/obituaries.h"
-#include "game/world/pending_rules.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
+#include "game/world/ctf.h"
+#include "game/world/match_end.h"
 
 namespace vrl {
 namespace {
 
-bool ScoresTied() {
-  return PendingWorldRules().IsScoreTied();
-}
+bool ScoresTied() { return IsScoreTied(); }
 
 bool SuddenDeathOn() { return MatchFlow().SuddenDeath != 0; }
 
@@ -36,7 +36,7 @@ bool ShownOnStatusBar(const Tplayer& p) {
 
 void EndMatchWith(uint8_t reason, const char* line) {
   ConsolePrint(line);
-  PendingWorldRules().EndMatch(reason);
+  EndMatch(reason);
 }
 
 // A 16-bit signed field of a message: values beyond its range are held at
@@ -73,6 +73,240 @@ uint8_t ReportedCause(uint8_t cause, bool self, const TMonoSprite& obj) {
   return cause;
 }
 
+// One hit being dealt: who takes it, from what, and how the two stand.
+struct Hit {
+  Tplayer& victim;
+  TMonoSprite& obj;
+  uint8_t cause;
+  bool weapon_cause;
+  Tplayer* attacker;  // weapon hits only; none when the shooter has left the game
+  bool self;
+  bool same_team;
+  bool opponents;
+  bool rocket;
+};
+
+Hit MakeHit(Tplayer& victim, TMonoSprite& obj, uint8_t cause) {
+  const bool weapon_cause = cause == DIE_WEAPON;
+  Tplayer* attacker = weapon_cause ? obj.owner.Get() : nullptr;
+  const bool same_team = attacker && attacker->team == victim.team;
+  return Hit{victim,
+             obj,
+             cause,
+             weapon_cause,
+             attacker,
+             attacker == &victim,
+             same_team,
+             attacker && (!IsTeamGame() || !same_team),
+             obj.objname == "rocket"};
+}
+
+// Grenade cap, own rocket, quad damage, battle suit, team damage.
+int32_t ScaledDamage(const Hit& h, int32_t d) {
+  if (!h.weapon_cause) return d;
+  if (h.rocket && h.obj.subkind == 1 && d > GrenadeDamageCap) d = GrenadeDamageCap;
+  if (h.self && h.rocket) d = d / 2;
+  if (h.attacker && h.attacker->quad > 0) d *= 3;
+  if (h.victim.battle > 0) {
+    d = d / 2;
+    if (h.victim.battlesoundtimer == 0) {
+      PlaySoundAtPlayer(combat_snd::PROTECT3, h.victim);
+      h.victim.battlesoundtimer = 50;
+    }
+  }
+  if (IsTeamGame() && h.attacker && !h.self && h.same_team && Vars().sv_teamdamage == 0) d = 0;
+  return d;
+}
+
+// Armour takes two thirds, health the rest.
+void AbsorbDamage(Tplayer& victim, int32_t d) {
+  int32_t a = static_cast<int32_t>(Round(0.67 * d));
+  if (victim.armor < a) {
+    a -= victim.armor;
+    victim.armor = 0;
+  } else {
+    victim.armor -= a;
+    a = 0;
+  }
+  victim.health = static_cast<int32_t>(Round(victim.health - a - 0.33 * d));
+}
+
+// A dying player drops the weapon, the powerups and a carried flag.
+void DropBelongings(Tplayer& victim) {
+  DropPlayerWeapon(&victim);
+  for (int i = 0; i < 6; ++i) DropPlayerPowerup(&victim);
+  DropCarriedFlag(&victim);
+}
+
+// The hit sound, for an attacker shown on a status bar.
+void PlayHitSound(const Hit& h) {
+  if (!h.weapon_cause || !Vars().hitsound || !h.attacker || h.self || h.attacker->hittimer != 0) return;
+  if (ShownOnStatusBar(*h.attacker) && !(IsTeamGame() && h.same_team)) {
+    PlaySoundAtPlayer(combat_snd::HIT, *h.attacker);
+    h.attacker->hittimer = 5;
+  }
+}
+
+// Hits, damage, kills and deaths of the match statistics.
+void CountHitStatistics(const Hit& h, int32_t d) {
+  Tplayer& victim = h.victim;
+  Tplayer* attacker = h.attacker;
+  const auto& n = h.obj.objname;
+  const int subkind = h.obj.subkind;
+  if (h.opponents) {
+    if (n == "gauntlet") attacker->gauntlet_hits = AddU16(attacker->gauntlet_hits, 1);
+    else if (n == "machine") attacker->mg_hits = AddU16(attacker->mg_hits, 1);
+    else if (n == "shotgun") attacker->sg_hits = AddU16(attacker->sg_hits, 1);
+  }
+  if (h.self) {
+    if (victim.health < 0) {
+      victim.damagetaken += victim.health;
+      victim.suicides = AddU16(victim.suicides, 1);
+    }
+    victim.damagetaken += d;
+  } else if (h.opponents) {
+    if (victim.health < 1) attacker->kills = AddU16(attacker->kills, 1);
+    if (h.rocket && subkind == 1) attacker->gl_hits = AddU16(attacker->gl_hits, 1);
+    else if (h.rocket && subkind == 0) attacker->rl_hits = AddU16(attacker->rl_hits, 1);
+    else if (h.rocket && subkind == 2) attacker->bfg_hits = AddU16(attacker->bfg_hits, 1);
+  }
+  if (h.opponents) {
+    if (n == "shaft" || n == "shaft2") attacker->sh_hits = AddU16(attacker->sh_hits, 1);
+    else if (n == "rail") attacker->rg_hits = AddU16(attacker->rg_hits, 1);
+    else if (n == "plasma") attacker->pg_hits = AddU16(attacker->pg_hits, 1);
+  }
+  if (!h.self) {
+    victim.damagetaken += d;
+    if (h.opponents) attacker->damagegiven += d;
+  }
+  if (victim.health < 1) {
+    victim.damagetaken += victim.health;
+    if (h.opponents && !h.self) attacker->damagegiven += victim.health;
+    victim.deaths = AddU16(victim.deaths, 1);
+  }
+}
+
+// Impressive: two rail hits in a row.
+void CountRailStreak(const Hit& h) {
+  if (!h.weapon_cause || !h.opponents || h.obj.objname != "rail") return;
+  Tplayer& a = *h.attacker;
+  if (a.railstreak > 1) {
+    a.railstreak = 0;
+    GiveReward(a, 1, combat_snd::IMPRESSIVE, 199);
+    if (Match().warmupleft == 0) a.impressive = AddU16(a.impressive, 1);
+  } else {
+    ++a.railstreak;
+  }
+}
+
+// The demo record, the pain sound and, on a server, the damage message.
+void ReportDamage(const Hit& h) {
+  Tplayer& victim = h.victim;
+  const auto& n = h.obj.objname;
+  const int weapon = h.weapon_cause ? std::max(0, WeaponOfObject(h.obj)) : 0;
+  const uint8_t reported_cause = ReportedCause(h.cause, h.self, h.obj);
+  {
+    Packet<13> rec;
+    rec.U16(victim.dxid);
+    rec.U16(h.weapon_cause && h.attacker && !h.self ? h.attacker->dxid : victim.dxid);
+    rec.U8(static_cast<uint8_t>(weapon));
+    rec.U8(ClampByte(victim.armor));
+    rec.I16(Clamp16(victim.health));
+    rec.U8(reported_cause);
+    rec.Zeros(4);
+    WriteRecord(combat_msg::DDEMO_DAMAGE, rec);
+  }
+  PlayPainSound(victim);
+  if (NetworkRole() != 1) return;
+  // With sync 3, a living player's shaft hits on one frame of three and
+  // machine gun hits on every other frame go unsent.
+  const uint8_t frames = CurrentGameFrames();
+  const bool skip = victim.health > 0 && Vars().sync == 3 &&
+                    ((n == "shaft2" && frames % 3 == 1) || (n == "machine" && frames % 2 == 1));
+  if (skip) return;
+  Packet<18> m;
+  m.U8(combat_msg::MMP_DAMAGE);
+  m.U8(static_cast<uint8_t>(weapon));
+  m.U8(reported_cause);
+  m.U8(ClampByte(victim.armor));
+  m.U16(victim.dxid);
+  m.U16(h.weapon_cause && h.attacker ? h.attacker->dxid : 0);
+  m.I16(Clamp16(victim.health));
+  m.F32(static_cast<float>(h.obj.x));
+  m.F32(static_cast<float>(h.obj.y));
+  SendToAll(m.bytes, m.size, false);
+  victim.reportedarmor = ClampByte(victim.armor);
+  victim.reportedhealth = Clamp16(victim.health);
+}
+
+// A corpse unless the body is gibbed, and bubbles under liquid.
+void LeaveRemains(Tplayer& victim) {
+  if (victim.health >= -39) {
+    Packet<2> rec;
+    rec.U16(victim.dxid);
+    WriteRecord(combat_msg::DDEMO_CORPSE, rec);
+    if (Vars().corpsetime != 0) SpawnCorpse(victim);
+  }
+  if (HeadUnderLiquid(victim))
+    for (int i = 0; i < 3; ++i) SpawnBubble(&victim);
+  victim.rewardtimer = 0;
+}
+
+// A death by lava, a fall or another world cause: a frag lost.
+void ScoreWorldDeath(const Hit& h) {
+  Tplayer& victim = h.victim;
+  if (Match().warmupleft == 0) {
+    victim.frags -= 1;
+    victim.suicides = AddU16(victim.suicides, 1);
+    victim.deaths = AddU16(victim.deaths, 1);
+  }
+  PrintObituary(victim, h.obj, h.cause);
+  if (IsSuddenDeathEnd()) EndMatchWith(END_SUDDENDEATH, "sudden death hit.");
+}
+
+// A death by a weapon: the frags, the rewards and the frag limit.
+void ScoreWeaponDeath(const Hit& h, uint8_t carried_flag) {
+  Tplayer& victim = h.victim;
+  const bool warmup = Match().warmupleft != 0;
+  if (h.self) {
+    if (!warmup) victim.frags -= 1;
+    PrintObituary(victim, h.obj, OBIT_SUICIDE);
+    if (IsSuddenDeathEnd()) EndMatchWith(END_SUDDENDEATH, "sudden death hit.");
+    return;
+  }
+  if (!h.attacker) {
+    // The shooter left while the shot was under way: the death is told,
+    // but nobody scores.
+    PrintObituary(victim, h.obj, OBIT_KILL);
+    return;
+  }
+  Tplayer& attacker = *h.attacker;
+  if (!warmup) {
+    if (IsTeamGame() && h.same_team) attacker.frags -= 2;
+    attacker.frags += 1;
+    if (Vars().gametype == combat_gt::kCtf && h.opponents && carried_flag) attacker.frags += 1;
+  }
+  PrintObituary(victim, h.obj, OBIT_KILL);
+  if (h.opponents && h.obj.objname == "gauntlet") {
+    GiveReward(attacker, 3, combat_snd::HUMILIATION, 175);
+    attacker.humiliation = AddU16(attacker.humiliation, 1);
+  }
+  if (h.opponents && attacker.excellenttimer > 0) {
+    GiveReward(attacker, 2, combat_snd::EXCELLENT, 175);
+    attacker.excellent = AddU16(attacker.excellent, 1);
+  }
+  attacker.excellenttimer = 250;
+  if (Vars().gametype == combat_gt::kDomination || Match().DemoPlaying || ScoresTied()) return;
+  // A kill that brings the frags to the limit or past it ends the match,
+  // also when one kill adds more than one frag.
+  const int32_t fraglimit = Vars().fraglimit;
+  if (fraglimit > 0 && attacker.frags >= fraglimit) {
+    EndMatchWith(END_FRAGLIMIT, "fraglimit hit.");
+  } else if (SuddenDeathOn()) {
+    EndMatchWith(END_SUDDENDEATH, "sudden death hit.");
+  }
+}
+
 }  // namespace
 
 int WeaponOfObject(const TMonoSprite& obj) {
@@ -93,208 +327,27 @@ int WeaponOfObject(const TMonoSprite& obj) {
 }
 
 void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
-  const auto& vars = Vars();
   if (MatchFlow().FunModes.god && victim.control != 2) return;
   if (Match().DemoPlaying || MatchIsOver() || victim.health < 0 || NetworkRole() == 2) return;
 
-  const bool weapon_cause = cause == DIE_WEAPON;
-  // The attacker of a weapon hit; none when the shooter has left the game.
-  Tplayer* attacker = weapon_cause ? obj.owner.Get() : nullptr;
-  const bool self = attacker == &victim;
-  const auto& n = obj.objname;
-  const bool rocket = n == "rocket";
-
-  // 2. Grenade cap, own rocket, quad damage, battle suit.
-  if (weapon_cause) {
-    if (rocket && obj.subkind == 1 && d > GrenadeDamageCap) d = GrenadeDamageCap;
-    if (self && rocket) d = d / 2;
-    if (attacker && attacker->quad > 0) d *= 3;
-    if (victim.battle > 0) {
-      d = d / 2;
-      if (victim.battlesoundtimer == 0) {
-        PlaySoundAtPlayer(combat_snd::PROTECT3, victim);
-        victim.battlesoundtimer = 50;
-      }
-    }
-  }
-  // 3. Team damage.
-  const bool same_team = attacker && attacker->team == victim.team;
-  if (weapon_cause && IsTeamGame() && attacker && !self && same_team && vars.sv_teamdamage == 0) d = 0;
-  const bool opponents = attacker && (!IsTeamGame() || !same_team);
-  // 4. The plug-in.
+  const Hit h = MakeHit(victim, obj, cause);
+  d = ScaledDamage(h, d);
   if (BotDllActive())
-    WorldToBot().DamageReceived(victim.dxid, attacker ? attacker->dxid : 0, d);
-
-  // 5. Armour takes two thirds, health the rest.
-  int32_t a = static_cast<int32_t>(Round(0.67 * d));
-  if (victim.armor < a) {
-    a -= victim.armor;
-    victim.armor = 0;
-  } else {
-    victim.armor -= a;
-    a = 0;
-  }
-  victim.health = static_cast<int32_t>(Round(victim.health - a - 0.33 * d));
+    WorldToBot().DamageReceived(victim.dxid, h.attacker ? h.attacker->dxid : 0, d);
+  AbsorbDamage(victim, d);
   const uint8_t carried_flag = victim.flagcarrier;
+  if (victim.health < 1) DropBelongings(victim);
+  PlayHitSound(h);
+  if (h.weapon_cause && Match().warmupleft == 0) CountHitStatistics(h, d);
+  CountRailStreak(h);
+  ReportDamage(h);
 
-  // 6. Drops.
-  if (victim.health < 1) {
-    auto& rules = PendingWorldRules();
-    rules.DropPlayerWeapon(victim);
-    for (int i = 0; i < 6; ++i) rules.DropPlayerPowerup(victim);
-    rules.DropCarriedFlag(victim);
-  }
-
-  // 7. Hit sound for the attacker on a status bar.
-  if (weapon_cause && vars.hitsound && attacker && !self && attacker->hittimer == 0) {
-    if (ShownOnStatusBar(*attacker) && !(IsTeamGame() && same_team)) {
-      PlaySoundAtPlayer(combat_snd::HIT, *attacker);
-      attacker->hittimer = 5;
-    }
-  }
-
-  // 8. Statistics.
-  if (weapon_cause && Match().warmupleft == 0) {
-    if (opponents) {
-      if (n == "gauntlet") attacker->gauntlet_hits = AddU16(attacker->gauntlet_hits, 1);
-      else if (n == "machine") attacker->mg_hits = AddU16(attacker->mg_hits, 1);
-      else if (n == "shotgun") attacker->sg_hits = AddU16(attacker->sg_hits, 1);
-    }
-    if (self) {
-      if (victim.health < 0) {
-        victim.damagetaken += victim.health;
-        victim.suicides = AddU16(victim.suicides, 1);
-      }
-      victim.damagetaken += d;
-    } else if (opponents) {
-      if (victim.health < 1) attacker->kills = AddU16(attacker->kills, 1);
-      if (rocket && obj.subkind == 1) attacker->gl_hits = AddU16(attacker->gl_hits, 1);
-      else if (rocket && obj.subkind == 0) attacker->rl_hits = AddU16(attacker->rl_hits, 1);
-      else if (rocket && obj.subkind == 2) attacker->bfg_hits = AddU16(attacker->bfg_hits, 1);
-    }
-    if (opponents) {
-      if (n == "shaft" || n == "shaft2") attacker->sh_hits = AddU16(attacker->sh_hits, 1);
-      else if (n == "rail") attacker->rg_hits = AddU16(attacker->rg_hits, 1);
-      else if (n == "plasma") attacker->pg_hits = AddU16(attacker->pg_hits, 1);
-    }
-    if (!self) {
-      victim.damagetaken += d;
-      if (opponents) attacker->damagegiven += d;
-    }
-    if (victim.health < 1) {
-      victim.damagetaken += victim.health;
-      if (opponents && !self) attacker->damagegiven += victim.health;
-      victim.deaths = AddU16(victim.deaths, 1);
-    }
-  }
-
-  // 9. Impressive: two rail hits in a row.
-  if (weapon_cause && opponents && n == "rail") {
-    if (attacker->railstreak > 1) {
-      attacker->railstreak = 0;
-      GiveReward(*attacker, 1, combat_snd::IMPRESSIVE, 199);
-      if (Match().warmupleft == 0) attacker->impressive = AddU16(attacker->impressive, 1);
-    } else {
-      ++attacker->railstreak;
-    }
-  }
-
-  // 10. Reports.
-  const int weapon = weapon_cause ? std::max(0, WeaponOfObject(obj)) : 0;
-  const uint8_t reported_cause = ReportedCause(cause, self, obj);
-  {
-    Packet<13> rec;
-    rec.U16(victim.dxid);
-    rec.U16(weapon_cause && attacker && !self ? attacker->dxid : victim.dxid);
-    rec.U8(static_cast<uint8_t>(weapon));
-    rec.U8(ClampByte(victim.armor));
-    rec.I16(Clamp16(victim.health));
-    rec.U8(reported_cause);
-    rec.Zeros(4);
-    WriteRecord(combat_msg::DDEMO_DAMAGE, rec);
-  }
-  PlayPainSound(victim);
-  if (NetworkRole() == 1) {
-    const uint8_t frames = CurrentGameFrames();
-    const bool skip = victim.health > 0 && vars.sync == 3 &&
-                      ((n == "shaft2" && frames % 3 == 1) || (n == "machine" && frames % 2 == 1));
-    if (!skip) {
-      Packet<18> m;
-      m.U8(combat_msg::MMP_DAMAGE);
-      m.U8(static_cast<uint8_t>(weapon));
-      m.U8(reported_cause);
-      m.U8(ClampByte(victim.armor));
-      m.U16(victim.dxid);
-      m.U16(weapon_cause && attacker ? attacker->dxid : 0);
-      m.I16(Clamp16(victim.health));
-      m.F32(static_cast<float>(obj.x));
-      m.F32(static_cast<float>(obj.y));
-      SendToAll(m.bytes, m.size, false);
-      victim.reportedarmor = ClampByte(victim.armor);
-      victim.reportedhealth = Clamp16(victim.health);
-    }
-  }
-
-  // 11. Death: corpse or gibs, bubbles.
   if (victim.health > 0) return;
-  if (victim.health >= -39) {
-    Packet<2> rec;
-    rec.U16(victim.dxid);
-    WriteRecord(combat_msg::DDEMO_CORPSE, rec);
-    if (vars.corpsetime != 0) SpawnCorpse(victim);
-  }
-  if (HeadUnderLiquid(victim))
-    for (int i = 0; i < 3; ++i) SpawnBubble(&victim);
-  victim.rewardtimer = 0;
-
-  const bool warmup = Match().warmupleft != 0;
-  if (!weapon_cause) {
-    // 13. World causes.
-    if (!warmup) {
-      victim.frags -= 1;
-      victim.suicides = AddU16(victim.suicides, 1);
-      victim.deaths = AddU16(victim.deaths, 1);
-    }
-    PrintObituary(victim, obj, cause);
-    if (IsSuddenDeathEnd()) EndMatchWith(END_SUDDENDEATH, "sudden death hit.");
-    return;
-  }
-  // 12. Weapon causes.
-  if (self) {
-    if (!warmup) victim.frags -= 1;
-    PrintObituary(victim, obj, OBIT_SUICIDE);
-    if (IsSuddenDeathEnd()) EndMatchWith(END_SUDDENDEATH, "sudden death hit.");
-    return;
-  }
-  if (!attacker) {
-    // The shooter left while the shot was under way: the death is told,
-    // but nobody scores.
-    PrintObituary(victim, obj, OBIT_KILL);
-    return;
-  }
-  if (!warmup) {
-    if (IsTeamGame() && same_team) attacker->frags -= 2;
-    attacker->frags += 1;
-    if (Vars().gametype == combat_gt::kCtf && opponents && carried_flag) attacker->frags += 1;
-  }
-  PrintObituary(victim, obj, OBIT_KILL);
-  if (opponents && n == "gauntlet") {
-    GiveReward(*attacker, 3, combat_snd::HUMILIATION, 175);
-    attacker->humiliation = AddU16(attacker->humiliation, 1);
-  }
-  if (opponents && attacker->excellenttimer > 0) {
-    GiveReward(*attacker, 2, combat_snd::EXCELLENT, 175);
-    attacker->excellent = AddU16(attacker->excellent, 1);
-  }
-  attacker->excellenttimer = 250;
-  if (Vars().gametype == combat_gt::kDomination || Match().DemoPlaying || ScoresTied()) return;
-  // A kill that brings the frags to the limit or past it ends the match,
-  // also when one kill adds more than one frag.
-  if (vars.fraglimit > 0 && attacker->frags >= vars.fraglimit) {
-    EndMatchWith(END_FRAGLIMIT, "fraglimit hit.");
-  } else if (SuddenDeathOn()) {
-    EndMatchWith(END_SUDDENDEATH, "sudden death hit.");
-  }
+  LeaveRemains(victim);
+  if (h.weapon_cause)
+    ScoreWeaponDeath(h, carried_flag);
+  else
+    ScoreWorldDeath(h);
 }
 
 void SplashCorpses(TMonoSprite& obj, double damage, double radius) {
@@ -383,12 +436,16 @@ int16_t PointDistance(float x1, float y1, float x2, float y2) {
 namespace {
 
 Tplayer* ShotVictim(const TMonoSprite& obj) {
-  const Tplayer* owner = obj.owner.Get();
+  // The first living player other than the shooter whose box holds the
+  // shot. Every shot in the air asks this each frame and most are far from
+  // everyone, so the box is tested first and the shooter only on a hit.
   for (int s = 0; s < kMaxPlayers; ++s) {
     Tplayer* p = Player(s);
-    if (!p || p->dead != 0 || p == owner) continue;
+    if (!p || !(p->x - 12 < obj.x && obj.x < p->x + 12)) continue;
     const double top = p->crouch ? p->y - 8 : p->y - 24;
-    if (p->x - 12 < obj.x && obj.x < p->x + 12 && top < obj.y && obj.y < p->y + 22) return p;
+    if (!(top < obj.y && obj.y < p->y + 22) || p->dead != 0) continue;
+    if (p == obj.owner.Get()) continue;
+    return p;
   }
   return nullptr;
 }

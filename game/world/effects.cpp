@@ -166,13 +166,14 @@ void SpawnSmoke(int32_t x, int32_t y) {
   o->dxid = 0;
 }
 
-bool PointInView(int32_t x, int32_t y, int32_t m) {
-  int w = 640, h = 480, ox = 0, oy = 0;
-  WorldToFrame().RenderSurfaceSize(w, h);
-  WorldToFrame().GetViewOffset(ox, oy);
-  const int64_t sx = int64_t{x} + ox, sy = int64_t{y} + oy;
-  return sx + m > 0 && sx < int64_t{w} + m && sy + m > 0 && sy < int64_t{h} + m;
+ViewRect CurrentView() {
+  ViewRect v;
+  WorldToFrame().RenderSurfaceSize(v.width, v.height);
+  WorldToFrame().GetViewOffset(v.offset_x, v.offset_y);
+  return v;
 }
+
+bool PointInView(int32_t x, int32_t y, int32_t m) { return CurrentView().Contains(x, y, m); }
 
 bool RailColourWord(int colour, uint32_t& word) {
   static constexpr uint32_t kTable[9] = {0,

@@ -21,6 +21,24 @@ void SpawnBulletPuffFromObject(const TMonoSprite& obj);
 void SpawnShotgunSmoke(const Tplayer& player);
 void SpawnSmoke(int32_t x, int32_t y);
 
+// The view as the on-screen test sees it: the render surface's size and
+// the view offset (640 x 480 and 0, 0 while nothing is installed).
+struct ViewRect {
+  int width = 640, height = 480;
+  int offset_x = 0, offset_y = 0;
+  // The world column x (row y) lies on screen or within the margin of it.
+  bool ColumnIn(int32_t x, int32_t margin) const {
+    const int64_t sx = int64_t{x} + offset_x;
+    return sx + margin > 0 && sx < int64_t{width} + margin;
+  }
+  bool RowIn(int32_t y, int32_t margin) const {
+    const int64_t sy = int64_t{y} + offset_y;
+    return sy + margin > 0 && sy < int64_t{height} + margin;
+  }
+  bool Contains(int32_t x, int32_t y, int32_t margin) const { return ColumnIn(x, margin) && RowIn(y, margin); }
+};
+ViewRect CurrentView();
+
 // True when the world point is on screen or within the margin of it.
 bool PointInView(int32_t x, int32_t y, int32_t margin);
 

@@ -8,18 +8,7 @@
 namespace vrl {
 namespace {
 
-// The pool, created once: every object zeroed and free.
-struct ObjectPool {
-  std::array<TMonoSprite, kMaxObjects> objects{};
-  ObjectPool() {
-    for (auto& o : objects) o.dead = kObjFree;
-  }
-};
-
-std::array<TMonoSprite, kMaxObjects>& Pool() {
-  static ObjectPool pool;
-  return pool.objects;
-}
+TMonoSprite (&Pool())[kMaxObjects] { return objects_detail::Pool().objects; }
 
 // First dispatch group: the rule of the first kind that matches runs; true
 // when it ended the step early.
@@ -69,13 +58,8 @@ void ThinkSecondGroup(TMonoSprite& obj) {
 
 }  // namespace
 
-TMonoSprite* GameObject(int slot) {
-  if (slot < 0 || slot >= kMaxObjects) return nullptr;
-  return &Pool()[static_cast<size_t>(slot)];
-}
-
 int GameObjectSlot(const TMonoSprite* obj) {
-  const TMonoSprite* base = Pool().data();
+  const TMonoSprite* base = Pool();
   if (obj < base || obj >= base + kMaxObjects) return -1;
   return static_cast<int>(obj - base);
 }
@@ -125,7 +109,12 @@ void ObjectDyingThink(TMonoSprite& obj) {
   // Any other kind does nothing and stays dying.
 }
 
-int ObjectSweepWith(int layer, ObjectStep step) {
+namespace {
+
+// The sweep itself; the object pass instantiates it with ObjectThink, so
+// no object's step goes through a pointer.
+template <typename Step>
+int SweepLayer(int layer, Step step) {
   auto& pool = Pool();
   int calls = 0;
   for (int slot = 0; slot < kMaxObjects; ++slot) {
@@ -142,7 +131,13 @@ int ObjectSweepWith(int layer, ObjectStep step) {
   return calls;
 }
 
-int ObjectSweep(int layer) { return ObjectSweepWith(layer, &ObjectThink); }
+}  // namespace
+
+int ObjectSweepWith(int layer, ObjectStep step) { return SweepLayer(layer, step); }
+
+int ObjectSweep(int layer) {
+  return SweepLayer(layer, [](TMonoSprite& obj) { ObjectThink(obj); });
+}
 
 void ClearObjectOwners(const PlayerHandle& player) {
   if (player.IsNone()) return;

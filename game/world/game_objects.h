@@ -48,8 +48,26 @@ struct TMonoSprite {
   double dx{}, dy{};      // velocity in pixels per frame
 };
 
+namespace objects_detail {
+// The pool, created once: every object zeroed and free.
+struct ObjectPool {
+  TMonoSprite objects[kMaxObjects]{};
+  ObjectPool() {
+    for (auto& o : objects) o.dead = kObjFree;
+  }
+};
+inline ObjectPool& Pool() {
+  static ObjectPool pool;
+  return pool;
+}
+}  // namespace objects_detail
+
 // The object in slot 0..1000 (never null for a slot in range; null outside).
-TMonoSprite* GameObject(int slot);
+// Inline: the object pass and every rule that scans the pool call it per slot.
+inline TMonoSprite* GameObject(int slot) {
+  if (slot < 0 || slot >= kMaxObjects) return nullptr;
+  return &objects_detail::Pool().objects[slot];
+}
 // The slot of an object of the pool, or -1.
 int GameObjectSlot(const TMonoSprite* obj);
 

@@ -4,6 +4,7 @@
 
 #include "common/game_math.h"
 #include "game/world/combat.h"
+#include "game/world/dropped_flag.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
 #include "game/world/game_objects.h"
@@ -11,7 +12,6 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
-#include "game/world/pending_rules.h"
 #include "game/world/players.h"
 #include "game/world/shot_collision.h"
 #include "game/world/world_services.h"
@@ -121,12 +121,11 @@ void ImpactReport(const TMonoSprite& obj, uint8_t record_kind, uint8_t impact_ki
 }  // namespace
 
 bool ShootButtonAt(int x, int y) {
-  return DecidesWorldEvents() && PendingWorldRules().ShootButton(x, y);
+  if (DecidesWorldEvents()) ShootButton(x, y);
+  return false;
 }
 
-bool ShootDoorTriggerAt(int x, int y) {
-  return DecidesWorldEvents() && PendingWorldRules().ShootDoorTrigger(x, y);
-}
+bool ShootDoorTriggerAt(int x, int y) { return DecidesWorldEvents() && ShootDoorTrigger(x, y); }
 
 void HitscanThink(TMonoSprite& obj) {
   if (obj.objname == "shaft" && obj.remotecopy == 1 && OtherShaftOfOwner(obj)) {

@@ -10,11 +10,6 @@
 
 namespace vrl {
 
-MapGridState& Grid() {
-  static MapGridState grid;
-  return grid;
-}
-
 SpecialObjectState& SpecialObjs() {
   static SpecialObjectState objects;
   return objects;
@@ -25,24 +20,42 @@ MapInfoState& MapInfo() {
   return info;
 }
 
-bool InMap(int x, int y) {
+namespace {
+
+struct RuleCellList {
+  std::vector<CellPos> cells;
+  bool stale = true;
+};
+
+RuleCellList& RuleList() {
+  static RuleCellList list;
+  return list;
+}
+
+// A cell whose rules the cell pass runs even when it is off screen.
+bool CarriesRules(const TMapCell& c) {
+  return c.code >= 1 && c.code <= 53 && (c.itemcell == 1 || c.code == BRICK_DOMINATION_POINT);
+}
+
+void BuildRuleCells() {
+  auto& list = RuleList();
   const auto& g = Grid();
-  return x >= 0 && y >= 0 && x < g.bricks_x && y < g.bricks_y && x < kMapCellsMax && y < kMapCellsMax;
+  list.cells.clear();
+  for (int x = 0; x < g.bricks_x && x < kMapCellsMax; ++x)
+    for (int y = 0; y < g.bricks_y && y < kMapCellsMax; ++y)
+      if (CarriesRules(g.MapCells[x][y])) list.cells.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+  list.stale = false;
 }
 
-TMapCell* MapCell(int x, int y) { return InMap(x, y) ? &Grid().MapCells[x][y] : nullptr; }
+}  // namespace
 
-bool CellSolid(int x, int y) {
-  const TMapCell* c = MapCell(x, y);
-  return c == nullptr || c->solid != 0;
-}
-
-uint8_t CellCode(int x, int y) {
-  const TMapCell* c = MapCell(x, y);
-  return c ? c->code : 255;
+const std::vector<CellPos>& RuleCells() {
+  if (RuleList().stale) BuildRuleCells();
+  return RuleList().cells;
 }
 
 void ClearBrickGrid() {
+  RuleList().stale = true;
   auto& g = Grid();
   for (int x = 0; x < g.bricks_x && x < kMapCellsMax; ++x)
     for (int y = 0; y < g.bricks_y && y < kMapCellsMax; ++y) {
@@ -98,6 +111,7 @@ void PrepareBricks() {
     }
   }
   CollectMapWeapons();
+  BuildRuleCells();
   auto& frame = WorldToFrame();
   frame.HideStatsPage();
   frame.SetViewOffset(0, 0);
@@ -155,7 +169,7 @@ void LoadSpecialObject(const TSpecialObject& rec, int& counter) {
       o.targetname = rec.targetname;
       o.nowanim = rec.nowanim;
       o.dir = rec.dir;
-      o.wait = o.lenght;  // word 10 := activetime
+      o.wait = o.lenght;  // word 10 (wait) holds the active time
       break;
     case SOBJ_AREA_TRICKARENA_END:
     case SOBJ_AREA_WATERILLUSION:  // lenght_x, lenght_y
@@ -168,7 +182,7 @@ void LoadSpecialObject(const TSpecialObject& rec, int& counter) {
       o.dir = rec.dir;
       o.wait = rec.wait;
       break;
-    case SOBJ_DOORTRIGGER:  // target, orientation, lenght; word 10 := 5
+    case SOBJ_DOORTRIGGER:  // target, orientation, lenght; word 10 (wait) is 5
       o.target = rec.target;
       o.orient = rec.orient;
       o.lenght = rec.lenght;
@@ -276,15 +290,56 @@ int CountCellsWithCode(uint8_t code) {
   return n;
 }
 
-bool IsCtfMap() {
-  const auto& counts = MapInfo().RespawnCounts;
-  return CountCellsWithCode(BRICK_BLUE_FLAG) == 1 && CountCellsWithCode(BRICK_RED_FLAG) == 1 &&
-         counts[RESPAWN_RED] > 0 && counts[RESPAWN_BLUE] > 0;
+MapKindFacts MapFactsOf(const uint8_t* codes, int width, int height, bool trix_end) {
+  MapKindFacts f;
+  f.trix_end = trix_end;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t code = codes[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      const bool inside = x > 0 && y > 0 && x < width - 1 && y < height - 1;
+      if (inside && code == BRICK_RESPAWN) ++f.respawn[RESPAWN_NEUTRAL];
+      if (inside && code == BRICK_RESPAWN_RED) ++f.respawn[RESPAWN_RED];
+      if (inside && code == BRICK_RESPAWN_BLUE) ++f.respawn[RESPAWN_BLUE];
+      if (code == BRICK_BLUE_FLAG) ++f.blue_flags;
+      if (code == BRICK_RED_FLAG) ++f.red_flags;
+      if (code == BRICK_DOMINATION_POINT) ++f.dom_points;
+    }
+  return f;
 }
 
-bool IsDomMap() { return CountCellsWithCode(BRICK_DOMINATION_POINT) == 3; }
+MapKindFacts LoadedMapFacts() {
+  const auto& g = Grid();
+  MapKindFacts f;
+  // Loading turned the neutral respawn points inside the border into empty
+  // cells that hold -1.
+  for (int x = 0; x < g.bricks_x; ++x)
+    for (int y = 0; y < g.bricks_y; ++y)
+      if (g.MapCells[x][y].countdown == -1) ++f.respawn[RESPAWN_NEUTRAL];
+  const auto& counts = MapInfo().RespawnCounts;
+  f.respawn[RESPAWN_RED] = counts[RESPAWN_RED];
+  f.respawn[RESPAWN_BLUE] = counts[RESPAWN_BLUE];
+  f.blue_flags = CountCellsWithCode(BRICK_BLUE_FLAG);
+  f.red_flags = CountCellsWithCode(BRICK_RED_FLAG);
+  f.dom_points = CountCellsWithCode(BRICK_DOMINATION_POINT);
+  const auto& so = SpecialObjs();
+  for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i)
+    if (so.SpecialObjects[i].active == 1 && so.SpecialObjects[i].objtype == SOBJ_AREA_TRICKARENA_END)
+      f.trix_end = true;
+  return f;
+}
+
+bool FactsFitCtf(const MapKindFacts& f) {
+  return f.blue_flags == 1 && f.red_flags == 1 && f.respawn[RESPAWN_RED] > 0 && f.respawn[RESPAWN_BLUE] > 0;
+}
+
+bool FactsFitDom(const MapKindFacts& f) { return f.dom_points == 3; }
+
+bool IsCtfMap() { return FactsFitCtf(LoadedMapFacts()); }
+
+bool IsDomMap() { return FactsFitDom(LoadedMapFacts()); }
 
 void ResetLoadedMap() {
+  RuleList().stale = true;
   auto& g = Grid();
   for (auto& column : g.MapCells)
     for (auto& cell : column) cell = TMapCell{};

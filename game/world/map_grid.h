@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/game_math.h"
 #include "common/map_file.h"
 #include "common/short_string.h"
 
@@ -60,16 +61,46 @@ struct MapInfoState {
   TMapLocation MapLocations[kMaxMapLocations + 1];  // entries 1..50; 0 unused
 };
 
-MapGridState& Grid();
+// The grid is one table that lives for the whole run; reaching it is inline.
+inline MapGridState& Grid() {
+  static MapGridState grid;
+  return grid;
+}
 SpecialObjectState& SpecialObjs();
 MapInfoState& MapInfo();
 
 // Cell access. Only columns 0..bricks_x-1 and rows 0..bricks_y-1 belong to
-// the map; everything outside counts as solid wall.
-bool InMap(int x, int y);
-TMapCell* MapCell(int x, int y);  // null outside the map
-bool CellSolid(int x, int y);
-uint8_t CellCode(int x, int y);   // 255 (a wall) outside the map
+// the map; everything outside counts as solid wall. Every movement and shot
+// probes cells many times a frame, so these are inline.
+inline bool InMap(int x, int y) {
+  const auto& g = Grid();
+  return x >= 0 && y >= 0 && x < g.bricks_x && y < g.bricks_y && x < kMapCellsMax && y < kMapCellsMax;
+}
+inline TMapCell* MapCell(int x, int y) { return InMap(x, y) ? &Grid().MapCells[x][y] : nullptr; }  // null outside
+inline bool CellSolid(int x, int y) {
+  const TMapCell* c = MapCell(x, y);
+  return c == nullptr || c->solid != 0;
+}
+
+// Whether the pixel (x, y) lies in a solid cell (outside the map counts).
+inline bool SolidAtPixel(double x, double y) {
+  return CellSolid(Div(Trunc32(x), kCellWidth), Div(Trunc32(y), kCellHeight));
+}
+inline uint8_t CellCode(int x, int y) {  // 255 (a wall) outside the map
+  const TMapCell* c = MapCell(x, y);
+  return c ? c->code : 255;
+}
+
+// One cell of the grid by its column and row.
+struct CellPos {
+  uint8_t x = 0, y = 0;
+};
+// The cells that carry rules every frame wherever the view is: item cells
+// (respawn countdown, fade-in) and domination points (pole animation,
+// capture pause). Column by column, each top to bottom, the order in which
+// the cell pass meets them. Built when a map is loaded; after a reset of
+// the grid it is built again at its next use.
+const std::vector<CellPos>& RuleCells();
 
 void ClearBrickGrid();
 void PrepareBricks();
@@ -87,8 +118,25 @@ std::string GetLocationNameAt(double px, double py);
 // The same for the player in a slot; empty for an empty slot.
 std::string GetLocationName(int slot);
 
-// Map kinds by their cells: one code-40 and one code-41 cell and at least
-// one red and one blue respawn point inside the border; three domination points.
+// What decides the game types a map can run: respawn points strictly inside
+// the border (neutral, red, blue), flag bases, domination points and whether
+// a trick arena finish exists. The same facts are taken from the loaded map
+// and from a map file before it is loaded, so both are judged alike.
+struct MapKindFacts {
+  int respawn[3] = {};  // RESPAWN_NEUTRAL, RESPAWN_RED, RESPAWN_BLUE
+  int blue_flags = 0, red_flags = 0, dom_points = 0;
+  bool trix_end = false;
+};
+// The facts of a grid of codes (rows of `width`) and its special objects.
+MapKindFacts MapFactsOf(const uint8_t* codes, int width, int height, bool trix_end);
+// The facts of the loaded map.
+MapKindFacts LoadedMapFacts();
+// Capture the flag: one code-40 and one code-41 cell and at least one red
+// and one blue respawn point inside the border. Domination: three points.
+bool FactsFitCtf(const MapKindFacts& facts);
+bool FactsFitDom(const MapKindFacts& facts);
+
+// The same rules for the loaded map.
 bool IsCtfMap();
 bool IsDomMap();
 int CountCellsWithCode(uint8_t code);

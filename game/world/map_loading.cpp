@@ -32,9 +32,19 @@ struct StagedMap {
   uint8_t preview_valid = 1;
 };
 
+// A refused map is reported even from a quiet line (the command line's
+// +map, a configuration file): nothing else would tell why no game started.
+void PrintRefusal(const std::string& line) {
+  auto& print = PrintState();
+  const uint8_t was_quiet = print.quiet_output;
+  print.quiet_output = 0;
+  ConsolePrint(line);
+  print.quiet_output = was_quiet;
+}
+
 void Refuse(const std::string& line, std::string_view title, const std::string& box1, std::string_view box2,
             bool error_sound) {
-  ConsolePrint(line);
+  PrintRefusal(line);
   ShowMessageBox(title, box1, box2);
   if (error_sound) PlayErrorSound();
   // Ending the game is the console's "disconnect", above the world.
@@ -140,6 +150,41 @@ void StageHeaderAndObjects(const MapData& m, StagedMap& st) {
   }
 }
 
+// The map as a map file's load commits it: the header's grid and objects,
+// then each section in file order ("brk" and "sob" replace them). Fails only
+// on a "pal" section that does not decompress.
+Bzip2Status StageMapFile(const MapData& m, StagedMap& st) {
+  StageHeaderAndObjects(m, st);
+  for (const auto& s : m.sections) {
+    const std::string_view kind = s.head.kind.View();
+    if (kind == "pal") {
+      const Bzip2Status bz = DecodePaletteSection(s, true, st.palette_bmp);
+      if (bz != Bzip2Status::kOk) return bz;
+      st.palette = true;
+      st.palette_transparent = s.head.transparent;
+      st.palette_color = static_cast<uint32_t>(s.head.transcolor);
+    } else if (kind == "loc") {
+      StageLocations(s, st);
+    } else if (kind == "brk") {
+      // The reader checked the size against 1..250 and the payload length.
+      st.bricks_x = s.head.info1;
+      st.bricks_y = static_cast<uint8_t>(s.head.info2);
+      st.codes = s.payload;
+      for (auto& c : st.codes)
+        if (c == BRICK_EMPTY) c = 0;
+      st.preview_valid = 0;
+    } else if (kind == "sob") {
+      if (s.head.info1 > 0) {
+        st.records = DecodeObjectSection(s);
+        st.objects_given = true;
+        st.object_max = static_cast<uint8_t>(s.head.info1 - 1);
+      }
+      st.preview_valid = 0;
+    }
+  }
+  return Bzip2Status::kOk;
+}
+
 std::string PaletteFault(Bzip2Status s) {
   return s == Bzip2Status::kTooLarge
              ? "section \"pal\" expands beyond " + std::to_string(kMaxPaletteBytes) + " bytes"
@@ -181,7 +226,7 @@ bool LoadBrickPalette(std::string_view name, bool transparent, uint32_t color) {
 
 bool LoadMap(const std::string& path) {
   if (!FileExists(path)) {
-    ConsolePrint("^1Could not find map " + path);
+    PrintRefusal("^1Could not find map " + path);
     return false;
   }
   std::string bytes;
@@ -219,34 +264,7 @@ bool LoadMapFromBytes(const uint8_t* data, size_t size, const std::string& path)
   }
 
   StagedMap st;
-  StageHeaderAndObjects(m, st);
-  for (const auto& s : m.sections) {
-    const std::string_view kind = s.head.kind.View();
-    if (kind == "pal") {
-      const Bzip2Status bz = DecodePaletteSection(s, true, st.palette_bmp);
-      if (bz != Bzip2Status::kOk) return damaged(PaletteFault(bz));
-      st.palette = true;
-      st.palette_transparent = s.head.transparent;
-      st.palette_color = static_cast<uint32_t>(s.head.transcolor);
-    } else if (kind == "loc") {
-      StageLocations(s, st);
-    } else if (kind == "brk") {
-      // The reader checked the size against 1..250 and the payload length.
-      st.bricks_x = s.head.info1;
-      st.bricks_y = static_cast<uint8_t>(s.head.info2);
-      st.codes = s.payload;
-      for (auto& c : st.codes)
-        if (c == BRICK_EMPTY) c = 0;
-      st.preview_valid = 0;
-    } else if (kind == "sob") {
-      if (s.head.info1 > 0) {
-        st.records = DecodeObjectSection(s);
-        st.objects_given = true;
-        st.object_max = static_cast<uint8_t>(s.head.info1 - 1);
-      }
-      st.preview_valid = 0;
-    }
-  }
+  if (const Bzip2Status bz = StageMapFile(m, st); bz != Bzip2Status::kOk) return damaged(PaletteFault(bz));
 
   // The whole file is good: commit.
   auto& info = MapInfo();
@@ -273,6 +291,23 @@ bool LoadMapFromBytes(const uint8_t* data, size_t size, const std::string& path)
   info.MapKindFlags[0] = trix_end ? 1 : 0;
   info.MapKindFlags[1] = IsCtfMap() ? 1 : 0;
   info.MapKindFlags[2] = IsDomMap() ? 1 : 0;
+  return true;
+}
+
+bool ReadMapFileFacts(const std::string& path, MapKindFacts& out) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes, kMaxMapFileSize)) return false;
+  ByteReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  MapData m;
+  if (!ReadMapFile(r, MapReader::kGame, m).Ok()) return false;
+  StagedMap st;
+  if (StageMapFile(m, st) != Bzip2Status::kOk) return false;
+  // The objects the load would enter: those inside the map, of a known type.
+  bool trix_end = false;
+  for (TSpecialObject rec : st.records)
+    if (FitObjectToMap(rec, st.bricks_x, st.bricks_y) && rec.objtype == SOBJ_AREA_TRICKARENA_END) trix_end = true;
+  if (st.codes.size() < static_cast<size_t>(st.bricks_x) * st.bricks_y) return false;
+  out = MapFactsOf(st.codes.data(), st.bricks_x, st.bricks_y, trix_end);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/byte_io.h"
+#include "game/world/map_grid.h"
 
 namespace vrl {
 
@@ -23,6 +24,11 @@ bool LoadMapFromBytes(const uint8_t* data, size_t size, const std::string& path)
 // On success the reader stands at the first demo record; on failure it has
 // not moved. `path` names the demo in messages.
 bool LoadDemoMap(ByteReader& stream, const std::string& path);
+
+// The facts of a map file as LoadMap would commit it (its "brk" and "sob"
+// sections replace the header's grid and objects), read without changing
+// anything. False when the file cannot be read or the loader would refuse it.
+bool ReadMapFileFacts(const std::string& path, MapKindFacts& out);
 
 // Loads a custom brick palette picture ("custom/" + the file-name part of
 // `name`, from the game directory when it has the file, else from the base

@@ -14,10 +14,10 @@
 #include "game/world/map_search.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
-#include "game/world/pending_rules.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
 #include "game/world/world_services.h"
+#include "game/world/domination.h"
 
 namespace vrl {
 
@@ -30,14 +30,6 @@ void Refuse(const std::string& line, const char* title, const char* line1, const
   ShowMessageBox(title, line1, line2);
   // Ending the game is the console's "disconnect", above the world.
   ConsoleExecuteQuiet("disconnect");
-}
-
-bool HasNeutralSpawn() {
-  const auto& g = Grid();
-  for (int x = 0; x < g.bricks_x; ++x)
-    for (int y = 0; y < g.bricks_y; ++y)
-      if (g.MapCells[x][y].countdown == -1) return true;
-  return false;
 }
 
 // Fills the fields every new local player gets from its creator.
@@ -125,37 +117,46 @@ void ResetFunModes() {
   WorldToFrame().SetTimerRate(50);
 }
 
+MapVerdict JudgeMap(const MapKindFacts& facts, uint8_t gametype, bool hosted) {
+  if (facts.respawn[RESPAWN_NEUTRAL] == 0) return MapVerdict::kNoRespawn;
+  if (gametype == GT_CTF && !FactsFitCtf(facts)) return MapVerdict::kNotCtf;
+  if (gametype == GT_DOMINATION && !FactsFitDom(facts)) return MapVerdict::kNotDom;
+  if (facts.trix_end && hosted) return MapVerdict::kTrixOnServer;
+  return MapVerdict::kFits;
+}
+
 bool ValidateMap() {
   auto& v = Vars();
   auto& flow = MatchFlow();
   WorldToFrame().SetTimerRate(50);
   Match().warmupleft = 4;
-  if (!HasNeutralSpawn()) {
-    Refuse("Invalid map. Selected map doesn't have respawn points!", "Invalid map", "Selected map doesn't have",
-           "respawn points!");
-    return false;
-  }
-  if (v.gametype == GT_CTF && !IsCtfMap()) {
-    Refuse("Invalid map. This is not correct Capture The Flag map", "Invalid map", "This is not correct ",
-           "Capture The Flag map");
-    return false;
-  }
-  if (v.gametype == GT_DOMINATION && !IsDomMap()) {
-    Refuse("Invalid map. This is not correct Domination map", "Invalid map", "This is not correct ",
-           "Domination map");
-    return false;
-  }
-  const auto& so = SpecialObjs();
-  for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i) {
-    const auto& o = so.SpecialObjects[i];
-    if (o.active != 1 || o.objtype != SOBJ_AREA_TRICKARENA_END) continue;
-    if (NetworkRole() == 1) {
+  const MapKindFacts facts = LoadedMapFacts();
+  switch (JudgeMap(facts, v.gametype, NetworkRole() == 1)) {
+    case MapVerdict::kNoRespawn:
+      Refuse("Invalid map. Selected map doesn't have respawn points!", "Invalid map", "Selected map doesn't have",
+             "respawn points!");
+      return false;
+    case MapVerdict::kNotCtf:
+      Refuse("Invalid map. This is not correct Capture The Flag map", "Invalid map", "This is not correct ",
+             "Capture The Flag map");
+      return false;
+    case MapVerdict::kNotDom:
+      Refuse("Invalid map. This is not correct Domination map", "Invalid map", "This is not correct ",
+             "Domination map");
+      return false;
+    case MapVerdict::kTrixOnServer:
+      // The box has no console line of its own: its lines go to the console.
+      ConsolePrint("Can't change map");
+      ConsolePrint("Can't use trick arena maps for multiplayer");
       ShowMessageBox("Can't change map", "Can't use trick arena maps for multiplayer", "");
       // Ending the game is the console's "disconnect", above the world.
       ConsoleExecuteQuiet("disconnect");
       PlayErrorSound();
       return false;
-    }
+    case MapVerdict::kFits:
+      break;
+  }
+  if (facts.trix_end) {
     v.gametype = GT_TRIXARENA;
     if (v.noplayer == 0) v.noplayer = 2;
   }
@@ -293,7 +294,7 @@ void ResetMapState() {
         c.countdown = 1500 + 10 * Random(150);
     }
   if (gt == GT_DOMINATION)
-    PendingWorldRules().ResetDomPoints();
+    ResetDomPoints();
   for (int i = 0; i < kMaxObjects; ++i) GameObject(i)->dead = kObjFree;
   auto& so = SpecialObjs();
   for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i) {

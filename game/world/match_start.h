@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/world/map_grid.h"
+
 namespace vrl {
 
 // Game types.
@@ -59,6 +61,12 @@ MatchFlowState& MatchFlow();
 constexpr int kMaxRotationDraws = 256;
 
 bool IsTeamGameType(uint8_t gametype);  // Teamplay, Capture The Flag, Domination
+
+// Whether a map can run a game type: every map needs a neutral respawn
+// point, capture the flag and domination need their cells, and a hosted
+// game refuses a trick arena map. The first refusal in that order.
+enum class MapVerdict { kFits, kNoRespawn, kNotCtf, kNotDom, kTrixOnServer };
+MapVerdict JudgeMap(const MapKindFacts& facts, uint8_t gametype, bool hosted);
 
 bool ValidateMap();
 // False when the map was refused (the refusal has run "disconnect").

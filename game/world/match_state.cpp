@@ -2,17 +2,10 @@
 
 namespace vrl {
 
-MatchState& Match() {
-  static MatchState state;
-  return state;
-}
-
 BotHostState& BotHost() {
   static BotHostState state;
   return state;
 }
-
-uint8_t NetworkRole() { return static_cast<uint8_t>(Match().netstatus); }
 
 bool BotDllActive() {
   const auto& bot = BotHost();

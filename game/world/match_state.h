@@ -22,11 +22,15 @@ struct BotHostState {
   uint8_t BotDllAuthorized = 0;  // a network client may run the plug-in
 };
 
-MatchState& Match();
+// Read by every rule of every object each frame, so reached inline.
+inline MatchState& Match() {
+  static MatchState state;
+  return state;
+}
 BotHostState& BotHost();
 
 // The network role held in netstatus, as a byte: 0 local, 1 server, 2 client.
-uint8_t NetworkRole();
+inline uint8_t NetworkRole() { return static_cast<uint8_t>(Match().netstatus); }
 
 // Whether the bot plug-in may run now: a library is loaded, BotsEnabled is
 // set, this program is not a network client unless BotDllAuthorized is set,

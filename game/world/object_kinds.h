@@ -1,6 +1,7 @@
 // The per-kind rules that the object pass dispatches to, declared in one
-// place. Each kind's rule is filled in with the feature that owns it; until
-// then its body here does nothing. Rules of the first dispatch group return
+// place; each is defined in the file of the feature that owns the kind
+// (effects, projectiles, hit-scan shots, dropped items, the lying flag).
+// Rules of the first dispatch group return
 // true when they end the object's step early ("stop"), so that the second
 // group is not tried for a name they may have changed (an exploding grenade
 // becomes a "rocket").

@@ -6,6 +6,7 @@
 #include "common/byte_io.h"
 #include "common/game_math.h"
 #include "game/world/aim_input.h"
+#include "game/world/cell_effects.h"
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
 #include "game/world/game_vars.h"
@@ -17,7 +18,6 @@
 #include "game/world/players.h"
 #include "game/world/spawning.h"
 #include "game/world/weapons.h"
-#include "game/world/pending_rules.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -273,7 +273,7 @@ void PlayerThink(int slot) {
 
   // Frozen input while the console, the chat line or the in-game menu is open.
   if (!bot && (cf.ConsoleOpen || cf.ChatOpen || cf.GameMenuShown)) {
-    PendingWorldRules().ApplyCellEffects(slot);
+    ApplyCellEffects(p);
     if (!self.Get()) return;
     if (p.shafting) StopShaft(slot);
     StandStill(p);
@@ -342,7 +342,7 @@ void PlayerThink(int slot) {
 
   WeaponKeys(slot);
 
-  PendingWorldRules().ApplyCellEffects(slot);
+  ApplyCellEffects(p);
   if (!self.Get()) return;
 
   const bool local = p.keyset == 1 || p.keyset == 2;

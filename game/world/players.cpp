@@ -5,23 +5,14 @@
 
 #include "game/world/console_print.h"
 #include "game/world/game_objects.h"
+#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
 namespace {
 
-// The eight slots: fixed storage and an occupied flag per slot.
-struct PlayerSlots {
-  std::array<Tplayer, kMaxPlayers> players{};
-  std::array<bool, kMaxPlayers> occupied{};
-  std::array<uint32_t, kMaxPlayers> serial{};  // registrations made in each slot
-};
-
-PlayerSlots& Slots() {
-  static PlayerSlots slots;
-  return slots;
-}
+using players_detail::Slots;
 
 uint8_t CountTeam(uint8_t team) {
   uint8_t n = 0;
@@ -50,20 +41,8 @@ PlayerHandle PlayerHandle::Of(const Tplayer* player) {
   return PlayerHandle{static_cast<int8_t>(slot), player->dxid, Slots().serial[static_cast<size_t>(slot)]};
 }
 
-Tplayer* PlayerHandle::Get() const {
-  Tplayer* p = Player(slot);
-  if (!p || p->dxid != dxid || Slots().serial[static_cast<size_t>(slot)] != serial) return nullptr;
-  return p;
-}
-
-Tplayer* Player(int slot) {
-  if (slot < 0 || slot >= kMaxPlayers) return nullptr;
-  auto& s = Slots();
-  return s.occupied[static_cast<size_t>(slot)] ? &s.players[static_cast<size_t>(slot)] : nullptr;
-}
-
 int PlayerSlot(const Tplayer* player) {
-  const Tplayer* base = Slots().players.data();
+  const Tplayer* base = Slots().players;
   if (player < base || player >= base + kMaxPlayers) return -1;
   return static_cast<int>(player - base);
 }
@@ -100,6 +79,27 @@ void RemovePlayer(int slot) {
   s.players[static_cast<size_t>(slot)] = Tplayer{};
 }
 
+namespace {
+
+const Tplayer* PlayerAtThisMachine() {
+  if (Match().DemoPlaying) return Player(MatchFlow().FollowedPlayer);
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (const Tplayer* p = Player(slot); p != nullptr && p->remote == 0) return p;
+  return nullptr;
+}
+
+}  // namespace
+
+uint16_t LocalPlayerId() {
+  const Tplayer* p = PlayerAtThisMachine();
+  return p != nullptr ? p->dxid : 0;
+}
+
+uint8_t LocalPlayerTeam() {
+  const Tplayer* p = PlayerAtThisMachine();
+  return p != nullptr ? p->team : 2;
+}
+
 uint8_t CountRedPlayers() { return CountTeam(1); }
 uint8_t CountBluePlayers() { return CountTeam(0); }
 int16_t GetRedTeamScore() { return TeamScore(1); }
@@ -107,8 +107,8 @@ int16_t GetBlueTeamScore() { return TeamScore(0); }
 
 void ResetPlayers() {
   auto& s = Slots();
-  s.players.fill(Tplayer{});
-  s.occupied.fill(false);
+  for (auto& p : s.players) p = Tplayer{};
+  for (auto& o : s.occupied) o = false;
   // The registration counts run on, so no handle from before the reset
   // resolves to a player registered after it.
 }

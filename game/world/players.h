@@ -141,14 +141,38 @@ struct PlayerHandle {
   // anything else, null included, gives the empty handle.
   static PlayerHandle Of(const Tplayer* player);
   // The player, or null when none or when the slot no longer holds it.
-  Tplayer* Get() const;
+  inline Tplayer* Get() const;
   bool IsNone() const { return slot < 0; }
   void Clear() { *this = PlayerHandle{}; }
   bool operator==(const PlayerHandle&) const = default;
 };
 
+namespace players_detail {
+// The eight slots: fixed storage and an occupied flag per slot.
+struct PlayerSlots {
+  Tplayer players[kMaxPlayers]{};
+  bool occupied[kMaxPlayers]{};
+  uint32_t serial[kMaxPlayers]{};  // registrations made in each slot
+};
+inline PlayerSlots& Slots() {
+  static PlayerSlots slots;
+  return slots;
+}
+}  // namespace players_detail
+
 // The player in a slot 0..7, or null when the slot is empty (or out of range).
-Tplayer* Player(int slot);
+// Inline: every shot and object asks for the players each frame.
+inline Tplayer* Player(int slot) {
+  if (slot < 0 || slot >= kMaxPlayers) return nullptr;
+  auto& s = players_detail::Slots();
+  return s.occupied[slot] ? &s.players[slot] : nullptr;
+}
+
+inline Tplayer* PlayerHandle::Get() const {
+  Tplayer* p = Player(slot);
+  if (!p || p->dxid != dxid || players_detail::Slots().serial[slot] != serial) return nullptr;
+  return p;
+}
 // The slot of a registered player, or -1 when the pointer is not one of ours.
 int PlayerSlot(const Tplayer* player);
 
@@ -168,6 +192,12 @@ uint8_t CountBluePlayers();
 // total; 0 while the warm-up runs.
 int16_t GetRedTeamScore();
 int16_t GetBlueTeamScore();
+
+// The player at this machine: the first slot steered here (not remote), or
+// while a demo plays the player the view follows. Its id (0 when there is
+// none) and its team (2 when there is none).
+uint16_t LocalPlayerId();
+uint8_t LocalPlayerTeam();
 
 void ResetPlayers();  // tests: every slot empty and zeroed
 

@@ -6,6 +6,7 @@
 #include "common/game_math.h"
 #include "game/world/auto_switch.h"
 #include "game/world/combat.h"
+#include "game/world/item_pickup.h"
 #include "game/world/effects.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"

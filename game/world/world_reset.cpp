@@ -4,10 +4,13 @@
 #include "game/world/aim_input.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
+#include "game/world/ctf.h"
+#include "game/world/domination.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/map_search.h"
+#include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
@@ -25,6 +28,9 @@ void ResetWorld() {
   ResetConsolePrint();
   ResetMatchState();
   ResetMatchFlow();
+  ResetMatchEnd();
+  ResetCtf();
+  ResetDomination();
   ResetLoadedMap();
   ResetSpawns();
   ResetAimKeys();

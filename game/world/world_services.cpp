@@ -1,7 +1,5 @@
 #include "game/world/world_services.h"
 
-#include "game/world/pending_rules.h"
-
 namespace vrl {
 
 // The tables live for the whole run, so every entry is listed from the
@@ -14,7 +12,6 @@ WorldToNetTable to_net;
 WorldToDemoTable to_demo;
 WorldToMenuTable to_menu;
 WorldToBotTable to_bot;
-PendingWorldRulesTable pending_rules;
 }  // namespace
 
 WorldToSoundTable& WorldToSound() { return to_sound; }
@@ -30,8 +27,6 @@ WorldToDemoTable& WorldToDemo() { return to_demo; }
 WorldToMenuTable& WorldToMenu() { return to_menu; }
 
 WorldToBotTable& WorldToBot() { return to_bot; }
-
-PendingWorldRulesTable& PendingWorldRules() { return pending_rules; }
 
 void ConsoleExecute(const std::string& line) { WorldToConsole().Execute(line); }
 
@@ -49,7 +44,6 @@ void ResetWorldServices() {
   WorldToDemo() = WorldToDemoTable{};
   WorldToMenu() = WorldToMenuTable{};
   WorldToBot() = WorldToBotTable{};
-  PendingWorldRules() = PendingWorldRulesTable{};
 }
 
 }  // namespace vrl

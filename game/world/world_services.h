@@ -39,6 +39,14 @@ struct WorldToFrameTable {
   // One line added to the console window (standard output and the log).
   VRL_SERVICE(void(const std::string& line), ConsoleWindowLine);
   VRL_SERVICE(void(), HideStatsPage);  // the statistics page is taken down
+  // The end of a match raises the statistics page: ShowStats 1, its right
+  // panel's edge at the surface's width and its left panel's at 0.
+  VRL_SERVICE(void(), ShowStatsPage);
+  // The pick-up flash of a local player's status bar (1 the first local
+  // player, 2 the second).
+  VRL_SERVICE(void(int which), StartBarFlash);
+  // The flag animation frame 0..13 of the frame loop. [0]
+  VRL_SERVICE(uint8_t(), FlagAnimFrame, uint8_t{0});
   // The brick entrance effect: started after a map load, stopped when the
   // view is fitted to a surface wider than 640.
   VRL_SERVICE(void(), StartBrickEffect);
@@ -94,6 +102,11 @@ struct WorldToNetTable {
   VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToAll);
   VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToHost);
   VRL_SERVICE(void(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged), SendToPlayer);
+  // Server: to one address and port (a joining client); a message sent to
+  // all once more 1200 ms later.
+  VRL_SERVICE(void(const std::string& ip, uint16_t port, const uint8_t* msg, size_t len, bool acknowledged),
+              SendToAddress);
+  VRL_SERVICE(void(const uint8_t* msg, size_t len), ScheduleRebroadcast);
   // Server: MMP_ITEMRESPAWN [x, y] to all (acknowledged) and
   // MMP_POWERUPSOON [0, x, y] (plain).
   VRL_SERVICE(void(uint8_t x, uint8_t y), SendItemRespawn);
@@ -119,6 +132,8 @@ struct WorldToDemoTable {
   // DDEMO_ITEMRESPAWN [x, y, code] and DDEMO_POWERUPSOON [pixel x, pixel y].
   VRL_SERVICE(void(uint8_t x, uint8_t y, uint8_t code), WriteItemRespawn);
   VRL_SERVICE(void(uint16_t x, uint16_t y), WritePowerupSoon);
+  // Ends the recording (the match end's reason, or the quitting program's).
+  VRL_SERVICE(void(int reason), StopRecording);
 };
 WorldToDemoTable& WorldToDemo();
 
@@ -139,6 +154,10 @@ struct WorldToBotTable {
   VRL_SERVICE(void(const Tplayer& player), AddPlayer);  // a newly registered player
   // Victim id, attacker id or 0, damage.
   VRL_SERVICE(void(uint16_t victim, uint16_t attacker, int32_t damage), DamageReceived);
+  // DLL_EVENT_ItemTaken (cell column, row, brick code, taker) and
+  // DLL_EVENT_DroppableWeaponTaken (object, taker).
+  VRL_SERVICE(void(uint8_t column, uint8_t row, uint8_t code, uint16_t player), ItemTaken);
+  VRL_SERVICE(void(uint16_t object, uint16_t player), DroppableWeaponTaken);
   VRL_SERVICE(void(), BeginGame);
   VRL_SERVICE(void(), ResetGame);
 };

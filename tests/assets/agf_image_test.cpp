@@ -184,6 +184,37 @@ TEST(AgfImage, ColourKeyOnOneBitAlpha) {
   EXPECT_EQ(empty.SetColorKey(0), -3);
 }
 
+// Once the renderer has its copy, the texels may go: the picture keeps its
+// grid (and its generation, as nothing new was loaded) but holds no texels,
+// refuses a colour key it could no longer apply, and loads afresh after a
+// release of the whole image.
+TEST(AgfImage, ReleasedTexelsKeepTheGridAndRefuseAColourKey) {
+  std::vector<uint8_t> rec = vrltest::MakeAgfx(64, 32, 16, 16, 2);
+  vrl::TAGFImage img;
+  ASSERT_EQ(img.LoadFromAGF(rec.data(), rec.size(), vrl::FMT_A1R5G5B5), 0);
+  const uint32_t generation = img.Generation;
+  img.ReleaseTexels();
+  EXPECT_TRUE(img.Textures.empty());
+  EXPECT_EQ(img.TexelsReleased, 1);
+  EXPECT_EQ(img.Initialized, 1);
+  EXPECT_EQ(img.PatternCount, 16);
+  EXPECT_EQ(img.PatternWidth, 16);
+  EXPECT_EQ(img.TextureWidth, 64);
+  EXPECT_EQ(img.Generation, generation);
+  EXPECT_EQ(img.PatternTexel(3, 1, 1), 0u);
+  EXPECT_EQ(img.SetColorKey(0xFFFFFF), -3);
+  EXPECT_EQ(img.Generation, generation);
+  ASSERT_EQ(img.Finalize(), 0);
+  EXPECT_EQ(img.TexelsReleased, 0);
+  ASSERT_EQ(img.LoadFromAGF(rec.data(), rec.size(), vrl::FMT_A1R5G5B5), 0);
+  EXPECT_EQ(img.TexelsReleased, 0);
+  EXPECT_EQ(img.PatternTexel(5, 2, 3), vrl::ConvertTexel(vrl::FMT_A1R5G5B5, vrltest::TestPixel(16 + 2, 16 + 3)));
+  EXPECT_EQ(img.SetColorKey(0xFFFFFF), 0);
+  vrl::TAGFImage empty;
+  empty.ReleaseTexels();  // nothing loaded: nothing to release
+  EXPECT_EQ(empty.TexelsReleased, 0);
+}
+
 TEST(AgfImage, LoadFromFileAndStream) {
   vrltest::TempDir dir;
   std::vector<uint8_t> tga = vrl::EncodeTga(TestPicture(64, 16), 64, 16);

@@ -246,7 +246,6 @@ TEST(BaseDataMaps, ReadBackWithTheirFeatures) {
   struct Want {
     const char* file;
     int w, h;
-    uint8_t gametype;
     std::vector<uint8_t> codes;    // each must appear
     std::vector<uint8_t> objects;  // each object type must appear
     int dom_points;
@@ -256,12 +255,12 @@ TEST(BaseDataMaps, ReadBackWithTheirFeatures) {
   for (int c = 1; c <= 30; ++c) all_items.push_back(static_cast<uint8_t>(c));
   for (uint8_t c : {31, 32, 33, 34, 38, 39}) all_items.push_back(c);
   const Want wants[] = {
-      {"dm1.mapa", 20, 30, 0, {3, 5, 34, 22}, {}, 0, -1},
-      {"dm2.mapa", 60, 40, 0, all_items, {1, 2, 3, 4, 5, 6, 9, 10}, 0, -1},
-      {"ctf1.mapa", 50, 30, 3, {40, 41, 35, 36}, {}, 0, -1},
-      {"dom1.mapa", 44, 30, 7, {34, 35, 36}, {}, 3, -1},
-      {"rail1.mapa", 40, 30, 4, {34}, {}, 0, 0},
-      {"trix1.mapa", 64, 30, 0, {29, 30, 34}, {7}, 0, 1},
+      {"dm1.mapa", 20, 30, {3, 5, 34, 22}, {}, 0, -1},
+      {"dm2.mapa", 60, 40, all_items, {1, 2, 3, 4, 5, 6, 9, 10}, 0, -1},
+      {"ctf1.mapa", 50, 30, {40, 41, 35, 36}, {}, 0, -1},
+      {"dom1.mapa", 44, 30, {34, 35, 36}, {}, 3, -1},
+      {"rail1.mapa", 40, 30, {34}, {}, 0, 0},
+      {"trix1.mapa", 64, 30, {29, 30, 34}, {7}, 0, 1},
   };
   for (const Want& w : wants) {
     std::vector<uint8_t> bytes = vrltest::ReadBytes(BaseDir() + "/maps/" + w.file);
@@ -271,7 +270,8 @@ TEST(BaseDataMaps, ReadBackWithTheirFeatures) {
     ASSERT_TRUE(res.Ok()) << w.file << ": " << res.detail;
     EXPECT_EQ(m.header.width, w.w) << w.file;
     EXPECT_EQ(m.header.height, w.h) << w.file;
-    EXPECT_EQ(m.header.gametype, w.gametype) << w.file;
+    // Map files hold game type 0.
+    EXPECT_EQ(m.header.gametype, 0) << w.file;
     for (uint8_t c : w.codes)
       EXPECT_NE(std::find(m.grid.begin(), m.grid.end(), c), m.grid.end()) << w.file << " code " << int(c);
     EXPECT_EQ(std::count(m.grid.begin(), m.grid.end(), 42), w.dom_points) << w.file;

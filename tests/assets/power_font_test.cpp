@@ -114,10 +114,13 @@ TEST_F(PowerFontTest, Alignment) {
 
 TEST(PowerFont, DamagedFontsAreRefused) {
   vrltest::TempDir dir;
-  auto refused = [&](const std::vector<uint8_t>& bytes, const char* what) {
+  // Each refusal says why.
+  auto refused = [&](const std::vector<uint8_t>& bytes, const char* what, const std::string& why) {
     ASSERT_TRUE(WriteBytes(dir / "bad.fnt", bytes));
     vrl::TPowerFont f;
-    EXPECT_FALSE(f.LoadFromFile(dir / "bad.fnt", vrl::FMT_A8R8G8B8)) << what;
+    std::string reason;
+    EXPECT_FALSE(f.LoadFromFile(dir / "bad.fnt", vrl::FMT_A8R8G8B8, &reason)) << what;
+    EXPECT_EQ(reason, why) << what;
     EXPECT_EQ(f.Loaded, 0) << what;
     EXPECT_EQ(f.TextWidth("abc"), 0) << what;
   };
@@ -125,13 +128,23 @@ TEST(PowerFont, DamagedFontsAreRefused) {
   {
     vrl::VtdbWriter w(vrl::kVtdbSignature);
     w.AddRecord("font", vrltest::MakeAgfx(8, 8, 8, 8, 1));
-    refused(w.Build(), "signature");
+    refused(w.Build(), "signature", "not a font file (Invalid signature)");
   }
-  // No size data.
+  // No glyph picture, a damaged one, no size data.
+  {
+    vrl::VtdbWriter w(vrl::kAfnxSignature);
+    w.AddRecord("other", vrltest::MakeAgfx(8, 8, 8, 8, 1));
+    refused(w.Build(), "no font", "glyph picture unreadable (Record not found)");
+  }
+  {
+    vrl::VtdbWriter w(vrl::kAfnxSignature);
+    w.AddRecord("font", {'A', 'G', 'F', 'X', 1, 2});
+    refused(w.Build(), "damaged font", "glyph picture damaged");
+  }
   {
     vrl::VtdbWriter w(vrl::kAfnxSignature);
     w.AddRecord("font", vrltest::MakeAgfx(8, 8, 8, 8, 1));
-    refused(w.Build(), "no sizedata");
+    refused(w.Build(), "no sizedata", "glyph sizes unreadable (Record not found)");
   }
   // Counts that do not fit the record or a byte-coded text.
   for (int32_t count : {5, -1, 100000}) {
@@ -140,9 +153,17 @@ TEST(PowerFont, DamagedFontsAreRefused) {
     vrl::ByteWriter s;
     s.I32(count), s.I32(32), s.I32(0), s.I32(4), s.I32(8);  // one pair only
     w.AddRecord("sizedata", s.Data());
-    refused(w.Build(), "count");
+    refused(w.Build(), "count", "glyph sizes damaged");
   }
-  refused({}, "empty file");
+  // A file cut short.
+  {
+    vrl::VtdbWriter w(vrl::kAfnxSignature);
+    w.AddRecord("font", vrltest::MakeAgfx(8, 8, 8, 8, 1));
+    std::vector<uint8_t> cut = w.Build();
+    cut.resize(cut.size() / 2);
+    refused(cut, "cut short", "not a font file (Read error)");
+  }
+  refused({}, "empty file", "not a font file (Read error)");
   vrl::TPowerFont missing;
   EXPECT_FALSE(missing.LoadFromFile(dir / "none.fnt", vrl::FMT_A8R8G8B8));
 }

@@ -58,6 +58,47 @@ TEST(TextureTable, SlotsAndOrder) {
   EXPECT_EQ(vrl::FontFiles()[2].index, 1);  // Font2b is font index 1
 }
 
+// The records are decoded several at a time; every slot must end as a load
+// of its own record alone would leave it, pixel for pixel.
+TEST(TextureTable, EverySlotHoldsItsOwnRecord) {
+  vrltest::TempDir dir;
+  vrl::VtdbWriter w1, w2;
+  int n = 0;
+  for (const vrl::NamedSlot& s : vrl::NamedSlots()) {
+    const int k = ++n;  // a picture of its own per record: size and pixels
+    (s.archive == 1 ? w1 : w2)
+        .AddRecord(s.record, vrltest::MakeAgfx(8 + 4 * (k % 5), 4 + 2 * (k % 3), 0, 0, 1 + k % 2,
+                                               [k](int t, int x, int y) {
+                                                 return 0xFF000000u | static_cast<uint32_t>(k) << 16 |
+                                                        static_cast<uint32_t>(t * 64 + y) << 8 |
+                                                        static_cast<uint32_t>(x);
+                                               }));
+  }
+  ASSERT_TRUE(WriteBytes(dir / "graph.d", w1.Build()));
+  ASSERT_TRUE(WriteBytes(dir / "graph2.d", w2.Build()));
+  const vrl::TVTDb a1 = vrltest::ReaderFor(dir / "graph.d"), a2 = vrltest::ReaderFor(dir / "graph2.d");
+  vrl::GrafixSources src;
+  src.archive1 = &a1;
+  src.archive2 = &a2;
+  auto table = std::make_unique<vrl::TextureTable>();
+  vrl::LoadGrafix(*table, src);
+  auto check = [&](int slot, const char* record, int archive, int32_t format) {
+    vrl::TAGFImage alone;
+    const int32_t f = format == vrl::FMT_CLASS_OPAQUE  ? src.opaque_format
+                      : format == vrl::FMT_CLASS_ALPHA ? src.alpha_format
+                                                       : format;
+    ASSERT_EQ(alone.LoadFromArchive(archive == 1 ? a1 : a2, f, record), 0) << record;
+    const vrl::TAGFImage& got = table->Images[static_cast<size_t>(slot)];
+    EXPECT_EQ(got.Initialized, 1) << slot;
+    EXPECT_EQ(got.Format, alone.Format) << slot;
+    EXPECT_EQ(got.TextureWidth, alone.TextureWidth) << slot;
+    EXPECT_EQ(got.TextureHeight, alone.TextureHeight) << slot;
+    EXPECT_TRUE(got.Textures == alone.Textures) << slot << " " << record;
+  };
+  for (const vrl::NamedSlot& s : vrl::NamedSlots()) check(s.slot, s.record, s.archive, s.format);
+  check(vrl::kPuffSlot, "smoke32b", 1, vrl::FMT_CLASS_ALPHA);
+}
+
 TEST(TextureTable, CustomPicturesReplaceRecords) {
   MiniArchives m;
   vrltest::TempDir base, game;

@@ -259,6 +259,39 @@ TEST(Vtdb, Bzip2BombIsCapped) {
   EXPECT_FALSE(vrl::VtdbDecodeBlock(coded.data(), coded.size() / 2, vrl::kCodingBzip2, big.size(), dec));
 }
 
+// The declared decoded size is only a ceiling: a record that declares the
+// largest size but holds a few kilobytes reserves memory for what its
+// stream yields, whether the stream is whole or damaged.
+TEST(Vtdb, DeclaredSizeReservesOnlyWhatTheStreamYields) {
+  vrltest::TempDir dir;
+  const std::vector<uint8_t> small = Payload(4000, 3);
+  vrl::VtdbWriter w;
+  ASSERT_EQ(w.AddRecord("small", small, vrl::kCodingBzip2), 0);
+  std::vector<uint8_t> f = w.Build();
+  const size_t table = TableOffset(f), rec = GetU32(f, table + 36);
+  const auto declared = static_cast<uint32_t>(vrl::kVtdbMaxDecodedSize);
+  PatchU32(f, table + 48, declared);
+  PatchU32(f, rec + 48, declared);
+  ASSERT_TRUE(WriteBytes(dir / "s.d", f));
+  constexpr size_t kBound = 1u << 20;
+  std::vector<uint8_t> out;
+  ASSERT_EQ(ReaderFor(dir / "s.d").ReadRecordStr("small", out), vrl::VTDB_OK);
+  EXPECT_EQ(out, small);
+  EXPECT_LT(out.capacity(), kBound);
+
+  // The decoder alone, with the largest ceiling: a whole stream and a
+  // stream cut short.
+  std::vector<uint8_t> coded;
+  ASSERT_TRUE(vrl::VtdbEncodeBlock(small.data(), small.size(), vrl::kCodingBzip2, coded));
+  std::vector<uint8_t> whole, cut;
+  ASSERT_TRUE(vrl::VtdbDecodeBlock(coded.data(), coded.size(), vrl::kCodingBzip2, declared, whole));
+  EXPECT_EQ(whole, small);
+  EXPECT_LT(whole.capacity(), kBound);
+  EXPECT_FALSE(vrl::VtdbDecodeBlock(coded.data(), coded.size() / 2, vrl::kCodingBzip2, declared, cut));
+  EXPECT_TRUE(cut.empty());
+  EXPECT_LT(cut.capacity(), kBound);
+}
+
 // Every cut of a valid archive reads without a crash and refuses cleanly.
 TEST(Vtdb, TruncatedFilesAreRefused) {
   vrltest::TempDir dir;

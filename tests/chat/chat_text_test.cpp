@@ -250,3 +250,10 @@ TEST(ChatSettings, FoundUnderVrlHomeOrBesideTheProgram) {
 }
 
 }  // namespace
+
+TEST(ChatText, RoundPauseGrowsToAMinute) {
+  const struct {
+    int rounds, ms;
+  } cases[] = {{1, 1000}, {2, 2000}, {3, 4000}, {6, 32000}, {7, 60000}, {100, 60000}};
+  for (const auto& c : cases) EXPECT_EQ(vrl::chat::RoundPauseMs(c.rounds), c.ms) << c.rounds;
+}

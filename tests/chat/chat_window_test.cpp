@@ -162,7 +162,7 @@ TEST_F(ChatWindowTest, ConnectsJoinsAndTalksWithAnotherUser) {
   EXPECT_TRUE(form.NickEntries().isEmpty());
 }
 
-TEST_F(ChatWindowTest, MovesToTheNextServerOnRefusalOnceRound) {
+TEST_F(ChatWindowTest, MovesToTheNextServerOnRefusalAndKeepsRotating) {
   if (!StartServer()) GTEST_SKIP() << "ngircd is not available";
   const quint16 closed = vrltest::FreeLoopbackPort();
   Servers(Loopback(closed) + "," + Loopback(server_.Port()));
@@ -180,18 +180,35 @@ TEST_F(ChatWindowTest, MovesToTheNextServerOnRefusalOnceRound) {
   bob.Send("PRIVMSG #vrl :welcome back");
   ASSERT_TRUE(WaitChannel("<bob> welcome back")) << S(Channel());
 
-  // Every server refuses: one round, then it stops.
+  // Every server refuses: a line after each round, and the rounds go on
+  // after a pause while the window keeps answering.
   form_.reset();
   server_.Stop();
   Servers(Loopback(closed) + "," + Loopback(vrltest::FreeLoopbackPort()));
   TForm1& second = Open();
   second.Connect();
-  ASSERT_TRUE(WaitChannel("* Can't connect to server. No route to host.\n", 10000) ||
-              WaitFor([&] { return Channel().endsWith("* Can't connect to server. No route to host."); }, 10000));
-  WaitFor([] { return false; }, 1500);
+  ASSERT_TRUE(WaitChannel("* No server accepted the connection. Trying again in 1 s...", 10000)) << S(Channel());
   EXPECT_EQ(Channel().count("* Connecting to "), 2);
+  ASSERT_TRUE(WaitChannel("* No server accepted the connection. Trying again in 2 s...", 10000)) << S(Channel());
+  EXPECT_EQ(Channel().count("* Connecting to "), 4);
   EXPECT_FALSE(second.IrcClient().IsOpen());
 }
+
+// What the window keeps is bounded: the oldest lines of a tab and the
+// oldest typed lines go first.
+TEST_F(ChatWindowTest, TabTextAndInputHistoryAreBounded) {
+  TForm1& form = Open();
+  for (int i = 0; i < kMaxTabLines + 20; ++i) form.AddChatLine(kChannel, QStringLiteral("line %1").arg(i), Qt::black);
+  const QStringList lines = Channel().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_LE(lines.size(), kMaxTabLines);
+  EXPECT_FALSE(lines.contains(QStringLiteral("line 0")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("line %1").arg(kMaxTabLines + 19)));
+  for (int i = 0; i < kMaxInputHistory + 10; ++i) form.SubmitInput(QStringLiteral("typed %1").arg(i));
+  EXPECT_EQ(form.InputHistory.size(), kMaxInputHistory);
+  EXPECT_EQ(form.InputHistory.first(), QStringLiteral("typed %1").arg(kMaxInputHistory + 9));
+  EXPECT_FALSE(form.InputHistory.contains(QStringLiteral("typed 0")));
+}
+
 
 TEST_F(ChatWindowTest, RefusedNickAndServicesAreHandledSafely) {
   if (!StartServer()) GTEST_SKIP() << "ngircd is not available";

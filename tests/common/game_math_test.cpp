@@ -18,6 +18,38 @@ TEST(GameMath, RoundHalvesToEvenAndGuardsNonFinite) {
   EXPECT_EQ(Trunc32(std::numeric_limits<double>::infinity()), 0);
 }
 
+// Truncation and rounding at the edges of the integer range, where a
+// conversion can go wrong: the values next to the clamp, just beyond it,
+// the largest doubles and the signed zero side.
+TEST(GameMath, TruncAndRoundHoldAtTheEndsOfTheRange) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double v;
+    int64_t trunc, round;
+  } cases[] = {
+      {-0.5, 0, 0},
+      {0.49999999999999994, 0, 0},
+      {-2.999, -2, -3},
+      {4503599627370495.5, 4503599627370495, 4503599627370496},
+      {9.1e18, 9100000000000000000, 9100000000000000000},
+      {9.2e18, INT64_MAX, INT64_MAX},
+      {1e300, INT64_MAX, INT64_MAX},
+      {-9.1e18, -9100000000000000000, -9100000000000000000},
+      {-9.2e18, INT64_MIN, INT64_MIN},
+      {-inf, 0, 0},
+      {std::numeric_limits<double>::max(), INT64_MAX, INT64_MAX},
+      {std::numeric_limits<double>::lowest(), INT64_MIN, INT64_MIN},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Trunc(c.v), c.trunc) << c.v;
+    EXPECT_EQ(Round(c.v), c.round) << c.v;
+  }
+  EXPECT_EQ(Trunc32(3e9), INT32_MAX);
+  EXPECT_EQ(Trunc32(-3e9), INT32_MIN);
+  EXPECT_EQ(Trunc32(-2147483648.9), INT32_MIN);
+  EXPECT_EQ(Round32(-2147483648.4), INT32_MIN);
+}
+
 TEST(GameMath, RandomIsSeededAndInRange) {
   SetRandomSeed(42);
   int a[50];

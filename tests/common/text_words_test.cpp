@@ -43,3 +43,12 @@ TEST(TextWords, CleanNumberText) {
   EXPECT_EQ(CleanNumberText("abc"), "");
   EXPECT_EQ(CleanNumberText("-4.2"), "4.2");
 }
+
+TEST(TextWords, WordsUntilEmpty) {
+  const struct {
+    const char* text;
+    const char* words;
+  } cases[] = {{"", ""},           {"a", "a"},         {"a b c", "a b c"}, {"a  b", "a"},
+               {"a b ", "a b"},    {" a", ""},         {"ab\tc d", "ab\tc d"}};
+  for (const auto& c : cases) EXPECT_EQ(vrl::WordsUntilEmpty(c.text), c.words) << c.text;
+}

@@ -96,6 +96,34 @@ TEST_F(ConfigTest, WriteThenExecReproducesEverything) {
             std::vector<std::string>(written.begin() + 1, written.end()));
 }
 
+// Keys that start with a bind keep what the player made of them through a
+// written file read back into a start state, unbound ones included.
+TEST_F(ConfigTest, BindsOfTheStartStateRoundTrip) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"unbind f2", "bind f2 p2moveleft"},
+      {"bind f2 fire"},
+      {"unbind f1", "unbind f10", "bind f2 kill"},
+      {"unbindkeys"},
+      {"bind f2 1"},
+      {"unbind f2"},
+  };
+  for (const auto& lines : cases) {
+    vrl::ResetKeyBinds();
+    for (const auto& l : lines) vrl::ConsoleExecuteQuiet(l);
+    const vrl::KeyBindState before = vrl::Keys();
+    vrl::WriteConfig("binds");
+    vrl::ResetKeyBinds();
+    vrl::ExecConfig("binds", false);
+    const std::string what = lines.front() + (lines.size() > 1 ? " ..." : "");
+    for (int code = 0; code < vrl::kKeyCodeCount; ++code)
+      EXPECT_EQ(vrl::Keys().KeyBinds[code], before.KeyBinds[code]) << what << ", key " << code;
+    for (int slot = 0; slot < vrl::kActionKeyCount; ++slot)
+      EXPECT_EQ(vrl::Keys().ActionKeys[slot], before.ActionKeys[slot]) << what << ", action " << slot;
+  }
+  // The last case's key is visibly unbound after the round trip.
+  EXPECT_EQ(Say("bind f2"), Lines{"\"f2\" is unbinded"});
+}
+
 TEST_F(ConfigTest, FileIsSortedWithCrLfAndKeepsCaseWhereReadersDo) {
   ChangeManySettings();
   Say("writeconfig sorted");
@@ -227,6 +255,23 @@ TEST_F(ConfigTest, ExecFindsFilesAndSkipsItself) {
   const uint64_t before = vrl::ConsoleLinesPrinted();
   vrl::ExecConfig("missing", true);
   EXPECT_EQ(PrintedSince(before), Lines{"missing.cfg not found."});
+}
+
+// A file over the size limit is named as too large, typed or not, and
+// nothing of it runs; one at the limit runs.
+TEST_F(ConfigTest, AFileOverTheLimitIsCalledTooLarge) {
+  const std::string line = "fraglimit 7\n";
+  std::string at_limit = line + std::string(vrl::kMaxConfigFileSize - line.size(), '\n');
+  Write("big.cfg", at_limit + "\n");
+  Write("fits.cfg", at_limit);
+  const Lines refused = {"^1big.cfg not run: it is too large (more than 1 MB)."};
+  EXPECT_EQ(Say("exec big"), refused);
+  const uint64_t before = vrl::ConsoleLinesPrinted();
+  vrl::ExecConfig("big", true);
+  EXPECT_EQ(PrintedSince(before), refused);
+  EXPECT_EQ(vrl::Vars().fraglimit, 0);
+  EXPECT_EQ(Say("exec fits"), Lines{"execing fits.cfg"});
+  EXPECT_EQ(vrl::Vars().fraglimit, 7);
 }
 
 TEST_F(ConfigTest, GameDirectoryComesFirst) {

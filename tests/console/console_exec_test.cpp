@@ -1,6 +1,9 @@
 // Line execution: the working copy, echo, typed-line history, comments,
 // chat lines, the plug-in hand-off, the quiet flags, the handler table and
 // the general commands.
+#include "game/frame/frame_state.h"
+#include "game/world/match_start.h"
+#include "game/world/player_io.h"
 #include "tests/console/console_fixture.h"
 
 namespace vrltest {
@@ -285,23 +288,99 @@ TEST_F(ExecTest, QuitDisconnectsOutsideTheMenuThenCloses) {
   EXPECT_EQ(vrl::Frame().CloseRequested, 1);
 }
 
+TEST_F(ExecTest, HalfQuitSavesTheRecordingThenStopsTheFrames) {
+  static std::vector<std::string> order;
+  order.clear();
+  vrl::WorldToDemo().Recording = [] { return true; };
+  vrl::ConsoleToDemo().StopDemoRecording = [](int reason) {
+    order.push_back("stop " + std::to_string(reason) + (vrl::Frame().DXTimer.MayProcess ? " running" : " stopped"));
+  };
+  vrl::Frame().DXTimer.MayProcess = true;
+  Say("halfquit");
+  EXPECT_EQ(order, (std::vector<std::string>{"stop 4 running"}));
+  EXPECT_FALSE(vrl::Frame().DXTimer.MayProcess);
+  // Without a recording only the frames stop.
+  order.clear();
+  vrl::Frame().DXTimer.MayProcess = true;
+  vrl::WorldToDemo().Recording = [] { return false; };
+  Say("halfquit");
+  EXPECT_TRUE(order.empty());
+  EXPECT_FALSE(vrl::Frame().DXTimer.MayProcess);
+  vrl::ConsoleToDemo().StopDemoRecording = nullptr;
+  vrl::WorldToDemo().Recording = nullptr;
+}
+
+// The local-game group: taken in a local game only; in a network game the
+// words do nothing and print nothing.
+TEST_F(ExecTest, LocalGameWords) {
+  vrl::Match().netstatus = 0;
+  auto& fun = vrl::MatchFlow().FunModes;
+  EXPECT_EQ(Say("god"), Lines{"\"god\" is \"0\". Default is \"0\". Possible range is 0-1."});
+  EXPECT_EQ(Say("god 1"), Lines{"\"god\" is set to \"1\""});
+  EXPECT_EQ(fun.god, 1);
+  EXPECT_EQ(Say("god 2"), Lines{});
+  EXPECT_EQ(fun.god, 1);
+  EXPECT_EQ(Say("god 0"), Lines{"\"god\" is set to \"0\""});
+  EXPECT_EQ(fun.god, 0);
+  EXPECT_EQ(Say("alienblaster"), Lines{"aliens rewards you"});
+  EXPECT_EQ(Say("alienblaster"), Lines{});
+  EXPECT_EQ(fun.alienblaster, 0);
+  const struct {
+    const char* word;
+    uint8_t* flag;
+  } toggles[] = {{"starbloom", &fun.starbloom},     {"comeonlady", &fun.comeonlady}, {"lolgrenade", &fun.lolgrenade},
+                 {"bloodrain", &fun.bloodrain},     {"bloodmonitor", &fun.bloodmonitor},
+                 {"bloodpunk", &fun.bloodpunk},     {"magiclevel", &fun.magiclevel},
+                 {"drunkrocket", &fun.drunkrocket}, {"moon", &fun.moon},             {"starwars", &fun.starwars},
+                 {"psyhodelia", &vrl::Vars().psyhodelia}};
+  for (const auto& t : toggles) {
+    EXPECT_EQ(Say(t.word), Lines{}) << t.word;
+    EXPECT_EQ(*t.flag, 1) << t.word;
+    Say(t.word);
+    EXPECT_EQ(*t.flag, 0) << t.word;
+  }
+  EXPECT_EQ(Say("shit"), Lines{"lol"});
+  vrl::Match().netstatus = 1;
+  EXPECT_EQ(Say("god"), Lines{});
+  EXPECT_EQ(Say("god 1"), Lines{});
+  EXPECT_EQ(fun.god, 0);
+  Say("moon");
+  EXPECT_EQ(fun.moon, 0);
+  EXPECT_EQ(Say("shit"), Lines{"lol"});
+  vrl::Match().netstatus = 0;
+}
+
+// "echo" and "bind" take the words up to the first empty one; every line
+// is cut to one length, whichever road it came by.
+TEST_F(ExecTest, WordsUpToTheFirstEmptyOneAndOneLineCap) {
+  EXPECT_EQ(Say("echo a B  c"), Lines{"a B"});
+  EXPECT_EQ(Say("echo a \"q\" "), Lines{"a \"q\""});
+  Say("bind f EXEC My  Config");
+  EXPECT_EQ(vrl::Keys().KeyBinds['F'], "exec My");
+  const std::string word(vrl::kMaxConsoleLine, 'x');
+  const auto out = Say("echo " + word);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], word.substr(0, vrl::kMaxConsoleLine - 5));
+}
+
 TEST_F(ExecTest, HelpPicture) {
+  vrl::ResetFrameState();
   vrl::Frame().FrameTime = 1000;
   vrl::Frame().InMenu = 1;
   EXPECT_EQ(Say("help"), Lines{"Sorry, she isn't at workplace."});
-  EXPECT_EQ(vrl::Console().HelpShownUntil, 0u);
+  EXPECT_EQ(vrl::Frame().HelpShownUntil, 0u);
   vrl::Frame().InMenu = 0;
   EXPECT_EQ(Say("help"), Lines{});
-  EXPECT_EQ(vrl::Console().HelpShownUntil, 9000u);
-  EXPECT_FALSE(vrl::Console().HelpLines[0].empty());
-  const std::string first = vrl::Console().HelpLines[0];
+  EXPECT_EQ(vrl::Frame().HelpShownUntil, 9000u);
+  EXPECT_FALSE(vrl::Frame().HelpLines[0].empty());
+  const std::string first = vrl::Frame().HelpLines[0];
   vrl::Frame().FrameTime = 5000;
   Say("help");
-  EXPECT_EQ(vrl::Console().HelpShownUntil, 9000u);
-  EXPECT_EQ(vrl::Console().HelpLines[0], first);
+  EXPECT_EQ(vrl::Frame().HelpShownUntil, 9000u);
+  EXPECT_EQ(vrl::Frame().HelpLines[0], first);
   vrl::Frame().FrameTime = 9000;
   Say("help");
-  EXPECT_EQ(vrl::Console().HelpShownUntil, 17000u);
+  EXPECT_EQ(vrl::Frame().HelpShownUntil, 17000u);
 }
 
 TEST_F(ExecTest, AuthorizationWordIsASetting) {

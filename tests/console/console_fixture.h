@@ -37,6 +37,9 @@ class ConsoleTest : public ::testing::Test {
     vrl::ResetWorldServices();
     window_lines().clear();
     vrl::WorldToFrame().ConsoleWindowLine = [](const std::string& l) { window_lines().push_back(l); };
+    // Lines the world runs reach this console.
+    vrl::WorldToConsole().Execute = vrl::ConsoleExecuteLine;
+    vrl::WorldToConsole().ExecuteQuiet = vrl::ConsoleExecuteLineQuiet;
     vrl::ClearConsoleCommands();
     vrl::RegisterConsoleCommands();
     // The frame below the console: a game is shown, not the menu.

@@ -191,6 +191,19 @@ TEST_F(VarsTest, TableCoversEveryDocumentedVariable) {
   EXPECT_EQ(table, documented);
 }
 
+// The print line names the initial value as the default, except on rows
+// marked as printing another default on purpose.
+TEST_F(VarsTest, PrintedDefaultIsTheInitialValueUnlessMarked) {
+  for (const auto& row : vrl::VarTable()) {
+    SCOPED_TRACE(row.name);
+    const std::string& text = row.default_text;
+    int32_t printed = 0;
+    ASSERT_TRUE(vrl::ParseConsoleInt(text, &printed));
+    EXPECT_NE(row.tail.find("\"" + text + "\""), std::string::npos);
+    EXPECT_EQ(printed != vrl::VarValue(row), row.printed_differs);
+  }
+}
+
 TEST_F(VarsTest, EveryNumberPrintsAndSetsAsDocumented) {
   vrl::Match().netstatus = 0;
   for (const auto& s : kNumbers) {

@@ -118,7 +118,8 @@ TEST_F(CommandTest, RefusalsComeBeforeAnythingIsSentOrLoaded) {
     EXPECT_TRUE(MRec().sent_all.empty()) << c.line;
     EXPECT_EQ(vrl::MapInfo().MapFileName, "current") << c.line;
     EXPECT_EQ(vrl::Vars().gametype, 0) << c.line;
-    EXPECT_NE(vrl::Player(0), nullptr) << c.line;  // the game goes on
+    // The refused map cannot start a game: the one that ran is ended.
+    EXPECT_EQ(vrl::Player(0), nullptr) << c.line;
   }
 }
 

@@ -130,4 +130,45 @@ TEST(VrlConsoleLines, StandardInputGivesTheOutputOfTypedLines) {
   EXPECT_EQ(LinesAfterStartUp(from_stdin), LinesAfterStartUp(typed));
 }
 
+// A line from a configuration file is cut to the same length as a line on
+// standard input.
+TEST(VrlConsoleLines, EveryRoadCutsLinesAlike) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const std::string line = "echo " + std::string(5000, 'y');
+  std::ofstream(home + "/long.cfg") << line << "\n";
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, kHeadless, line + "\nexec long\nquit\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out.substr(0, 2000);
+  EXPECT_EQ(r.Count("console: " + std::string(4096 - 5, 'y')), 2);
+}
+
+// The debugging words of the console answer in a running game.
+TEST(VrlConsoleLines, DebuggingWordsAnswer) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm2"}, kHeadless,
+                                       "dee\nobjdump\nsobjdump\nsndrestart\nshit\nr\nquit\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  for (const char* line : {"console: M:dm2", "console: map objects:", "console: map special objects:",
+                           "console: ddd[0].objtype:=1;", "console: this command useless...", "console: lol",
+                           "console: client wh:640x480", "console: pd wh:640x480"})
+    EXPECT_TRUE(r.Has(line)) << line << "\n" << r.out;
+}
+
+// The console key pressed by the input script opens the console, and a
+// line typed there runs on Enter.
+TEST(VrlConsoleLines, TheConsoleKeyOpensTheConsoleHeadless) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const std::string script = dir / "input.txt";
+  std::ofstream(script) << "5 key down console\n6 key up console\n8 text echo typed\n10 key down enter\n"
+                           "11 key up enter\n";
+  auto env = kHeadless;
+  env["VRL_INPUT_SCRIPT"] = script;
+  env["VRL_QUIT_AFTER"] = "20";
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, env);
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_TRUE(r.Has("console: typed")) << r.out;
+}
+
 }  // namespace

@@ -54,6 +54,19 @@ struct CapturedRun {
   vrltest::Frame24 last;
   std::string last_bytes;
 };
+// The same with console lines run before the capture starts.
+CapturedRun PlayDm1WithLines(const std::string& lines) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const std::string script = WriteScript(dir, "input.txt", "# no input\n");
+  CapturedRun c;
+  c.run = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, MatchEnv(script, "soft", 50),
+                          lines + "cl_avimode 1\ncl_avidemo\n");
+  const std::string path = vrltest::LastCapture(home);
+  if (!path.empty() && vrltest::LoadBmp24(path, c.last)) c.last_bytes = vrltest::ReadFile(path);
+  return c;
+}
+
 CapturedRun PlayDm1(const std::string& script_text) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
@@ -142,6 +155,85 @@ TEST(VrlMatch, FixedCameraOnlyOnAOneScreenMap) {
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(r.Has(c.line)) << c.map << "\n" << r.out;
   }
+}
+
+// A team game opens the team choice: Down picks the red row, Enter joins
+// it, and the player then moves with his keys.
+TEST(VrlMatch, TeamChoiceByKeysThenThePlayerMoves) {
+  const std::string choose = "50 key down downarrow\n51 key up downarrow\n60 key down enter\n61 key up enter\n";
+  CapturedRun runs[2];
+  const std::string scripts[2] = {choose, choose + "70 key down rightarrow\n110 key up rightarrow\n"};
+  for (int i = 0; i < 2; ++i) {
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    runs[i].run = vrltest::RunVrl(dir, home, {"+nosound"}, MatchEnv(WriteScript(dir, "input.txt", scripts[i]), "soft", 120),
+                                  "map ctf1 ctf\ncl_avimode 1\ncl_avidemo\n");
+    ASSERT_EQ(runs[i].run.exit_code, 0) << runs[i].run.out;
+    EXPECT_TRUE(runs[i].run.Has("console: player joined RED team")) << runs[i].run.out;
+    const std::string path = vrltest::LastCapture(home);
+    ASSERT_TRUE(!path.empty() && vrltest::LoadBmp24(path, runs[i].last)) << runs[i].run.out;
+  }
+  const Columns moved = DifferingColumns(runs[0].last, runs[1].last);
+  EXPECT_LE(moved.first, moved.last) << "the move key changed nothing after the team was chosen";
+}
+
+// A map with its own brick palette draws its walls from it, also after the
+// textures were loaded again by a device restart. Without the background
+// picture, the walls are most of what is not black above the HUD.
+TEST(VrlMatch, AMapsOwnBrickPaletteDrawsItsWalls) {
+  for (const std::string restart : {"", "vid_restart\n"}) {
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "rail1"},
+                                         MatchEnv(WriteScript(dir, "input.txt", "# no input\n"), "soft", 20),
+                                         restart + "drawbackground 0\ncl_avimode 1\ncl_avidemo\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    vrltest::Frame24 last;
+    ASSERT_TRUE(vrltest::LoadBmp24(vrltest::LastCapture(home), last)) << r.out;
+    int lit = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < last.w; ++x) lit += last.At(x, y) != 0 ? 1 : 0;
+    EXPECT_GT(lit, 20000) << "walls missing (" << restart << ")";
+  }
+}
+
+// Every device rebuild loads the player's sprite sheets again: the picture
+// of the match below the message lines is the same as without the rebuild.
+TEST(VrlMatch, PlayerSpritesSurviveADeviceRebuild) {
+  const auto below_messages = [](const vrltest::Frame24& f) {
+    std::vector<uint32_t> rows(f.px.begin() + 64 * f.w, f.px.end());
+    return rows;
+  };
+  const CapturedRun plain = PlayDm1WithLines("");
+  ASSERT_EQ(plain.run.exit_code, 0) << plain.run.out;
+  ASSERT_EQ(plain.last.w, 640) << plain.run.out;
+  for (const std::string command : {"vid_restart", "r_mode 1"}) {
+    const CapturedRun rebuilt = PlayDm1WithLines(command + "\n");
+    ASSERT_EQ(rebuilt.run.exit_code, 0) << rebuilt.run.out;
+    ASSERT_EQ(rebuilt.last.w, 640) << command << rebuilt.run.out;
+    EXPECT_TRUE(below_messages(plain.last) == below_messages(rebuilt.last)) << command;
+  }
+}
+
+// "help" shows its picture over the match: the frame below the message
+// lines differs from the same run without it.
+TEST(VrlMatch, HelpShowsItsPicture) {
+  const CapturedRun plain = PlayDm1WithLines("");
+  const CapturedRun help = PlayDm1WithLines("help\n");
+  for (const CapturedRun* c : {&plain, &help}) {
+    ASSERT_EQ(c->run.exit_code, 0) << c->run.out;
+    ASSERT_EQ(c->last.w, 640) << c->run.out;
+  }
+  const Columns changed = DifferingColumns(plain.last, help.last);
+  ASSERT_LE(changed.first, changed.last) << "nothing drawn";
+  int rows_changed = 0;
+  for (int y = 64; y < plain.last.h; ++y)
+    for (int x = 0; x < plain.last.w; ++x)
+      if (plain.last.At(x, y) != help.last.At(x, y)) {
+        ++rows_changed;
+        break;
+      }
+  EXPECT_GT(rows_changed, 100);
 }
 
 }  // namespace

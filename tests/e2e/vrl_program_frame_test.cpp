@@ -19,7 +19,10 @@ TEST(ProgramFrame, ConsoleCoversTheRowsOfItsHeight) {
                                   {"VRL_QUIT_AFTER", "40"}},
                                  "cl_avimode 1\ncl_avidemo\ntoggleconsole\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  const std::string last = home + "/0039.bmp";
+  // Every second clock frame is captured; the last one is the picture of
+  // the final tick.
+  const std::string last = vrltest::LastCapture(home);
+  ASSERT_EQ(last, home + "/0019.bmp") << r.out;
   ASSERT_TRUE(std::filesystem::exists(last)) << r.out;
   vrltest::Frame24 bmp;
   ASSERT_TRUE(vrltest::LoadBmp24(last, bmp));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "run_program.h"
 
@@ -22,7 +23,7 @@ std::map<std::string, std::string> With(std::map<std::string, std::string> extra
 TEST(VrlStartup, StartsHeadlessAndQuitsFromStandardInput) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, kHeadless, "echo typed line\nquit\n");
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, kHeadless, "echo typed line\ngamma 12\nquit\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   // The start-up steps in their order.
   const std::vector<std::string> steps = {
@@ -49,6 +50,9 @@ TEST(VrlStartup, StartsHeadlessAndQuitsFromStandardInput) {
     ASSERT_LT(at, lines.size()) << "missing or out of order: " << step << "\n" << r.out;
   }
   EXPECT_NE(r.out.find("typed line"), std::string::npos) << r.out;
+  // The shipped settings leave the display gamma to the player.
+  EXPECT_FALSE(r.Has("console: No gamma control allowed.")) << r.out;
+  EXPECT_TRUE(r.Has("console: \"gamma\" is set to \"12\"")) << r.out;
   EXPECT_TRUE(std::filesystem::exists(home + "/vrlconfig.cfg"));
   const std::string log = vrltest::ReadFile(home + "/LOG.txt");
   EXPECT_NE(log.find("--- Fs_Video ---"), std::string::npos);
@@ -111,6 +115,49 @@ TEST(VrlStartup, SoftwareSurfaceRunsFrames) {
                                        {{"VRL_VIDEO", "soft"}, {"VRL_FIXED_CLOCK", "1"}, {"VRL_QUIT_AFTER", "20"}});
   ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_TRUE(r.Has("-- Direct3D8 closed --")) << r.out;
+}
+
+// "protected" keeps every configuration file unwritten, the one a player
+// asks for included, and reports none saved.
+TEST(VrlStartup, ProtectedWritesNoConfiguration) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  std::filesystem::remove(home + "/vrlconfig.cfg");
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "protected"}, kHeadless, "writeconfig mine\nquit\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(home + "/mine.cfg"));
+  EXPECT_FALSE(r.Has("console: mine.cfg saved.")) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(home + "/vrlconfig.cfg"));
+}
+
+// Model folders whose descriptions are all invalid leave the program
+// running on the fallback model; no model folder at all ends it, saying so
+// once.
+TEST(VrlStartup, ModelsThatCannotBeUsed) {
+  const auto fatal_lines = [](const ProgramRun& r) {
+    int n = 0;
+    for (const auto& l : r.Lines()) n += l.find("FATAL ERROR: no models found.") != std::string::npos ? 1 : 0;
+    return n;
+  };
+  {
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home + "/models"))
+      if (e.path().extension() == ".vmdl") std::ofstream(e.path()) << "[main]\nversion=1\n";
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, With({{"VRL_QUIT_AFTER", "10"}}));
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(fatal_lines(r), 0) << r.out;
+    EXPECT_TRUE(r.Has("console: invalid model+skin name.")) << r.out;
+    EXPECT_TRUE(r.Has("Player created: #0 player")) << r.out;
+  }
+  {
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    for (const auto& e : std::filesystem::directory_iterator(home + "/models")) std::filesystem::remove_all(e.path());
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, With({{"VRL_QUIT_AFTER", "10"}}));
+    EXPECT_NE(r.exit_code, 0) << r.out;
+    EXPECT_EQ(fatal_lines(r), 1) << r.out;
+  }
 }
 
 }  // namespace

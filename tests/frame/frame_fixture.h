@@ -10,6 +10,7 @@
 #include "game/world/game_vars.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
 
@@ -24,6 +25,7 @@ class FrameTest : public ::testing::Test {
     vrl::ResetConsoleWindow();
     vrl::ResetPlayers();
     vrl::ResetMatchState();
+    vrl::ResetPlayerIo();
     vrl::Vars() = vrl::GameVars{};
     vrl::MatchFlow() = vrl::MatchFlowState{};
     vrl::ResetWorldServices();

@@ -141,13 +141,11 @@ TEST_F(FrameLoop, MenuTickClearsPresentsAndAdvancesNoGame) {
 TEST_F(FrameLoop, GameFrameRunsItsStepsInOrder) {
   StartGraph(VideoBackend::Null);
   // The world and the HUD are drawn by the frame itself; the steps owned
-  // above it are recorded.
-  FrameToDemo().DemoFrame = [] { Order().push_back("demo"); };
+  // above it are recorded. The match clock runs between the demo step and
+  // the overlays.
+  FrameToDemo().DemoFrame = [] { Order().push_back("demo@" + std::to_string(MatchFlow().GameFrames)); };
   FrameToBot().BotFrame = [] { Order().push_back("bot"); };
-  FrameToNet().ServerDuties = [] { Order().push_back("server"); };
-  PendingFrameSteps().MatchClock = [] { Order().push_back("clock"); };
-  PendingFrameSteps().TimeLimit = [] { Order().push_back("timelimit"); };
-  PendingFrameSteps().DrawOverlays = [] { Order().push_back("overlays"); };
+  PendingFrameSteps().DrawOverlays = [] { Order().push_back("overlays@" + std::to_string(MatchFlow().GameFrames)); };
   FrameToConsole().DrawConsole = [] { Order().push_back("console"); };
   FrameToNet().SyncFrame = [] { Order().push_back("sync"); };
   FrameToNet().FlushQueue = [] { Order().push_back("flush"); };
@@ -158,8 +156,7 @@ TEST_F(FrameLoop, GameFrameRunsItsStepsInOrder) {
   Frame().PowerGraph.SetDrawOffset(5, 5);
   PrintState().input_guard_frames = 2;
   DXTimerTimer();
-  EXPECT_EQ(Order(), (std::vector<std::string>{"demo", "bot", "server", "clock", "timelimit", "overlays", "console",
-                                               "sync", "flush", "fade"}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"demo@0", "bot", "overlays@1", "console", "sync", "flush", "fade"}));
   const auto& c = Frame().PowerGraph.Counts();
   EXPECT_EQ(c.end_scenes, 1u);
   EXPECT_EQ(c.presents, 1u);
@@ -205,6 +202,7 @@ class Capture : public FrameLoop {
     Frame().InMenu = 0;
     Vars().fill_bgr = 0x204080;  // $BBGGRR: red 0x80, green 0x40, blue 0x20
     Vars().cl_avidemo = 1;
+    MatchFlow().GameFrames = 1;  // the next tick advances the clock to an even frame, which is captured
   }
   vrltest::TempDir dir;
 };
@@ -240,13 +238,23 @@ TEST_F(Capture, JpegIsValidAndPassesExistingNumbers) {
   EXPECT_NEAR(static_cast<int>(p & 0xFF), 0x20, 6);
 }
 
+// The capture reads the clock after the frame advanced it: 0 becomes 1
+// (not captured), 49 becomes 50 and 50 turns the second to 0 (both
+// captured), so 26 of every 51 frames are kept.
 TEST_F(Capture, OnlyEvenClockFramesAreCaptured) {
-  MatchFlow().GameFrames = 1;
+  MatchFlow().GameFrames = 0;
   DXTimerTimer();
   EXPECT_FALSE(FileExists(dir / "0000.jpg"));
-  MatchFlow().GameFrames = 50;
+  MatchFlow().GameFrames = 49;
   DXTimerTimer();
   EXPECT_TRUE(FileExists(dir / "0000.jpg"));
+  DXTimerTimer();
+  EXPECT_EQ(MatchFlow().GameFrames, 0);
+  EXPECT_TRUE(FileExists(dir / "0001.jpg"));
+  // The rest of the second: frames 1..49, of which 2, 4, ..., 48 are kept.
+  for (int i = 0; i < 49; ++i) DXTimerTimer();
+  EXPECT_EQ(MatchFlow().GameFrames, 49);
+  EXPECT_EQ(Frame().AviFrameCounter, 26u);
 }
 
 TEST_F(Capture, SaveFailureStopsCapturing) {

@@ -154,14 +154,14 @@ TEST_F(HotKeys, InGameMenuRows) {
   Frame().GameMenuRow = 1;
   Frame().KeyLockUntil = 0;
   Press(kKeyEnter);
-  EXPECT_EQ(Frame().TeamMenuShown, 1);
+  EXPECT_EQ(ControlFrame().TeamMenuShown, 1);
   EXPECT_EQ(Frame().GameMenuShown, 0);
   EXPECT_EQ(Frame().KeyLockUntil, 0u);
 }
 
 TEST_F(HotKeys, JoinChoiceOverlay) {
   Frame().FrameTime = 200;
-  Frame().TeamMenuShown = 1;
+  ControlFrame().TeamMenuShown = 1;
   Press(kKeyDown);
   EXPECT_EQ(Frame().GameMenuRow, 1);
   Press(kKeyEnter);

@@ -158,4 +158,13 @@ TEST_F(VideoCommands, FullScreenAndWindowSwitches) {
   EXPECT_EQ(LastPrinted(), "command works only at the windowed mode");
 }
 
+TEST_F(MainWindow, HalfQuitStopsTheFramesAndHidesTheWindow) {
+  Frame().DXTimer.MayProcess = true;
+  ASSERT_TRUE(Frame().PowerGraph.Visible());
+  HalfQuit();
+  EXPECT_FALSE(Frame().DXTimer.MayProcess);
+  EXPECT_FALSE(Frame().PowerGraph.Visible());
+  EXPECT_EQ(Frame().CloseRequested, 0);
+}
+
 }  // namespace

@@ -24,6 +24,7 @@ extern "C" void __lsan_enable();
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_loop.h"
 #include "game/platform/power_timer.h"
+#include "game/world/match_start.h"
 #include "tests/common/test_dir.h"
 
 namespace {
@@ -119,6 +120,7 @@ TEST_F(WindowBackend, OpensAtEachModeAndCapturesTheGameFrame) {
     Vars().cl_avimode = static_cast<uint8_t>(m.mode);
     Vars().fill_bgr = 0x306090;  // red 0x90, green 0x60, blue 0x30
     FrameToConsole().DrawConsole = [] { Frame().PowerGraph.FillRect(100, 50, 40, 30, 0xFFFFFFFFu, 0); };
+    MatchFlow().GameFrames = 1;  // the tick advances the clock to an even frame, which is captured
     DXTimerTimer();
 
     const std::string name = dir / (CaptureNumber(static_cast<uint32_t>(number++)) + (m.mode == 1 ? ".bmp" : ".jpg"));

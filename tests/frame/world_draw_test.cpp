@@ -1,6 +1,11 @@
 #include "game/frame/world_draw.h"
 
+#include <string>
+#include <vector>
+
+#include "game/world/map_loading.h"
 #include "tests/frame/screen_fixture.h"
+#include "tests/world/map_builder.h"
 
 using namespace vrl;
 
@@ -111,6 +116,35 @@ TEST_F(WorldDrawing, ItemsRespawnWithTheNullRendererAndOffScreen) {
   EXPECT_EQ(alphas.front(), 15);
   EXPECT_EQ(alphas[16], 255);
   EXPECT_EQ(alphas[17], 255);
+}
+
+// The cell pass draws the cells in view and visits the item cells of the
+// loaded map wherever they are; their respawns come in the order of a
+// pass over every cell, column by column and top to bottom, whichever of
+// them are on screen.
+std::vector<std::string> g_respawns;
+
+TEST_F(WorldDrawing, ItemsOfALoadedMapRespawnInCellOrderInAndOutOfView) {
+  StartGraph(VideoBackend::Null, 640, 480);
+  auto map = vrltest::TestMap::Boxed(100, 60);
+  const int items[][2] = {{5, 5}, {5, 50}, {8, 3}, {60, 2}, {60, 40}, {99 - 2, 58 - 1}, {3, 20}};
+  for (const auto& c : items) map.Code(c[0], c[1], BRICK_SHOTGUN);
+  const std::vector<uint8_t> bytes = map.Bytes();
+  ASSERT_TRUE(LoadMapFromBytes(bytes.data(), bytes.size(), "cells.mapa"));
+  WorldToDemo().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t) {
+    g_respawns.push_back(std::to_string(x) + "," + std::to_string(y));
+  };
+  g_respawns.clear();
+  for (const auto& c : items) Cell(c[0], c[1]).countdown = 2;
+  Camera().ViewOffsetX = -32 * 4;  // columns 4..24 and rows 0..31 in view
+  Camera().ViewOffsetY = 0;
+  DrawMapCells();
+  EXPECT_TRUE(g_respawns.empty());
+  DrawMapCells();
+  const std::vector<std::string> want = {"3,20", "5,5", "5,50", "8,3", "60,2", "60,40", "97,57"};
+  EXPECT_EQ(g_respawns, want);
+  for (const auto& c : items) EXPECT_EQ(Cell(c[0], c[1]).countdown, 0) << c[0] << "," << c[1];
+  WorldToDemo().WriteItemRespawn = nullptr;
 }
 
 TEST_F(WorldDrawing, JumpPadsAnimateOnlyInView) {

@@ -66,6 +66,27 @@ TEST(KeyCodes, NamesGiveCodes) {
   for (const auto& c : cases) EXPECT_EQ(KeyCodeFromName(c.name), c.code) << c.name;
 }
 
+// Every key the game reads has a name the input script accepts, the
+// hot keys' Escape, Pause and console key among them.
+TEST(KeyCodes, EveryKeyTheGameReadsHasAScriptName) {
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    const int code = VirtualKeyFromScancode(sc);
+    if (code == 0) continue;
+    const std::string name = ScriptKeyName(code);
+    EXPECT_FALSE(name.empty()) << "scancode " << sc << " code " << code;
+    EXPECT_EQ(ScriptKeyCode(name), code) << name;
+  }
+  std::vector<InputEvent> ev;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("1 key down Escape\n2 key up pause\n3 key down console\n4 key up num+\n", ev, error))
+      << error;
+  ASSERT_EQ(ev.size(), 4u);
+  EXPECT_EQ(ev[0].code, 27);
+  EXPECT_EQ(ev[1].code, 19);
+  EXPECT_EQ(ev[2].code, 192);
+  EXPECT_EQ(ev[3].code, 107);
+}
+
 TEST(InputScript, ParsesEveryForm) {
   const char* text =
       "# comment\n"
@@ -117,6 +138,33 @@ TEST(InputScript, RefusesBadLinesWhole) {
     EXPECT_TRUE(ev.empty()) << line;
     EXPECT_NE(err.find("line 2"), std::string::npos) << err;
   }
+}
+
+// Each typed character is one event; the cap on events holds while a text
+// line is read, so an overlong line is refused before it takes memory.
+TEST(InputScript, TextBeyondTheEventCapIsRefusedBeforeItIsTaken) {
+  const size_t max = vrl::kInputScriptMaxEvents;
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"0 text " + std::string(max, 'a') + "\n", true},
+      {"0 text " + std::string(max + 1, 'a') + "\n", false},
+      {"0 key down a\n1 text " + std::string(max - 1, 'b') + "\n", true},
+      {"0 key down a\n1 text " + std::string(max - 1, 'b') + "\n2 text cd\n", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<InputEvent> ev;
+    std::string err;
+    EXPECT_EQ(ParseInputScript(c.text, ev, err), c.ok) << c.text.size();
+    EXPECT_EQ(ev.size(), c.ok ? max : 0u);
+  }
+  std::vector<InputEvent> ev;
+  std::string err;
+  ASSERT_FALSE(ParseInputScript("0 key down a\n1 text " + std::string(max + 1, 'x'), ev, err));
+  EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+  EXPECT_LT(ev.capacity(), 1000u);
 }
 
 TEST(InputScript, PlaysEventsAtTheirTick) {

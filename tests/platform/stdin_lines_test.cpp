@@ -64,4 +64,37 @@ TEST_F(Pipe, OverlongLinesAreCutAndTheirRestDropped) {
   EXPECT_FALSE(in.Poll(line));
 }
 
+// The cut does not depend on how the reads happen to split a long line:
+// the whole line at once, or most of it before its end arrives.
+TEST_F(Pipe, OverlongLinesAreCutAloneOrSplitAcrossReads) {
+  const size_t max = StdinLines::kMaxLine;
+  const std::string cut(max, 'x');
+  struct Case {
+    std::string first, second, want;
+  };
+  const Case cases[] = {
+      {std::string(max - 96, 'x'), std::string(1000, 'x') + "\nok\n", cut},
+      {std::string(max - 1, 'x'), "x\r\nok\n", cut},
+      {"", std::string(max, 'x') + "\r\nok\n", cut},
+      {std::string(max - 2, 'x'), "x\r\nok\n", std::string(max - 1, 'x')},
+  };
+  for (const Case& c : cases) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    StdinLines in(fds[0]);
+    std::string line;
+    ASSERT_EQ(write(fds[1], c.first.data(), c.first.size()), static_cast<ssize_t>(c.first.size()));
+    EXPECT_FALSE(in.Poll(line));
+    ASSERT_EQ(write(fds[1], c.second.data(), c.second.size()), static_cast<ssize_t>(c.second.size()));
+    ASSERT_TRUE(in.Poll(line));
+    EXPECT_EQ(line.size(), c.want.size());
+    EXPECT_EQ(line, c.want);
+    ASSERT_TRUE(in.Poll(line));
+    EXPECT_EQ(line, "ok");
+    EXPECT_FALSE(in.Poll(line));
+    close(fds[0]);
+    close(fds[1]);
+  }
+}
+
 }  // namespace

@@ -137,9 +137,10 @@ TEST_F(ModelScanTest, InvalidDescriptionsReportedAndSkipped) {
   }
 }
 
-TEST_F(ModelScanTest, NoUsableModelIsFatal) {
-  // No models folder; an empty one; a folder with no description; only
-  // invalid descriptions. None leaves an entry behind.
+TEST_F(ModelScanTest, NoModelFolderIsFatalInvalidOnesLeaveAnEmptyTable) {
+  // No models folder and a models folder without a model folder are fatal;
+  // model folders with only invalid descriptions leave an empty table, and
+  // the start-up goes on with its fallback model.
   EXPECT_FALSE(vrl::LoadModels());
   EXPECT_TRUE(WindowLine("FATAL ERROR: no models found."));
   std::filesystem::create_directories(dir_ / "models");
@@ -152,9 +153,9 @@ TEST_F(ModelScanTest, NoUsableModelIsFatal) {
   WriteModel("old", "default", {{"version", "1"}});
   WriteModel("broken", "default", {}, {"walk.tga"});
   WindowLines().clear();
-  EXPECT_FALSE(vrl::LoadModels());
+  EXPECT_TRUE(vrl::LoadModels());
   EXPECT_TRUE(WindowLine("0 models processed."));
-  EXPECT_TRUE(WindowLine("FATAL ERROR: no models found."));
+  EXPECT_FALSE(WindowLine("FATAL ERROR: no models found."));
   EXPECT_EQ(vrl::ModelTable().ModelCount, 0);
   // Assigning from the empty table is refused without touching the player.
   vrl::Tplayer p;

@@ -17,7 +17,6 @@
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
-#include "game/world/pending_rules.h"
 #include "game/world/players.h"
 #include "game/world/world_reset.h"
 #include "game/world/world_services.h"
@@ -111,10 +110,9 @@ class CombatTest : public ::testing::Test {
     vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) { Rec().to_host.push_back({m[0], {m, m + n}, ack}); };
     vrl::WorldToDemo().Recording = [] { return Rec().recording; };
     vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) { Rec().records.push_back({kind, {b, b + n}}); };
-    vrl::PendingWorldRules().EndMatch = [](uint8_t reason) {
-      Rec().end_reasons.push_back(reason);
-      vrl::MatchFlow().MatchOver = 1;
-    };
+    // The match end is the real one; its last step ends the recording with
+    // the reason, which is where the tests read it.
+    vrl::WorldToDemo().StopRecording = [](int reason) { Rec().end_reasons.push_back(static_cast<uint8_t>(reason)); };
     vrl::Vars().r_fx_smoke = 0;
     vrl::Vars().corpsetime = 10;
     BuildMap(20, 15);
@@ -175,6 +173,13 @@ class CombatTest : public ::testing::Test {
 
   static std::string LastLine() {
     return vrl::ConsoleHistorySize() ? vrl::ConsoleHistoryLine(0) : std::string();
+  }
+  // Whether the line was printed at all (the match end prints its report
+  // after the line that ended it).
+  static bool Printed(const std::string& line) {
+    for (size_t i = 0; i < vrl::ConsoleHistorySize(); ++i)
+      if (vrl::ConsoleHistoryLine(i) == line) return true;
+    return false;
   }
 };
 

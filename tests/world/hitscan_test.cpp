@@ -208,26 +208,52 @@ TEST_F(HitscanTest, TracesFromAnyOriginOrAngleEnd) {
 }
 
 TEST_F(HitscanTest, ShootablesAreDecidedOnlyByLocalGameAndServer) {
-  static int presses;
-  presses = 0;
-  vrl::PendingWorldRules().ShootButton = [](int, int) {
-    ++presses;
-    return false;
+  // A shootable button and a door trigger on the trace's way, and the door
+  // the trigger opens.
+  auto& so = vrl::SpecialObjs();
+  so.NoSpecialObjects = 0;
+  so.SpecialObjectMax = 2;
+  vrl::TSpecialObject& button = so.SpecialObjects[0];
+  vrl::TSpecialObject& trigger = so.SpecialObjects[1];
+  vrl::TSpecialObject& door = so.SpecialObjects[2];
+  auto reset = [&] {
+    button = vrl::TSpecialObject{};
+    button.active = 1;
+    button.objtype = vrl::SOBJ_BUTTON;
+    button.x = 17;
+    button.y = 6;
+    button.wait = 50;
+    button.aux = 1;  // shootable
+    trigger = vrl::TSpecialObject{};
+    trigger.active = 1;
+    trigger.objtype = vrl::SOBJ_DOORTRIGGER;
+    trigger.x = 18;
+    trigger.y = 6;
+    trigger.lenght = 1;
+    trigger.target = 7;
+    door = vrl::TSpecialObject{};
+    door.active = 1;
+    door.objtype = vrl::SOBJ_DOOR;
+    door.x = 5;
+    door.y = 10;
+    door.lenght = 1;
+    door.targetname = 7;
+    door.target = 1;  // closed
+    door.wait = 100;
   };
-  vrl::PendingWorldRules().ShootDoorTrigger = [](int, int) {
-    ++presses;
-    return false;
-  };
-  vrl::TraceShotThink(Trace("machine", nullptr, 550, 100, 90));
-  EXPECT_GT(presses, 0);
-  presses = 0;
-  vrl::Match().netstatus = 2;
-  vrl::TraceShotThink(Trace("machine", nullptr, 550, 100, 90));
-  EXPECT_EQ(presses, 0);
-  vrl::Match().netstatus = 0;
-  vrl::Match().DemoPlaying = 1;
-  vrl::TraceShotThink(Trace("machine", nullptr, 550, 100, 90));
-  EXPECT_EQ(presses, 0);
+  const struct {
+    uint16_t role;
+    uint8_t playing;
+    bool decides;
+  } cases[] = {{0, 0, true}, {1, 0, true}, {2, 0, false}, {0, 1, false}};
+  for (const auto& c : cases) {
+    reset();
+    vrl::Match().netstatus = c.role;
+    vrl::Match().DemoPlaying = c.playing;
+    vrl::TraceShotThink(Trace("machine", nullptr, 550, 100, 90));
+    EXPECT_EQ(button.targetname, c.decides ? 1 : 0) << c.role;  // pressed
+    EXPECT_EQ(door.target, c.decides ? 0 : 1) << c.role;        // opened
+  }
 }
 
 TEST_F(HitscanTest, CopiesAndPlaybackNeverDamage) {

@@ -152,7 +152,7 @@ TEST_F(MapTest, SpecialObjectsTakeTheirTypeWords) {
   EXPECT_EQ(s[2].target, 0);  // orientation 2: open
   EXPECT_EQ(s[3].objtype, SOBJ_AREA_PAIN);
   EXPECT_EQ(s[3].lenght, 50);  // activetime
-  EXPECT_EQ(s[3].wait, 50);    // word 10 := activetime
+  EXPECT_EQ(s[3].wait, 50);    // word 10 holds the active time
   EXPECT_EQ(s[3].dir, 10);
   EXPECT_EQ(s[3].targetname, 3);
   EXPECT_EQ(s[4].objtype, SOBJ_DOORTRIGGER);

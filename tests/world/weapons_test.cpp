@@ -339,9 +339,10 @@ TEST_F(WeaponsTest, EmptyWeaponClicksThenSwitches) {
   const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_PLAYERSOUND);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->data[1], 4);
-  vrl::FireWeapon(p);  // still held: switch
+  EXPECT_EQ(p.weaponchange, 0);
+  vrl::FireWeapon(p);  // still held: switch to the best weapon that cannot hurt its owner
   EXPECT_EQ(p.weaponchange, 10);
-  EXPECT_EQ(p.nextweapon, vrl::WPN_PLASMA);  // the best weapon that cannot hurt its owner
+  EXPECT_EQ(p.nextweapon, vrl::WPN_PLASMA);
   EXPECT_EQ(p.refire, 20);
   EXPECT_EQ(vrl::ControlFrame().WeaponBarTime1, vrl::Vars().weapbartime);
   EXPECT_EQ(CountSound(vrl::combat_snd::NOAMMO), 1);
@@ -349,8 +350,10 @@ TEST_F(WeaponsTest, EmptyWeaponClicksThenSwitches) {
   vrl::Vars().weaponswitch_on_end = 0;
   p.refire = 0;
   p.weaponchange = 0;
+  p.nextweapon = 4;
   vrl::FireWeapon(p);
   EXPECT_EQ(p.weaponchange, 0);
+  EXPECT_EQ(p.nextweapon, 4);
   EXPECT_EQ(p.refire, 0);
 }
 

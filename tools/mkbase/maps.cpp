@@ -26,12 +26,14 @@ constexpr uint8_t kGrate = 190;    // see-through grate (bricks_t2)
 
 class MapBuilder {
  public:
-  MapBuilder(int w, int h, const std::string& title, uint8_t gametype, uint8_t background) {
+  MapBuilder(int w, int h, const std::string& title, uint8_t background) {
     m_.header.width = static_cast<uint8_t>(w);
     m_.header.height = static_cast<uint8_t>(h);
     m_.header.title = title;
     m_.header.author = "Vorlane team";
-    m_.header.gametype = gametype;
+    // Map files hold game type 0: the game type is chosen when the map is
+    // started, not by the file.
+    m_.header.gametype = 0;
     m_.header.background = background;
     m_.grid.assign(static_cast<size_t>(w) * h, 0);
     Frame();
@@ -112,7 +114,7 @@ class MapBuilder {
 
 // One screen: 20 x 30 cells, 640 x 480 pixels.
 std::vector<uint8_t> Duel() {
-  MapBuilder b(20, 30, "Foundry Duel", 0, 4);
+  MapBuilder b(20, 30, "Foundry Duel", 4);
   b.Platform(1, 5, 24, kPlatform, true);
   b.Platform(7, 12, 20, kStone);
   b.Platform(1, 4, 16, kPlatform, true);
@@ -140,7 +142,7 @@ std::vector<uint8_t> Duel() {
 // jump pads, a teleport, a door opened by a button and by a trigger area,
 // a door trigger, a push area, a pain area and a water illusion.
 std::vector<uint8_t> Arena() {
-  MapBuilder b(60, 40, "Crucible", 0, 6);
+  MapBuilder b(60, 40, "Crucible", 6);
   // Ground with a lava pool, a water pool and a death pit.
   b.Box(1, 36, 58, 38, kStone);
   b.Box(10, 36, 17, 37, vrl::BRICK_LAVA);
@@ -212,7 +214,7 @@ std::vector<uint8_t> Arena() {
 
 // Capture The Flag: blue base on the left (code 40), red on the right (41).
 std::vector<uint8_t> Ctf() {
-  MapBuilder b(50, 30, "Twin Forts", 3, 2);
+  MapBuilder b(50, 30, "Twin Forts", 2);
   b.Box(1, 26, 48, 28, kStone);
   b.Platform(1, 10, 20, kPlatform, true);
   b.Platform(14, 20, 15, kTech, true);
@@ -243,7 +245,7 @@ std::vector<uint8_t> Ctf() {
 
 // Domination: three points (code 42).
 std::vector<uint8_t> Dom() {
-  MapBuilder b(44, 30, "Three Towers", 7, 5);
+  MapBuilder b(44, 30, "Three Towers", 5);
   b.Box(1, 26, 42, 28, kStone);
   b.Platform(2, 9, 19, kPlatform, true);
   b.Platform(17, 26, 14, kTech);
@@ -263,7 +265,7 @@ std::vector<uint8_t> Dom() {
 
 // Rail Arena: open spaces and long sight lines; its own palette (opaque).
 std::vector<uint8_t> Rail() {
-  MapBuilder b(40, 30, "Long Sights", 4, 3);
+  MapBuilder b(40, 30, "Long Sights", 3);
   b.Box(1, 27, 38, 28, kStone);
   for (int i = 0; i < 4; ++i) b.Platform(3 + i * 2, 12 + i * 2, 22 - i * 5, kPlatform, true);
   b.Platform(17, 22, 6, kTech);
@@ -277,7 +279,7 @@ std::vector<uint8_t> Rail() {
 // Trick arena: a route of jumps with trix launchers to the finish area;
 // its own palette with a see-through colour.
 std::vector<uint8_t> Trix() {
-  MapBuilder b(64, 30, "Skyline Run", 0, 8);
+  MapBuilder b(64, 30, "Skyline Run", 8);
   b.Box(1, 27, 62, 28, vrl::BRICK_DEATH_AREA);
   b.Box(1, 25, 6, 26, kPlatform);
   b.Item(3, 24, vrl::BRICK_RESPAWN);

@@ -76,7 +76,7 @@ bool WriteBase(const std::string& dir) {
   ok &= PutText(dir, "music/mp3list.dat", mp3list);
   ok &= Put(dir, "music/vorlane.mid", BuildMidi());
   ok &= PutText(dir, "vrlsetup.ini",
-                "[video]\r\nfullscreen=0\r\nr_mode=1\r\nnogamma=1\r\n\r\n[sound]\r\nsoundtype=1\r\n");
+                "[video]\r\nfullscreen=0\r\nr_mode=1\r\nnogamma=0\r\n\r\n[sound]\r\nsoundtype=1\r\n");
   std::error_code ec;
   std::filesystem::create_directories(dir + "/demos", ec);
   std::filesystem::create_directories(dir + "/custom", ec);

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release, runs every one of them and prints one
+# table: benchmark, median of the repetitions, budget, ratio (median over
+# budget; "over" marks a figure beyond its budget). The median is wall-clock
+# time; the cpu column beside it is the benchmark thread's processor time,
+# which tells how much of a figure a busy machine added.
+#
+#   bench/run.sh [REPETITIONS] [FILTER]
+#
+# BUILD_DIR (default build-rel beside this folder) and JOBS (default 4)
+# choose where and how wide it builds; SKIP_BUILD=1 runs what BUILD_DIR
+# holds as it is (an earlier build kept for comparison); VRL_HOME picks
+# other base data.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+src="$(dirname "$here")"
+build="${BUILD_DIR:-$src/build-rel}"
+reps="${1:-5}"
+filter="${2:-.}"
+
+if [ "${SKIP_BUILD:-0}" != 1 ]; then
+  launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVRL_BENCH=ON -DVRL_TESTS=OFF \
+    "${launcher[@]}" >/dev/null
+  ninja -C "$build" -j "${JOBS:-4}" >/dev/null
+fi
+
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+for exe in "$build"/bench/*_bench; do
+  name="$(basename "$exe")"
+  "$exe" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
+    --benchmark_report_aggregates_only=true --benchmark_out="$out/$name.json" \
+    --benchmark_out_format=json >/dev/null 2>"$out/$name.err" || {
+    echo "$name failed:" >&2
+    cat "$out/$name.err" >&2
+  }
+done
+
+echo "# $(date -u '+%Y-%m-%d %H:%M:%S UTC') $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $reps repetitions"
+python3 - "$out" <<'PY'
+import glob, json, sys
+
+rows = []
+for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
+    try:
+        data = json.load(open(path))
+    except ValueError:
+        continue
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        if b.get("error_occurred"):
+            rows.append((b["run_name"], "skipped", "", "", "", ""))
+            continue
+        cpu = "-"
+        if "figure" in b:
+            figure, unit = b["figure"], b.get("label", "")
+        else:
+            figure, unit = b["real_time"], b.get("time_unit", "ns")
+            if "cpu_ms" in b:
+                cpu = "%.3f" % b["cpu_ms"]
+            elif "manual_time" not in b["run_name"]:
+                cpu = "%.3f" % b["cpu_time"]
+        budget = b.get("budget", 0)
+        ratio = figure / budget if budget else None
+        rows.append((b["run_name"], "%.3f %s" % (figure, unit) if unit else "%.3f" % figure, cpu,
+                     "%g" % budget if budget else "-",
+                     "%.2f" % ratio if ratio is not None else "-",
+                     "over" if ratio is not None and ratio > 1 else ""))
+
+width = max([len(r[0]) for r in rows] + [9])
+print("%-*s %16s %10s %8s %7s" % (width, "benchmark", "median", "cpu", "budget", "ratio"))
+for name, median, cpu, budget, ratio, flag in rows:
+    print("%-*s %16s %10s %8s %7s %s" % (width, name, median, cpu, budget, ratio, flag))
+PY

@@ -1,0 +1,14 @@
+// Whole-file reading that tells why nothing was read, for callers that
+// report it (ReadWholeFile in file_paths.h only says whether it worked).
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace vrl {
+
+// No such file, more than max_size bytes (nothing beyond the limit is
+// read), or a read error; on any of them `out` is left empty.
+enum class ReadStatus { kOk, kMissing, kTooLarge, kFailed };
+ReadStatus ReadWholeFileStatus(const std::string& path, std::string& out, size_t max_size);
+
+}  // namespace vrl

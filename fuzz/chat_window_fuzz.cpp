@@ -1,0 +1,74 @@
+// The chat window's handling of server lines after the IRC component has
+// classified them: the bytes arrive as if from the server, and the window's
+// handlers (tabs, nick list, topic, kicks, renames, CTCP, notices) run on an
+// off-screen display. Nothing is sent (there is no connection) and nothing
+// is written. Tabs other than the channel's are closed between inputs, and
+// the window is made afresh now and then so that its state stays small.
+#include <QApplication>
+#include <QByteArray>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "chat/window/chat_form.h"
+#include "fuzz/fuzz_seeds.h"
+
+// The font configuration library keeps allocations for the life of the
+// process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "chat_window_fuzz";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The settings are looked for beside the program, where there are none.
+    std::error_code ec;
+    const auto dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+    qputenv("VRL_HOME", QByteArray::fromStdString(dir));
+    qputenv("VRLCHAT_SERVERS", "127.0.0.1:1");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+}  // namespace
+
+extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
+  const char* texts[] = {
+      ":irc.test 001 me :Welcome\r\n:irc.test 005 me PREFIX=(ov)@+ CHANMODES=b,k,l,imnst :ok\r\n"
+      ":irc.test 332 me #vrl :the topic\r\n:irc.test 353 me = #vrl :me @op +voice plain\r\n"
+      ":irc.test 366 me #vrl :End\r\n",
+      ":bob!b@h PRIVMSG #vrl :\x03" "04hello\x02 all\r\n:bob!b@h PRIVMSG me :private words\r\n"
+      ":bob!b@h PRIVMSG #vrl :\x01" "ACTION waves\x01\r\n:bob!b@h NOTICE me :note\r\n",
+      ":a!u@h JOIN #vrl\r\n:a!u@h NICK :b\r\n:b!u@h MODE #vrl +ov b b\r\n:b!u@h PART #vrl :bye\r\n"
+      ":c!u@h QUIT :gone\r\n",
+      ":op!o@h KICK #vrl me :out\r\n:irc.test 433 * me :in use\r\n:irc.test 999 me :odd\r\n"
+      ":bob!b@h TOPIC #vrl :new topic\r\nPING :irc.test\r\n",
+      ":NickServ!s@services.test NOTICE me :identify\r\n:bob!b@h PRIVMSG me :\x01VERSION\x01\r\n",
+  };
+  for (const char* t : texts) seeds.emplace_back(t, t + std::strlen(t));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  App();
+  static std::unique_ptr<vrl::chat::TForm1> form;
+  static int uses = 0;
+  if (!form || ++uses % 500 == 0) {
+    form.reset();
+    form = std::make_unique<vrl::chat::TForm1>();
+  }
+  QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  bytes.append("\r\n");  // no part of a line is kept for the next input
+  form->IrcClient().ProcessReceived(bytes);
+  for (int i = static_cast<int>(form->TabCaptions().size()) - 1; i > 0; --i) form->CloseTab(i);
+  if (vrl::chat::TUser* channel = form->FindTab(vrl::chat::kChannel)) channel->Clear();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return 0;
+}

@@ -1,0 +1,64 @@
+// The map rotation list (sv_maplistfile): the bytes are the list file, read
+// by the game's own loader from a file held in memory, then maps are drawn
+// from it until the rotation stops. Every map drawn is a line of the list
+// that may be drawn, and each draw takes it off the list until the list is
+// read again.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_seeds.h"
+#include "fuzz/memory_file.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_search.h"
+#include "game/world/match_start.h"
+#include "game/world/world_services.h"
+
+namespace {
+std::vector<std::string>& Picked() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+}  // namespace
+
+extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
+  auto add = [&](const std::string& text) { seeds.emplace_back(text.begin(), text.end()); };
+  add("dm1\r\ndm2\r\nctf1 ctf\r\n");
+  add("dm1\n\n/stop\nrestart\ndm2");
+  add(std::string(300, '\n') + "late\n");
+  add("x");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The list file is a bare name in the folder of this process's open files.
+  static vrlfuzz::MemoryFile file(900);
+  file.Set(data, size);
+  vrl::ResetMatchFlow();
+  vrl::ResetConsolePrint();
+  vrl::Vars().sv_mapcycle = 1;
+  vrl::Vars().sv_maplistfile = "900";
+  vrl::MapSearch().BaseDir = "/proc/self/fd";
+  vrl::MapSearch().GameDir.clear();
+  vrl::WorldToConsole().ExecuteQuiet = [](const std::string& line) { Picked().push_back(line); };
+  Picked().clear();
+
+  if (!vrl::LoadMapList()) std::abort();
+  // An exhausted rotation reads the file again.
+  const std::vector<std::string> whole = vrl::MatchFlow().MapList;
+  std::vector<std::string> list = whole;
+  for (int draw = 0; draw < 12; ++draw) {
+    if (list.empty()) list = whole;
+    if (!vrl::PickRandomMap()) break;
+    if (Picked().empty()) std::abort();
+    const std::string map = Picked().back().substr(4);
+    if (Picked().back().rfind("map ", 0) != 0 || map.empty() || map[0] == '/' || map == "restart") std::abort();
+    const auto it = std::find(list.begin(), list.end(), map);
+    if (it == list.end() || it - list.begin() > 255) std::abort();
+    list.erase(it);
+    if (vrl::MatchFlow().MapList.size() != list.size()) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,84 @@
+// Lines on standard input: the bytes (after the first, which picks how the
+// input is split into writes) reach a line reader through a pipe, a piece at
+// a time, then the writer closes. The lines must be the same however the
+// input was split: each line without its end of line and one CR before it,
+// a line longer than the limit cut to its first bytes.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_seeds.h"
+#include "game/platform/system_info.h"
+
+namespace {
+
+std::vector<std::string> Expected(std::string_view in) {
+  const size_t max = vrl::StdinLines::kMaxLine;
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos < in.size()) {
+    const size_t nl = in.find('\n', pos);
+    std::string line(in.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos));
+    if (line.size() > max) {
+      line.resize(max);
+    } else if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (nl != std::string_view::npos || !line.empty()) out.push_back(std::move(line));
+    if (nl == std::string_view::npos) break;
+    pos = nl + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
+  auto add = [&](uint8_t split, const std::string& text) {
+    std::vector<uint8_t> v{split};
+    v.insert(v.end(), text.begin(), text.end());
+    seeds.push_back(std::move(v));
+  };
+  add(0, "map dm1\r\nsay hello\n\nquit");
+  add(7, std::string(vrl::StdinLines::kMaxLine - 5, 'x') + "abcdef\r\nnext\n");
+  add(200, std::string(vrl::StdinLines::kMaxLine, 'y') + "\r\n" + std::string(5000, 'z'));
+  add(3, "a\rb\n\r\n\n");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t split = data[0];
+  const std::string_view in(reinterpret_cast<const char*>(data + 1), size - 1);
+  int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  std::vector<std::string> got;
+  {
+    vrl::StdinLines reader(fds[0]);
+    std::string line;
+    auto drain = [&] {
+      while (reader.Poll(line)) got.push_back(line);
+    };
+    // Piece sizes cycle through a pattern the first byte picks.
+    size_t pos = 0, piece = 0;
+    while (pos < in.size()) {
+      const size_t want = 1 + ((split * 131u + piece * 977u) % (split < 128 ? 64 : 6000));
+      const size_t n = std::min(want, in.size() - pos);
+      const ssize_t w = write(fds[1], in.data() + pos, n);
+      if (w > 0) pos += static_cast<size_t>(w);
+      drain();
+      ++piece;
+    }
+    close(fds[1]);
+    drain();
+    if (reader.Poll(line)) std::abort();  // end of input stays quiet
+  }
+  close(fds[0]);
+  if (got != Expected(in)) std::abort();
+  return 0;
+}

@@ -1,0 +1,15 @@
+// The console's debugging aids (objdump, sobjdump, dee, dsj,
+// hidep2statusbar, sndrestart) and the local-game group of fun words
+// (gottago, gorehunger, the twelve fun modes, slowgame, god), with the one
+// word that prints "lol" in every game.
+#pragma once
+
+namespace vrl {
+
+void RegisterDebugCommands();
+void RegisterFunCommands();
+
+// The word that prints "lol".
+extern const char* const kLolWord;
+
+}  // namespace vrl

@@ -1,0 +1,248 @@
+#include "game/frame/match_clock.h"
+
+#include "common/game_math.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/hud.h"
+#include "game/sound/sound_ids.h"
+#include "game/world/combat.h"
+#include "game/world/console_print.h"
+#include "game/world/ctf.h"
+#include "game/world/damage.h"
+#include "game/world/domination.h"
+#include "game/world/effects.h"
+#include "game/world/game_objects.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_end.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/player_physics.h"
+#include "game/world/players.h"
+#include "game/world/spawning.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr int kDrownDamage = 16;
+
+template <typename Fn>
+void ForEachLiving(Fn fn) {
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (Tplayer* p = Player(slot); p != nullptr && p->dead == 0) fn(*p);
+}
+
+int OccupiedSlots() {
+  int n = 0;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) n += Player(slot) != nullptr ? 1 : 0;
+  return n;
+}
+
+void Dec(uint8_t& v) {
+  if (v > 0) --v;
+}
+
+// The regeneration sound and glow that a client and a playback show.
+void RegenerationGlow(Tplayer& p) {
+  if (p.regen > 0 && p.health < 200) {
+    PlaySoundAt(SND_REGEN, p.x, p.y);
+    p.regenflash = 15;
+  }
+}
+
+int16_t Word16(int32_t v) { return static_cast<int16_t>(v); }
+
+void SendVitals(Tplayer& p) {
+  Packet<9> m;
+  m.U8(clock_msg::MMP_PLAYERVITALS);
+  m.U8(static_cast<uint8_t>(p.armor));
+  m.U8(p.weapon >= 1 && p.weapon <= 8 ? p.ammo[p.weapon] : 0);
+  m.U16(p.dxid);
+  m.I16(Word16(p.health));
+  m.I16(Word16(p.frags));
+  SendToAll(m.bytes, m.size, false);
+  p.sentvitalarmor = Word16(p.armor);
+  p.sentvitalhealth = Word16(p.health);
+  p.sentvitalfrags = Word16(p.frags);
+}
+
+// A server drops the first remote player, in slot order, that has been
+// silent for too long; one player per clock second at most.
+void DropSilentPlayer() {
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p == nullptr || !p->remote || p->silentframes <= kSilentDropFrames) continue;
+    if (Vars().gametype == GT_CTF && p->flagcarrier && p->dead == 0) {
+      DropCarriedFlag(p);
+      p->team = 2;
+    }
+    Packet<3> m;
+    m.U8(clock_msg::MMP_DROPPED);
+    m.U16(p->dxid);
+    SendToAll(m.bytes, m.size, true);
+    SpawnFlash(p->x - 16, p->y);
+    ConsolePrint(p->name.Str() + " ^7^ndropped by timeout.");
+    Packet<2> rec;
+    rec.U16(p->dxid);
+    WriteDemoRecord(clock_msg::DDEMO_PLAYERLEFT, rec.bytes, rec.size);
+    FrameToNet().RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
+    if (BotDllActive()) FrameToBot().RemovePlayer(p->dxid);
+    RemovePlayer(slot);
+    FrameToNet().LobbySetPlayers(OccupiedSlots());
+    return;
+  }
+}
+
+void PlaybackSecond() {
+  ForEachLiving([](Tplayer& p) {
+    RegenerationGlow(p);
+    for (uint8_t* v : {&p.quad, &p.regen, &p.fly, &p.invis, &p.battle, &p.haste}) Dec(*v);
+  });
+}
+
+void ClientSecond() {
+  MatchFlow().ClientSecondTime = Frame().FrameTime;
+  ForEachLiving([](Tplayer& p) {
+    RegenerationGlow(p);
+    CountPowerups(p);
+    if (PlayerInLiquidHead(p) && p.paintimer == 0) SpawnBubble(&p);
+  });
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    const Tplayer* p = Player(slot);
+    if (p == nullptr || p->remote) continue;
+    Packet<5> m;
+    m.U8(clock_msg::MMP_PING);
+    m.U16(p->ping);
+    m.U16(p->dxid);
+    SendToHost(m.bytes, m.size, false);
+    MatchClock().PingSentTime = Frame().FrameTime;
+    break;
+  }
+}
+
+void ServerSecond() {
+  const auto& flow = MatchFlow();
+  if (Vars().gametype == GT_DOMINATION) DominationFrame();
+  DropSilentPlayer();
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p == nullptr || p->remote) continue;
+    if (p->sentvitalstamp == p->vitalstamp && p->health == p->sentvitalhealth && p->frags == p->sentvitalfrags)
+      continue;
+    SendVitals(*p);
+    p->sentvitalstamp = static_cast<uint16_t>(~p->vitalstamp);
+  }
+  ForEachLiving([](Tplayer& p) {
+    WearOff(p);
+    Regenerate(p);
+    CountPowerups(p);
+    Drown(p);
+  });
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p == nullptr || !p->remote) continue;
+    if (p->health != p->sentvitalhealth || p->armor != p->sentvitalarmor || p->frags != p->sentvitalfrags)
+      SendVitals(*p);
+  }
+  Packet<4> m;
+  m.U8(clock_msg::MMP_COUNTDOWN);
+  const int32_t warm = Match().warmupleft;
+  if (warm > 1) {
+    m.U8(1);
+    m.U16(static_cast<uint16_t>((warm + 50) / 50));
+  } else {
+    m.U8(0);
+    m.U16(flow.GameSeconds);
+  }
+  SendToAll(m.bytes, m.size, true);
+}
+
+void LocalSecond() {
+  ForEachLiving([](Tplayer& p) {
+    Regenerate(p);
+    WearOff(p);
+    CountPowerups(p);
+    Drown(p);
+  });
+}
+
+}  // namespace
+
+MatchClockState& MatchClock() {
+  static MatchClockState s;
+  return s;
+}
+
+void ResetMatchClock() { MatchClock() = MatchClockState{}; }
+
+void WearOff(Tplayer& p) {
+  if (p.health > 100 && p.regen == 0) --p.health;
+  if (p.armor > 100) --p.armor;
+}
+
+void Regenerate(Tplayer& p) {
+  if (p.regen == 0) return;
+  if (p.health < 200) {
+    p.health += 5;
+    PlaySoundAt(SND_REGEN, p.x, p.y);
+    p.regenflash = 15;
+  }
+  if (p.health > 200) p.health = 200;
+}
+
+void CountPowerups(Tplayer& p) {
+  if (p.quad > 0) {
+    --p.quad;
+    if (p.quad == 3) PlaySoundAt(SND_DAMAGE2, p.x, p.y);
+  }
+  // Flight, battle suit and haste warn with 4, 3 and 2 seconds left.
+  for (uint8_t v : {p.fly, p.battle, p.haste})
+    if (v >= 2 && v <= 4) PlaySoundAt(SND_WEAROFF, p.x, p.y);
+  for (uint8_t* v : {&p.regen, &p.fly, &p.invis, &p.battle, &p.haste}) Dec(*v);
+}
+
+void Drown(Tplayer& p) {
+  if (!HeadUnderLiquid(p)) return;
+  if (p.air == 0)
+    DamagePlayer(p, kDrownDamage + Random(4), *GameObject(0), DIE_DROWN);
+  else
+    SpawnBubble(&p);
+}
+
+void SecondDuties() {
+  auto& hud = Hud();
+  auto& v = Vars();
+  if (hud.ShowNickTimer == 1 && v.autoshownick) v.shownick = 0;
+  if (hud.ShowNickTimer > 0) --hud.ShowNickTimer;
+  if (v.drawfragbar) UpdateLeadAnnouncer();
+  if (Match().DemoPlaying) {
+    PlaybackSecond();
+    return;
+  }
+  switch (NetworkRole()) {
+    case 2: ClientSecond(); break;
+    case 1: ServerSecond(); break;
+    default: LocalSecond(); break;
+  }
+}
+
+void MatchClockFrame() {
+  auto& flow = MatchFlow();
+  if (flow.MatchOver) return;
+  const auto& clock = MatchClock();
+  if (NetworkRole() == 2 && static_cast<int32_t>(clock.PingSentTime - clock.PingReplyTime) > static_cast<int32_t>(kPingTimeoutMs))
+    for (int slot = 0; slot < kMaxPlayers; ++slot)
+      if (Tplayer* p = Player(slot); p != nullptr && p->remote == 0) p->ping = 999;
+  if (flow.GameFrames < 50) {
+    ++flow.GameFrames;
+    return;
+  }
+  SecondDuties();
+  flow.GameFrames = 0;
+  ++flow.GameSeconds;
+  if (flow.MapInfoTimer > 0) --flow.MapInfoTimer;
+}
+
+}  // namespace vrl

@@ -1,0 +1,46 @@
+// The match clock and its once-per-second duties. The clock counts game
+// frames 0..50 and whole seconds: the frame that finds 50 runs the second's
+// duties, then starts the next second, so one clock second lasts 51 frames.
+// The duties differ by network role: powerup timers count down and warn,
+// regeneration heals, health and armour above 100 wear off, players under
+// water drown; a server drops silent players and sends vitals and the
+// clock; a client sends its ping. Nothing runs once the match is over.
+#pragma once
+#include <cstdint>
+
+namespace vrl {
+
+struct Tplayer;
+
+namespace clock_msg {
+constexpr uint8_t MMP_PLAYERVITALS = 0x07, MMP_COUNTDOWN = 0x16, MMP_PING = 0x1A, MMP_DROPPED = 0x24;
+constexpr uint8_t DDEMO_PLAYERLEFT = 48;
+}  // namespace clock_msg
+
+// A remote player silent for more frames than this is dropped.
+constexpr uint16_t kSilentDropFrames = 750;
+// A client's players show this ping once the server stops answering.
+constexpr uint32_t kPingTimeoutMs = 2500;
+
+struct MatchClockState {
+  uint32_t PingSentTime = 0;   // FrameTime of the client's last ping request
+  uint32_t PingReplyTime = 0;  // FrameTime of the last answer (set by the network code)
+};
+MatchClockState& MatchClock();
+
+// The clock step of one game frame: the client ping time-out, the clock,
+// and on the frame that completes a second the second's duties. Nothing
+// while the match is over.
+void MatchClockFrame();
+// The second's duties alone (GameFrames is 50 while they run).
+void SecondDuties();
+
+// Per-player rules of the duties.
+void WearOff(Tplayer& p);
+void Regenerate(Tplayer& p);
+void CountPowerups(Tplayer& p);
+void Drown(Tplayer& p);
+
+void ResetMatchClock();  // tests
+
+}  // namespace vrl

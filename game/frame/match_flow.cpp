@@ -1,0 +1,228 @@
+#include "game/frame/match_flow.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "common/game_math.h"
+#include "game/frame/camera.h"
+#include "game/frame/color_text.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/hud.h"
+#include "game/sound/sound_ids.h"
+#include "game/world/combat.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_end.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+// Font index of the large banner font.
+constexpr int kBannerFont = 6;
+constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFF0000FF;
+
+int OccupiedSlots() {
+  int n = 0;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) n += Player(slot) != nullptr ? 1 : 0;
+  return n;
+}
+
+bool LiveRulesRun() { return NetworkRole() <= 1 && !Match().DemoPlaying; }
+
+// Milliseconds from `from` to `to`, wrap-safe.
+int32_t Elapsed(uint32_t from, uint32_t to) { return static_cast<int32_t>(to - from); }
+
+// Banner texts are formatted into a fixed buffer: nothing is allocated
+// while a frame is drawn.
+struct BannerText {
+  char chars[64];
+  std::string_view View() const { return chars; }
+};
+
+template <typename... Args>
+BannerText Format(const char* format, Args... args) {
+  BannerText t{};
+  std::snprintf(t.chars, sizeof t.chars, format, args...);
+  return t;
+}
+
+void DrawBannerText(std::string_view text, int y, uint32_t colour) {
+  const int x = Frame().PowerGraph.Width / 2 - ColorTextWidth(text, kBannerFont) / 2;
+  DrawPlainText(text, x, y, kBannerFont, colour);
+}
+
+void DrawScreenCentred(std::string_view text, uint32_t colour) {
+  DrawBannerText(text, Frame().PowerGraph.Height / 2 - 8, colour);
+}
+
+void TimeWarning(uint8_t kind, bool acknowledged) {
+  if (NetworkRole() != 1) return;
+  const uint8_t msg[2] = {flow_msg::MMP_TIMEWARNING, kind};
+  SendToAll(msg, sizeof msg, acknowledged);
+}
+
+void TimeAlertRecord(uint8_t kind) { WriteDemoRecord(flow_msg::DDEMO_TIMEALERT, &kind, 1); }
+
+BannerText OvertimeText(int32_t minutes) {
+  return minutes > 1 ? Format("Overtime +%d minutes", static_cast<int>(minutes)) : Format("%s", "Overtime +1 minute");
+}
+
+}  // namespace
+
+MatchFlowFrameState& MatchFlowFrame() {
+  static MatchFlowFrameState s;
+  return s;
+}
+
+void ResetMatchFlowFrame() { MatchFlowFrame() = MatchFlowFrameState{}; }
+
+void ServerMatchDuties() {
+  if (NetworkRole() != 1) return;
+  const uint32_t now = Frame().FrameTime;
+  auto& end = MatchEnd();
+  if (MatchFlow().MatchOver && Elapsed(end.MatchEndTime, now) > static_cast<int32_t>(kMapChangeDelay)) {
+    // A console line, so the restart is announced and runs as if typed.
+    if (!PickRandomMap()) ConsoleExecuteQuiet("restart");
+    end.MatchEndTime = now;
+  }
+  auto& state = MatchFlowFrame();
+  if (FrameToNet().VoteActive() && Elapsed(state.NextVoteCheck, now) > 0) {
+    FrameToNet().VoteFrame();
+    state.NextVoteCheck = now + 1000;
+  }
+}
+
+void TimeWarnings() {
+  const auto& flow = MatchFlow();
+  const auto& v = Vars();
+  if (flow.MatchOver || v.gametype == GT_DOMINATION || !LiveRulesRun()) return;
+  if (v.timelimit <= 0 || Match().warmupleft != 0 || flow.GameFrames != 0) return;
+  const int64_t limit = static_cast<int64_t>(v.timelimit) * 60;
+  if (flow.GameSeconds == limit - 300) {
+    PlaySoundAt(SND_5_MIN, 0, 0);
+    TimeWarning(0, true);
+    TimeAlertRecord(1);
+  }
+  if (flow.GameSeconds == limit - 60) {
+    TimeWarning(1, false);
+    PlaySoundAt(SND_1_MIN, 0, 0);
+    TimeAlertRecord(2);
+  }
+}
+
+void TimeLimitFrame() {
+  auto& flow = MatchFlow();
+  const auto& v = Vars();
+  if (!LiveRulesRun() || v.gametype == GT_TRIXARENA || flow.MatchOver) return;
+  if (v.timelimit <= 0 || Match().warmupleft != 0) return;
+  if (flow.GameSeconds / 60 != static_cast<int64_t>(v.timelimit) + flow.overtime) return;
+  const bool tied = IsScoreTied();
+  if (IsTeamGame() && tied && v.sv_overtime > 0) {
+    ConsolePrint("^1Overtime ^7+" + std::to_string(v.sv_overtime) + " minutes");
+    flow.overtime = static_cast<uint8_t>(flow.overtime + v.sv_overtime);
+    MatchFlowFrame().OvertimeBanner = 200;
+    TimeWarning(3, false);
+    const uint8_t minutes = v.sv_overtime;
+    WriteDemoRecord(flow_msg::DDEMO_OVERTIME, &minutes, 1);
+  } else if (tied && flow.SuddenDeath == 0 && !IsTeamGame()) {
+    flow.SuddenDeath = 1;
+    PlaySoundAt(SND_SUDDEN_DEATH, 0, 0);
+    TimeWarning(2, false);
+    flow.gamesudden = 200;
+    TimeAlertRecord(3);
+  } else if (flow.SuddenDeath == 0) {
+    ConsolePrint("timelimit hit.");
+    EndMatch(END_TIMELIMIT);
+  }
+}
+
+void DrawStartHint() {
+  const auto& v = Vars();
+  if (MatchFlow().MapInfoTimer != 0 || NetworkRole() > 1 || Match().warmupleft <= 1000) return;
+  if (!v.allowmapschangebg || OccupiedSlots() < 2) return;
+  if (std::cos(Frame().FrameTime / 7600.0) < -0.9) DrawCenteredText("^b^3Press ^5F10 ^3to start game", 37, 1);
+}
+
+void WarmupFrame() {
+  auto& m = Match();
+  if (m.warmupleft < 1) return;
+  const auto& v = Vars();
+  const bool team_game = IsTeamGame();
+  const uint8_t role = NetworkRole();
+  const bool both_teams = CountRedPlayers() > 0 && CountBluePlayers() > 0;
+  int c = OccupiedSlots();
+  if (v.gametype == GT_TRIXARENA || m.warmupleft <= 250) c = 9;
+
+  // Banner.
+  const char* prefix = std::cos(Frame().FrameTime / 2600.0) < 0 ? "^b" : "";
+  if (c == 0) {
+    DrawCenteredText(Format("%sWaiting for players", prefix).View(), 15, 4);
+  } else if (c == 1) {
+    DrawCenteredText(Format("%sWaiting for opponent", prefix).View(), 15, 4);
+  } else if (team_game && !both_teams) {
+    DrawCenteredText(Format("%sWaiting for opponents", prefix).View(), 15, 4);
+  } else {
+    const bool from_server = role == 2 || MatchFlow().DemoRecordedRole == 2;
+    int32_t n = (m.warmupleft + 50) / 50;
+    if (from_server) n = ServerCountdown();
+    DrawBannerText(Format("Match starts in: %d", static_cast<int>(n)).View(), 15, kWhite);
+  }
+
+  if (role == 1) {
+    if (m.warmupleft == 100) AutoJoinTeam();
+    if (m.warmupleft == 1) BroadcastMatchStart();
+  }
+  switch (m.warmupleft) {
+    case 150: PlaySoundAt(SND_THREE, 0, 0); break;
+    case 100: PlaySoundAt(SND_TWO, 0, 0); break;
+    case 50: PlaySoundAt(SND_ONE, 0, 0); break;
+    case 1:
+      PlaySoundAt(SND_FIGHT, 0, 0);
+      Hud().BarFlash1 = 0;
+      Hud().BarFlash2 = 0;
+      if (!m.DemoPlaying) RestartMap();
+      break;
+    default: break;
+  }
+
+  // Count down: a live game (or a playback of a demo recorded live) waits
+  // for two players, and in team games for both teams, until its last five
+  // seconds.
+  const bool source = m.DemoPlaying || MapInfo().DemoVersion == 0;
+  if (!source || role > 1 || MatchFlow().DemoRecordedRole > 1) return;
+  if (c < 2 && m.warmupleft > 250) return;
+  if (team_game && !both_teams) return;
+  if (m.warmupleft > 0) --m.warmupleft;
+}
+
+void DrawMatchBanners() {
+  if (Match().warmupleft != 0) return;
+  auto& flow = MatchFlow();
+  auto& state = MatchFlowFrame();
+  if (flow.gamesudden > 0) {
+    --flow.gamesudden;
+    DrawScreenCentred("Sudden Death!", kRed);
+  }
+  if (state.OvertimeBanner > 0) {
+    --state.OvertimeBanner;
+    DrawScreenCentred(OvertimeText(Match().DemoPlaying ? state.RecordedOvertime : Vars().sv_overtime).View(), kRed);
+  }
+  const uint32_t now = Frame().FrameTime;
+  const int32_t since = Elapsed(MatchEnd().MatchEndTime, now);
+  if (flow.MatchOver && !Camera().DemoLoaded && since >= 0 && since < static_cast<int32_t>(kMapChangeDelay)) {
+    const int width = static_cast<int>(Round(since * 50.0 / 15000.0));
+    Frame().PowerGraph.FillRect(590, 0, width, 16, 0x77FFFFFF, 0x103);
+  }
+}
+
+}  // namespace vrl

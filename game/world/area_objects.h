@@ -1,0 +1,33 @@
+// The steps of the special objects that move, push, hurt or finish players:
+// the teleport, area_push, area_pain, area_trickarena_end, area_teleport and
+// the door trigger's lock countdown. Each machine moves its own players;
+// hurting, activating and finishing are decided by the local game or the
+// server alone.
+#pragma once
+#include <string>
+
+namespace vrl {
+
+struct Tplayer;
+
+void TeleportThink(int slot);
+void AreaPushThink(int slot);
+void AreaPainThink(int slot);
+void TrixArenaEndThink(int slot);
+void AreaTeleportThink(int slot);
+void DoorTriggerThink(int slot);
+
+// The finish time as minutes ":" seconds, each two digits at least.
+std::string TrixFinishClock(int game_seconds);
+// Renames the recording of a finished trix arena run (demos/temp.vdm in
+// `demo_dir`) to its record name; the new name, or empty when nothing was
+// renamed. Every part of the name is made safe, only the file name is
+// lower-cased, and an existing file is never replaced.
+std::string SaveTrixRecord(const std::string& demo_dir, const std::string& clock, int game_frames,
+                           const std::string& player_name);
+
+namespace area_wire {
+constexpr uint8_t MMP_TELEPORT = 0x2C, MMP_TRIXFINISH = 0x46, DDEMO_TRIXFINISH = 30;
+}  // namespace area_wire
+
+}  // namespace vrl

@@ -1,0 +1,79 @@
+#include "game/world/cell_effects.h"
+
+#include "common/byte_io.h"
+#include "common/game_math.h"
+#include "common/map_file.h"
+#include "game/world/combat.h"
+#include "game/world/damage.h"
+#include "game/world/effects.h"
+#include "game/world/game_objects.h"
+#include "game/world/item_pickup.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/player_physics.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+namespace {
+
+constexpr double kJumpPadSpeed = -4.0, kStrongJumpPadSpeed = -6.0;
+constexpr int kDeathAreaDamage = 500;
+constexpr uint8_t kLavaPause = 8;
+
+void PositionRecord(uint8_t kind, const Tplayer& p) {
+  uint8_t rec[4];
+  PutU16(rec, static_cast<uint16_t>(RoundWord(p.x)));
+  PutU16(rec + 2, static_cast<uint16_t>(RoundWord(p.y)));
+  WriteDemoRecord(kind, rec, sizeof rec);
+}
+
+void JumpPad(Tplayer& p) {
+  const uint8_t code = CellCode(Div(Trunc32(p.x), kCellWidth), Div(Trunc32(p.y + 13), kCellHeight));
+  if (code != BRICK_JUMPPAD && code != BRICK_STRONG_JUMPPAD) return;
+  // A launch with the head against a ceiling is silent.
+  if (p.dy > -3.0 && !PlayerHitCeiling(p)) {
+    PlaySoundAt(item_snd::JUMPPAD, p.x, p.y);
+    if (NetworkRole() != 0) {
+      uint8_t msg[4] = {item_wire::MMP_PLAYERSOUND, 2};
+      PutU16(msg + 2, p.dxid);
+      SendFromThisMachine(msg, sizeof msg, false);
+    }
+    PositionRecord(item_wire::DDEMO_JUMPPAD, p);
+  }
+  p.dy = code == BRICK_JUMPPAD ? kJumpPadSpeed : kStrongJumpPadSpeed;
+}
+
+void Hazards(Tplayer& p) {
+  const int column = Div(Trunc32(p.x), kCellWidth);
+  const int rows[3] = {Div(Trunc32(p.y + 23), kCellHeight), Div(Trunc32(p.y - 23), kCellHeight),
+                       Div(Trunc32(p.y), kCellHeight)};
+  TMonoSprite& world = *GameObject(0);
+  for (int row : rows) {
+    const TMapCell* cell = MapCell(column, row);
+    if (cell == nullptr) continue;
+    if (cell->code == BRICK_LAVA) {
+      // Lava that cannot burn yet also shields the remaining rows this frame.
+      if (p.lavatimer > 0) return;
+      DamagePlayer(p, 12 + Random(6), world, DIE_LAVA);
+      p.lavatimer = kLavaPause;
+      PlaySoundAt(item_snd::LAVA, p.x, p.y);
+      PositionRecord(item_wire::DDEMO_LAVA, p);
+    } else if (cell->code == BRICK_DEATH_AREA) {
+      DamagePlayer(p, kDeathAreaDamage, world, DIE_DEATHAREA);
+      for (int i = 0; i < 6; ++i) SpawnBlood(&p);
+    }
+  }
+}
+
+}  // namespace
+
+void ApplyCellEffects(Tplayer& p) {
+  if (p.dead || p.health < 1 || Match().DemoPlaying) return;
+  // A server leaves a remote player's jump pads to that player's program.
+  if (!(NetworkRole() == 1 && p.remote)) JumpPad(p);
+  if (NetworkRole() != 2) Hazards(p);
+}
+
+}  // namespace vrl

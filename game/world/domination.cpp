@@ -1,0 +1,134 @@
+#include "game/world/domination.h"
+
+#include "common/game_math.h"
+#include "common/map_file.h"
+#include "game/world/combat.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_end.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr int kSndDomTake = 70, kSndDomTake2 = 71;
+
+template <typename Fn>
+void ForEachPoint(Fn fn) {
+  auto& g = Grid();
+  for (int x = 0; x < g.bricks_x; ++x)
+    for (int y = 0; y < g.bricks_y; ++y)
+      if (g.MapCells[x][y].code == BRICK_DOMINATION_POINT) fn(x, y, g.MapCells[x][y]);
+}
+
+uint16_t Counter(int side) { return static_cast<uint16_t>(MatchFlow().TeamScores[side]); }
+
+void AddToCounter(int side) {
+  auto& s = MatchFlow().TeamScores[side];
+  s = static_cast<int16_t>(static_cast<uint16_t>(s) + 1);
+}
+
+}  // namespace
+
+DomState& Dom() {
+  static DomState s;
+  return s;
+}
+
+void ResetDomination() { Dom() = DomState{}; }
+
+void ResetDomPoints() {
+  auto& flow = MatchFlow();
+  flow.TeamScores[0] = flow.TeamScores[1] = 0;
+  uint8_t index = 0;
+  ForEachPoint([&](int, int, TMapCell& c) {
+    c.state = 2;
+    c.animphase = static_cast<uint8_t>(Random(46));
+    c.pointindex = index++;
+  });
+  for (auto& o : Dom().DomHudOwners) o = 2;
+}
+
+void SetDomPointOwner(int x, int y, uint8_t team, uint8_t kind) {
+  TMapCell* c = MapCell(x, y);
+  if (c == nullptr || c->code != BRICK_DOMINATION_POINT || team > 2) return;
+  c->state = team;
+  if (kind != dom_msg::MMP_DOMCAPTURE) return;
+  PlaySoundAt(kSndDomTake, kCellWidth * x, kCellHeight * y);
+  PlaySoundAt(kSndDomTake2, 0, 0);
+  const uint8_t body[4] = {dom_msg::MMP_DOMCAPTURE, static_cast<uint8_t>(x), static_cast<uint8_t>(y), team};
+  WriteDemoRecord(dom_msg::DDEMO_DOMCAPTURE, body + 1, 3);
+  if (NetworkRole() == 1) SendToAll(body, sizeof body, true);
+}
+
+void UpdateDomHudOwners() {
+  int i = 0;
+  ForEachPoint([&](int, int, TMapCell& c) {
+    if (i < 3) Dom().DomHudOwners[i++] = c.state;
+  });
+}
+
+void DominationFrame() {
+  if (Match().warmupleft > 0 || NetworkRole() != 1 || MatchFlow().MatchOver) return;
+  const uint16_t old_red = Counter(0) / 3, old_blue = Counter(1) / 3;
+  ForEachPoint([](int, int, TMapCell& c) {
+    if (c.state == 1) AddToCounter(0);
+    if (c.state == 0) AddToCounter(1);
+  });
+  const uint16_t red = Counter(0) / 3, blue = Counter(1) / 3;
+  if (red != old_red || blue != old_blue) {
+    Packet<4> rec;
+    rec.U16(red);
+    rec.U16(blue);
+    WriteDemoRecord(dom_msg::DDEMO_DOMSCORE, rec.bytes, rec.size);
+    Packet<5> msg;
+    msg.U8(dom_msg::MMP_DOMSCORE);
+    msg.U16(red);
+    msg.U16(blue);
+    SendToAll(msg.bytes, msg.size, true);
+  }
+  const uint16_t limit = Vars().domlimit;
+  if (limit != 0 && (red >= limit || blue >= limit)) {
+    ConsolePrint("^3Domlimit hit.");
+    EndMatch(END_DOMLIMIT);
+  }
+}
+
+void TouchDomPoint(Tplayer& p, int column, int row) {
+  if (NetworkRole() != 1 || Vars().gametype != GT_DOMINATION || Match().warmupleft != 0) return;
+  TMapCell* c = MapCell(column, row);
+  if (c == nullptr || c->code != BRICK_DOMINATION_POINT || c->pickupfx != 0 || c->state == p.team) return;
+  if (p.team > 2) return;
+  c->pickupfx = kDomCapturePause;
+  SetDomPointOwner(column, row, p.team, dom_msg::MMP_DOMCAPTURE);
+}
+
+void SendDomPoints() {
+  if (NetworkRole() != 1) return;
+  ForEachPoint([](int x, int y, TMapCell& c) {
+    const uint8_t msg[4] = {dom_msg::MMP_DOMSTATE, static_cast<uint8_t>(x), static_cast<uint8_t>(y), c.state};
+    SendToAll(msg, sizeof msg, true);
+  });
+}
+
+void DemoWriteDomPoints() {
+  ForEachPoint([](int x, int y, TMapCell& c) {
+    const uint8_t rec[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), c.state};
+    WriteDemoRecord(dom_msg::DDEMO_DOMSTATE, rec, sizeof rec);
+  });
+}
+
+void DemoWriteDomScores() {
+  Packet<4> rec;
+  rec.U16(Counter(0));
+  rec.U16(Counter(1));
+  WriteDemoRecord(dom_msg::DDEMO_DOMSCORE, rec.bytes, rec.size);
+}
+
+}  // namespace vrl

@@ -1,0 +1,173 @@
+#include "game/world/dropped_flag.h"
+
+#include <algorithm>
+
+#include "common/game_math.h"
+#include "common/map_file.h"
+#include "game/world/combat.h"
+#include "game/world/effects.h"
+#include "game/world/game_objects.h"
+#include "game/world/item_pickup.h"
+#include "game/world/map_grid.h"
+#include "game/world/map_objects.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+#include "game/world/shot_collision.h"
+#include "game/world/ctf.h"
+#include "game/world/dropped_items.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+namespace {
+
+constexpr int kImgFlag = 47;
+constexpr int kFlagFrames = 14;
+
+uint8_t AnimFrame() {
+  const uint8_t frame = WorldToFrame().FlagAnimFrame();
+  return frame < kFlagFrames ? frame : 0;
+}
+
+// The first player touching the flag: alive, free to pick up, the flag
+// within 16 px left or right and 0..64 px below the player's centre.
+Tplayer* Toucher(const TMonoSprite& o) {
+  for (int s = 0; s < kMaxPlayers; ++s) {
+    Tplayer* p = Player(s);
+    if (p == nullptr || p->health <= 0 || p->pickupblock != 0) continue;
+    if (p->x - 16 <= o.x && o.x <= p->x + 16 && p->y <= o.y && o.y <= p->y + 64) return p;
+  }
+  return nullptr;
+}
+
+void FlagPhysics(TMonoSprite& o) {
+  if (o.dx == 0 && o.dy == 0) {
+    if (o.remotecopy == 0 && o.subkind == 0) {
+      BroadcastFlagMove(o);
+      o.subkind = 1;
+    }
+    return;
+  }
+  if (o.dy > -0.3 && o.dy < 0.3 && o.dx > -0.3 && o.dx < 0.3 && SolidAtPixel(o.x, o.y + 2)) {
+    o.dx = 0;
+    return;
+  }
+  FallStep(o);
+  if (SolidAtPixel(o.x, o.y + 2)) {
+    o.dx = 0;
+    o.dy = 0;
+  }
+  LimitDropSpeed(o);
+}
+
+void FlagGoesHome(TMonoSprite& o) {
+  ReturnFlagHome(o.param);
+  PrintCtfMessage(o.param, "retur");
+  BroadcastFlagReturn(o.dxid, o.param);
+  PlaySoundAt(item_snd::FLAGRET, 0, 0);
+  o.dead = kObjFree;
+}
+
+// True when a player took or returned the flag.
+bool TouchFlag(TMonoSprite& o) {
+  Tplayer* p = Toucher(o);
+  if (p == nullptr) return false;
+  if (p->team != o.param) {
+    p->flagcarrier = 1;
+    PlaySoundAt(item_snd::FLAGTK, 0, 0);
+    o.dead = kObjFree;
+    PrintCtfMessage(p->dxid, "taken");
+    BroadcastFlagPickup(o, *p);
+    return true;
+  }
+  o.dead = kObjFree;
+  ReturnFlagHome(p->team);
+  PrintCtfMessage(o.param, "retur");
+  p->frags += 1;
+  BroadcastFlagReturn(o.dxid, p->team);
+  PlaySoundAt(item_snd::FLAGRET, 0, 0);
+  return true;
+}
+
+}  // namespace
+
+void FlagObjectDraw(TMonoSprite& o) {
+  const int x = Trunc32(o.x), y = Trunc32(o.y);
+  if (!PointInView(x, y, 64)) return;
+  WorldDrawCall c;
+  c.op = DrawOp::DrawRotated;
+  c.image = kImgFlag;
+  c.scale = 256;
+  c.pattern = std::min<int>(o.param, 1) * kFlagFrames + AnimFrame();
+  c.y = y - 12;
+  if (o.param2 == 0) {
+    c.x = x + 12;
+    c.angle = 76;
+    c.effect = 2;
+  } else {
+    c.x = x - 12;
+    c.angle = 52;
+    c.effect = 0x202;
+  }
+  DrawWorld(c);
+}
+
+bool FlagObjectThink(TMonoSprite& o) {
+  if (o.remotecopy == 0) {
+    if (TouchFlag(o)) return false;
+    const uint8_t code = CellCode(Div(Trunc32(o.x), kCellWidth), Div(Trunc32(o.y), kCellHeight));
+    if (code == BRICK_LAVA || code == BRICK_DEATH_AREA) o.counter = 0;
+    if (o.counter > 0)
+      --o.counter;
+    else
+      FlagGoesHome(o);
+  }
+  FlagPhysics(o);
+  return false;
+}
+
+void ShootButton(int px, int py) {
+  if (px < 0 || py < 0 || Match().DemoPlaying || NetworkRole() == 2) return;
+  auto& so = SpecialObjs();
+  const int last = std::min<int>(so.SpecialObjectMax, kSpecialObjectSlots - 1);
+  for (int i = 0; i <= last; ++i) {
+    TSpecialObject& b = so.SpecialObjects[i];
+    if (b.active != 1 || b.objtype != SOBJ_BUTTON || sobj::Pressed(b) != 0 || sobj::Shootable(b) != 1) continue;
+    const int bx = b.x * kCellWidth, by = b.y * kCellHeight;
+    if (px < bx || px > bx + 32 || py < by - 4 || py > by + 20) continue;
+    sobj::Pressed(b) = 1;
+    sobj::Holdtime(b) = sobj::ButtonWait(b);
+    PlaySoundAt(item_snd::BUTTON, bx, by);
+    AnnounceObjectState(i, 1);
+    ActivateTargets(sobj::ButtonTarget(b));
+  }
+}
+
+bool ShootDoorTrigger(int px, int py) {
+  auto& so = SpecialObjs();
+  const int last = std::min<int>(so.SpecialObjectMax, kSpecialObjectSlots - 1);
+  bool moved = false;
+  for (int i = 0; i <= last; ++i) {
+    TSpecialObject& t = so.SpecialObjects[i];
+    if (t.active != 1 || t.objtype != SOBJ_DOORTRIGGER || sobj::Locktime(t) != 0) continue;
+    const int x = t.x * kCellWidth, y = t.y * kCellHeight, len = sobj::DoorLength(t);
+    int x1, x2, y1, y2;
+    switch (sobj::Orientation(t)) {
+      case 0: x1 = x; x2 = x + len * 32; y1 = y; y2 = y + 8; break;
+      case 1: x1 = x; x2 = x + 8; y1 = y; y2 = y + len * 16; break;
+      case 2: x1 = x; x2 = x + len * 32; y1 = y + 8; y2 = y + 16; break;
+      case 3: x1 = x + 24; x2 = x + 32; y1 = y; y2 = y + len * 16; break;
+      default: continue;  // no strip
+    }
+    if (px < x1 || px > x2 || py < y1 || py > y2) continue;
+    for (int j = 0; j <= last; ++j) {
+      TSpecialObject& d = so.SpecialObjects[j];
+      if (d.active != 1 || d.objtype != SOBJ_DOOR || sobj::Closed(d) != 1 || sobj::Doortime(d) != 0) continue;
+      if (sobj::Orientation(d) > 1 || d.targetname != t.target) continue;
+      ActivateTarget(j);
+      moved = true;
+    }
+  }
+  return moved;
+}
+
+}  // namespace vrl

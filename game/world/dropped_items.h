@@ -1,0 +1,74 @@
+// Weapons and powerups that a dying player leaves behind: the drops, the
+// per-frame step of a lying item (pick-up, hazards, expiry, falling and
+// settling), its drawing, the give operations, and the announcements of
+// every item event with their receivers on clients and in demo playback.
+// The local game or the server decides; clients and demos hold copies.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vrl {
+
+struct Tplayer;
+struct TMonoSprite;
+
+constexpr int16_t kDroppedItemLife = 3000;      // frames on the item's maker
+constexpr int16_t kDroppedItemCopyLife = 3500;  // frames on a copy
+
+// Powerup types of a dropped powerup (the powerup's brick code - 23).
+enum : uint8_t { PW_REGEN = 0, PW_BATTLE = 1, PW_HASTE = 2, PW_QUAD = 3, PW_FLY = 4, PW_INVIS = 5 };
+
+// Drops of a dying player: the weapon in hand, one running powerup.
+void DropPlayerWeapon(Tplayer* player);
+void DropPlayerPowerup(Tplayer* player);
+
+// Drawing and step of a lying "weapon" and "powerup" (the object pass).
+void DrawDroppedWeapon(TMonoSprite& obj);
+bool DroppedWeaponThink(TMonoSprite& obj);
+void DrawDroppedPowerup(TMonoSprite& obj);
+bool DroppedPowerupThink(TMonoSprite& obj);
+
+// True when the player did not own the weapon before.
+bool GiveDroppedWeapon(Tplayer& player, int weapon);
+void GiveDroppedPowerup(Tplayer& player, int type, int seconds);
+
+// Announcements: the demo record while recording, then on a server the
+// message to all clients.
+void BroadcastWeaponDrop(const TMonoSprite& obj);
+void BroadcastPowerupDrop(const TMonoSprite& obj);
+void BroadcastWeaponTaken(const TMonoSprite& obj, const Tplayer& player);
+void BroadcastPowerupTaken(const TMonoSprite& obj, const Tplayer& player);
+void BroadcastItemRest(const TMonoSprite& obj);
+
+// The motion shared by everything dropped (weapons, powerups, the flag): one
+// frame of gravity, damping and bouncing off walls and ceilings; then the
+// speed limits, with a crawl along a surface stopped.
+void FallStep(TMonoSprite& obj);
+void LimitDropSpeed(TMonoSprite& obj);
+void BroadcastItemRemoved(const TMonoSprite& obj);
+// A lying item told to a joining client, or written when a recording starts.
+void SendWeaponDropTo(const std::string& ip, uint16_t port, const TMonoSprite& obj);
+void SendPowerupDropTo(const std::string& ip, uint16_t port, const TMonoSprite& obj);
+void DemoWriteWeaponDrop(const TMonoSprite& obj);
+void DemoWritePowerupDrop(const TMonoSprite& obj);
+
+// Client side of the drop messages (kind byte first); a message that is
+// short, of another kind, or names an item already known changes nothing.
+void ReceiveWeaponDrop(const uint8_t* msg, size_t len);
+void ReceivePowerupDrop(const uint8_t* msg, size_t len);
+// Demo playback of the drop records (payload after the record header);
+// `kind` is the record kind.
+void DemoApplyWeaponDrop(uint8_t kind, const uint8_t* body, size_t len);
+void DemoApplyPowerupDrop(uint8_t kind, const uint8_t* body, size_t len);
+
+namespace drop_wire {
+constexpr uint8_t TMP_cl_ObjDestroy = 0x13, MMP_WEAPONDROP = 0x3F, MMP_WEAPONTAKEN = 0x40, MMP_ITEMREST = 0x41,
+                  MMP_WEAPONOBJECT = 0x42, MMP_POWERUPTAKEN = 0x59, MMP_POWERUPDROP = 0x5A,
+                  MMP_POWERUPOBJECT = 0x5B;
+constexpr uint8_t DDEMO_OBJDESTROY = 5, DDEMO_WEAPONDROP = 70, DDEMO_WEAPONTAKEN = 71, DDEMO_ITEMREST = 72,
+                  DDEMO_WEAPONOBJECT = 73, DDEMO_POWERUPDROP = 77, DDEMO_POWERUPTAKEN = 78,
+                  DDEMO_POWERUPOBJECT = 79;
+}  // namespace drop_wire
+
+}  // namespace vrl

@@ -1,0 +1,47 @@
+// Items lying in the map's item cells: the pick-up step of one player, the
+// announcement of a pick-up (sound, demo record, message, plug-in event),
+// ammunition within the per-weapon caps, and the automatic weapon choice
+// when the weapon in hand runs dry.
+#pragma once
+#include <cstdint>
+
+namespace vrl {
+
+struct Tplayer;
+
+// Fixed values of the item rules.
+constexpr uint8_t kPowerupSeconds = 31;
+
+// The cap of a weapon's ammunition (weapons 1..8; 0 for any other number).
+int AmmoCap(int weapon);
+// Adds ammunition within the weapon's cap; any other weapon number changes nothing.
+void AddAmmo(Tplayer& player, int weapon, int amount);
+
+// One pick-up step of one player (the frame runs it for every occupied
+// slot in an order drawn each frame). Only the local game and the server
+// hand out items.
+void PickupItems(Tplayer& player);
+
+// Sound, demo record, message and plug-in event of one pick-up; `player`
+// is null when a client or a demo replays a pick-up of someone else.
+void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player);
+
+
+// The pick-up flash of a local player's status bar (control 0 or 1).
+void StartBarFlash(const Tplayer& player);
+
+// Message and demo record kinds written by the item and cell rules.
+namespace item_wire {
+constexpr uint8_t MMP_ITEMTAKEN = 0x06, MMP_PLAYERSOUND = 0x2F;
+constexpr uint8_t DDEMO_PICKUP = 13, DDEMO_JUMPPAD = 21, DDEMO_LAVA = 22, DDEMO_ITEMTAKEN = 24;
+}  // namespace item_wire
+
+// Sound ids of the item and map-object rules.
+namespace item_snd {
+constexpr int AMMOPKUP = 3, ARMOR = 4, BUTTON = 7, DR1_END = 10, DR1_STRT = 11, ERROR = 12, FLIGHT = 16,
+              HASTE = 23, HEALTH100 = 24, HEALTH25 = 25, HEALTH5 = 26, HEALTH50 = 27, HOLDABLE = 29,
+              INVISIBILITY = 32, JUMPPAD = 33, LAVA = 34, QUADDAMAGE = 46, REGENERATION = 49, SHARD = 52,
+              WPKUP = 59, FLAGCAP = 67, FLAGRET = 68, FLAGTK = 69;
+}  // namespace item_snd
+
+}  // namespace vrl

@@ -1,0 +1,91 @@
+// The special map objects in play: the brick-rectangle tests, the links from
+// an object's `target` to other objects' `targetname`, activation of doors
+// and pain areas, and the per-frame steps of buttons, triggers and doors
+// (each object draws itself in its step). The steps of teleports, areas and
+// door triggers are in area_objects.h. Buttons, triggers and doors decide
+// only on the local game or the server; clients and demo playback animate
+// and set door cells from the states they are told.
+//
+// A door's cells and every rectangle come from 16-bit map words: cells
+// outside the map are skipped, the border ring is never opened, and a door
+// or door trigger whose orientation is above 3 does nothing.
+#pragma once
+#include <cstdint>
+
+#include "common/map_file.h"
+
+namespace vrl {
+
+struct Tplayer;
+struct TMonoSprite;
+
+// The run-time meaning of the type words of TSpecialObject, by type.
+namespace sobj {
+// Button.
+inline uint16_t& Holdtime(TSpecialObject& o) { return o.lenght; }
+inline uint16_t& ButtonWait(TSpecialObject& o) { return o.wait; }
+inline uint16_t& Pressed(TSpecialObject& o) { return o.targetname; }
+inline uint16_t& ButtonTarget(TSpecialObject& o) { return o.target; }
+inline uint16_t& Color(TSpecialObject& o) { return o.orient; }
+inline uint16_t& Glow(TSpecialObject& o) { return o.nowanim; }
+inline uint16_t& Shootable(TSpecialObject& o) { return o.aux; }
+// Door.
+inline uint16_t& DoorLength(TSpecialObject& o) { return o.lenght; }
+inline uint16_t& Doortime(TSpecialObject& o) { return o.dir; }
+inline uint16_t& DoorWait(TSpecialObject& o) { return o.wait; }
+inline uint16_t& Closed(TSpecialObject& o) { return o.target; }
+inline uint16_t& Orientation(TSpecialObject& o) { return o.orient; }
+inline uint16_t& Nowanim(TSpecialObject& o) { return o.nowanim; }
+inline uint16_t& Fastclose(TSpecialObject& o) { return o.aux; }
+// Trigger and area_push (area_push adds direction and pushspeed).
+inline uint16_t& LengthX(TSpecialObject& o) { return o.lenght; }
+inline uint16_t& LengthY(TSpecialObject& o) { return o.dir; }
+inline uint16_t& Checktime(TSpecialObject& o) { return o.targetname; }
+inline uint16_t& Direction(TSpecialObject& o) { return o.orient; }
+inline uint16_t& Pushspeed(TSpecialObject& o) { return o.aux; }
+// Areas of types 6, 7, 8 and 10: the rectangle.
+inline uint16_t& AreaLengthX(TSpecialObject& o) { return o.aux; }
+inline uint16_t& AreaLengthY(TSpecialObject& o) { return o.orient; }
+// Area_pain.
+inline uint16_t& Activetime(TSpecialObject& o) { return o.lenght; }
+inline uint16_t& Damage(TSpecialObject& o) { return o.dir; }
+inline uint16_t& Dmgtime(TSpecialObject& o) { return o.target; }
+inline uint16_t& Dmginterval(TSpecialObject& o) { return o.nowanim; }
+// Teleport and area_teleport destinations.
+inline uint16_t& TeleportGotoX(TSpecialObject& o) { return o.lenght; }
+inline uint16_t& TeleportGotoY(TSpecialObject& o) { return o.dir; }
+inline uint16_t& Animphase(TSpecialObject& o) { return o.wait; }
+inline uint16_t& AreaGotoX(TSpecialObject& o) { return o.dir; }
+inline uint16_t& AreaGotoY(TSpecialObject& o) { return o.wait; }
+// Door trigger.
+inline uint16_t& Locktime(TSpecialObject& o) { return o.targetname; }
+}  // namespace sobj
+
+// Message and record of a button's or door's new state.
+namespace sobj_wire {
+constexpr uint8_t MMP_OBJCHANGESTATE = 0x20, DDEMO_OBJCHANGESTATE = 31;
+}  // namespace sobj_wire
+
+// Whether the player's box (8 px left, 9 right, 23 up and down) overlaps
+// the bricks from column x1 to x2 and row y1 to y2, ends included; false
+// for no player. The object test uses the object's point with 3 px margin.
+bool PlayerInBrickRect(int x1, int y1, int x2, int y2, const Tplayer* player);
+bool ObjectInBrickRect(int x1, int y1, int x2, int y2, const TMonoSprite& obj);
+
+void ActivateTarget(int slot);
+void ActivateTargets(uint16_t target);
+void LockDoorTriggers(int door);
+
+// One step of one special object, by its type (the frame runs it for every
+// active slot 0..SpecialObjectMax in order).
+void SpecialObjectThink(int slot);
+
+// The server's message and the demo record of a new state of a button or door.
+void AnnounceObjectState(int slot, uint8_t state);
+
+// Steps of buttons, triggers and doors (the others are in area_objects.h).
+void ButtonThink(int slot);
+void TriggerThink(int slot);
+void DoorThink(int slot);
+
+}  // namespace vrl

@@ -1,0 +1,51 @@
+// The end of a match and the lead announcer: EndMatch freezes the rules,
+// tells the clients, prints the scores and every player's statistics and
+// raises the statistics page; UpdateLeadAnnouncer tells the local player by
+// sound whether he (or his team) took, lost or tied the lead; IsScoreTied
+// decides whether a limit may end the match.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace vrl {
+
+struct Tplayer;
+
+// Why a match ended; travels in messages and demo records.
+enum : uint8_t {
+  END_SUDDENDEATH = 1,
+  END_TIMELIMIT = 2,
+  END_FRAGLIMIT = 3,
+  END_TRIXFINISH = 4,
+  END_CAPTURELIMIT = 5,
+  END_DOMLIMIT = 6,
+};
+
+// Message kinds sent at the end of a match.
+namespace end_msg {
+constexpr uint8_t MMP_COUNTDOWN = 0x16, MMP_MATCHSTATE = 0x17, MMP_PLAYERSTATS = 0x2B, MMP_CTFSCORE = 0x3B,
+                  MMP_DOMSCORE = 0x3E;
+}  // namespace end_msg
+
+// Tick count of the end of the last match (MatchOver is in MatchFlow()).
+struct MatchEndState {
+  uint32_t MatchEndTime = 0;
+};
+MatchEndState& MatchEnd();
+
+void EndMatch(uint8_t reason);
+void UpdateLeadAnnouncer();
+bool IsScoreTied();
+
+// Pieces of the printed report, for the report and its tests.
+// The game type's short name in the score header ("DM", "CTF", ..., "-").
+const char* GameTypeShortName(uint8_t gametype);
+// Accuracy of hits out of shots in whole percent, halves to even; "0%"
+// when no shot was fired.
+std::string AccuracyText(uint16_t hits, uint16_t shots);
+// The date and time of the score header: "YYYY-MM-DD HH:MM" in local time.
+std::string ReportDateTime();
+
+void ResetMatchEnd();  // tests
+
+}  // namespace vrl

@@ -1,0 +1,221 @@
+// The maps come alive in the running program: cell effects, special map
+// objects and dropped items, each shown on a small map the test builds.
+// Console words bound to keys run at chosen ticks of the input script
+// ("objdump" and "sobjdump" list what is in play; "cl_avidemo" captures).
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "bmp_pixels.h"
+#include "run_program.h"
+#include "tests/world/map_builder.h"
+
+namespace {
+
+using vrltest::ProgramRun;
+using vrltest::TestMap;
+
+// The test arena: 20 x 15 cells, walls around, a neutral respawn point at
+// (2, 13) on the floor. A player there stands with feet in row 13, centre
+// in row 12 and head in row 11.
+TestMap Arena() {
+  TestMap m = TestMap::Boxed(20, 15);
+  m.Code(2, 13, 34);
+  return m;
+}
+
+struct Play {
+  TestMap map = Arena();
+  std::string script;        // input script lines
+  std::string console;       // lines on standard input (run at the start)
+  std::string autoexec;      // lines run before the map starts
+  int ticks = 100;
+  std::string video = "null";
+};
+
+struct Played {
+  ProgramRun run;
+  std::string home;
+  std::vector<std::string> captures;  // paths of captured frames, in order
+};
+
+Played RunPlay(const Play& p, const vrltest::TempDir& dir) {
+  Played out;
+  out.home = vrltest::CopyBase(dir);
+  p.map.WriteTo(out.home + "/maps/itemtest.mapa");
+  std::ofstream(out.home + "/autoexec.cfg") << p.autoexec;
+  const std::string script = dir / "input.txt";
+  std::ofstream(script) << "# scripted input\n" << p.script;
+  out.run = vrltest::RunVrl(dir, out.home, {"+nosound", "+map", "itemtest"},
+                            {{"VRL_VIDEO", p.video},
+                             {"VRL_FIXED_CLOCK", "1"},
+                             {"VRL_SEED", "7"},
+                             {"VRL_INPUT_SCRIPT", script},
+                             {"VRL_QUIT_AFTER", std::to_string(p.ticks)}},
+                            p.console);
+  for (int n = 0;; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/%04d.bmp", n);
+    if (!std::filesystem::exists(out.home + name)) break;
+    out.captures.push_back(out.home + name);
+  }
+  return out;
+}
+
+// A key held from one tick to another.
+std::string Hold(const char* key, int from, int to) {
+  return std::to_string(from) + " key down " + key + "\n" + std::to_string(to) + " key up " + key + "\n";
+}
+// A bound key pressed at a tick (runs its console line then).
+std::string Press(const char* key, int tick) { return Hold(key, tick, tick + 1); }
+
+int CountPrefix(const ProgramRun& r, const std::string& prefix) {
+  int n = 0;
+  for (const auto& l : r.Lines()) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+TEST(VrlItems, LavaBurnsAndKills) {
+  vrltest::TempDir dir;
+  Play p;
+  p.map.Code(2, 12, 31);
+  p.ticks = 400;
+  const Played r = RunPlay(p, dir);
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+  EXPECT_GE(r.run.Count("console: player does flip in lava."), 1) << r.run.out;
+}
+
+TEST(VrlItems, ADeathAreaKillsWithItsLine) {
+  vrltest::TempDir dir;
+  Play p;
+  p.map.Code(2, 12, 33);
+  p.ticks = 60;
+  const Played r = RunPlay(p, dir);
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+  EXPECT_EQ(r.run.Count("console: player was in the wrong place."), 1) << r.run.out;
+}
+
+// A band of death area high above the floor: only a player thrown up by
+// the jump pad on the way reaches it.
+TEST(VrlItems, AJumpPadThrowsThePlayerUp) {
+  int deaths[2];
+  for (int with_pad = 0; with_pad < 2; ++with_pad) {
+    vrltest::TempDir dir;
+    Play p;
+    for (int x = 3; x <= 9; ++x)
+      for (int y = 2; y <= 7; ++y) p.map.Code(x, y, 33);
+    if (with_pad) p.map.Code(4, 13, 38);
+    p.script = Hold("rightarrow", 5, 40);
+    p.ticks = 120;
+    const Played r = RunPlay(p, dir);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    deaths[with_pad] = r.run.Count("console: player was in the wrong place.");
+  }
+  EXPECT_EQ(deaths[0], 0);
+  EXPECT_EQ(deaths[1], 1);
+}
+
+// The door's state word (closed) as sobjdump lists it at the ticks the
+// bound key is pressed.
+TEST(VrlItems, AButtonOpensItsDoorAndTheDoorClosesAfterItsWait) {
+  for (int with_button = 0; with_button < 2; ++with_button) {
+    vrltest::TempDir dir;
+    Play p;
+    p.map.Object(3, 10, 5, {{6, 3}, {10, 100}, {12, 1}, {16, 0}});  // door: lenght 3, wait 100, targetname 1
+    if (with_button) p.map.Object(2, 2, 13, {{10, 10}, {14, 1}});   // button at the spawn: wait 10, target 1
+    p.console = "bind f8 sobjdump\n";
+    p.script = Hold("rightarrow", 2, 30) + Press("f8", 50) + Press("f8", 250);
+    p.ticks = 260;
+    const Played r = RunPlay(p, dir);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    std::vector<std::string> closed;
+    for (const auto& l : r.run.Lines())
+      if (l.rfind("console: ddd[0].target:=", 0) == 0) closed.push_back(l.substr(24));
+    const std::vector<std::string> expected =
+        with_button ? std::vector<std::string>{"0;", "1;"} : std::vector<std::string>{"1;", "1;"};
+    EXPECT_EQ(closed, expected) << r.run.out;
+  }
+}
+
+// The teleport's target lies in a death area far from the player's way.
+TEST(VrlItems, ATeleportMovesThePlayerToItsTarget) {
+  int deaths[2];
+  for (int with_teleport = 0; with_teleport < 2; ++with_teleport) {
+    vrltest::TempDir dir;
+    Play p;
+    p.map.Code(15, 5, 33);
+    if (with_teleport) p.map.Object(1, 5, 13, {{6, 15}, {8, 6}});  // goto (15, 6)
+    p.script = Hold("rightarrow", 5, 60);
+    p.ticks = 100;
+    const Played r = RunPlay(p, dir);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    deaths[with_teleport] = r.run.Count("console: player was in the wrong place.");
+  }
+  EXPECT_EQ(deaths[0], 0);
+  EXPECT_EQ(deaths[1], 1);
+}
+
+// The player stands still; a push area to the right carries him into a
+// death area.
+TEST(VrlItems, APushAreaPushes) {
+  int deaths[2];
+  for (int with_push = 0; with_push < 2; ++with_push) {
+    vrltest::TempDir dir;
+    Play p;
+    p.map.Code(16, 12, 33);
+    if (with_push)  // lenght_x 14, lenght_y 3, wait 1, direction right, speed 7 px a frame
+      p.map.Object(5, 1, 11, {{6, 14}, {8, 3}, {10, 1}, {16, 2}, {20, 70}});
+    p.ticks = 150;
+    const Played r = RunPlay(p, dir);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    deaths[with_push] = r.run.Count("console: player was in the wrong place.");
+  }
+  EXPECT_EQ(deaths[0], 0);
+  EXPECT_EQ(deaths[1], 1);
+}
+
+// 50 damage every `dmginterval` frames on 100 health and 100 warm-up
+// armour: the fourth tick kills, 150 frames after the first at an interval
+// of 50, while at an interval of 100 the player still lives then.
+TEST(VrlItems, APainAreaHurtsAtItsInterval) {
+  const struct {
+    uint16_t interval;
+    int ticks;
+    int deaths;
+  } cases[] = {{50, 120, 0}, {50, 260, 1}, {100, 260, 0}};
+  for (const auto& c : cases) {
+    vrltest::TempDir dir;
+    Play p;
+    // dmg 50, always on, lenght_y 3, dmginterval, lenght_x 3
+    p.map.Object(6, 1, 11, {{8, 50}, {16, 3}, {18, c.interval}, {20, 3}});
+    p.ticks = c.ticks;
+    const Played r = RunPlay(p, dir);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    EXPECT_EQ(r.run.Count("console: player died in pain."), c.deaths) << c.interval << " " << c.ticks;
+  }
+}
+
+// Two local players share the one respawn point. The first takes the
+// rocket launcher in hand and walks into a pain area against a wall; his
+// weapon drops where he dies. The second walks there later and takes it;
+// objdump lists the lying weapon before and after.
+TEST(VrlItems, ADeathDropsTheWeaponAndASecondPlayerTakesIt) {
+  for (int second_walks = 0; second_walks < 2; ++second_walks) {
+    vrltest::TempDir dir;
+    Play p;
+    p.map.Code(17, 1, 3);  // a rocket launcher on the map: the warm-up hands it out
+    p.map.Object(6, 5, 11, {{8, 10}, {16, 3}, {18, 5}, {20, 2}});  // 10 damage every 5 frames
+    for (int y = 11; y <= 13; ++y) p.map.Code(7, y, 54);
+    p.autoexec = "sv_testplayer2 1\n";
+    p.console = "bind 4 weapon4\nbind f8 objdump\n";
+    p.script = Press("4", 10) + Hold("rightarrow", 15, 90) + Press("f8", 400) + Press("f8", 520);
+    if (second_walks) p.script += Hold("D", 420, 500);
+    p.ticks = 530;
+    const Played r = RunPlay(p, dir);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    EXPECT_GE(r.run.Count("console: player died in pain."), 1) << r.run.out;
+    EXPECT_EQ(CountPrefix(r.run, "console: weapon #"), second_walks ? 1 : 2) << r.run.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Warm-up, time warnings, the time limit with overtime and sudden death,
+// and the server's map change after the end of a match.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame_fixture.h"
+#include "game/frame/match_clock.h"
+#include "game/frame/match_flow.h"
+#include "game/sound/sound_ids.h"
+#include "game/world/match_end.h"
+#include "game/world/player_io.h"
+
+namespace {
+
+using namespace vrl;
+
+struct FlowLog {
+  std::vector<int> sounds;
+  std::vector<std::vector<uint8_t>> to_all;
+  std::vector<std::string> quiet;
+  std::vector<uint8_t> ends;
+};
+FlowLog& Log() {
+  static FlowLog log;
+  return log;
+}
+
+class MatchFlowTest : public vrltest::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Log() = FlowLog{};
+    ResetMatchEnd();
+    WorldToSound().PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
+    WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
+    WorldToConsole().ExecuteQuiet = [](const std::string& l) { Log().quiet.push_back(l); };
+    Vars().drawfragbar = 0;
+  }
+  static Tplayer* Add(int32_t frags, uint8_t team = 2) {
+    Tplayer t;
+    t.name = "p";
+    t.frags = frags;
+    t.team = team;
+    t.health = 100;
+    t.air = 250;
+    return Player(RegisterPlayer(t));
+  }
+  // One frame of the steps here, in the frame's order.
+  static void Frame1() {
+    ServerMatchDuties();
+    MatchClockFrame();
+    TimeWarnings();
+    TimeLimitFrame();
+    DrawStartHint();
+    WarmupFrame();
+    DrawMatchBanners();
+  }
+  static bool Printed(const std::string& line) {
+    for (size_t i = 0; i < ConsoleHistorySize(); ++i)
+      if (ConsoleHistoryLine(i) == line) return true;
+    return false;
+  }
+  static bool WasRestarted() {
+    for (size_t i = 0; i < ConsoleHistorySize(); ++i)
+      if (ConsoleHistoryLine(i).rfind("Map reborned", 0) == 0) return true;
+    return false;
+  }
+  static bool SentKind(uint8_t kind) {
+    for (const auto& m : Log().to_all)
+      if (!m.empty() && m[0] == kind) return true;
+    return false;
+  }
+  static bool Sent(uint8_t kind, uint8_t arg) {
+    for (const auto& m : Log().to_all)
+      if (m.size() >= 2 && m[0] == kind && m[1] == arg) return true;
+    return false;
+  }
+};
+
+TEST_F(MatchFlowTest, WarmupCountsDownThenRestartsTheMap) {
+  Add(0);
+  Add(0);
+  Match().warmupleft = 151;
+  std::vector<int> announced, frames_of_sounds;
+  for (int frame = 1; frame <= 151; ++frame) {
+    Log().sounds.clear();
+    Frame1();
+    for (int s : Log().sounds)
+      if (s == SND_THREE || s == SND_TWO || s == SND_ONE || s == SND_FIGHT) {
+        announced.push_back(s);
+        frames_of_sounds.push_back(frame);
+      }
+  }
+  EXPECT_EQ(Match().warmupleft, 0);
+  EXPECT_EQ(announced, (std::vector<int>{SND_THREE, SND_TWO, SND_ONE, SND_FIGHT}));
+  EXPECT_EQ(frames_of_sounds, (std::vector<int>{2, 52, 102, 151}));
+  EXPECT_TRUE(WasRestarted());
+  // The restart zeroed the clock in the last warm-up frame.
+  EXPECT_EQ(MatchFlow().GameSeconds, 0);
+  EXPECT_EQ(MatchFlow().GameFrames, 0);
+}
+
+TEST_F(MatchFlowTest, WarmupWaitsForOpponentsUntilItsLastFiveSeconds) {
+  Add(0);
+  Match().warmupleft = 300;
+  for (int i = 0; i < 10; ++i) Frame1();
+  EXPECT_EQ(Match().warmupleft, 300);
+  Match().warmupleft = 250;
+  Frame1();
+  EXPECT_EQ(Match().warmupleft, 249);
+
+  // Team games wait for both teams.
+  Vars().gametype = GT_TEAMPLAY;
+  Player(0)->team = 0;
+  Add(0, 0);
+  Match().warmupleft = 200;
+  Frame1();
+  EXPECT_EQ(Match().warmupleft, 200);
+  Player(1)->team = 1;
+  Frame1();
+  EXPECT_EQ(Match().warmupleft, 199);
+}
+
+TEST_F(MatchFlowTest, ServerJoinsTeamsAndAnnouncesTheStart) {
+  Match().netstatus = 1;
+  Add(0);
+  Add(0);
+  Match().warmupleft = 101;
+  for (int i = 0; i < 101; ++i) Frame1();
+  EXPECT_TRUE(SentKind(0x2A));  // the automatic team join
+  EXPECT_EQ(Log().quiet, (std::vector<std::string>{"join auto #auto"}));
+  EXPECT_TRUE(Sent(0x17, 0));   // the match starts
+}
+
+TEST_F(MatchFlowTest, TimeLimitEndsAnUntiedMatch) {
+  Vars().timelimit = 1;
+  Add(3);
+  Add(1);
+  MatchFlow().GameSeconds = 59;
+  MatchFlow().GameFrames = 50;
+  Frame1();
+  EXPECT_EQ(MatchFlow().MatchOver, 1);
+  EXPECT_TRUE(Printed("timelimit hit."));
+}
+
+TEST_F(MatchFlowTest, TiedDeathmatchGoesToSuddenDeathOnce) {
+  Vars().timelimit = 1;
+  Add(2);
+  Add(2);
+  MatchFlow().GameSeconds = 59;
+  MatchFlow().GameFrames = 50;
+  for (int i = 0; i < 30; ++i) Frame1();
+  EXPECT_EQ(MatchFlow().MatchOver, 0);
+  EXPECT_EQ(MatchFlow().SuddenDeath, 1);
+  int sudden = 0;
+  for (int s : Log().sounds) sudden += s == SND_SUDDEN_DEATH ? 1 : 0;
+  EXPECT_EQ(sudden, 1);
+  EXPECT_EQ(MatchFlow().gamesudden, 200 - 30);
+}
+
+TEST_F(MatchFlowTest, TiedTeamGameGetsOvertimeAsOftenAsTied) {
+  Match().netstatus = 1;
+  Vars().gametype = GT_TEAMPLAY;
+  Vars().timelimit = 10;
+  Vars().sv_overtime = 5;
+  Add(2, 0);
+  Add(2, 1);
+  MatchFlow().GameSeconds = 599;
+  MatchFlow().GameFrames = 50;
+  Frame1();
+  EXPECT_EQ(MatchFlow().overtime, 5);
+  EXPECT_EQ(ConsoleHistoryLine(0), "^1Overtime ^7+5 minutes");
+  EXPECT_TRUE(Sent(0x30, 3));
+  MatchFlow().GameSeconds = 899;
+  MatchFlow().GameFrames = 50;
+  Frame1();
+  EXPECT_EQ(MatchFlow().overtime, 10);
+  Player(0)->frags = 3;
+  MatchFlow().GameSeconds = 1199;
+  MatchFlow().GameFrames = 50;
+  Frame1();
+  EXPECT_EQ(MatchFlow().MatchOver, 1);
+  // Without overtime minutes a tied team game ends in a tie.
+  SetUp();
+  Vars().gametype = GT_TEAMPLAY;
+  Vars().timelimit = 1;
+  Vars().sv_overtime = 0;
+  Add(2, 0);
+  Add(2, 1);
+  MatchFlow().GameSeconds = 59;
+  MatchFlow().GameFrames = 50;
+  Frame1();
+  EXPECT_EQ(MatchFlow().MatchOver, 1);
+}
+
+TEST_F(MatchFlowTest, WarningsFallOnTheFirstFrameOfTheirSecond) {
+  Match().netstatus = 1;
+  const struct {
+    int32_t timelimit;
+    std::vector<int> sounds;
+  } cases[] = {{10, {SND_5_MIN, SND_1_MIN}}, {5, {SND_1_MIN}}, {1, {}}};
+  for (const auto& c : cases) {
+    SetUp();
+    Match().netstatus = 1;
+    Vars().timelimit = c.timelimit;
+    Add(1);
+    Add(0);
+    for (int i = 0; i < 51 * 60 * c.timelimit - 1; ++i) Frame1();
+    std::vector<int> warnings;
+    for (int s : Log().sounds)
+      if (s == SND_5_MIN || s == SND_1_MIN) warnings.push_back(s);
+    EXPECT_EQ(warnings, c.sounds) << "timelimit " << c.timelimit;
+  }
+}
+
+TEST_F(MatchFlowTest, ServerChangesTheMapFifteenSecondsAfterTheEnd) {
+  Match().netstatus = 1;
+  Vars().sv_mapcycle = 0;  // no rotation: the map restarts
+  Add(1);
+  Frame().FrameTime = 1000;
+  ControlFrame().FrameTime = 1000;
+  EndMatch(END_FRAGLIMIT);
+  Frame().FrameTime = 16000;
+  ServerMatchDuties();
+  EXPECT_TRUE(Log().quiet.empty());
+  Frame().FrameTime = 16001;
+  ServerMatchDuties();
+  EXPECT_EQ(Log().quiet, (std::vector<std::string>{"restart"}));
+  // A failed change is tried again 15 seconds later.
+  Frame().FrameTime = 31001;
+  ServerMatchDuties();
+  EXPECT_EQ(Log().quiet.size(), 1u);
+  Frame().FrameTime = 31002;
+  ServerMatchDuties();
+  EXPECT_EQ(Log().quiet.size(), 2u);
+}
+
+}  // namespace
