@@ -97,15 +97,17 @@ TEST(VrlItems, ADeathAreaKillsWithItsLine) {
 }
 
 // Water over the whole arena (the respawn cell aside): the player's head is
-// under water from the start. The air lasts 250 frames; after that every
-// clock second drowns a little, so the player lives on well past the air and
-// then sinks. With water only at his feet he breathes and never drowns.
+// under water from the start. The air lasts 250 frames; from then on every
+// clock second (51 frames) takes 16 to 19 points, and the twelfth such second
+// (tick 867 with this seed) ends 100 health and 100 warm-up armour. Drowning
+// from the first second on would end them near tick 612. With water only at
+// his feet he breathes and never drowns.
 TEST(VrlItems, WaterDrownsOnlyOnceTheAirRunsOut) {
   const struct {
     bool head_under;
     int ticks;
     bool drowned;
-  } cases[] = {{true, 300, false}, {true, 1500, true}, {false, 1500, false}};
+  } cases[] = {{true, 800, false}, {true, 900, true}, {false, 1500, false}};
   for (const auto& c : cases) {
     vrltest::TempDir dir;
     Play p;
