@@ -1,6 +1,4 @@
-// Drawing a frame allocates nothing once the first frame has run: the
-// global allocation functions of this test program count while a test
-// asks them to.
+// Drawing a frame allocates nothing once the first frame has run.
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -8,27 +6,9 @@
 #include "game/console/console_typing.h"
 #include "game/frame/color_text.h"
 #include "game/frame/player_draw.h"
+#include "tests/common/allocation_counter.h"
 #include "tests/console/console_screen_fixture.h"
 
-namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting) ++allocations;
-  return std::malloc(size ? size : 1);
-}
-// Every form that frees what the forms above allocate (the library's
-// temporary buffers use the nothrow form).
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace vrl;
 
@@ -86,17 +66,16 @@ TEST_F(FrameAlloc, DrawingAFrameAllocatesNothing) {
   };
   frame(12);
   frame(4);
-  // The counter sees an allocation of this program.
-  counting = true;
-  auto probe = std::make_unique<int>(7);
-  counting = false;
-  ASSERT_EQ(allocations, 1);
-  allocations = 0;
-  counting = true;
+  {
+    // The counter sees an allocation of this program.
+    vrltest::AllocationCounter probe_count;
+    auto probe = std::make_unique<int>(7);
+    ASSERT_EQ(probe_count.Count(), 1u);
+  }
+  vrltest::AllocationCounter allocations;
   frame(12);  // the cursor at the end of the line
   frame(4);   // and inside it
-  counting = false;
-  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(allocations.Count(), 0u);
   EXPECT_GT(Quads(), 100u);
 }
 

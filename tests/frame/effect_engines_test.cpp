@@ -8,22 +8,7 @@
 #include "game/world/effects.h"
 #include "tests/frame/hud_fixture.h"
 #include "tests/frame/world_to_frame.h"
-
-// Counts allocations while armed, so a test can show that spawning into a
-// pool allocates nothing. (The replacement pair is malloc/free throughout.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-bool g_count_allocs = false;
-size_t g_allocs = 0;
-}  // namespace
-
-void* operator new(size_t n) {
-  if (g_count_allocs) ++g_allocs;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "tests/common/allocation_counter.h"
 
 namespace vrltest {
 namespace {
@@ -194,20 +179,20 @@ TEST_F(SpriteEngine, OnlySpritesOnScreenOrWithinTheirRadiusAreDrawn) {
 TEST_F(SpriteEngine, FullPoolDropsTheOldestAndAllocatesNothing) {
   const auto* storage = PartEngine().Storage();
   const int capacity = PartEngine().Capacity();
-  // The counter sees an allocation when there is one.
-  g_allocs = 0;
-  g_count_allocs = true;
-  int* volatile probe = new int(1);
-  g_count_allocs = false;
-  delete probe;
-  ASSERT_EQ(g_allocs, 1u);
-  g_allocs = 0;
-  g_count_allocs = true;
-  for (int i = 0; i < vrl::kPartSpriteCap + 10; ++i) PartEngine().AddSprite(79, 1000, i, 0, 87, 0, 0);
-  PartEngine().Update();
-  PartEngine().Draw(0);
-  g_count_allocs = false;
-  EXPECT_EQ(g_allocs, 0u);
+  {
+    // The counter sees an allocation when there is one.
+    vrltest::AllocationCounter probe_count;
+    int* volatile probe = new int(1);
+    delete probe;
+    ASSERT_EQ(probe_count.Count(), 1u);
+  }
+  {
+    vrltest::AllocationCounter allocations;
+    for (int i = 0; i < vrl::kPartSpriteCap + 10; ++i) PartEngine().AddSprite(79, 1000, i, 0, 87, 0, 0);
+    PartEngine().Update();
+    PartEngine().Draw(0);
+    EXPECT_EQ(allocations.Count(), 0u);
+  }
   EXPECT_EQ(PartEngine().Count(), vrl::kPartSpriteCap);
   EXPECT_EQ(PartEngine().At(0).x, 10.f) << "the ten oldest made room";
   EXPECT_EQ(PartEngine().At(vrl::kPartSpriteCap - 1).x, static_cast<float>(vrl::kPartSpriteCap + 9));
@@ -317,11 +302,11 @@ TEST_F(DripEngine, SkipCounterThinsAdditionsByMassacre) {
 
 TEST_F(DripEngine, CapOf1500HoldsWithoutAllocation) {
   const auto* storage = ElementEngine().Storage();
-  g_allocs = 0;
-  g_count_allocs = true;
-  for (int i = 0; i < 8 * 2000; ++i) ElementEngine().Add(i, 0);
-  g_count_allocs = false;
-  EXPECT_EQ(g_allocs, 0u);
+  {
+    vrltest::AllocationCounter allocations;
+    for (int i = 0; i < 8 * 2000; ++i) ElementEngine().Add(i, 0);
+    EXPECT_EQ(allocations.Count(), 0u);
+  }
   EXPECT_EQ(ElementEngine().Count(), vrl::kElementCap);
   EXPECT_EQ(ElementEngine().Storage(), storage);
 }

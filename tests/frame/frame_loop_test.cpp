@@ -12,35 +12,8 @@
 #include "game/frame/frame_loop.h"
 #include "game/platform/power_timer.h"
 #include "tests/common/test_dir.h"
+#include "tests/common/allocation_counter.h"
 
-// Counts the allocations made while g_counting is set: through the
-// sanitizer's allocator hooks in a sanitizer build, else by replacing the
-// global operator new.
-namespace {
-bool g_counting = false;
-size_t g_allocations = 0;
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-namespace {
-void CountMalloc(const volatile void*, size_t) {
-  if (g_counting) ++g_allocations;
-}
-void IgnoreFree(const volatile void*) {}
-const int g_hooks = __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree);
-}  // namespace
-#else
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#endif
 
 namespace {
 
@@ -172,11 +145,9 @@ TEST_F(FrameLoop, TicksAllocateNothing) {
   for (int menu = 0; menu < 2; ++menu) {
     Frame().InMenu = static_cast<uint8_t>(menu);
     DXTimerTimer();  // first tick: anything made once is made here
-    g_allocations = 0;
-    g_counting = true;
+    vrltest::AllocationCounter allocations;
     for (int i = 0; i < 200; ++i) DXTimerTimer();
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0u) << (menu ? "menu tick" : "game tick");
+    EXPECT_EQ(allocations.Count(), 0u) << (menu ? "menu tick" : "game tick");
   }
 }
 
