@@ -9,6 +9,12 @@
 #include "game/console/key_binds.h"
 #include "game/console/object_dump.h"
 #include "game/frame/console_window.h"
+#include "game/menu/address_box.h"
+#include "game/menu/credits_text.h"
+#include "game/menu/file_browser.h"
+#include "game/menu/menu_commands.h"
+#include "game/menu/menu_frame.h"
+#include "game/menu/menu_pages.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
@@ -163,6 +169,25 @@ void InstallSoundHost() {
   sh.FollowedPlayerPresent = [] { return Player(MatchFlow().FollowedPlayer) != nullptr; };
 }
 
+// The menus: the frame's menu steps and main-window keys, the world's
+// message box, the typing of the address box and the menus' console words.
+void InstallMenu() {
+  auto& fs = FrameSvc();
+  fs.MenuFrame = MenuFrame;
+  fs.FadeStep = MenuFadeStep;
+  fs.LoadCredits = LoadCredits;
+  fs.MapBrowserChangeFolder = [] {
+    MapBrowserStart();
+    DemoBrowserStart();
+  };
+  fs.DeleteSelectedDemo = DeleteSelectedDemo;
+  fs.ReturnToMenu = MenuReturned;
+  Services().MenuShowMessageBox = MenuShowMessageBox;
+  Typing().AddressBoxKey = AddressBoxKey;
+  Typing().AddressBoxPaste = AddressBoxPaste;
+  RegisterMenuCommands();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,5 +207,6 @@ int main(int argc, char** argv) {
   RegisterFrameCommands();
   RegisterObjectDumpCommands();
   RegisterSoundCommands();
+  InstallMenu();
   return vrl::RunProgram(argc, argv);
 }
