@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/console/console_draw.h"
-#include "game/frame/frame_capture.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/texture_upload.h"
@@ -69,15 +68,6 @@ void DrawPointerAndConsole() {
   DrawConsole();
 }
 
-// Frames of the menu are captured by the same rule as game frames.
-void PresentMenuFrame() {
-  auto& g = Frame().PowerGraph;
-  const bool capture = CaptureWanted(MatchFlow().GameFrames);
-  if (capture) g.ArmCapture();
-  g.EndScene();
-  g.Present();
-  if (capture) AviDemoCapture();
-}
 
 }  // namespace
 
@@ -209,7 +199,8 @@ void MenuFrame() {
   f.MenuEditActive = m.MenuEditField != 0 ? 1 : 0;
   if (m.MenuEditField == 0) DrawPointerAndConsole();
   MenuFadeStep();
-  PresentMenuFrame();
+  g.EndScene();
+  g.Present();
   f.MouseClicked = 0;
 }
 

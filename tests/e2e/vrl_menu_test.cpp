@@ -4,10 +4,7 @@
 // input delay holds, a refused map's message box shows over the menu and
 // closes, the demo browser lists its folders sorted without leaving its
 // root and deletes only demos after a confirmation, and the credits scroll.
-//
-// Frames are captured through the console (opened, used and closed within
-// one tick, so it never shows): "cl_avidemo N" saves the frame of that
-// tick as N.bmp and the next tick switches the capture off again.
+// VRL_SHOT_TICKS saves the frames of the ticks a test looks at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,11 +51,12 @@ class MenuScript {
     Line(tick + 1, "key up delete");
     Line(tick + 1, "key up ctrl");
   }
-  // The frame of `tick` is saved as <tick>.bmp.
-  void Capture(int tick) {
-    ConsoleLine(tick, "cl_avidemo " + std::to_string(tick));
-    ConsoleLine(tick + 1, "cl_avidemo");
-    captures_.push_back(tick);
+  // The frame of `tick` is saved.
+  void Capture(int tick) { captures_.push_back(tick); }
+  std::string Captures() const {
+    std::string s;
+    for (int t : captures_) s += (s.empty() ? "" : ",") + std::to_string(t);
+    return s;
   }
   std::string Text() const {
     std::string s;
@@ -69,15 +67,6 @@ class MenuScript {
 
  private:
   void Line(int tick, const std::string& l) { lines_[tick].push_back(l); }
-  void ConsoleLine(int tick, const std::string& text) {
-    Line(tick, "key down console");
-    Line(tick, "key up console");
-    Line(tick, "text " + text);
-    Line(tick, "key down enter");
-    Line(tick, "key up enter");
-    Line(tick, "key down console");
-    Line(tick, "key up console");
-  }
   std::map<int, std::vector<std::string>> lines_;
   std::vector<int> captures_;
 };
@@ -107,12 +96,13 @@ MenuRun RunMenus(const vrltest::TempDir& dir, const MenuScript& script, int quit
                           {{"VRL_VIDEO", "soft"},
                            {"VRL_FIXED_CLOCK", "1"},
                            {"VRL_QUIT_AFTER", std::to_string(quit_after)},
-                           {"VRL_INPUT_SCRIPT", script_file}},
-                          "cl_avimode 1\n");
+                           {"VRL_INPUT_SCRIPT", script_file},
+                           {"VRL_SHOT_TICKS", script.Captures()}});
   for (const auto& e : std::filesystem::directory_iterator(r.home)) {
-    if (e.path().extension() != ".bmp") continue;
+    const std::string stem = e.path().stem().string();
+    if (e.path().extension() != ".bmp" || stem.rfind("shot", 0) != 0) continue;
     Frame24 f;
-    if (vrltest::LoadBmp24(e.path().string(), f)) r.frames[std::stoi(e.path().stem().string())] = f;
+    if (vrltest::LoadBmp24(e.path().string(), f)) r.frames[std::stoi(stem.substr(4))] = f;
   }
   return r;
 }
