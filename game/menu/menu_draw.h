@@ -10,7 +10,7 @@ namespace vrl {
 // Blend effects of the renderer as the menu names them.
 constexpr uint32_t kFxOpaque = 0, kFxAdd = 1, kFxAlpha = 2;
 constexpr uint32_t kFxText = 0x102;     // vertex colour times texture, alpha blended
-constexpr uint32_t kFxAddText = 0x101;  // the same product added to the screen
+constexpr uint32_t kFxAddText = 0x103;  // the same product added to the screen
 
 // Font indices of the colour-code text routines.
 constexpr int kFont1 = 0, kFont2b = 1, kFont2s = 2, kFont2ss = 3, kFont4 = 4, kFont2 = 5, kFont3 = 6;

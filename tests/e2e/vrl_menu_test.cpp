@@ -138,8 +138,11 @@ TEST(VrlMenus, MainPageShowsFromTheFirstFrameWithoutArguments) {
   MenuScript s;
   s.Capture(0);
   s.Capture(45);
+  // The pointer on "SETUP": its glow comes up.
+  s.Point(46, 320, 240);
+  s.Capture(56);
   // No arguments at all: the front door of the game.
-  const MenuRun r = RunMenus(dir, s, 47, {});
+  const MenuRun r = RunMenus(dir, s, 58, {});
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   for (int tick : {0, 45}) {
     const Frame24& f = r.At(tick);
@@ -153,6 +156,11 @@ TEST(VrlMenus, MainPageShowsFromTheFirstFrameWithoutArguments) {
     EXPECT_GT(Brightness(f, {150, 40, 590, 110}), Brightness(f, {0, 200, 100, 400}) + 20) << tick;
   }
   EXPECT_GT(Alike(r.At(0), r.At(45), kItems), 0.99);
+  // Glow on the item under the pointer (its box away from the pointer
+  // itself), none on the others.
+  const Rect setup_left{220, 222, 300, 258}, demos{220, 267, 420, 303};
+  EXPECT_GT(Brightness(r.At(56), setup_left), Brightness(r.At(45), setup_left) + 5);
+  EXPECT_GT(Alike(r.At(56), r.At(45), demos), 0.99);
 }
 
 TEST(VrlMenus, KeysAndClicksMoveBetweenPagesThroughTheFade) {
