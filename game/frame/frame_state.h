@@ -66,6 +66,9 @@ struct FrameState {
   uint8_t GlowRising = 0, Glow2Rising = 0;
   uint8_t FlagAnimFrame = 0, FlagAnimDivider = 0, DomAnimPhase = 0;
   uint8_t MouseClicked = 0;
+  // The pointer's position on the drawing surface (the menus read it):
+  // window motion gives it, script motion moves it, kept on the surface.
+  int32_t CursorX = 0, CursorY = 0;
   int32_t FrameObjectCount = 0;
   int64_t TicksRun = 0;  // ticks since start (input script clock, VRL_QUIT_AFTER)
 

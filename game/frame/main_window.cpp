@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 #include "common/game_math.h"
 #include "common/text_words.h"
 #include "game/frame/app_events.h"
@@ -44,7 +46,14 @@ void HandleInputEvent(const InputEvent& ev) {
       f.DXInput.Feed(ev);
       if (ev.code == 1) f.MouseClicked = 1;
       break;
-    case InputKind::Move:
+    case InputKind::Move: {
+      f.DXInput.Feed(ev);
+      const int64_t x = ev.absolute ? ev.x : int64_t{f.CursorX} + ev.dx;
+      const int64_t y = ev.absolute ? ev.y : int64_t{f.CursorY} + ev.dy;
+      f.CursorX = static_cast<int32_t>(std::clamp<int64_t>(x, 0, std::max(0, f.PowerGraph.Width - 1)));
+      f.CursorY = static_cast<int32_t>(std::clamp<int64_t>(y, 0, std::max(0, f.PowerGraph.Height - 1)));
+      break;
+    }
     case InputKind::ButtonDown:
     case InputKind::Wheel:
       f.DXInput.Feed(ev);

@@ -18,6 +18,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/frame/startup.h"
+#include "game/frame/test_shots.h"
 #include "game/platform/display_loss.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
@@ -44,11 +45,13 @@ void Tick(void*) {
   auto& f = Frame();
   InputEvent ev;
   while (f.Script.Due(f.TicksRun, ev)) HandleInputEvent(ev);
+  ArmShotBeforeTick(f.TicksRun);
   try {
     DXTimerTimer();
   } catch (const std::exception& e) {
     AppException(e.what());
   }
+  SaveShotAfterTick(f.TicksRun);
   ++f.TicksRun;
   if (f.Switches.quit_after >= 0 && f.TicksRun >= f.Switches.quit_after) RequestClose();
 }
@@ -123,6 +126,7 @@ int RunProgram(int argc, char** argv) {
   f.Params.clear();
   for (int i = 1; i < argc; ++i) f.Params.emplace_back(argv[i]);
   f.Switches = ReadProgramSwitches();
+  ReadShotTicks();
   UseFixedClock(f.Switches.fixed_clock);
   f.DXTimer.SetFixedClock(f.Switches.fixed_clock);
 

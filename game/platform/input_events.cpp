@@ -185,6 +185,9 @@ int PollSdlEvents(InputEvent* out, int max) {
         ev.kind = InputKind::Move;
         ev.dx = e.motion.xrel;
         ev.dy = e.motion.yrel;
+        ev.absolute = SDL_GetRelativeMouseMode() == SDL_FALSE;
+        ev.x = e.motion.x;
+        ev.y = e.motion.y;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {

@@ -38,6 +38,10 @@ struct InputEvent {
   InputKind kind = InputKind::KeyDown;
   int code = 0;  // key code (KeyDown/KeyUp, generic modifier codes), button 1..8, wheel +1/-1, or character
   int dx = 0, dy = 0;
+  // Motion from a window whose pointer is free: where the pointer now is,
+  // in window pixels. Script motion is relative only.
+  bool absolute = false;
+  int x = 0, y = 0;
 };
 
 constexpr size_t kInputScriptMaxEvents = 1000000;

@@ -14,5 +14,6 @@ void InstallWorldServices();    // world -> sound, frame, console
 void InstallSoundServices();    // sound -> frame
 void InstallFrameServices();    // frame -> console
 void RegisterConsoleWords();    // the console's words and those of the frame and sound
+void InstallMenuServices();     // world, frame, console -> menus; the menus' words
 
 }  // namespace vrl

@@ -1,0 +1,50 @@
+#include "game/menu/menu_draw.h"
+
+#include "game/console/console_state.h"
+#include "game/frame/color_text.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/texture_upload.h"
+#include "game/menu/menu_state.h"
+#include "game/sound/sound_ids.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+bool MenuInputDown(uint8_t code) {
+  const auto& in = Frame().DXInput;
+  if (code == kWheelUp) return in.Wheel() > 0;
+  if (code == kWheelDown) return in.Wheel() < 0;
+  if (code >= 250 && code <= 252) return in.MouseButton(code - 250);
+  if (code >= 245 && code <= 249) return in.MouseButton(code - 245 + 3);
+  return in.KeyDown(code);
+}
+
+bool MenuConsoleOpen() { return Console().ConsoleOpen != 0; }
+
+bool PointerIn(int x1, int y1, int x2, int y2) {
+  const auto& m = Menu();
+  return m.PointerX >= x1 && m.PointerX <= x2 && m.PointerY >= y1 && m.PointerY <= y2;
+}
+
+bool MenuPress() { return Menu().MenuInputDelay == 0 && MenuInputDown(kMouse1); }
+
+static_assert(SND_MENU2 == 38 && SND_MENU3 == 39, "the menu sounds");
+
+void MenuMoveSound() { PlaySoundAt(SND_MENU2, 0, 0); }
+void MenuActionSound() { PlaySoundAt(SND_MENU3, 0, 0); }
+
+void MenuText(std::string_view text, int x, int y, int font, uint32_t colour) {
+  DrawPlainText(text, x, y, font, colour);
+}
+
+int MenuTextWidth(std::string_view text, int font) { return DrawnTextWidth(text, font); }
+
+void MenuTextCentred(std::string_view text, int y, int font, uint32_t colour) {
+  MenuText(text, (640 - MenuTextWidth(text, font)) / 2, y, font, colour);
+}
+
+void DrawMenuTitle(int slot, int pattern, int x, int y, uint32_t effect, uint32_t colour) {
+  Frame().PowerGraph.DrawRotatedColored(Img(slot), x, y, 64, 350, colour, pattern, effect);
+}
+
+}  // namespace vrl

@@ -1,0 +1,50 @@
+// Drawing and input helpers that every menu page shares: pictures of the
+// texture table and texts in menu coordinates, the keys and buttons held in
+// this frame's poll, the pointer test of a hit box, and the two sounds.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace vrl {
+
+// Blend effects of the renderer as the menu names them.
+constexpr uint32_t kFxOpaque = 0, kFxAdd = 1, kFxAlpha = 2;
+constexpr uint32_t kFxText = 0x102;     // vertex colour times texture, alpha blended
+constexpr uint32_t kFxAddText = 0x103;  // the same product added to the screen
+
+// Font indices of the colour-code text routines.
+constexpr int kFont1 = 0, kFont2b = 1, kFont2s = 2, kFont2ss = 3, kFont4 = 4, kFont2 = 5, kFont3 = 6;
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// Key codes the pages read.
+constexpr uint8_t kMenuKeyTab = 9, kMenuKeyEnter = 13, kMenuKeyCtrl = 17, kMenuKeyEsc = 27, kMenuKeySpace = 32,
+                  kMenuKeyPgUp = 33, kMenuKeyPgDn = 34, kMenuKeyEnd = 35, kMenuKeyHome = 36, kMenuKeyUp = 38,
+                  kMenuKeyDown = 40, kMenuKeyDelete = 46;
+constexpr uint8_t kMouse1 = 250, kMouse2 = 251, kMouse3 = 252, kWheelUp = 253, kWheelDown = 254;
+
+// Whether an input code is down in this frame's poll (keys, mouse buttons
+// 250..252 and 245..249, wheel 253 up and 254 down).
+bool MenuInputDown(uint8_t code);
+// Whether the console is open.
+bool MenuConsoleOpen();
+// The pointer inside x1..x2, y1..y2 (menu coordinates, both bounds in).
+bool PointerIn(int x1, int y1, int x2, int y2);
+// A press: the left button down while the input delay is 0.
+bool MenuPress();
+
+// The move sound and the action sound, unpositioned.
+void MenuMoveSound();
+void MenuActionSound();
+
+// Texts in menu coordinates; the width of a text in a font.
+void MenuText(std::string_view text, int x, int y, int font, uint32_t colour = kWhite);
+int MenuTextWidth(std::string_view text, int font);
+// Centred horizontally in the 640-wide menu area.
+void MenuTextCentred(std::string_view text, int y, int font, uint32_t colour = kWhite);
+
+// A main-menu picture (texture slot, pattern) turned a quarter turn and
+// scaled 350/256, centred at (x, y).
+void DrawMenuTitle(int slot, int pattern, int x, int y, uint32_t effect, uint32_t colour = kWhite);
+
+}  // namespace vrl

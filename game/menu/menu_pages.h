@@ -1,0 +1,29 @@
+// The pages of the menus, drawn and handled once per menu frame.
+#pragma once
+
+namespace vrl {
+
+// Draws and handles the current page (MenuPage); a number without a page
+// draws nothing.
+void DrawMenuPage();
+
+void MainPage();
+void SetupPage();
+void CreditsPage();
+void DemosPage();
+// Pages whose own contents are not built yet: their title and the back
+// button, so the player is never stranded on an empty page.
+void PendingPage();
+
+// The main page's item actions, as the keys and the presses run them.
+void OpenLocalGame();
+void OpenMultiplayer();
+void OpenSetup();
+void OpenDemos();
+void OpenCredits();
+
+// Ctrl+Delete on the demos page: asks before a demo file is deleted; a
+// folder or ".." is entered instead.
+void DeleteSelectedDemo();
+
+}  // namespace vrl

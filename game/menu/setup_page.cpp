@@ -1,0 +1,43 @@
+// The setup page, which leads to the player properties, and the stand-in
+// of the pages whose contents are built elsewhere.
+#include "game/menu/menu_draw.h"
+#include "game/menu/menu_frame.h"
+#include "game/menu/menu_pages.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/texture_upload.h"
+
+namespace vrl {
+
+void SetupPage() {
+  auto& m = Menu();
+  DrawMenuTitle(IMG_MAINMENU, 2, 90, 30, kFxAlpha);
+  const bool on_back = DrawBackButton();
+  MenuText("+ Change player properties", 20, 80, kFont3);
+  MenuText("Setup screen in not finished yet.", 20, 140, kFont1);
+  MenuText("Please read help file, section \"Console Commands\"", 20, 160, kFont1);
+  if (m.MenuFadeState != 0) return;
+  if (m.MenuInputDelay == 0 && !MenuConsoleOpen() &&
+      (MenuInputDown(kMenuKeyEnter) || (Frame().MouseClicked && PointerIn(20, 80, 400, 100)))) {
+    m.PropsFromSetup = 1;
+    GoToMenuPage(kPagePlayer1);
+    m.MenuInputDelay = 8;
+    return;
+  }
+  if (MenuInputDown(kMenuKeyEsc) || (Frame().MouseClicked && on_back)) GoToMenuPage(kPageMain);
+}
+
+void PendingPage() {
+  auto& m = Menu();
+  DrawMenuTitle(IMG_MAINMENU, m.MenuPage == kPageMultiplayer ? 1 : m.MenuPage == kPageLocalGame ? 0 : 2, 90, 30,
+                kFxAlpha);
+  const bool on_back = DrawBackButton();
+  MenuText("This page is not built yet.", 20, 80, kFont3);
+  if (m.MenuFadeState != 0 || m.MenuInputDelay != 0) return;
+  if (MenuInputDown(kMenuKeyEsc) || (Frame().MouseClicked && on_back)) {
+    const bool back_to_setup = m.MenuPage == kPagePlayer1 && m.PropsFromSetup;
+    m.PropsFromSetup = 0;
+    GoToMenuPage(back_to_setup ? kPageSetup : kPageMain);
+  }
+}
+
+}  // namespace vrl
