@@ -8,6 +8,7 @@
 #include "game/console/console_typing.h"
 #include "game/console/key_binds.h"
 #include "game/console/object_dump.h"
+#include "game/frame/brick_effect.h"
 #include "game/frame/console_window.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_services.h"
@@ -22,9 +23,11 @@
 #include "game/world/match_end.h"
 #include "game/frame/main_window.h"
 #include "game/frame/program.h"
+#include "game/frame/rail_trail.h"
 #include "game/frame/screen_install.h"
 #include "game/frame/startup.h"
 #include "game/frame/texture_upload.h"
+#include "game/frame/world_draw.h"
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_commands.h"
@@ -100,6 +103,7 @@ void RegisterFrameCommands() {
       Frame().AviFrameCounter = static_cast<uint32_t>(n);
     }
   });
+  RegisterConsoleCommand("warp", [](const ConsoleLine&) { StartBrickEffect(); });
   RegisterConsoleCommand("randommodels", [](const ConsoleLine&) { RandomModels(); });
   RegisterConsoleCommand("vid_restart", [](const ConsoleLine&) { VidRestart(); });
   RegisterConsoleCommand("gofullscreen", [](const ConsoleLine&) { GoFullScreen(); });
@@ -151,6 +155,15 @@ void InstallMatchRules() {
   };
 }
 
+// Drawing the world asks of the frame: the rail trail of a rail object and
+// the brick entrance effect of a new map.
+void InstallWorldDrawing() {
+  Links().DrawRailTrail = DrawRailTrail;
+  Services().StartBrickEffect = StartBrickEffect;
+  Services().ResetBrickEffect = ResetBrickEffect;
+  WorldDrawHook().DrawBrick = DrawBrick;
+}
+
 void InstallSoundHost() {
   auto& sh = SoundHostServices();
   sh.ScreenWidth = [] { return Frame().PowerGraph.Width; };
@@ -175,6 +188,7 @@ int main(int argc, char** argv) {
   InstallWorldLinks();
   InstallMatchRules();
   InstallScreenDrawing();
+  InstallWorldDrawing();
   InstallEffectServices();
   InstallGameWiring();
   HudLink().DrawChatLine = DrawChatLine;
