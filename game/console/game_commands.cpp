@@ -18,6 +18,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/map_loading.h"
 #include "game/world/map_search.h"
+#include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
@@ -353,6 +354,10 @@ void CmdNextMap(const ConsoleLine&) {
     ConsolePrint("Serverside command");
 }
 
+// The lead announcer and the HUD's score, flag and point displays, brought
+// up to date at once rather than at the next clock second.
+void CmdScore(const ConsoleLine&) { UpdateLeadAnnouncer(); }
+
 void CmdGameType(const ConsoleLine&) { ConsolePrint(std::string("Gametype is ^3") + GameTypeName(Vars().gametype)); }
 
 void CmdTeamScore(const ConsoleLine&) {
@@ -491,6 +496,7 @@ void RegisterGameCommands() {
   RegisterConsoleCommand("nextmap", CmdNextMap);
   RegisterConsoleCommand("gametype", CmdGameType);
   RegisterConsoleCommand("teamscore", CmdTeamScore);
+  RegisterConsoleCommand("score", CmdScore);
   RegisterConsoleCommand("brickreplace", CmdBrickReplace);
   RegisterConsoleCommand("r_gamma", CmdRGamma);
   RegisterConsoleCommand("loadbrickpallette", CmdLoadBrickPalette);

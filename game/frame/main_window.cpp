@@ -74,11 +74,26 @@ void PowerGraphDeviceLost() {
 
 void SetResolution(int width, int height) {
   auto& f = Frame();
-  f.PowerGraph.Width = width;
-  f.PowerGraph.Height = height;
+  auto& g = f.PowerGraph;
+  g.Width = width;
+  g.Height = height;
   VidRestart();
-  ConsolePrint("resolution: " + std::to_string(f.PowerGraph.Width) + "x" + std::to_string(f.PowerGraph.Height));
+  ConsolePrint("resolution: " + std::to_string(g.Width) + "x" + std::to_string(g.Height));
   FitViewToMap();
+  // A zoomed (borderless) window is zoomed again at the new mode.
+  if (g.Windowed && g.Borderless && g.Window() != nullptr) ZoomWindow();
+  // A window that did not get the mode's size loses its border and is made
+  // anew at that size.
+  if (SDL_Window* w = g.Window()) {
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(w, &cw, &ch);
+    if (cw != width || ch != height) {
+      g.Borderless = true;
+      SDL_SetWindowBordered(w, SDL_FALSE);
+      SDL_SetWindowSize(w, width, height);
+      VidRestart();
+    }
+  }
   if (f.DesktopWidth < width || f.DesktopHeight < height)
     ConsolePrint("Current window size is bigger than your display resolution. Use Fullscreen mode.");
 }
@@ -102,6 +117,7 @@ void GoFullScreen() {
     return;
   }
   f.PowerGraph.Windowed = false;
+  f.PowerGraph.Borderless = true;
   VidRestart();
 }
 
@@ -112,6 +128,7 @@ void GoWindow() {
     return;
   }
   f.PowerGraph.Windowed = true;
+  f.PowerGraph.Borderless = false;
   VidRestart();
 }
 
@@ -179,11 +196,15 @@ void ZoomWindow() {
   int cw = 0, ch = 0;
   SDL_GetWindowSize(w, &cw, &ch);
   if (cw != f.DesktopWidth) {
+    f.PowerGraph.Borderless = true;
     SDL_SetWindowBordered(w, SDL_FALSE);
     SDL_SetWindowPosition(w, 0, 0);
     SDL_SetWindowSize(w, f.DesktopWidth, f.DesktopHeight);
   } else {
-    if (f.PowerGraph.Width < f.DesktopWidth) SDL_SetWindowBordered(w, SDL_TRUE);
+    if (f.PowerGraph.Width < f.DesktopWidth) {
+      f.PowerGraph.Borderless = false;
+      SDL_SetWindowBordered(w, SDL_TRUE);
+    }
     SDL_SetWindowSize(w, f.PowerGraph.Width, f.PowerGraph.Height);
   }
 }

@@ -130,7 +130,7 @@ void TimeLimitFrame() {
   const bool tied = IsScoreTied();
   if (IsTeamGame() && tied && v.sv_overtime > 0) {
     ConsolePrint("^1Overtime ^7+" + std::to_string(v.sv_overtime) + " minutes");
-    flow.overtime = static_cast<uint8_t>(flow.overtime + v.sv_overtime);
+    flow.overtime = static_cast<uint16_t>(flow.overtime + v.sv_overtime);
     MatchFlowFrame().OvertimeBanner = 200;
     TimeWarning(3, false);
     const uint8_t minutes = v.sv_overtime;

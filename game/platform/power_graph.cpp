@@ -148,6 +148,7 @@ bool TPowerGraph::CreateDevice() {
     // A chosen refresh rate needs a real display mode; otherwise the
     // desktop's mode is kept and the picture scaled to it.
     if (!Windowed) flags |= RefreshRate > 0 ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (Borderless) flags |= SDL_WINDOW_BORDERLESS;
     window_ = SDL_CreateWindow(Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, flags);
     WatchDisplayLoss(window_);
     if (window_ != nullptr && !Windowed && RefreshRate > 0) {

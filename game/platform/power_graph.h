@@ -97,6 +97,9 @@ class TPowerGraph {
   // Settings read by Initialize.
   int Width = 640, Height = 480;
   bool Windowed = false;
+  // A window without border: the state survives the window being made anew
+  // by a device re-creation, as a window that stays would keep it.
+  bool Borderless = false;
   bool VSync = false;
   bool Hardware = true;
   bool LowBitDepth = false;

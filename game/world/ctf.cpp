@@ -65,10 +65,12 @@ void CaptureAt(Tplayer& p) {
   // TeamScores: red captures first, blue second.
   const int side = p.team == 1 ? 0 : 1;
   flow.TeamScores[side] = static_cast<int16_t>(static_cast<uint16_t>(flow.TeamScores[side]) + 1);
+  // The bonus comes before the capture limit is checked: a capture that ends
+  // the match counts in the final scores, statistics and player records.
+  p.frags += kCaptureBonus;
   BroadcastFlagCapture(p.dxid);
   ReturnFlagHome(p.team == 1 ? 0 : 1);
   PrintCtfMessage(p.dxid, "captu");
-  p.frags += kCaptureBonus;
   BroadcastTeamScores();
 }
 

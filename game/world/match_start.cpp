@@ -341,7 +341,8 @@ void RestartMap() {
   ConsolePrint("Map reborned (" + MapInfo().MapTitle.Str() + ")");
   flow.GameFrames = 0;
   flow.GameSeconds = 0;
-  flow.gamesudden = flow.overtime = flow.SuddenDeath = 0;
+  flow.gamesudden = flow.SuddenDeath = 0;
+  flow.overtime = 0;
   flow.TeamScores[0] = flow.TeamScores[1] = 0;
   flow.LeadState = 3;
   const uint8_t rec[5] = {0, 0, 0, 0, 0};  // frame, second, warm-up: a live restart

@@ -37,7 +37,8 @@ struct MatchFlowState {
   uint16_t GameSeconds = 0;  // match clock: whole seconds
   uint8_t GameFrames = 0;    // and frames 0..50
   uint8_t MatchOver = 0;
-  uint8_t SuddenDeath = 0, gamesudden = 0, overtime = 0;
+  uint8_t SuddenDeath = 0, gamesudden = 0;
+  uint16_t overtime = 0;  // overtime minutes added so far; many extensions pass 255
   int16_t TeamScores[2] = {};  // red first, blue second
   uint8_t LeadState = 0;
   uint8_t MapInfoTimer = 0;    // seconds the map info panel stays

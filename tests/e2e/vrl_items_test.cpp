@@ -4,6 +4,7 @@
 // ("objdump" and "sobjdump" list what is in play; "cl_avidemo" captures).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "bmp_pixels.h"
@@ -93,6 +94,73 @@ TEST(VrlItems, ADeathAreaKillsWithItsLine) {
   const Played r = RunPlay(p, dir);
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   EXPECT_EQ(r.run.Count("console: player was in the wrong place."), 1) << r.run.out;
+}
+
+// Water over the whole arena (the respawn cell aside): the player's head is
+// under water from the start. The air lasts 250 frames; after that every
+// clock second drowns a little, so the player lives on well past the air and
+// then sinks. With water only at his feet he breathes and never drowns.
+TEST(VrlItems, WaterDrownsOnlyOnceTheAirRunsOut) {
+  const struct {
+    bool head_under;
+    int ticks;
+    bool drowned;
+  } cases[] = {{true, 300, false}, {true, 1500, true}, {false, 1500, false}};
+  for (const auto& c : cases) {
+    vrltest::TempDir dir;
+    Play p;
+    for (int x = 1; x <= 18; ++x)
+      for (int y = c.head_under ? 1 : 13; y <= 13; ++y)
+        if (x != 2 || y != 13) p.map.Code(x, y, 32);
+    p.ticks = c.ticks;
+    const Played r = RunPlay(p, dir);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    EXPECT_EQ(r.run.Count("console: player sank like a rock.") >= 1, c.drowned)
+        << c.head_under << " " << c.ticks << "\n" << r.run.out;
+  }
+}
+
+// The shots of a weapon in the end-of-match statistics, or -1 without its
+// line: "<label>   hits/shots     accuracy%".
+int ShotsOf(const ProgramRun& r, const std::string& label) {
+  for (const auto& l : r.Lines()) {
+    const std::string head = "console: " + label + ":   ";
+    if (l.rfind(head, 0) != 0) continue;
+    int hits = 0, shots = 0;
+    if (std::sscanf(l.c_str() + head.size(), "%d/%d", &hits, &shots) == 2) return shots;
+  }
+  return -1;
+}
+
+// A weapon lies in the cell the player stands in. After the warm-up
+// (3 seconds) he takes it at once, stands still while it comes back after
+// its respawn time and takes it again, then fires everything he has until
+// the one-minute time limit prints the statistics. A weapon gives 10 rounds
+// when the player has fewer and one round more when he already owns it:
+// the rocket launcher (back every 1000 frames) is taken three times before
+// the firing starts (12 rockets), the railgun (1500 frames) twice (11).
+TEST(VrlItems, AWeaponItemGivesItsRoundsAndComesBackAfterItsTime) {
+  const struct {
+    uint8_t code;
+    const char* key;
+    const char* command;
+    const char* label;
+    int fire_from;
+    int shots;
+  } cases[] = {{3, "4", "weapon4", "Rocket L", 2200, 12}, {5, "6", "weapon6", "Railgun", 1700, 11}};
+  for (const auto& c : cases) {
+    vrltest::TempDir dir;
+    Play p;
+    p.map.Code(2, 12, c.code);
+    p.autoexec = "warmup 3\ntimelimit 1\n";
+    p.console = std::string("bind ") + c.key + " " + c.command + "\n";
+    p.script = Press(c.key, c.fire_from - 20) + std::to_string(c.fire_from) + " button down 1\n3150 button up 1\n";
+    p.ticks = 3215;
+    const Played r = RunPlay(p, dir);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    ASSERT_EQ(r.run.Count("console: timelimit hit."), 1) << r.run.out;
+    EXPECT_EQ(ShotsOf(r.run, c.label), c.shots) << c.label << "\n" << r.run.out;
+  }
 }
 
 // A band of death area high above the floor: only a player thrown up by
@@ -215,6 +283,55 @@ TEST(VrlItems, ADeathDropsTheWeaponAndASecondPlayerTakesIt) {
     ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
     EXPECT_GE(r.run.Count("console: player died in pain."), 1) << r.run.out;
     EXPECT_EQ(CountPrefix(r.run, "console: weapon #"), second_walks ? 1 : 2) << r.run.out;
+  }
+}
+
+// Dropped items drawn where they lie. The player walks right at tick 3050
+// into a pain area against a wall and dies there; a frame is captured well
+// after the death, when the blood is gone (no corpses, no blood drips). Run
+// against a baseline in which he dies holding the machine gun (dropped by
+// nobody) with no powerup on the map (a taken item leaves no ghost), the
+// picture differs around the place of death, and only there: the rocket
+// launcher he held, or the quad damage he took on the way (its cell first
+// fills 1500 to 2990 frames after the map start), lies drawn on the floor.
+TEST(VrlItems, DroppedWeaponsAndPowerupsAreDrawnWhereTheyLie) {
+  enum Carry { kNothing, kRocketLauncher, kQuad };
+  auto play = [](Carry carry, vrltest::Frame24& frame) {
+    vrltest::TempDir dir;
+    Play p;
+    p.map.Code(17, 1, 3);  // a rocket launcher on the map: the warm-up hands it out
+    if (carry == kQuad) p.map.Code(4, 12, 26);
+    p.map.Object(6, 5, 11, {{8, 10}, {16, 3}, {18, 5}, {20, 2}});  // 10 damage every 5 frames
+    for (int y = 11; y <= 13; ++y) p.map.Code(7, y, 54);
+    p.autoexec = "corpsetime 0\nr_massacre 0\nr_alphaitemsrespawn 0\ncl_avimode 1\n";
+    p.console = "bind 4 weapon4\nbind f7 cl_avidemo\n";
+    p.script = Hold("rightarrow", 3050, 3150) + Press("f7", 3400) + Press("f7", 3403);
+    if (carry == kRocketLauncher) p.script = Press("4", 3000) + p.script;
+    p.ticks = 3410;
+    p.video = "soft";
+    const Played r = RunPlay(p, dir);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    ASSERT_GE(r.run.Count("console: player died in pain."), 1) << r.run.out;
+    ASSERT_FALSE(r.captures.empty()) << r.run.out;
+    ASSERT_TRUE(vrltest::LoadBmp24(r.captures.front(), frame));
+  };
+  vrltest::Frame24 baseline;
+  ASSERT_NO_FATAL_FAILURE(play(kNothing, baseline));
+  for (const Carry carry : {kRocketLauncher, kQuad}) {
+    vrltest::Frame24 frame;
+    ASSERT_NO_FATAL_FAILURE(play(carry, frame));
+    ASSERT_EQ(frame.w, baseline.w);
+    ASSERT_EQ(frame.h, baseline.h);
+    // The pain area spans columns 6..7 (x 192..255), the floor's top is at
+    // y 224; the HUD's rows below y 400 are not compared.
+    int near = 0, far = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < frame.w; ++x) {
+        if (frame.At(x, y) == baseline.At(x, y)) continue;
+        (x >= 150 && x < 240 && y >= 170 && y < 230 ? near : far) += 1;
+      }
+    EXPECT_GT(near, 100) << carry;
+    EXPECT_EQ(far, 0) << carry;
   }
 }
 

@@ -182,6 +182,27 @@ TEST_F(MatchFlowTest, TiedTeamGameGetsOvertimeAsOftenAsTied) {
   MatchFlow().GameFrames = 50;
   Frame1();
   EXPECT_EQ(MatchFlow().MatchOver, 1);
+  // Overtime minutes add up past 255: the limit moves on and is met again.
+  SetUp();
+  Match().netstatus = 1;
+  Vars().gametype = GT_TEAMPLAY;
+  Vars().timelimit = 10;
+  Vars().sv_overtime = 5;
+  Add(2, 0);
+  Add(2, 1);
+  MatchFlow().overtime = 250;
+  for (const int minutes : {260, 265}) {
+    MatchFlow().GameSeconds = static_cast<uint16_t>(minutes * 60 - 1);
+    MatchFlow().GameFrames = 50;
+    Frame1();
+    EXPECT_EQ(MatchFlow().overtime, minutes - 5) << minutes;
+    EXPECT_EQ(MatchFlow().MatchOver, 0);
+  }
+  Player(1)->frags = 3;
+  MatchFlow().GameSeconds = 270 * 60 - 1;
+  MatchFlow().GameFrames = 50;
+  Frame1();
+  EXPECT_EQ(MatchFlow().MatchOver, 1);
   // Without overtime minutes a tied team game ends in a tie.
   SetUp();
   Vars().gametype = GT_TEAMPLAY;

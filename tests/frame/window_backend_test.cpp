@@ -1,6 +1,6 @@
 // The window back end under a virtual X display (Xvfb): the window opens at
 // each video mode's size and a captured frame is a valid JPEG or BMP of the
-// game's own frame at that size.
+// game's own frame at that size; a mode change keeps a window's border state.
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -23,6 +23,7 @@ extern "C" void __lsan_enable();
 #include "game/assets/bitmap_ex.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_loop.h"
+#include "game/frame/main_window.h"
 #include "game/platform/power_timer.h"
 #include "game/world/match_start.h"
 #include "tests/common/test_dir.h"
@@ -136,6 +137,37 @@ TEST_F(WindowBackend, OpensAtEachModeAndCapturesTheGameFrame) {
     EXPECT_NEAR(static_cast<int>(bg & 0xFF), 0x30, tol);
     EXPECT_NEAR(static_cast<int>(white & 0xFF), 0xFF, tol);
     Frame().PowerGraph.Finalize();
+  }
+}
+
+// A mode change makes the window anew. A bordered window comes back with its
+// border at the mode's size; a zoomed (borderless) window is zoomed once more
+// and, having then the desktop's size rather than the mode's, is set to the
+// mode's size without a border and made anew once more.
+TEST_F(WindowBackend, ModeChangeKeepsTheWindowsBorderState) {
+  Frame().DesktopWidth = 1280;
+  Frame().DesktopHeight = 1024;
+  for (const bool zoomed : {false, true}) {
+    ASSERT_TRUE(Open(640, 480)) << Frame().PowerGraph.ErrorText();
+    auto& g = Frame().PowerGraph;
+    g.Borderless = false;
+    if (zoomed) {
+      ZoomWindow();
+      int zw = 0, zh = 0;
+      SDL_GetWindowSize(g.Window(), &zw, &zh);
+      ASSERT_EQ(zw, 1280);
+      ASSERT_TRUE(g.Borderless);
+    }
+    const auto inits = g.Counts().initializes;
+    SetResolution(800, 600);
+    ASSERT_NE(g.Window(), nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g.Window(), &w, &h);
+    EXPECT_EQ(w, 800) << zoomed;
+    EXPECT_EQ(h, 600) << zoomed;
+    EXPECT_EQ((SDL_GetWindowFlags(g.Window()) & SDL_WINDOW_BORDERLESS) != 0, zoomed);
+    EXPECT_EQ(g.Counts().initializes, inits + (zoomed ? 2 : 1));
+    g.Finalize();
   }
 }
 

@@ -85,6 +85,8 @@ TEST_F(Ctf, CaptureLimitEndsTheMatch) {
   EXPECT_EQ(vrl::MatchFlow().TeamScores[1], 2);
   EXPECT_EQ(vrl::MatchFlow().MatchOver, 1);
   EXPECT_TRUE(WasPrinted("^3Capturelimit hit."));
+  // The deciding capture's bonus is in the final scores.
+  EXPECT_TRUE(WasPrinted("bluey    ^7^n: ^510^7 frags."));
   ASSERT_NE(SentOfKind(0x17), nullptr);
   EXPECT_EQ((*SentOfKind(0x17))[1], vrl::END_CAPTURELIMIT);
 }
