@@ -97,15 +97,17 @@ TEST(VrlItems, ADeathAreaKillsWithItsLine) {
 }
 
 // Water over the whole arena (the respawn cell aside): the player's head is
-// under water from the start. The air lasts 250 frames; after that every
-// clock second drowns a little, so the player lives on well past the air and
-// then sinks. With water only at his feet he breathes and never drowns.
+// under water from the start. The air lasts 250 frames; from then on every
+// clock second (51 frames) takes 16 to 19 points, and the twelfth such second
+// (tick 867 with this seed) ends 100 health and 100 warm-up armour. Drowning
+// from the first second on would end them near tick 612. With water only at
+// his feet he breathes and never drowns.
 TEST(VrlItems, WaterDrownsOnlyOnceTheAirRunsOut) {
   const struct {
     bool head_under;
     int ticks;
     bool drowned;
-  } cases[] = {{true, 300, false}, {true, 1500, true}, {false, 1500, false}};
+  } cases[] = {{true, 800, false}, {true, 900, true}, {false, 1500, false}};
   for (const auto& c : cases) {
     vrltest::TempDir dir;
     Play p;
@@ -161,6 +163,32 @@ TEST(VrlItems, AWeaponItemGivesItsRoundsAndComesBackAfterItsTime) {
     ASSERT_EQ(r.run.Count("console: timelimit hit."), 1) << r.run.out;
     EXPECT_EQ(ShotsOf(r.run, c.label), c.shots) << c.label << "\n" << r.run.out;
   }
+}
+
+// An ammunition box adds its 50 machine-gun rounds at each taking. The player
+// stands on the box and fires from the start of the match; each time the gun
+// runs dry he holds the gauntlet until the box is back (every 1000 frames)
+// and the bound key takes the machine gun again. Against a run without the
+// box, the shots fired before the time limit differ by the three boxes taken
+// (ticks 160, 1160 and 2160): 150.
+TEST(VrlItems, AnAmmunitionBoxAddsItsRoundsEachTime) {
+  int shots[2];
+  for (int with_box = 0; with_box < 2; ++with_box) {
+    vrltest::TempDir dir;
+    Play p;
+    if (with_box) p.map.Code(2, 12, 8);
+    p.autoexec = "warmup 3\ntimelimit 1\n";
+    p.console = "bind 1 weapon1\n";
+    p.script = "160 button down 1\n3100 button up 1\n";
+    for (const int tick : {1200, 2200}) p.script += Press("1", tick);
+    p.ticks = 3215;
+    const Played r = RunPlay(p, dir);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    ASSERT_EQ(r.run.Count("console: timelimit hit."), 1) << r.run.out;
+    shots[with_box] = ShotsOf(r.run, "Machinegun");
+    ASSERT_GT(shots[with_box], 0) << r.run.out;
+  }
+  EXPECT_EQ(shots[1] - shots[0], 150) << shots[0] << " " << shots[1];
 }
 
 // A band of death area high above the floor: only a player thrown up by
