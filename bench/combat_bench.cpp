@@ -20,10 +20,7 @@ double PoolBudget(int64_t percent) { return percent == 0 ? 0.0 : 100.0 * static_
 
 void BM_EightPlayersFiring(benchmark::State& state) {
   const int64_t percent = state.range(0);
-  Services() = WorldServices{};
-  Hooks() = PlayerHooks{};
-  InstallCombatHooks();
-  Hooks().NewObjectId = [] { return FreshObjectId(); };
+  ResetWorldServices();
   vrlbench::BusyMatch match;
   if (!match.Start(vrlbench::BaseDir())) {
     state.SkipWithError("base data not found (set VRL_HOME)");

@@ -16,14 +16,12 @@
 #include "game/frame/frame_loop.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
-#include "game/frame/game_wiring.h"
 #include "game/frame/program.h"
-#include "game/frame/screen_install.h"
 #include "game/frame/texture_upload.h"
 #include "game/platform/power_timer.h"
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
-#include "game/sound/sound_host.h"
+#include "game/wiring/install_game.h"
 #include "game/world/world_services.h"
 
 namespace {
@@ -33,19 +31,8 @@ using namespace vrl;
 std::unique_ptr<TVTDb> archives[2];
 
 void InstallWiring() {
-  Services() = WorldServices{};
-  InstallScreenDrawing();
-  InstallEffectServices();
-  InstallGameWiring();
-  InstallFrameHooks();
-  auto& ws = Services();
-  ws.FrameTime = [] { return Frame().FrameTime; };
-  ws.ImagePatternSize = [](int slot, int& w, int& h) {
-    const PowerImage& img = Img(slot);
-    w = img.pattern_width;
-    h = img.pattern_height;
-  };
-  SoundHostServices().LoadModelSheet = [](const ModelSheetRequest& r) { return LoadModelSheet(r); };
+  ResetWorldServices();
+  InstallGame();
 }
 
 // The pictures of both archives and the player models, as the start-up

@@ -21,7 +21,7 @@
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/player_draw.h"
-#include "game/frame/screen_install.h"
+#include "game/wiring/install_game.h"
 #include "game/frame/texture_upload.h"
 #include "game/frame/world_draw.h"
 #include "game/sound/models.h"
@@ -60,7 +60,7 @@ bool Prepare(int w, int h) {
   g.Height = h;
   if (!g.Initialize(VideoBackend::Soft)) return false;
   FinalizeAll();
-  InstallScreenDrawing();
+  InstallGame();
   const std::string base = BaseDir();
   GrafixSources src;
   for (int i = 0; i < 2; ++i) {
@@ -74,7 +74,6 @@ bool Prepare(int w, int h) {
   src.base_dir = base;
   LoadGrafix(Textures(), src);
   Sound().BaseDir = base;
-  SoundHostServices().LoadModelSheet = [](const ModelSheetRequest& r) { return LoadModelSheet(r); };
   if (!LoadModels()) return false;
 
   std::string largest;

@@ -168,4 +168,14 @@ bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mod
   return true;
 }
 
+std::string SanitizeFileName(std::string_view text) {
+  static constexpr std::string_view kDropped = " \\/.*^%$#?\"`~&<>|";
+  std::string out;
+  for (char c : text) {
+    if (c == ':') out.push_back('_');
+    else if (kDropped.find(c) == std::string_view::npos) out.push_back(c);
+  }
+  return out;
+}
+
 }  // namespace vrl

@@ -39,4 +39,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size = 
 // file whole. mode: permission bits for a new file.
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode = 0644);
 
+// Text made safe for use inside a file name.
+std::string SanitizeFileName(std::string_view text);
+
 }  // namespace vrl

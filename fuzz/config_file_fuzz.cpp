@@ -42,11 +42,11 @@ std::string Text(const std::vector<std::string>& lines) {
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   auto add = [&](const std::string& text) { seeds.emplace_back(text.begin(), text.end()); };
   Fresh();
-  vrl::InstallConsoleServices();
+  vrl::RegisterConsoleCommands();
   // A whole written file (the main file's form carries no time stamp).
   for (const char* line : {"gamma 17", "fill_bgr $12AB3", "bind mbutton1 fire", "bind f5 Echo Mixed Case",
                            "rconpassword Top Secret", "sv_hostname My \"Server\"", "bind . say hi", "unbind f2"})
-    vrl::ConsoleExecuteQuiet(line);
+    vrl::ConsoleExecuteLineQuiet(line);
   add(Text(vrl::BuildConfigLines("vrlconfig")) + "exec fuzz\nexec FUZZ.cfg\r\n// comment\rwriteconfig x\n");
   // Small ones.
   add("bind f2 1\n");
@@ -58,7 +58,7 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool installed = false;
   if (!installed) {
-    vrl::InstallConsoleServices();
+    vrl::RegisterConsoleCommands();
     installed = true;
   }
   static const std::set<std::string> start = [] {

@@ -35,7 +35,7 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool installed = false;
   if (!installed) {
-    vrl::InstallConsoleServices();
+    vrl::RegisterConsoleCommands();
     installed = true;
   }
   vrl::ResetConsolePrint();
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string line;
   auto run = [&] {
-    if (quiet) vrl::ConsoleExecuteQuiet(line);
-    else vrl::ConsoleExecute(line);
+    if (quiet) vrl::ConsoleExecuteLineQuiet(line);
+    else vrl::ConsoleExecuteLine(line);
     line.clear();
   };
   for (size_t i = 1; i < size; ++i) {

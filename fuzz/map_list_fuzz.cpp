@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrl::Vars().sv_maplistfile = "900";
   vrl::MapSearch().BaseDir = "/proc/self/fd";
   vrl::MapSearch().GameDir.clear();
-  vrl::Services().ConsoleExecuteQuiet = [](const std::string& line) { Picked().push_back(line); };
+  vrl::WorldToConsole().ExecuteQuiet = [](const std::string& line) { Picked().push_back(line); };
   Picked().clear();
 
   if (!vrl::LoadMapList()) std::abort();

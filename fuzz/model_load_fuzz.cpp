@@ -89,7 +89,7 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Tree* tree = [] {
     vrl::Frame().PowerGraph.Initialize(vrl::VideoBackend::Null);
-    vrl::SoundHostServices().LoadModelSheet = [](const vrl::ModelSheetRequest& sheet) {
+    vrl::SoundToFrame().LoadModelSheet = [](const vrl::ModelSheetRequest& sheet) {
       return vrl::LoadModelSheet(sheet);
     };
     return new Tree;

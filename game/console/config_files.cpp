@@ -12,6 +12,7 @@
 #include "game/console/console_vars.h"
 #include "game/console/key_binds.h"
 #include "game/world/console_print.h"
+#include "game/frame/frame_state.h"
 #include "game/world/game_vars.h"
 
 namespace vrl {
@@ -20,10 +21,8 @@ namespace {
 // The command-line parameter "protected" (compared exactly, as given), or
 // the flag a test sets: no configuration file is written for the whole run.
 bool ProtectedMode() {
-  const auto params = ConsoleSvc().CommandLine ? ConsoleSvc().CommandLine() : nullptr;
-  if (params != nullptr)
-    for (const auto& p : *params)
-      if (p == "protected") return true;
+  for (const auto& p : Frame().Params)
+    if (p == "protected") return true;
   return Console().ProtectedSwitch != 0;
 }
 
@@ -154,7 +153,7 @@ void ExecConfigText(const std::string& name, std::string_view data) {
   for (const auto& l : lines) {
     const std::string lower = LowerCase(l);
     if (lower == self1 || lower == self2) continue;
-    ConsoleExecuteQuiet(l);
+    ConsoleExecuteLineQuiet(l);
   }
 }
 
@@ -200,16 +199,6 @@ void WriteConfig(const std::string& name) {
   std::string data;
   for (const auto& l : BuildConfigLines(name)) data += l + "\r\n";
   if (!path || !WriteWholeFile(*path, data, kConfigFileMode)) ConsolePrint("^1Could not write " + file);
-}
-
-std::string SanitizeFileName(std::string_view text) {
-  static constexpr std::string_view kDropped = " \\/.*^%$#?\"`~&<>|";
-  std::string out;
-  for (char c : text) {
-    if (c == ':') out.push_back('_');
-    else if (kDropped.find(c) == std::string_view::npos) out.push_back(c);
-  }
-  return out;
 }
 
 bool LoadCommandNames() {

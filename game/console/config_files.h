@@ -24,8 +24,6 @@ void ExecConfigText(const std::string& name, std::string_view data);
 void WriteConfig(const std::string& name);
 // The lines WriteConfig writes for a name, sorted.
 std::vector<std::string> BuildConfigLines(const std::string& name);
-// Text made safe for use inside a file name.
-std::string SanitizeFileName(std::string_view text);
 
 // Loads system/contab.dat below the base directory into CommandNames,
 // sorted; false when the file is missing or unreadable.

@@ -6,8 +6,10 @@
 #include "common/game_math.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
+#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/frame/frame_state.h"
+#include "game/frame/main_window.h"
 #include "game/world/console_print.h"
 #include "game/world/player_io.h"
 
@@ -92,13 +94,11 @@ void CmdCmdList(const ConsoleLine&) {
 }
 
 void CmdCmdLine(const ConsoleLine&) {
-  auto f = ConsoleSvc().CommandLine;
-  const std::vector<std::string>* params = f ? f() : nullptr;
-  if (!params) return;
+  const std::vector<std::string>& params = Frame().Params;
   std::string text;
-  for (size_t i = 0; i < params->size(); ++i) {
+  for (size_t i = 0; i < params.size(); ++i) {
     if (i) text += ' ';
-    text += (*params)[i];
+    text += params[i];
   }
   ConsolePrint(text);
 }
@@ -111,26 +111,25 @@ void CmdCurrentTime(const ConsoleLine&) {
   ConsolePrint(std::string("current time is: ^3") + buf);
 }
 
-void CmdShowCons(const ConsoleLine&) {
-  if (auto f = ConsoleSvc().ShowConsoleWindow) f();
-}
+// The console window is standard output, always shown: nothing to do.
+void CmdShowCons(const ConsoleLine&) {}
 
 void CmdHalfQuit(const ConsoleLine&) {
   // A running recording is saved before the frames stop.
-  if (DemoRecordingNow())
-    if (auto f = Hooks().StopDemoRecording) f(4);
-  if (auto f = ConsoleSvc().HalfQuit) f();
+  if (DemoRecordingNow()) ConsoleToDemo().StopDemoRecording(4);
+  HalfQuit();
 }
 
 void CmdQuit(const ConsoleLine&) {
   if (!InMenu()) {
-    // The window closes even when the disconnect fails.
+    // The window closes even when the disconnect fails. By its word, so the
+    // handler registered for "disconnect" is the one that runs.
     try {
-      ConsoleExecuteQuiet("disconnect");
+      ConsoleExecuteLineQuiet("disconnect");
     } catch (const std::exception&) {
     }
   }
-  if (auto f = ConsoleSvc().CloseMainWindow) f();
+  RequestClose();
 }
 
 void CmdHelp(const ConsoleLine&) {

@@ -11,6 +11,7 @@
 #include "common/text_words.h"
 #include "game/console/config_files.h"
 #include "game/console/console_commands.h"
+#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
 #include "game/console/key_binds.h"
@@ -121,8 +122,7 @@ void RunChat(const std::string& raw, size_t text_start, bool team) {
     ConsolePrint("^%Dedicated^7: ^5" + text);
   }
 
-  auto& svc = ConsoleSvc();
-  if (BotDllActive() && svc.BotChatReceived && (team || !Vars().sv_dedicated)) svc.BotChatReceived(id, text);
+  if (BotDllActive() && (team || !Vars().sv_dedicated)) ConsoleToBot().ChatReceived(id, text);
 
   // The demo record and the message share the layout after the kind:
   // sender id, text length, text.
@@ -168,8 +168,7 @@ void RunLine(const std::string& raw) {
 
   // The plug-in sees every non-chat line; the remote console password is
   // masked here as everywhere else.
-  auto& svc = ConsoleSvc();
-  if (svc.BotCommand && BotDllActive()) svc.BotCommand(MaskSecretLine(raw));
+  if (BotDllActive()) ConsoleToBot().Command(MaskSecretLine(raw));
 
   if (const HandlerEntry* e = FindEntry(line.word0)) {
     if ((e->flags & kLocalGameOnly) && NetworkRole() != 0) return;
@@ -275,9 +274,7 @@ void ConsoleExecuteLineQuiet(const std::string& line) {
   ConsoleExecuteLine(line);
 }
 
-void InstallConsoleServices() {
-  Services().ConsoleExecute = ConsoleExecuteLine;
-  Services().ConsoleExecuteQuiet = ConsoleExecuteLineQuiet;
+void RegisterConsoleCommands() {
   RegisterGeneralCommands();
   RegisterConfigCommands();
   RegisterBindCommands();
@@ -288,7 +285,7 @@ void InstallConsoleServices() {
 }
 
 std::string BuildCommandList() {
-  InstallConsoleServices();
+  RegisterConsoleCommands();
   std::vector<std::string> words;
   auto& t = Handlers();
   for (size_t i = 0; i < t.count; ++i) words.push_back(t.entries[i].word);

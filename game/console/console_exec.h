@@ -31,12 +31,12 @@ constexpr unsigned kLocalGameOnly = 1;  // taken only in a local game
 bool RegisterConsoleCommand(std::string_view word, ConsoleHandler handler, unsigned flags = 0);
 // The handler registered for a word, or null.
 ConsoleHandler FindConsoleCommand(std::string_view word);
-// Tests: an empty handler table (InstallConsoleServices fills it again).
+// Tests: an empty handler table (RegisterConsoleCommands fills it again).
 void ClearConsoleCommands();
 
-// The bodies of ConsoleExecute and ConsoleExecuteQuiet (game/world/
-// world_services.h), which InstallConsoleServices puts into the world's
-// services table; everyone calls them through those two names.
+// Runs one console line: echo, history, the handler of its first word or
+// the variable it names. The layers below reach it through ConsoleExecute
+// (game/world/world_services.h).
 void ConsoleExecuteLine(const std::string& line);
 // Runs a line with QuietOutput and NoHistory set, then clears both.
 void ConsoleExecuteLineQuiet(const std::string& line);
@@ -60,9 +60,8 @@ std::string MaskSecretLine(std::string_view text);
 // the print and set again afterwards if it was set).
 void ConsolePrintForced(std::string_view text);
 
-// Installs the console's routines into the world's services table and its
-// own commands and variables into the handler table.
-void InstallConsoleServices();
+// Registers the console's own commands and variables in the handler table.
+void RegisterConsoleCommands();
 
 // Every word the console knows (commands, variables, and the words whose
 // handlers later subsystems register), sorted, for system/contab.dat.

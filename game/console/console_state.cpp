@@ -2,7 +2,8 @@
 
 #include "game/console/console_paths.h"
 #include "game/console/key_binds.h"
-#include "game/world/world_services.h"
+#include "game/console/console_services.h"
+#include "game/frame/frame_state.h"
 
 namespace vrl {
 
@@ -11,9 +12,23 @@ ConsoleState& Console() {
   return state;
 }
 
-ConsoleServices& ConsoleSvc() {
-  static ConsoleServices services;
-  return services;
+namespace {
+ConsoleToNetTable to_net;
+ConsoleToDemoTable to_demo;
+ConsoleToMenuTable to_menu;
+ConsoleToBotTable to_bot;
+}  // namespace
+
+ConsoleToNetTable& ConsoleToNet() { return to_net; }
+ConsoleToDemoTable& ConsoleToDemo() { return to_demo; }
+ConsoleToMenuTable& ConsoleToMenu() { return to_menu; }
+ConsoleToBotTable& ConsoleToBot() { return to_bot; }
+
+void ResetConsoleServices() {
+  to_net = ConsoleToNetTable{};
+  to_demo = ConsoleToDemoTable{};
+  to_menu = ConsoleToMenuTable{};
+  to_bot = ConsoleToBotTable{};
 }
 
 ConsolePaths& Paths() {
@@ -28,19 +43,13 @@ void SetGameDir(const std::string& full_path, const std::string& name) {
   Paths().GameDirName = name;
 }
 
-bool InMenu() {
-  auto f = ConsoleSvc().InMenu;
-  return f && f();
-}
+bool InMenu() { return Frame().InMenu != 0; }
 
-uint32_t ConsoleFrameTime() {
-  auto f = Services().FrameTime;
-  return f ? f() : 0;
-}
+uint32_t ConsoleFrameTime() { return Frame().FrameTime; }
 
 void ResetConsoleState() {
   Console() = ConsoleState{};
-  ConsoleSvc() = ConsoleServices{};
+  ResetConsoleServices();
   Paths() = ConsolePaths{};
   ResetKeyBinds();
 }

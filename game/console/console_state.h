@@ -1,8 +1,6 @@
 // The console's own globals (line flags, typed-line history, scroll and
-// help state, the command list) and the services table through which the
-// console reaches the subsystems above it. An empty service does nothing
-// and a query with no routine installed gives the value noted beside it, so
-// the console runs alone in tests and before those subsystems exist.
+// help state, the command list). What the console asks of the layers above
+// it is in console_services.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -32,45 +30,12 @@ struct ConsoleState {
 
 ConsoleState& Console();
 
-// Routines of the subsystems above the console (frame, sound, network,
-// demos, menus, plug-in host) that the world's services table
-// (game/world/world_services.h) does not already carry; network sends, demo
-// records, the frame time and the view offset go through that table.
-// Queries return the value in brackets while no routine is installed.
-struct ConsoleServices {
-  // Program and frame state.
-  bool (*InMenu)() = nullptr;               // [false] the front-end menu is shown
-  bool (*GammaControlAllowed)() = nullptr;  // [true] no "+nogamma"
-  bool (*Mp3Playing)() = nullptr;           // [false] MP3 music is playing
-  bool (*IsMapOneScreen)() = nullptr;       // [true] the map fits one screen
-  const std::vector<std::string>* (*CommandLine)() = nullptr;  // [none] program parameters
-  // Effects of settings.
-  void (*SetGamma)(float value) = nullptr;
-  void (*SetTimerRate)(int frames_per_second) = nullptr;
-  void (*ClearShowNickTimer)() = nullptr;
-  void (*ShowMapInfo)() = nullptr;          // showmapinfo: the panel for 8 seconds
-  void (*ReloadPlayerModels)() = nullptr;
-  // Program control.
-  void (*CloseMainWindow)() = nullptr;      // quit: ends the program
-  void (*ShowConsoleWindow)() = nullptr;    // showcons
-  void (*HalfQuit)() = nullptr;             // halfquit
-  // Network, lobby and demo.
-  void (*SendMatchSettings)() = nullptr;    // MMP_MATCHSETTINGS to all
-  void (*LobbySetMaxPlayers)(int value) = nullptr;
-  void (*LobbySetName)(const std::string& name) = nullptr;
-  // Bot plug-in: DLL_CMD with a console line, DLL_ChatReceived with a chat.
-  void (*BotCommand)(const std::string& line) = nullptr;
-  void (*BotChatReceived)(uint16_t sender, const std::string& text) = nullptr;
-};
-
-ConsoleServices& ConsoleSvc();
-
-// Query helpers with the defaults above.
+// Whether the front-end menu is shown (the frame's InMenu).
 bool InMenu();
 uint32_t ConsoleFrameTime();
 
-// Tests: the console state, services, paths and key binds back to their
-// start values.
+// Tests: the console state, service tables, paths and key binds back to
+// their start values.
 void ResetConsoleState();
 
 }  // namespace vrl

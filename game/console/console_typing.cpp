@@ -8,6 +8,7 @@
 #include "common/text_words.h"
 #include "game/console/console_draw.h"
 #include "game/console/console_exec.h"
+#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/console/key_binds.h"
 #include "game/frame/camera.h"
@@ -46,7 +47,7 @@ void InsertAtCursor(std::string_view text) {
 }
 
 std::string Clipboard() {
-  if (Typing().ClipboardText) return Typing().ClipboardText();
+  if (TestClipboard()) return *TestClipboard();
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return {};
   char* text = SDL_GetClipboardText();
   std::string out = text ? text : "";
@@ -81,7 +82,7 @@ void ConsoleLineKey(int ch) {
     // runs from a copy.
     const std::string run = line;
     line.clear();
-    ConsoleExecute(run);
+    ConsoleExecuteLine(run);
     Line().clear();
     Console().ConsoleScroll = 0;
   }
@@ -89,17 +90,17 @@ void ConsoleLineKey(int ch) {
 
 }  // namespace
 
-TypingHooks& Typing() {
-  static TypingHooks h;
-  return h;
+std::optional<std::string>& TestClipboard() {
+  static std::optional<std::string> text;
+  return text;
 }
 
 void FormKeyPress(int ch) {
   auto& f = Frame();
-  auto& hooks = Typing();
-  if (f.InMenu && f.MenuEditActive && hooks.MenuEditKey) hooks.MenuEditKey(ch);
+  auto& menu = ConsoleToMenu();
+  if (f.InMenu && f.MenuEditActive) menu.MenuEditKey(ch);
   if (ConsoleIsOpen()) ConsoleLineKey(ch);
-  if (f.InMenu && !ConsoleIsOpen() && hooks.AddressBoxKey) hooks.AddressBoxKey(ch);
+  if (f.InMenu && !ConsoleIsOpen()) menu.AddressBoxKey(ch);
   ChatLineKey(ch);
 }
 
@@ -136,14 +137,14 @@ void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
       const std::string text = Clipboard();
       if (!text.empty()) InsertAtCursor(text);
     }
-  } else if (paste && Frame().InMenu && Typing().AddressBoxPaste) {
+  } else if (paste && Frame().InMenu) {
     const std::string text = Clipboard();
-    if (!text.empty()) Typing().AddressBoxPaste(text);
+    if (!text.empty()) ConsoleToMenu().AddressBoxPaste(text);
   }
   if (ctrl && key == kKeyEnter && !Line().empty()) {
     std::string run = Line();
     if (run[0] != '\\') run.insert(run.begin(), '\\');
-    ConsoleExecute(run);
+    ConsoleExecuteLine(run);
     Line().clear();
     cs.ConsoleScroll = 0;
     Cursor() = 0;
@@ -219,7 +220,7 @@ void ChatLineKey(int ch) {
   } else if (ch == kKeyEnter) {
     const std::string line = chat.ChatTeam ? "say_team " + chat.ChatText : "\\" + chat.ChatText;
     chat.ChatText.clear();
-    ConsoleExecuteQuiet(line);
+    ConsoleExecuteLineQuiet(line);
     if (LowerCase(Keys().KeyBinds[kKeyEnter]) != "messagemode") {
       f.ChatOpen = 0;
       CheckChatLine(0);
@@ -227,13 +228,7 @@ void ChatLineKey(int ch) {
   }
 }
 
-void InstallConsoleTyping() {
-  auto& fs = FrameSvc();
-  fs.FormKeyDown = [](int key, bool shift, bool ctrl, bool alt) { FormKeyDown(key, shift, ctrl, alt); };
-  fs.FormKeyPress = [](int ch) { FormKeyPress(ch); };
-  fs.CompleteCommand = [] { CompleteCommand(*ConsoleInput().ConsoleLine); };
-  fs.CheckChatLine = [] { CheckChatLine(Frame().ChatOpen); };
-  fs.DrawConsole = DrawConsole;
+void RegisterTypingCommands() {
   if (FindConsoleCommand("nextplayer") == nullptr)
     RegisterConsoleCommand("nextplayer", [](const ConsoleLine&) { FollowNextPlayer(); });
   if (FindConsoleCommand("messagemode") == nullptr)
@@ -244,7 +239,7 @@ void InstallConsoleTyping() {
 
 void ResetConsoleTyping() {
   ChatBar() = ChatBarState{};
-  Typing() = TypingHooks{};
+  TestClipboard().reset();
 }
 
 }  // namespace vrl

@@ -7,6 +7,7 @@
 // standard input take too.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/frame/chat_bar.h"
@@ -15,18 +16,9 @@ namespace vrl {
 
 constexpr size_t kConsoleLineMax = 255;
 
-// What the menus own of the main window's character and key handlers.
-struct TypingHooks {
-  // The menu's edit field and the direct-connect address box: a typed
-  // character, and paste into the address box; each answers whether it
-  // took the key.
-  bool (*MenuEditKey)(int ch) = nullptr;
-  bool (*AddressBoxKey)(int ch) = nullptr;
-  bool (*AddressBoxPaste)(const std::string& text) = nullptr;
-  // The clipboard's text; empty when none. Unset: the system clipboard.
-  std::string (*ClipboardText)() = nullptr;
-};
-TypingHooks& Typing();
+// Tests: while set, paste takes this text in place of the system
+// clipboard's.
+std::optional<std::string>& TestClipboard();
 
 // Tmainform.FormKeyPress: one typed character (8 Backspace, 13 Enter).
 void FormKeyPress(int ch);
@@ -42,11 +34,10 @@ void CheckChatLine(uint8_t new_state);
 // One typed character for the chat bar (nothing while it is closed).
 void ChatLineKey(int ch);
 
-// Points the frame's services at these handlers and the console drawing,
-// and registers messagemode, messagemode2 and nextplayer when no handler
-// has them yet.
-void InstallConsoleTyping();
-// Tests: the chat bar and hooks back to their start values.
+// Registers messagemode, messagemode2 and nextplayer when no handler has
+// them yet.
+void RegisterTypingCommands();
+// Tests: the chat bar and the test clipboard back to their start values.
 void ResetConsoleTyping();
 
 }  // namespace vrl

@@ -6,8 +6,17 @@
 #include "common/byte_io.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
+#include "game/console/console_services.h"
 #include "game/console/console_state.h"
+#include "game/frame/camera.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/gamma.h"
+#include "game/frame/hud.h"
+#include "game/sound/models.h"
+#include "game/sound/sound_commands.h"
 #include "game/world/console_print.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/world_services.h"
@@ -140,11 +149,10 @@ bool Refused(const VarRow& row) {
 }
 
 void Broadcast(const VarRow& row) {
-  auto& svc = ConsoleSvc();
   switch (row.broadcast) {
     case VarBroadcast::kMatchSettings:
     case VarBroadcast::kMatchSettingsAlways:
-      if (IsServer() && svc.SendMatchSettings) svc.SendMatchSettings();
+      if (IsServer()) ConsoleToNet().SendMatchSettings();
       break;
     case VarBroadcast::kOption0:
     case VarBroadcast::kOption1:
@@ -157,14 +165,15 @@ void Broadcast(const VarRow& row) {
       }
       break;
     case VarBroadcast::kLobbyMaxPlayers:
-      if (!InMenu() && svc.LobbySetMaxPlayers) svc.LobbySetMaxPlayers(static_cast<int>(VarValue(row)));
+      if (!InMenu()) ConsoleToNet().LobbySetMaxPlayers(static_cast<int>(VarValue(row)));
       break;
     case VarBroadcast::kNone: break;
   }
 }
 
 void MapInfoAfter(const VarRow& row) {
-  if (row.special == VarSpecial::kMapInfo && VarValue(row) == 1 && ConsoleSvc().ShowMapInfo) ConsoleSvc().ShowMapInfo();
+  // showmapinfo: the map info panel for 8 seconds.
+  if (row.special == VarSpecial::kMapInfo && VarValue(row) == 1) MatchFlow().MapInfoTimer = 8;
 }
 
 void RunSwitch(const VarRow& row, const ConsoleLine& line) {
@@ -180,7 +189,7 @@ void RunSwitch(const VarRow& row, const ConsoleLine& line) {
     const int64_t value = w1 == "1" ? 1 : 0;
     if (row.special == VarSpecial::kTrixMasta && value == 1 && VarValue(row) == 0 && !InMenu() &&
         Vars().gametype == 5 && Match().warmupleft > 1)
-      ConsoleExecuteQuiet("record temp");
+      ConsoleExecuteLineQuiet("record temp");  // the demo recorder's word, as if typed
     SetValue(row, value);
     if (row.special == VarSpecial::kAviMode) ConsolePrint(value == 1 ? "^2BMP Output" : "^2JPG Output");
     if (plain)
@@ -192,7 +201,7 @@ void RunSwitch(const VarRow& row, const ConsoleLine& line) {
     ConsolePrint("invalid value \"" + w1 + "\"");
   }
   if (row.broadcast == VarBroadcast::kMatchSettingsAlways) Broadcast(row);
-  if (row.special == VarSpecial::kSwapSkins && ConsoleSvc().ReloadPlayerModels) ConsoleSvc().ReloadPlayerModels();
+  if (row.special == VarSpecial::kSwapSkins) ReloadPlayerModels();
   MapInfoAfter(row);
 }
 
@@ -213,7 +222,6 @@ void PrintNumber(const VarRow& row) {
 }
 
 void RunNumber(const VarRow& row, const ConsoleLine& line) {
-  auto& svc = ConsoleSvc();
   if ((row.refuse & kRefuseNoDemo) && !Match().DemoPlaying) {
     ConsolePrint("available only in demo");
     return;
@@ -223,7 +231,7 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
     return;
   }
   if (Refused(row)) return;
-  if (row.special == VarSpecial::kGamma && svc.GammaControlAllowed && !svc.GammaControlAllowed()) {
+  if (row.special == VarSpecial::kGamma && Frame().NoGamma != 0) {
     ConsolePrint("No gamma control allowed.");
     return;
   }
@@ -271,19 +279,20 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
     case VarSpecial::kConHeight: Console().ConsoleScroll = 0; break;
     case VarSpecial::kGamma:
       SetValue(row, value);
-      if (svc.SetGamma) svc.SetGamma(static_cast<float>(value) / 10.0f);
+      SetGamma(static_cast<float>(value) / 10.0f);
       break;
     case VarSpecial::kCameraType:
       if (value == 0) {
-        if (Services().SetViewOffset) Services().SetViewOffset(0, 0);
-        if (!InMenu() && svc.IsMapOneScreen && !svc.IsMapOneScreen()) value = 1;
+        Camera().ViewOffsetX = 0;
+        Camera().ViewOffsetY = 0;
+        if (!InMenu() && !MapIsOneScreen()) value = 1;
       }
       break;
     case VarSpecial::kSpeedDemo:
-      if (svc.SetTimerRate) svc.SetTimerRate(static_cast<int>(value <= 20 ? value + 30 : 2 * value + 30));
+      Frame().DXTimer.SetFPS(static_cast<int>(value <= 20 ? value + 30 : 2 * value + 30));
       break;
     case VarSpecial::kTestSpeedDemo:
-      if (svc.SetTimerRate) svc.SetTimerRate(static_cast<int>(value + 30));
+      Frame().DXTimer.SetFPS(static_cast<int>(value + 30));
       break;
     default: break;
   }
@@ -302,7 +311,7 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
     case VarSpecial::kSpeedDemo:
     case VarSpecial::kTestSpeedDemo: {
       std::string msg = "\"speeddemo\" is set to \"" + v + "\"";
-      if (row.special == VarSpecial::kSpeedDemo && svc.Mp3Playing && svc.Mp3Playing())
+      if (row.special == VarSpecial::kSpeedDemo && Mp3Playing())
         msg += ". ^1WARNING: disbalance with mp3 comment";
       ConsolePrint(msg);
       break;
@@ -310,7 +319,7 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
     case VarSpecial::kVolume:
     case VarSpecial::kMp3Volume:
       ConsolePrint("\"" + row.name + "\" is set to \"" + v + "\".");
-      if (row.special == VarSpecial::kMp3Volume && svc.Mp3Playing && svc.Mp3Playing())
+      if (row.special == VarSpecial::kMp3Volume && Mp3Playing())
         ConsolePrint("changes will take effect with next track.");
       break;
     default:
@@ -322,8 +331,7 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
   }
 
   // Effects after the message.
-  if (row.special == VarSpecial::kShowNick && (value == 1 || value == 2) && svc.ClearShowNickTimer)
-    svc.ClearShowNickTimer();
+  if (row.special == VarSpecial::kShowNick && (value == 1 || value == 2)) Hud().ShowNickTimer = 0;
   Broadcast(row);
 }
 
@@ -359,7 +367,7 @@ void CmdSvHostname(const ConsoleLine& line) {
   ShortString<50> full(GetWordsFrom(line.raw, 1));
   host = full.View().substr(0, 30);
   ConsolePrint("\"sv_hostname\" is changed to \"" + host.Str() + "^7^n\"");
-  if (!InMenu() && ConsoleSvc().LobbySetName) ConsoleSvc().LobbySetName(host.Str());
+  if (!InMenu()) ConsoleToNet().LobbySetName(host.Str());
 }
 
 void CmdSvMaplistFile(const ConsoleLine& line) {

@@ -105,7 +105,7 @@ int32_t ClampWord(int32_t value);
 
 // Text settings with handling of their own (rconpassword, sv_hostname,
 // sv_maplistfile), the commands volume and mp3volume, and the redirect
-// words. Registered by InstallConsoleServices.
+// words. Registered by RegisterConsoleCommands.
 void RegisterVariableCommands();
 
 // The masked form of a password: one '*' per character.

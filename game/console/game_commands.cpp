@@ -11,7 +11,12 @@
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
+#include "game/console/console_services.h"
 #include "game/console/key_binds.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/hud.h"
+#include "game/frame/program.h"
+#include "game/sound/models.h"
 #include "game/world/console_print.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
@@ -33,9 +38,7 @@ constexpr uint8_t kPowerupSeconds = 30;
 
 bool InDemo() { return Match().DemoPlaying != 0; }
 
-void ReloadModels() {
-  if (auto f = Hooks().ReloadPlayerModels) f();
-}
+void ReloadModels() { ReloadPlayerModels(); }
 
 // ---- map ----------------------------------------------------------------
 
@@ -134,7 +137,7 @@ void CmdMap(const ConsoleLine& line) {
   }
 
   if (DemoRecordingNow())
-    if (auto f = Hooks().StopDemoRecording) f(4);
+    ConsoleToDemo().StopDemoRecording(4);
   v.gametype = new_type;
 
   if (NetworkRole() == 1) {
@@ -146,9 +149,9 @@ void CmdMap(const ConsoleLine& line) {
     const auto msg = w.Take();
     SendToAll(msg.data(), msg.size(), true);
   }
-  if (auto f = Hooks().LobbySetMap) {
+  {
     const std::string name = PathFileName(path);
-    f(name.substr(0, name.size() >= 5 ? name.size() - 5 : 0).c_str(), v.gametype);
+    ConsoleToNet().LobbySetMap(name.substr(0, name.size() >= 5 ? name.size() - 5 : 0), v.gametype);
   }
   if (NetworkRole() == 1) {
     const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};
@@ -170,7 +173,7 @@ void CmdMap(const ConsoleLine& line) {
     ResetGameState();
   }
   if (BotDllActive())
-    if (auto f = Hooks().BotMapChanged) f();
+    ConsoleToBot().MapChanged();
   RestartMap();
   ReloadModels();
 }
@@ -204,7 +207,9 @@ void CmdGive(const ConsoleLine& line) {
     static constexpr uint8_t kAmmo[9] = {0, 200, 100, 100, 100, 200, 100, 200, 100};
     for (int k = 1; k <= 8; ++k) p->ammo[k] = kAmmo[k];
   }
-  if (auto f = Hooks().HudBlink) f();
+  // Both local status bars blink.
+  Hud().BarFlash1 = 1;
+  Hud().BarFlash2 = 1;
 }
 
 void KillSlot(int slot) {
@@ -235,7 +240,7 @@ void CmdRestart(const ConsoleLine&) {
     return;
   }
   if (DemoRecordingNow())
-    if (auto f = Hooks().StopDemoRecording) f(0);
+    ConsoleToDemo().StopDemoRecording(0);
   Match().warmupleft = v.warmup * 50;
   if (NetworkRole() == 1) {
     const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};
@@ -301,7 +306,7 @@ void CmdJoin(const ConsoleLine& line) {
   if (p == nullptr) return;
   p->team = team;
   ControlFrame().TeamMenuShown = 0;
-  if (auto f = Hooks().AssignPlayerModel) f(*p);
+  AssignPlayerModel(*p);
   ConsolePrintForced(p->name.Str() + (team == 1 ? " ^7^njoined ^1RED ^7team" : " ^7^njoined ^4BLUE ^7team"));
   uint8_t msg[4] = {wire::MMP_TEAMCHANGE, team, static_cast<uint8_t>(p->dxid & 0xFF),
                     static_cast<uint8_t>(p->dxid >> 8)};
@@ -315,9 +320,9 @@ void CmdDisconnect(const ConsoleLine&) {
   auto& flow = MatchFlow();
   auto& v = Vars();
   flow.MatchOver = 0;
-  if (auto f = Hooks().SetTimerRate) f(50);
+  Frame().DXTimer.SetFPS(50);
   // Leave messages, demo streams, queues, lobby and the menu page.
-  if (auto f = Hooks().ReturnToMenu) f();
+  ReturnToMenu();
   for (int slot = 0; slot < kMaxPlayers; ++slot) RemovePlayer(slot);
   Console().ServerLocked = 0;
   Console().NoEcho = 0;
@@ -345,7 +350,8 @@ void CmdDisconnect(const ConsoleLine&) {
   Match().netstatus = 0;
 }
 
-void CmdLeaveArena(const ConsoleLine&) { ConsoleExecuteQuiet("disconnect"); }
+// By its word, so the handler registered for "disconnect" is the one that runs.
+void CmdLeaveArena(const ConsoleLine&) { ConsoleExecuteLineQuiet("disconnect"); }
 
 void CmdNextMap(const ConsoleLine&) {
   if (NetworkRole() == 1)

@@ -271,7 +271,7 @@ void RunKeyBind(int code) {
       if (quiet) PrintState().quiet_output = 1;
     }
   } restore{was_quiet};
-  ConsoleExecute(bind);
+  ConsoleExecuteLine(bind);
 }
 
 void RegisterBindCommands() {

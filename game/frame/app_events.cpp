@@ -26,13 +26,14 @@ void AppException(const std::string& message) {
   if (!reason.empty()) {
     ShowMessageBox("Disconnected", "Connect Failed", "Error: " + reason);
     f.StartInLobby = 0;
+    // Ending the game is the console's "disconnect" (above the frame).
     ConsoleExecuteQuiet("disconnect");
     return;
   }
   if (m.find("async lookup") != std::string::npos || m.find("10049") != std::string::npos ||
       m.find("10065") != std::string::npos) {
     f.LobbyState = 3;
-    if (FrameSvc().LobbyFailed) FrameSvc().LobbyFailed();
+    FrameToMenu().LobbyFailed();
     return;
   }
   if (m.find("socket error 1005") == std::string::npos) {
@@ -42,6 +43,7 @@ void AppException(const std::string& message) {
   }
   if (f.InMenu) {
     ShowMessageBox("Disconnected", "Disconnected from ORBANA", "");
+    // Ending the game is the console's "disconnect" (above the frame).
     ConsoleExecuteQuiet("disconnect");
   } else {
     ConsolePrint("^3ORBANA: Connection to ORBANA lost...");
@@ -95,7 +97,7 @@ void FormClose() {
     ConsoleWindowAddLine("error closing direct3d8.");
   }
   ConsoleWindowAddLine("-- Direct3D8 closed --");
-  if (FrameSvc().WriteConfig) FrameSvc().WriteConfig("vrlconfig");
+  FrameToConsole().WriteConfig("vrlconfig");
   SaveLog();
   ShutdownSound();
   WriteConnectHistory();
@@ -103,7 +105,7 @@ void FormClose() {
 
 void FormDestroy() {
   auto& f = Frame();
-  if (FrameSvc().UnloadBotDll) FrameSvc().UnloadBotDll();
+  FrameToBot().UnloadBotDll();
   FinalizeAll();
   f.PowerGraph.Finalize();
 }

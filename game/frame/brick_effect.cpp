@@ -12,8 +12,6 @@ namespace {
 
 constexpr float kStartInsetY = 9, kStartInsetX = 17, kFrontSpeed = 16;
 
-bool MapIsOneScreen() { return Grid().bricks_x == 20 && Grid().bricks_y == 30; }
-
 }  // namespace
 
 BrickEffectState& BrickEffect() {

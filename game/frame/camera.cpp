@@ -62,8 +62,17 @@ void CenterCamera() {
   cam.ViewOffsetY = static_cast<int32_t>(g.Height / 2 - Trunc(py));
 }
 
+void MatchViewReset() {
+  Frame().InMenu = 0;
+  PrintState().message_box_shown = 0;  // a new game closes an old refusal's box
+  Camera().ViewOffsetX = 0;
+  Camera().ViewOffsetY = 0;
+}
+
 void FreeCameraMove() {
-  if (Services().ResetBrickEffect) Services().ResetBrickEffect();
+  // The brick entrance effect is not built yet; it is reached through the
+  // world's table until it is, and then called directly.
+  WorldToFrame().ResetBrickEffect();
   auto& cam = Camera();
   auto& f = Frame();
   auto& g = f.PowerGraph;
@@ -132,7 +141,7 @@ bool CanChangeTeam() {
   if (!IsTeamGame() || Vars().sv_dedicated || MapInfo().DemoVersion != 0) return false;
   if (NetworkRole() == 1 && Match().warmupleft < 250) return false;
   if (NetworkRole() == 2) {
-    const int32_t countdown = Services().ServerCountdown ? Services().ServerCountdown() : 0;
+    const int32_t countdown = ServerCountdown();
     if (countdown < 5) return false;
   }
   return true;

@@ -21,6 +21,8 @@ struct CameraState {
 CameraState& Camera();
 
 void CenterCamera();
+// The match start: the menu is left and the view put at 0, 0.
+void MatchViewReset();
 void FreeCameraMove();
 bool SpectatorCameraAllowed();
 bool NextPlayerKeyPressed();

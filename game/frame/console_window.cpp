@@ -75,8 +75,6 @@ bool SaveConsoleLog(const std::string& dir) {
   return true;
 }
 
-void InstallConsoleWindow() { Services().ConsoleWindowLine = &ConsoleWindowAddLine; }
-
 void ResetConsoleWindow() {
   auto& m = TheMemo();
   for (auto& l : m.lines) l.clear();

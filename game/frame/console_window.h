@@ -27,8 +27,6 @@ const std::string& ConsoleWindowLineAt(size_t index);
 // Returns whether a log was written.
 bool SaveConsoleLog(const std::string& dir);
 
-// Routes the world's console window lines here (start-up).
-void InstallConsoleWindow();
 
 void ResetConsoleWindow();  // tests: an empty memo
 

@@ -309,32 +309,9 @@ void EffectLayer0() {
   PartEngine().Draw(0);
 }
 
-void InstallEffectServices() {
-  auto& sv = Services();
-  sv.FxWallMark = [](uint32_t colour, double x, double y) { PartEngine().AddWallMark(colour, x, y); };
-  sv.FxSprite = [](int image, uint32_t life, double x, double y, int alpha, int layer, uint32_t colour) {
-    PartEngine().AddSprite(image, life, x, y, static_cast<uint8_t>(std::clamp(alpha, 0, 255)),
-                           static_cast<uint8_t>(layer), colour);
-  };
-  sv.FxSmokePuff = [](double x, double y) { PartEngine().AddSmokePuff(x, y); };
-  sv.FxRisingSmoke = [](double x, double y) { PartEngine().AddRisingSmoke(x, y); };
-  sv.FxRings = [](double x, double y) { PartEngine().AddRings(x, y); };
-  sv.FxParticle = [](int kind, double x, double y, double dx, double dy) {
-    ParticleEngine().Add(static_cast<uint8_t>(kind), x, y, dx, dy);
-  };
-  auto& hooks = Hooks();
-  WorldDrawHook().EffectLayer0 = EffectLayer0;
-  FrameSvc().DrawHud = DrawHud;
-  sv.HideStatsPage = [] { Hud().ShowStats = 0; };
-  hooks.HudBlink = [] {
-    Hud().BarFlash1 = 1;
-    Hud().BarFlash2 = 1;
-  };
-  hooks.SpawnPuffs = [](double x, double y) { PartEngine().AddPuffs(x, y); };
-  hooks.ClearEffects = [] {
-    PartEngine().Clear();
-    ElementEngine().Clear();
-  };
+void ClearEffects() {
+  PartEngine().Clear();
+  ElementEngine().Clear();
 }
 
 void ResetEffectEngines() {

@@ -155,12 +155,8 @@ bool EffectCellSolid(int32_t column, int32_t row);
 // then the lower sprite layer.
 void EffectLayer0();
 
-// Installs the engines' spawners in the world's services and player hooks
-// (wall marks, mark sprites, smoke, rings, blood particles, spawn puffs,
-// clearing the effects at a match reset), the world drawing's effect
-// layer 0, the frame's HUD step and the HUD's own state changes (the
-// statistics page hidden, both status bars flashing). Called once at start-up.
-void InstallEffectServices();
+// Drops every trail and sprite effect (a match reset, the end of a game).
+void ClearEffects();
 
 // Tests: both engines and the particle engine emptied, skip counter 0.
 void ResetEffectEngines();

@@ -9,10 +9,11 @@
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_services.h"
-#include "game/frame/game_wiring.h"
 #include "game/frame/hud.h"
 #include "game/frame/match_clock.h"
 #include "game/frame/match_flow.h"
+#include "game/frame/player_controls.h"
+#include "game/frame/player_draw.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/particles.h"
 #include "game/frame/player_markers.h"
@@ -31,23 +32,10 @@
 #include "game/world/match_state.h"
 #include "game/world/player_think.h"
 #include "game/world/players.h"
+#include "game/world/spawning.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
-
-WorldFrameSteps& WorldSteps() {
-  static WorldFrameSteps s;
-  return s;
-}
-
-namespace {
-
-template <typename Fn>
-void Call(Fn fn) {
-  if (fn) fn();
-}
-
-}  // namespace
 
 void StepGlow() {
   auto& f = Frame();
@@ -105,17 +93,17 @@ void DrawMessageBoxAlone() {
 }  // namespace
 
 void MenuTick() {
-  if (FrameSvc().MenuFrame) {
-    FrameSvc().MenuFrame();
+  if (FrameToMenu().MenuFrame) {
+    FrameToMenu().MenuFrame();
   } else {
     // No menu yet: the message box (a refused map or demo) and the console
     // are still shown on the cleared frame, so the screen says why.
     DrawMessageBoxAlone();
-    Call(FrameSvc().DrawConsole);
+    FrameToConsole().DrawConsole();
     Frame().PowerGraph.EndScene();
     Frame().PowerGraph.Present();
   }
-  Call(FrameSvc().FlushQueue);
+  FrameToNet().FlushQueue();
 }
 
 void StepAnimationPhases() {
@@ -138,12 +126,11 @@ void CaptureMouse() {
 }
 
 void PlayerControl() {
-  auto& steps = WorldSteps();
   ReadPlayerControls();
   for (int slot = 7; slot >= 0; --slot) {
     if (Player(slot) == nullptr) continue;
-    if (steps.PlayerThink) steps.PlayerThink(slot);
-    if (FrameSvc().NormalizeBotAngle) FrameSvc().NormalizeBotAngle(slot);
+    PlayerThink(slot);
+    FrameToBot().NormalizeBotAngle(slot);
   }
   // A restart asked for by a finished trix arena run waits for the end of
   // the slot loop.
@@ -154,7 +141,7 @@ void CameraStep() { CameraFrameStep(); }
 
 void DrawWorldStep() {
   Frame().FrameObjectCount = 0;
-  Call(FrameSvc().DrawWorld);
+  DrawWorld();
 }
 
 void SpecialObjectsStep() {
@@ -167,13 +154,15 @@ void SpecialObjectsStep() {
 void ObjectSweepStep(int layer) { Frame().FrameObjectCount += ObjectSweep(layer); }
 
 void PlayersStep() {
-  auto& steps = WorldSteps();
   const bool up = MatchFlow().DrawOrderFlip == 1;
   for (int k = 0; k < 8; ++k) {
     const int slot = up ? k : 7 - k;
-    if (Player(slot) == nullptr) continue;
-    if (steps.UpdateAimPoint) steps.UpdateAimPoint(slot);
-    if (steps.DrawPlayer) steps.DrawPlayer(slot);
+    Tplayer* p = Player(slot);
+    if (p == nullptr) continue;
+    // The drawing pass refreshes the aim point from the position truncated
+    // to whole pixels.
+    UpdateAimPoint(*p, p->aim, static_cast<double>(Trunc(p->y)), static_cast<double>(Trunc(p->x)));
+    DrawPlayer(slot);
   }
 }
 
@@ -195,15 +184,15 @@ void LiquidsStep() { DrawLiquids(); }
 void CrosshairsStep() { DrawCrosshairs(); }
 void RequestedScreensStep() { DrawRequestedScreens(); }
 void StatusBarsStep() { DrawStatusBars(); }
-void HudStep() { Call(FrameSvc().DrawHud); }
-void DemoStep() { Call(FrameSvc().DemoFrame); }
-void BotStep() { Call(FrameSvc().BotFrame); }
+void HudStep() { DrawHud(); }
+void DemoStep() { FrameToDemo().DemoFrame(); }
+void BotStep() { FrameToBot().BotFrame(); }
 
 void NextPlayerStep() {
-  auto& svc = FrameSvc();
-  if (svc.NextPlayerKeyPressed && svc.NextPlayerKeyPressed()) {
+  if (NextPlayerKeyPressed()) {
     PrintState().input_guard_frames = 15;
-    ConsoleExecuteQuiet("nextplayer");
+    QuietOutputScope quiet;
+    FollowNextPlayer();
   }
 }
 
@@ -231,18 +220,18 @@ void OverlaysStep() {
   DrawStartHint();
   WarmupFrame();
   DrawMatchBanners();
-  Call(FrameSvc().DrawOverlays);
+  PendingFrameSteps().DrawOverlays();
   DrawMoveDebug();
   TeamChoiceFrame();
 }
-void ConsoleStep() { Call(FrameSvc().DrawConsole); }
+void ConsoleStep() { FrameToConsole().DrawConsole(); }
 
 void NetworkStep() {
-  Call(FrameSvc().SyncFrame);
-  Call(FrameSvc().FlushQueue);
+  FrameToNet().SyncFrame();
+  FrameToNet().FlushQueue();
 }
 
-void FadeStep() { Call(FrameSvc().FadeStep); }
+void FadeStep() { FrameToMenu().FadeStep(); }
 
 void PresentStep() {
   auto& g = Frame().PowerGraph;

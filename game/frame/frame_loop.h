@@ -2,8 +2,9 @@
 // tick prologue stamps the time, clears and begins the scene, steps the glow
 // oscillators, polls input and the music; then either a menu frame or a game
 // frame runs, each step in its fixed order. Steps that belong to other parts
-// of the program call their routines (the world directly, the subsystems
-// above through FrameSvc()); each step is one function of its own.
+// of the program call their routines (the world directly, the layers above
+// through the tables of frame_services.h); each step is one function of its
+// own.
 #pragma once
 #include <cstdint>
 
@@ -48,15 +49,5 @@ void NetworkStep();
 void FadeStep();
 void PresentStep();
 void CaptureStep();
-
-// The routines the world still lacks are reached through these entries, so
-// the loop keeps its order while they arrive: PlayerThink, the aim point
-// and the player drawing.
-struct WorldFrameSteps {
-  void (*PlayerThink)(int slot) = nullptr;
-  void (*UpdateAimPoint)(int slot) = nullptr;
-  void (*DrawPlayer)(int slot) = nullptr;
-};
-WorldFrameSteps& WorldSteps();
 
 }  // namespace vrl

@@ -1,18 +1,22 @@
 // What the frame loop, the start-up, the hot keys and the shutdown need of
-// the subsystems above the frame (console, network and demos, menus, bot
-// plug-in host). The program installs their routines at start-up; an entry
-// left empty does nothing (a query gives the value in brackets), so the
-// frame runs alone in tests and before those subsystems exist.
+// the layers above the frame, one table per layer: console, network, demos,
+// menus, bot plug-in host. The program's wiring (game/wiring) installs the
+// routines; an entry left empty does nothing (a query gives the value in
+// brackets), so the frame runs alone in tests.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/service_entry.h"
+
 namespace vrl {
 
+struct PowerImage;
+
 // The console's input state that the hot keys read and change. Each
-// pointer starts at storage of the frame's own and may be pointed at the
-// console's fields by the program.
+// pointer starts at storage of the frame's own; the program's wiring points
+// them at the console's fields.
 struct ConsoleInputLink {
   uint8_t* ConsoleOpen = nullptr;
   std::vector<std::string>* CommandHistory = nullptr;  // entry 0: the empty line
@@ -24,61 +28,92 @@ struct ConsoleInputLink {
 };
 ConsoleInputLink& ConsoleInput();
 
-struct FrameServices {
-  // Start-up steps owned above the frame.
-  void (*SetDirectories)(const std::string& base, const std::string& game_dir, const std::string& name) = nullptr;
-  void (*StartNetwork)() = nullptr;      // UDP endpoint, local addresses
-  bool (*LoadCredits)() = nullptr;       // [true]
-  void (*MapBrowserChangeFolder)() = nullptr;
-  void (*LoadCommandNames)(const std::string& path) = nullptr;  // system/contab.dat
-  void (*DefaultControls)() = nullptr;   // DefaultControlsP1 and P2
-  void (*ExecConfig)(const std::string& name) = nullptr;
-  void (*LoadBotDll)() = nullptr;
-  void (*LobbyConnect)() = nullptr;      // switch the lobby socket on
-  void (*LobbyFailed)() = nullptr;       // lookup failure: the connection choice screen, LobbyState 3, socket off
-  void (*ResetVoteState)() = nullptr;
-  void (*SetHostnameFromOwner)(const std::string& owner) = nullptr;  // step of "+protected"
-
-  // Frame steps owned above the frame.
-  void (*MenuFrame)() = nullptr;         // draws and presents the menu frame itself
-  void (*FlushQueue)() = nullptr;
-  void (*DemoFrame)() = nullptr;
-  void (*BotFrame)() = nullptr;          // SendPlayersToBotDll and DLL_MainLoop
-  void (*NormalizeBotAngle)(int slot) = nullptr;
-  void (*VoteFrame)() = nullptr;         // server: tallies the running vote
-  bool (*VoteActive)() = nullptr;        // [false] a vote runs
-  // The per-second duties' time-out drop of a silent remote player: the
-  // server's list of dropped players, the lobby's player count and the bot
-  // plug-in's DLL_SYSTEM_RemovePlayer.
-  void (*RememberDroppedPlayer)(const std::string& name, const std::string& model, int32_t frags) = nullptr;
-  void (*LobbySetPlayers)(int count) = nullptr;
-  void (*BotRemovePlayer)(uint16_t dxid) = nullptr;
-  void (*DrawOverlays)() = nullptr;      // overlays, scoreboards, in-game menus
-  void (*DrawConsole)() = nullptr;
-  void (*SyncFrame)() = nullptr;
-  void (*FadeStep)() = nullptr;
-  void (*DrawWorld)() = nullptr;         // background, effect layer 0, map cells
-  void (*DrawHud)() = nullptr;           // status bars, HUD and the markers over players
-  bool (*NextPlayerKeyPressed)() = nullptr;  // [false]
-
-  // Main-window events owned by the console.
-  void (*FormKeyDown)(int key, bool shift, bool ctrl, bool alt) = nullptr;
-  void (*FormKeyPress)(int ch) = nullptr;
-  void (*CompleteCommand)() = nullptr;
-  void (*CheckChatLine)() = nullptr;
-  void (*RunKeyBind)(int key) = nullptr; // the key's bind, with NoHistory and NoEcho
-  void (*DeleteSelectedDemo)() = nullptr;
-  bool (*CanChangeTeam)() = nullptr;     // [false]
-
-  // Shutdown.
-  void (*WriteConfig)(const std::string& name) = nullptr;
-  void (*UnloadBotDll)() = nullptr;
-  // Ending a game: the network, demo and menu parts (leave messages,
-  // queues, demo streams, the fade); the frame has already set InMenu.
-  void (*ReturnToMenu)() = nullptr;
+struct FrameToConsoleTable {
+  static constexpr const char* kTableName = "FrameToConsole";
+  // Start-up: the console's paths, the command word list (system/contab.dat),
+  // the default keys of both players, one configuration file run announced
+  // ("execing ..."); shutdown: the configuration written.
+  VRL_SERVICE(void(const std::string& base, const std::string& game_dir, const std::string& name), SetDirectories);
+  VRL_SERVICE(void(const std::string& path), LoadCommandNames);
+  VRL_SERVICE(void(), DefaultControls);
+  VRL_SERVICE(void(const std::string& name), ExecConfig);
+  VRL_SERVICE(void(const std::string& name), WriteConfig);
+  // Main-window keys: a key pressed, a character typed, Tab completion of
+  // the console line, the chat line after ChatOpen changed, a key's bind
+  // (run with NoHistory and NoEcho).
+  VRL_SERVICE(void(int key, bool shift, bool ctrl, bool alt), FormKeyDown);
+  VRL_SERVICE(void(int ch), FormKeyPress);
+  VRL_SERVICE(void(), CompleteCommand);
+  VRL_SERVICE(void(), CheckChatLine);
+  VRL_SERVICE(void(int key), RunKeyBind);
+  // The drop-down console, drawn over the game frame.
+  VRL_SERVICE(void(), DrawConsole);
 };
+FrameToConsoleTable& FrameToConsole();
 
-FrameServices& FrameSvc();
-void ResetFrameServices();  // tests
+struct FrameToNetTable {
+  static constexpr const char* kTableName = "FrameToNet";
+  VRL_SERVICE(void(), StartNetwork);    // UDP endpoint, local addresses
+  VRL_SERVICE(void(), LobbyConnect);    // the lobby socket switched on
+  VRL_SERVICE(void(), ResetVoteState);
+  VRL_SERVICE(void(), FlushQueue);      // the send queue, once per frame
+  VRL_SERVICE(void(), SyncFrame);       // player states to the peers
+  // Server: the running vote; its tally once a second.
+  VRL_SERVICE(bool(), VoteActive, false);  // [false]
+  VRL_SERVICE(void(), VoteFrame);
+  // A player dropped by time-out is remembered (name, model, frags) for a
+  // return; the lobby hears the new player count.
+  VRL_SERVICE(void(const std::string& name, const std::string& model, int32_t frags), RememberDroppedPlayer);
+  VRL_SERVICE(void(int count), LobbySetPlayers);
+};
+FrameToNetTable& FrameToNet();
+
+struct FrameToDemoTable {
+  static constexpr const char* kTableName = "FrameToDemo";
+  // Once per game frame after the HUD: the periodic records while
+  // recording, the due records while playing.
+  VRL_SERVICE(void(), DemoFrame);
+};
+FrameToDemoTable& FrameToDemo();
+
+struct FrameToMenuTable {
+  static constexpr const char* kTableName = "FrameToMenu";
+  VRL_SERVICE(bool(), LoadCredits, true);  // [true]
+  VRL_SERVICE(void(), MapBrowserChangeFolder);
+  // Lookup failure: the connection choice screen, LobbyState 3, socket off.
+  VRL_SERVICE(void(), LobbyFailed);
+  // Draws and presents the menu frame itself (while empty the cleared frame
+  // is presented).
+  VRL_SERVICE(void(), MenuFrame);
+  VRL_SERVICE(void(), FadeStep);
+  VRL_SERVICE(void(), DeleteSelectedDemo);  // Ctrl+Delete in the demo browser
+  // Ending a game: the network, demo and menu parts (leave messages, queues,
+  // demo streams, the fade); the frame has already set InMenu.
+  VRL_SERVICE(void(), ReturnToMenu);
+};
+FrameToMenuTable& FrameToMenu();
+
+struct FrameToBotTable {
+  static constexpr const char* kTableName = "FrameToBot";
+  VRL_SERVICE(void(), LoadBotDll);
+  VRL_SERVICE(void(), UnloadBotDll);
+  VRL_SERVICE(void(), BotFrame);  // SendPlayersToBotDll and DLL_MainLoop
+  VRL_SERVICE(void(int slot), NormalizeBotAngle);
+  VRL_SERVICE(void(uint16_t dxid), RemovePlayer);  // a player left the game
+};
+FrameToBotTable& FrameToBot();
+
+// Frame steps that the loop already calls but that are still being built:
+// the screen overlays and in-game menus. Each becomes a direct call when it
+// lands.
+struct PendingFrameStepsTable {
+  static constexpr const char* kTableName = "PendingFrameSteps";
+  VRL_SERVICE(void(), DrawOverlays);  // overlays, warm-up banner, scoreboards, in-game menus
+};
+PendingFrameStepsTable& PendingFrameSteps();
+
+// Tests: every table back to empty and the console input link back at the
+// frame's own storage.
+void ResetFrameServices();
 
 }  // namespace vrl

@@ -53,10 +53,12 @@ ConsoleInputLink& Link() {
   static ConsoleInputLink l;
   return l;
 }
-FrameServices& Svc() {
-  static FrameServices s;
-  return s;
-}
+FrameToConsoleTable to_console;
+FrameToNetTable to_net;
+FrameToDemoTable to_demo;
+FrameToMenuTable to_menu;
+FrameToBotTable to_bot;
+PendingFrameStepsTable pending_steps;
 void PointAtOwn() {
   auto& o = Own();
   o = OwnConsoleInput{};
@@ -78,10 +80,20 @@ ConsoleInputLink& ConsoleInput() {
   return Link();
 }
 
-FrameServices& FrameSvc() { return Svc(); }
+FrameToConsoleTable& FrameToConsole() { return to_console; }
+FrameToNetTable& FrameToNet() { return to_net; }
+FrameToDemoTable& FrameToDemo() { return to_demo; }
+FrameToMenuTable& FrameToMenu() { return to_menu; }
+FrameToBotTable& FrameToBot() { return to_bot; }
+PendingFrameStepsTable& PendingFrameSteps() { return pending_steps; }
 
 void ResetFrameServices() {
-  Svc() = FrameServices{};
+  to_console = FrameToConsoleTable{};
+  to_net = FrameToNetTable{};
+  to_demo = FrameToDemoTable{};
+  to_menu = FrameToMenuTable{};
+  to_bot = FrameToBotTable{};
+  pending_steps = PendingFrameStepsTable{};
   PointAtOwn();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/frame/camera.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
@@ -51,7 +52,7 @@ void OpenConsoleKeys(int key) {
   auto& ci = ConsoleInput();
   if (key == kKeyEnter) *ci.CommandHistoryIndex = 0;
   if (key == kKeyTab && !ci.ConsoleLine->empty()) {
-    if (auto complete = FrameSvc().CompleteCommand) complete();
+    FrameToConsole().CompleteCommand();
     *ci.ConsoleCursor = static_cast<int32_t>(ci.ConsoleLine->size());
   }
   if (key == kKeyUp) {
@@ -86,7 +87,7 @@ void EscapeKey() {
     f.GameMenuShown = f.GameMenuShown ? 0 : 1;
   }
   f.ChatOpen = 0;
-  if (auto check = FrameSvc().CheckChatLine) check();
+  FrameToConsole().CheckChatLine();
 }
 
 // The join choice overlay: auto, red or blue.
@@ -105,8 +106,7 @@ void JoinChoiceKeys(int key) {
 // disconnect go through the console so that they act as typed lines.
 void GameMenuKeys(int key) {
   auto& f = Frame();
-  auto& svc = FrameSvc();
-  const bool team = svc.CanChangeTeam && svc.CanChangeTeam();
+  const bool team = CanChangeTeam();
   const int last = team ? 3 : 2;
   if (key == kKeyDown && f.GameMenuRow < last) ++f.GameMenuRow;
   if (key == kKeyUp && f.GameMenuRow > 0) --f.GameMenuRow;
@@ -145,7 +145,7 @@ void ToggleConsole() {
     *ci.ConsoleOpen = 1;
     *ci.ConsoleCursor = 0;
     f.ChatOpen = 0;
-    if (auto check = FrameSvc().CheckChatLine) check();
+    FrameToConsole().CheckChatLine();
   }
 }
 
@@ -153,10 +153,9 @@ void ToggleConsole() {
 
 void FormKeyUp(int key, bool ctrl, bool alt) {
   auto& f = Frame();
-  auto& svc = FrameSvc();
   auto& ci = ConsoleInput();
 
-  if (ctrl && key == kKeyDelete && svc.DeleteSelectedDemo) svc.DeleteSelectedDemo();
+  if (ctrl && key == kKeyDelete) FrameToMenu().DeleteSelectedDemo();
   // Alt+Enter: when the renderer cannot start again the program ends, and
   // the key goes no further.
   if (alt && key == kKeyEnter && !ToggleFullScreen()) return;
@@ -169,7 +168,7 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
   if (f.GameMenuShown == 1 && *ci.ConsoleOpen == 0) GameMenuKeys(key);
   if ((key == kKeyConsole1 || key == kKeyConsole2) && !f.MenuEditActive) ToggleConsole();
   // Last, the command bound to the key.
-  if (!f.InMenu && *ci.ConsoleOpen == 0 && (!f.ChatOpen || key == kKeyEnter) && svc.RunKeyBind) svc.RunKeyBind(key);
+  if (!f.InMenu && *ci.ConsoleOpen == 0 && (!f.ChatOpen || key == kKeyEnter)) FrameToConsole().RunKeyBind(key);
 }
 
 }  // namespace vrl

@@ -7,6 +7,7 @@
 
 #include "common/game_math.h"
 #include "game/frame/camera.h"
+#include "game/frame/chat_bar.h"
 #include "game/frame/color_text.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/local_player.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF, kCyan = 0xFFFF00, kRed = 0x0000FF;
 constexpr int kFontStatus = 2, kFontFrags = 4;
+// Seconds of automatic name labels after a restart.
+constexpr uint8_t kShowNickSeconds = 5;
 
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (b << 16) | (g << 8) | r; }
 uint32_t WithAlpha(uint32_t alpha, uint32_t rgb) { return ((alpha & 0xFF) << 24) | (rgb & 0xFFFFFF); }
@@ -193,14 +196,13 @@ HudState& Hud() {
   return s;
 }
 
-HudLinks& HudLink() {
-  static HudLinks l;
-  return l;
+void MapRestarted() {
+  Hud().ShowStats = 0;
+  if (Vars().autoshownick) Hud().ShowNickTimer = kShowNickSeconds;
 }
 
 void ResetHud() {
   Hud() = HudState{};
-  HudLink() = HudLinks{};
 }
 
 int ScaleX(double x) { return Round32(G().Width / 640.0 * x); }
@@ -396,7 +398,7 @@ void DrawHud() {
     }
   }
   if (p2 != nullptr) ClassicRows(*p2, 15, true);
-  if (auto f = HudLink().DrawChatLine) f(lift);
+  DrawChatLine(lift);
   const int pw = Img(IMG_POWERUP).pattern_width;
   if (p != nullptr && Alive(*p)) PowerupTimers(*p, G().Width - pw, G().Width - pw + 22);
   if (p2 != nullptr && Alive(*p2)) PowerupTimers(*p2, 0, 22);

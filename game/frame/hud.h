@@ -25,11 +25,9 @@ struct HudState {
 };
 HudState& Hud();
 
-// Routines of the subsystems above that the HUD calls; empty ones do nothing.
-struct HudLinks {
-  void (*DrawChatLine)(int lift) = nullptr;  // the chat input line
-};
-HudLinks& HudLink();
+// A restart: the statistics page goes down and, with autoshownick, the
+// name labels show for a few seconds.
+void MapRestarted();
 
 // The 640 x 480 layout on the render surface, rounded halves to even.
 int ScaleX(double x);

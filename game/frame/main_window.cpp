@@ -22,15 +22,14 @@ namespace vrl {
 
 void HandleInputEvent(const InputEvent& ev) {
   auto& f = Frame();
-  auto& svc = FrameSvc();
   switch (ev.kind) {
     case InputKind::KeyDown: {
       f.DXInput.Feed(ev);
       const int key = GenericKeyCode(ev.code);
       const bool shift = f.DXInput.Held(kKeyShift), ctrl = f.DXInput.Held(kKeyCtrl), alt = f.DXInput.Held(kKeyAlt);
-      if (svc.FormKeyDown) svc.FormKeyDown(key, shift, ctrl, alt);
+      FrameToConsole().FormKeyDown(key, shift, ctrl, alt);
       // These keys type a control character as well.
-      if ((key == 8 || key == 9 || key == 13 || key == 27) && svc.FormKeyPress) svc.FormKeyPress(key);
+      if (key == 8 || key == 9 || key == 13 || key == 27) FrameToConsole().FormKeyPress(key);
       break;
     }
     case InputKind::KeyUp: {
@@ -39,7 +38,7 @@ void HandleInputEvent(const InputEvent& ev) {
       break;
     }
     case InputKind::Char:
-      if (svc.FormKeyPress) svc.FormKeyPress(ev.code);
+      FrameToConsole().FormKeyPress(ev.code);
       break;
     case InputKind::ButtonUp:
       f.DXInput.Feed(ev);

@@ -87,11 +87,10 @@ void DropSilentPlayer() {
     Packet<2> rec;
     rec.U16(p->dxid);
     WriteDemoRecord(clock_msg::DDEMO_PLAYERLEFT, rec.bytes, rec.size);
-    const auto& fs = FrameSvc();
-    if (fs.RememberDroppedPlayer) fs.RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
-    if (BotDllActive() && fs.BotRemovePlayer) fs.BotRemovePlayer(p->dxid);
+    FrameToNet().RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
+    if (BotDllActive()) FrameToBot().RemovePlayer(p->dxid);
     RemovePlayer(slot);
-    if (fs.LobbySetPlayers) fs.LobbySetPlayers(OccupiedSlots());
+    FrameToNet().LobbySetPlayers(OccupiedSlots());
     return;
   }
 }

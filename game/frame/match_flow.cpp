@@ -96,9 +96,8 @@ void ServerMatchDuties() {
     end.MatchEndTime = now;
   }
   auto& state = MatchFlowFrame();
-  const auto& fs = FrameSvc();
-  if (fs.VoteActive && fs.VoteActive() && Elapsed(state.NextVoteCheck, now) > 0) {
-    if (fs.VoteFrame) fs.VoteFrame();
+  if (FrameToNet().VoteActive() && Elapsed(state.NextVoteCheck, now) > 0) {
+    FrameToNet().VoteFrame();
     state.NextVoteCheck = now + 1000;
   }
 }
@@ -175,7 +174,7 @@ void WarmupFrame() {
   } else {
     const bool from_server = role == 2 || MatchFlow().DemoRecordedRole == 2;
     int32_t n = (m.warmupleft + 50) / 50;
-    if (from_server) n = Services().ServerCountdown ? Services().ServerCountdown() : 0;
+    if (from_server) n = ServerCountdown();
     DrawBannerText(Format("Match starts in: %d", static_cast<int>(n)).View(), 15, kWhite);
   }
 

@@ -7,6 +7,7 @@
 #include "common/game_math.h"
 #include "game/frame/camera.h"
 #include "game/frame/frame_state.h"
+#include "game/frame/particles.h"
 #include "game/frame/texture_upload.h"
 #include "game/sound/sound_ids.h"
 #include "game/world/combat.h"
@@ -69,7 +70,7 @@ void SmoothAxis(double& drawn, double truth, double c, double k) {
 }
 
 void BloodParticle(double x, double y, double dx, double dy) {
-  if (auto f = Services().FxParticle) f(1, x, y, dx, dy);
+  ParticleEngine().Add(1, x, y, dx, dy);
 }
 
 void SpawnGib(double x, double y) {
@@ -222,6 +223,14 @@ void DrawPlayer(int slot) {
   if (p.quad > 0 || p.battle > 0 || p.regen > 0)
     g.DrawColored(Img(p.crouch ? p.crouchpowertex : p.walkpowertex), x, y, GlowTint(p), pattern,
                   right ? 0x103 : 0x303);
+}
+
+void DrawCorpse(const TMonoSprite& corpse, const Tplayer& owner, int alpha) {
+  const int x = ScreenX(corpse.x - 26);
+  const int y = ScreenY(corpse.y - 27) + 52 - owner.diesizey;
+  const uint32_t colour = static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24 | 0xFFFFFFu;
+  const bool right = corpse.param2 == 1 || corpse.param2 == 3;
+  Frame().PowerGraph.DrawColoredScaled(Img(owner.dietex), x, y, 256, colour, corpse.age, right ? 0x102 : 0x302);
 }
 
 void DrawPlayerWeapon(int slot) {

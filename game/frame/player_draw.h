@@ -10,8 +10,12 @@
 namespace vrl {
 
 struct Tplayer;
+struct TMonoSprite;
 
 void DrawPlayer(int slot);
+// A corpse: the owner's die sheet at the corpse's place, its animation
+// frame, faded to alpha (0..255), facing the way the owner died.
+void DrawCorpse(const TMonoSprite& corpse, const Tplayer& owner, int alpha);
 void DrawPlayerWeapon(int slot);
 void DrawCarriedFlag(int slot, double x, double y);
 void SpawnPlayerGibs(const Tplayer& player);

@@ -60,26 +60,14 @@ StdinLines& Stdin() {
 
 }  // namespace
 
-void InstallFrameHooks() {
-  auto& h = Hooks();
-  h.MatchViewReset = [] {
-    Frame().InMenu = 0;
-    PrintState().message_box_shown = 0;  // a new game closes an old refusal's box
-    Camera().ViewOffsetX = 0;
-    Camera().ViewOffsetY = 0;
-  };
-  h.ReturnToMenu = [] {
-    auto& f = Frame();
-    f.InMenu = 1;
-    f.GameMenuShown = 0;
-    ControlFrame().TeamMenuShown = 0;
-    // No effect of the ended game stays in the engines.
-    PartEngine().Clear();
-    ElementEngine().Clear();
-    if (FrameSvc().ReturnToMenu) FrameSvc().ReturnToMenu();
-  };
-  h.SetTimerRate = [](int fps) { Frame().DXTimer.SetFPS(fps); };
-  h.ReloadPlayerModels = [] { ReloadPlayerModels(); };
+void ReturnToMenu() {
+  auto& f = Frame();
+  f.InMenu = 1;
+  f.GameMenuShown = 0;
+  ControlFrame().TeamMenuShown = 0;
+  // No effect of the ended game stays in the engines.
+  ClearEffects();
+  FrameToMenu().ReturnToMenu();
 }
 
 void LoadInputScript(const std::string& path) {
@@ -119,6 +107,7 @@ int MainLoopPass() {
   std::string line;
   while (!f.CloseRequested && Stdin().Poll(line)) {
     try {
+      // A line on standard input is a line typed at the console.
       ConsoleExecute(line);
     } catch (const std::exception& e) {
       AppException(e.what());
@@ -148,7 +137,6 @@ int RunProgram(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   SDL_SetHint(SDL_HINT_APP_NAME, "Vorlane");
 
-  InstallFrameHooks();
   if (!f.Switches.input_script.empty()) LoadInputScript(f.Switches.input_script);
 
   bool started = false;

@@ -18,6 +18,7 @@
 #include "game/frame/setup_ini.h"
 #include "game/frame/texture_upload.h"
 #include "game/sound/models.h"
+#include "game/frame/main_window.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
 #include "game/world/console_print.h"
@@ -200,7 +201,7 @@ void PrepareProgram() {
   f.DXTimer.SetFPS(50);
   f.BanList.clear();
   f.ConnectHistory.clear();
-  if (auto reset = FrameSvc().ResetVoteState) reset();
+  FrameToNet().ResetVoteState();
   f.PowerGraph.Width = 640;
   f.PowerGraph.Height = 480;
   ConsolePrint("VRL Engine ver 075.        vorlane.example.net");
@@ -216,7 +217,7 @@ void ReadCommandLine() {
   f.ShowInput = HasSwitch("+showinput") ? 1 : 0;
   MapSearch().BaseDir = f.BaseDir;
   MapSearch().GameDir = f.GameDir;
-  if (auto set = FrameSvc().SetDirectories) set(f.BaseDir, f.GameDir, f.GameDirName);
+  FrameToConsole().SetDirectories(f.BaseDir, f.GameDir, f.GameDirName);
 }
 
 // vrlsetup.ini: screen mode, lobby address, gamma, the direct-connect
@@ -347,7 +348,7 @@ bool LoadCommandList() {
     FatalError("Internal Error: cannot open system\\contab.dat", "Internal Error: cannot open system\\contab.dat");
     return false;
   }
-  if (auto load = FrameSvc().LoadCommandNames) load(contab);
+  FrameToConsole().LoadCommandNames(contab);
   Line("Loading file \"contab.dat\"");
   return true;
 }
@@ -355,11 +356,10 @@ bool LoadCommandList() {
 // The configuration files and the plug-in, then the model names checked.
 void RunConfigFiles() {
   const auto& f = Frame();
-  auto& svc = FrameSvc();
-  if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg")) && svc.DefaultControls) svc.DefaultControls();
-  if (svc.ExecConfig) svc.ExecConfig("vrlconfig");
-  if (svc.LoadBotDll) svc.LoadBotDll();
-  if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg")) && svc.ExecConfig) svc.ExecConfig("autoexec");
+  if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"))) FrameToConsole().DefaultControls();
+  FrameToConsole().ExecConfig("vrlconfig");
+  FrameToBot().LoadBotDll();
+  if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) FrameToConsole().ExecConfig("autoexec");
   if (!ModelExists(Vars().model.View())) {
     ConsolePrint("invalid model+skin name.");
     Vars().model = "dovav+default";
@@ -375,8 +375,10 @@ void RunConfigFiles() {
 void RunStartLines() {
   const auto& f = Frame();
   if (f.StartInLobby) {
-    if (auto connect = FrameSvc().LobbyConnect) connect();
+    FrameToNet().LobbyConnect();
   } else {
+    // The command-line switches run as console lines: the same checks,
+    // messages and hosting as the words typed at the console.
     if (!f.StartMap.empty()) ConsoleExecuteQuiet("map " + f.StartMap);
     if (!f.StartConnect.empty()) ConsoleExecuteQuiet("connect " + f.StartConnect);
   }
@@ -388,7 +390,6 @@ void RunStartLines() {
 
 bool FormCreate() {
   auto& f = Frame();
-  auto& svc = FrameSvc();
 
   PrepareProgram();
   ReadCommandLine();
@@ -407,17 +408,20 @@ bool FormCreate() {
   SetReleaseTexelsAfterUpload(true);
   LoadAllGrafix();
   f.DXTimer.MayProcess = true;
-  if (svc.ResetVoteState) svc.ResetVoteState();
+  FrameToNet().ResetVoteState();
   StartSoundFromSetup(ini);
   if (!LoadPlayerModels()) return false;
-  if (f.PowerGraph.Windowed && ini.stretch) ConsoleExecuteQuiet("zoomwindow");
+  if (f.PowerGraph.Windowed && ini.stretch) {
+    QuietOutputScope quiet;
+    ZoomWindow();
+  }
   Line("--- Fs_VRL_Network ---");
-  if (svc.StartNetwork) svc.StartNetwork();
+  FrameToNet().StartNetwork();
   NameTheServer();
-  if (svc.LoadCredits && !svc.LoadCredits()) Line("Failed to load credits data");
+  if (!FrameToMenu().LoadCredits()) Line("Failed to load credits data");
   // The map browser reads the folder; every path is made from BaseDir, the
   // current directory is never changed.
-  if (svc.MapBrowserChangeFolder) svc.MapBrowserChangeFolder();
+  FrameToMenu().MapBrowserChangeFolder();
   ClearMessageLineTimes();
   if (!LoadCommandList()) return false;
   // The fixed tables, empty.
@@ -427,7 +431,8 @@ bool FormCreate() {
   SpecialObjs() = SpecialObjectState{};
   f.Started = 1;
   if (Music().MusicAutoPlay) {
-    ConsoleExecuteQuiet("mp3play");
+    QuietOutputScope quiet;
+    MusicPlayNext();
     Music().MusicAutoPlay = 0;
   }
   RunConfigFiles();

@@ -5,10 +5,15 @@
 #include <vector>
 
 #include "common/game_math.h"
+#include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
+#include "game/frame/effect_engines.h"
+#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
+#include "game/frame/particles.h"
 #include "game/frame/texture_upload.h"
+#include "game/world/combat.h"
 #include "game/world/effects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -26,11 +31,9 @@ const char* const kDomNames[3] = {"alpha", "beta", "gamma"};
 
 TPowerGraph& G() { return Frame().PowerGraph; }
 
+// Wall bricks come in through the brick entrance effect.
 void PutBrick(const PowerImage& img, int x, int y, int pattern, uint32_t effect) {
-  if (auto f = WorldDrawHook().DrawBrick)
-    f(img, x, y, pattern, effect);
-  else
-    G().Draw(img, x, y, pattern, effect);
+  DrawBrick(img, x, y, pattern, effect);
 }
 
 // A cell is in view when its top-left corner lies on screen or within 32
@@ -200,14 +203,8 @@ WorldDrawState& WorldDraw() {
   return s;
 }
 
-WorldDrawHooks& WorldDrawHook() {
-  static WorldDrawHooks h;
-  return h;
-}
-
 void ResetWorldDraw() {
   WorldDraw() = WorldDrawState{};
-  WorldDrawHook() = WorldDrawHooks{};
 }
 
 void DrawBackground() {
@@ -274,7 +271,7 @@ void DrawMapCells() {
 
 void DrawWorld() {
   DrawBackground();
-  if (auto f = WorldDrawHook().EffectLayer0) f();
+  EffectLayer0();
   DrawMapCells();
 }
 
@@ -321,11 +318,10 @@ void DrawLiquids() {
 
 void BloodRainStep() {
   if (!MatchFlow().FunModes.bloodrain) return;
-  auto particle = Services().FxParticle;
   for (int i = 0; i < 8; ++i) {
     const double x = Random(640);
     const double dx = 1 - Random(2), dy = 2 + Random(6);
-    if (particle) particle(1, x, 0, dx, dy);
+    ParticleEngine().Add(1, x, 0, dx, dy);
   }
 }
 
@@ -338,6 +334,41 @@ void MagicLevelTick() {
     ++cell->code;
   else if (cell->code == 254)
     cell->code = BRICK_WALL_FIRST;
+}
+
+// One drawing call of a world object: world positions are moved by the
+// view offset, screen positions are drawn as they are.
+void DrawWorldImage(const WorldDrawCall& c) {
+  auto& g = Frame().PowerGraph;
+  const PowerImage& img = Img(c.image);
+  const int ox = c.screen ? 0 : Camera().ViewOffsetX;
+  const int oy = c.screen ? 0 : Camera().ViewOffsetY;
+  const int x = static_cast<int>(Trunc(c.x)) + ox, y = static_cast<int>(Trunc(c.y)) + oy;
+  const bool antialias = g.Antialias;
+  g.Antialias = c.antialias;
+  switch (c.op) {
+    case DrawOp::Draw:
+      g.Draw(img, x, y, c.pattern, c.effect);
+      break;
+    case DrawOp::DrawScaled:
+      g.DrawScaled(img, x, y, c.scale, c.pattern, c.effect);
+      break;
+    case DrawOp::DrawColored:
+      g.DrawColored(img, x, y, c.colour, c.pattern, c.effect);
+      break;
+    case DrawOp::DrawRotated:
+      g.DrawRotated(img, c.x + ox, c.y + oy, c.angle, c.scale, c.pattern, c.effect);
+      break;
+    case DrawOp::DrawRotatedColored:
+      g.DrawRotatedColored(img, c.x + ox, c.y + oy, c.angle, c.scale, c.colour, c.pattern, c.effect);
+      break;
+    case DrawOp::AlongLine:
+      // The band's texture runs unscaled along the line from texoffset on.
+      g.DrawAlongLine(img, x, y, static_cast<int>(Trunc(c.x2)) + ox, static_cast<int>(Trunc(c.y2)) + oy, c.halfwidth,
+                      0, c.texoffset, c.texwidth, c.texwidth, c.colour, c.pattern, c.effect);
+      break;
+  }
+  g.Antialias = antialias;
 }
 
 }  // namespace vrl

@@ -10,6 +10,7 @@
 namespace vrl {
 
 struct PowerImage;
+struct WorldDrawCall;  // game/world/combat.h
 
 struct WorldDrawState {
   uint8_t MadnessAngle = 0;
@@ -19,19 +20,13 @@ struct WorldDrawState {
 };
 WorldDrawState& WorldDraw();
 
-// Routines of other drawing parts that the world pass calls; empty ones
-// fall back as noted.
-struct WorldDrawHooks {
-  void (*EffectLayer0)() = nullptr;  // the effect engines' layer behind everything
-  // One 32 x 16 brick shifted by the brick entrance effect; unset: drawn in place.
-  void (*DrawBrick)(const PowerImage& img, int x, int y, int pattern, uint32_t effect) = nullptr;
-};
-WorldDrawHooks& WorldDrawHook();
-
 void DrawBackground();
 void DrawMapCells();
 // Background, effect layer 0, then the cell pass (the frame's world step).
 void DrawWorld();
+// One drawing call of a world object (rockets, gibs, beams...): world
+// positions are moved by the view offset, screen positions drawn as they are.
+void DrawWorldImage(const WorldDrawCall& call);
 // Lava and water cells and the water-illusion areas, over players and objects.
 void DrawLiquids();
 // Fun modes: blood rain (before the particle update), magic level.

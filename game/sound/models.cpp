@@ -8,6 +8,7 @@
 #include "common/text_words.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_host.h"
+#include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
@@ -230,7 +231,7 @@ bool LoadModels() {
   ms.ModelCount = static_cast<uint8_t>(count);
 
   // The sounds: once per folder at start-up; a rescan keeps the ids.
-  const bool startup = !host::Started();
+  const bool startup = !SoundToFrame().Started();
   for (int i = 0; i < count; ++i) {
     TModelRecord& e = ms.Models[i];
     if (e.Loaded) continue;  // marked: sounds already given
@@ -275,7 +276,8 @@ void LoadModelTextures(std::string_view model_dir, std::string_view skin) {
       sheet.pattern_height = heights[k];
       sheet.own_alpha = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".tga") == 0;
       sheet.color_key = k < kSheetWalkPower ? 0xFFFFFFu : 0u;
-      auto load = SoundHostServices().LoadModelSheet;
+      // Without a texture table nothing is loaded, and that is no error.
+      auto& load = SoundToFrame().LoadModelSheet;
       if (load && (!path || !load(sheet)))
         ConsolePrint(kSheetErrors[k] + std::string(model_dir) + "+" + std::string(skin));
     }
@@ -358,11 +360,11 @@ bool AssignPlayerModel(Tplayer& p) {
   const std::string requested = LowerCase(p.model.View());
   p.model = requested;
   std::string model = requested;
-  const bool team_game = host::IsTeamGame();
+  const bool team_game = IsTeamGame();
 
   // Forced models for players not steered here.
   if (!Match().DemoPlaying && (p.control == 2 || p.remote == 1)) {
-    const uint8_t local_team = host::LocalPlayerTeam();
+    const uint8_t local_team = SoundToFrame().LocalPlayerTeam();
     if (!v.enemymodel.Empty()) {
       if (!team_game || (p.team != local_team && p.team != 2)) model = v.enemymodel.Str();
     }

@@ -100,7 +100,7 @@ std::string ResolveMusicPath(const std::string& line) {
 
 void MusicPlayNext() {
   MusicState& m = Music();
-  if (!host::Started()) {
+  if (!SoundToFrame().Started()) {
     m.MusicAutoPlay = 1;
     return;
   }

@@ -10,8 +10,8 @@
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
-#include "game/world/player_io.h"
-#include "game/world/world_services.h"
+#include "game/world/match_start.h"
+#include "game/world/players.h"
 
 namespace vrl {
 
@@ -132,12 +132,12 @@ void SoundPlayAt(int id, double x, double y) {
   int pan;
   const bool one_screen_map = Grid().bricks_x == 20 && Grid().bricks_y == 30;
   if (!one_screen_map && v.cameratype == 1 && x > 0 && y > 0) {
-    if (!host::FollowedPlayerPresent()) return;
+    if (Player(MatchFlow().FollowedPlayer) == nullptr) return;
     // Position relative to the centre of the screen.
     int view_x = 0, view_y = 0;
-    if (auto f = Services().GetViewOffset) f(view_x, view_y);
-    const double dx = x + view_x - host::ScreenWidth() / 2;
-    const double dy = y + view_y - host::ScreenHeight() / 2;
+    SoundToFrame().GetViewOffset(view_x, view_y);
+    const double dx = x + view_x - SoundToFrame().ScreenWidth() / 2;
+    const double dy = y + view_y - SoundToFrame().ScreenHeight() / 2;
     if (dx < -kHearRangeX || dx > kHearRangeX || dy < -kHearRangeY || dy > kHearRangeY) return;
     pan = SoundPan(dx);
   } else {
@@ -151,12 +151,6 @@ void SoundPlayAt(int id, double x, double y) {
   if (channel < 0) return;
   b->SetChannelVolume(channel, static_cast<int>(v.volume * 2.5));
   b->SetChannelPan(channel, pan);
-}
-
-void InstallSoundServices() {
-  Services().PlaySoundAt = SoundPlayAt;
-  Hooks().AssignPlayerModel = AssignPlayerModel;
-  Hooks().ReloadPlayerModels = ReloadPlayerModels;
 }
 
 void ShutdownSound() {

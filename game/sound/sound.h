@@ -59,10 +59,6 @@ void SoundPlayAt(int id, double x, double y);
 // 0..255, 127 centre.
 int SoundPan(double d);
 
-// Puts SoundPlayAt into the world's services, and AssignPlayerModel and
-// ReloadPlayerModels into the world's player hooks.
-void InstallSoundServices();
-
 // Shutdown: stops and closes the music, frees the samples, closes the
 // sound library.
 void ShutdownSound();

@@ -92,8 +92,8 @@ void SetName(const std::string& raw, const std::string& work, const char* word, 
 void SetModel(const std::string& work, const char* word, ShortString<255>& setting, uint8_t control, bool player1) {
   if (!TakesNewValue(work, word, setting.Str())) return;
   setting = ModelArgument(work);
-  const bool started = host::Started();
-  const bool in_menu = host::InMenu();
+  const bool started = SoundToFrame().Started();
+  const bool in_menu = SoundToFrame().InMenu();
   if (in_menu && started && !ModelExists(setting.View())) {
     ConsolePrint("invalid model+skin name.");
     setting = kDefaultModel;
@@ -207,7 +207,7 @@ void CmdTeamModel(const std::string&, const std::string& work) {
 void CmdModelsList(const std::string&, const std::string&) {
   const ModelState& ms = ModelTable();
   ConsolePrint("^2--- Models List (" + std::to_string(ms.ModelCount) + ") ---");
-  if (host::Started())
+  if (SoundToFrame().Started())
     for (int i = 0; i < ms.ModelCount; ++i) ConsolePrint(ModelEntryName(ms.Models[i]));
   ConsolePrint("^2------------------");
 }

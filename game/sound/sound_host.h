@@ -1,14 +1,14 @@
-// What the sound, music and model code needs of the subsystems above it
-// that the world's services (game/world/world_services.h) do not already
-// give: the screen size and the followed player (frame), the start-up and
-// game state, and the texture table (the renderer loads model sheets). The
-// owners install their routines at start-up; an entry left empty gives the
-// default noted beside it, so the sound code runs alone in tests. The view
-// offset, the demo recording flag and the network and demo writers come
-// from the world's services, the map size from the map grid.
+// What the sound, music and model code needs of the frame above it: the
+// screen size and the view offset, the start-up and menu state, the local
+// player's team, and the texture table (the renderer loads model sheets).
+// The program's wiring installs the routines; an entry left empty gives the
+// value in brackets, so the sound code runs alone in tests. The game state
+// (team game, followed player, map size) is read from the world directly.
 #pragma once
 #include <cstdint>
 #include <string_view>
+
+#include "common/service_entry.h"
 
 namespace vrl {
 
@@ -25,35 +25,26 @@ struct ModelSheetRequest {
   uint32_t color_key = 0;    // 0xFFFFFF white or 0 black, when !own_alpha
 };
 
-struct SoundHost {
-  // Screen and camera. Defaults: 640 x 480, the followed slot occupied.
-  int (*ScreenWidth)() = nullptr;
-  int (*ScreenHeight)() = nullptr;
-  bool (*FollowedPlayerPresent)() = nullptr;  // the slot FollowedPlayer is occupied
-
-  // Start-up and game state. Defaults: started, not in the menu, no team
-  // game, local team 2 (none).
-  bool (*Started)() = nullptr;
-  bool (*InMenu)() = nullptr;
-  bool (*IsTeamGame)() = nullptr;
-  uint8_t (*LocalPlayerTeam)() = nullptr;
-
+struct SoundToFrameTable {
+  static constexpr const char* kTableName = "SoundToFrame";
+  // The render surface's size. [640 x 480]
+  VRL_SERVICE(int(), ScreenWidth, 640);
+  VRL_SERVICE(int(), ScreenHeight, 480);
+  // ViewOffsetX, ViewOffsetY (left as given while empty).
+  VRL_SERVICE(void(int& x, int& y), GetViewOffset);
+  // The start-up has finished [true]; the front-end menu is shown [false].
+  VRL_SERVICE(bool(), Started, true);
+  VRL_SERVICE(bool(), InMenu, false);
+  // The local player's team; 2 (none) without one. [2]
+  VRL_SERVICE(uint8_t(), LocalPlayerTeam, uint8_t{2});
   // Loads one model sheet into the texture table; false when the picture
-  // could not be loaded. Default: nothing is loaded, and that is no error.
-  bool (*LoadModelSheet)(const ModelSheetRequest& sheet) = nullptr;
+  // could not be loaded. While empty nothing is loaded, and that is no
+  // error. [false]
+  VRL_SERVICE(bool(const ModelSheetRequest& sheet), LoadModelSheet, false);
 };
+SoundToFrameTable& SoundToFrame();
 
-SoundHost& SoundHostServices();
-
-// The host's answers, with the defaults above when an entry is empty.
-namespace host {
-int ScreenWidth();
-int ScreenHeight();
-bool FollowedPlayerPresent();
-bool Started();
-bool InMenu();
-bool IsTeamGame();
-uint8_t LocalPlayerTeam();
-}  // namespace host
+// Tests: the table back to empty.
+void ResetSoundHost();
 
 }  // namespace vrl

@@ -24,6 +24,7 @@
 #include "game/world/players.h"
 #include "game/world/spawning.h"
 #include "game/world/world_services.h"
+#include "game/world/match_end.h"
 
 namespace vrl {
 namespace {
@@ -112,7 +113,7 @@ void FinishRun(Tplayer& p) {
   uint8_t rec[2];
   PutU16(rec, p.dxid);
   WriteDemoRecord(area_wire::DDEMO_TRIXFINISH, rec, sizeof rec);
-  if (auto f = Links().EndMatch) f(END_TRIXFINISH);
+  EndMatch(END_TRIXFINISH);
   if (!Vars().trixmasta) return;
   // The recording was written to the game directory when one is in use.
   const auto& dirs = MapSearch();
@@ -132,8 +133,8 @@ std::string TrixFinishClock(int game_seconds) {
 
 std::string SaveTrixRecord(const std::string& demo_dir, const std::string& clock, int game_frames,
                            const std::string& player_name) {
-  auto sanitize = Services().SanitizeFileName;
-  if (demo_dir.empty() || sanitize == nullptr) return {};
+  const auto sanitize = SanitizeFileName;
+  if (demo_dir.empty()) return {};
   const auto temp = ResolveName(demo_dir, "demos/temp.vdm");
   if (!temp) return {};
   const std::string name = LowerCase("myrecords_" + sanitize(MapInfo().MapFileName.Str()) + "_" + sanitize(clock) +

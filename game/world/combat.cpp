@@ -40,13 +40,8 @@ uint16_t FreshObjectId(int32_t bound) {
   return 0;
 }
 
-CombatLinks& Links() {
-  static CombatLinks links;
-  return links;
-}
-
 void DrawWorld(const WorldDrawCall& call) {
-  if (auto f = Services().DrawWorldImage) f(call);
+  WorldToFrame().DrawWorldImage(call);
 }
 
 void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale) {
@@ -64,7 +59,7 @@ void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale) 
 }
 
 void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged) {
-  if (auto f = Services().NetSendToPlayer) f(player, msg, len, acknowledged);
+  WorldToNet().SendToPlayer(player, msg, len, acknowledged);
 }
 
 uint32_t CurrentFrameTime() { return ControlFrame().FrameTime; }
@@ -88,16 +83,5 @@ int16_t RoundWord(double v) {
 }
 
 void PlaySoundAtPlayer(int sound, const Tplayer& p) { PlaySoundAt(sound, p.x, p.y); }
-
-void InstallCombatHooks() {
-  auto& h = Hooks();
-  h.FireWeapon = [](int slot) {
-    if (Tplayer* p = Player(slot)) FireWeapon(*p);
-  };
-  h.FireGauntlet = [](int slot) {
-    if (Tplayer* p = Player(slot)) FireGauntlet(*p);
-  };
-  h.SpawnSmoke = [](double x, double y) { SpawnSmoke(Trunc32(x), Trunc32(y)); };
-}
 
 }  // namespace vrl

@@ -1,7 +1,7 @@
 // Shared pieces of the weapons, shots, damage and effect rules: weapon and
-// death-cause numbers, the sound ids they play, the links to world routines
-// of other features, the whole-degree sine and cosine tables, the fixed-size
-// message builder, and the small wrappers around the upward services.
+// death-cause numbers, the sound ids they play, the whole-degree sine and
+// cosine tables, the fixed-size message builder, and the small wrappers
+// around the upward services.
 #pragma once
 #include <cmath>
 #include <cstddef>
@@ -55,17 +55,6 @@ constexpr uint8_t DDEMO_FIREROCKET = 1, DDEMO_OBJDESTROY = 5, DDEMO_FIREBFG = 6,
                   DDEMO_CORPSE = 32, DDEMO_FIREGRENADE = 36, DDEMO_NOAMMO = 37, DDEMO_MUZZLEFLASH = 38,
                   DDEMO_FIREPLASMA = 40, DDEMO_BUBBLE = 42, DDEMO_SHAFTSTART = 75;
 }  // namespace combat_msg
-
-// World routines of other features that these rules call and that are
-// not built yet. Each feature installs its routine here when it is built;
-// an empty entry does nothing (queries answer false).
-struct CombatLinks {
-  void (*DropCarriedFlag)(Tplayer& player) = nullptr;
-  void (*EndMatch)(uint8_t reason) = nullptr;
-  bool (*IsScoreTied)() = nullptr;
-  void (*DrawRailTrail)(TMonoSprite& obj) = nullptr;
-};
-CombatLinks& Links();
 
 // A drawing call of a world object, handed to the renderer through the
 // services (the texture table lives above the world).
@@ -185,8 +174,5 @@ void PlaySoundAtPlayer(int sound, const Tplayer& p);
 // NewObjectId: a fresh object id, Random(bound) until it is neither 0 nor borne by any
 // object slot or player.
 uint16_t FreshObjectId(int32_t bound = 65535);
-
-// Installs the weapon and smoke routines in the player step's hooks.
-void InstallCombatHooks();
 
 }  // namespace vrl

@@ -71,7 +71,7 @@ void ConsolePrint(std::string_view text) {
   st.message_lines[slot].time = t;
 
   // Bot plug-in.
-  if (auto f = Services().BotConsoleMessage; f && BotDllActive()) f(std::string(text.substr(0, 255)));
+  if (BotDllActive()) WorldToBot().ConsoleMessage(std::string(text.substr(0, 255)));
 
   // Console window.
   ConsoleWindowLine("console: " + StripColorCodes(text));
@@ -120,7 +120,7 @@ void ClearMessageLineTimes() {
 }
 
 void ConsoleWindowLine(const std::string& line) {
-  if (auto f = Services().ConsoleWindowLine) f(line);
+  WorldToFrame().ConsoleWindowLine(line);
 }
 
 void ShowMessageBox(std::string_view title, std::string_view line1, std::string_view line2) {
@@ -130,7 +130,7 @@ void ShowMessageBox(std::string_view title, std::string_view line1, std::string_
   st.message_box_line2.assign(line2.substr(0, 255));
   st.message_box_shown = 1;
   st.input_guard_frames = 15;
-  if (auto f = Services().MenuShowMessageBox) f();
+  WorldToMenu().ShowMessageBox();
 }
 
 void PlayErrorSound() { PlaySoundAt(kSndError, 0, 0); }

@@ -31,6 +31,19 @@ struct ConsolePrintState {
 
 ConsolePrintState& PrintState();
 
+// Sets QuietOutput for its lifetime and puts back the value it found, also
+// when the guarded call ends by an error.
+class QuietOutputScope {
+ public:
+  QuietOutputScope() : was_(PrintState().quiet_output) { PrintState().quiet_output = 1; }
+  ~QuietOutputScope() { PrintState().quiet_output = was_; }
+  QuietOutputScope(const QuietOutputScope&) = delete;
+  QuietOutputScope& operator=(const QuietOutputScope&) = delete;
+
+ private:
+  uint8_t was_;
+};
+
 // Prints one line (colour codes allowed) to the on-screen message lines, the
 // bot plug-in (while BotDllActive, cut to 255 characters), the console window
 // ("console: " + the text without colour codes) and the console history.

@@ -16,14 +16,13 @@
 #include "game/world/obituaries.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
+#include "game/world/ctf.h"
+#include "game/world/match_end.h"
 
 namespace vrl {
 namespace {
 
-bool ScoresTied() {
-  auto f = Links().IsScoreTied;
-  return f != nullptr && f();
-}
+bool ScoresTied() { return IsScoreTied(); }
 
 bool SuddenDeathOn() { return MatchFlow().SuddenDeath != 0; }
 
@@ -37,7 +36,7 @@ bool ShownOnStatusBar(const Tplayer& p) {
 
 void EndMatchWith(uint8_t reason, const char* line) {
   ConsolePrint(line);
-  if (auto f = Links().EndMatch) f(reason);
+  EndMatch(reason);
 }
 
 // A 16-bit signed field of a message: values beyond its range are held at
@@ -134,10 +133,9 @@ void AbsorbDamage(Tplayer& victim, int32_t d) {
 
 // A dying player drops the weapon, the powerups and a carried flag.
 void DropBelongings(Tplayer& victim) {
-  const auto& l = Links();
   DropPlayerWeapon(&victim);
   for (int i = 0; i < 6; ++i) DropPlayerPowerup(&victim);
-  if (l.DropCarriedFlag) l.DropCarriedFlag(victim);
+  DropCarriedFlag(&victim);
 }
 
 // The hit sound, for an attacker shown on a status bar.
@@ -335,7 +333,7 @@ void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
   const Hit h = MakeHit(victim, obj, cause);
   d = ScaledDamage(h, d);
   if (BotDllActive())
-    if (auto f = Services().BotDamageReceived) f(victim.dxid, h.attacker ? h.attacker->dxid : 0, d);
+    WorldToBot().DamageReceived(victim.dxid, h.attacker ? h.attacker->dxid : 0, d);
   AbsorbDamage(victim, d);
   const uint8_t carried_flag = victim.flagcarrier;
   if (victim.health < 1) DropBelongings(victim);
@@ -364,14 +362,14 @@ void SplashCorpses(TMonoSprite& obj, double damage, double radius) {
       if (o.counter > 0) continue;
       for (int g = 0; g < 3; ++g) {
         const double gx = o.x + 3 - Random(6), gy = o.y + 12;
-        if (auto f = Services().FxCorpseGibs) f(gx, gy);
+        WorldToFrame().FxCorpseGibs(gx, gy);
       }
       for (int b = 0; b < 7; ++b) {
         const double px = o.x + 10 - Random(20);
         const double py = o.y + 23 - Random(12);
         const double vx = (Random(6) - 3) / 5.0;
         const double vy = (Random(6) - 3) / 5.0;
-        if (auto f = Services().FxParticle) f(0, px, py, vx, vy);
+        WorldToFrame().FxParticle(0, px, py, vx, vy);
       }
       o.dead = kObjFree;
     } else if (o.objname == "gib" && o.counter >= 50) {

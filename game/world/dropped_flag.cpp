@@ -24,8 +24,7 @@ constexpr int kImgFlag = 47;
 constexpr int kFlagFrames = 14;
 
 uint8_t AnimFrame() {
-  auto f = Services().FlagAnimFrame;
-  const uint8_t frame = f ? f() : 0;
+  const uint8_t frame = WorldToFrame().FlagAnimFrame();
   return frame < kFlagFrames ? frame : 0;
 }
 

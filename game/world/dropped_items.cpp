@@ -404,13 +404,13 @@ void TakenEvent(uint8_t record, uint8_t message, const TMonoSprite& o, const Tpl
   PutU16(msg + 3, p.dxid);
   SendToAll(msg, sizeof msg, true);
   if (again)
-    if (auto f = Services().ScheduleRebroadcast) f(msg, sizeof msg);
+    WorldToNet().ScheduleRebroadcast(msg, sizeof msg);
 }
 }  // namespace
 
 void BroadcastWeaponTaken(const TMonoSprite& o, const Tplayer& p) {
   if (BotDllActive())
-    if (auto f = Services().BotDroppableWeaponTaken) f(o.dxid, p.dxid);
+    WorldToBot().DroppableWeaponTaken(o.dxid, p.dxid);
   TakenEvent(drop_wire::DDEMO_WEAPONTAKEN, drop_wire::MMP_WEAPONTAKEN, o, p, true);
 }
 
@@ -446,13 +446,13 @@ void BroadcastItemRemoved(const TMonoSprite& o) {
 void SendWeaponDropTo(const std::string& ip, uint16_t port, const TMonoSprite& o) {
   if (NetworkRole() != 1) return;
   const auto m = WeaponMessage(drop_wire::MMP_WEAPONOBJECT, o, 0);
-  if (auto f = Services().NetSendToAddress) f(ip, port, m.bytes, m.size, true);
+  WorldToNet().SendToAddress(ip, port, m.bytes, m.size, true);
 }
 
 void SendPowerupDropTo(const std::string& ip, uint16_t port, const TMonoSprite& o) {
   if (NetworkRole() != 1) return;
   const auto m = PowerupMessage(drop_wire::MMP_POWERUPOBJECT, o, 0);
-  if (auto f = Services().NetSendToAddress) f(ip, port, m.bytes, m.size, true);
+  WorldToNet().SendToAddress(ip, port, m.bytes, m.size, true);
 }
 
 void DemoWriteWeaponDrop(const TMonoSprite& o) { WeaponRecord(drop_wire::DDEMO_WEAPONOBJECT, o, 0); }

@@ -42,7 +42,8 @@ void BloodFields(TMonoSprite& o, Tplayer* owner) {
 }
 
 void MarkSprite(int image, float x, float y) {
-  auto f = Services().FxSprite;
+  // Without the effect engines the offsets are not drawn either.
+  auto& f = WorldToFrame().FxSprite;
   if (!f) return;
   const double mx = x + Random(8) - 4;  // horizontal offset first
   const double my = y + Random(8) - 4;
@@ -147,12 +148,12 @@ void SpawnShotgunSmoke(const Tplayer& p) {
   const int o = LaunchOffset(p);
   const int64_t a = p.remote ? Round(p.fangle * 360.0 / 256.0 + 90.0) : Round(AimDegrees(p, false));
   const int deg = NormalizeDegree(a);
-  if (auto f = Services().FxRisingSmoke) f(p.x - CosDeg(deg) * 20, p.y + o - SinDeg(deg) * 20);
+  WorldToFrame().FxRisingSmoke(p.x - CosDeg(deg) * 20, p.y + o - SinDeg(deg) * 20);
 }
 
 void SpawnSmoke(int32_t x, int32_t y) {
   if (Vars().r_fx_smoke == 1) {
-    if (auto f = Services().FxSmokePuff) f(x, y);
+    WorldToFrame().FxSmokePuff(x, y);
     return;
   }
   TMonoSprite* o = NewLiveObject("smoke");
@@ -167,8 +168,8 @@ void SpawnSmoke(int32_t x, int32_t y) {
 
 ViewRect CurrentView() {
   ViewRect v;
-  if (auto f = Services().RenderSurfaceSize) f(v.width, v.height);
-  if (auto f = Services().GetViewOffset) f(v.offset_x, v.offset_y);
+  WorldToFrame().RenderSurfaceSize(v.width, v.height);
+  WorldToFrame().GetViewOffset(v.offset_x, v.offset_y);
   return v;
 }
 
@@ -193,7 +194,7 @@ void AddRailMark(int colour, float x, float y) {
   if (Vars().r_markstime == 0) return;
   uint32_t word;
   if (!RailColourWord(colour, word)) return;
-  if (auto f = Services().FxWallMark) f(word, x, y);
+  WorldToFrame().FxWallMark(word, x, y);
 }
 
 void AddBulletMark(float x, float y) {
@@ -290,16 +291,16 @@ bool BubbleThink(TMonoSprite& o) {
 }
 
 bool BloodThink(TMonoSprite& o) {
-  auto add = Services().FxParticle;
+  auto& add = WorldToFrame().FxParticle;
   if (Tplayer* owner = o.owner.Get()) {
     const double px = owner->x - o.endx, py = owner->y - o.endy;
     if (PointInView(Round32(px), Round32(py), 16)) {
       const double vx = (Random(4) - 2) / 5.0, vy = (Random(4) - 2) / 5.0;
-      if (add) add(1, Trunc(px) + 4, Trunc(py) + 4, vx, vy);
+      add(1, Trunc(px) + 4, Trunc(py) + 4, vx, vy);
     }
   } else if (PointInView(Round32(o.endx), Round32(o.endy), 16)) {
     const double vx = (Random(2) - 1) / 5.0, vy = (Random(2) - 1) / 5.0;
-    if (add) add(0, Trunc(o.endx) + 4, Trunc(o.endy) + 4, vx, vy);
+    add(0, Trunc(o.endx) + 4, Trunc(o.endy) + 4, vx, vy);
   }
   o.dead = kObjFree;
   return false;

@@ -74,7 +74,7 @@ void BeamSprite(TMonoSprite& obj, const Tplayer* owner) {
 
 void ShaftBand(const TMonoSprite& obj, double sx, double sy) {
   int pw = 0, ph = 0;
-  if (auto f = Services().ImagePatternSize) f(kImgShaftBand, pw, ph);
+  WorldToFrame().ImagePatternSize(kImgShaftBand, pw, ph);
   if (pw <= 0 || ph <= 0) return;  // no image: nothing to lay along the beam
   WorldDrawCall c;
   c.op = DrawOp::AlongLine;

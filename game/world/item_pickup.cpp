@@ -181,7 +181,7 @@ void AddAmmo(Tplayer& p, int weapon, int amount) {
 
 void StartBarFlash(const Tplayer& p) {
   if (p.control > 1) return;
-  if (auto f = Services().StartBarFlash) f(p.control == 0 ? 1 : 2);
+  WorldToFrame().StartBarFlash(p.control == 0 ? 1 : 2);
 }
 
 void PickupItems(Tplayer& p) {
@@ -212,39 +212,11 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
       uint8_t msg[6] = {item_wire::MMP_ITEMTAKEN, cx, cy, code, 0, 0};
       PutU16(msg + 4, player ? player->dxid : 0);
       SendToAll(msg, sizeof msg, true);
-      if (auto f = Services().ScheduleRebroadcast) f(msg, sizeof msg);
+      WorldToNet().ScheduleRebroadcast(msg, sizeof msg);
     }
   }
   if (player != nullptr && BotDllActive())
-    if (auto f = Services().BotItemTaken) f(cx, cy, code, player->dxid);
-}
-
-void AutoSwitchWeapon(Tplayer& p) {
-  if (p.remote || p.health <= 0 || Match().DemoPlaying) return;
-  const auto& v = Vars();
-  uint8_t setting = 0;
-  if (p.control == 0) setting = v.weaponswitch_on_end;
-  else if (p.control == 1) setting = v.p2weaponswitch_on_end;
-  if ((p.control == 0 || p.control == 1) && setting == 0) return;
-  const bool explosives = (p.control == 0 || p.control == 1) && setting == 2;
-  struct Choice {
-    uint8_t weapon;
-    bool explosive;
-  };
-  static constexpr Choice kOrder[] = {{WPN_BFG, true},     {WPN_PLASMA, false},  {WPN_SHAFT, false},
-                                      {WPN_RAILGUN, false}, {WPN_ROCKET, true},  {WPN_SHOTGUN, false},
-                                      {WPN_GRENADE, true},  {WPN_MACHINEGUN, false}};
-  uint8_t choice = WPN_GAUNTLET;
-  for (const Choice& c : kOrder) {
-    if (c.explosive && !explosives) continue;
-    if (*OwnedFlag(p, c.weapon) && p.ammo[c.weapon] > 0) {
-      choice = c.weapon;
-      break;
-    }
-  }
-  p.nextweapon = choice;
-  p.weaponchange = 10;
-  ShowWeaponBar(PlayerSlot(&p));
+    WorldToBot().ItemTaken(cx, cy, code, player->dxid);
 }
 
 }  // namespace vrl

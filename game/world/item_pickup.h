@@ -26,9 +26,6 @@ void PickupItems(Tplayer& player);
 // is null when a client or a demo replays a pick-up of someone else.
 void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player);
 
-// A local player whose weapon ran dry gets the best weapon it still has
-// ammunition for, as its switch setting allows.
-void AutoSwitchWeapon(Tplayer& player);
 
 // The pick-up flash of a local player's status bar (control 0 or 1).
 void StartBarFlash(const Tplayer& player);

@@ -112,11 +112,11 @@ void PrepareBricks() {
   }
   CollectMapWeapons();
   BuildRuleCells();
-  auto& sv = Services();
-  if (sv.HideStatsPage) sv.HideStatsPage();
-  if (sv.SetViewOffset) sv.SetViewOffset(0, 0);
+  auto& frame = WorldToFrame();
+  frame.HideStatsPage();
+  frame.SetViewOffset(0, 0);
   FitViewToMap();
-  if (sv.StartBrickEffect) sv.StartBrickEffect();
+  frame.StartBrickEffect();
 }
 
 void LoadSpecialObject(const TSpecialObject& rec, int& counter) {
@@ -210,18 +210,20 @@ void CollectMapWeapons() {
     }
 }
 
+bool MapIsOneScreen() { return Grid().bricks_x == 20 && Grid().bricks_y == 30; }
+
 void FitViewToMap() {
   int w = 640, h = 480;
-  auto& sv = Services();
-  if (sv.RenderSurfaceSize) sv.RenderSurfaceSize(w, h);
+  auto& frame = WorldToFrame();
+  frame.RenderSurfaceSize(w, h);
   const auto& g = Grid();
   if (w / kCellWidth < g.bricks_x || h / kCellHeight < g.bricks_y) {
     Vars().cameratype = 1;
   } else {
-    if (sv.SetViewOffset) sv.SetViewOffset((w - kCellWidth * g.bricks_x) / 2, (h - kCellHeight * g.bricks_y) / 2);
+    frame.SetViewOffset((w - kCellWidth * g.bricks_x) / 2, (h - kCellHeight * g.bricks_y) / 2);
     Vars().cameratype = 0;
   }
-  if (w != 640 && sv.ResetBrickEffect) sv.ResetBrickEffect();
+  if (w != 640) frame.ResetBrickEffect();
 }
 
 bool ItemCellTick(int x, int y) {
@@ -230,21 +232,19 @@ bool ItemCellTick(int x, int y) {
   const uint8_t role = NetworkRole();
   const bool powerup = c->code >= BRICK_REGENERATION && c->code <= BRICK_INVISIBILITY;
   if (powerup && role != 2 && Vars().sv_powerup == 0) return false;
-  auto& sv = Services();
   const auto cx = static_cast<uint8_t>(x), cy = static_cast<uint8_t>(y);
   if (c->countdown == 1) {
     c->animphase = 0;
-    if (role == 1 && sv.SendItemRespawn) sv.SendItemRespawn(cx, cy);
-    if (sv.DemoWriteItemRespawn) sv.DemoWriteItemRespawn(cx, cy, c->code);
+    if (role == 1) WorldToNet().SendItemRespawn(cx, cy);
+    WorldToDemo().WriteItemRespawn(cx, cy, c->code);
   }
   if (role == 2 || Match().DemoPlaying) return c->countdown < 1;
   if (c->countdown < 1) return true;
   --c->countdown;
   if (c->countdown == 50 && powerup) {
     PlaySoundAt(kSndPowerupRespawn, kCellWidth * x, kCellHeight * y);
-    if (role == 1 && sv.SendPowerupSoon) sv.SendPowerupSoon(cx, cy);
-    if (sv.DemoWritePowerupSoon)
-      sv.DemoWritePowerupSoon(static_cast<uint16_t>(kCellWidth * x), static_cast<uint16_t>(kCellHeight * y));
+    if (role == 1) WorldToNet().SendPowerupSoon(cx, cy);
+    WorldToDemo().WritePowerupSoon(static_cast<uint16_t>(kCellWidth * x), static_cast<uint16_t>(kCellHeight * y));
   }
   return false;
 }

@@ -109,6 +109,8 @@ void PrepareBricks();
 void LoadSpecialObject(const TSpecialObject& record, int& counter);
 void CollectMapWeapons();
 void FitViewToMap();
+// The map is exactly one 640 x 480 screen (20 x 30 bricks).
+bool MapIsOneScreen();
 bool ItemCellTick(int x, int y);
 int CountLocations();
 // Name of the used location nearest to the point (pixels), or empty.

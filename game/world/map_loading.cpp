@@ -47,6 +47,7 @@ void Refuse(const std::string& line, std::string_view title, const std::string& 
   PrintRefusal(line);
   ShowMessageBox(title, box1, box2);
   if (error_sound) PlayErrorSound();
+  // Ending the game is the console's "disconnect", above the world.
   ConsoleExecuteQuiet("disconnect");
 }
 
@@ -135,7 +136,7 @@ void CommitPalette(const StagedMap& st) {
   info.PaletteTransColor = st.palette_color;
   info.PaletteStream = st.palette_bmp;
   info.CustomPalette = 1;
-  if (auto f = Services().ReloadPaletteTexture) f();
+  WorldToFrame().ReloadPaletteTexture();
 }
 
 void StageHeaderAndObjects(const MapData& m, StagedMap& st) {

@@ -255,7 +255,7 @@ void EndMatch(uint8_t reason) {
   MatchEnd().MatchEndTime = CurrentFrameTime();
   flow.MatchOver = 1;
   if (reason != END_TRIXFINISH) PlaySoundAt(kSndGameEnd, 0, 0);
-  if (auto f = Services().ShowStatsPage) f();
+  WorldToFrame().ShowStatsPage();
   const uint8_t role = NetworkRole();
   if (role == 1) SendEndMessages(reason);
   if (role == 2)
@@ -270,7 +270,7 @@ void EndMatch(uint8_t reason) {
   }
   if (IsTeamGame()) PrintTeamScores();
   UpdateLeadAnnouncer();
-  if (auto f = Hooks().StopDemoRecording) f(reason);
+  WorldToDemo().StopRecording(reason);
 }
 
 void UpdateLeadAnnouncer() {

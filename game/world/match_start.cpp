@@ -17,6 +17,7 @@
 #include "game/world/players.h"
 #include "game/world/spawning.h"
 #include "game/world/world_services.h"
+#include "game/world/domination.h"
 
 namespace vrl {
 
@@ -27,6 +28,7 @@ constexpr int kSndPrepare = 44;
 void Refuse(const std::string& line, const char* title, const char* line1, const char* line2) {
   ConsolePrint(line);
   ShowMessageBox(title, line1, line2);
+  // Ending the game is the console's "disconnect", above the world.
   ConsoleExecuteQuiet("disconnect");
 }
 
@@ -63,7 +65,7 @@ int CreatePlayer(const Tplayer& t) {
   }
   ResetPlayerForSpawn(*p);
   ClearPlayerStats(*p);
-  if (auto f = Hooks().AssignPlayerModel) f(*p);
+  WorldToSound().AssignPlayerModel(*p);
   return slot;
 }
 
@@ -112,7 +114,7 @@ bool IsBareFileName(const std::string& name) {
 void ResetFunModes() {
   MatchFlow().FunModes = FunModeFlags{};
   Vars().psyhodelia = 0;
-  if (auto f = Hooks().SetTimerRate) f(50);
+  WorldToFrame().SetTimerRate(50);
 }
 
 MapVerdict JudgeMap(const MapKindFacts& facts, uint8_t gametype, bool hosted) {
@@ -126,7 +128,7 @@ MapVerdict JudgeMap(const MapKindFacts& facts, uint8_t gametype, bool hosted) {
 bool ValidateMap() {
   auto& v = Vars();
   auto& flow = MatchFlow();
-  if (auto f = Hooks().SetTimerRate) f(50);
+  WorldToFrame().SetTimerRate(50);
   Match().warmupleft = 4;
   const MapKindFacts facts = LoadedMapFacts();
   switch (JudgeMap(facts, v.gametype, NetworkRole() == 1)) {
@@ -147,6 +149,7 @@ bool ValidateMap() {
       ConsolePrint("Can't change map");
       ConsolePrint("Can't use trick arena maps for multiplayer");
       ShowMessageBox("Can't change map", "Can't use trick arena maps for multiplayer", "");
+      // Ending the game is the console's "disconnect", above the world.
       ConsoleExecuteQuiet("disconnect");
       PlayErrorSound();
       return false;
@@ -190,13 +193,12 @@ bool StartGame() {
     flow.SecondStatusBar = (v.noplayer == 1 || v.noplayer == 2) ? 0 : 1;
   } else if (role == 1 && v.sv_dedicated == 0) {
     Tplayer host = NewLocalPlayer(0, v.name.Str(), v.model.Str());
-    auto addr = Hooks().HostAddressText;
-    host.ip = addr ? addr() : "";
+    host.ip = WorldToNet().HostAddressText();
     flow.SecondStatusBar = 0;
     const int first = CreatePlayer(host);
     if (first < 0) return true;
     RespawnSlot(first);
-    const bool lobby = Hooks().LobbyActive && Hooks().LobbyActive();
+    const bool lobby = WorldToNet().LobbyActive();
     if (!lobby && v.sv_testplayer2) {
       Tplayer test = NewLocalPlayer(1, v.p2name.Str(), v.p2model.Str());
       // An address no peer can have, so the test player never matches a
@@ -213,16 +215,16 @@ bool StartGame() {
   flow.SecondFollowedPlayer = 1;
   if (role == 2) {
     if (!v.spectator) flow.SecondStatusBar = 0;
-    if (auto f = Hooks().SendJoinRequest) f();
+    WorldToNet().SendJoinRequest();
   }
   ResetGameState();
   PlaySoundAt(kSndPrepare, 0, 0);
-  if (auto f = Hooks().LobbyPlayerCount) f();
+  WorldToNet().LobbyPlayerCount();
   if (role == 1)
-    if (auto f = Hooks().ServerStartListening) f();
+    WorldToNet().ServerStartListening();
   if (BotDllActive()) {
-    if (auto f = Hooks().BotBeginGame) f();
-    if (auto f = Hooks().BotResetGame) f();
+    WorldToBot().BeginGame();
+    WorldToBot().ResetGame();
   }
   return true;
 }
@@ -251,7 +253,7 @@ void ResetGameState() {
   Match().warmupleft = v.warmup * 50;
   flow.GameSeconds = 0;
   flow.GameFrames = 0;
-  if (auto f = Hooks().MatchViewReset) f();
+  WorldToFrame().MatchViewReset();
   flow.MapInfoTimer = 8;
   if (IsTeamGameType(v.gametype) && !v.spectator) {
     ControlFrame().TeamMenuShown = 30;
@@ -260,6 +262,7 @@ void ResetGameState() {
   if (v.gametype == GT_TRIXARENA) {
     if (v.trixmasta) {
       Match().warmupleft = 250;
+      // The demo recorder's own word, so the recording starts as if typed.
       ConsoleExecuteQuiet("record temp");
     } else {
       Match().warmupleft = 500;
@@ -291,7 +294,7 @@ void ResetMapState() {
         c.countdown = 1500 + 10 * Random(150);
     }
   if (gt == GT_DOMINATION)
-    if (auto f = Hooks().ResetDomPoints) f();
+    ResetDomPoints();
   for (int i = 0; i < kMaxObjects; ++i) GameObject(i)->dead = kObjFree;
   auto& so = SpecialObjs();
   for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i) {
@@ -316,8 +319,8 @@ void ResetMapState() {
     }
   }
   if (NetworkRole() == 1)
-    if (auto f = Hooks().ClearDroppedPlayers) f();
-  if (auto f = Hooks().ClearEffects) f();
+    WorldToNet().ClearDroppedPlayers();
+  WorldToFrame().ClearEffects();
 }
 
 void RestartMap() {
@@ -347,16 +350,17 @@ void RestartMap() {
   flow.LeadState = 3;
   const uint8_t rec[5] = {0, 0, 0, 0, 0};  // frame, second, warm-up: a live restart
   WriteDemoRecord(wire::DDEMO_MAPRESTART, rec, sizeof rec);
-  if (auto f = Hooks().MapRestarted) f();
+  WorldToFrame().MapRestarted();
   PrintState().quiet_output = 0;
   flow.MapInfoTimer = 5;
   flow.MatchOver = 0;
   flow.DrawOrderFlip = static_cast<uint8_t>(Random(2));
+  // The demo recorder's own word, so the recording starts as if typed.
   if (role == 0 && v.gametype == GT_TRIXARENA && v.trixmasta && Match().warmupleft > 0)
     ConsoleExecuteQuiet("record temp");
   if (Match().warmupleft <= 1) flow.MapInfoTimer = 0;
   if (BotDllActive())
-    if (auto f = Hooks().BotResetGame) f();
+    WorldToBot().ResetGame();
 }
 
 bool LoadMapList() {
@@ -404,6 +408,7 @@ bool PickRandomMap() {
     if (line.empty()) continue;
     if (line == "restart") return false;
     ConsolePrint("Random map picked from maplist is: ^5" + line);
+    // The console's map command, with its checks and messages, as if typed.
     ConsoleExecuteQuiet("map " + line);
     if (i < list.size() && list[i] == line) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
     return true;
@@ -424,6 +429,7 @@ void AutoJoinTeam() {
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p != nullptr && p->team == 2 && p->remote == 0) {
+      // The console's join command, with its messages and announcements.
       ConsoleExecuteQuiet("join auto #auto");
       break;
     }

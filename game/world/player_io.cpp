@@ -1,5 +1,6 @@
 #include "game/world/player_io.h"
 
+#include "game/world/combat.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
@@ -19,34 +20,17 @@ ControlFrameState& ControlFrame() {
   return state;
 }
 
-PlayerHooks& Hooks() {
-  static PlayerHooks hooks;
-  return hooks;
-}
-
-namespace {
-uint16_t& OwnIdCounter() {
-  static uint16_t next = 0;
-  return next;
-}
-}  // namespace
-
-bool DemoRecordingNow() {
-  auto f = Services().DemoRecording;
-  return f != nullptr && f();
-}
+bool DemoRecordingNow() { return WorldToDemo().Recording(); }
 
 void WriteDemoRecord(uint8_t kind, const uint8_t* payload, size_t size) {
   if (!DemoRecordingNow()) return;
-  if (auto f = Services().DemoWriteRecord) f(kind, payload, size);
+  WorldToDemo().WriteRecord(kind, payload, size);
 }
 
-void SendToAll(const uint8_t* data, size_t size, bool acknowledged) {
-  if (auto f = Services().NetSendToAll) f(data, size, acknowledged);
-}
+void SendToAll(const uint8_t* data, size_t size, bool acknowledged) { WorldToNet().SendToAll(data, size, acknowledged); }
 
 void SendToHost(const uint8_t* data, size_t size, bool acknowledged) {
-  if (auto f = Services().NetSendToHost) f(data, size, acknowledged);
+  WorldToNet().SendToHost(data, size, acknowledged);
 }
 
 void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged) {
@@ -54,13 +38,7 @@ void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged) {
   if (NetworkRole() == 2) SendToHost(data, size, acknowledged);
 }
 
-uint16_t NewObjectId() {
-  if (auto f = Hooks().NewObjectId) return f();
-  // Without the network code: ids of our own, never 0.
-  uint16_t& next = OwnIdCounter();
-  if (++next == 0) next = 1;
-  return next;
-}
+uint16_t NewObjectId() { return FreshObjectId(); }
 
 bool IsInputDown(uint8_t code) {
   const auto& in = PlayerInput();
@@ -106,8 +84,6 @@ void StopShaft(int slot) {
 void ResetPlayerIo() {
   PlayerInput() = PlayerInputState{};
   ControlFrame() = ControlFrameState{};
-  Hooks() = PlayerHooks{};
-  OwnIdCounter() = 0;
 }
 
 }  // namespace vrl

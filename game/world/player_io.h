@@ -1,10 +1,7 @@
-// What the player step reads from the devices and the frame, and what it
-// asks of the other features: the input state of this tick (filled by the
-// frame from the platform's input layer after each poll), the frame's flags
-// that freeze input, and a table of routines owned elsewhere (weapons, cell
-// effects, effects, camera, network, demo recording). An empty routine does
-// nothing and a query without one gives the value noted beside it, so the
-// world runs alone in tests.
+// What the player step reads from the devices and the frame: the input
+// state of this tick (filled by the frame from the platform's input layer
+// after each poll) and the frame's flags that freeze input. (What it asks of
+// the layers above goes through world_services.h.)
 //
 // Also here: the input test, the weapon bar's display time and the shaft
 // stop, three small services of the player step and the menus.
@@ -63,47 +60,6 @@ struct ControlFrameState {
 };
 ControlFrameState& ControlFrame();
 
-// Routines of other features that the player step, the spawning and the
-// match start call.
-struct PlayerHooks {
-  // Weapons, cell effects and effects (world features).
-  void (*FireWeapon)(int slot) = nullptr;
-  void (*FireGauntlet)(int slot) = nullptr;
-  void (*SpawnSmoke)(double x, double y) = nullptr;
-  void (*ResetDomPoints)() = nullptr;
-  // Frame: the four rising puffs of a spawn flash, the camera, effects.
-  void (*SpawnPuffs)(double x, double y) = nullptr;
-  void (*CenterCamera)() = nullptr;                      // on the followed player
-  // The corpse drawing: the owner's die sheet at the corpse, alpha 0..255.
-  void (*DrawCorpse)(const TMonoSprite& corpse, const Tplayer& owner, int alpha) = nullptr;
-  void (*ClearEffects)() = nullptr;                      // trails and sprite effects
-  void (*MatchViewReset)() = nullptr;                    // match start: InMenu 0, view offset 0
-  void (*MapRestarted)() = nullptr;                      // ShowStats 0, name labels in warm-up
-  // disconnect: the frame, network, demo and menu parts of ending a game
-  // (leave messages, queues, demo streams, InMenu := 1 and the fade).
-  void (*ReturnToMenu)() = nullptr;
-  void (*HudBlink)() = nullptr;                          // give: both local HUDs blink
-  void (*SetTimerRate)(int frames_per_second) = nullptr; // the frame timer
-  bool (*AssignPlayerModel)(Tplayer& player) = nullptr;
-  void (*ReloadPlayerModels)() = nullptr;
-  // Network: new object ids, the join request, the lobby. (Sends and demo
-  // records go through the world services, world_services.h.)
-  uint16_t (*NewObjectId)() = nullptr;                   // [a counter of the world's]
-  void (*SendJoinRequest)() = nullptr;                   // client: MMP_NEWPLAYER or MMP_SPECTATORJOIN
-  void (*ServerStartListening)() = nullptr;
-  void (*LobbyPlayerCount)() = nullptr;
-  void (*LobbySetMap)(const char* name, uint8_t gametype) = nullptr;
-  bool (*LobbyActive)() = nullptr;                       // [false] the server is announced
-  void (*ClearDroppedPlayers)() = nullptr;
-  const char* (*HostAddressText)() = nullptr;            // [""]
-  void (*StopDemoRecording)(int reason) = nullptr;     // demo recording
-  // Bot plug-in events (called only while BotDllActive()).
-  void (*BotBeginGame)() = nullptr;
-  void (*BotResetGame)() = nullptr;
-  void (*BotMapChanged)() = nullptr;
-};
-PlayerHooks& Hooks();
-
 // Demo record kinds and network message kinds written by the player step
 // and the match start (in their own namespace, so the network and demo code
 // may declare the full catalogues beside them).
@@ -135,8 +91,8 @@ enum : uint8_t {
 };
 }  // namespace wire
 
-// Helpers over the world services and hooks: nothing happens while the
-// routine is empty.
+// Helpers over the network and demo tables of world_services.h: nothing
+// happens while the routine is empty.
 bool DemoRecordingNow();
 void WriteDemoRecord(uint8_t kind, const uint8_t* payload, size_t size);
 void SendToAll(const uint8_t* data, size_t size, bool acknowledged);
@@ -144,6 +100,7 @@ void SendToHost(const uint8_t* data, size_t size, bool acknowledged);
 // A message of this machine: a server sends it to all, a client to its
 // server; outside a network game nothing is sent.
 void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged);
+// A fresh object id (FreshObjectId, combat.h).
 uint16_t NewObjectId();
 
 // Whether an input code is held in this poll: 253 wheel up, 254 wheel down,
@@ -165,7 +122,7 @@ void ShowWeaponBar(int slot);
 // its server, a server to all (plain), and the demo record while recording.
 void StopShaft(int slot);
 
-// Tests: input, frame state and hooks back to their start values.
+// Tests: input and frame state back to their start values.
 void ResetPlayerIo();
 
 }  // namespace vrl

@@ -10,6 +10,7 @@
 #include "game/world/object_kinds.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/world_services.h"
 
 namespace vrl {
 namespace {
@@ -293,7 +294,7 @@ void CorpsePhysics(int slot) {
   if (o->endx < full_life - 20 && owner->dead == 0) o->subkind = 1;
 
   const int alpha = o->endx < 25 ? static_cast<int>(Trunc(o->endx * 10)) : 255;
-  if (auto draw = Hooks().DrawCorpse) draw(*o, *owner, alpha);
+  WorldToFrame().DrawCorpse(*o, *owner, alpha);
 
   if (o->age < owner->dieframes - 1 && o->kindflag == 0) ++o->age;
   if (o->kindflag > 0)

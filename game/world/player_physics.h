@@ -51,6 +51,6 @@ bool CorpseHitCeiling(const TMonoSprite& corpse);
 // per-frame step of a "corpse" object: it follows its dead owner, fades,
 // animates, is drawn through DrawCorpse, moves, and is freed when its life
 // runs out, when it falls below y = 4000 or when its owner is gone.
-// The drawing goes through Hooks().DrawCorpse (player_io.h).
+// The drawing goes through WorldToFrame().DrawCorpse (world_services.h).
 
 }  // namespace vrl

@@ -8,6 +8,7 @@
 #include "game/world/aim_input.h"
 #include "game/world/cell_effects.h"
 #include "game/world/console_print.h"
+#include "game/world/effects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
@@ -16,6 +17,7 @@
 #include "game/world/player_physics.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
+#include "game/world/weapons.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -39,7 +41,7 @@ void StandStill(Tplayer& p) {
 void HasteSmoke(Tplayer& p) {
   if (p.haste == 0) return;
   if (p.hastesmoketimer == 0) {
-    if (auto f = Hooks().SpawnSmoke) f(static_cast<double>(Round(p.x)), static_cast<double>(Round(p.y + 20)));
+    SpawnSmoke(Round32(p.x), Round32(p.y + 20));
     p.hastesmoketimer = 5;
   } else {
     --p.hastesmoketimer;
@@ -58,7 +60,7 @@ void RemoteStep(int slot, Tplayer& p) {
   HasteSmoke(p);
   if (p.weapon == 0 && p.gauntletframe > 0) {
     if (p.gauntlethittimer == 0)
-      if (auto f = Hooks().FireGauntlet) f(slot);
+      FireGauntlet(p);
     // The fire routine may have changed the slot; re-read it.
     Tplayer* q = Player(slot);
     if (q == nullptr) return;
@@ -195,37 +197,22 @@ void ShowHeldKeys() {
     if (keys[code]) ConsolePrint("KEY-" + std::string(1, static_cast<char>(code)) + "-" + std::to_string(code));
 }
 
-}  // namespace
-
-void PlayerThink(int slot) {
-  Tplayer* pp = Player(slot);
-  if (pp == nullptr) return;
-  Tplayer& p = *pp;
-  const auto& m = Match();
-  const auto& cf = ControlFrame();
+// A player whose health ran out is marked dead once, with its respawn wait.
+void MarkDeath(Tplayer& p, bool bot) {
   const auto& v = Vars();
-  auto& flow = MatchFlow();
-  const bool bot = p.control == 2;
-  // Routines of other features run from here may remove players; the
-  // handle tells whether this player is still in its slot afterwards.
-  const PlayerHandle self = PlayerHandle::Of(&p);
+  const auto& m = Match();
+  if (m.DemoPlaying || p.health > 0 || p.dead != 0) return;
+  p.dead = 1;
+  p.animframe = 0;
+  p.respawntimer = (bot && ControlFrame().BotNoRespawnTimer) ? 65535 : static_cast<uint16_t>(v.forcerespawn * 50);
+  p.gauntletframe = 0;
+  p.gauntlettimer = 0;
+  // A finished trix arena run restarts the map after the slot loop.
+  if (v.gametype == GT_TRIXARENA && v.trixmasta && m.warmupleft == 0) MatchFlow().RestartPending = 1;
+}
 
-  // Death.
-  if (!m.DemoPlaying && p.health <= 0 && p.dead == 0) {
-    p.dead = 1;
-    p.animframe = 0;
-    p.respawntimer = (bot && cf.BotNoRespawnTimer) ? 65535 : static_cast<uint16_t>(v.forcerespawn * 50);
-    p.gauntletframe = 0;
-    p.gauntlettimer = 0;
-    // A finished trix arena run restarts the map after the slot loop.
-    if (v.gametype == GT_TRIXARENA && v.trixmasta && m.warmupleft == 0) flow.RestartPending = 1;
-  }
-
-  if (p.pickupblock > 50) p.pickupblock = 50;
-  Down(p.pickupblock);
-  Down(p.respawnguard);
-
-  // Machine-gun barrel.
+// The machine gun's barrel spins up while it fires and down after.
+void SpinBarrel(Tplayer& p) {
   const uint32_t now = ControlFrame().FrameTime;
   if (TickAfter(p.mgfiringuntil, now)) {
     if (p.mgspin < 30) ++p.mgspin;
@@ -236,136 +223,166 @@ void PlayerThink(int slot) {
     p.mgnextframe = now + 70 - static_cast<uint32_t>(Round(p.mgspin * 1.5));
     p.mgframe = p.mgframe >= 5 ? 0 : static_cast<uint8_t>(p.mgframe + 1);
   }
+}
 
-  p.location = GetLocationName(slot);
-
-  if (p.remote == 1) {
-    RemoteStep(slot, p);
-    return;
-  }
-
-  if (flow.MatchOver) {
-    PlayerPhysics(p);
-    if (p.dx == 0) StandStill(p);
-    return;
-  }
-
-  PlayerPhysics(p);
+void CountDownTimers(Tplayer& p) {
   for (uint8_t* t : {&p.weaponchange, &p.rewardtimer, &p.excellenttimer, &p.refire, &p.jumptimer,
                      &p.shaftsoundtimer, &p.noammotimer, &p.lavatimer, &p.paintimer, &p.hittimer,
                      &p.quadsoundtimer, &p.regenflash, &p.battlesoundtimer, &p.flysoundtimer, &p.gauntlettimer,
                      &p.gauntlethittimer})
     Down(*t);
+}
 
-  if (!m.DemoPlaying && p.dead > 0 && p.respawntimer > 0) --p.respawntimer;
-
+// A dead player waits for the respawn; fire held shortens the wait. True
+// while the player is dead (nothing more to do this tick).
+bool DeadStep(Tplayer& p) {
+  const auto& v = Vars();
+  if (!Match().DemoPlaying && p.dead > 0 && p.respawntimer > 0) --p.respawntimer;
   if (p.dead > 0 && p.respawntimer == 0) Respawn(p);
-
-  if (p.dead > 0) {
-    if (FireHeld(p) && p.respawntimer >= 3 && v.forcerespawn * 50 - 50 > p.respawntimer) {
-      p.respawntimer = 2;
-      p.refire = 25;
-    }
-    return;
+  if (p.dead == 0) return false;
+  if (FireHeld(p) && p.respawntimer >= 3 && v.forcerespawn * 50 - 50 > p.respawntimer) {
+    p.respawntimer = 2;
+    p.refire = 25;
   }
+  return true;
+}
 
-  // Frozen input while the console, the chat line or the in-game menu is open.
-  if (!bot && (cf.ConsoleOpen || cf.ChatOpen || cf.GameMenuShown)) {
-    ApplyCellEffects(p);
-    if (!self.Get()) return;
-    if (p.shafting) StopShaft(slot);
-    StandStill(p);
-    UpdateAimPoint(p, p.aim, static_cast<double>(Trunc(p.y)), static_cast<double>(Trunc(p.x)));
-    return;
-  }
+// Input frozen (console, chat line or in-game menu open): the cells still
+// act, the player stands and keeps aiming where it stands.
+void FrozenStep(int slot, Tplayer& p, const PlayerHandle& self) {
+  ApplyCellEffects(p);
+  if (!self.Get()) return;
+  if (p.shafting) StopShaft(slot);
+  StandStill(p);
+  UpdateAimPoint(p, p.aim, static_cast<double>(Trunc(p.y)), static_cast<double>(Trunc(p.x)));
+}
 
-  if (cf.ShowInput) ShowHeldKeys();
-
-  if (m.DemoPlaying || (NetworkRole() == 2 && cf.ConnectionInterrupted)) return;
-
-  AimInput(slot);
-
-  if (PlayerOnGround(p)) p.dy = 0;
-
-  if (IsTeamGameType(v.gametype) && cf.TeamMenuShown) return;
-
-  const bool jump_held = bot ? (p.keys & kBotJump) != 0 : KeysetActionDown(p.keyset, ACT_MOVEUP);
-  if (jump_held) Jump(p);
-
-  CrouchKeys(p, bot);
-
-  if (bot) {
-    if ((p.keys & kBotJump) == 0) {
-      if (p.keys & kBotCrouch) {
-        if (PlayerOnGround(p)) p.crouch = 1;
-      } else if (!PlayerHeadBlocked(p)) {
-        p.crouch = 0;
-      }
+// A bot's crouch and fire come from its key bits.
+void BotActions(Tplayer& p) {
+  if ((p.keys & kBotJump) == 0) {
+    if (p.keys & kBotCrouch) {
+      if (PlayerOnGround(p)) p.crouch = 1;
+    } else if (!PlayerHeadBlocked(p)) {
+      p.crouch = 0;
     }
-    if (p.refire == 0) {
-      p.weapon = p.nextweapon;
-      if (p.keys & kBotFire)
-        if (auto f = Hooks().FireWeapon) f(slot);
-    }
-    if (!self.Get()) return;
   }
+  if (p.refire == 0) {
+    p.weapon = p.nextweapon;
+    if (p.keys & kBotFire) FireWeapon(p);
+  }
+}
 
-  if (!PlayerHeadBlocked(p) && !PlayerOnGround(p)) p.crouch = 0;
-
+// The switch to the chosen weapon once the weapon is ready, then the fire
+// key of a human player.
+void SwitchAndFire(int slot, Tplayer& p, bool bot) {
   if (p.refire == 0 && p.weapon != p.nextweapon) {
     p.weapon = p.nextweapon;
     ShowWeaponBar(slot);
   }
-
-  if (p.weaponchange == 0) {
-    const bool fire = !bot && KeysetActionDown(p.keyset, ACT_FIRE);
-    if (fire) {
-      if (p.refire == 0)
-        if (auto f = Hooks().FireWeapon) f(slot);
-      if (!self.Get()) return;
-    } else if (p.shafting) {
-      StopShaft(slot);
-    }
+  if (p.weaponchange != 0) return;
+  if (!bot && KeysetActionDown(p.keyset, ACT_FIRE)) {
+    if (p.refire == 0) FireWeapon(p);
+  } else if (p.shafting) {
+    StopShaft(slot);
   }
+}
 
-  if (p.refire == 0 && p.gauntletframe > 0) {
-    p.gauntletframe = 0;
-    uint8_t msg[4] = {wire::MMP_FLASHOFF, 0};
-    PutU16(msg + 2, p.dxid);
-    if (p.remote == 0) SendFromThisMachine(msg, sizeof msg, false);
-    uint8_t rec[3] = {0, 0, 0};
-    PutU16(rec, p.dxid);
-    WriteDemoRecord(wire::DDEMO_MUZZLEFLASH, rec, sizeof rec);
-  }
+// The gauntlet's muzzle flash ends when the weapon is ready again.
+void GauntletFlashOff(Tplayer& p) {
+  if (p.refire != 0 || p.gauntletframe == 0) return;
+  p.gauntletframe = 0;
+  uint8_t msg[4] = {wire::MMP_FLASHOFF, 0};
+  PutU16(msg + 2, p.dxid);
+  if (p.remote == 0) SendFromThisMachine(msg, sizeof msg, false);
+  uint8_t rec[3] = {0, 0, 0};
+  PutU16(rec, p.dxid);
+  WriteDemoRecord(wire::DDEMO_MUZZLEFLASH, rec, sizeof rec);
+}
 
-  WeaponKeys(slot);
-
-  ApplyCellEffects(p);
-  if (!self.Get()) return;
-
+// Walking: both direction keys held stop the player; otherwise the run
+// chain decays and the held direction accelerates.
+void WalkStep(Tplayer& p, bool bot) {
   const bool local = p.keyset == 1 || p.keyset == 2;
   if (!bot && local && KeysetActionDown(p.keyset, ACT_MOVELEFT) && KeysetActionDown(p.keyset, ACT_MOVERIGHT)) {
     StandStill(p);
     p.jumpchain = 0;
     return;
   }
-
   HasteSmoke(p);
   StandStill(p);
-
   if (std::fabs(p.dx) < 3 || (p.groundframes > 5 && p.groundframes < 150))
     if (p.jumpchain > 0) --p.jumpchain;
-
   const bool left = bot ? (p.keys & kBotLeft) != 0 : KeysetActionDown(p.keyset, ACT_MOVELEFT);
   const bool right = bot ? (p.keys & kBotRight) != 0 : KeysetActionDown(p.keyset, ACT_MOVERIGHT);
   if (left) WalkLeft(p);
   if (right) WalkRight(p);
 }
 
+}  // namespace
+
+void PlayerThink(int slot) {
+  Tplayer* pp = Player(slot);
+  if (pp == nullptr) return;
+  Tplayer& p = *pp;
+  const auto& cf = ControlFrame();
+  const bool bot = p.control == 2;
+  // Routines of other features run from here may remove players; the
+  // handle tells whether this player is still in its slot afterwards.
+  const PlayerHandle self = PlayerHandle::Of(&p);
+
+  MarkDeath(p, bot);
+  if (p.pickupblock > 50) p.pickupblock = 50;
+  Down(p.pickupblock);
+  Down(p.respawnguard);
+  SpinBarrel(p);
+  p.location = GetLocationName(slot);
+
+  if (p.remote == 1) {
+    RemoteStep(slot, p);
+    return;
+  }
+  PlayerPhysics(p);
+  if (MatchFlow().MatchOver) {
+    if (p.dx == 0) StandStill(p);
+    return;
+  }
+  CountDownTimers(p);
+  if (DeadStep(p)) return;
+
+  if (!bot && (cf.ConsoleOpen || cf.ChatOpen || cf.GameMenuShown)) {
+    FrozenStep(slot, p, self);
+    return;
+  }
+  if (cf.ShowInput) ShowHeldKeys();
+  if (Match().DemoPlaying || (NetworkRole() == 2 && cf.ConnectionInterrupted)) return;
+
+  AimInput(slot);
+  if (PlayerOnGround(p)) p.dy = 0;
+  if (IsTeamGameType(Vars().gametype) && cf.TeamMenuShown) return;
+
+  const bool jump_held = bot ? (p.keys & kBotJump) != 0 : KeysetActionDown(p.keyset, ACT_MOVEUP);
+  if (jump_held) Jump(p);
+  CrouchKeys(p, bot);
+  if (bot) {
+    BotActions(p);
+    if (!self.Get()) return;
+  }
+  if (!PlayerHeadBlocked(p) && !PlayerOnGround(p)) p.crouch = 0;
+
+  SwitchAndFire(slot, p, bot);
+  if (!self.Get()) return;
+  GauntletFlashOff(p);
+  WeaponKeys(slot);
+  ApplyCellEffects(p);
+  if (!self.Get()) return;
+  WalkStep(p, bot);
+}
+
 void RunPendingRestart() {
   auto& flow = MatchFlow();
   if (!flow.RestartPending) return;
   flow.RestartPending = 0;
+  // The console's restart command, with its messages and announcements.
   ConsoleExecuteQuiet("restart");
 }
 

@@ -65,7 +65,7 @@ int RegisterPlayer(const Tplayer& player) {
   p.demoping = 9999;
 
   if (BotDllActive())
-    if (auto f = Services().BotAddPlayer) f(p);
+    WorldToBot().AddPlayer(p);
 
   ConsoleWindowLine("Player created: #" + std::to_string(slot) + " " + StripColorCodes(p.name.View()));
   return slot;

@@ -76,7 +76,7 @@ void Glow(double x, double y, int scale, uint32_t colour, uint32_t effect) {
 }
 
 void DrawRailTrailOf(TMonoSprite& o) {
-  if (auto f = Links().DrawRailTrail) f(o);
+  WorldToFrame().DrawRailTrail(o);
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ void PlasmaThink(TMonoSprite& o) {
     ShootButtonAt(Round32(o.x), Round32(o.y));
   }
   auto rings = [&o] {
-    if (auto f = Services().FxRings) f(o.x, o.y);
+    WorldToFrame().FxRings(o.x, o.y);
   };
   if (o.counter > 0) {
     --o.counter;

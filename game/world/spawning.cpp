@@ -177,13 +177,13 @@ void RespawnPlayer(Tplayer& p, bool keep) {
 
   p.dir = p.x >= 320 ? 2 : 3;
   if (Grid().bricks_x > 20) p.dir = 16.0 * Grid().bricks_x > p.x ? 3 : 2;
-  if (auto f = Hooks().CenterCamera) f();
+  WorldToFrame().CenterCamera();
   SpawnFlash(32.0 * s.SpawnCellX, 16.0 * s.SpawnCellY);
   if (p.remote == 0) PlaySoundAt(kSndRespawn, p.x, p.y);
 }
 
 void SpawnFlash(double x, double y) {
-  if (auto f = Hooks().SpawnPuffs) f(x, y);
+  WorldToFrame().SpawnPuffs(x, y);
   TMonoSprite* o = NewLiveObject("flash");
   if (o == nullptr) return;
   o->x = x;

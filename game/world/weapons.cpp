@@ -4,6 +4,7 @@
 
 #include "common/byte_io.h"
 #include "common/game_math.h"
+#include "game/world/auto_switch.h"
 #include "game/world/combat.h"
 #include "game/world/item_pickup.h"
 #include "game/world/effects.h"
@@ -305,12 +306,11 @@ double AimDegrees(const Tplayer& p, bool level_e) {
 }
 
 void FireWeapon(Tplayer& p) {
-  auto& sv = Services();
   if (ControlFrame().ConnectionInterrupted) return;
   const int32_t warm = Match().warmupleft;
   if (NetworkRole() == 1 && warm >= 1 && warm <= 150) return;
-  if (NetworkRole() == 2 && sv.ServerCountdown) {
-    const int32_t c = sv.ServerCountdown();
+  if (NetworkRole() == 2) {
+    const int32_t c = ServerCountdown();
     if (c >= 1 && c <= 3) return;
   }
   const uint8_t owned[9] = {1, p.has_mg, p.has_sg, p.has_gl, p.has_rl, p.has_sh, p.has_rg, p.has_pg, p.has_bfg};

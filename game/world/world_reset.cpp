@@ -21,9 +21,8 @@
 namespace vrl {
 
 void ResetWorld() {
-  Services() = WorldServices{};
-  Links() = CombatLinks{};
-  ResetPlayerIo();  // input, control frame and player hooks
+  ResetWorldServices();
+  ResetPlayerIo();  // input and control frame
   ResetPlayers();
   ResetGameObjects();
   ResetConsolePrint();

@@ -2,21 +2,48 @@
 
 namespace vrl {
 
-WorldServices& Services() {
-  static WorldServices services;
-  return services;
-}
+// The tables live for the whole run, so every entry is listed from the
+// start, installed or not.
+namespace {
+WorldToSoundTable to_sound;
+WorldToFrameTable to_frame;
+WorldToConsoleTable to_console;
+WorldToNetTable to_net;
+WorldToDemoTable to_demo;
+WorldToMenuTable to_menu;
+WorldToBotTable to_bot;
+}  // namespace
 
-void ConsoleExecute(const std::string& line) {
-  if (auto f = Services().ConsoleExecute) f(line);
-}
+WorldToSoundTable& WorldToSound() { return to_sound; }
 
-void ConsoleExecuteQuiet(const std::string& line) {
-  if (auto f = Services().ConsoleExecuteQuiet) f(line);
-}
+WorldToFrameTable& WorldToFrame() { return to_frame; }
 
-void PlaySoundAt(int sound, double x, double y) {
-  if (auto f = Services().PlaySoundAt) f(sound, x, y);
+WorldToConsoleTable& WorldToConsole() { return to_console; }
+
+WorldToNetTable& WorldToNet() { return to_net; }
+
+WorldToDemoTable& WorldToDemo() { return to_demo; }
+
+WorldToMenuTable& WorldToMenu() { return to_menu; }
+
+WorldToBotTable& WorldToBot() { return to_bot; }
+
+void ConsoleExecute(const std::string& line) { WorldToConsole().Execute(line); }
+
+void ConsoleExecuteQuiet(const std::string& line) { WorldToConsole().ExecuteQuiet(line); }
+
+void PlaySoundAt(int sound, double x, double y) { WorldToSound().PlaySoundAt(sound, x, y); }
+
+int32_t ServerCountdown() { return WorldToNet().ServerCountdown(); }
+
+void ResetWorldServices() {
+  WorldToSound() = WorldToSoundTable{};
+  WorldToFrame() = WorldToFrameTable{};
+  WorldToConsole() = WorldToConsoleTable{};
+  WorldToNet() = WorldToNetTable{};
+  WorldToDemo() = WorldToDemoTable{};
+  WorldToMenu() = WorldToMenuTable{};
+  WorldToBot() = WorldToBotTable{};
 }
 
 }  // namespace vrl

@@ -1,112 +1,177 @@
-// What the game world needs of the subsystems above it (console, frame and
-// sound, network and demos, menus, bot plug-in host). The world calls
-// through this table; each subsystem installs its routines at start-up.
-// An entry left empty does nothing, so the world runs alone in tests and
-// before the owning subsystem is built.
+// What the game world needs of the layers above it, one table per layer:
+// sound, frame, console, network, demos, menus and the bot plug-in host.
+// The world calls through these tables; the program's wiring (game/wiring)
+// installs the routines. An empty entry does nothing and a query gives the
+// value in brackets, so the world runs alone in tests.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
+
+#include "common/service_entry.h"
 
 namespace vrl {
 
 struct Tplayer;
+struct TMonoSprite;
 struct WorldDrawCall;  // combat.h
 
-struct WorldServices {
-  // Console (runs one line; quiet: no output, no history).
-  void (*ConsoleExecute)(const std::string& line) = nullptr;
-  void (*ConsoleExecuteQuiet)(const std::string& line) = nullptr;
-  // Sound: play a sound id at a world position (0, 0 = unpositioned).
-  void (*PlaySoundAt)(int sound, double x, double y) = nullptr;
-  // Bot plug-in events, sent only while BotDllActive() (match_state.h)
-  // holds. The host fills the plug-in's records; it leaves an export that the
-  // plug-in lacks uncalled. ConsoleMessage gets every printed line cut to 255
-  // characters, colour codes kept; AddPlayer gets a newly registered player.
-  void (*BotConsoleMessage)(const std::string& text) = nullptr;
-  void (*BotAddPlayer)(const Tplayer& player) = nullptr;
-  // Menus: the message box asks for the menu page and fade.
-  void (*MenuShowMessageBox)() = nullptr;
-  // Console window: one line added to the window's memo (stdout and log).
-  void (*ConsoleWindowLine)(const std::string& line) = nullptr;
+struct WorldToSoundTable {
+  static constexpr const char* kTableName = "WorldToSound";
+  // A sound id at a world position (0, 0 = unpositioned).
+  VRL_SERVICE(void(int sound, double x, double y), PlaySoundAt);
+  // The player's model and skin, with its sheets loaded. [false]
+  VRL_SERVICE(bool(Tplayer& player), AssignPlayerModel, false);
+};
+WorldToSoundTable& WorldToSound();
 
-  // Map loading and item cells (map_grid.h, map_loading.h).
-  // The render surface's size in pixels; 640 x 480 while none is installed.
-  void (*RenderSurfaceSize)(int& width, int& height) = nullptr;
-  void (*SetViewOffset)(int x, int y) = nullptr;  // ViewOffsetX, ViewOffsetY
-  void (*HideStatsPage)() = nullptr;              // ShowStats := 0
+struct WorldToFrameTable {
+  static constexpr const char* kTableName = "WorldToFrame";
+  // The frame's FrameTime. [0]
+  VRL_SERVICE(uint32_t(), FrameTime, 0u);
+  // The render surface's size in pixels (left as given while empty; callers
+  // start from 640 x 480).
+  VRL_SERVICE(void(int& width, int& height), RenderSurfaceSize);
+  VRL_SERVICE(void(int& x, int& y), GetViewOffset);  // ViewOffsetX, ViewOffsetY
+  VRL_SERVICE(void(int x, int y), SetViewOffset);
+  // Pattern size of a texture slot; 0 x 0 for a missing image.
+  VRL_SERVICE(void(int slot, int& width, int& height), ImagePatternSize);
+  // One line added to the console window (standard output and the log).
+  VRL_SERVICE(void(const std::string& line), ConsoleWindowLine);
+  VRL_SERVICE(void(), HideStatsPage);  // the statistics page is taken down
   // The end of a match raises the statistics page: ShowStats 1, its right
   // panel's edge at the surface's width and its left panel's at 0.
-  void (*ShowStatsPage)() = nullptr;
-  void (*StartBrickEffect)() = nullptr;
-  void (*ResetBrickEffect)() = nullptr;
+  VRL_SERVICE(void(), ShowStatsPage);
+  // The pick-up flash of a local player's status bar (1 the first local
+  // player, 2 the second).
+  VRL_SERVICE(void(int which), StartBarFlash);
+  // The flag animation frame 0..13 of the frame loop. [0]
+  VRL_SERVICE(uint8_t(), FlagAnimFrame, uint8_t{0});
+  // The brick entrance effect: started after a map load, stopped when the
+  // view is fitted to a surface wider than 640.
+  VRL_SERVICE(void(), StartBrickEffect);
+  VRL_SERVICE(void(), ResetBrickEffect);
   // The palette texture (slot 48) is freed and loaded again from
   // MapInfo().PaletteStream, with its colour key when transparent.
-  void (*ReloadPaletteTexture)() = nullptr;
-  // Server: MMP_ITEMRESPAWN [x, y] to all clients (acknowledged) and
-  // MMP_POWERUPSOON [0, x, y] (plain). Called only on a server.
-  void (*SendItemRespawn)(uint8_t x, uint8_t y) = nullptr;
-  void (*SendPowerupSoon)(uint8_t x, uint8_t y) = nullptr;
-  // Demo records DDEMO_ITEMRESPAWN [x, y, code] and DDEMO_POWERUPSOON
-  // [pixel x, pixel y]: called every time; written only while recording.
-  void (*DemoWriteItemRespawn)(uint8_t x, uint8_t y, uint8_t code) = nullptr;
-  void (*DemoWritePowerupSoon)(uint16_t x, uint16_t y) = nullptr;
-
-  // Weapons, shots, damage and effects (combat.h). Messages are built by
-  // the world with their exact byte layouts, kind byte first.
-  // BNETSendData2PlayerEx: to a remote player's own address (server only).
-  void (*NetSendToPlayer)(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged) = nullptr;
-  int32_t (*ServerCountdown)() = nullptr;           // client: warm-up second shown; 0 when empty
-  void (*GetViewOffset)(int& x, int& y) = nullptr;  // ViewOffsetX, ViewOffsetY; 0, 0 when empty
-  // Pattern size of a texture slot; 0 x 0 for a missing image.
-  void (*ImagePatternSize)(int slot, int& width, int& height) = nullptr;
-  // DLL_DMGReceived (victim id, attacker id or 0, damage), while BotDllActive.
-  void (*BotDamageReceived)(uint16_t victim, uint16_t attacker, int32_t damage) = nullptr;
-  // Effect engines: TPartEngine.AddWallMark (colour $AABBGGRR), AddSprite
-  // (image slot, life ms, x, y, alpha, layer, colour), AddSmokePuff,
-  // AddRisingSmoke, AddRings; TParticleEngine.Add (kind, x, y, dx, dy);
-  // SpawnCorpseGibs (x, y) of the player drawing.
-  void (*FxWallMark)(uint32_t colour, double x, double y) = nullptr;
-  void (*FxSprite)(int image, uint32_t life_ms, double x, double y, int alpha, int layer, uint32_t colour) = nullptr;
-  void (*FxSmokePuff)(double x, double y) = nullptr;
-  void (*FxRisingSmoke)(double x, double y) = nullptr;
-  void (*FxRings)(double x, double y) = nullptr;
-  void (*FxParticle)(int kind, double x, double y, double dx, double dy) = nullptr;
-  void (*FxCorpseGibs)(double x, double y) = nullptr;
-  // One drawing call of a world object (combat.h WorldDrawCall).
-  void (*DrawWorldImage)(const WorldDrawCall& call) = nullptr;
-  // Network and demo recording, shared by every world rule that sends or
-  // records: BNETSendData2All / BNETSendData2HOST (message with its kind
-  // byte first), whether a demo is being recorded, and one demo record (the
-  // recorder adds the clock header). The frame's FrameTime.
-  void (*NetSendToAll)(const uint8_t* msg, size_t len, bool acknowledged) = nullptr;
-  void (*NetSendToHost)(const uint8_t* msg, size_t len, bool acknowledged) = nullptr;
-  bool (*DemoRecording)() = nullptr;
-  void (*DemoWriteRecord)(uint8_t kind, const uint8_t* body, size_t len) = nullptr;
-  uint32_t (*FrameTime)() = nullptr;
-
-  // Items and map objects. The pick-up flash of a local player's status bar
-  // (which: 1 the first local player, 2 the second). A message sent to all
-  // once more 1200 ms later. A message to one address and port (a joining
-  // client). The plug-in's item events (DLL_EVENT_ItemTaken: cell column,
-  // row, brick code, taker; DLL_EVENT_DroppableWeaponTaken: object, taker).
-  // A text made safe as a file name.
-  void (*StartBarFlash)(int which) = nullptr;
-  void (*ScheduleRebroadcast)(const uint8_t* msg, size_t len) = nullptr;
-  void (*NetSendToAddress)(const std::string& ip, uint16_t port, const uint8_t* msg, size_t len,
-                           bool acknowledged) = nullptr;
-  void (*BotItemTaken)(uint8_t column, uint8_t row, uint8_t code, uint16_t player) = nullptr;
-  void (*BotDroppableWeaponTaken)(uint16_t object, uint16_t player) = nullptr;
-  std::string (*SanitizeFileName)(std::string_view text) = nullptr;
-  uint8_t (*FlagAnimFrame)() = nullptr;  // the flag animation frame 0..13 of the frame loop
+  VRL_SERVICE(void(), ReloadPaletteTexture);
+  // Effect engines: a wall mark (colour $AABBGGRR), a sprite (image slot,
+  // life ms, x, y, alpha, layer, colour), a smoke puff, rising smoke, rings,
+  // one particle (kind, x, y, dx, dy), the gibs of a burst corpse, and the
+  // four rising puffs of a spawn flash.
+  VRL_SERVICE(void(uint32_t colour, double x, double y), FxWallMark);
+  VRL_SERVICE(void(int image, uint32_t life_ms, double x, double y, int alpha, int layer, uint32_t colour),
+              FxSprite);
+  VRL_SERVICE(void(double x, double y), FxSmokePuff);
+  VRL_SERVICE(void(double x, double y), FxRisingSmoke);
+  VRL_SERVICE(void(double x, double y), FxRings);
+  VRL_SERVICE(void(int kind, double x, double y, double dx, double dy), FxParticle);
+  VRL_SERVICE(void(double x, double y), FxCorpseGibs);
+  VRL_SERVICE(void(double x, double y), SpawnPuffs);
+  // Trails and sprite effects of the ended match are dropped.
+  VRL_SERVICE(void(), ClearEffects);
+  // Drawing: one call of a world object (combat.h WorldDrawCall); a corpse
+  // with its owner's die sheet at alpha 0..255; a rail trail.
+  VRL_SERVICE(void(const WorldDrawCall& call), DrawWorldImage);
+  VRL_SERVICE(void(const TMonoSprite& corpse, const Tplayer& owner, int alpha), DrawCorpse);
+  VRL_SERVICE(void(TMonoSprite& rail), DrawRailTrail);
+  // Camera and view: centre on the followed player; the match start leaves
+  // the menu and puts the view at 0, 0; a restart takes the statistics down
+  // and shows name labels in warm-up.
+  VRL_SERVICE(void(), CenterCamera);
+  VRL_SERVICE(void(), MatchViewReset);
+  VRL_SERVICE(void(), MapRestarted);
+  // The frame timer's rate.
+  VRL_SERVICE(void(int frames_per_second), SetTimerRate);
 };
+WorldToFrameTable& WorldToFrame();
 
-WorldServices& Services();
+struct WorldToConsoleTable {
+  static constexpr const char* kTableName = "WorldToConsole";
+  // Runs one console line; the quiet form prints nothing and keeps no
+  // history.
+  VRL_SERVICE(void(const std::string& line), Execute);
+  VRL_SERVICE(void(const std::string& line), ExecuteQuiet);
+};
+WorldToConsoleTable& WorldToConsole();
 
-// Convenience wrappers: call the installed routine, or do nothing.
+struct WorldToNetTable {
+  static constexpr const char* kTableName = "WorldToNet";
+  // Messages are built by the world with their exact byte layouts, kind byte
+  // first: to all clients, to the server, to one remote player's own
+  // address (server only).
+  VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToAll);
+  VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToHost);
+  VRL_SERVICE(void(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged), SendToPlayer);
+  // Server: to one address and port (a joining client); a message sent to
+  // all once more 1200 ms later.
+  VRL_SERVICE(void(const std::string& ip, uint16_t port, const uint8_t* msg, size_t len, bool acknowledged),
+              SendToAddress);
+  VRL_SERVICE(void(const uint8_t* msg, size_t len), ScheduleRebroadcast);
+  // Server: MMP_ITEMRESPAWN [x, y] to all (acknowledged) and
+  // MMP_POWERUPSOON [0, x, y] (plain).
+  VRL_SERVICE(void(uint8_t x, uint8_t y), SendItemRespawn);
+  VRL_SERVICE(void(uint8_t x, uint8_t y), SendPowerupSoon);
+  // Client: the warm-up second the server last sent. [0]
+  VRL_SERVICE(int32_t(), ServerCountdown, 0);
+  // Client: MMP_NEWPLAYER or MMP_SPECTATORJOIN.
+  VRL_SERVICE(void(), SendJoinRequest);
+  VRL_SERVICE(void(), ServerStartListening);
+  VRL_SERVICE(void(), LobbyPlayerCount);
+  VRL_SERVICE(bool(), LobbyActive, false);  // [false] the server is announced
+  VRL_SERVICE(void(), ClearDroppedPlayers);
+  VRL_SERVICE(const char*(), HostAddressText, "");  // [""]
+};
+WorldToNetTable& WorldToNet();
+
+struct WorldToDemoTable {
+  static constexpr const char* kTableName = "WorldToDemo";
+  VRL_SERVICE(bool(), Recording, false);  // [false]
+  // One record; the recorder adds the clock header. Written only while
+  // recording.
+  VRL_SERVICE(void(uint8_t kind, const uint8_t* body, size_t len), WriteRecord);
+  // DDEMO_ITEMRESPAWN [x, y, code] and DDEMO_POWERUPSOON [pixel x, pixel y].
+  VRL_SERVICE(void(uint8_t x, uint8_t y, uint8_t code), WriteItemRespawn);
+  VRL_SERVICE(void(uint16_t x, uint16_t y), WritePowerupSoon);
+  // Ends the recording (the match end's reason, or the quitting program's).
+  VRL_SERVICE(void(int reason), StopRecording);
+};
+WorldToDemoTable& WorldToDemo();
+
+struct WorldToMenuTable {
+  static constexpr const char* kTableName = "WorldToMenu";
+  // The message box (MessageBoxState, console_print.h) asks for its page and
+  // the fade.
+  VRL_SERVICE(void(), ShowMessageBox);
+};
+WorldToMenuTable& WorldToMenu();
+
+// Events for the bot plug-in, sent only while BotDllActive() (match_state.h)
+// holds. The host leaves an export that the plug-in lacks uncalled.
+struct WorldToBotTable {
+  static constexpr const char* kTableName = "WorldToBot";
+  // Every printed line cut to 255 characters, colour codes kept.
+  VRL_SERVICE(void(const std::string& text), ConsoleMessage);
+  VRL_SERVICE(void(const Tplayer& player), AddPlayer);  // a newly registered player
+  // Victim id, attacker id or 0, damage.
+  VRL_SERVICE(void(uint16_t victim, uint16_t attacker, int32_t damage), DamageReceived);
+  // DLL_EVENT_ItemTaken (cell column, row, brick code, taker) and
+  // DLL_EVENT_DroppableWeaponTaken (object, taker).
+  VRL_SERVICE(void(uint8_t column, uint8_t row, uint8_t code, uint16_t player), ItemTaken);
+  VRL_SERVICE(void(uint16_t object, uint16_t player), DroppableWeaponTaken);
+  VRL_SERVICE(void(), BeginGame);
+  VRL_SERVICE(void(), ResetGame);
+};
+WorldToBotTable& WorldToBot();
+
+// Runs one console line through the console, echoed or quiet; the frame
+// uses these too, as the console sits above it.
 void ConsoleExecute(const std::string& line);
 void ConsoleExecuteQuiet(const std::string& line);
 void PlaySoundAt(int sound, double x, double y);
+// Client: the warm-up second the server last sent; 0 without one.
+int32_t ServerCountdown();
+
+// Tests: every table back to empty.
+void ResetWorldServices();
 
 }  // namespace vrl

@@ -63,7 +63,7 @@ void ChangeManySettings() {
         "bind mbutton1 fire", "bind A moveleft", "bind num5 p2fire", "bind f5 Echo Mixed Case", "bind . say \"hi\"",
         "bind mwheelup weapon3", "sv_hostname My Server", "sv_maplistfile Rotation.TXT",
         "rconpassword Top Secret"}) {
-    vrl::ConsoleExecuteQuiet(line);
+    vrl::ConsoleExecuteLineQuiet(line);
   }
 }
 
@@ -310,7 +310,7 @@ TEST_F(ConfigTest, FilesThatRunEachOtherStop) {
 TEST_F(ConfigTest, AnErrorEndsTheFile) {
   vrl::RegisterConsoleCommand("boom", [](const vrl::ConsoleLine&) { throw std::runtime_error("bad"); });
   Write("err.cfg", "fraglimit 4\nboom\nfraglimit 9\n");
-  EXPECT_THROW(vrl::ConsoleExecute("exec err"), std::runtime_error);
+  EXPECT_THROW(vrl::ConsoleExecuteLine("exec err"), std::runtime_error);
   EXPECT_EQ(vrl::Vars().fraglimit, 4);
   EXPECT_EQ(vrl::PrintState().quiet_output, 0);
   EXPECT_EQ(vrl::Console().ExecDepth, 0);

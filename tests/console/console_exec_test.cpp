@@ -21,25 +21,23 @@ void InstallSpies() {
   g_sent.clear();
   g_demo_says.clear();
   g_talk_sounds = 0;
-  auto& svc = vrl::ConsoleSvc();
-  svc.BotCommand = [](const std::string& l) { g_bot_lines.push_back(l); };
-  auto& world = vrl::Services();
-  world.NetSendToAll = [](const uint8_t* d, size_t n, bool ack) {
+  vrl::ConsoleToBot().Command = [](const std::string& l) { g_bot_lines.push_back(l); };
+  vrl::WorldToNet().SendToAll = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
     g_sent.emplace_back(d, d + n);
   };
-  world.NetSendToHost = [](const uint8_t* d, size_t n, bool ack) {
+  vrl::WorldToNet().SendToHost = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
     g_sent.emplace_back(d, d + n);
   };
-  world.DemoRecording = [] { return true; };
-  world.DemoWriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
+  vrl::WorldToDemo().Recording = [] { return true; };
+  vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
     EXPECT_EQ(kind, 52);
     ASSERT_GE(n, 3u);
     EXPECT_EQ(n, 3u + d[2]);
     g_demo_says.emplace_back(static_cast<uint16_t>(d[0] | d[1] << 8), std::string(d + 3, d + n));
   };
-  vrl::Services().PlaySoundAt = [](int id, double, double) {
+  vrl::WorldToSound().PlaySoundAt = [](int id, double, double) {
     if (id == 55) ++g_talk_sounds;
   };
 }
@@ -142,14 +140,14 @@ TEST_F(ExecTest, QuietLineLeavesNoTraceAndClearsItsFlags) {
   EXPECT_EQ(RunQuiet("echo Hello  World"), Lines{"Hello"});
   // An error inside a quiet line still clears both flags.
   vrl::RegisterConsoleCommand("throwing", [](const vrl::ConsoleLine&) { throw std::runtime_error("x"); });
-  EXPECT_THROW(vrl::ConsoleExecuteQuiet("throwing"), std::runtime_error);
+  EXPECT_THROW(vrl::ConsoleExecuteLineQuiet("throwing"), std::runtime_error);
   EXPECT_EQ(vrl::PrintState().quiet_output, 0);
   EXPECT_EQ(vrl::Console().NoHistory, 0);
 }
 
 TEST_F(ExecTest, NestedQuietLineTurnsOutputBackOn) {
   vrl::RegisterConsoleCommand("inner", [](const vrl::ConsoleLine&) {
-    vrl::ConsoleExecuteQuiet("fraglimit 3");
+    vrl::ConsoleExecuteLineQuiet("fraglimit 3");
     vrl::ConsolePrint("after inner");
   });
   EXPECT_EQ(RunQuiet("inner"), Lines{"after inner"});
@@ -173,7 +171,7 @@ TEST_F(ExecTest, HandlerTableAndLocalGameWords) {
 }
 
 TEST_F(ExecTest, RunawayNestingStops) {
-  vrl::RegisterConsoleCommand("again", [](const vrl::ConsoleLine&) { vrl::ConsoleExecute("again"); });
+  vrl::RegisterConsoleCommand("again", [](const vrl::ConsoleLine&) { vrl::ConsoleExecuteLine("again"); });
   const Lines out = Say("again");
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.back(), "^1console lines nested too deep, line skipped.");
@@ -268,7 +266,7 @@ TEST_F(ExecTest, GeneralCommands) {
   EXPECT_EQ(t[0].rfind("current time is: ^3", 0), 0u);
 
   static std::vector<std::string> params{"+map", "dm1"};
-  vrl::ConsoleSvc().CommandLine = [] { return static_cast<const std::vector<std::string>*>(&params); };
+  vrl::Frame().Params = params;
   EXPECT_EQ(Say("cmdline"), Lines{"+map dm1"});
 }
 
@@ -276,32 +274,40 @@ TEST_F(ExecTest, QuitDisconnectsOutsideTheMenuThenCloses) {
   static std::vector<std::string> order;
   order.clear();
   vrl::RegisterConsoleCommand("disconnect", [](const vrl::ConsoleLine&) {
-    order.push_back("disconnect");
+    order.push_back(vrl::Frame().CloseRequested ? "disconnect after close" : "disconnect");
     throw std::runtime_error("socket gone");
   });
-  vrl::ConsoleSvc().CloseMainWindow = [] { order.push_back("close"); };
   Say("quit");
-  EXPECT_EQ(order, (std::vector<std::string>{"disconnect", "close"}));
+  EXPECT_EQ(order, std::vector<std::string>{"disconnect"});
+  EXPECT_EQ(vrl::Frame().CloseRequested, 1);
   order.clear();
-  vrl::ConsoleSvc().InMenu = [] { return true; };
+  vrl::Frame().CloseRequested = 0;
+  vrl::Frame().InMenu = 1;
   Say("quit");
-  EXPECT_EQ(order, std::vector<std::string>{"close"});
+  EXPECT_TRUE(order.empty());
+  EXPECT_EQ(vrl::Frame().CloseRequested, 1);
 }
 
 TEST_F(ExecTest, HalfQuitSavesTheRecordingThenStopsTheFrames) {
   static std::vector<std::string> order;
   order.clear();
-  vrl::Services().DemoRecording = [] { return true; };
-  vrl::Hooks().StopDemoRecording = [](int reason) { order.push_back("stop " + std::to_string(reason)); };
-  vrl::ConsoleSvc().HalfQuit = [] { order.push_back("halfquit"); };
+  vrl::WorldToDemo().Recording = [] { return true; };
+  vrl::ConsoleToDemo().StopDemoRecording = [](int reason) {
+    order.push_back("stop " + std::to_string(reason) + (vrl::Frame().DXTimer.MayProcess ? " running" : " stopped"));
+  };
+  vrl::Frame().DXTimer.MayProcess = true;
   Say("halfquit");
-  EXPECT_EQ(order, (std::vector<std::string>{"stop 4", "halfquit"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"stop 4 running"}));
+  EXPECT_FALSE(vrl::Frame().DXTimer.MayProcess);
   // Without a recording only the frames stop.
   order.clear();
-  vrl::Services().DemoRecording = [] { return false; };
+  vrl::Frame().DXTimer.MayProcess = true;
+  vrl::WorldToDemo().Recording = [] { return false; };
   Say("halfquit");
-  EXPECT_EQ(order, std::vector<std::string>{"halfquit"});
-  vrl::Hooks().StopDemoRecording = nullptr;
+  EXPECT_TRUE(order.empty());
+  EXPECT_FALSE(vrl::Frame().DXTimer.MayProcess);
+  vrl::ConsoleToDemo().StopDemoRecording = nullptr;
+  vrl::WorldToDemo().Recording = nullptr;
 }
 
 // The local-game group: taken in a local game only; in a network game the
@@ -359,21 +365,20 @@ TEST_F(ExecTest, WordsUpToTheFirstEmptyOneAndOneLineCap) {
 
 TEST_F(ExecTest, HelpPicture) {
   vrl::ResetFrameState();
-  static uint32_t now = 1000;
-  vrl::Services().FrameTime = [] { return now; };
-  vrl::ConsoleSvc().InMenu = [] { return true; };
+  vrl::Frame().FrameTime = 1000;
+  vrl::Frame().InMenu = 1;
   EXPECT_EQ(Say("help"), Lines{"Sorry, she isn't at workplace."});
   EXPECT_EQ(vrl::Frame().HelpShownUntil, 0u);
-  vrl::ConsoleSvc().InMenu = [] { return false; };
+  vrl::Frame().InMenu = 0;
   EXPECT_EQ(Say("help"), Lines{});
   EXPECT_EQ(vrl::Frame().HelpShownUntil, 9000u);
   EXPECT_FALSE(vrl::Frame().HelpLines[0].empty());
   const std::string first = vrl::Frame().HelpLines[0];
-  now = 5000;
+  vrl::Frame().FrameTime = 5000;
   Say("help");
   EXPECT_EQ(vrl::Frame().HelpShownUntil, 9000u);
   EXPECT_EQ(vrl::Frame().HelpLines[0], first);
-  now = 9000;
+  vrl::Frame().FrameTime = 9000;
   Say("help");
   EXPECT_EQ(vrl::Frame().HelpShownUntil, 17000u);
 }

@@ -10,10 +10,14 @@
 #include "game/console/config_files.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_paths.h"
+#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/console/key_binds.h"
+#include "game/frame/frame_state.h"
+#include "game/sound/music.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
@@ -30,14 +34,23 @@ class ConsoleTest : public ::testing::Test {
     vrl::ResetPlayers();
     vrl::Vars() = vrl::GameVars{};
     vrl::Paths() = vrl::ConsolePaths{};
-    vrl::Services() = vrl::WorldServices{};
+    vrl::ResetWorldServices();
     window_lines().clear();
-    vrl::Services().ConsoleWindowLine = [](const std::string& l) { window_lines().push_back(l); };
+    vrl::WorldToFrame().ConsoleWindowLine = [](const std::string& l) { window_lines().push_back(l); };
+    // Lines the world runs reach this console.
+    vrl::WorldToConsole().Execute = vrl::ConsoleExecuteLine;
+    vrl::WorldToConsole().ExecuteQuiet = vrl::ConsoleExecuteLineQuiet;
     vrl::ClearConsoleCommands();
-    vrl::InstallConsoleServices();
+    vrl::RegisterConsoleCommands();
+    // The frame below the console: a game is shown, not the menu.
+    vrl::ResetFrameState();
+    vrl::Frame().InMenu = 0;
+    // A map of exactly one screen.
+    vrl::Grid().bricks_x = 20;
+    vrl::Grid().bricks_y = 30;
   }
   void TearDown() override {
-    vrl::Services() = vrl::WorldServices{};
+    vrl::ResetWorldServices();
     vrl::ResetConsoleState();
     vrl::ResetConsolePrint();
   }
@@ -45,12 +58,12 @@ class ConsoleTest : public ::testing::Test {
   // Runs one line and returns the lines it printed, oldest first.
   std::vector<std::string> Run(const std::string& line) {
     const uint64_t before = vrl::ConsoleLinesPrinted();
-    vrl::ConsoleExecute(line);
+    vrl::ConsoleExecuteLine(line);
     return PrintedSince(before);
   }
   std::vector<std::string> RunQuiet(const std::string& line) {
     const uint64_t before = vrl::ConsoleLinesPrinted();
-    vrl::ConsoleExecuteQuiet(line);
+    vrl::ConsoleExecuteLineQuiet(line);
     return PrintedSince(before);
   }
   // Runs a line with echo off and returns what it printed.

@@ -1,6 +1,8 @@
 // The drawing steps run through the game's own frame with the null
 // renderer: no window, every rule of the drawing still runs.
+#include "game/console/console_draw.h"
 #include "game/console/console_typing.h"
+#include "game/frame/frame_services.h"
 #include "game/frame/frame_loop.h"
 #include "tests/console/console_screen_fixture.h"
 
@@ -12,7 +14,8 @@ class FrameSteps : public vrltest::ConsoleScreenTest {};
 
 TEST_F(FrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
   StartGraph(VideoBackend::Null, 640, 480);
-  InstallConsoleTyping();
+  RegisterTypingCommands();
+  FrameToConsole().DrawConsole = DrawConsole;
   ASSERT_EQ(Frame().PowerGraph.Window(), nullptr);
   Frame().InMenu = 0;
   Grid().bricks_x = 120;
@@ -34,8 +37,11 @@ TEST_F(FrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
   EXPECT_EQ(far.countdown, 0);        // the item came back
   EXPECT_EQ(far.animphase, 2 * 15);   // in frame 4, and fades in from frame 5
   EXPECT_EQ(pad.state, 6);            // the on-screen pad animates
-  EXPECT_EQ(Camera().ViewOffsetX, 20);  // the view follows the player
-  EXPECT_EQ(Camera().ViewOffsetY, 40);
+  // The view follows the player (who has settled under gravity meanwhile).
+  const Tplayer& q = *Player(MatchFlow().FollowedPlayer);
+  EXPECT_EQ(Camera().ViewOffsetX, 320 - static_cast<int>(q.x));
+  EXPECT_EQ(Camera().ViewOffsetY, 240 - static_cast<int>(q.y));
+  EXPECT_NEAR(q.y, 200, 2);
   EXPECT_EQ(ConsoleDraw().ConsoleHeight, 6 * 32);  // the console slides down
   EXPECT_EQ(Camera().CursorShown, 1);
 }

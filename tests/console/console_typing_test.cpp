@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/console/console_exec.h"
+#include "game/console/console_services.h"
 #include "game/frame/hot_keys.h"
 #include "game/frame/hud.h"
 #include "game/platform/key_codes.h"
@@ -13,18 +14,19 @@ using namespace vrl;
 
 namespace {
 
-std::vector<std::string>& Ran() {
-  static std::vector<std::string> lines;
-  return lines;
+// Lines the console ran with history, oldest first.
+std::vector<std::string> Ran() {
+  const auto& h = Console().CommandHistory;
+  return std::vector<std::string>(h.rbegin(), h.rend() - 1);
 }
+// Chat lines the console sent as a server, as they were typed: "\\text" or
+// "say_team text".
 std::vector<std::string>& RanQuiet() {
   static std::vector<std::string> lines;
   return lines;
 }
-std::string& ClipText() {
-  static std::string text;
-  return text;
-}
+// The clipboard's text (set to empty by the fixture).
+std::string& ClipText() { return *TestClipboard(); }
 
 // Keys of a typing script: characters as they are, and these words.
 constexpr int kLeft = 1000 + 37, kRight = 1000 + 39, kHome = 1000 + 36, kEnd = 1000 + 35, kDel = 1000 + 46,
@@ -34,12 +36,16 @@ class Typing : public vrltest::ConsoleScreenTest {
  protected:
   void SetUp() override {
     ConsoleScreenTest::SetUp();
-    Ran().clear();
     RanQuiet().clear();
-    ClipText().clear();
-    Services().ConsoleExecute = [](const std::string& line) { Ran().push_back(line); };
-    Services().ConsoleExecuteQuiet = [](const std::string& line) { RanQuiet().push_back(line); };
-    vrl::Typing().ClipboardText = [] { return ClipText(); };
+    TestClipboard() = std::string();
+    RegisterConsoleCommands();
+    ResetPlayers();
+    WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool) {
+      // kind, sender id (2), text length, text
+      if (n < 4) return;
+      const std::string text(reinterpret_cast<const char*>(m + 4), std::min<size_t>(m[3], n - 4));
+      RanQuiet().push_back((m[0] == 0x43 ? "say_team " : "\\") + text);
+    };
     *ConsoleInput().ConsoleOpen = 1;
     ResetKeyBinds();
   }
@@ -128,7 +134,7 @@ TEST_F(Typing, CtrlEnterSendsTheLineAsChat) {
     const char* sent;
   } cases[] = {{"hello", "\\hello"}, {"\\hello", "\\hello"}};
   for (const auto& c : cases) {
-    Ran().clear();
+    Console().CommandHistory = {""};
     Line() = c.line;
     *ConsoleInput().ConsoleOpen = 0;  // works with the console closed too
     FormKeyDown(kKeyEnter, false, true, false);
@@ -175,7 +181,10 @@ TEST_F(Typing, UpAndDownWalkTheHistory) {
 }
 
 TEST_F(Typing, TabCompletionTable) {
-  InstallConsoleTyping();
+  RegisterTypingCommands();
+  // The frame's key-release handler reaches the completion as the program's
+  // wiring connects it.
+  FrameToConsole().CompleteCommand = [] { CompleteCommand(*ConsoleInput().ConsoleLine); };
   struct Case {
     const char* typed;
     const char* line;
@@ -233,6 +242,12 @@ TEST_F(Typing, ChatBarOpensByModeAndGame) {
 }
 
 TEST_F(Typing, ChatBarTypingAndSending) {
+  // A host with its own player, so a chat line is sent.
+  Match().netstatus = 1;
+  Tplayer me;
+  me.name = "me";
+  me.team = 0;
+  ASSERT_GE(RegisterPlayer(me), 0);
   StartGraph(VideoBackend::Null, 640, 480);
   MakeFont(0, 10, 10);
   Frame().FrameTime = 5000;
@@ -268,7 +283,6 @@ TEST_F(Typing, ChatBarDrawing) {
   StartGraph(VideoBackend::Soft, 640, 100);
   MakeFont(0, 6, 8);
   MakeFont(1, 6, 8);
-  EXPECT_EQ(HudLink().DrawChatLine, &DrawChatLine);  // the HUD draws it
   auto& g = Frame().PowerGraph;
   g.Clear(0xFFFFFFFF);  // the bar multiplies what lies under it
   g.BeginScene();
@@ -300,11 +314,11 @@ std::string& MenuKeys() {
 
 TEST_F(Typing, MenuFieldsGetTheirKeysFirst) {
   MenuKeys().clear();
-  vrl::Typing().MenuEditKey = [](int ch) {
+  ConsoleToMenu().MenuEditKey = [](int ch) {
     MenuKeys() += "e" + std::string(1, static_cast<char>(ch));
     return true;
   };
-  vrl::Typing().AddressBoxKey = [](int ch) {
+  ConsoleToMenu().AddressBoxKey = [](int ch) {
     MenuKeys() += "a" + std::string(1, static_cast<char>(ch));
     return true;
   };

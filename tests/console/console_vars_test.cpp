@@ -224,7 +224,7 @@ TEST_F(VarsTest, EveryNumberPrintsAndSetsAsDocumented) {
 }
 
 TEST_F(VarsTest, EverySwitchPrintsAndSetsAsDocumented) {
-  vrl::ConsoleSvc().InMenu = [] { return true; };
+  vrl::Frame().InMenu = 1;
   for (const auto& s : kSwitches) {
     SCOPED_TRACE(s.name);
     const std::string name = s.name;
@@ -251,7 +251,7 @@ struct Case {
 };
 
 TEST_F(VarsTest, DocumentedEdgeCases) {
-  vrl::ConsoleSvc().InMenu = [] { return false; };
+  vrl::Frame().InMenu = 0;
   const Case cases[] = {
       {"gamma 300", {"\"gamma\" is set to \"10\""}, "gamma", 10},
       {"gamma 15", {"\"gamma\" is set to \"15\""}, "gamma", 15},
@@ -399,7 +399,7 @@ TEST_F(VarsTest, RefusalsByRole) {
   EXPECT_EQ(Say("sv_overtime 12"), Lines{"server commands locked!"});
   EXPECT_EQ(Say("warmup 20"), Lines{"\"warmup\" is set to \"20\""});  // not locked
 
-  vrl::ConsoleSvc().InMenu = [] { return false; };
+  vrl::Frame().InMenu = 0;
   EXPECT_EQ(Say("sv_dedicated 1"), Lines{"You can change this variable only at the mainmenu."});
   EXPECT_EQ(vrl::Vars().sv_dedicated, 0);
 
@@ -412,23 +412,18 @@ struct Sent {
   int match_settings = 0;
   std::vector<std::vector<uint8_t>> to_all;
   int lobby_max = -1;
-  int timer = -1;
-  float gamma = -1;
 };
 Sent g_sent;
 
 TEST_F(VarsTest, ServerBroadcastsAndEffects) {
   g_sent = Sent{};
-  auto& svc = vrl::ConsoleSvc();
-  svc.SendMatchSettings = [] { ++g_sent.match_settings; };
-  vrl::Services().NetSendToAll = [](const uint8_t* d, size_t n, bool ack) {
+  vrl::ConsoleToNet().SendMatchSettings = [] { ++g_sent.match_settings; };
+  vrl::WorldToNet().SendToAll = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
     g_sent.to_all.emplace_back(d, d + n);
   };
-  svc.LobbySetMaxPlayers = [](int v) { g_sent.lobby_max = v; };
-  svc.SetTimerRate = [](int fps) { g_sent.timer = fps; };
-  svc.SetGamma = [](float v) { g_sent.gamma = v; };
-  svc.InMenu = [] { return false; };
+  vrl::ConsoleToNet().LobbySetMaxPlayers = [](int v) { g_sent.lobby_max = v; };
+  vrl::Frame().InMenu = 0;
 
   vrl::Match().netstatus = 1;
   RunQuiet("fraglimit 20");  // quiet: nothing printed, still sent
@@ -456,28 +451,30 @@ TEST_F(VarsTest, ServerBroadcastsAndEffects) {
   EXPECT_EQ(g_sent.to_all.size(), 2u);
 
   Say("gamma 15");
-  EXPECT_FLOAT_EQ(g_sent.gamma, 1.5f);
-  svc.GammaControlAllowed = [] { return false; };
+  EXPECT_FLOAT_EQ(vrl::Frame().GammaValue, 1.5f);
+  vrl::Frame().NoGamma = 1;
   EXPECT_EQ(Say("gamma 12"), Lines{"No gamma control allowed."});
   EXPECT_EQ(vrl::Vars().gamma, 15);
 
   vrl::Match().DemoPlaying = 1;
   Say("speeddemo 30");
-  EXPECT_EQ(g_sent.timer, 90);
+  EXPECT_EQ(vrl::Frame().DXTimer.FPS(), 90);
   Say("speeddemo 20");
-  EXPECT_EQ(g_sent.timer, 50);
+  EXPECT_EQ(vrl::Frame().DXTimer.FPS(), 50);
   EXPECT_EQ(Say("testspeeddemo 80"), Lines{"\"speeddemo\" is set to \"80\""});
-  EXPECT_EQ(g_sent.timer, 110);
+  EXPECT_EQ(vrl::Frame().DXTimer.FPS(), 110);
   EXPECT_EQ(vrl::Vars().speeddemo, 80);
-  svc.Mp3Playing = [] { return true; };
+  vrl::Music().MusicPlaying = 1;
   EXPECT_EQ(Say("speeddemo 10"), Lines{"\"speeddemo\" is set to \"10\". ^1WARNING: disbalance with mp3 comment"});
   EXPECT_EQ(Say("mp3volume 50"), (Lines{"\"mp3volume\" is set to \"50\".", "changes will take effect with next track."}));
+  vrl::Music().MusicPlaying = 0;
   EXPECT_EQ(Say("speeddemo"), Lines{"\"speeddemo\" is \"10\". Normal speed is \"20\". Possible range 0-40."});
 
   // A fixed camera on a map larger than the screen is turned back.
-  svc.IsMapOneScreen = [] { return false; };
+  vrl::Grid().bricks_x = 40;
+  vrl::Grid().bricks_y = 30;
   EXPECT_EQ(Say("cameratype 0"), Lines{"\"cameratype\" is set to \"1\""});
-  svc.InMenu = [] { return true; };
+  vrl::Frame().InMenu = 1;
   EXPECT_EQ(Say("cameratype 0"), Lines{"\"cameratype\" is set to \"0\""});
 
   vrl::Console().ConsoleScroll = 12;
@@ -509,7 +506,7 @@ TEST_F(VarsTest, TrixMastaStartsRecordingInATrixWarmup) {
   static std::vector<std::string> ran;
   ran.clear();
   vrl::RegisterConsoleCommand("record", [](const vrl::ConsoleLine& l) { ran.push_back(l.work); });
-  vrl::ConsoleSvc().InMenu = [] { return false; };
+  vrl::Frame().InMenu = 0;
   vrl::Vars().gametype = 5;
   vrl::Match().warmupleft = 100;
   Say("trixmasta 1");

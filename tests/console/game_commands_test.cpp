@@ -6,6 +6,8 @@
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
 #include "game/console/game_commands.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
 #include "tests/common/test_dir.h"
 #include "tests/world/motion_fixture.h"
 
@@ -14,25 +16,26 @@ namespace {
 
 using vrl::Tplayer;
 
-bool g_in_menu = false;
-
 class CommandTest : public MotionTest {
  protected:
   void SetUp() override {
     MotionTest::SetUp();
     vrl::ResetConsoleState();
-    vrl::InstallConsoleServices();
-    g_in_menu = false;
-    vrl::ConsoleSvc().InMenu = [] { return g_in_menu; };
+    vrl::RegisterConsoleCommands();
+    vrl::WorldToConsole().Execute = vrl::ConsoleExecuteLine;
+    vrl::WorldToConsole().ExecuteQuiet = vrl::ConsoleExecuteLineQuiet;
+    vrl::ResetFrameState();
+    vrl::Frame().InMenu = 0;
     vrl::MapSearch().BaseDir = dir_.Path();
     std::filesystem::create_directories(dir_ / "maps");
   }
   void TearDown() override {
     vrl::ResetConsoleState();
+    vrl::ResetFrameServices();
     MotionTest::TearDown();
   }
   void WriteMap(const std::string& name, const TestMap& map) { map.WriteTo(dir_ / ("maps/" + name + ".mapa")); }
-  static void Run(const std::string& line) { vrl::ConsoleExecute(line); }
+  static void Run(const std::string& line) { vrl::ConsoleExecuteLine(line); }
 
   TempDir dir_;
 };
@@ -45,7 +48,7 @@ const std::vector<std::string> kCtf = {"##########", "#.P.b..r.#", "#.R....B.#",
 
 TEST_F(CommandTest, MapFromTheMenuStartsAHostedGame) {
   WriteMap("dm1", TestMap(kDm).Title("Deck One"));
-  g_in_menu = true;
+  vrl::Frame().InMenu = 1;
   Run("map dm1");
   EXPECT_EQ(vrl::MapInfo().MapTitle, "Deck One");
   EXPECT_EQ(vrl::Match().netstatus, 1);
@@ -251,7 +254,7 @@ TEST_F(CommandTest, DisconnectEndsTheGame) {
   vrl::Grid().MapCells[2][1].countdown = 40;
   static int menus;
   menus = 0;
-  vrl::Hooks().ReturnToMenu = [] { ++menus; };
+  vrl::FrameToMenu().ReturnToMenu = [] { ++menus; };
   Run("leavearena");
   EXPECT_EQ(menus, 1);
   EXPECT_EQ(vrl::Player(0), nullptr);
@@ -314,7 +317,7 @@ TEST_F(GeneratedMapsTest, EachMapStartsInTheTypesItSuits) {
     vrl::Match().netstatus = 0;
     vrl::Vars().gametype = 0;
     vrl::PrintState().message_box_title.clear();
-    g_in_menu = true;
+    vrl::Frame().InMenu = 1;
     Run(line);
     if (c.starts) {
       EXPECT_EQ(vrl::MapInfo().MapFileName, c.map) << line;
@@ -335,7 +338,7 @@ TEST_F(GeneratedMapsTest, EachMapStartsInTheTypesItSuits) {
 }
 
 TEST_F(GeneratedMapsTest, TrickArenaMapInALocalGameBecomesTrixArena) {
-  g_in_menu = false;
+  vrl::Frame().InMenu = 0;
   ASSERT_TRUE(vrl::LoadMap(base_ + "/maps/dm1.mapa"));
   vrl::StartGame();
   ASSERT_NE(vrl::Player(1), nullptr);
@@ -397,10 +400,10 @@ TEST_F(CommandTest, LoadBrickPaletteMessages) {
   Run("loadbrickpallette");
   EXPECT_TRUE(WasPrinted("Usage: \"loadbrickpallette brkpal.bmp\" OR \"loadbrickpallette brkpal.bmp $FF00FF\"."));
   EXPECT_TRUE(WasPrinted("$FF00FF is hexadecimal color. File must located at \\custom\\brkpal.bmp"));
-  g_in_menu = true;
+  vrl::Frame().InMenu = 1;
   Run("loadbrickpallette pal.bmp");
   EXPECT_TRUE(WasPrinted("No map loaded."));
-  g_in_menu = false;
+  vrl::Frame().InMenu = 0;
   Run("loadbrickpallette missing.bmp $FF00FF");
   EXPECT_TRUE(WasPrinted("failed."));
   EXPECT_EQ(vrl::MapInfo().CustomPalette, 0);

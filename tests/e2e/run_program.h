@@ -19,10 +19,14 @@ namespace vrltest {
 struct ProgramRun {
   int exit_code = -1;
   std::string out;  // standard output and standard error
+  // The program's lines, without the test build's notes of unwired
+  // service entries (written to standard error, so their place among the
+  // other lines is not fixed).
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
     std::istringstream in(out);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("service entry not installed: ", 0) != 0) lines.push_back(l);
     return lines;
   }
   bool Has(const std::string& line) const {

@@ -93,7 +93,8 @@ TEST(VrlSignal, StopSignalEndsThroughTheShutdown) {
   const std::string home = vrltest::CopyBase(dir);
   const std::string cmd = "cd '" + dir.Path() + "' && (env SDL_AUDIODRIVER=dummy VRL_VIDEO=null VRL_HOME='" + home +
                           "' '" + vrltest::BinaryDir() + "/game/vrl' +nosound < /dev/null > out.txt 2>&1 & pid=$!; " +
-                          "sleep 2; kill -TERM $pid; wait $pid; echo $? > rc.txt)";
+                          "for i in $(seq 300); do grep -q 'Fs_Video' out.txt && break; sleep 0.1; done; sleep 0.5; " +
+                          "kill -TERM $pid; wait $pid; echo $? > rc.txt)";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string out = vrltest::ReadFile(dir / "out.txt");
   EXPECT_EQ(vrltest::ReadFile(dir / "rc.txt"), "0\n") << out;

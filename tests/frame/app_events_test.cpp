@@ -21,7 +21,7 @@ class AppEvents : public vrltest::FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     Ran().clear();
-    Services().ConsoleExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
+    WorldToConsole().ExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
   }
 };
 
@@ -38,7 +38,7 @@ TEST_F(AppEvents, ConnectionFailures) {
 TEST_F(AppEvents, LobbyFailuresAndLosses) {
   static int failed;
   failed = 0;
-  FrameSvc().LobbyFailed = [] { ++failed; };
+  FrameToMenu().LobbyFailed = [] { ++failed; };
   AppException("Async Lookup failed");
   EXPECT_EQ(Frame().LobbyState, 3);
   EXPECT_EQ(failed, 1);
@@ -87,7 +87,7 @@ class Shutdown : public AppEvents {
 TEST_F(Shutdown, WritesConfigLogAndHistory) {
   static std::string written;
   written.clear();
-  FrameSvc().WriteConfig = [](const std::string& n) { written = n; };
+  FrameToConsole().WriteConfig = [](const std::string& n) { written = n; };
   Frame().ConnectHistory = {"10.0.0.7"};
   FormClose();
   EXPECT_EQ(written, "vrlconfig");
@@ -127,7 +127,7 @@ TEST_F(Shutdown, NoLogWhenLoggingIsOff) {
 TEST_F(Shutdown, FailedStartWritesNoConfiguration) {
   static int writes;
   writes = 0;
-  FrameSvc().WriteConfig = [](const std::string&) { ++writes; };
+  FrameToConsole().WriteConfig = [](const std::string&) { ++writes; };
   FailedStartShutdown();
   EXPECT_EQ(writes, 0);
   EXPECT_TRUE(FileExists(dir / "LOG.txt"));

@@ -72,8 +72,8 @@ TEST_F(CameraView, CameraStepFollowsTheWorldsPosition) {
   EXPECT_EQ(Camera().ViewOffsetX, 60);
   // The world's respawn reaches the camera through its hook.
   Player(slot)->x = 500;
-  ASSERT_NE(Hooks().CenterCamera, nullptr);
-  Hooks().CenterCamera();
+  ASSERT_NE(WorldToFrame().CenterCamera, nullptr);
+  WorldToFrame().CenterCamera();
   EXPECT_EQ(Camera().ViewOffsetX, -180);
 }
 
@@ -182,7 +182,7 @@ TEST_F(CameraView, ChangeTeamRules) {
   EXPECT_TRUE(CanChangeTeam());
   Match().netstatus = 2;
   EXPECT_FALSE(CanChangeTeam());  // no countdown known
-  Services().ServerCountdown = [] { return int32_t{5}; };
+  WorldToNet().ServerCountdown = [] { return int32_t{5}; };
   EXPECT_TRUE(CanChangeTeam());
   MapInfo().DemoVersion = 3;
   EXPECT_FALSE(CanChangeTeam());

@@ -44,7 +44,7 @@ class ConsoleWindowTest : public vrltest::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     vrl::ResetConsoleWindow();
-    vrl::InstallConsoleWindow();
+    vrl::WorldToFrame().ConsoleWindowLine = vrl::ConsoleWindowAddLine;
   }
   vrltest::TempDir dir_;
 };

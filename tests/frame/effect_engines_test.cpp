@@ -7,6 +7,7 @@
 #include "game/frame/world_draw.h"
 #include "game/world/effects.h"
 #include "tests/frame/hud_fixture.h"
+#include "tests/frame/world_to_frame.h"
 
 // Counts allocations while armed, so a test can show that spawning into a
 // pool allocates nothing. (The replacement pair is malloc/free throughout.)
@@ -215,25 +216,20 @@ TEST_F(SpriteEngine, FullPoolDropsTheOldestAndAllocatesNothing) {
 }
 
 TEST_F(SpriteEngine, ServicesFeedTheEngines) {
-  vrl::InstallEffectServices();
-  vrl::Services().FxSprite(79, 500, 1, 2, 87, 0, 0);
-  vrl::Services().FxSmokePuff(3, 4);
-  vrl::Services().FxRings(5, 6);
-  vrl::Services().FxWallMark(0xFF0000FFu, 7, 8);
-  vrl::Hooks().SpawnPuffs(9, 10);
+  vrltest::InstallWorldToFrame();
+  vrl::WorldToFrame().FxSprite(79, 500, 1, 2, 87, 0, 0);
+  vrl::WorldToFrame().FxSmokePuff(3, 4);
+  vrl::WorldToFrame().FxRings(5, 6);
+  vrl::WorldToFrame().FxWallMark(0xFF0000FFu, 7, 8);
+  vrl::WorldToFrame().SpawnPuffs(9, 10);
   EXPECT_EQ(PartEngine().Count(), 1 + 1 + 2 + 1 + 4);
-  vrl::Services().FxParticle(1, 5, 5, 0, 0);
+  vrl::WorldToFrame().FxParticle(1, 5, 5, 0, 0);
   EXPECT_EQ(vrl::ParticleEngine().Count(), 1);
-  vrl::Hooks().ClearEffects();
+  vrl::WorldToFrame().ClearEffects();
   EXPECT_EQ(PartEngine().Count(), 0);
-  ASSERT_NE(vrl::FrameSvc().DrawHud, nullptr);
-  ASSERT_NE(vrl::WorldDrawHook().EffectLayer0, nullptr);
   vrl::Hud().ShowStats = 1;
-  vrl::Services().HideStatsPage();
+  vrl::WorldToFrame().HideStatsPage();
   EXPECT_EQ(vrl::Hud().ShowStats, 0);
-  vrl::Hooks().HudBlink();
-  EXPECT_EQ(vrl::Hud().BarFlash1, 1);
-  EXPECT_EQ(vrl::Hud().BarFlash2, 1);
 }
 
 TEST_F(SpriteEngine, SparkTakesTheLowestFreeObjectSlot) {
@@ -277,7 +273,7 @@ TEST_F(SpriteEngine, RailMarkIsDrawnThenGoneAfterItsLifetime) {
 TEST_F(SpriteEngine, ExplosionBurnMarkFromTheWorldDarkensTheWallUntilItsTimeIsUp) {
   StartGraph(vrl::VideoBackend::Soft, 64, 48);
   MakeImage(vrl::IMG_BURN_MED_MRK, 16, 16, 1, {0xFFFFFFFFu});
-  vrl::InstallEffectServices();
+  vrltest::InstallWorldToFrame();
   vrl::Vars().r_markstime = 1;
   vrl::AddExplosionMark(30, 20);  // a rocket's burn mark: black at alpha 87
   ASSERT_EQ(PartEngine().Count(), 1);

@@ -28,10 +28,10 @@ class FrameTest : public ::testing::Test {
     vrl::ResetPlayerIo();
     vrl::Vars() = vrl::GameVars{};
     vrl::MatchFlow() = vrl::MatchFlowState{};
-    vrl::Services() = vrl::WorldServices{};
+    vrl::ResetWorldServices();
   }
   void TearDown() override {
-    vrl::Services() = vrl::WorldServices{};
+    vrl::ResetWorldServices();
     vrl::ResetFrameServices();
     vrl::ResetFrameState();
   }

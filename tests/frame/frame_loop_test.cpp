@@ -122,9 +122,9 @@ TEST_F(FrameLoop, AnimationPhases) {
 
 TEST_F(FrameLoop, MenuTickClearsPresentsAndAdvancesNoGame) {
   StartGraph(VideoBackend::Null);
-  FrameSvc().MenuFrame = [] { Order().push_back("menu"); };
-  FrameSvc().FlushQueue = [] { Order().push_back("flush"); };
-  FrameSvc().DrawHud = [] { Order().push_back("hud"); };
+  FrameToMenu().MenuFrame = [] { Order().push_back("menu"); };
+  FrameToNet().FlushQueue = [] { Order().push_back("flush"); };
+  FrameToConsole().DrawConsole = [] { Order().push_back("console"); };
   Frame().InMenu = 1;
   AdvanceFixedClock(20);
   DXTimerTimer();
@@ -140,25 +140,23 @@ TEST_F(FrameLoop, MenuTickClearsPresentsAndAdvancesNoGame) {
 
 TEST_F(FrameLoop, GameFrameRunsItsStepsInOrder) {
   StartGraph(VideoBackend::Null);
-  auto& s = FrameSvc();
-  s.DrawWorld = [] { Order().push_back("world"); };
-  // The match clock runs between the HUD and the overlays.
-  s.DrawHud = [] { Order().push_back("hud@" + std::to_string(MatchFlow().GameFrames)); };
-  s.DemoFrame = [] { Order().push_back("demo"); };
-  s.BotFrame = [] { Order().push_back("bot"); };
-  s.DrawOverlays = [] { Order().push_back("overlays@" + std::to_string(MatchFlow().GameFrames)); };
-  s.DrawConsole = [] { Order().push_back("console"); };
-  s.SyncFrame = [] { Order().push_back("sync"); };
-  s.FlushQueue = [] { Order().push_back("flush"); };
-  s.FadeStep = [] { Order().push_back("fade"); };
-  s.MenuFrame = [] { Order().push_back("menu"); };
+  // The world and the HUD are drawn by the frame itself; the steps owned
+  // above it are recorded. The match clock runs between the demo step and
+  // the overlays.
+  FrameToDemo().DemoFrame = [] { Order().push_back("demo@" + std::to_string(MatchFlow().GameFrames)); };
+  FrameToBot().BotFrame = [] { Order().push_back("bot"); };
+  PendingFrameSteps().DrawOverlays = [] { Order().push_back("overlays@" + std::to_string(MatchFlow().GameFrames)); };
+  FrameToConsole().DrawConsole = [] { Order().push_back("console"); };
+  FrameToNet().SyncFrame = [] { Order().push_back("sync"); };
+  FrameToNet().FlushQueue = [] { Order().push_back("flush"); };
+  FrameToMenu().FadeStep = [] { Order().push_back("fade"); };
+  FrameToMenu().MenuFrame = [] { Order().push_back("menu"); };
   Frame().InMenu = 0;
   Frame().MouseClicked = 1;
   Frame().PowerGraph.SetDrawOffset(5, 5);
   PrintState().input_guard_frames = 2;
   DXTimerTimer();
-  EXPECT_EQ(Order(), (std::vector<std::string>{"world", "hud@0", "demo", "bot", "overlays@1", "console", "sync",
-                                               "flush", "fade"}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"demo@0", "bot", "overlays@1", "console", "sync", "flush", "fade"}));
   const auto& c = Frame().PowerGraph.Counts();
   EXPECT_EQ(c.end_scenes, 1u);
   EXPECT_EQ(c.presents, 1u);
@@ -190,9 +188,8 @@ TEST_F(FrameLoop, PlayerControlRunsSlotsSevenDownToZero) {
   RegisterPlayer(p);
   RegisterPlayer(p);
   RemovePlayer(1);
-  WorldSteps().PlayerThink = [](int slot) { slots.push_back(slot); };
+  FrameToBot().NormalizeBotAngle = [](int slot) { slots.push_back(slot); };
   PlayerControl();
-  WorldSteps() = WorldFrameSteps{};
   EXPECT_EQ(slots, (std::vector<int>{2, 0}));
 }
 
@@ -212,7 +209,7 @@ class Capture : public FrameLoop {
 
 TEST_F(Capture, BmpHoldsTheGameFramePixels) {
   Vars().cl_avimode = 1;
-  FrameSvc().DrawHud = [] { Frame().PowerGraph.FillRect(4, 6, 2, 2, 0xFF00FF00u, 0); };
+  FrameToConsole().DrawConsole = [] { Frame().PowerGraph.FillRect(4, 6, 2, 2, 0xFF00FF00u, 0); };
   DXTimerTimer();
   ASSERT_TRUE(FileExists(dir / "0000.bmp"));
   EXPECT_EQ(Frame().AviFrameCounter, 1u);

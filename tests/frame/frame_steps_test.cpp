@@ -2,8 +2,8 @@
 // back end: nothing is drawn, yet every rule they carry runs.
 #include "game/frame/frame_loop.h"
 #include "game/frame/hud.h"
-#include "game/frame/screen_install.h"
 #include "tests/frame/hud_fixture.h"
+#include "tests/frame/world_to_frame.h"
 
 namespace vrltest {
 namespace {
@@ -13,8 +13,7 @@ class FrameSteps : public HudTest {
   void SetUp() override {
     HudTest::SetUp();
     StartGraph(vrl::VideoBackend::Null);
-    vrl::InstallScreenDrawing();
-    vrl::InstallEffectServices();
+    vrltest::InstallWorldToFrame();
     vrl::Frame().InMenu = 0;
   }
 };

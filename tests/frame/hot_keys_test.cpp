@@ -26,8 +26,8 @@ class HotKeys : public vrltest::FrameTest {
     FrameTest::SetUp();
     Ran().clear();
     Binds().clear();
-    Services().ConsoleExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
-    FrameSvc().RunKeyBind = [](int key) { Binds().push_back(key); };
+    WorldToConsole().ExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
+    FrameToConsole().RunKeyBind = [](int key) { Binds().push_back(key); };
     Frame().InMenu = 0;
     Frame().DXTimer.MayProcess = true;
     ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
@@ -149,7 +149,7 @@ TEST_F(HotKeys, InGameMenuRows) {
   EXPECT_EQ(Frame().GameMenuShown, 0);
   EXPECT_EQ(Frame().KeyLockUntil, 1500u);
   // Four rows when the team may change; row 1 opens the join choice.
-  FrameSvc().CanChangeTeam = [] { return true; };
+  Vars().gametype = GT_TEAMPLAY;
   Frame().GameMenuShown = 1;
   Frame().GameMenuRow = 1;
   Frame().KeyLockUntil = 0;
@@ -203,7 +203,7 @@ TEST_F(HotKeys, AltEnterRebuildsTheRendererAndStillRunsEnter) {
 TEST_F(HotKeys, CtrlDeleteDeletesTheSelectedDemo) {
   static int deleted;
   deleted = 0;
-  FrameSvc().DeleteSelectedDemo = [] { ++deleted; };
+  FrameToMenu().DeleteSelectedDemo = [] { ++deleted; };
   Press(kKeyDelete);
   EXPECT_EQ(deleted, 0);
   Press(kKeyDelete, kKeyRCtrl);

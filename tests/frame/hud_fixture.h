@@ -42,8 +42,7 @@ class HudTest : public ::testing::Test {
     vrl::ResetCamera();
     vrl::Vars() = vrl::GameVars{};
     vrl::MatchFlow() = vrl::MatchFlowState{};
-    vrl::Services() = vrl::WorldServices{};
-    vrl::Hooks() = vrl::PlayerHooks{};
+    vrl::ResetWorldServices();
     vrl::ControlFrame() = vrl::ControlFrameState{};
     vrl::ResetEffectEngines();
     vrl::ResetHud();
@@ -52,8 +51,7 @@ class HudTest : public ::testing::Test {
   }
   void TearDown() override {
     vrl::FinalizeAll();
-    vrl::Services() = vrl::WorldServices{};
-    vrl::Hooks() = vrl::PlayerHooks{};
+    vrl::ResetWorldServices();
     vrl::ResetEffectEngines();
     vrl::ResetHud();
     vrl::ResetFrameServices();

@@ -37,8 +37,8 @@ TEST_F(MainWindow, KeysReachTheConsoleHandlers) {
   static std::vector<int> down, typed;
   down.clear();
   typed.clear();
-  FrameSvc().FormKeyDown = [](int key, bool, bool, bool) { down.push_back(key); };
-  FrameSvc().FormKeyPress = [](int ch) { typed.push_back(ch); };
+  FrameToConsole().FormKeyDown = [](int key, bool, bool, bool) { down.push_back(key); };
+  FrameToConsole().FormKeyPress = [](int ch) { typed.push_back(ch); };
   InputEvent e;
   e.kind = InputKind::KeyDown;
   e.code = 164;  // left Alt: the handler sees the generic code

@@ -28,14 +28,13 @@ class MatchClockTest : public vrltest::FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     Log() = ClockLog{};
-    auto& sv = Services();
-    sv.PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
-    sv.NetSendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
-    sv.NetSendToHost = [](const uint8_t* m, size_t n, bool) { Log().to_host.emplace_back(m, m + n); };
-    FrameSvc().RememberDroppedPlayer = [](const std::string& name, const std::string&, int32_t) {
+    WorldToSound().PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
+    WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
+    WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool) { Log().to_host.emplace_back(m, m + n); };
+    FrameToNet().RememberDroppedPlayer = [](const std::string& name, const std::string&, int32_t) {
       Log().dropped.push_back(name);
     };
-    FrameSvc().LobbySetPlayers = [](int n) { Log().lobby_counts.push_back(n); };
+    FrameToNet().LobbySetPlayers = [](int n) { Log().lobby_counts.push_back(n); };
     Vars().drawfragbar = 0;
   }
   static Tplayer* Add(const std::string& name, uint8_t remote = 0) {

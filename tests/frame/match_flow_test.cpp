@@ -32,10 +32,9 @@ class MatchFlowTest : public vrltest::FrameTest {
     FrameTest::SetUp();
     Log() = FlowLog{};
     ResetMatchEnd();
-    auto& sv = Services();
-    sv.PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
-    sv.NetSendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
-    sv.ConsoleExecuteQuiet = [](const std::string& l) { Log().quiet.push_back(l); };
+    WorldToSound().PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
+    WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
+    WorldToConsole().ExecuteQuiet = [](const std::string& l) { Log().quiet.push_back(l); };
     Vars().drawfragbar = 0;
   }
   static Tplayer* Add(int32_t frags, uint8_t team = 2) {

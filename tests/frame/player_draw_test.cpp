@@ -144,9 +144,6 @@ TEST_F(PlayerDrawing, WalkAnimation) {
 
 TEST_F(PlayerDrawing, GibsByMeatLevel) {
   StartGraph(VideoBackend::Null, 160, 120);
-  static int particles;
-  particles = 0;
-  Services().FxParticle = [](int, double, double, double, double) { ++particles; };
   const int slot = Add(50, 40);
   Tplayer& p = *Player(slot);
   auto count_gibs = [] {
@@ -160,14 +157,14 @@ TEST_F(PlayerDrawing, GibsByMeatLevel) {
   } cases[] = {{1, 4}, {2, 7}, {3, 10}};
   for (const auto& c : cases) {
     ResetGameObjects();
-    particles = 0;
+    ParticleEngine().Clear();
     Vars().meatlevel = static_cast<uint8_t>(c.meat);
     p.dead = 1;
     p.health = -45;
     DrawPlayer(slot);
     EXPECT_EQ(p.dead, 2);
     EXPECT_EQ(count_gibs(), c.gibs);
-    EXPECT_EQ(particles, 4 * c.gibs);
+    EXPECT_EQ(ParticleEngine().Count(), 4 * c.gibs);  // blood of every gib
     DrawPlayer(slot);  // gibbed once only
     EXPECT_EQ(count_gibs(), c.gibs);
   }

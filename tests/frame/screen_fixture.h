@@ -13,7 +13,6 @@
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
-#include "game/frame/screen_install.h"
 #include "game/frame/texture_upload.h"
 #include "game/frame/world_draw.h"
 #include "game/world/console_print.h"
@@ -26,6 +25,7 @@
 #include "game/world/players.h"
 #include "game/world/world_services.h"
 #include "tests/frame/frame_fixture.h"
+#include "tests/frame/world_to_frame.h"
 
 namespace vrltest {
 
@@ -35,15 +35,12 @@ class ScreenTest : public FrameTest {
     FrameTest::SetUp();
     vrl::ResetLoadedMap();
     vrl::ResetGameObjects();
-    vrl::Hooks() = vrl::PlayerHooks{};
     vrl::ResetCamera();
     vrl::ResetWorldDraw();
     vrl::SetRandomSeed(1);
   }
   void TearDown() override {
     vrl::FinalizeAll();
-    vrl::Hooks() = vrl::PlayerHooks{};
-    vrl::HudLink() = vrl::HudLinks{};
     FrameTest::TearDown();
   }
 
@@ -54,7 +51,7 @@ class ScreenTest : public FrameTest {
     g.Height = h;
     ASSERT_TRUE(g.Initialize(backend)) << g.ErrorText();
     vrl::FinalizeAll();
-    vrl::InstallScreenDrawing();
+    vrltest::InstallWorldToFrame();
   }
 
   // A picture of `count` patterns of pw x ph laid in `columns` columns;

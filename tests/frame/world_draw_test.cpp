@@ -131,7 +131,7 @@ TEST_F(WorldDrawing, ItemsOfALoadedMapRespawnInCellOrderInAndOutOfView) {
   for (const auto& c : items) map.Code(c[0], c[1], BRICK_SHOTGUN);
   const std::vector<uint8_t> bytes = map.Bytes();
   ASSERT_TRUE(LoadMapFromBytes(bytes.data(), bytes.size(), "cells.mapa"));
-  Services().DemoWriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t) {
+  WorldToDemo().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t) {
     g_respawns.push_back(std::to_string(x) + "," + std::to_string(y));
   };
   g_respawns.clear();
@@ -144,7 +144,7 @@ TEST_F(WorldDrawing, ItemsOfALoadedMapRespawnInCellOrderInAndOutOfView) {
   const std::vector<std::string> want = {"3,20", "5,5", "5,50", "8,3", "60,2", "60,40", "97,57"};
   EXPECT_EQ(g_respawns, want);
   for (const auto& c : items) EXPECT_EQ(Cell(c[0], c[1]).countdown, 0) << c[0] << "," << c[1];
-  Services().DemoWriteItemRespawn = nullptr;
+  WorldToDemo().WriteItemRespawn = nullptr;
 }
 
 TEST_F(WorldDrawing, JumpPadsAnimateOnlyInView) {
@@ -299,19 +299,18 @@ TEST_F(WorldDrawing, FunModes) {
   MagicLevelTick();
   EXPECT_EQ(Cell(0, 0).code, 55);
 
-  static int particles;
-  particles = 0;
-  Services().FxParticle = [](int kind, double, double y, double, double dy) {
-    EXPECT_EQ(kind, 1);
-    EXPECT_EQ(y, 0);
-    EXPECT_GE(dy, 2);
-    ++particles;
-  };
+  ParticleEngine().Clear();
   BloodRainStep();
-  EXPECT_EQ(particles, 0);
+  EXPECT_EQ(ParticleEngine().Count(), 0);
   MatchFlow().FunModes.bloodrain = 1;
   BloodRainStep();
-  EXPECT_EQ(particles, 8);
+  ASSERT_EQ(ParticleEngine().Count(), 8);
+  // Drops falling from the top edge.
+  for (int i = ParticleEngine().Head(); i >= 0; i = ParticleEngine().Node(i).next) {
+    const TParticle& d = ParticleEngine().Node(i);
+    EXPECT_EQ(d.y, 0);
+    EXPECT_GE(d.vy, 2);
+  }
 }
 
 }  // namespace

@@ -24,14 +24,13 @@ class CommandsTest : public ModelTest {
     ModelTest::SetUp();
     g_host = HostState{};
     g_sent.clear();
-    auto& h = vrl::SoundHostServices();
+    auto& h = vrl::SoundToFrame();
     h.Started = [] { return g_host.started; };
     h.InMenu = [] { return g_host.in_menu; };
-    auto& w = vrl::Services();
-    w.DemoRecording = [] { return g_host.recording; };
-    w.NetSendToAll = [](const uint8_t* m, size_t n, bool ack) { g_sent.push_back("all " + Message(m, n, ack)); };
-    w.NetSendToHost = [](const uint8_t* m, size_t n, bool ack) { g_sent.push_back("host " + Message(m, n, ack)); };
-    w.DemoWriteRecord = [](uint8_t kind, const uint8_t* body, size_t n) {
+    vrl::WorldToDemo().Recording = [] { return g_host.recording; };
+    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) { g_sent.push_back("all " + Message(m, n, ack)); };
+    vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) { g_sent.push_back("host " + Message(m, n, ack)); };
+    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* body, size_t n) {
       std::vector<uint8_t> rec{kind};
       rec.insert(rec.end(), body, body + n);
       g_sent.push_back("demo " + Message(rec.data(), rec.size(), true));

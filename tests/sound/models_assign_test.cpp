@@ -1,13 +1,13 @@
 // Choosing what a player shows: the model table entry, team skins, forced
 // enemy and team models, fallbacks, and the sheets handed to the texture
 // table on first use.
+#include "game/world/match_start.h"
 #include "tests/sound/model_fixture.h"
 
 namespace vrltest {
 namespace {
 
 struct GameState {
-  bool team_game = false;
   uint8_t local_team = 2;
 };
 GameState g_game;
@@ -23,8 +23,7 @@ class AssignTest : public ModelTest {
     g_sheets.clear();
     g_sheet_paths.clear();
     g_fail_sheet.clear();
-    auto& h = vrl::SoundHostServices();
-    h.IsTeamGame = [] { return g_game.team_game; };
+    auto& h = vrl::SoundToFrame();
     h.LocalPlayerTeam = [] { return g_game.local_team; };
     h.LoadModelSheet = [](const vrl::ModelSheetRequest& s) {
       g_sheets.push_back(s);
@@ -39,6 +38,8 @@ class AssignTest : public ModelTest {
     started_ = true;
     vrl::ClearConsoleHistory();
   }
+  // Team play or death match.
+  static void SetTeamGame(bool team) { vrl::Vars().gametype = team ? vrl::GT_TEAMPLAY : vrl::GT_DEATHMATCH; }
   // The entry a player shows, found by its walk texture slot.
   static std::string Shown(const vrl::Tplayer& p) {
     const vrl::ModelState& ms = vrl::ModelTable();
@@ -100,7 +101,7 @@ TEST_F(AssignTest, ChoiceTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     vrl::ClearConsoleHistory();
-    g_game.team_game = c.team_game;
+    SetTeamGame(c.team_game);
     g_game.local_team = c.local_team;
     vrl::Vars().cg_swapskins = c.swapskins;
     vrl::Vars().enemymodel = c.enemymodel;
@@ -194,7 +195,7 @@ TEST_F(AssignTest, SheetsLoadOnceWithTheirPatternsAndTransparency) {
   ASSERT_TRUE(vrl::AssignPlayerModel(q));
   EXPECT_EQ(g_sheets.size(), 5u);
   // The requested entry is loaded too when a team skin is shown.
-  g_game.team_game = true;
+  SetTeamGame(true);
   vrl::Tplayer r;
   r.team = 0;
   r.model = "visor+red";

@@ -1,6 +1,8 @@
 // PlaySoundAt: who hears a sound, with which pan and volume, on scrolling
 // maps and on one-screen maps.
 #include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/players.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace vrltest {
@@ -9,7 +11,6 @@ namespace {
 struct Camera {
   int bricks_x = 100, bricks_y = 100;  // a scrolling map
   int offset_x = -1000, offset_y = -500;  // screen = world + offset
-  bool followed = true;
 };
 Camera g_camera;
 
@@ -18,18 +19,29 @@ class PositionalSoundTest : public SoundTest {
   void SetUp() override {
     SoundTest::SetUp();
     g_camera = Camera{};
-    auto& h = vrl::SoundHostServices();
+    auto& h = vrl::SoundToFrame();
     h.ScreenWidth = [] { return 640; };
     h.ScreenHeight = [] { return 480; };
-    h.FollowedPlayerPresent = [] { return g_camera.followed; };
-    vrl::Services().GetViewOffset = [](int& x, int& y) {
+    h.GetViewOffset = [](int& x, int& y) {
       x = g_camera.offset_x;
       y = g_camera.offset_y;
     };
+    SetFollowed(true);
     SetMapSize(g_camera.bricks_x, g_camera.bricks_y);
-    vrl::InstallSoundServices();
+    vrl::WorldToSound().PlaySoundAt = vrl::SoundPlayAt;
     vrl::Sound().SoundEnabled = 1;
     for (int id = 1; id <= vrl::kMaxSoundId; ++id) vrl::Sound().Samples[id] = id;  // every id loaded
+  }
+  // The camera follows slot 0; a listener stands there or nobody does.
+  static void SetFollowed(bool on) {
+    vrl::ResetPlayers();
+    if (on) {
+      vrl::Tplayer t;
+      t.objname = "player";
+      t.name = "listener";
+      ASSERT_EQ(vrl::RegisterPlayer(t), 0);
+    }
+    vrl::MatchFlow().FollowedPlayer = 0;
   }
   static void SetMapSize(int x, int y) {
     vrl::Grid().bricks_x = static_cast<uint8_t>(x);
@@ -139,7 +151,7 @@ TEST_F(PositionalSoundTest, FixedScreenBranch) {
     SCOPED_TRACE(c.what);
     fake_->plays.clear();
     SetMapSize(c.bricks_x, c.bricks_y);
-    g_camera.followed = c.followed;
+    SetFollowed(c.followed);
     vrl::Vars().cameratype = c.cameratype;
     vrl::PlaySoundAt(vrl::SND_TALK, c.x, c.y);
     if (c.pan < 0) {

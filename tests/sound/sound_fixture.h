@@ -150,12 +150,11 @@ class SoundTest : public ::testing::Test {
     vrl::ResetConsolePrint();
     vrl::ClearConsoleHistory();
     vrl::Vars() = vrl::GameVars{};
-    vrl::SoundHostServices() = vrl::SoundHost{};
+    vrl::ResetSoundHost();
     started_ = true;
-    vrl::SoundHostServices().Started = [] { return started_; };
-    vrl::Services() = vrl::WorldServices{};
-    vrl::Hooks() = vrl::PlayerHooks{};
-    vrl::Services().ConsoleWindowLine = [](const std::string& line) { WindowLines().push_back(line); };
+    vrl::SoundToFrame().Started = [] { return started_; };
+    vrl::ResetWorldServices();
+    vrl::WorldToFrame().ConsoleWindowLine = [](const std::string& line) { WindowLines().push_back(line); };
     WindowLines().clear();
     vrl::SetRandomSeed(1);
     auto fake = std::make_unique<FakeBackend>();
@@ -165,9 +164,8 @@ class SoundTest : public ::testing::Test {
   }
   void TearDown() override {
     vrl::ResetSound();
-    vrl::Services() = vrl::WorldServices{};
-    vrl::Hooks() = vrl::PlayerHooks{};
-    vrl::SoundHostServices() = vrl::SoundHost{};
+    vrl::ResetWorldServices();
+    vrl::ResetSoundHost();
   }
 
   // Console lines printed since the test began, oldest first.

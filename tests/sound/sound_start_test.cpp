@@ -44,18 +44,15 @@ TEST_F(SoundStartTest, LibraryFailureRunsSilent) {
   EXPECT_EQ(vrl::Sound().SoundEnabled, 0);
   EXPECT_TRUE(PrintedLine("Error initializing sound: no audio device"));
   EXPECT_TRUE(WindowLine("Loading sounds..."));
-  vrl::InstallSoundServices();
+  vrl::WorldToSound().PlaySoundAt = vrl::SoundPlayAt;
   vrl::PlaySoundAt(vrl::SND_FIGHT, 0, 0);
   EXPECT_TRUE(fake_->plays.empty());
 }
 
-TEST_F(SoundStartTest, InstallFillsTheWorldsTables) {
-  EXPECT_EQ(vrl::Hooks().AssignPlayerModel, nullptr);
-  vrl::InstallSoundServices();
-  EXPECT_EQ(vrl::Services().PlaySoundAt, &vrl::SoundPlayAt);
-  EXPECT_EQ(vrl::Hooks().AssignPlayerModel, &vrl::AssignPlayerModel);
-  EXPECT_EQ(vrl::Hooks().ReloadPlayerModels, &vrl::ReloadPlayerModels);
-  // The world's PlaySoundAt now reaches the sound library.
+// Installed as the program's wiring does, the world's PlaySoundAt reaches
+// the sound library.
+TEST_F(SoundStartTest, WorldsPlaySoundAtReachesTheLibrary) {
+  vrl::WorldToSound().PlaySoundAt = vrl::SoundPlayAt;
   vrl::Sound().SoundEnabled = 1;
   vrl::Sound().Samples[vrl::SND_VOTE] = 3;
   vrl::PlaySoundAt(vrl::SND_VOTE, 0, 0);
@@ -131,7 +128,7 @@ TEST_F(SoundStartTest, SdlMixerOnDummyDriverAndWithoutDevice) {
   EXPECT_GE(channel, 0);
   vrl::Backend()->SetChannelPan(channel, 255);
   vrl::Backend()->SetChannelVolume(channel, 250);
-  vrl::InstallSoundServices();
+  vrl::WorldToSound().PlaySoundAt = vrl::SoundPlayAt;
   vrl::PlaySoundAt(vrl::SND_FIGHT, 0, 0);
   vrl::ShutdownSound();
   EXPECT_EQ(vrl::Sound().SoundEnabled, 0);

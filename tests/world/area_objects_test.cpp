@@ -195,14 +195,6 @@ class TrixFinishTest : public AreaTest {
     vrl::MapInfo().MapFileName = "ta1";
     vrl::MatchFlow().GameSeconds = 83;
     vrl::MatchFlow().GameFrames = 7;
-    vrl::Services().SanitizeFileName = [](std::string_view text) {
-      std::string out;
-      for (char c : text) {
-        if (c == ':') out.push_back('_');
-        else if (std::string_view(" \\/.*^%$#?\"`~&<>|").find(c) == std::string_view::npos) out.push_back(c);
-      }
-      return out;
-    };
     Area(vrl::SOBJ_AREA_TRICKARENA_END, 10, 10, 2, 2);
   }
   static Tplayer& Runner() { return AddPlayer("^1Bob", 10 * 32 + 10, 170, 3); }
@@ -231,7 +223,8 @@ TEST_F(TrixFinishTest, TheFinishEndsTheRunAndSavesTheRecord) {
   Rec().recording = true;
   Runner();
   Frame();
-  EXPECT_EQ(vrl::ConsoleHistoryLine(1), "^1Bob ^7^nfinished the level. Time: 01:23.7");
+  // The finish line, the match end's blank line, then the saved record.
+  EXPECT_EQ(vrl::ConsoleHistoryLine(2), "^1Bob ^7^nfinished the level. Time: 01:23.7");
   EXPECT_EQ(LastLine(), "demo saved as \"myrecords_ta1_01_23_7s_bob.vdm\"");
   EXPECT_EQ(Rec().end_reasons, std::vector<uint8_t>{4});
   EXPECT_TRUE(std::filesystem::exists(demos + "myrecords_ta1_01_23_7s_bob.vdm"));

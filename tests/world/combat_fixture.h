@@ -95,34 +95,31 @@ class CombatTest : public ::testing::Test {
     vrl::ResetWorld();
     vrl::SetRandomSeed(1234);
     Rec() = Recorded{};
-    auto& sv = vrl::Services();
-    sv = vrl::WorldServices{};
-    sv.PlaySoundAt = [](int id, double, double) { Rec().sounds.push_back(id); };
-    sv.NetSendToPlayer = [](const vrl::Tplayer&, const uint8_t* m, size_t n, bool ack) {
+    vrl::ResetWorldServices();
+    vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { Rec().sounds.push_back(id); };
+    vrl::WorldToNet().SendToPlayer = [](const vrl::Tplayer&, const uint8_t* m, size_t n, bool ack) {
       Rec().to_player.push_back({m[0], {m, m + n}, ack});
     };
-    sv.DrawWorldImage = [](const vrl::WorldDrawCall&) { ++Rec().draws; };
-    sv.FxWallMark = [](uint32_t, double, double) { ++Rec().wall_marks; };
-    sv.FxSprite = [](int, uint32_t, double, double, int, int, uint32_t) { ++Rec().sprites; };
-    sv.FxParticle = [](int, double, double, double, double) { ++Rec().particles; };
-    sv.FxRings = [](double, double) { ++Rec().rings; };
-    sv.FxCorpseGibs = [](double, double) { ++Rec().corpse_gibs; };
-    sv.NetSendToAll = [](const uint8_t* m, size_t n, bool ack) { Rec().to_all.push_back({m[0], {m, m + n}, ack}); };
-    sv.NetSendToHost = [](const uint8_t* m, size_t n, bool ack) { Rec().to_host.push_back({m[0], {m, m + n}, ack}); };
-    sv.DemoRecording = [] { return Rec().recording; };
-    sv.DemoWriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) { Rec().records.push_back({kind, {b, b + n}}); };
-    vrl::Links().EndMatch = [](uint8_t reason) {
-      Rec().end_reasons.push_back(reason);
-      vrl::MatchFlow().MatchOver = 1;
-    };
+    vrl::WorldToFrame().DrawWorldImage = [](const vrl::WorldDrawCall&) { ++Rec().draws; };
+    vrl::WorldToFrame().FxWallMark = [](uint32_t, double, double) { ++Rec().wall_marks; };
+    vrl::WorldToFrame().FxSprite = [](int, uint32_t, double, double, int, int, uint32_t) { ++Rec().sprites; };
+    vrl::WorldToFrame().FxParticle = [](int, double, double, double, double) { ++Rec().particles; };
+    vrl::WorldToFrame().FxRings = [](double, double) { ++Rec().rings; };
+    vrl::WorldToFrame().FxCorpseGibs = [](double, double) { ++Rec().corpse_gibs; };
+    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) { Rec().to_all.push_back({m[0], {m, m + n}, ack}); };
+    vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) { Rec().to_host.push_back({m[0], {m, m + n}, ack}); };
+    vrl::WorldToDemo().Recording = [] { return Rec().recording; };
+    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) { Rec().records.push_back({kind, {b, b + n}}); };
+    // The match end is the real one; its last step ends the recording with
+    // the reason, which is where the tests read it.
+    vrl::WorldToDemo().StopRecording = [](int reason) { Rec().end_reasons.push_back(static_cast<uint8_t>(reason)); };
     vrl::Vars().r_fx_smoke = 0;
     vrl::Vars().corpsetime = 10;
     BuildMap(20, 15);
   }
   void TearDown() override {
-    vrl::Services() = vrl::WorldServices{};
+    vrl::ResetWorldServices();
     vrl::ResetPlayerIo();
-    vrl::Links() = vrl::CombatLinks{};
   }
 
   // An open map: walls (code 54) on the border, empty cells inside.
@@ -176,6 +173,13 @@ class CombatTest : public ::testing::Test {
 
   static std::string LastLine() {
     return vrl::ConsoleHistorySize() ? vrl::ConsoleHistoryLine(0) : std::string();
+  }
+  // Whether the line was printed at all (the match end prints its report
+  // after the line that ended it).
+  static bool Printed(const std::string& line) {
+    for (size_t i = 0; i < vrl::ConsoleHistorySize(); ++i)
+      if (vrl::ConsoleHistoryLine(i) == line) return true;
+    return false;
   }
 };
 

@@ -199,7 +199,7 @@ TEST_F(ConsolePrintTest, MessageBoxAndErrorSound) {
 }
 
 TEST_F(ConsolePrintTest, NoServiceInstalledIsHarmless) {
-  vrl::Services() = vrl::WorldServices{};
+  vrl::ResetWorldServices();
   LoadBotPlugin();
   ConsolePrint("alone");
   vrl::ShowMessageBox("t", "a", "b");

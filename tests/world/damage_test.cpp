@@ -253,15 +253,14 @@ class FragLimit : public CombatTest, public ::testing::WithParamInterface<FragLi
 TEST_P(FragLimit, ReachedOrPassedEndsMatch) {
   const auto& c = GetParam();
   vrl::Vars().fraglimit = c.fraglimit;
-  static bool tied;
-  tied = c.tied;
-  vrl::Links().IsScoreTied = [] { return tied; };
   if (c.ctf_flag_carrier) vrl::Vars().gametype = vrl::combat_gt::kCtf;
   Tplayer& a = AddPlayer("a", 100, 100, 1);
   Tplayer& b = AddPlayer("b", 300, 100, 2);
   a.team = 0;
   b.team = 1;
   a.frags = c.frags_before;
+  // Tied: the victim already has the frags the kill gives the attacker.
+  b.frags = c.tied ? c.frags_before + 1 : 0;
   b.flagcarrier = c.ctf_flag_carrier ? 1 : 0;
   b.health = 10;
   TMonoSprite& rail = Shot("rail", &a);
@@ -270,7 +269,7 @@ TEST_P(FragLimit, ReachedOrPassedEndsMatch) {
   if (c.ends) {
     ASSERT_EQ(Rec().end_reasons.size(), 1u) << c.name;
     EXPECT_EQ(Rec().end_reasons[0], vrl::END_FRAGLIMIT);
-    EXPECT_EQ(LastLine(), "fraglimit hit.");
+    EXPECT_TRUE(Printed("fraglimit hit."));
   } else {
     EXPECT_TRUE(Rec().end_reasons.empty()) << c.name;
   }
@@ -298,7 +297,7 @@ TEST_F(CombatTest, SuddenDeathEndsAtAnyKill) {
   vrl::DamagePlayer(b, 75, Shot("rail", &a), 0);
   ASSERT_EQ(Rec().end_reasons.size(), 1u);
   EXPECT_EQ(Rec().end_reasons[0], vrl::END_SUDDENDEATH);
-  EXPECT_EQ(LastLine(), "sudden death hit.");
+  EXPECT_TRUE(Printed("sudden death hit."));
 }
 
 TEST_F(CombatTest, ShooterWhoLeftScoresNothingButTheDeathIsTold) {

@@ -100,7 +100,7 @@ TEST_F(FlagTest, AThrownFlagTurnsAtTheCeilingAndRestsOnTheFloor) {
 TEST_F(FlagTest, DrawnMirroredWhenFacingTheOtherWay) {
   TMonoSprite& red = Flag(1, 200, 150);
   red.param2 = 1;
-  vrl::Services().FlagAnimFrame = [] { return uint8_t{5}; };
+  vrl::WorldToFrame().FlagAnimFrame = [] { return uint8_t{5}; };
   vrl::FlagObjectDraw(red);
   ASSERT_EQ(Rec().draws.size(), 1u);
   EXPECT_EQ(Rec().draws[0].image, 47);

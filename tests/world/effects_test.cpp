@@ -224,7 +224,7 @@ TEST_F(CombatTest, PointInViewUsesSurfaceAndOffset) {
   EXPECT_FALSE(vrl::PointInView(0, 0, 0));
   EXPECT_TRUE(vrl::PointInView(639, 479, 0));
   EXPECT_FALSE(vrl::PointInView(640, 100, 0));
-  vrl::Services().GetViewOffset = [](int& x, int& y) { x = -1000, y = 0; };
+  vrl::WorldToFrame().GetViewOffset = [](int& x, int& y) { x = -1000, y = 0; };
   EXPECT_TRUE(vrl::PointInView(1100, 100, 0));
   EXPECT_FALSE(vrl::PointInView(100, 100, 0));
 }
@@ -233,7 +233,7 @@ TEST_F(CombatTest, PointInViewUsesSurfaceAndOffset) {
 // a byte angle, alpha blend, smoothed.
 TEST_F(CombatTest, ObjectDrawnRotatedToItsAngle) {
   static vrl::WorldDrawCall last;
-  vrl::Services().DrawWorldImage = [](const vrl::WorldDrawCall& c) { last = c; };
+  vrl::WorldToFrame().DrawWorldImage = [](const vrl::WorldDrawCall& c) { last = c; };
   vrl::TMonoSprite o;
   o.x = 100.9;
   o.y = -20.7;

@@ -156,7 +156,7 @@ TEST_F(HitscanTest, ShaftBandNeedsItsImage) {
   vrl::Vars().r_fx_shaft = 1;
   vrl::HitscanThink(beam);  // no image installed: pattern width 0, nothing drawn
   EXPECT_EQ(Rec().draws, 0);
-  vrl::Services().ImagePatternSize = [](int, int& w, int& h) { w = 64, h = 16; };
+  vrl::WorldToFrame().ImagePatternSize = [](int, int& w, int& h) { w = 64, h = 16; };
   beam.x = 50;
   vrl::HitscanThink(beam);
   EXPECT_EQ(Rec().draws, 1);

@@ -92,23 +92,23 @@ class ItemTest : public ::testing::Test {
     vrl::ResetWorld();
     vrl::SetRandomSeed(99);
     Rec() = Recorded{};
-    auto& sv = vrl::Services();
-    sv.PlaySoundAt = [](int id, double, double) { Rec().sounds.push_back(id); };
-    sv.DrawWorldImage = [](const vrl::WorldDrawCall& c) { Rec().draws.push_back(c); };
-    sv.NetSendToAll = [](const uint8_t* m, size_t n, bool ack) { Rec().to_all.push_back({m[0], {m, m + n}, ack}); };
-    sv.NetSendToHost = [](const uint8_t* m, size_t n, bool ack) { Rec().to_host.push_back({m[0], {m, m + n}, ack}); };
-    sv.NetSendToAddress = [](const std::string&, uint16_t, const uint8_t* m, size_t n, bool ack) {
+    vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { Rec().sounds.push_back(id); };
+    vrl::WorldToFrame().DrawWorldImage = [](const vrl::WorldDrawCall& c) { Rec().draws.push_back(c); };
+    auto& net = vrl::WorldToNet();
+    net.SendToAll = [](const uint8_t* m, size_t n, bool ack) { Rec().to_all.push_back({m[0], {m, m + n}, ack}); };
+    net.SendToHost = [](const uint8_t* m, size_t n, bool ack) { Rec().to_host.push_back({m[0], {m, m + n}, ack}); };
+    net.SendToAddress = [](const std::string&, uint16_t, const uint8_t* m, size_t n, bool ack) {
       Rec().to_address.push_back({m[0], {m, m + n}, ack});
     };
-    sv.ScheduleRebroadcast = [](const uint8_t* m, size_t n) { Rec().rebroadcast.push_back({m[0], {m, m + n}}); };
-    sv.DemoRecording = [] { return Rec().recording; };
-    sv.DemoWriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) { Rec().records.push_back({kind, {b, b + n}}); };
-    sv.StartBarFlash = [](int which) { Rec().bar_flashes.push_back(which); };
-    vrl::Links().EndMatch = [](uint8_t reason) {
-      Rec().end_reasons.push_back(reason);
-      vrl::MatchFlow().MatchOver = 1;
+    net.ScheduleRebroadcast = [](const uint8_t* m, size_t n) { Rec().rebroadcast.push_back({m[0], {m, m + n}}); };
+    vrl::WorldToDemo().Recording = [] { return Rec().recording; };
+    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
+      Rec().records.push_back({kind, {b, b + n}});
     };
-    vrl::Hooks().NewObjectId = [] { return vrl::FreshObjectId(); };
+    vrl::WorldToFrame().StartBarFlash = [](int which) { Rec().bar_flashes.push_back(which); };
+    // The match end is the real one; its last step ends the recording with
+    // the reason, which is where the tests read it.
+    vrl::WorldToDemo().StopRecording = [](int reason) { Rec().end_reasons.push_back(static_cast<uint8_t>(reason)); };
     // Past the first frames of the match, when pick-ups begin.
     vrl::MatchFlow().GameSeconds = 1;
     BuildMap(20, 15);

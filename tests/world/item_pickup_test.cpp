@@ -1,5 +1,6 @@
 // Items in item cells: what each item gives, when it is refused, when it
 // comes back, who may take it, and how a pick-up is announced.
+#include "game/world/auto_switch.h"
 #include "game/world/item_pickup.h"
 
 #include "item_fixture.h"

@@ -41,36 +41,35 @@ class MapTest : public ::testing::Test {
     vrl::Vars() = vrl::GameVars{};
     vrl::MapSearch() = vrl::MapSearchState{};
     Log() = ServiceLog{};
-    auto& sv = vrl::Services();
-    sv = vrl::WorldServices{};
-    sv.ConsoleExecuteQuiet = [](const std::string& l) { Log().quiet_lines.push_back(l); };
-    sv.PlaySoundAt = [](int s, double, double) { Log().sounds.push_back(s); };
-    sv.RenderSurfaceSize = [](int& w, int& h) {
+    vrl::ResetWorldServices();
+    vrl::WorldToConsole().ExecuteQuiet = [](const std::string& l) { Log().quiet_lines.push_back(l); };
+    vrl::WorldToSound().PlaySoundAt = [](int s, double, double) { Log().sounds.push_back(s); };
+    vrl::WorldToFrame().RenderSurfaceSize = [](int& w, int& h) {
       w = Log().surface_w;
       h = Log().surface_h;
     };
-    sv.SetViewOffset = [](int x, int y) {
+    vrl::WorldToFrame().SetViewOffset = [](int x, int y) {
       Log().view_x = x;
       Log().view_y = y;
     };
-    sv.HideStatsPage = [] { ++Log().stats_hidden; };
-    sv.StartBrickEffect = [] { ++Log().brick_starts; };
-    sv.ResetBrickEffect = [] { ++Log().brick_resets; };
-    sv.ReloadPaletteTexture = [] { ++Log().palette_reloads; };
-    sv.SendItemRespawn = [](uint8_t x, uint8_t y) {
+    vrl::WorldToFrame().HideStatsPage = [] { ++Log().stats_hidden; };
+    vrl::WorldToFrame().StartBrickEffect = [] { ++Log().brick_starts; };
+    vrl::WorldToFrame().ResetBrickEffect = [] { ++Log().brick_resets; };
+    vrl::WorldToFrame().ReloadPaletteTexture = [] { ++Log().palette_reloads; };
+    vrl::WorldToNet().SendItemRespawn = [](uint8_t x, uint8_t y) {
       Log().events.push_back("net-item " + std::to_string(x) + " " + std::to_string(y));
     };
-    sv.SendPowerupSoon = [](uint8_t x, uint8_t y) {
+    vrl::WorldToNet().SendPowerupSoon = [](uint8_t x, uint8_t y) {
       Log().events.push_back("net-soon " + std::to_string(x) + " " + std::to_string(y));
     };
-    sv.DemoWriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t c) {
+    vrl::WorldToDemo().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t c) {
       Log().events.push_back("demo-item " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(c));
     };
-    sv.DemoWritePowerupSoon = [](uint16_t x, uint16_t y) {
+    vrl::WorldToDemo().WritePowerupSoon = [](uint16_t x, uint16_t y) {
       Log().events.push_back("demo-soon " + std::to_string(x) + " " + std::to_string(y));
     };
   }
-  void TearDown() override { vrl::Services() = vrl::WorldServices{}; }
+  void TearDown() override { vrl::ResetWorldServices(); }
 
   std::string Write(const TestMap& m, const std::string& name) { return m.WriteTo(dir_ / name); }
   bool Load(const TestMap& m, const std::string& name = "test.mapa") { return vrl::LoadMap(Write(m, name)); }

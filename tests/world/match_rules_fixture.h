@@ -39,19 +39,18 @@ class MatchRulesTest : public ::testing::Test {
   void SetUp() override {
     vrl::ResetWorld();
     RuleRec() = RuleLog{};
-    auto& sv = vrl::Services();
-    sv.PlaySoundAt = [](int id, double, double) { RuleRec().sounds.push_back(id); };
-    sv.NetSendToAll = [](const uint8_t* m, size_t n, bool ack) {
+    vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { RuleRec().sounds.push_back(id); };
+    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
       RuleRec().sent.emplace_back(m, m + n);
       RuleRec().acknowledged.push_back(ack);
     };
-    sv.DemoRecording = [] { return RuleRec().recording; };
-    sv.DemoWriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
+    vrl::WorldToDemo().Recording = [] { return RuleRec().recording; };
+    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
       std::vector<uint8_t> r{kind};
       r.insert(r.end(), b, b + n);
       RuleRec().records.push_back(r);
     };
-    sv.ShowStatsPage = [] { ++RuleRec().stats_pages; };
+    vrl::WorldToFrame().ShowStatsPage = [] { ++RuleRec().stats_pages; };
     vrl::Match().warmupleft = 0;
   }
   void TearDown() override { vrl::ResetWorld(); }

@@ -67,7 +67,7 @@ TEST_F(MotionTest, ServerCreatesItsHostAndATestPlayerNoPeerCanBe) {
   vrl::Match().netstatus = 1;
   vrl::Vars().gametype = 2;
   vrl::Vars().sv_testplayer2 = 1;
-  vrl::Hooks().HostAddressText = [] { return "10.0.0.5"; };
+  vrl::WorldToNet().HostAddressText = [] { return "10.0.0.5"; };
   vrl::StartGame();
   ASSERT_EQ(Occupied(), 2);
   EXPECT_EQ(vrl::Player(0)->ip, "10.0.0.5");

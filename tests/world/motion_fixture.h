@@ -61,18 +61,16 @@ class MotionTest : public ::testing::Test {
     vrl::ResetWorld();
     vrl::SetRandomSeed(1234);
     MRec() = MotionRecord{};
-    auto& sv = vrl::Services();
-    sv = vrl::WorldServices{};
-    sv.ConsoleExecuteQuiet = [](const std::string& l) { MRec().quiet_lines.push_back(l); };
-    sv.PlaySoundAt = [](int id, double x, double y) { MRec().sounds.push_back({id, x, y}); };
-    sv.NetSendToAll = [](const uint8_t* d, size_t n, bool) { MRec().sent_all.emplace_back(d, d + n); };
-    sv.NetSendToHost = [](const uint8_t* d, size_t n, bool) { MRec().sent_host.emplace_back(d, d + n); };
-    sv.DemoRecording = [] { return MRec().recording; };
-    auto& h = vrl::Hooks();
-    sv.DemoWriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
+    vrl::ResetWorldServices();
+    vrl::WorldToConsole().ExecuteQuiet = [](const std::string& l) { MRec().quiet_lines.push_back(l); };
+    vrl::WorldToSound().PlaySoundAt = [](int id, double x, double y) { MRec().sounds.push_back({id, x, y}); };
+    vrl::WorldToNet().SendToAll = [](const uint8_t* d, size_t n, bool) { MRec().sent_all.emplace_back(d, d + n); };
+    vrl::WorldToNet().SendToHost = [](const uint8_t* d, size_t n, bool) { MRec().sent_host.emplace_back(d, d + n); };
+    vrl::WorldToDemo().Recording = [] { return MRec().recording; };
+    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
       MRec().demo.emplace_back(kind, std::vector<uint8_t>(d, d + n));
     };
-    h.SendJoinRequest = [] { ++MRec().join_requests; };
+    vrl::WorldToNet().SendJoinRequest = [] { ++MRec().join_requests; };
     int32_t* keys = TestActionKeys();
     for (int i = 0; i < vrl::kActionSlotCount; ++i) keys[i] = 0;
     keys[vrl::ACT_MOVERIGHT] = kP1Right;
@@ -88,7 +86,7 @@ class MotionTest : public ::testing::Test {
     vrl::PlayerInput().action_keys = keys;
   }
   void TearDown() override {
-    vrl::Services() = vrl::WorldServices{};
+    vrl::ResetWorldServices();
     vrl::ResetPlayerIo();
   }
 

@@ -323,7 +323,7 @@ TEST_F(MotionTest, CorpseFadesOverItsLastFramesAndIsDrawn) {
   Tplayer& owner = AddPlayer(100, kFloorY);
   static int last_alpha;
   last_alpha = -1;
-  vrl::Hooks().DrawCorpse = [](const vrl::TMonoSprite&, const Tplayer&, int alpha) { last_alpha = alpha; };
+  vrl::WorldToFrame().DrawCorpse = [](const vrl::TMonoSprite&, const Tplayer&, int alpha) { last_alpha = alpha; };
   vrl::TMonoSprite& c = MakeCorpse(owner, 20);
   c.subkind = 1;
   vrl::CorpsePhysics(vrl::GameObjectSlot(&c));

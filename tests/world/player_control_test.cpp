@@ -350,7 +350,7 @@ TEST_F(ControlTest, TrixArenaFinishRestartsAfterTheSlotLoop) {
   b.health = 0;  // slot 1 dies: processed before slot 0
   static int slot0_thinks_before_restart;
   slot0_thinks_before_restart = -1;
-  vrl::Services().ConsoleExecuteQuiet = [](const std::string& line) {
+  vrl::WorldToConsole().ExecuteQuiet = [](const std::string& line) {
     MRec().quiet_lines.push_back(line);
     if (line == "restart") slot0_thinks_before_restart = vrl::Player(0)->dead == 0 ? 1 : 0;
   };

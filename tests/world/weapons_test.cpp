@@ -249,7 +249,7 @@ TEST_F(WeaponsTest, FireWeaponGates) {
   p.refire = 0;
   vrl::Match().netstatus = 2;
   static int32_t countdown;
-  vrl::Services().ServerCountdown = [] { return countdown; };
+  vrl::WorldToNet().ServerCountdown = [] { return countdown; };
   for (int32_t c : {3, 2, 1}) {
     countdown = c;
     vrl::FireWeapon(p);
@@ -601,17 +601,6 @@ TEST_F(WeaponsTest, PlaybackGrenadeLayoutsByDemoVersion) {
   EXPECT_DOUBLE_EQ(g->x, 260.5);
   EXPECT_DOUBLE_EQ(g->dy, 2);
   EXPECT_EQ(g->param2, 2);
-}
-
-TEST_F(WeaponsTest, PlayerStepHooksReachTheWeapons) {
-  vrl::InstallCombatHooks();
-  Tplayer& p = Gunner();
-  p.weapon = 4;
-  vrl::Hooks().FireWeapon(vrl::PlayerSlot(&p));
-  EXPECT_EQ(CountObjects("rocket"), 1);
-  vrl::Hooks().FireWeapon(7);  // an empty slot
-  vrl::Hooks().FireGauntlet(vrl::PlayerSlot(&p));
-  EXPECT_EQ(CountObjects("gauntlet"), 1);
 }
 
 }  // namespace

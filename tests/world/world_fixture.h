@@ -42,15 +42,14 @@ class WorldTest : public ::testing::Test {
     vrl::Vars().messagetime = 125;
     vrl::Vars().log = 1;
     Rec() = Recorded{};
-    auto& sv = vrl::Services();
-    sv = vrl::WorldServices{};
-    sv.ConsoleWindowLine = [](const std::string& l) { Rec().window_lines.push_back(l); };
-    sv.BotConsoleMessage = [](const std::string& t) { Rec().bot_messages.push_back(t); };
-    sv.BotAddPlayer = [](const vrl::Tplayer& p) { Rec().bot_added_slots.push_back(vrl::PlayerSlot(&p)); };
-    sv.PlaySoundAt = [](int id, double x, double y) { Rec().sounds.push_back({id, x, y}); };
-    sv.MenuShowMessageBox = [] { ++Rec().message_box_requests; };
+    vrl::ResetWorldServices();
+    vrl::WorldToFrame().ConsoleWindowLine = [](const std::string& l) { Rec().window_lines.push_back(l); };
+    vrl::WorldToBot().ConsoleMessage = [](const std::string& t) { Rec().bot_messages.push_back(t); };
+    vrl::WorldToBot().AddPlayer = [](const vrl::Tplayer& p) { Rec().bot_added_slots.push_back(vrl::PlayerSlot(&p)); };
+    vrl::WorldToSound().PlaySoundAt = [](int id, double x, double y) { Rec().sounds.push_back({id, x, y}); };
+    vrl::WorldToMenu().ShowMessageBox = [] { ++Rec().message_box_requests; };
   }
-  void TearDown() override { vrl::Services() = vrl::WorldServices{}; }
+  void TearDown() override { vrl::ResetWorldServices(); }
 
   // A plug-in that may run: a library handle and no demo.
   static void LoadBotPlugin() {

@@ -1,0 +1,265 @@
+// The program's wiring: the real composition root fills every service
+// table except the entries of subsystems not built yet, and each game frame
+// hands the devices' state to the player step.
+#include "game/wiring/install_game.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "common/service_entry.h"
+#include "game/console/console_exec.h"
+#include "game/console/console_state.h"
+#include "game/frame/frame_loop.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/hud.h"
+#include "game/frame/player_controls.h"
+#include "game/frame/player_draw.h"
+#include "game/sound/models.h"
+#include "game/sound/sound.h"
+#include "game/sound/sound_host.h"
+#include "game/world/game_vars.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+namespace {
+
+InputEvent Event(InputKind kind, int code, int dx = 0, int dy = 0) {
+  InputEvent e;
+  e.kind = kind;
+  e.code = code;
+  e.dx = dx;
+  e.dy = dy;
+  return e;
+}
+
+class GameWiring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPlayerIo();
+    Frame().DXInput.Reset();
+    Frame().DXInput.Update();
+    *ConsoleInput().ConsoleOpen = 0;
+    Frame().ChatOpen = 0;
+    Frame().GameMenuShown = 0;
+  }
+};
+
+TEST_F(GameWiring, PlayerInputIsThePollOfThisFrame) {
+  auto& dev = Frame().DXInput;
+  dev.Feed(Event(InputKind::KeyDown, 39));
+  dev.Feed(Event(InputKind::ButtonDown, 1));
+  dev.Feed(Event(InputKind::Move, 0, 7, -3));
+  dev.Feed(Event(InputKind::Wheel, 1));
+  dev.Update();
+  Frame().FrameTime = 4321;
+  ReadPlayerControls();
+  const auto& in = PlayerInput();
+  EXPECT_EQ(in.keys[39], 1);
+  EXPECT_EQ(in.keys[37], 0);
+  EXPECT_EQ(in.mouse_buttons[0], 1);
+  EXPECT_EQ(in.mouse_buttons[1], 0);
+  EXPECT_EQ(in.mouse_dx, 7);
+  EXPECT_EQ(in.mouse_dy, -3);
+  EXPECT_EQ(in.wheel, 1);
+  EXPECT_EQ(ControlFrame().FrameTime, 4321u);
+  EXPECT_TRUE(IsInputDown(39));
+  EXPECT_TRUE(IsInputDown(250));
+  EXPECT_TRUE(IsInputDown(253));
+
+  // The next poll: the key released, no movement, the wheel step over.
+  dev.Feed(Event(InputKind::KeyUp, 39));
+  dev.Update();
+  ReadPlayerControls();
+  EXPECT_EQ(in.keys[39], 0);
+  EXPECT_EQ(in.mouse_dx, 0);
+  EXPECT_EQ(in.wheel, 0);
+  EXPECT_EQ(in.mouse_buttons[0], 1);
+}
+
+TEST_F(GameWiring, OpenConsoleChatAndMenuFreezeInput) {
+  struct Case {
+    uint8_t console, chat, menu;
+  } cases[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (const Case& c : cases) {
+    *ConsoleInput().ConsoleOpen = c.console;
+    Frame().ChatOpen = c.chat;
+    Frame().GameMenuShown = c.menu;
+    ReadPlayerControls();
+    EXPECT_EQ(ControlFrame().ConsoleOpen, c.console);
+    EXPECT_EQ(ControlFrame().ChatOpen, c.chat);
+    EXPECT_EQ(ControlFrame().GameMenuShown, c.menu);
+  }
+}
+
+// Every entry the real program leaves empty, with the subsystem it waits
+// for. Nothing else may be empty: a built feature that is not wired fails
+// here.
+struct Waiting {
+  const char* entry;
+  const char* waits_for;
+};
+const Waiting kLeftEmpty[] = {
+    {"PendingFrameSteps.DrawOverlays", "screen overlays"},
+    {"WorldToNet.SendToAll", "network"},
+    {"WorldToNet.SendToHost", "network"},
+    {"WorldToNet.SendToPlayer", "network"},
+    {"WorldToNet.SendItemRespawn", "network"},
+    {"WorldToNet.SendPowerupSoon", "network"},
+    {"WorldToNet.ServerCountdown", "network"},
+    {"WorldToNet.SendJoinRequest", "network"},
+    {"WorldToNet.ServerStartListening", "network"},
+    {"WorldToNet.LobbyPlayerCount", "network (lobby)"},
+    {"WorldToNet.LobbyActive", "network (lobby)"},
+    {"WorldToNet.ClearDroppedPlayers", "network"},
+    {"WorldToNet.HostAddressText", "network"},
+    {"WorldToNet.SendToAddress", "network"},
+    {"WorldToNet.ScheduleRebroadcast", "network"},
+    {"FrameToNet.StartNetwork", "network"},
+    {"FrameToNet.LobbyConnect", "network (lobby)"},
+    {"FrameToNet.ResetVoteState", "network (votes)"},
+    {"FrameToNet.FlushQueue", "network"},
+    {"FrameToNet.SyncFrame", "network"},
+    {"FrameToNet.VoteActive", "network (votes)"},
+    {"FrameToNet.VoteFrame", "network (votes)"},
+    {"FrameToNet.RememberDroppedPlayer", "network"},
+    {"FrameToNet.LobbySetPlayers", "network (lobby)"},
+    {"ConsoleToNet.SendMatchSettings", "network"},
+    {"ConsoleToNet.LobbySetMaxPlayers", "network (lobby)"},
+    {"ConsoleToNet.LobbySetName", "network (lobby)"},
+    {"ConsoleToNet.LobbySetMap", "network (lobby)"},
+    {"WorldToDemo.Recording", "demos"},
+    {"WorldToDemo.WriteRecord", "demos"},
+    {"WorldToDemo.WriteItemRespawn", "demos"},
+    {"WorldToDemo.WritePowerupSoon", "demos"},
+    {"WorldToDemo.StopRecording", "demos"},
+    {"FrameToDemo.DemoFrame", "demos"},
+    {"ConsoleToDemo.StopDemoRecording", "demos"},
+    {"WorldToMenu.ShowMessageBox", "menus"},
+    {"FrameToMenu.LoadCredits", "menus"},
+    {"FrameToMenu.MapBrowserChangeFolder", "menus"},
+    {"FrameToMenu.LobbyFailed", "menus"},
+    {"FrameToMenu.MenuFrame", "menus"},
+    {"FrameToMenu.FadeStep", "menus"},
+    {"FrameToMenu.DeleteSelectedDemo", "menus (demo browser)"},
+    {"FrameToMenu.ReturnToMenu", "menus"},
+    {"ConsoleToMenu.MenuEditKey", "menus"},
+    {"ConsoleToMenu.AddressBoxKey", "menus"},
+    {"ConsoleToMenu.AddressBoxPaste", "menus"},
+    {"WorldToBot.ConsoleMessage", "bot plug-in host"},
+    {"WorldToBot.AddPlayer", "bot plug-in host"},
+    {"WorldToBot.DamageReceived", "bot plug-in host"},
+    {"WorldToBot.ItemTaken", "bot plug-in host"},
+    {"WorldToBot.DroppableWeaponTaken", "bot plug-in host"},
+    {"WorldToBot.BeginGame", "bot plug-in host"},
+    {"WorldToBot.ResetGame", "bot plug-in host"},
+    {"FrameToBot.LoadBotDll", "bot plug-in host"},
+    {"FrameToBot.UnloadBotDll", "bot plug-in host"},
+    {"FrameToBot.BotFrame", "bot plug-in host"},
+    {"FrameToBot.NormalizeBotAngle", "bot plug-in host"},
+    {"FrameToBot.RemovePlayer", "bot plug-in host"},
+    {"ConsoleToBot.Command", "bot plug-in host"},
+    {"ConsoleToBot.ChatReceived", "bot plug-in host"},
+    {"ConsoleToBot.MapChanged", "bot plug-in host"},
+};
+
+TEST(ProgramWiring, OnlyEntriesOfUnbuiltSubsystemsStayEmpty) {
+  ResetWorldServices();
+  ResetSoundHost();
+  ResetFrameServices();
+  ResetConsoleState();
+  InstallGame();
+  std::set<std::string> empty, all;
+  ForEachServiceEntry([&](const ServiceEntryBase& e) {
+    all.insert(e.FullName());
+    if (!e.Installed()) empty.insert(e.FullName());
+  });
+  std::set<std::string> expected;
+  for (const Waiting& w : kLeftEmpty) {
+    EXPECT_TRUE(all.count(w.entry)) << w.entry << " is no entry of any table";
+    expected.insert(w.entry);
+  }
+  for (const std::string& name : empty)
+    EXPECT_TRUE(expected.count(name)) << name << " is left empty by the program";
+  for (const std::string& name : expected)
+    EXPECT_TRUE(empty.count(name)) << name << " is installed now: take it off the list";
+  // Every table of every layer took part.
+  for (const char* table : {"WorldToSound", "WorldToFrame", "WorldToConsole", "SoundToFrame", "FrameToConsole"}) {
+    bool seen = false;
+    for (const std::string& name : all) seen = seen || name.rfind(std::string(table) + ".", 0) == 0;
+    EXPECT_TRUE(seen) << table;
+  }
+}
+
+TEST(ProgramWiring, InstalledEntriesReachTheirLayers) {
+  ResetWorldServices();
+  InstallGame();
+  EXPECT_EQ(WorldToSound().PlaySoundAt, &SoundPlayAt);
+  EXPECT_EQ(WorldToSound().AssignPlayerModel, &AssignPlayerModel);
+  EXPECT_EQ(WorldToFrame().DrawCorpse, &DrawCorpse);
+  EXPECT_EQ(WorldToConsole().Execute, &ConsoleExecuteLine);
+  EXPECT_EQ(WorldToConsole().ExecuteQuiet, &ConsoleExecuteLineQuiet);
+
+  // A restart hides the statistics and, with autoshownick, shows names
+  // for five seconds.
+  for (uint8_t autoshow : {uint8_t{1}, uint8_t{0}}) {
+    Vars().autoshownick = autoshow;
+    Hud().ShowStats = 1;
+    Hud().ShowNickTimer = 0;
+    WorldToFrame().MapRestarted();
+    EXPECT_EQ(Hud().ShowStats, 0);
+    EXPECT_EQ(Hud().ShowNickTimer, autoshow ? 5 : 0);
+  }
+  Vars().autoshownick = 1;
+
+  // The match start leaves the menu and puts the view at 0, 0.
+  Frame().InMenu = 1;
+  WorldToFrame().SetViewOffset(30, 40);
+  int x = 0, y = 0;
+  WorldToFrame().GetViewOffset(x, y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+  WorldToFrame().MatchViewReset();
+  WorldToFrame().GetViewOffset(x, y);
+  EXPECT_EQ(Frame().InMenu, 0);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  ResetFrameServices();
+}
+
+// The drawing pass places the aim point (crosshair, drawn weapon) from the
+// player's position truncated to whole pixels, on the side it faces.
+TEST_F(GameWiring, DrawingPassAimPointUsesWholePixels) {
+  ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
+  ResetPlayers();
+  Tplayer t;
+  t.objname = "player";
+  t.name = "aimer";
+  t.health = 100;
+  t.x = 100.7;
+  t.y = 50.6;
+  const int slot = RegisterPlayer(t);
+  ASSERT_GE(slot, 0);
+  Tplayer& p = *Player(slot);
+  struct Case {
+    uint8_t dir;
+    double aimx;
+  } cases[] = {{3, 180}, {1, 180}, {2, 20}, {0, 20}};
+  for (const Case& c : cases) {
+    p.dir = c.dir;
+    p.aim = 0;
+    p.x = 100.7;
+    p.y = 50.6;
+    PlayersStep();
+    EXPECT_DOUBLE_EQ(p.aimx, c.aimx) << int(c.dir);
+    EXPECT_DOUBLE_EQ(p.aimy, 45) << int(c.dir);
+  }
+  ResetPlayers();
+}
+
+}  // namespace
+}  // namespace vrl
