@@ -10,7 +10,7 @@
 
 namespace vrl {
 
-const uint32_t TextColorTable[7] = {
+const uint32_t TextColorTable[8] = {
     0x0000FF,  // ^1 red
     0x00FF00,  // ^2 green
     0x00FFFF,  // ^3 yellow
@@ -18,6 +18,7 @@ const uint32_t TextColorTable[7] = {
     0xFFFF00,  // ^5 cyan
     0xFF00FF,  // ^6 magenta
     0xFFFFFF,  // ^7 white
+    0x000000,  // 8 black: rail and crosshair colour 8 (no code selects it)
 };
 
 int64_t CodeColour(char code) {

@@ -17,8 +17,9 @@
 
 namespace vrl {
 
-// The colours of "^1".."^7" ($BBGGRR).
-extern const uint32_t TextColorTable[7];
+// The colours of "^1".."^7" ($BBGGRR), and black as colour 8 of the
+// rail and crosshair colour settings.
+extern const uint32_t TextColorTable[8];
 
 // The colour ($BBGGRR) a code character selects in DrawColorText, or -1
 // when it selects none (blink codes, unknown codes).

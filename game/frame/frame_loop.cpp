@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/game_math.h"
+#include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
 #include "game/frame/effect_engines.h"
@@ -251,6 +252,7 @@ void GameFrame() {
   f.PowerGraph.ResetClipRect();
   CheckRModeAllowed();
   PartEngine().Update();
+  StepBrickEffect();
   StepAnimationPhases();
   if (PrintState().input_guard_frames > 0) --PrintState().input_guard_frames;
   CaptureMouse();

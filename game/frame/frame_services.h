@@ -104,14 +104,11 @@ struct FrameToBotTable {
 FrameToBotTable& FrameToBot();
 
 // Frame steps that the loop already calls but that are still being built:
-// the screen overlays and in-game menus, and the brick entrance effect. Each
-// becomes a direct call when it lands.
+// the screen overlays and in-game menus. Each becomes a direct call when it
+// lands.
 struct PendingFrameStepsTable {
   static constexpr const char* kTableName = "PendingFrameSteps";
   VRL_SERVICE(void(), DrawOverlays);  // overlays, warm-up banner, scoreboards, in-game menus
-  // One 32 x 16 brick shifted by the brick entrance effect (while empty the
-  // brick is drawn in place).
-  VRL_SERVICE(void(const PowerImage& img, int x, int y, int pattern, uint32_t effect), DrawBrick);
 };
 PendingFrameStepsTable& PendingFrameSteps();
 

@@ -51,7 +51,7 @@ bool NameLabelDrawn(const Tplayer& p) {
 
 bool CrosshairColour(int index, uint32_t& word) {
   if (index < 1 || index > 8) return false;
-  word = 0xFF000000u + (index == 8 ? 0u : TextColorTable[index - 1]);
+  word = 0xFF000000u + TextColorTable[index - 1];
   return true;
 }
 

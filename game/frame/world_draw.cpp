@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/game_math.h"
+#include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
 #include "game/frame/effect_engines.h"
@@ -30,11 +31,9 @@ const char* const kDomNames[3] = {"alpha", "beta", "gamma"};
 
 TPowerGraph& G() { return Frame().PowerGraph; }
 
+// Wall bricks come in through the brick entrance effect.
 void PutBrick(const PowerImage& img, int x, int y, int pattern, uint32_t effect) {
-  if (PendingFrameSteps().DrawBrick)
-    PendingFrameSteps().DrawBrick(img, x, y, pattern, effect);
-  else
-    G().Draw(img, x, y, pattern, effect);
+  DrawBrick(img, x, y, pattern, effect);
 }
 
 // A cell is in view when its top-left corner lies on screen or within 32

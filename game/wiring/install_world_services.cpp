@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "game/console/console_exec.h"
+#include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
 #include "game/frame/effect_engines.h"
@@ -9,6 +10,7 @@
 #include "game/frame/hud.h"
 #include "game/frame/particles.h"
 #include "game/frame/player_draw.h"
+#include "game/frame/rail_trail.h"
 #include "game/frame/texture_upload.h"
 #include "game/frame/world_draw.h"
 #include "game/sound/models.h"
@@ -56,8 +58,8 @@ void InstallWorldToFrame() {
     hud.StatsSlideX = static_cast<int16_t>(Frame().PowerGraph.Width);
     hud.StatsSlide2X = 0;
   };
-  // StartBrickEffect, ResetBrickEffect: the brick entrance effect is not
-  // built yet.
+  t.StartBrickEffect = StartBrickEffect;
+  t.ResetBrickEffect = ResetBrickEffect;
   t.ReloadPaletteTexture = ReloadPaletteTexture;
   t.StartBarFlash = [](int which) { (which == 2 ? Hud().BarFlash2 : Hud().BarFlash1) = 1; };
   t.FlagAnimFrame = [] { return Frame().FlagAnimFrame; };
@@ -78,7 +80,8 @@ void InstallWorldToFrame() {
   t.SpawnPuffs = [](double x, double y) { PartEngine().AddPuffs(x, y); };
   t.ClearEffects = ClearEffects;
 
-  // Drawing. DrawRailTrail: the rail trail's drawing is not built yet.
+  // Drawing.
+  t.DrawRailTrail = DrawRailTrail;
   t.DrawWorldImage = DrawWorldImage;
   t.DrawCorpse = DrawCorpse;
 

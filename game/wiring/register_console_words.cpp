@@ -5,6 +5,7 @@
 #include "game/console/console_typing.h"
 #include "game/console/console_vars.h"
 #include "game/console/object_dump.h"
+#include "game/frame/brick_effect.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/sound/sound_commands.h"
@@ -25,6 +26,7 @@ void RegisterFrameCommands() {
       Frame().AviFrameCounter = static_cast<uint32_t>(n);
     }
   });
+  RegisterConsoleCommand("warp", [](const ConsoleLine&) { StartBrickEffect(); });
   RegisterConsoleCommand("randommodels", [](const ConsoleLine&) { RandomModels(); });
   RegisterConsoleCommand("vid_restart", [](const ConsoleLine&) { VidRestart(); });
   RegisterConsoleCommand("gofullscreen", [](const ConsoleLine&) { GoFullScreen(); });

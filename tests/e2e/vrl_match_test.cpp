@@ -67,12 +67,15 @@ CapturedRun PlayDm1WithLines(const std::string& lines) {
   return c;
 }
 
+// The seed 2 puts the player at a spawn point with room to walk right.
 CapturedRun PlayDm1(const std::string& script_text) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
   const std::string script = WriteScript(dir, "input.txt", script_text);
   CapturedRun c;
-  c.run = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, MatchEnv(script, "soft", 50),
+  auto env = MatchEnv(script, "soft", 50);
+  env["VRL_SEED"] = "2";
+  c.run = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, env,
                           "cl_avimode 1\ncl_avidemo\n");
   const std::string path = vrltest::LastCapture(home);
   if (!path.empty() && vrltest::LoadBmp24(path, c.last)) c.last_bytes = vrltest::ReadFile(path);

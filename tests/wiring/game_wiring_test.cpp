@@ -104,10 +104,6 @@ struct Waiting {
   const char* waits_for;
 };
 const Waiting kLeftEmpty[] = {
-    {"WorldToFrame.StartBrickEffect", "brick entrance effect"},
-    {"WorldToFrame.ResetBrickEffect", "brick entrance effect"},
-    {"PendingFrameSteps.DrawBrick", "brick entrance effect"},
-    {"WorldToFrame.DrawRailTrail", "rail trail drawing (overlays)"},
     {"PendingFrameSteps.DrawOverlays", "screen overlays"},
     {"WorldToNet.SendToAll", "network"},
     {"WorldToNet.SendToHost", "network"},

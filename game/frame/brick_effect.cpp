@@ -1,0 +1,80 @@
+#include "game/frame/brick_effect.h"
+
+#include "common/game_math.h"
+#include "game/frame/camera.h"
+#include "game/frame/effect_engines.h"
+#include "game/frame/frame_state.h"
+#include "game/world/map_grid.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr float kStartInsetY = 9, kStartInsetX = 17, kFrontSpeed = 16;
+
+}  // namespace
+
+BrickEffectState& BrickEffect() {
+  static BrickEffectState s;
+  return s;
+}
+
+void ResetBrickEffectState() { BrickEffect() = BrickEffectState{}; }
+
+void StartBrickEffect() {
+  auto& fx = BrickEffect();
+  fx.BrickFxInsetY = kStartInsetY;
+  fx.BrickFxInsetX = kStartInsetX;
+  fx.BrickFxMode = static_cast<uint8_t>(Random(3));
+  if (!MapIsOneScreen()) fx.BrickFxMode = 2;
+  fx.BrickFxStopped = 0;
+  // No blood drips of the previous map remain.
+  ElementEngine().Clear();
+  if (fx.BrickFxMode == 0) {
+    fx.BrickFxFront = static_cast<float>(kCellWidth * Grid().bricks_x);
+    fx.BrickFxSpeed = kFrontSpeed;
+  } else if (fx.BrickFxMode == 1) {
+    fx.BrickFxFront = 0;
+    fx.BrickFxSpeed = kFrontSpeed;
+  }
+}
+
+void StepBrickEffect() {
+  auto& fx = BrickEffect();
+  if (fx.BrickFxInsetY > 0) fx.BrickFxInsetY -= 0.5f;
+  if (fx.BrickFxInsetX > 0) fx.BrickFxInsetX -= 1;
+  const float right = static_cast<float>(kCellWidth * Grid().bricks_x);
+  if (fx.BrickFxMode == 0 && fx.BrickFxFront > 0) fx.BrickFxFront -= fx.BrickFxSpeed;
+  if (fx.BrickFxMode == 1 && fx.BrickFxFront < right) fx.BrickFxFront += fx.BrickFxSpeed;
+  if (fx.BrickFxFront < 0) fx.BrickFxFront = 0;
+}
+
+void ResetBrickEffect() {
+  auto& fx = BrickEffect();
+  if (fx.BrickFxStopped) return;
+  fx.BrickFxStopped = 1;
+  fx.BrickFxInsetY = 0;
+  fx.BrickFxInsetX = 0;
+}
+
+void DrawBrick(const PowerImage& img, int x, int y, int pattern, uint32_t effect) {
+  const auto& fx = BrickEffect();
+  float v = fx.BrickFxInsetY, h = fx.BrickFxInsetX;
+  if (!fx.BrickFxStopped) {
+    // x - ViewOffsetX is the brick's map x. A front that never moves
+    // (speed 0) keeps the vertical inset, as mode 2 does.
+    const float map_x = static_cast<float>(x - Camera().ViewOffsetX);
+    if (fx.BrickFxSpeed != 0) {
+      if (fx.BrickFxMode == 0) v = (fx.BrickFxFront - map_x) / fx.BrickFxSpeed;
+      if (fx.BrickFxMode == 1) v = (map_x - fx.BrickFxFront) / fx.BrickFxSpeed;
+    }
+    if (v < 0) v = 0;
+    if (h < 0) h = 0;
+    if (v >= 8 || h >= 16) return;
+  }
+  const int iv = Round32(v), ih = Round32(h);
+  Frame().PowerGraph.TexQuad(img, x + ih, y + iv, x + 32 - ih, y + iv, x + 32 - ih, y + 16 - iv, x + ih, y + 16 - iv,
+                             pattern, effect);
+}
+
+}  // namespace vrl

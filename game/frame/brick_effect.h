@@ -1,0 +1,35 @@
+// The entrance of a new map's wall bricks: after a map load every wall
+// brick is drawn shrunk toward its centre and grows to its full 32 x 16,
+// either all together (mode 2) or, on a map of exactly one screen, in a
+// wave that sweeps across from the right (mode 0) or from the left
+// (mode 1). The world pass draws every wall brick through DrawBrick.
+#pragma once
+#include <cstdint>
+
+namespace vrl {
+
+struct PowerImage;
+
+struct BrickEffectState {
+  uint8_t BrickFxStopped = 1;  // 1: off; bricks drawn with the insets as they stand
+  uint8_t BrickFxMode = 0;     // 0 sweep from the right, 1 from the left, 2 all together
+  float BrickFxInsetY = 0;     // pixels cut from top and bottom
+  float BrickFxInsetX = 0;     // pixels cut from left and right
+  float BrickFxFront = 0;      // map x of the sweeping front
+  float BrickFxSpeed = 0;      // pixels the front moves per frame
+};
+BrickEffectState& BrickEffect();
+
+// After every map load (once the view is fitted) and by "warp".
+void StartBrickEffect();
+// Once per game frame, also while stopped.
+void StepBrickEffect();
+// Stops a running effect with the bricks at full size (free camera, a view
+// fitted on a surface that is not 640 wide).
+void ResetBrickEffect();
+// One wall brick with its top-left corner at screen (x, y).
+void DrawBrick(const PowerImage& img, int x, int y, int pattern, uint32_t effect);
+
+void ResetBrickEffectState();  // tests
+
+}  // namespace vrl
