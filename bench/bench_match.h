@@ -146,8 +146,12 @@ class BusyMatch {
       const double x = cx * vrl::kCellWidth + 16, y = cy * vrl::kCellHeight + 8;
       const double angle = vrl::Random(360);
       switch (vrl::Random(3)) {
-        case 0: vrl::FireRocket(*p, x, y, angle); break;
-        case 1: vrl::FirePlasma(*p, x, y, angle); break;
+        case 0:
+          vrl::FireRocket(*p, x, y, angle);
+          break;
+        case 1:
+          vrl::FirePlasma(*p, x, y, angle);
+          break;
         default: {
           // Grenades leave from the player's place: it stands in the cell.
           p->x = x;

@@ -7,7 +7,6 @@
 #include <chrono>
 
 #include "bench/bench_budget.h"
-
 #include "common/game_math.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_state.h"
@@ -17,8 +16,8 @@
 #include "game/frame/texture_upload.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
-#include "game/world/player_io.h"
 #include "game/world/match_start.h"
+#include "game/world/player_io.h"
 #include "game/world/players.h"
 
 namespace {
@@ -38,8 +37,8 @@ void StartRenderer(VideoBackend backend) {
 void MakeImages() {
   const struct {
     int slot, pw, ph, patterns;
-  } images[] = {{IMG_8X8, 8, 8, 3},       {IMG_SMOKE32B, 32, 32, 1}, {IMG_RAILHIT, 16, 16, 1},
-                {IMG_BULLET_MRK, 8, 8, 1}, {kPuffSlot, 32, 32, 1},  {IMG_NUMBERS, 32, 64, 10},
+  } images[] = {{IMG_8X8, 8, 8, 3},        {IMG_SMOKE32B, 32, 32, 1},  {IMG_RAILHIT, 16, 16, 1},
+                {IMG_BULLET_MRK, 8, 8, 1}, {kPuffSlot, 32, 32, 1},     {IMG_NUMBERS, 32, 64, 10},
                 {IMG_ICONS2, 32, 32, 12},  {IMG_CROSSHAIR, 16, 16, 9}, {IMG_24X24, 24, 24, 6},
                 {IMG_GLOW, 64, 64, 1},     {IMG_STATUSBAR, 37, 53, 6}, {IMG_WEAPBAR, 16, 16, 11},
                 {IMG_POWERUP, 16, 16, 6}};

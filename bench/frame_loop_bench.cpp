@@ -140,8 +140,7 @@ BENCHMARK(BM_GameTickNull)->ArgName("pool")->Arg(50)->Arg(100)->Unit(benchmark::
 // pool holds what the bots' own fire leaves in it.
 void BM_GameTickSoft(benchmark::State& state) {
   vrlbench::BusyMatch match;
-  if (!Prepare(VideoBackend::Soft, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false,
-               &match)) {
+  if (!Prepare(VideoBackend::Soft, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false, &match)) {
     state.SkipWithError("base data not found (set VRL_HOME)");
     return;
   }

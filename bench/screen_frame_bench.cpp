@@ -4,7 +4,6 @@
 // frame. The base data comes from VRL_HOME, or the build's basevrl beside
 // the benchmark's folder.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <climits>
@@ -13,7 +12,6 @@
 #include <string>
 
 #include "bench/bench_budget.h"
-
 #include "common/file_paths.h"
 #include "game/assets/vtdb.h"
 #include "game/console/console_draw.h"
@@ -21,12 +19,12 @@
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/player_draw.h"
-#include "game/wiring/install_game.h"
 #include "game/frame/texture_upload.h"
 #include "game/frame/world_draw.h"
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_host.h"
+#include "game/wiring/install_game.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"

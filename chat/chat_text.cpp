@@ -65,8 +65,8 @@ QString GeneratedNick(const QString& base, int number, int nickLen) {
 
 QString TNickList::StripNickPrefix(const QString& nick) const {
   qsizetype i = 0;
-  while (i < nick.size() && (nick[i] == QLatin1Char('@') || nick[i] == QLatin1Char('+') ||
-                             support_.prefixChars.contains(nick[i])))
+  while (i < nick.size() &&
+         (nick[i] == QLatin1Char('@') || nick[i] == QLatin1Char('+') || support_.prefixChars.contains(nick[i])))
     ++i;
   return nick.mid(i);
 }

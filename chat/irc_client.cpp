@@ -53,12 +53,9 @@ void TircClient::Connect() {
 
 void TircClient::Quit() {
   if (socket_->state() != QAbstractSocket::ConnectedState) return;
-  if (!QuitMessage.isEmpty())
-    SendLine(QStringLiteral("QUIT :") + QuitMessage);
-  else if (!VersionReply.isEmpty())
-    SendLine(QStringLiteral("QUIT :") + VersionReply);
-  else
-    SendLine(QStringLiteral("QUIT :Vrl Chat"));
+  if (!QuitMessage.isEmpty()) SendLine(QStringLiteral("QUIT :") + QuitMessage);
+  else if (!VersionReply.isEmpty()) SendLine(QStringLiteral("QUIT :") + VersionReply);
+  else SendLine(QStringLiteral("QUIT :Vrl Chat"));
   socket_->flush();
   socket_->disconnectFromHost();
 }
@@ -118,20 +115,31 @@ void TircClient::HandleSocketError(QAbstractSocket::SocketError err) {
   if (err == QAbstractSocket::RemoteHostClosedError) return;
   int code;
   switch (err) {
-    case QAbstractSocket::ConnectionRefusedError: code = 10061; break;
-    case QAbstractSocket::HostNotFoundError: code = 11001; break;
-    case QAbstractSocket::SocketTimeoutError: code = 10060; break;
-    case QAbstractSocket::NetworkError: code = 10050; break;
-    case QAbstractSocket::SocketAccessError: code = 10013; break;
-    default: code = 10000 + static_cast<int>(err); break;
+    case QAbstractSocket::ConnectionRefusedError:
+      code = 10061;
+      break;
+    case QAbstractSocket::HostNotFoundError:
+      code = 11001;
+      break;
+    case QAbstractSocket::SocketTimeoutError:
+      code = 10060;
+      break;
+    case QAbstractSocket::NetworkError:
+      code = 10050;
+      break;
+    case QAbstractSocket::SocketAccessError:
+      code = 10013;
+      break;
+    default:
+      code = 10000 + static_cast<int>(err);
+      break;
   }
   if (OnError) OnError(err, code);
   if (code == 0 || !OnErrorMessage) return;
   if (err == QAbstractSocket::HostNotFoundError)
     OnErrorMessage(QStringLiteral("Windows socket error: ") + socket_->errorString() + QStringLiteral(" (") +
                    QString::number(code) + QStringLiteral("), on API 'async lookup'"));
-  else
-    OnErrorMessage(QStringLiteral("Asynchronous socket error ") + QString::number(code));
+  else OnErrorMessage(QStringLiteral("Asynchronous socket error ") + QString::number(code));
 }
 
 void TircClient::ProcessReceived(const QByteArray& bytes) {
@@ -171,8 +179,7 @@ void TircClient::HandleLine(const QString& line) {
     const QString& arg = e.text;
     if (arg.isEmpty() || arg.contains(QLatin1Char(' ')) || arg.startsWith(QLatin1Char(':')))
       SendLine(QStringLiteral("PONG :") + arg);
-    else
-      SendLine(QStringLiteral("PONG ") + arg);
+    else SendLine(QStringLiteral("PONG ") + arg);
     if (OnPing) OnPing(QStringLiteral("PING? PONG!"), line);
     return;
   }

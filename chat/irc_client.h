@@ -54,8 +54,10 @@ class TircClient {
   std::function<void(const QString& raw)> OnRawData;
   std::function<void(const QString& from, const QString& shortfrom, const QString& chan, const QString& raw)> OnJoinMsg;
   std::function<void(const QString& from, const QString& shortfrom, const QString& chan, const QString& raw)> OnPartMsg;
-  std::function<void(const QString& from, const QString& shortfrom, const QString& quitMsg, const QString& raw)> OnQuitMsg;
-  std::function<void(const QString& oldNickLong, const QString& oldNickShort, const QString& newNick, const QString& raw)>
+  std::function<void(const QString& from, const QString& shortfrom, const QString& quitMsg, const QString& raw)>
+      OnQuitMsg;
+  std::function<void(const QString& oldNickLong, const QString& oldNickShort, const QString& newNick,
+                     const QString& raw)>
       OnNickChange;
   using MessageEvent = std::function<void(const QString& from, const QString& shortfrom, const QString& target,
                                           const QString& messages, const QString& raw)>;
@@ -67,7 +69,8 @@ class TircClient {
                      const QString& raw)>
       OnCTCPAction;
   std::function<void(const QString& from, const QString& shortfrom, const QString& raw)> OnVersionRequest;
-  std::function<void(const QString& from, const QString& shortfrom, QString& timeReply, const QString& raw)> OnTimeRequest;
+  std::function<void(const QString& from, const QString& shortfrom, QString& timeReply, const QString& raw)>
+      OnTimeRequest;
   std::function<void(const QString& from, const QString& shortfrom, const QString& ctcpCommand,
                      const QString& ctcpRequest, QString& ctcpReply, const QString& raw)>
       OnUnknownCTCPreply;
@@ -75,7 +78,7 @@ class TircClient {
   std::function<void(const QString& from, const QString& shortfrom, const QString& fileName, const QString& address,
                      int32_t port, int32_t bytes)>
       OnDccReceive;
-  std::function<void(const QString& from, const QString& shortfrom, const QString& fileName, int32_t port, int32_t bytes)>
+  std::function<void(const QString&from, const QString&shortfrom, const QString&fileName, int32_t port, int32_t bytes)>
       OnDccResume, OnDccAccept;
   std::function<void(const QString& from, const QString& shortfrom, const QString& address, int32_t port)> OnDccChat;
   std::function<void(const QString& from, const QString& chan, const QString& nicknames, const QString& raw)> On353;

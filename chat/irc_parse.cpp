@@ -46,10 +46,10 @@ QString TrimRight32(const QString& text) {
 
 namespace {
 // Windows-1252 for 0x80..0x9F; the rest of the upper half is Latin-1.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 }  // namespace
 
 QString DecodeIrcLine(const QByteArray& bytes) {
@@ -158,38 +158,41 @@ void ClassifyCtcp(IrcEvent& e) {
   e.ctcpArgs = blank < 0 ? QString() : inner.mid(blank + 1);
   e.target = t[2];
 
-  const bool dcc = t3 == QStringLiteral(":\x01" "dcc") && t.size() >= 5;
+  const bool dcc = t3 == QStringLiteral(
+                             ":\x01"
+                             "dcc") &&
+                   t.size() >= 5;
   const QString t4 = dcc ? t[4].toLower() : QString();
   if (dcc && t.size() == 9 && t4 == QStringLiteral("send")) {
     e.fileName = t[5];
     if (DccAddress(t[6], e.address) && ParsePortOrSize(t[7], e.port) && ParsePortOrSize(TrimRight32(t[8]), e.bytes))
       e.kind = IrcEventKind::DccSend;
-    else
-      e.kind = IrcEventKind::Nothing;
+    else e.kind = IrcEventKind::Nothing;
     return;
   }
   if (dcc && t.size() == 8 && t4 == QStringLiteral("chat")) {
     e.kind = DccAddress(t[6], e.address) && ParsePortOrSize(TrimRight32(t[7]), e.port) ? IrcEventKind::DccChat
-                                                                                      : IrcEventKind::Nothing;
+                                                                                       : IrcEventKind::Nothing;
     return;
   }
   if (dcc && t.size() == 8 && (t4 == QStringLiteral("resume") || t4 == QStringLiteral("accept"))) {
     e.fileName = t[5];
     if (ParsePortOrSize(t[6], e.port) && ParsePortOrSize(TrimRight32(t[7]), e.bytes))
       e.kind = t4 == QStringLiteral("resume") ? IrcEventKind::DccResume : IrcEventKind::DccAccept;
-    else
-      e.kind = IrcEventKind::Nothing;
+    else e.kind = IrcEventKind::Nothing;
     return;
   }
   if (t3.left(7) == QStringLiteral(":\x01time\x01")) {
     e.kind = IrcEventKind::CtcpTime;
   } else if (t3.startsWith(QStringLiteral(":\x01version"))) {
     e.kind = IrcEventKind::CtcpVersion;
-  } else if (t3.startsWith(QStringLiteral(":\x01" "developer"))) {
+  } else if (t3.startsWith(QStringLiteral(":\x01"
+                                          "developer"))) {
     e.kind = IrcEventKind::CtcpDeveloper;
   } else if (t3.startsWith(QStringLiteral(":\x01ping"))) {
     e.kind = IrcEventKind::CtcpPing;
-  } else if (t3.startsWith(QStringLiteral(":\x01" "action"))) {
+  } else if (t3.startsWith(QStringLiteral(":\x01"
+                                          "action"))) {
     e.kind = IrcEventKind::CtcpAction;
   } else {
     e.kind = IrcEventKind::CtcpOther;

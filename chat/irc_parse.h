@@ -65,8 +65,8 @@ QByteArray CleanReceivedLine(const QByteArray& line);
 QStringList LineTokens(const QString& line);
 
 enum class IrcEventKind {
-  Raw,             // no other event takes the line
-  Ping,            // server PING: answered automatically
+  Raw,   // no other event takes the line
+  Ping,  // server PING: answered automatically
   Numeric353,
   Numeric366,
   Numeric332,
@@ -76,7 +76,7 @@ enum class IrcEventKind {
   Part,
   Quit,
   NickChange,
-  ChannelMsg,      // PRIVMSG to # (or & with local set)
+  ChannelMsg,  // PRIVMSG to # (or & with local set)
   PrivateMsg,
   NoticePublic,
   NoticePrivate,
@@ -92,7 +92,7 @@ enum class IrcEventKind {
   DccChat,
   DccResume,
   DccAccept,
-  Nothing,         // recognised and consumed without an event (TOPIC to a nick, a bad DCC offer)
+  Nothing,  // recognised and consumed without an event (TOPIC to a nick, a bad DCC offer)
 };
 
 struct IrcEvent {
@@ -100,11 +100,11 @@ struct IrcEvent {
   bool local = false;  // the target began with "&"
   QString raw;         // RawData: the whole line
   QStringList tokens;
-  QString from;        // the prefix without ":"
-  QString shortfrom;   // the prefix up to its first "!"
-  QString target;      // chan, priv, notice, Channel, MessageSentTo, NickInUse
-  QString text;        // messages, topic, KickMsg, QuitMsg, NewNick, nicknames, PONG argument
-  QString numeric;     // numeric replies as three-character text
+  QString from;       // the prefix without ":"
+  QString shortfrom;  // the prefix up to its first "!"
+  QString target;     // chan, priv, notice, Channel, MessageSentTo, NickInUse
+  QString text;       // messages, topic, KickMsg, QuitMsg, NewNick, nicknames, PONG argument
+  QString numeric;    // numeric replies as three-character text
   // CTCP and DCC
   QString ctcpCommand;  // the CTCP word as sent (without ":\x01")
   QString ctcpArgs;     // the CTCP parameters without the closing \x01 ("" when none)
@@ -119,13 +119,13 @@ IrcEvent ClassifyLine(const QString& line);
 
 // What the server says it supports (numeric 005), reset on every connect.
 struct TServerSupport {
-  QString prefixModes = "ov";   // PREFIX=(ov)@+
+  QString prefixModes = "ov";  // PREFIX=(ov)@+
   QString prefixChars = "@+";
-  QString listModes = "beI";    // CHANMODES group A: always take an argument
-  QString argModes = "k";       // group B: always take an argument
-  QString setArgModes = "l";    // group C: take one when set
+  QString listModes = "beI";  // CHANMODES group A: always take an argument
+  QString argModes = "k";     // group B: always take an argument
+  QString setArgModes = "l";  // group C: take one when set
   int nickLen = 9;
-  bool rfc1459Case = true;       // CASEMAPPING rfc1459 (the default) folds []\~ too
+  bool rfc1459Case = true;  // CASEMAPPING rfc1459 (the default) folds []\~ too
   void Reset() { *this = TServerSupport(); }
   void ParseIsupport(const QStringList& tokens);  // tokens of a 005 line
   // Whether a mode letter under sign '+' or '-' takes an argument.
@@ -139,9 +139,9 @@ struct TServerSupport {
 class TCtcpLimiter {
  public:
   static constexpr int kSenders = 32;
-  static constexpr int kPerSender = 4;       // answers per sender ...
+  static constexpr int kPerSender = 4;           // answers per sender ...
   static constexpr int kSenderWindowMs = 10000;  // ... within this time
-  static constexpr int kPerSecond = 5;       // answers to everyone within one second
+  static constexpr int kPerSecond = 5;           // answers to everyone within one second
   bool Allow(const QString& sender, int64_t nowMs);
   void Reset();
 

@@ -19,8 +19,7 @@ inline void PutU16(uint8_t* out, uint16_t v) {
 class ByteReader {
  public:
   ByteReader() = default;
-  ByteReader(const void* data, size_t size)
-      : data_(static_cast<const uint8_t*>(data)), size_(size) {}
+  ByteReader(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
   explicit ByteReader(const std::vector<uint8_t>& v) : ByteReader(v.data(), v.size()) {}
 
   uint8_t U8();
@@ -30,7 +29,7 @@ class ByteReader {
   uint32_t U32();
   int32_t I32() { return static_cast<int32_t>(U32()); }
   uint64_t U64();
-  float F32();   // any bit pattern; callers check isfinite where it matters
+  float F32();  // any bit pattern; callers check isfinite where it matters
   double F64();
   // Copies n bytes (zeros past the end, with the error flag set).
   void Bytes(void* out, size_t n);

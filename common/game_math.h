@@ -43,9 +43,7 @@ int32_t Random(int32_t n);
 double RandomReal();
 
 // Ticks are 32-bit millisecond counts that wrap around.
-inline int32_t TickDiff(uint32_t later, uint32_t earlier) {
-  return static_cast<int32_t>(later - earlier);
-}
+inline int32_t TickDiff(uint32_t later, uint32_t earlier) { return static_cast<int32_t>(later - earlier); }
 // True when tick a lies after tick b (or equals it, for TickReached).
 inline bool TickAfter(uint32_t a, uint32_t b) { return TickDiff(a, b) > 0; }
 inline bool TickReached(uint32_t now, uint32_t deadline) { return TickDiff(now, deadline) >= 0; }

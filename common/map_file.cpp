@@ -32,14 +32,22 @@ void TMapHeader::SetMagic(std::string_view m) {
 
 uint16_t& TSpecialObject::Word(int offset) {
   switch (offset) {
-    case 6: return lenght;
-    case 8: return dir;
-    case 10: return wait;
-    case 12: return targetname;
-    case 14: return target;
-    case 16: return orient;
-    case 18: return nowanim;
-    case 20: return aux;
+    case 6:
+      return lenght;
+    case 8:
+      return dir;
+    case 10:
+      return wait;
+    case 12:
+      return targetname;
+    case 14:
+      return target;
+    case 16:
+      return orient;
+    case 18:
+      return nowanim;
+    case 20:
+      return aux;
     default: {
       static uint16_t scratch;
       scratch = 0;
@@ -48,9 +56,7 @@ uint16_t& TSpecialObject::Word(int offset) {
   }
 }
 
-uint16_t TSpecialObject::Word(int offset) const {
-  return const_cast<TSpecialObject*>(this)->Word(offset);
-}
+uint16_t TSpecialObject::Word(int offset) const { return const_cast<TSpecialObject*>(this)->Word(offset); }
 
 TSpecialObject TOldSpecialObject::Widen() const {
   TSpecialObject o;
@@ -390,15 +396,24 @@ uint8_t ConvertOldBrickCode(uint8_t c, bool* clamped) {
   if (c == 23) return 19;
   if (c <= 27) return static_cast<uint8_t>(c - 1);
   switch (c) {
-    case 28: return 29;
-    case 29: return 30;
-    case 30: return 37;
-    case 31: return 39;
-    case 32: return 33;
-    case 33: return 38;
-    case 34: return 31;
-    case 35: return 34;
-    default: break;
+    case 28:
+      return 29;
+    case 29:
+      return 30;
+    case 30:
+      return 37;
+    case 31:
+      return 39;
+    case 32:
+      return 33;
+    case 33:
+      return 38;
+    case 34:
+      return 31;
+    case 35:
+      return 34;
+    default:
+      break;
   }
   if (c <= 237) return static_cast<uint8_t>(c + 18);
   if (clamped) *clamped = true;

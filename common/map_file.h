@@ -23,11 +23,11 @@ constexpr size_t kOldSpecialObjectSize = 18;
 constexpr size_t kMapSectionHeadSize = 24;
 constexpr size_t kMapLocationSize = 68;
 
-constexpr int kMapMaxSide = 250;                 // width and height are 1..250
-constexpr int kMaxMapLocations = 50;             // location slots 1..50
+constexpr int kMapMaxSide = 250;                   // width and height are 1..250
+constexpr int kMaxMapLocations = 50;               // location slots 1..50
 constexpr int32_t kMaxLocationSectionSize = 3400;  // 50 records of 68 bytes
 constexpr int kSpecialObjectSlots = 256;
-constexpr int kMaxFileObjects = 255;             // the count in the header is one byte
+constexpr int kMaxFileObjects = 255;  // the count in the header is one byte
 // Caps on untrusted sizes: a palette picture (a 256 x 256 BMP is under
 // 200 KB; room is left for larger ones) and a whole map file.
 constexpr size_t kMaxPaletteBytes = 1u << 20;
@@ -99,8 +99,8 @@ struct TMapHeader {
 struct TSpecialObject {
   uint8_t active = 0;  // "used": 1 = slot in use
   uint8_t reserved1 = 0;
-  uint16_t x = 0;  // "pos_x": cell column
-  uint16_t y = 0;  // "pos_y": cell row
+  uint16_t x = 0;           // "pos_x": cell column
+  uint16_t y = 0;           // "pos_y": cell row
   uint16_t lenght = 0;      // word 6
   uint16_t dir = 0;         // word 8
   uint16_t wait = 0;        // word 10
@@ -153,8 +153,8 @@ struct TMapSection {
   uint8_t info1 = 0;    // "brk": width; "sob": record count
   uint16_t info2 = 0;   // "brk": height
   uint8_t reserved[8] = {};
-  int32_t transcolor = 0;    // "pal": transparent colour 0x00BBGGRR
-  uint8_t transparent = 0;   // "pal": 1 = the colour is see-through
+  int32_t transcolor = 0;   // "pal": transparent colour 0x00BBGGRR
+  uint8_t transparent = 0;  // "pal": 1 = the colour is see-through
 };
 
 // 68 bytes.
@@ -199,8 +199,8 @@ enum class MapFileError {
 
 struct MapReadResult {
   MapFileError error = MapFileError::kNone;
-  std::string detail;  // one English line on what is wrong
-  uint8_t version = 0; // the header's version byte, once the header was read
+  std::string detail;   // one English line on what is wrong
+  uint8_t version = 0;  // the header's version byte, once the header was read
   bool Ok() const { return error == MapFileError::kNone; }
 };
 

@@ -17,10 +17,8 @@ ServiceEntryBase::ServiceEntryBase(const char* table, const char* name) : table_
 }
 
 ServiceEntryBase::~ServiceEntryBase() {
-  if (prev_ != nullptr)
-    prev_->next_ = next_;
-  else
-    ServiceRegistry::Head() = next_;
+  if (prev_ != nullptr) prev_->next_ = next_;
+  else ServiceRegistry::Head() = next_;
   if (next_ != nullptr) next_->prev_ = prev_;
 }
 

@@ -57,8 +57,7 @@ class ServiceEntry<R(Args...)> final : public ServiceEntryBase {
   using Fn = R (*)(Args...);
 
   ServiceEntry(const char* table, const char* name) : ServiceEntryBase(table, name), fallback_() {}
-  ServiceEntry(const char* table, const char* name, Stored fallback)
-    requires(!kVoid)
+  ServiceEntry(const char* table, const char* name, Stored fallback) requires(!kVoid)
       : ServiceEntryBase(table, name), fallback_(std::move(fallback)) {}
   ServiceEntry(const ServiceEntry&) = delete;
   // Assigning a table copies the installed routines; names stay.

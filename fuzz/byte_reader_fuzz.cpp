@@ -21,15 +21,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char buf[300];
   for (int steps = 0; steps < 4096 && r.Ok() && r.Remaining() > 0; ++steps) {
     switch (r.U8() % 9) {
-      case 0: r.U16(); break;
-      case 1: r.U32(); break;
-      case 2: r.F64(); break;
-      case 3: r.FixedShortString(r.U8() % 80); break;
-      case 4: r.VarShortString(r.U8()); break;
-      case 5: r.Bytes(buf, r.U8()); break;
-      case 6: r.Skip(r.U16()); break;
-      case 7: r.NulString(r.U8()); break;
-      case 8: r.Seek(r.U16()); break;
+      case 0:
+        r.U16();
+        break;
+      case 1:
+        r.U32();
+        break;
+      case 2:
+        r.F64();
+        break;
+      case 3:
+        r.FixedShortString(r.U8() % 80);
+        break;
+      case 4:
+        r.VarShortString(r.U8());
+        break;
+      case 5:
+        r.Bytes(buf, r.U8());
+        break;
+      case 6:
+        r.Skip(r.U16());
+        break;
+      case 7:
+        r.NulString(r.U8());
+        break;
+      case 8:
+        r.Seek(r.U16());
+        break;
     }
   }
   return 0;

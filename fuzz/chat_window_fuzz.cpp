@@ -45,8 +45,10 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
       ":irc.test 001 me :Welcome\r\n:irc.test 005 me PREFIX=(ov)@+ CHANMODES=b,k,l,imnst :ok\r\n"
       ":irc.test 332 me #vrl :the topic\r\n:irc.test 353 me = #vrl :me @op +voice plain\r\n"
       ":irc.test 366 me #vrl :End\r\n",
-      ":bob!b@h PRIVMSG #vrl :\x03" "04hello\x02 all\r\n:bob!b@h PRIVMSG me :private words\r\n"
-      ":bob!b@h PRIVMSG #vrl :\x01" "ACTION waves\x01\r\n:bob!b@h NOTICE me :note\r\n",
+      ":bob!b@h PRIVMSG #vrl :\x03"
+      "04hello\x02 all\r\n:bob!b@h PRIVMSG me :private words\r\n"
+      ":bob!b@h PRIVMSG #vrl :\x01"
+      "ACTION waves\x01\r\n:bob!b@h NOTICE me :note\r\n",
       ":a!u@h JOIN #vrl\r\n:a!u@h NICK :b\r\n:b!u@h MODE #vrl +ov b b\r\n:b!u@h PART #vrl :bye\r\n"
       ":c!u@h QUIT :gone\r\n",
       ":op!o@h KICK #vrl me :out\r\n:irc.test 433 * me :in use\r\n:irc.test 999 me :odd\r\n"

@@ -61,17 +61,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(rec.body, data + 1, std::min(size - 1, sizeof rec.body));
   vrl::Match().DemoPlaying = 1;
   switch (kind) {
-    case 1: vrl::FireRocket(pl, 0, 0, 0); break;
-    case 6: vrl::FireBfg(pl, 0, 0, 0); break;
+    case 1:
+      vrl::FireRocket(pl, 0, 0, 0);
+      break;
+    case 6:
+      vrl::FireBfg(pl, 0, 0, 0);
+      break;
     case 7:
-    case 40: vrl::FirePlasma(pl, 0, 0, 0); break;
+    case 40:
+      vrl::FirePlasma(pl, 0, 0, 0);
+      break;
     case 8:
-    case 36: vrl::FireGrenade(pl, 0, 0, 0); break;
-    case 9: vrl::FireRail(pl, 0, 0, 0, 0); break;
-    case 10: vrl::ShaftBeam(pl); break;
-    case 11: vrl::FireShotgun(pl, 0, 0, 0); break;
-    case 12: vrl::FireMachinegun(pl, 0, 0, 0); break;
-    default: vrl::FireShaft(pl, 0); break;
+    case 36:
+      vrl::FireGrenade(pl, 0, 0, 0);
+      break;
+    case 9:
+      vrl::FireRail(pl, 0, 0, 0, 0);
+      break;
+    case 10:
+      vrl::ShaftBeam(pl);
+      break;
+    case 11:
+      vrl::FireShotgun(pl, 0, 0, 0);
+      break;
+    case 12:
+      vrl::FireMachinegun(pl, 0, 0, 0);
+      break;
+    default:
+      vrl::FireShaft(pl, 0);
+      break;
   }
   // Once a frame steps no object, nothing is left that could move or make
   // another: the remaining frames would only scan an empty pool.

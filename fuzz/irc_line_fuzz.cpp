@@ -15,8 +15,10 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
       ":irc.test 001 ann :Welcome ann!~a@127.0.0.1\r\n:irc.test 005 ann PREFIX=(qaohv)~&@%+ "
       "CHANMODES=beI,k,l,imnst NICKLEN=9 CASEMAPPING=ascii :ok\r\n",
       ":irc.test 353 ann = #vrl :ann @bob +carl %dan ~eve\r\n:irc.test 366 ann #vrl :End\r\n",
-      "PING :irc.test\r\n:bob!b@h PRIVMSG #vrl :\x03" "04hello\x02 all\r\n",
-      ":bob!b@h PRIVMSG ann :\x01PING 1 2\x01\r\n:bob!b@h PRIVMSG ann :\x01" "DCC SEND f 3232235777 5000 12\x01\r\n",
+      "PING :irc.test\r\n:bob!b@h PRIVMSG #vrl :\x03"
+      "04hello\x02 all\r\n",
+      ":bob!b@h PRIVMSG ann :\x01PING 1 2\x01\r\n:bob!b@h PRIVMSG ann :\x01"
+      "DCC SEND f 3232235777 5000 12\x01\r\n",
       ":bob!b@h MODE #vrl +ovb-k ann bob *!*@x key\r\n:bob!b@h KICK #vrl ann :out\r\n",
       ":bob!b@h TOPIC #c :\r\n:bob!b@h PART #c :bye\r\n:bob!b@h NICK :rob\r\n:bob!b@h QUIT :\r\n",
   };

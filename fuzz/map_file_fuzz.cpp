@@ -93,8 +93,8 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool rings = (vrlfuzz::FillConsoleRings(), true);
   (void)rings;
-  for (vrl::MapReader who : {vrl::MapReader::kGame, vrl::MapReader::kEditor, vrl::MapReader::kEditorConvert,
-                             vrl::MapReader::kDemo}) {
+  for (vrl::MapReader who :
+       {vrl::MapReader::kGame, vrl::MapReader::kEditor, vrl::MapReader::kEditorConvert, vrl::MapReader::kDemo}) {
     vrl::ByteReader r(data, size);
     vrl::MapData m;
     if (!vrl::ReadMapFile(r, who, m).Ok()) continue;

@@ -99,9 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Tree* tree = [] {
     vrlfuzz::FillConsoleRings();
     vrl::Frame().PowerGraph.Initialize(vrl::VideoBackend::Null);
-    vrl::SoundToFrame().LoadModelSheet = [](const vrl::ModelSheetRequest& sheet) {
-      return vrl::LoadModelSheet(sheet);
-    };
+    vrl::SoundToFrame().LoadModelSheet = [](const vrl::ModelSheetRequest& sheet) { return vrl::LoadModelSheet(sheet); };
     return new Tree;
   }();
   // Description, then the sheets.

@@ -21,7 +21,8 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   ini.WriteString("sound", "soundtype", "1");
   ini.WriteString("orbana", "address", "lobby.example.org");
   ini.WriteString("orbana", "port", "$2713");
-  for (int n = 0; n < 6; ++n) ini.WriteString("DirectConnectHistory", "IP" + std::to_string(n), "10.0.0." + std::to_string(n));
+  for (int n = 0; n < 6; ++n)
+    ini.WriteString("DirectConnectHistory", "IP" + std::to_string(n), "10.0.0." + std::to_string(n));
   add(ini.ToText());
   add("[VIDEO]\r\nR_MODE = 3\r\n[orbana]\r\nport=\r\nport=99999999999\r\n[DirectConnectHistory]\r\nIP5=x\r\n");
   add("[video]\nr_mode=4");

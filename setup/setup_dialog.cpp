@@ -195,7 +195,9 @@ void TForm1::SetSettings(const SetupSettings& s) {
   VSync->setChecked(s.vsync);
   NoGamma->setChecked(s.nogamma);
   Resolution->setCurrentIndex(s.resolution >= 0 && s.resolution < kSetupResolutionCount ? s.resolution : 0);
-  (s.soundtype == kSoundNone ? SoundNone : s.soundtype == kSoundSoftware ? SoundSoftware : SoundHardware)
+  (s.soundtype == kSoundNone       ? SoundNone
+   : s.soundtype == kSoundSoftware ? SoundSoftware
+                                   : SoundHardware)
       ->setChecked(true);
   CheckBox1Click();
 }

@@ -1,10 +1,9 @@
 // The settings dialog "Setup": video and sound options of the start-up
 // settings file, and the buttons that save, close and start the game.
 #pragma once
+#include <QWidget>
 #include <functional>
 #include <string>
-
-#include <QWidget>
 
 #include "setup/setup_settings.h"
 

@@ -12,9 +12,7 @@ namespace {
 // The same cap the INI reader uses for a whole file.
 constexpr size_t kMaxSettingsFileSize = 16u << 20;
 
-std::string Key(const IniFile& ini, const char* section, const char* key) {
-  return ini.ReadString(section, key, "");
-}
+std::string Key(const IniFile& ini, const char* section, const char* key) { return ini.ReadString(section, key, ""); }
 
 const char* Flag(bool on) { return on ? "1" : "0"; }
 

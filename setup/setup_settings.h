@@ -20,7 +20,7 @@ inline constexpr const char* kSetupResolutionNames[kSetupResolutionCount] = {"64
 // defaults (what an empty or missing file shows).
 struct SetupSettings {
   bool fullscreen = true;
-  bool stretch = false;  // "zoomed (for LCD)"
+  bool stretch = false;     // "zoomed (for LCD)"
   bool bitdepth16 = false;  // the "16" button; otherwise "32"
   bool vsync = false;
   bool nogamma = false;

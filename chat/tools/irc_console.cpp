@@ -2,11 +2,11 @@
 // connects, prints every event it receives ("<" lines) and every line it
 // sends (">" lines), and sends each line read on standard input as it is.
 // Usage: vrlirc HOST PORT NICK
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -69,9 +69,15 @@ int main(int argc, char** argv) {
   };
   irc.OnPing = [](const QString& a, const QString& r) { Event("Ping", {a, r}); };
   irc.OnRawData = [](const QString& r) { Event("RawData", {r}); };
-  irc.OnJoinMsg = [](const QString& f, const QString& s, const QString& c, const QString&) { Event("Join", {f, s, c}); };
-  irc.OnPartMsg = [](const QString& f, const QString& s, const QString& c, const QString&) { Event("Part", {f, s, c}); };
-  irc.OnQuitMsg = [](const QString& f, const QString& s, const QString& m, const QString&) { Event("Quit", {f, s, m}); };
+  irc.OnJoinMsg = [](const QString& f, const QString& s, const QString& c, const QString&) {
+    Event("Join", {f, s, c});
+  };
+  irc.OnPartMsg = [](const QString& f, const QString& s, const QString& c, const QString&) {
+    Event("Part", {f, s, c});
+  };
+  irc.OnQuitMsg = [](const QString& f, const QString& s, const QString& m, const QString&) {
+    Event("Quit", {f, s, m});
+  };
   irc.OnNickChange = [](const QString& f, const QString& s, const QString& n, const QString&) {
     Event("NickChange", {f, s, n});
   };
@@ -94,9 +100,13 @@ int main(int argc, char** argv) {
     Event("CTCPAction", {f, s, t, r});
   };
   irc.OnVersionRequest = [](const QString& f, const QString& s, const QString&) { Event("VersionRequest", {f, s}); };
-  irc.OnTimeRequest = [](const QString& f, const QString& s, QString&, const QString&) { Event("TimeRequest", {f, s}); };
+  irc.OnTimeRequest = [](const QString& f, const QString& s, QString&, const QString&) {
+    Event("TimeRequest", {f, s});
+  };
   irc.OnUnknownCTCPreply = [](const QString& f, const QString& s, const QString& c, const QString& q, QString&,
-                              const QString&) { Event("UnknownCTCP", {f, s, c, q}); };
+                              const QString&) {
+    Event("UnknownCTCP", {f, s, c, q});
+  };
   irc.OnDccReceive = [](const QString& f, const QString& s, const QString& n, const QString& a, int32_t p, int32_t b) {
     Event("DccReceive (ignored)", {f, s, n, a, QString::number(p), QString::number(b)});
   };

@@ -123,7 +123,7 @@ void TUser::Clear() {
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), irc_(std::make_unique<TircClient>()) {
   servers_ = ChatServerList();
-  icons_[0] = TabIconImage(QColor(230, 120, 20));  // unread
+  icons_[0] = TabIconImage(QColor(230, 120, 20));   // unread
   icons_[1] = TabIconImage(QColor(120, 130, 150));  // normal
   // The settings file lives in basevrl beside the program (or under VRL_HOME).
   QDir().mkpath(ChatBaseFolder(ProgramFolder()));
@@ -205,10 +205,8 @@ void TForm1::BuildWindow() {
   });
   QObject::connect(help->addAction(QStringLiteral("View help file")), &QAction::triggered, [this] {
     const QString file = ProgramFolder() + QStringLiteral("/help/vrlchat.html");
-    if (QFileInfo::exists(file))
-      QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-    else
-      AddChatLine(kChannel, QStringLiteral("* Help file not found..."), colours::kMaroon);
+    if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    else AddChatLine(kChannel, QStringLiteral("* Help file not found..."), colours::kMaroon);
   });
   QObject::connect(help->addAction(QString::fromLatin1(kMakerWebAddress)), &QAction::triggered,
                    [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebAddress))); });
@@ -498,7 +496,8 @@ void TForm1::WireEvents() {
   irc.OnMAINSEVERKick = kick;
   irc.OnLOCALSERVERKick = kick;
   auto topic = [this](const QString&, const QString& who, const QString&, const QString& t, const QString&) {
-    AddChatLine(kChannel, TS() + QStringLiteral("* ") + who + QStringLiteral(" changed topic to \"") + t + QLatin1Char('"'),
+    AddChatLine(kChannel,
+                TS() + QStringLiteral("* ") + who + QStringLiteral(" changed topic to \"") + t + QLatin1Char('"'),
                 colours::kGreen);
     setWindowTitle(StrippedTopicCaption(t));
     MarkUnread(kChannel);
@@ -687,16 +686,23 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit1_ && event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {
-      case Qt::Key_Up: HistoryOlder(); return true;
-      case Qt::Key_Down: HistoryNewer(); return true;
-      case Qt::Key_Escape: edit1_->clear(); return true;
+      case Qt::Key_Up:
+        HistoryOlder();
+        return true;
+      case Qt::Key_Down:
+        HistoryNewer();
+        return true;
+      case Qt::Key_Escape:
+        edit1_->clear();
+        return true;
       case Qt::Key_F7:
         if (!edit1_->text().isEmpty() && WordAt(edit1_->text(), 0).toLower() != QStringLiteral("/me")) {
           edit1_->setText(QStringLiteral("/me ") + edit1_->text());
           SendInputLine();
         }
         return true;
-      default: break;
+      default:
+        break;
     }
   }
   if (watched == pager_->tabBar() && event->type() == QEvent::MouseButtonPress) {
@@ -755,7 +761,8 @@ void TForm1::SendInputLine() {
   const QString active = ActiveTabName();
   const bool inChannel = active == QLatin1String(kChannel);
   QString line = typed;
-  if (!inChannel && !typed.startsWith(QLatin1Char('/'))) line = QStringLiteral("/msg ") + active + QLatin1Char(' ') + typed;
+  if (!inChannel && !typed.startsWith(QLatin1Char('/')))
+    line = QStringLiteral("/msg ") + active + QLatin1Char(' ') + typed;
   const QString cmd = WordAt(line, 0).toLower();
   auto done = [this] {
     edit1_->clear();
@@ -765,7 +772,10 @@ void TForm1::SendInputLine() {
   // Echo.
   if (cmd == QStringLiteral("/me")) {
     const QString text = WordsFrom(line, 1);
-    const QString ctcp = QStringLiteral("\x01" "ACTION ") + text + QStringLiteral(" \x01");
+    const QString ctcp = QStringLiteral(
+                             "\x01"
+                             "ACTION ") +
+                         text + QStringLiteral(" \x01");
     const QString echo = QStringLiteral("* ") + irc.NickName + QLatin1Char(' ') + text;
     if (!inChannel) {
       irc.SayTo(active, ctcp);
@@ -831,15 +841,11 @@ void TForm1::SendInputLine() {
   } else if (cmd == QStringLiteral("/ns") || cmd == QStringLiteral("/nickserv")) {
     irc.SendLine(QStringLiteral("NICKSERV ") + WordsFrom(line, 1));
   } else if (cmd == QStringLiteral("/nick") || cmd == QStringLiteral("/name")) {
-    if (IsValidNick(w1))
-      irc.SendLine(QStringLiteral("NICK ") + w1);  // the nick changes when the server confirms it
-    else
-      AddChatLine(kChannel, QStringLiteral("* Invalid nickname..."), colours::kRed);
+    if (IsValidNick(w1)) irc.SendLine(QStringLiteral("NICK ") + w1);  // the nick changes when the server confirms it
+    else AddChatLine(kChannel, QStringLiteral("* Invalid nickname..."), colours::kRed);
   } else if (cmd == QStringLiteral("/msg") && !w1.isEmpty() && !w2.isEmpty()) {
-    if (IsServiceName(w1))
-      irc.SendLine(w1.toUpper() + QLatin1Char(' ') + WordsFrom(line, 2));
-    else
-      irc.SayTo(w1, WordsFrom(line, 2));
+    if (IsServiceName(w1)) irc.SendLine(w1.toUpper() + QLatin1Char(' ') + WordsFrom(line, 2));
+    else irc.SayTo(w1, WordsFrom(line, 2));
   } else if (cmd == QStringLiteral("/xjoin")) {
     irc.Join(w1);
   } else if (!typed.startsWith(QLatin1Char('/'))) {

@@ -130,10 +130,10 @@ class TForm1 : public QMainWindow {
   QTimer flashTimer_;
   QTimer retryTimer_;
   int tabMenuIndex_ = -1;
-  int refusedInRound_ = 0;     // refusals in the current round over the server list
-  int failedRounds_ = 0;       // rounds in which every server refused
-  int nickRetries_ = 0;        // renames after a refused nick, this connection
-  QString serverName_;         // from the welcome
+  int refusedInRound_ = 0;  // refusals in the current round over the server list
+  int failedRounds_ = 0;    // rounds in which every server refused
+  int nickRetries_ = 0;     // renames after a refused nick, this connection
+  QString serverName_;      // from the welcome
   bool closing_ = false;
 };
 

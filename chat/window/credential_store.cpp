@@ -1,9 +1,10 @@
 #include "chat/window/credential_store.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <sys/stat.h>
 
 #include "common/file_paths.h"
 

@@ -43,16 +43,26 @@ bool IsFileFormat(int32_t f) { return IsAgfxFormat(f) || f == 30; }
 uint32_t ConvertTexel(int32_t format, uint32_t p) {
   uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
   switch (format) {
-    case FMT_A8R8G8B8: return p;
-    case FMT_X8R8G8B8: return Pack(255, r, g, b);
-    case FMT_R5G6B5: return Pack(255, Widen(r, 5), Widen(g, 6), Widen(b, 5));
-    case FMT_X1R5G5B5: return Pack(255, Widen(r, 5), Widen(g, 5), Widen(b, 5));
-    case FMT_A1R5G5B5: return Pack(a >= 128 ? 255 : 0, Widen(r, 5), Widen(g, 5), Widen(b, 5));
-    case FMT_A4R4G4B4: return Pack(Widen(a, 4), Widen(r, 4), Widen(g, 4), Widen(b, 4));
-    case FMT_R3G3B2: return Pack(255, Widen(r, 3), Widen(g, 3), Widen(b, 2));
-    case FMT_A8R3G3B2: return Pack(a, Widen(r, 3), Widen(g, 3), Widen(b, 2));
-    case FMT_X4R4G4B4: return Pack(255, Widen(r, 4), Widen(g, 4), Widen(b, 4));
-    default: return p;
+    case FMT_A8R8G8B8:
+      return p;
+    case FMT_X8R8G8B8:
+      return Pack(255, r, g, b);
+    case FMT_R5G6B5:
+      return Pack(255, Widen(r, 5), Widen(g, 6), Widen(b, 5));
+    case FMT_X1R5G5B5:
+      return Pack(255, Widen(r, 5), Widen(g, 5), Widen(b, 5));
+    case FMT_A1R5G5B5:
+      return Pack(a >= 128 ? 255 : 0, Widen(r, 5), Widen(g, 5), Widen(b, 5));
+    case FMT_A4R4G4B4:
+      return Pack(Widen(a, 4), Widen(r, 4), Widen(g, 4), Widen(b, 4));
+    case FMT_R3G3B2:
+      return Pack(255, Widen(r, 3), Widen(g, 3), Widen(b, 2));
+    case FMT_A8R3G3B2:
+      return Pack(a, Widen(r, 3), Widen(g, 3), Widen(b, 2));
+    case FMT_X4R4G4B4:
+      return Pack(255, Widen(r, 4), Widen(g, 4), Widen(b, 4));
+    default:
+      return p;
   }
 }
 

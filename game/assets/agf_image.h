@@ -27,8 +27,8 @@ enum TextureFormat : int32_t {
   FMT_X4R4G4B4 = 30,
 };
 
-bool IsAgfxFormat(int32_t format);   // 21..27, 29
-bool IsFileFormat(int32_t format);   // 21..27, 29, 30
+bool IsAgfxFormat(int32_t format);  // 21..27, 29
+bool IsFileFormat(int32_t format);  // 21..27, 29, 30
 // One source pixel as a texture of `format` holds it (channels reduced to
 // the format's bits and widened back; no alpha channel gives full alpha).
 uint32_t ConvertTexel(int32_t format, uint32_t argb);

@@ -1,10 +1,10 @@
 #include "game/assets/bitmap_ex.h"
 
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-
-#include <jpeglib.h>
 
 #include "common/byte_io.h"
 #include "common/file_paths.h"
@@ -63,8 +63,7 @@ struct Channel {
 }  // namespace
 
 void TBitmapEx::SetSize(int w, int h) {
-  if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide ||
-      static_cast<int64_t>(w) * h > kMaxImagePixels)
+  if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide || static_cast<int64_t>(w) * h > kMaxImagePixels)
     throw ImageLoadError(kTooLarge);
   Width = w;
   Height = h;
@@ -80,23 +79,17 @@ void TBitmapEx::LoadFromFile(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes, kMaxImageFileSize)) throw ImageLoadError(kReadError);
   const uint8_t* d = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (EndsWithNoCase(path, ".tga"))
-    LoadTga(d, bytes.size());
-  else if (EndsWithNoCase(path, ".jpg") || EndsWithNoCase(path, ".dat"))
-    LoadJpeg(d, bytes.size());
-  else
-    LoadBmp(d, bytes.size());
+  if (EndsWithNoCase(path, ".tga")) LoadTga(d, bytes.size());
+  else if (EndsWithNoCase(path, ".jpg") || EndsWithNoCase(path, ".dat")) LoadJpeg(d, bytes.size());
+  else LoadBmp(d, bytes.size());
 }
 
 void TBitmapEx::LoadFromStream(const uint8_t* data, size_t size) {
   Placeholder = 0;
   if (size < 18) throw ImageLoadError(kReadError);
-  if (data[0] == 'B' && data[1] == 'M')
-    LoadBmp(data, size);
-  else if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF && data[3] == 0xE0)
-    LoadJpeg(data, size);
-  else
-    LoadTga(data, size);
+  if (data[0] == 'B' && data[1] == 'M') LoadBmp(data, size);
+  else if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF && data[3] == 0xE0) LoadJpeg(data, size);
+  else LoadTga(data, size);
 }
 
 void TBitmapEx::MakePlaceholder() {
@@ -261,15 +254,23 @@ void TBitmapEx::LoadBmp(const uint8_t* data, size_t size) {
     uint32_t* d = &out.Pixels[static_cast<size_t>(top_down ? sy : h - 1 - sy) * w];
     for (int64_t x = 0; x < w; ++x) {
       switch (bpp) {
-        case 1: d[x] = palette[(s[x >> 3] >> (7 - (x & 7))) & 1]; break;
-        case 4: d[x] = palette[(s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]; break;
-        case 8: d[x] = palette[s[x]]; break;
+        case 1:
+          d[x] = palette[(s[x >> 3] >> (7 - (x & 7))) & 1];
+          break;
+        case 4:
+          d[x] = palette[(s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+          break;
+        case 8:
+          d[x] = palette[s[x]];
+          break;
         case 16: {
           uint32_t v = s[x * 2] | (s[x * 2 + 1] << 8);
           d[x] = Argb(masks[3] ? ca.Get(v) : 255, cr.Get(v), cg.Get(v), cb.Get(v));
           break;
         }
-        case 24: d[x] = Argb(255, s[x * 3 + 2], s[x * 3 + 1], s[x * 3]); break;
+        case 24:
+          d[x] = Argb(255, s[x * 3 + 2], s[x * 3 + 1], s[x * 3]);
+          break;
         case 32: {
           const uint8_t* p = s + x * 4;
           if (compression == 3) {

@@ -28,8 +28,8 @@ constexpr size_t kMaxImageFileSize = 64u << 20;
 class TBitmapEx {
  public:
   int Width = 0, Height = 0;
-  int SourceBits = 32;            // 24 or 32 (TGA depth), 24 for JPEG, BMP's depth
-  std::vector<uint32_t> Pixels;   // Width x Height, top row first, 0xAARRGGBB
+  int SourceBits = 32;           // 24 or 32 (TGA depth), 24 for JPEG, BMP's depth
+  std::vector<uint32_t> Pixels;  // Width x Height, top row first, 0xAARRGGBB
   uint8_t Placeholder = 0;
 
   // By extension: ".tga" (any case) TGA, ".jpg" / ".dat" JPEG, else BMP.

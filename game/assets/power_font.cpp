@@ -94,16 +94,30 @@ int TPowerFont::TextHeight(std::string_view text) const {
 void TPowerFont::AlignPosition(std::string_view text, int& x, int& y, int halign, int valign, const ClipRect& clip,
                                int ox, int oy) const {
   switch (halign) {
-    case 1: x = clip.left + 2 - ox; break;
-    case 2: x = clip.right - TextWidth(text) - 4 - ox; break;
-    case 3: x = (clip.left + clip.right - TextWidth(text)) / 2 - ox; break;
-    default: break;
+    case 1:
+      x = clip.left + 2 - ox;
+      break;
+    case 2:
+      x = clip.right - TextWidth(text) - 4 - ox;
+      break;
+    case 3:
+      x = (clip.left + clip.right - TextWidth(text)) / 2 - ox;
+      break;
+    default:
+      break;
   }
   switch (valign) {
-    case 1: y = clip.top + 2 - oy; break;
-    case 2: y = clip.bottom - TextHeight(text) - 4 - oy; break;
-    case 3: y = (clip.top + clip.bottom - TextHeight(text)) / 2 - oy; break;
-    default: break;
+    case 1:
+      y = clip.top + 2 - oy;
+      break;
+    case 2:
+      y = clip.bottom - TextHeight(text) - 4 - oy;
+      break;
+    case 3:
+      y = (clip.top + clip.bottom - TextHeight(text)) / 2 - oy;
+      break;
+    default:
+      break;
   }
 }
 

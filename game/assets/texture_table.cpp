@@ -20,25 +20,25 @@ constexpr size_t kLoaderThreads = 4;
 
 const std::vector<NamedSlot>& NamedSlots() {
   static const std::vector<NamedSlot> kSlots = {
-      {0, "bg_menu", 1, O}, {1, "mainmenu", 1, A}, {2, "combust", 1, A}, {3, "32x32", 1, A},
-      {4, "logo", 1, A}, {5, "buttons", 1, 26}, {6, "console", 1, A},
-      {11, "bg_1", 1, O}, {12, "bg_2", 1, O}, {13, "bg_3", 1, O}, {14, "bg_4", 1, O},
-      {15, "bg_5", 1, O}, {16, "bg_6", 1, O}, {17, "bg_7", 1, O}, {18, "bg_8", 1, O},
-      {20, "bricks_t", 1, O}, {21, "bricks_t2", 1, A}, {22, "item", 1, A}, {23, "medkit", 1, A},
-      {24, "jumppad_anim", 1, A}, {25, "gauntlet", 2, A}, {26, "weapons", 2, A}, {27, "crosshair", 1, A},
-      {28, "smoke", 1, A}, {29, "shaft", 1, A}, {30, "portal", 1, A}, {31, "portal_anim", 1, A},
-      {32, "flash", 1, A}, {33, "explosion", 1, 26}, {34, "24x24", 1, 26}, {35, "16x16", 2, 26},
-      {36, "8x8", 2, A}, {37, "medkits", 1, A}, {38, "statusbar", 1, 26}, {39, "weapbar", 1, A},
-      {40, "powerup", 1, A}, {41, "stats", 1, A}, {42, "mainmenu_glow", 1, A}, {43, "scrollbar", 1, A},
-      {44, "cursorz", 1, A}, {45, "loader", 1, A}, {46, "buttons2", 1, A}, {47, "flag", 2, A},
-      {50, "weapicon", 1, 25}, {51, "ctf_icons", 1, A}, {53, "dom1_2", 1, A}, {52, "dom1_3", 1, A},
-      {54, "glow", 1, A}, {55, "smoke32b", 1, A}, {57, "gui", 2, 25},
-      {19, "env_lava", 2, 23}, {58, "env_water", 2, 23}, {59, "gibs", 2, A}, {60, "labels", 2, A},
-      {61, "numbers", 2, A}, {62, "armors", 2, A}, {63, "icons2", 2, A}, {64, "shaft", 2, A},
-      {65, "railtrace1", 2, A}, {66, "railtrace2", 2, A}, {67, "railtrace3", 2, A}, {68, "railtrace4", 2, A},
-      {69, "mgun_ex", 2, A}, {70, "fine_regen", 2, A}, {71, "fine_battle", 2, A}, {72, "fine_haste", 2, A},
-      {73, "fine_quad", 2, A}, {74, "fine_fly", 2, A}, {75, "fine_invis", 2, A}, {76, "vorud4uzov", 2, O},
-      {77, "fine_mega", 2, A}, {78, "railhit", 2, A}, {79, "bullet_mrk", 2, A}, {80, "burn_med_mrk", 2, A},
+      {0, "bg_menu", 1, O},      {1, "mainmenu", 1, A},       {2, "combust", 1, A},      {3, "32x32", 1, A},
+      {4, "logo", 1, A},         {5, "buttons", 1, 26},       {6, "console", 1, A},      {11, "bg_1", 1, O},
+      {12, "bg_2", 1, O},        {13, "bg_3", 1, O},          {14, "bg_4", 1, O},        {15, "bg_5", 1, O},
+      {16, "bg_6", 1, O},        {17, "bg_7", 1, O},          {18, "bg_8", 1, O},        {20, "bricks_t", 1, O},
+      {21, "bricks_t2", 1, A},   {22, "item", 1, A},          {23, "medkit", 1, A},      {24, "jumppad_anim", 1, A},
+      {25, "gauntlet", 2, A},    {26, "weapons", 2, A},       {27, "crosshair", 1, A},   {28, "smoke", 1, A},
+      {29, "shaft", 1, A},       {30, "portal", 1, A},        {31, "portal_anim", 1, A}, {32, "flash", 1, A},
+      {33, "explosion", 1, 26},  {34, "24x24", 1, 26},        {35, "16x16", 2, 26},      {36, "8x8", 2, A},
+      {37, "medkits", 1, A},     {38, "statusbar", 1, 26},    {39, "weapbar", 1, A},     {40, "powerup", 1, A},
+      {41, "stats", 1, A},       {42, "mainmenu_glow", 1, A}, {43, "scrollbar", 1, A},   {44, "cursorz", 1, A},
+      {45, "loader", 1, A},      {46, "buttons2", 1, A},      {47, "flag", 2, A},        {50, "weapicon", 1, 25},
+      {51, "ctf_icons", 1, A},   {53, "dom1_2", 1, A},        {52, "dom1_3", 1, A},      {54, "glow", 1, A},
+      {55, "smoke32b", 1, A},    {57, "gui", 2, 25},          {19, "env_lava", 2, 23},   {58, "env_water", 2, 23},
+      {59, "gibs", 2, A},        {60, "labels", 2, A},        {61, "numbers", 2, A},     {62, "armors", 2, A},
+      {63, "icons2", 2, A},      {64, "shaft", 2, A},         {65, "railtrace1", 2, A},  {66, "railtrace2", 2, A},
+      {67, "railtrace3", 2, A},  {68, "railtrace4", 2, A},    {69, "mgun_ex", 2, A},     {70, "fine_regen", 2, A},
+      {71, "fine_battle", 2, A}, {72, "fine_haste", 2, A},    {73, "fine_quad", 2, A},   {74, "fine_fly", 2, A},
+      {75, "fine_invis", 2, A},  {76, "vorud4uzov", 2, O},    {77, "fine_mega", 2, A},   {78, "railhit", 2, A},
+      {79, "bullet_mrk", 2, A},  {80, "burn_med_mrk", 2, A},
   };
   return kSlots;
 }
@@ -182,8 +182,7 @@ void LoadGrafix(TextureTable& t, const GrafixSources& src) {
     if (s.slot == IMG_FLAG) {
       LoadMapPalette(t, src);
       std::string console = FindGameFile(src, "custom/console.jpg");
-      if (!console.empty() && LoadWhole(t, src, IMG_CONSOLE_PICTURE, console, FMT_R5G6B5))
-        t.ConsolePictureLoaded = 1;
+      if (!console.empty() && LoadWhole(t, src, IMG_CONSOLE_PICTURE, console, FMT_R5G6B5)) t.ConsolePictureLoaded = 1;
     }
     if (s.slot == IMG_GUI) {
       std::string lobby = FindGameFile(src, "system/p2.dat", false);

@@ -120,8 +120,8 @@ TVTDbEntry ParseEntry(const uint8_t* b) {
   return e;
 }
 
-void WriteEntry(ByteWriter& w, const std::string& name, uint32_t coding, int32_t offset, uint32_t crc,
-                int32_t stored, int32_t decoded) {
+void WriteEntry(ByteWriter& w, const std::string& name, uint32_t coding, int32_t offset, uint32_t crc, int32_t stored,
+                int32_t decoded) {
   w.FixedShortString(name, kVtdbNameMax);
   w.U32(coding);
   w.I32(offset);
@@ -299,17 +299,28 @@ int TVTDb::ReadRecordStr(std::string_view name, std::vector<uint8_t>& out) const
 
 const char* TVTDb::ErrorText(int code) {
   switch (code) {
-    case VTDB_INVALID_SIGNATURE: return "Invalid signature";
-    case VTDB_RECORD_EXISTS: return "Record already exists";
-    case VTDB_CALLING_ERROR: return "PDrawEx.DLL calling error";
-    case VTDB_INCOMPATIBLE: return "Incompatible file format";
-    case VTDB_NOT_FOUND: return "Record not found";
-    case VTDB_CORRUPT: return "Record corrupt";
-    case VTDB_CRC_FAILED: return "CRC32 failed";
-    case VTDB_READ_ERROR: return "Read error";
-    case VTDB_INIT_ERROR: return "Initialization error";
-    case VTDB_READ_WRITE_ERROR: return "Read/write error";
-    default: return "Internal error";
+    case VTDB_INVALID_SIGNATURE:
+      return "Invalid signature";
+    case VTDB_RECORD_EXISTS:
+      return "Record already exists";
+    case VTDB_CALLING_ERROR:
+      return "PDrawEx.DLL calling error";
+    case VTDB_INCOMPATIBLE:
+      return "Incompatible file format";
+    case VTDB_NOT_FOUND:
+      return "Record not found";
+    case VTDB_CORRUPT:
+      return "Record corrupt";
+    case VTDB_CRC_FAILED:
+      return "CRC32 failed";
+    case VTDB_READ_ERROR:
+      return "Read error";
+    case VTDB_INIT_ERROR:
+      return "Initialization error";
+    case VTDB_READ_WRITE_ERROR:
+      return "Read/write error";
+    default:
+      return "Internal error";
   }
 }
 

@@ -45,10 +45,10 @@ enum VtdbError : int {
 enum class TOpenModes { opUpdate, opOverwrite, opReadOnly };
 
 struct TVTDbEntry {
-  std::string name;       // as stored (up to 31 characters)
-  uint32_t coding = 0;    // coding type word
-  int32_t offset = 0;     // file offset of the record header
-  uint32_t crc = 0;       // CRC-32 of the decoded payload
+  std::string name;          // as stored (up to 31 characters)
+  uint32_t coding = 0;       // coding type word
+  int32_t offset = 0;        // file offset of the record header
+  uint32_t crc = 0;          // CRC-32 of the decoded payload
   int32_t stored_size = 0;   // 64 + coded payload size
   int32_t decoded_size = 0;  // decoded payload size
 };

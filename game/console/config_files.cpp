@@ -11,8 +11,8 @@
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
 #include "game/console/key_binds.h"
-#include "game/world/console_print.h"
 #include "game/frame/frame_state.h"
+#include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 
 namespace vrl {
@@ -104,12 +104,9 @@ void CmdWriteConfig(const ConsoleLine& line) {
   }
   // Under "protected" nothing is written, so nothing is reported saved.
   if (ProtectedMode()) return;
-  const auto existing =
-      Paths().BaseDir.empty() ? std::nullopt : ResolveName(Paths().BaseDir, name + ".cfg", true);
-  if (existing && FileExists(*existing))
-    ConsolePrint("^2" + name + ".cfg saved (overwrited).");
-  else
-    ConsolePrint("^2" + name + ".cfg saved.");
+  const auto existing = Paths().BaseDir.empty() ? std::nullopt : ResolveName(Paths().BaseDir, name + ".cfg", true);
+  if (existing && FileExists(*existing)) ConsolePrint("^2" + name + ".cfg saved (overwrited).");
+  else ConsolePrint("^2" + name + ".cfg saved.");
   WriteConfig(name);
 }
 

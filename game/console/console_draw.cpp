@@ -33,9 +33,8 @@ void WheelScroll(const ConsoleDrawState& st, bool open) {
   auto& cs = Console();
   if (!open || cs.NoWheelConsoleScroll || PrintState().input_guard_frames != 0) return;
   const auto& in = Frame().DXInput;
-  if (in.KeyDown(st.ScrollUpKey) &&
-      static_cast<int64_t>(cs.ConsoleScroll) <
-          static_cast<int64_t>(ConsoleHistorySize()) + 1 - Vars().ch_conheight / 15)
+  if (in.KeyDown(st.ScrollUpKey) && static_cast<int64_t>(cs.ConsoleScroll) <
+                                        static_cast<int64_t>(ConsoleHistorySize()) + 1 - Vars().ch_conheight / 15)
     ++cs.ConsoleScroll;
   if (in.KeyDown(st.ScrollDownKey) && cs.ConsoleScroll > 0) --cs.ConsoleScroll;
 }
@@ -53,8 +52,7 @@ void Background(int h) {
   }
   const PowerImage& tile = Img(IMG_CONSOLE);
   for (int c = 0; c <= 8 && 128 * c < g.Width; ++c)
-    for (int r = 0; r <= 4 && h - 128 * r > 0; ++r)
-      g.DrawColored(tile, 128 * c, h - 128 * r - 128, colour, 0, 0x102);
+    for (int r = 0; r <= 4 && h - 128 * r > 0; ++r) g.DrawColored(tile, 128 * c, h - 128 * r - 128, colour, 0, 0x102);
 }
 
 void InputLine(int h) {

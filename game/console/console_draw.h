@@ -9,8 +9,8 @@
 namespace vrl {
 
 struct ConsoleDrawState {
-  uint16_t ConsoleHeight = 0;     // pixels from the top of the render surface
-  int32_t ScrollUpKey = 253;      // held: scroll back one line per frame
+  uint16_t ConsoleHeight = 0;  // pixels from the top of the render surface
+  int32_t ScrollUpKey = 253;   // held: scroll back one line per frame
   int32_t ScrollDownKey = 254;
 };
 ConsoleDrawState& ConsoleDraw();

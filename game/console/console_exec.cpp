@@ -1,8 +1,5 @@
 #include "game/console/console_exec.h"
 
-#include "game/console/debug_commands.h"
-#include "game/console/game_commands.h"
-
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -14,6 +11,8 @@
 #include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
+#include "game/console/debug_commands.h"
+#include "game/console/game_commands.h"
 #include "game/console/key_binds.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
@@ -61,19 +60,57 @@ const HandlerEntry* FindEntry(std::string_view word) {
 
 // Words whose handlers later subsystems register (map, connect, demo ...):
 // listed so that the command list names them from the start.
-constexpr const char* kLaterWords[] = {
-    "messagemode", "messagemode2", "connect", "reconnect", "disconnect", "leavearena", "ipaddress", "ipinvite",
-    "scan", "pr", "ps", "traffic", "svinfo", "sv?", "mp?", "ismultip", "sv_lock", "callvote", "vote", "qver",
-    "qnum", "proxy", "join", "ready", "restart", "nextmap", "teamscore", "score", "gametype", "nextplayer",
-    "randommodels", "d_add", "bot25mode", "vid_restart", "gofullscreen", "gowindow", "r_mode",
-    "r_displayrefresh", "zoomwindow", "minimize", "wireframe", "r", "rr", "test90", "sndrestart", "mp3play",
-    "mp3next", "mp3stop", "mp3reset", "midiplay", "midinext", "midistop", "cl_avidemo", "objdump", "sobjdump",
-    "dee", "dsj", "hidep2statusbar", "mo", "brim", "warp", "gottago", "gorehunger", "alienblaster", "starbloom",
-    "comeonlady", "lolgrenade", "bloodrain", "bloodmonitor", "bloodpunk", "magiclevel", "drunkrocket",
-    "psyhodelia", "moon", "starwars", "slowgame", "god", "record", "autorecord", "stoprecord", "demo", "map",
-    "give", "kill", "p2kill", "bar2assign", "brickreplace", "loadbrickpallette", "savelog", "r_gamma", "name",
-    "p2name", "model", "p2model", "enemymodel", "teammodel", "modelslist", "getplayersid", "kickplayer",
-    "banplayer", "rcon", "sv_port"};
+constexpr const char* kLaterWords[] = {"messagemode",  "messagemode2",
+                                       "connect",      "reconnect",
+                                       "disconnect",   "leavearena",
+                                       "ipaddress",    "ipinvite",
+                                       "scan",         "pr",
+                                       "ps",           "traffic",
+                                       "svinfo",       "sv?",
+                                       "mp?",          "ismultip",
+                                       "sv_lock",      "callvote",
+                                       "vote",         "qver",
+                                       "qnum",         "proxy",
+                                       "join",         "ready",
+                                       "restart",      "nextmap",
+                                       "teamscore",    "score",
+                                       "gametype",     "nextplayer",
+                                       "randommodels", "d_add",
+                                       "bot25mode",    "vid_restart",
+                                       "gofullscreen", "gowindow",
+                                       "r_mode",       "r_displayrefresh",
+                                       "zoomwindow",   "minimize",
+                                       "wireframe",    "r",
+                                       "rr",           "test90",
+                                       "sndrestart",   "mp3play",
+                                       "mp3next",      "mp3stop",
+                                       "mp3reset",     "midiplay",
+                                       "midinext",     "midistop",
+                                       "cl_avidemo",   "objdump",
+                                       "sobjdump",     "dee",
+                                       "dsj",          "hidep2statusbar",
+                                       "mo",           "brim",
+                                       "warp",         "gottago",
+                                       "gorehunger",   "alienblaster",
+                                       "starbloom",    "comeonlady",
+                                       "lolgrenade",   "bloodrain",
+                                       "bloodmonitor", "bloodpunk",
+                                       "magiclevel",   "drunkrocket",
+                                       "psyhodelia",   "moon",
+                                       "starwars",     "slowgame",
+                                       "god",          "record",
+                                       "autorecord",   "stoprecord",
+                                       "demo",         "map",
+                                       "give",         "kill",
+                                       "p2kill",       "bar2assign",
+                                       "brickreplace", "loadbrickpallette",
+                                       "savelog",      "r_gamma",
+                                       "name",         "p2name",
+                                       "model",        "p2model",
+                                       "enemymodel",   "teammodel",
+                                       "modelslist",   "getplayersid",
+                                       "kickplayer",   "banplayer",
+                                       "rcon",         "sv_port"};
 
 std::string RemoveQuotes(const std::string& s) {
   std::string out;
@@ -110,10 +147,8 @@ void RunChat(const std::string& raw, size_t text_start, bool team) {
   auto& print = PrintState();
   if (sender) {
     std::string line = sender->name.Str();
-    if (team && !sender->location.Empty())
-      line += "^7^n (" + sender->location.Str() + "^7^n): ^5" + text;
-    else
-      line += "^7^n: ^5" + text;
+    if (team && !sender->location.Empty()) line += "^7^n (" + sender->location.Str() + "^7^n): ^5" + text;
+    else line += "^7^n: ^5" + text;
     const uint8_t was_quiet = print.quiet_output;
     print.quiet_output = 0;
     ConsolePrint(line);

@@ -13,10 +13,10 @@ namespace vrl {
 
 // One line as handlers see it.
 struct ConsoleLine {
-  const std::string& raw;   // as the caller passed it: case and quotes kept
-  const std::string& work;  // quotes removed, lower case
-  std::string word0;        // command word
-  std::string word1;        // first argument (empty when none)
+  const std::string& raw;         // as the caller passed it: case and quotes kept
+  const std::string& work;        // quotes removed, lower case
+  std::string word0;              // command word
+  std::string word1;              // first argument (empty when none)
   std::string Word(int n) const;  // word n of the working copy
 };
 

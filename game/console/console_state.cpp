@@ -1,8 +1,8 @@
 #include "game/console/console_state.h"
 
 #include "game/console/console_paths.h"
-#include "game/console/key_binds.h"
 #include "game/console/console_services.h"
+#include "game/console/key_binds.h"
 #include "game/frame/frame_state.h"
 
 namespace vrl {

@@ -17,15 +17,15 @@ struct ConsoleState {
   uint8_t NoHistory = 0;  // while 1, AddHistory adds nothing
   uint8_t NoEcho = 0;     // while 1, a line is not echoed
   std::vector<std::string> CommandHistory{std::string()};
-  uint16_t ConsoleScroll = 0;        // lines the console view is scrolled back
-  uint8_t ConsoleOpen = 0;           // 1 while the drop-down console is shown
-  uint8_t ServerLocked = 0;          // sv_lock: server variables refuse changes
-  uint8_t NoWheelConsoleScroll = 0;  // noconsolescroll
+  uint16_t ConsoleScroll = 0;             // lines the console view is scrolled back
+  uint8_t ConsoleOpen = 0;                // 1 while the drop-down console is shown
+  uint8_t ServerLocked = 0;               // sv_lock: server variables refuse changes
+  uint8_t NoWheelConsoleScroll = 0;       // noconsolescroll
   std::vector<std::string> CommandNames;  // system/contab.dat, sorted
-  uint8_t ProtectedSwitch = 0;       // command-line parameter "protected": write no config
-  uint8_t DontSaveConfig = 0;        // "+dontsavecfg": never write vrlconfig.cfg
-  int ExecDepth = 0;                 // configuration files being run, nested
-  int LineDepth = 0;                 // console lines being run, nested
+  uint8_t ProtectedSwitch = 0;            // command-line parameter "protected": write no config
+  uint8_t DontSaveConfig = 0;             // "+dontsavecfg": never write vrlconfig.cfg
+  int ExecDepth = 0;                      // configuration files being run, nested
+  int LineDepth = 0;                      // console lines being run, nested
 };
 
 ConsoleState& Console();

@@ -26,8 +26,8 @@ namespace vrl {
 
 namespace {
 
-constexpr int kKeyBackspace = 8, kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36,
-              kKeyLeft = 37, kKeyRight = 39, kKeyInsert = 45, kKeyV = 86;
+constexpr int kKeyBackspace = 8, kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37,
+              kKeyRight = 39, kKeyInsert = 45, kKeyV = 86;
 
 std::string& Line() { return *ConsoleInput().ConsoleLine; }
 int32_t& Cursor() { return *ConsoleInput().ConsoleCursor; }
@@ -121,7 +121,9 @@ void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
         cs.ConsoleScroll = 0;
         Cursor() = static_cast<int32_t>(Line().size());
         break;
-      case kKeyHome: Cursor() = 0; break;
+      case kKeyHome:
+        Cursor() = 0;
+        break;
       case kKeyLeft:
         if (Cursor() > 0) --Cursor();
         break;
@@ -131,7 +133,8 @@ void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
       case kKeyDelete:
         if (Cursor() < static_cast<int32_t>(Line().size())) Line().erase(static_cast<size_t>(Cursor()), 1);
         break;
-      default: break;
+      default:
+        break;
     }
     if (paste) {
       const std::string text = Clipboard();

@@ -98,12 +98,12 @@ VarRow MakeRow(const char* name, T* field, const char* printed, bool printed_dif
 std::vector<VarRow> BuildTable() {
   GameVars& v = Vars();
   return {
-#define VRL_VAR(name, type, initial, printed, vs, fallback, lo, hi, form, steps, save, refuse, broadcast, special,   \
-                text)                                                                                                \
-  MakeRow(#name, &v.name, printed, kPrinted##vs, fallback, lo, hi, VarForm::k##form, kSteps##steps, k##save,         \
+#define VRL_VAR(name, type, initial, printed, vs, fallback, lo, hi, form, steps, save, refuse, broadcast, special, \
+                text)                                                                                              \
+  MakeRow(#name, &v.name, printed, kPrinted##vs, fallback, lo, hi, VarForm::k##form, kSteps##steps, k##save,       \
           kRefuse##refuse, VarBroadcast::k##broadcast, VarSpecial::k##special, text),
-#define VRL_ALIAS(name, field, printed, vs, fallback, lo, hi, form, steps, save, refuse, broadcast, special, text)    \
-  MakeRow(#name, &v.field, printed, kPrinted##vs, fallback, lo, hi, VarForm::k##form, kSteps##steps, k##save,        \
+#define VRL_ALIAS(name, field, printed, vs, fallback, lo, hi, form, steps, save, refuse, broadcast, special, text) \
+  MakeRow(#name, &v.field, printed, kPrinted##vs, fallback, lo, hi, VarForm::k##form, kSteps##steps, k##save,      \
           kRefuse##refuse, VarBroadcast::k##broadcast, VarSpecial::k##special, text),
 #include "game/world/game_vars.def"
   };
@@ -113,11 +113,21 @@ std::string Str(int64_t v) { return std::to_string(v); }
 
 void SetValue(const VarRow& row, int64_t value) {
   switch (row.width) {
-    case VarWidth::kU8: *static_cast<uint8_t*>(row.field) = static_cast<uint8_t>(value); break;
-    case VarWidth::kU16: *static_cast<uint16_t*>(row.field) = static_cast<uint16_t>(value); break;
-    case VarWidth::kI32: *static_cast<int32_t*>(row.field) = static_cast<int32_t>(value); break;
-    case VarWidth::kU32: *static_cast<uint32_t*>(row.field) = static_cast<uint32_t>(value); break;
-    case VarWidth::kF32: *static_cast<float*>(row.field) = static_cast<float>(value); break;
+    case VarWidth::kU8:
+      *static_cast<uint8_t*>(row.field) = static_cast<uint8_t>(value);
+      break;
+    case VarWidth::kU16:
+      *static_cast<uint16_t*>(row.field) = static_cast<uint16_t>(value);
+      break;
+    case VarWidth::kI32:
+      *static_cast<int32_t*>(row.field) = static_cast<int32_t>(value);
+      break;
+    case VarWidth::kU32:
+      *static_cast<uint32_t*>(row.field) = static_cast<uint32_t>(value);
+      break;
+    case VarWidth::kF32:
+      *static_cast<float*>(row.field) = static_cast<float>(value);
+      break;
   }
 }
 
@@ -167,7 +177,8 @@ void Broadcast(const VarRow& row) {
     case VarBroadcast::kLobbyMaxPlayers:
       if (!InMenu()) ConsoleToNet().LobbySetMaxPlayers(static_cast<int>(VarValue(row)));
       break;
-    case VarBroadcast::kNone: break;
+    case VarBroadcast::kNone:
+      break;
   }
 }
 
@@ -192,10 +203,8 @@ void RunSwitch(const VarRow& row, const ConsoleLine& line) {
       ConsoleExecuteLineQuiet("record temp");  // the demo recorder's word, as if typed
     SetValue(row, value);
     if (row.special == VarSpecial::kAviMode) ConsolePrint(value == 1 ? "^2BMP Output" : "^2JPG Output");
-    if (plain)
-      ConsolePrint("\"" + row.name + "\" is set to \"" + w1 + "\"");
-    else
-      ConsolePrint(line.word0 + " is set to \"" + w1 + "\"");
+    if (plain) ConsolePrint("\"" + row.name + "\" is set to \"" + w1 + "\"");
+    else ConsolePrint(line.word0 + " is set to \"" + w1 + "\"");
     if (row.broadcast != VarBroadcast::kMatchSettingsAlways) Broadcast(row);
   } else if (!plain) {
     ConsolePrint("invalid value \"" + w1 + "\"");
@@ -211,13 +220,20 @@ void PrintNumber(const VarRow& row) {
     case VarForm::kColor:
       ConsolePrint("\"" + row.name + "\" is \"$" + HexText(static_cast<uint32_t>(value)) + row.tail);
       return;
-    default: break;
+    default:
+      break;
   }
   switch (row.special) {
-    case VarSpecial::kSync: ConsolePrint(row.name + " is \"" + Str(value) + row.tail); return;
+    case VarSpecial::kSync:
+      ConsolePrint(row.name + " is \"" + Str(value) + row.tail);
+      return;
     case VarSpecial::kSpeedDemo:
-    case VarSpecial::kTestSpeedDemo: ConsolePrint("\"speeddemo\" is \"" + Str(value) + row.tail); return;
-    default: ConsolePrint("\"" + row.name + "\" is \"" + Str(value) + row.tail); return;
+    case VarSpecial::kTestSpeedDemo:
+      ConsolePrint("\"speeddemo\" is \"" + Str(value) + row.tail);
+      return;
+    default:
+      ConsolePrint("\"" + row.name + "\" is \"" + Str(value) + row.tail);
+      return;
   }
 }
 
@@ -276,7 +292,9 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
 
   // Effects that come before the message.
   switch (row.special) {
-    case VarSpecial::kConHeight: Console().ConsoleScroll = 0; break;
+    case VarSpecial::kConHeight:
+      Console().ConsoleScroll = 0;
+      break;
     case VarSpecial::kGamma:
       SetValue(row, value);
       SetGamma(static_cast<float>(value) / 10.0f);
@@ -294,7 +312,8 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
     case VarSpecial::kTestSpeedDemo:
       Frame().DXTimer.SetFPS(static_cast<int>(value + 30));
       break;
-    default: break;
+    default:
+      break;
   }
   SetValue(row, value);
 
@@ -303,7 +322,9 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
     case VarSpecial::kHudVisible:
       ConsolePrint("\"" + row.name + "\" is set to \"" + v + "\"   [0-none; 1-large maps; 2-always]");
       break;
-    case VarSpecial::kShowNick: ConsolePrint(line.word0 + " is set to \"" + v + "\""); break;
+    case VarSpecial::kShowNick:
+      ConsolePrint(line.word0 + " is set to \"" + v + "\"");
+      break;
     case VarSpecial::kMassacre:
       ConsolePrint(line.word0 + " is set to \"" + v + "\". " +
                    (value == 0 ? std::string(":I") : "^1:" + std::string(static_cast<size_t>(value), 'E')));
@@ -311,8 +332,7 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
     case VarSpecial::kSpeedDemo:
     case VarSpecial::kTestSpeedDemo: {
       std::string msg = "\"speeddemo\" is set to \"" + v + "\"";
-      if (row.special == VarSpecial::kSpeedDemo && Mp3Playing())
-        msg += ". ^1WARNING: disbalance with mp3 comment";
+      if (row.special == VarSpecial::kSpeedDemo && Mp3Playing()) msg += ". ^1WARNING: disbalance with mp3 comment";
       ConsolePrint(msg);
       break;
     }
@@ -325,8 +345,7 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
     default:
       if (row.form == VarForm::kColor)
         ConsolePrint("\"" + row.name + "\" is set to \"$" + HexText(static_cast<uint32_t>(value)) + "\"");
-      else
-        ConsolePrint("\"" + row.name + "\" is set to \"" + v + "\"");
+      else ConsolePrint("\"" + row.name + "\" is set to \"" + v + "\"");
       break;
   }
 
@@ -339,10 +358,8 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
 void CmdRconPassword(const ConsoleLine& line) {
   std::string& pw = Vars().rconpassword;
   if (line.word1.empty()) {
-    if (pw.empty())
-      ConsolePrint("\"rconpassword\" is undefined. rcon currently disabled.");
-    else
-      ConsolePrint("\"rconpassword\" is \"" + MaskPassword(pw) + "\". To disable rcon type \"rconpassword unset\"");
+    if (pw.empty()) ConsolePrint("\"rconpassword\" is undefined. rcon currently disabled.");
+    else ConsolePrint("\"rconpassword\" is \"" + MaskPassword(pw) + "\". To disable rcon type \"rconpassword unset\"");
     return;
   }
   std::string text = GetWordsFrom(line.raw, 1).substr(0, 50);
@@ -399,10 +416,14 @@ const VarRow* FindVar(std::string_view name) {
 
 int64_t VarValue(const VarRow& row) {
   switch (row.width) {
-    case VarWidth::kU8: return *static_cast<const uint8_t*>(row.field);
-    case VarWidth::kU16: return *static_cast<const uint16_t*>(row.field);
-    case VarWidth::kI32: return *static_cast<const int32_t*>(row.field);
-    case VarWidth::kU32: return *static_cast<const uint32_t*>(row.field);
+    case VarWidth::kU8:
+      return *static_cast<const uint8_t*>(row.field);
+    case VarWidth::kU16:
+      return *static_cast<const uint16_t*>(row.field);
+    case VarWidth::kI32:
+      return *static_cast<const int32_t*>(row.field);
+    case VarWidth::kU32:
+      return *static_cast<const uint32_t*>(row.field);
     case VarWidth::kF32: {
       const double hundredths = static_cast<double>(*static_cast<const float*>(row.field)) * 100.0;
       return std::isfinite(hundredths) ? static_cast<int64_t>(std::trunc(hundredths)) : 0;
@@ -414,16 +435,13 @@ int64_t VarValue(const VarRow& row) {
 std::string VarConfigLine(const VarRow& row) {
   const int64_t value = VarValue(row);
   if (row.form == VarForm::kColor) return row.name + " $" + LowerCase(HexText(static_cast<uint32_t>(value)));
-  if (row.form == VarForm::kSwitch || row.form == VarForm::kPlainSwitch)
-    return row.name + (value == 1 ? " 1" : " 0");
+  if (row.form == VarForm::kSwitch || row.form == VarForm::kPlainSwitch) return row.name + (value == 1 ? " 1" : " 0");
   return row.name + " " + Str(value);
 }
 
 void RunVariable(const VarRow& row, const ConsoleLine& line) {
-  if (row.form == VarForm::kSwitch || row.form == VarForm::kPlainSwitch)
-    RunSwitch(row, line);
-  else
-    RunNumber(row, line);
+  if (row.form == VarForm::kSwitch || row.form == VarForm::kPlainSwitch) RunSwitch(row, line);
+  else RunNumber(row, line);
 }
 
 bool ParseConsoleInt(std::string_view text, int32_t* out) {
@@ -465,11 +483,15 @@ bool ParseConsoleInt(std::string_view text, int32_t* out) {
 
 bool FitsWidth(int64_t value, VarWidth width) {
   switch (width) {
-    case VarWidth::kU8: return value >= 0 && value <= 255;
-    case VarWidth::kU16: return value >= 0 && value <= 65535;
-    case VarWidth::kU32: return value >= 0;
+    case VarWidth::kU8:
+      return value >= 0 && value <= 255;
+    case VarWidth::kU16:
+      return value >= 0 && value <= 65535;
+    case VarWidth::kU32:
+      return value >= 0;
     case VarWidth::kI32:
-    case VarWidth::kF32: return true;
+    case VarWidth::kF32:
+      return true;
   }
   return false;
 }

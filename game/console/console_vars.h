@@ -72,17 +72,17 @@ struct VarRow {
   std::string name;
   VarForm form = VarForm::kNumber;
   VarWidth width = VarWidth::kU8;
-  void* field = nullptr;       // storage inside Vars()
-  std::string tail;            // print text after the value
-  std::string default_text;    // the default the print text names
+  void* field = nullptr;         // storage inside Vars()
+  std::string tail;              // print text after the value
+  std::string default_text;      // the default the print text names
   bool printed_differs = false;  // on purpose not the initial value
-  int32_t bad = 0;             // value stored for a word that is not a number
-  int64_t lo = 0, hi = 0;      // limits
+  int32_t bad = 0;               // value stored for a word that is not a number
+  int64_t lo = 0, hi = 0;        // limits
   uint8_t steps = 0;
   uint8_t refuse = 0;
   VarBroadcast broadcast = VarBroadcast::kNone;
   VarSpecial special = VarSpecial::kNone;
-  bool saved = false;          // writeconfig writes "name value"
+  bool saved = false;  // writeconfig writes "name value"
 };
 
 const std::vector<VarRow>& VarTable();

@@ -41,10 +41,11 @@ void CmdSObjDump(const ConsoleLine&) {
     const struct {
       const char* label;
       int value;
-    } fields[] = {{"x:=", o.x},           {"y:=", o.y},           {"lenght:=", o.lenght},
-                  {"dir:=", o.dir},       {"wait:=", o.wait},     {"targetname:=", o.targetname},
-                  {"target:=", o.target}, {"objtype:=", o.objtype}, {"orient:=", o.orient},
-                  {"nowanim:=", o.nowanim}};
+    } fields[] = {{"x:=", o.x},           {"y:=", o.y},
+                  {"lenght:=", o.lenght}, {"dir:=", o.dir},
+                  {"wait:=", o.wait},     {"targetname:=", o.targetname},
+                  {"target:=", o.target}, {"objtype:=", o.objtype},
+                  {"orient:=", o.orient}, {"nowanim:=", o.nowanim}};
     for (const auto& f : fields) ConsolePrint(head + f.label + std::to_string(f.value) + ";");
     ConsolePrint("--------------------");
   }
@@ -98,8 +99,7 @@ void CmdSlowGame(const ConsoleLine&) {
 void CmdGod(const ConsoleLine& line) {
   auto& god = MatchFlow().FunModes.god;
   if (line.word1.empty()) {
-    ConsolePrint(std::string("\"god\" is \"") + (god ? "1" : "0") +
-                 "\". Default is \"0\". Possible range is 0-1.");
+    ConsolePrint(std::string("\"god\" is \"") + (god ? "1" : "0") + "\". Default is \"0\". Possible range is 0-1.");
   } else if (line.word1 == "1") {
     ConsolePrint("\"god\" is set to \"1\"");
     god = 1;

@@ -9,9 +9,9 @@
 #include "common/map_file.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
+#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
-#include "game/console/console_services.h"
 #include "game/console/key_binds.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
@@ -67,8 +67,7 @@ void PrintGameTypeHelp() {
 void ReportRefusal(MapVerdict verdict, const std::string& word1) {
   // `echo`: the box has no console line of its own, so its lines are printed
   // (a player without the menus still reads why).
-  auto refuse = [](const std::string& title, const std::string& line1, const std::string& line2,
-                   bool echo = false) {
+  auto refuse = [](const std::string& title, const std::string& line1, const std::string& line2, bool echo = false) {
     if (echo)
       for (const std::string* l : {&title, &line1, &line2})
         if (!l->empty()) ConsolePrintForced(*l);
@@ -136,8 +135,7 @@ void CmdMap(const ConsoleLine& line) {
     }
   }
 
-  if (DemoRecordingNow())
-    ConsoleToDemo().StopDemoRecording(4);
+  if (DemoRecordingNow()) ConsoleToDemo().StopDemoRecording(4);
   v.gametype = new_type;
 
   if (NetworkRole() == 1) {
@@ -172,8 +170,7 @@ void CmdMap(const ConsoleLine& line) {
     ValidateMap();
     ResetGameState();
   }
-  if (BotDllActive())
-    ConsoleToBot().MapChanged();
+  if (BotDllActive()) ConsoleToBot().MapChanged();
   RestartMap();
   ReloadModels();
 }
@@ -239,8 +236,7 @@ void CmdRestart(const ConsoleLine&) {
     ConsolePrint("cannot execute command. no server.");
     return;
   }
-  if (DemoRecordingNow())
-    ConsoleToDemo().StopDemoRecording(0);
+  if (DemoRecordingNow()) ConsoleToDemo().StopDemoRecording(0);
   Match().warmupleft = v.warmup * 50;
   if (NetworkRole() == 1) {
     const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};
@@ -354,10 +350,8 @@ void CmdDisconnect(const ConsoleLine&) {
 void CmdLeaveArena(const ConsoleLine&) { ConsoleExecuteLineQuiet("disconnect"); }
 
 void CmdNextMap(const ConsoleLine&) {
-  if (NetworkRole() == 1)
-    PickRandomMap();
-  else
-    ConsolePrint("Serverside command");
+  if (NetworkRole() == 1) PickRandomMap();
+  else ConsolePrint("Serverside command");
 }
 
 // The lead announcer and the HUD's score, flag and point displays, brought
@@ -406,8 +400,7 @@ void CmdLoadBrickPalette(const ConsoleLine& line) {
     return;
   }
   int32_t colour = 0;
-  const bool transparent =
-      ParseConsoleInt(line.Word(2), &colour) && colour >= 0 && colour != 1052690;
+  const bool transparent = ParseConsoleInt(line.Word(2), &colour) && colour >= 0 && colour != 1052690;
   // The colour word is $BBGGRR as typed; the palette takes red and blue exchanged.
   const auto c = static_cast<uint32_t>(colour);
   const uint32_t swapped = (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
@@ -463,11 +456,31 @@ int GameTypeFromWord(std::string_view w) {
     const char* word;
     uint8_t type;
   } kWords[] = {
-      {"ffa", 0},      {"dm", 0},       {"deathmatch", 0},     {"1v1", 0},      {"1", 0},
-      {"team", 2},     {"tdm", 2},      {"teamplay", 2},       {"2", 2},        {"ctf", 3},
-      {"capturetheflag", 3}, {"flag", 3}, {"3", 3},            {"dom", 7},      {"domination", 7},
-      {"4", 7},        {"rail", 4},     {"railarena", 4},      {"insta", 4},    {"instagib", 4},
-      {"5", 4},        {"prac", 6},     {"practice", 6},       {"training", 6}, {"train", 6},
+      {"ffa", 0},
+      {"dm", 0},
+      {"deathmatch", 0},
+      {"1v1", 0},
+      {"1", 0},
+      {"team", 2},
+      {"tdm", 2},
+      {"teamplay", 2},
+      {"2", 2},
+      {"ctf", 3},
+      {"capturetheflag", 3},
+      {"flag", 3},
+      {"3", 3},
+      {"dom", 7},
+      {"domination", 7},
+      {"4", 7},
+      {"rail", 4},
+      {"railarena", 4},
+      {"insta", 4},
+      {"instagib", 4},
+      {"5", 4},
+      {"prac", 6},
+      {"practice", 6},
+      {"training", 6},
+      {"train", 6},
       {"6", 6},
   };
   for (const auto& e : kWords)
@@ -477,14 +490,22 @@ int GameTypeFromWord(std::string_view w) {
 
 const char* GameTypeName(uint8_t gt) {
   switch (gt) {
-    case 0: return "DeathMatch";
-    case 2: return "Teamplay";
-    case 3: return "Capture The Flag";
-    case 4: return "Rail Arena";
-    case 5: return "Rare Zevev";
-    case 6: return "Practice";
-    case 7: return "Domination";
-    default: return "nul";
+    case 0:
+      return "DeathMatch";
+    case 2:
+      return "Teamplay";
+    case 3:
+      return "Capture The Flag";
+    case 4:
+      return "Rail Arena";
+    case 5:
+      return "Rare Zevev";
+    case 6:
+      return "Practice";
+    case 7:
+      return "Domination";
+    default:
+      return "nul";
   }
 }
 

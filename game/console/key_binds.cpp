@@ -62,8 +62,8 @@ const std::array<std::string, kKeyCodeCount>& Names() {
 
 std::array<std::string, kActionKeyCount> BuildActionNames() {
   std::array<std::string, kActionKeyCount> a;
-  const char* base[] = {"moveright", "moveleft", "moveup", "movedown", "nextweapon",
-                        "prevweapon", "lookup", "lookdown", "fire", "center"};
+  const char* base[] = {"moveright",  "moveleft", "moveup",   "movedown", "nextweapon",
+                        "prevweapon", "lookup",   "lookdown", "fire",     "center"};
   for (int i = 0; i < 10; ++i) {
     a[i] = base[i];
     a[20 + i] = std::string("p2") + base[i];
@@ -82,7 +82,7 @@ const std::array<std::string, kActionKeyCount>& Actions() {
 }
 
 // Order in which "bind <key>" looks for the action that holds a key.
-constexpr int kShowOrder[] = {6,  7,  8,  2,  3,  1,  0,  4,  5,  22, 23, 21, 20, 24, 25, 26, 27, 28, 9,  10,
+constexpr int kShowOrder[] = {6,  7,  8,  2,  3,  1,  0,  4,  5,  22, 23, 21, 20, 24, 25, 26, 27, 28, 9, 10,
                               11, 12, 13, 14, 15, 16, 17, 18, 19, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
 static_assert(sizeof kShowOrder / sizeof kShowOrder[0] == kActionKeyCount);
 

@@ -32,16 +32,11 @@ void CmdSObjDump(const ConsoleLine&) {
     const struct {
       const char* name;
       int value;
-    } words[] = {{"x", o.x},
-                 {"y", o.y},
-                 {"lenght", o.lenght},
-                 {"dir", o.dir},
-                 {"wait", o.wait},
-                 {"targetname", o.targetname},
-                 {"target", o.target},
-                 {"objtype", o.objtype},
-                 {"orient", o.orient},
-                 {"nowanim", o.nowanim}};
+    } words[] = {{"x", o.x},           {"y", o.y},
+                 {"lenght", o.lenght}, {"dir", o.dir},
+                 {"wait", o.wait},     {"targetname", o.targetname},
+                 {"target", o.target}, {"objtype", o.objtype},
+                 {"orient", o.orient}, {"nowanim", o.nowanim}};
     for (const auto& w : words) ConsolePrint(head + w.name + ":=" + std::to_string(w.value) + ";");
     ConsolePrint("--------------------");
   }

@@ -180,10 +180,8 @@ void UpdateCursorVisibility() {
 }
 
 void CameraFrameStep() {
-  if (Camera().FreeCamera && SpectatorCameraAllowed())
-    FreeCameraMove();
-  else
-    CenterCamera();
+  if (Camera().FreeCamera && SpectatorCameraAllowed()) FreeCameraMove();
+  else CenterCamera();
 }
 
 }  // namespace vrl

@@ -13,7 +13,7 @@ struct CameraState {
   uint8_t FreeCamera = 0;
   float FreeCamX = 0, FreeCamY = 0;
   float FreeCamTargetX = 0, FreeCamTargetY = 0;
-  uint32_t NextRModeCheck = 0;  // FrameTime of the next resolution check
+  uint32_t NextRModeCheck = 0;    // FrameTime of the next resolution check
   uint8_t ServerAllowsRMode = 0;  // client: the server's sv_allow_r_mode
   uint8_t DemoLoaded = 0;         // set by the demo player while a demo is open
   int8_t CursorShown = -1;        // the cursor state last set; -1 none yet

@@ -24,10 +24,8 @@ void DrawChatLine(int offset) {
   g.FillFrameRect(110, y, g.Width - 220, h, 0x77FFFFFF, fill, 4);
   const int w = DrawPlainText(ChatBar().ChatText, 125, y, 1, 0xFFFFFFFF);
   DrawPlainText("_", 125 + w, y, 1, 0xFFFFFFFF);
-  if (ChatBar().ChatTeam)
-    DrawPlainText(">", 115, y, 0, 0xFF00FFFF);
-  else
-    DrawPlainText("]", 115, y, 0, 0xFFFFFFFF);
+  if (ChatBar().ChatTeam) DrawPlainText(">", 115, y, 0, 0xFF00FFFF);
+  else DrawPlainText("]", 115, y, 0, 0xFFFFFFFF);
 }
 
 }  // namespace vrl

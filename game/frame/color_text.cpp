@@ -23,11 +23,16 @@ const uint32_t TextColorTable[8] = {
 
 int64_t CodeColour(char code) {
   switch (code) {
-    case '0': return 0x000000;
-    case '#': return 0xEB9D07;  // 7, 157, 235
-    case '%': return 0x00CEA0;  // 160, 206, 0
-    case '&': return 0x0073CB;  // 203, 115, 0
-    case '!': return 0xAAAAAA;  // 170, 170, 170
+    case '0':
+      return 0x000000;
+    case '#':
+      return 0xEB9D07;  // 7, 157, 235
+    case '%':
+      return 0x00CEA0;  // 160, 206, 0
+    case '&':
+      return 0x0073CB;  // 203, 115, 0
+    case '!':
+      return 0xAAAAAA;  // 170, 170, 170
     default:
       if (code >= '1' && code <= '7') return TextColorTable[code - '1'];
       return -1;

@@ -27,7 +27,6 @@ const std::string& ConsoleWindowLineAt(size_t index);
 // Returns whether a log was written.
 bool SaveConsoleLog(const std::string& dir);
 
-
 void ResetConsoleWindow();  // tests: an empty memo
 
 }  // namespace vrl

@@ -41,13 +41,11 @@ void TPartEngine::Clear() {
   count_ = 0;
 }
 
-const TPartSprite& TPartEngine::At(int i) const {
-  return pool_[static_cast<size_t>((head_ + i) % kPartSpriteCap)];
-}
+const TPartSprite& TPartEngine::At(int i) const { return pool_[static_cast<size_t>((head_ + i) % kPartSpriteCap)]; }
 
-void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle,
-                      double scale, double radius, double life, double growth, uint8_t alpha, uint8_t pattern,
-                      uint32_t colour, uint8_t layer, uint32_t effect, uint32_t delay) {
+void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle, double scale,
+                      double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
+                      uint8_t layer, uint32_t effect, uint32_t delay) {
   if (count_ == kPartSpriteCap) {
     // Full: the oldest sprite makes room.
     head_ = (head_ + 1) % kPartSpriteCap;
@@ -99,10 +97,8 @@ void TPartEngine::Update() {
       s.y += s.vy;
     }
     const uint32_t spin = std::max<uint32_t>(s.spin, 1);
-    if (s.flags & kSpriteSpin)
-      s.angle = static_cast<uint8_t>((now / spin) % 255);
-    else if (s.flags & kSpriteSpinBack)
-      s.angle = static_cast<uint8_t>(255 - (now / spin) % 255);
+    if (s.flags & kSpriteSpin) s.angle = static_cast<uint8_t>((now / spin) % 255);
+    else if (s.flags & kSpriteSpinBack) s.angle = static_cast<uint8_t>(255 - (now / spin) % 255);
     if (s.flags & kSpriteGrow) s.scale += s.growth;
     if (TickReached(now, s.ends)) s.done = 3;
   }
@@ -232,8 +228,7 @@ void TElementEngine::Draw() {
     const PowerImage& img = Img(IMG_8X8);
     for (int i = 0; i < count_; ++i) {
       const TTrailElement& e = pool_[static_cast<size_t>(i)];
-      if (e.bottomy + oy < 0 || e.topx + ox + 12 < 0 || e.topx + ox - 4 > g.Width || e.topy + oy > g.Height)
-        continue;
+      if (e.bottomy + oy < 0 || e.topx + ox + 12 < 0 || e.topx + ox - 4 > g.Width || e.topy + oy > g.Height) continue;
       const int xt = Round32(e.topx) + ox, yt = Round32(e.topy) + oy;
       const int xb = Round32(e.bottomx) + ox, yb = Round32(e.bottomy) + oy;
       const uint32_t colour = (static_cast<uint32_t>(std::clamp(e.alpha, 0, 255)) << 24) | 0xFFFFFFu;

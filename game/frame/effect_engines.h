@@ -34,24 +34,24 @@ enum : uint16_t {
 };
 
 struct TPartSprite {
-  int image = 0;        // texture slot
-  uint8_t layer = 0;    // 0 below the players, 1 above
-  uint8_t done = 0;     // 0 running, 3 finished
-  uint8_t angle = 0;    // byte angle (256 a turn)
-  uint8_t spin = 0;     // milliseconds per angle step of the spin flags
-  uint32_t colour = 0;  // $AABBGGRR tint
-  float scale = 256;    // 1/256 of the pattern
-  float x = 0, y = 0;   // world position of the centre
-  float vx = 0, vy = 0; // pixels per game frame (kSpriteMove)
+  int image = 0;         // texture slot
+  uint8_t layer = 0;     // 0 below the players, 1 above
+  uint8_t done = 0;      // 0 running, 3 finished
+  uint8_t angle = 0;     // byte angle (256 a turn)
+  uint8_t spin = 0;      // milliseconds per angle step of the spin flags
+  uint32_t colour = 0;   // $AABBGGRR tint
+  float scale = 256;     // 1/256 of the pattern
+  float x = 0, y = 0;    // world position of the centre
+  float vx = 0, vy = 0;  // pixels per game frame (kSpriteMove)
   uint32_t effect = 0;
   uint16_t radius = 0;  // margin of the on-screen test
   uint8_t pattern = 0;
-  uint32_t start = 0;   // FrameTime at the start
-  uint32_t ends = 0;    // FrameTime at the end; the lifetime while asleep
+  uint32_t start = 0;  // FrameTime at the start
+  uint32_t ends = 0;   // FrameTime at the end; the lifetime while asleep
   uint16_t flags = 0;
-  uint8_t alpha = 0;    // base opacity
-  float growth = 0;     // added to scale per game frame (kSpriteGrow)
-  uint32_t delay = 0;   // FrameTime at which a sleeping sprite wakes; 0 awake
+  uint8_t alpha = 0;   // base opacity
+  float growth = 0;    // added to scale per game frame (kSpriteGrow)
+  uint32_t delay = 0;  // FrameTime at which a sleeping sprite wakes; 0 awake
 };
 
 constexpr int kPartSpriteCap = 16384;
@@ -70,8 +70,8 @@ class TPartEngine {
   // reals; delay 0 starts the sprite now, a positive delay is the FrameTime
   // at which it wakes.
   void Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle, double scale,
-           double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
-           uint8_t layer, uint32_t effect, uint32_t delay);
+           double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour, uint8_t layer,
+           uint32_t effect, uint32_t delay);
 
   void AddPuffs(double x, double y);
   void AddSmokePuff(double x, double y);
@@ -105,9 +105,9 @@ struct TTrailElement {
   float bottomx = 0, bottomy = 0;  // the fast lower end
   float topx = 0, topy = 0;        // the slow upper end
   int32_t alpha = 255;
-  uint16_t life = 0;               // drawn frames left
-  float speed = 0;                 // pixels per frame of the lower end
-  uint32_t mirror = 0;             // 0x200, 0x400 or 0x600
+  uint16_t life = 0;    // drawn frames left
+  float speed = 0;      // pixels per frame of the lower end
+  uint32_t mirror = 0;  // 0x200, 0x400 or 0x600
 };
 
 constexpr int kElementCap = 1500;

@@ -61,9 +61,7 @@ struct JpegError {
   jpeg_error_mgr mgr;
   jmp_buf jump;
 };
-[[noreturn]] void JpegFail(j_common_ptr cinfo) {
-  longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
-}
+[[noreturn]] void JpegFail(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 }  // namespace
 
 bool EncodeJpeg(const std::vector<uint8_t>& rgb, int w, int h, std::vector<uint8_t>& out) {
@@ -91,7 +89,8 @@ bool EncodeJpeg(const std::vector<uint8_t>& rgb, int w, int h, std::vector<uint8
   jpeg_set_defaults(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(w) * 3);
+    JSAMPROW row =
+        const_cast<JSAMPROW>(rgb.data() + static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(w) * 3);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -101,9 +100,7 @@ bool EncodeJpeg(const std::vector<uint8_t>& rgb, int w, int h, std::vector<uint8
   return true;
 }
 
-bool CaptureWanted(int game_frames) {
-  return Vars().cl_avidemo != 0 && game_frames % 2 == 0;
-}
+bool CaptureWanted(int game_frames) { return Vars().cl_avidemo != 0 && game_frames % 2 == 0; }
 
 void AviDemoCapture() {
   auto& f = Frame();

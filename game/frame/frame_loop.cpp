@@ -9,23 +9,23 @@
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/match_clock.h"
 #include "game/frame/match_flow.h"
+#include "game/frame/particles.h"
 #include "game/frame/player_controls.h"
 #include "game/frame/player_draw.h"
-#include "game/frame/frame_state.h"
-#include "game/frame/particles.h"
 #include "game/frame/player_markers.h"
 #include "game/frame/requested_screens.h"
 #include "game/frame/team_choice.h"
 #include "game/frame/world_draw.h"
 #include "game/sound/music.h"
-#include "game/world/console_print.h"
 #include "game/world/cell_effects.h"
+#include "game/world/console_print.h"
 #include "game/world/game_objects.h"
-#include "game/world/item_pickup.h"
 #include "game/world/game_vars.h"
+#include "game/world/item_pickup.h"
 #include "game/world/map_grid.h"
 #include "game/world/map_objects.h"
 #include "game/world/match_start.h"
@@ -40,27 +40,19 @@ namespace vrl {
 void StepGlow() {
   auto& f = Frame();
   if (f.GlowRising) {
-    if (f.GlowValue < 255)
-      f.GlowValue += 5;
-    else
-      f.GlowRising = 0;
+    if (f.GlowValue < 255) f.GlowValue += 5;
+    else f.GlowRising = 0;
   } else {
-    if (f.GlowValue > 150)
-      f.GlowValue -= 5;
-    else
-      f.GlowRising = 1;
+    if (f.GlowValue > 150) f.GlowValue -= 5;
+    else f.GlowRising = 1;
   }
   f.GlowMirror = 255 - f.GlowValue + 150;
   if (f.Glow2Rising) {
-    if (f.Glow2Value < 253)
-      f.Glow2Value += 2;
-    else
-      f.Glow2Rising = 0;
+    if (f.Glow2Value < 253) f.Glow2Value += 2;
+    else f.Glow2Rising = 0;
   } else {
-    if (f.Glow2Value > 200)
-      f.Glow2Value -= 2;
-    else
-      f.Glow2Rising = 1;
+    if (f.Glow2Value > 200) f.Glow2Value -= 2;
+    else f.Glow2Rising = 1;
   }
   f.Glow2Mirror = 255 - f.Glow2Value + 200;
 }

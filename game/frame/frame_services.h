@@ -53,11 +53,11 @@ FrameToConsoleTable& FrameToConsole();
 
 struct FrameToNetTable {
   static constexpr const char* kTableName = "FrameToNet";
-  VRL_SERVICE(void(), StartNetwork);    // UDP endpoint, local addresses
-  VRL_SERVICE(void(), LobbyConnect);    // the lobby socket switched on
+  VRL_SERVICE(void(), StartNetwork);  // UDP endpoint, local addresses
+  VRL_SERVICE(void(), LobbyConnect);  // the lobby socket switched on
   VRL_SERVICE(void(), ResetVoteState);
-  VRL_SERVICE(void(), FlushQueue);      // the send queue, once per frame
-  VRL_SERVICE(void(), SyncFrame);       // player states to the peers
+  VRL_SERVICE(void(), FlushQueue);  // the send queue, once per frame
+  VRL_SERVICE(void(), SyncFrame);   // player states to the peers
   // Server: the running vote; its tally once a second.
   VRL_SERVICE(bool(), VoteActive, false);  // [false]
   VRL_SERVICE(void(), VoteFrame);

@@ -62,8 +62,8 @@ PendingFrameStepsTable pending_steps;
 void PointAtOwn() {
   auto& o = Own();
   o = OwnConsoleInput{};
-  Link() = ConsoleInputLink{&o.ConsoleOpen, &o.CommandHistory, &o.CommandHistoryIndex, &o.ConsoleLine,
-                            &o.ConsoleCursor, &o.NoHistory, &o.NoEcho};
+  Link() = ConsoleInputLink{&o.ConsoleOpen, &o.CommandHistory, &o.CommandHistoryIndex, &o.ConsoleLine, &o.ConsoleCursor,
+                            &o.NoHistory,   &o.NoEcho};
 }
 }  // namespace
 

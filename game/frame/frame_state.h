@@ -23,20 +23,20 @@ struct ProgramSwitches {
   bool fixed_clock = false;                   // VRL_FIXED_CLOCK=1
   bool has_seed = false;                      // VRL_SEED
   uint32_t seed = 0;
-  std::string bind_address;                   // VRL_BIND (for the UDP endpoint)
-  int64_t quit_after = -1;                    // VRL_QUIT_AFTER: ticks; -1 never
-  std::string input_script;                   // VRL_INPUT_SCRIPT file
-  std::string home;                           // VRL_HOME
+  std::string bind_address;  // VRL_BIND (for the UDP endpoint)
+  int64_t quit_after = -1;   // VRL_QUIT_AFTER: ticks; -1 never
+  std::string input_script;  // VRL_INPUT_SCRIPT file
+  std::string home;          // VRL_HOME
 };
 // Reads the switches from the environment.
 ProgramSwitches ReadProgramSwitches();
 
 struct FrameState {
   // Program and directories.
-  std::string ProgramDir;   // the directory of the program file
-  std::string BaseDir;      // ProgramDir + "/basevrl", or VRL_HOME
-  std::string GameDir;      // ProgramDir + "/" + GameDirName; empty when none
-  std::string GameDirName;  // the "+game" name; empty when none
+  std::string ProgramDir;           // the directory of the program file
+  std::string BaseDir;              // ProgramDir + "/basevrl", or VRL_HOME
+  std::string GameDir;              // ProgramDir + "/" + GameDirName; empty when none
+  std::string GameDirName;          // the "+game" name; empty when none
   std::vector<std::string> Params;  // command-line parameters 1..n as given
   ProgramSwitches Switches;
 

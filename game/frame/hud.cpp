@@ -48,10 +48,8 @@ bool Alive(const Tplayer& p) { return p.dead == 0; }
 // second status: x = 15).
 void ClassicRows(const Tplayer& p, int x, bool second) {
   const int y = ScaleY(Vars().barposition);
-  if (p.health <= 0)
-    DrawPlainText("RIP", x + 2, y + 1, kFontStatus, WithAlpha(255, kRed));
-  else
-    DrawPlainText(NumberText(p.health).text, x, y + 1, kFontStatus, WithAlpha(255, p.health <= 25 ? kRed : kCyan));
+  if (p.health <= 0) DrawPlainText("RIP", x + 2, y + 1, kFontStatus, WithAlpha(255, kRed));
+  else DrawPlainText(NumberText(p.health).text, x, y + 1, kFontStatus, WithAlpha(255, p.health <= 25 ? kRed : kCyan));
   DrawPlainText(NumberText(p.armor).text, x, y + 14, kFontStatus, WithAlpha(255, kCyan));
   if (!second || (p.weapon >= 1 && p.weapon <= 8))
     DrawPlainText(NumberText(HudAmmo(p)).text, x, y + 27, kFontStatus, WithAlpha(255, kCyan));
@@ -132,8 +130,8 @@ void PowerupTimers(const Tplayer& p, int x, int text_x) {
 bool NameLabelShown() {
   const auto& v = Vars();
   if (Hud().ShowStats) return false;
-  return v.shownickatsb || (Hud().ShowNickTimer > 0 && v.autoshownick && Match().DemoPlaying &&
-                            MatchFlow().SecondStatusBar == 1);
+  return v.shownickatsb ||
+         (Hud().ShowNickTimer > 0 && v.autoshownick && Match().DemoPlaying && MatchFlow().SecondStatusBar == 1);
 }
 
 void NameLabel(const Tplayer& p, bool second) {
@@ -185,10 +183,9 @@ void Centred(std::string_view text, int centre, int y, int font) {
 }  // namespace
 
 const uint32_t PanelColors[17] = {
-    0x0FFFFFFFu,                 // 0 white at alpha 15
-    0xFF000080u, 0xFF008000u, 0xFF800000u, 0xFF800080u, 0xFF808000u, 0xFF808080u, 0xFFC0C0C0u,
-    0xFF0000FFu, 0xFF00FF00u, 0xFF00FFFFu, 0xFFFF0000u, 0xFFFF00FFu, 0xFFFFFF00u, 0xFFC0C0C0u,
-    0xFF808080u, 0xFF000000u,
+    0x0FFFFFFFu,  // 0 white at alpha 15
+    0xFF000080u, 0xFF008000u, 0xFF800000u, 0xFF800080u, 0xFF808000u, 0xFF808080u, 0xFFC0C0C0u, 0xFF0000FFu,
+    0xFF00FF00u, 0xFF00FFFFu, 0xFFFF0000u, 0xFFFF00FFu, 0xFFFFFF00u, 0xFFC0C0C0u, 0xFF808080u, 0xFF000000u,
 };
 
 HudState& Hud() {
@@ -201,9 +198,7 @@ void MapRestarted() {
   if (Vars().autoshownick) Hud().ShowNickTimer = kShowNickSeconds;
 }
 
-void ResetHud() {
-  Hud() = HudState{};
-}
+void ResetHud() { Hud() = HudState{}; }
 
 int ScaleX(double x) { return Round32(G().Width / 640.0 * x); }
 int ScaleY(double y) { return Round32(G().Height / 480.0 * y); }
@@ -316,10 +311,8 @@ int DrawTeamBar() {
     const int top = l.top + r * l.row_step, ty = top + 2;
     DrawColorText(p.name.View(), l.left + 3, ty, style);
     DrawColorText("| ", base + 15, ty, style);
-    if (p.health <= 0 || !Alive(p))
-      Centred("^1RIP", base + 34 + st.health, ty, style);
-    else
-      Centred(NumberText(p.health).text, base + 34 + st.health, ty, style);
+    if (p.health <= 0 || !Alive(p)) Centred("^1RIP", base + 34 + st.health, ty, style);
+    else Centred(NumberText(p.health).text, base + 34 + st.health, ty, style);
     DrawColorText("|", base + 50 + st.bar2, ty, style);
     Centred(NumberText(p.armor).text, base + 69 + st.armour, ty, style);
     DrawColorText("|", base + 85 + st.bar3, ty, style);

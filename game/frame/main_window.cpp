@@ -183,14 +183,10 @@ void RModeCommand(const std::string& word1) {
                  ". [^21^7-^3640x480^7; ^22^7-^3800x600^7; ^23^7-^31024x768^7]");
     return;
   }
-  if (word1 == "1")
-    SetResolution(640, 480);
-  else if (word1 == "2")
-    SetResolution(800, 600);
-  else if (word1 == "3")
-    SetResolution(1024, 768);
-  else
-    ConsolePrint("invalid value.");
+  if (word1 == "1") SetResolution(640, 480);
+  else if (word1 == "2") SetResolution(800, 600);
+  else if (word1 == "3") SetResolution(1024, 768);
+  else ConsolePrint("invalid value.");
 }
 
 void ZoomWindow() {

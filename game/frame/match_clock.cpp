@@ -205,10 +205,8 @@ void CountPowerups(Tplayer& p) {
 
 void Drown(Tplayer& p) {
   if (!HeadUnderLiquid(p)) return;
-  if (p.air == 0)
-    DamagePlayer(p, kDrownDamage + Random(4), *GameObject(0), DIE_DROWN);
-  else
-    SpawnBubble(&p);
+  if (p.air == 0) DamagePlayer(p, kDrownDamage + Random(4), *GameObject(0), DIE_DROWN);
+  else SpawnBubble(&p);
 }
 
 void SecondDuties() {
@@ -222,9 +220,15 @@ void SecondDuties() {
     return;
   }
   switch (NetworkRole()) {
-    case 2: ClientSecond(); break;
-    case 1: ServerSecond(); break;
-    default: LocalSecond(); break;
+    case 2:
+      ClientSecond();
+      break;
+    case 1:
+      ServerSecond();
+      break;
+    default:
+      LocalSecond();
+      break;
   }
 }
 
@@ -232,7 +236,8 @@ void MatchClockFrame() {
   auto& flow = MatchFlow();
   if (flow.MatchOver) return;
   const auto& clock = MatchClock();
-  if (NetworkRole() == 2 && static_cast<int32_t>(clock.PingSentTime - clock.PingReplyTime) > static_cast<int32_t>(kPingTimeoutMs))
+  if (NetworkRole() == 2 &&
+      static_cast<int32_t>(clock.PingSentTime - clock.PingReplyTime) > static_cast<int32_t>(kPingTimeoutMs))
     for (int slot = 0; slot < kMaxPlayers; ++slot)
       if (Tplayer* p = Player(slot); p != nullptr && p->remote == 0) p->ping = 999;
   if (flow.GameFrames < 50) {

@@ -183,16 +183,23 @@ void WarmupFrame() {
     if (m.warmupleft == 1) BroadcastMatchStart();
   }
   switch (m.warmupleft) {
-    case 150: PlaySoundAt(SND_THREE, 0, 0); break;
-    case 100: PlaySoundAt(SND_TWO, 0, 0); break;
-    case 50: PlaySoundAt(SND_ONE, 0, 0); break;
+    case 150:
+      PlaySoundAt(SND_THREE, 0, 0);
+      break;
+    case 100:
+      PlaySoundAt(SND_TWO, 0, 0);
+      break;
+    case 50:
+      PlaySoundAt(SND_ONE, 0, 0);
+      break;
     case 1:
       PlaySoundAt(SND_FIGHT, 0, 0);
       Hud().BarFlash1 = 0;
       Hud().BarFlash2 = 0;
       if (!m.DemoPlaying) RestartMap();
       break;
-    default: break;
+    default:
+      break;
   }
 
   // Count down: a live game (or a playback of a demo recorded live) waits

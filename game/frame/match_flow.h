@@ -18,9 +18,9 @@ constexpr uint8_t DDEMO_TIMEALERT = 29, DDEMO_OVERTIME = 81;
 constexpr uint32_t kMapChangeDelay = 15000;
 
 struct MatchFlowFrameState {
-  uint8_t OvertimeBanner = 0;     // frames the overtime banner stays
-  int32_t RecordedOvertime = 5;   // minutes of the last overtime record of the played demo
-  uint32_t NextVoteCheck = 0;     // FrameTime after which the vote is tallied next
+  uint8_t OvertimeBanner = 0;    // frames the overtime banner stays
+  int32_t RecordedOvertime = 5;  // minutes of the last overtime record of the played demo
+  uint32_t NextVoteCheck = 0;    // FrameTime after which the vote is tallied next
 };
 MatchFlowFrameState& MatchFlowFrame();
 

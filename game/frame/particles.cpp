@@ -76,10 +76,8 @@ void TParticleEngine::Update() {
       prev = i;
     } else {
       // Unlinked and back to the pool at once; the others keep their order.
-      if (prev < 0)
-        head_ = next;
-      else
-        pool_[static_cast<size_t>(prev)].next = next;
+      if (prev < 0) head_ = next;
+      else pool_[static_cast<size_t>(prev)].next = next;
       p.next = free_;
       free_ = i;
       --count_;

@@ -21,8 +21,8 @@ struct TParticle {
   int32_t alpha = 255;    // opacity 0..255
   int32_t next = -1;      // pool index of the next particle; -1 at the end
   uint8_t startangle = 0;
-  uint8_t life = 0;       // frames to live
-  uint8_t trail = 0;      // 1: leaves drips and lies on pattern 2
+  uint8_t life = 0;   // frames to live
+  uint8_t trail = 0;  // 1: leaves drips and lies on pattern 2
 };
 
 constexpr int kParticleCap = 8192;

@@ -49,12 +49,9 @@ uint32_t QuadGlow(const Tplayer& p) {
 
 uint32_t GlowTint(const Tplayer& p) {
   uint32_t t = 0;
-  if (p.quad > 0 && p.battle > 0)
-    t = p.paintimer > 0 ? Tint(119, 255, 146, 11) : QuadGlow(p);
-  else if (p.quad > 0)
-    t = QuadGlow(p);
-  else if (p.battle > 0)
-    t = Tint(119, 255, 146, 11);
+  if (p.quad > 0 && p.battle > 0) t = p.paintimer > 0 ? Tint(119, 255, 146, 11) : QuadGlow(p);
+  else if (p.quad > 0) t = QuadGlow(p);
+  else if (p.battle > 0) t = Tint(119, 255, 146, 11);
   if (p.regen > 0 && p.regenflash > 0) t = Tint(119, 255, 0, 0);
   return t;
 }
@@ -63,15 +60,11 @@ void SmoothAxis(double& drawn, double truth, double c, double k) {
   const double d = std::fabs(drawn - truth);
   int64_t step = Trunc(std::fabs(d * c / k - d * c));
   if (step == 0 && Trunc(drawn) != Trunc(truth)) step = 1;
-  if (drawn >= truth)
-    drawn -= static_cast<double>(step);
-  else
-    drawn += static_cast<double>(step);
+  if (drawn >= truth) drawn -= static_cast<double>(step);
+  else drawn += static_cast<double>(step);
 }
 
-void BloodParticle(double x, double y, double dx, double dy) {
-  ParticleEngine().Add(1, x, y, dx, dy);
-}
+void BloodParticle(double x, double y, double dx, double dy) { ParticleEngine().Add(1, x, y, dx, dy); }
 
 void SpawnGib(double x, double y) {
   TMonoSprite* o = FindFreeObject();
@@ -84,7 +77,7 @@ void SpawnGib(double x, double y) {
   o->gravity = 5.0;
   o->dxid = 0;
   o->remotecopy = 0;
-  o->param2 = static_cast<uint8_t>(Random(2));       // bounce direction of the grenade physics
+  o->param2 = static_cast<uint8_t>(Random(2));           // bounce direction of the grenade physics
   o->kindflag = static_cast<uint8_t>(Random(75) + 125);  // lifetime in frames
   o->fangle = Random(360);
   // The pattern count of the loaded gib picture (0 patterns: pattern 0).
@@ -105,7 +98,9 @@ void SpawnGib(double x, double y) {
 
 }  // namespace
 
-uint8_t AngleDiff(uint8_t a, uint8_t b) { return a >= b ? static_cast<uint8_t>(a - b) : static_cast<uint8_t>(255 - b + a); }
+uint8_t AngleDiff(uint8_t a, uint8_t b) {
+  return a >= b ? static_cast<uint8_t>(a - b) : static_cast<uint8_t>(255 - b + a);
+}
 
 uint8_t AngleDistance(uint8_t a, uint8_t b) {
   const int d = std::abs(int{a} - int{b});
@@ -114,7 +109,7 @@ uint8_t AngleDistance(uint8_t a, uint8_t b) {
 
 uint8_t WrapAngle(int64_t n) {
   if (n < 0 && (n %= 255) < 0) n += 255;  // as adding 255 while below 0
-  if (n > 255) n = (n - 1) % 255 + 1;  // as taking 255 away while above 255
+  if (n > 255) n = (n - 1) % 255 + 1;     // as taking 255 away while above 255
   return static_cast<uint8_t>(n);
 }
 
@@ -153,10 +148,8 @@ void DrawCarriedFlag(int slot, double x, double y) {
   const int pattern = Frame().FlagAnimFrame + (p->team == 0 ? 14 : 0);
   const int sy = ScreenY(y) + 2 + (p->crouch ? 10 : 0);
   auto& g = Frame().PowerGraph;
-  if (FacingRight(*p))
-    g.DrawRotated(Img(IMG_FLAG), ScreenX(x) - 12, sy, 52, 256, pattern, 0x202);
-  else
-    g.DrawRotated(Img(IMG_FLAG), ScreenX(x) + 12, sy, 76, 256, pattern, 2);
+  if (FacingRight(*p)) g.DrawRotated(Img(IMG_FLAG), ScreenX(x) - 12, sy, 52, 256, pattern, 0x202);
+  else g.DrawRotated(Img(IMG_FLAG), ScreenX(x) + 12, sy, 76, 256, pattern, 2);
 }
 
 void DrawPlayer(int slot) {
@@ -203,10 +196,8 @@ void DrawPlayer(int slot) {
     BloodParticle(bx, by, dx, dy);
   }
   int pattern = 0;
-  if (p.dir <= 1)
-    pattern = p.animframe + 1;
-  else
-    p.animframe = p.crouch ? p.crouchstartframe : p.walkstartframe;
+  if (p.dir <= 1) pattern = p.animframe + 1;
+  else p.animframe = p.crouch ? p.crouchstartframe : p.walkstartframe;
 
   DrawCarriedFlag(slot, px, py);
 
@@ -221,8 +212,7 @@ void DrawPlayer(int slot) {
   }
   g.DrawColored(Img(p.crouch ? p.crouchtex : p.walktex), x, y, BodyTint(p), pattern, right ? 0x102 : 0x302);
   if (p.quad > 0 || p.battle > 0 || p.regen > 0)
-    g.DrawColored(Img(p.crouch ? p.crouchpowertex : p.walkpowertex), x, y, GlowTint(p), pattern,
-                  right ? 0x103 : 0x303);
+    g.DrawColored(Img(p.crouch ? p.crouchpowertex : p.walkpowertex), x, y, GlowTint(p), pattern, right ? 0x103 : 0x303);
 }
 
 void DrawCorpse(const TMonoSprite& corpse, const Tplayer& owner, int alpha) {
@@ -295,8 +285,7 @@ void DrawPlayerWeapon(int slot) {
       m = std::clamp(m, 0, 360);
       const double mx = px - f.CosTable[static_cast<size_t>(m)] * 15;
       const double my = py + h - f.SinTable[static_cast<size_t>(m)] * 15;
-      g.DrawRotatedColored(Img(IMG_GLOW), ScreenX(mx), ScreenY(my), 0, 32 + Random(32), Tint(255, 119, 255, 255), 0,
-                           3);
+      g.DrawRotatedColored(Img(IMG_GLOW), ScreenX(mx), ScreenY(my), 0, 32 + Random(32), Tint(255, 119, 255, 255), 0, 3);
     }
   } else if (p.weapon == 1) {
     const PowerImage& mg = Img(IMG_MGUN_EX);
@@ -304,8 +293,7 @@ void DrawPlayerWeapon(int slot) {
     g.DrawRotatedColored(mg, sx, sy, a, 256, tint, p.mgframe + 1, e);
     g.DrawRotatedColored(mg, sx, sy, a, 256, tint, 0, e);
   } else if (p.weapon <= 8) {
-    g.DrawRotatedColored(Img(IMG_WEAPONS), sx, sy - (right ? 0 : 1), a, 256, tint, p.weapon - 1,
-                         right ? 0x102 : 0x502);
+    g.DrawRotatedColored(Img(IMG_WEAPONS), sx, sy - (right ? 0 : 1), a, 256, tint, p.weapon - 1, right ? 0x102 : 0x502);
   }
   g.Antialias = was;
 }

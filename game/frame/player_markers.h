@@ -15,7 +15,7 @@ struct Tplayer;
 void DrawPlayerLabels();  // balloons, labels, reward icons, held weapons
 void DrawPlayerGlows();   // quad and moon glows
 void DrawCrosshairs();
-void DrawStatusBars();    // status bars, breath counters and bars, statistics panels
+void DrawStatusBars();  // status bars, breath counters and bars, statistics panels
 
 // The choices behind the steps, for the drawing and for tests.
 // Whether the player's name label is drawn this frame.

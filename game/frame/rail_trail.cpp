@@ -22,10 +22,8 @@ constexpr uint32_t kLineEffect = 2;
 
 void StraightLine(int x1, int y1, int x2, int y2, uint32_t colour) {
   auto& g = Frame().PowerGraph;
-  if (Vars().r_railsmooth)
-    g.SmoothLine(x1, y1, x2, y2, colour);
-  else
-    g.Line(x1, y1, x2, y2, colour, kLineEffect);
+  if (Vars().r_railsmooth) g.SmoothLine(x1, y1, x2, y2, colour);
+  else g.Line(x1, y1, x2, y2, colour, kLineEffect);
 }
 
 }  // namespace
@@ -57,12 +55,9 @@ void DrawSineLine(uint32_t colour, float amplitude, float frequency, float x1, f
   }
   const float length = SegmentLength(x1, y1, x2, y2);
   float theta;
-  if (y1 == y2)
-    theta = 0;
-  else if (x1 == x2)
-    theta = y2 > y1 ? -1.568f : 1.568f;
-  else
-    theta = std::atan2(y2 - y1, x2 - x1);
+  if (y1 == y2) theta = 0;
+  else if (x1 == x2) theta = y2 > y1 ? -1.568f : 1.568f;
+  else theta = std::atan2(y2 - y1, x2 - x1);
   const float cs = std::cos(theta), sn = std::sin(theta);
   // Pieces are kept only when both ends lie strictly inside the surface
   // the frame is drawn on, whatever its size.
@@ -94,15 +89,15 @@ void DrawRailTrail(TMonoSprite& obj) {
   const int sx = Trunc32(obj.x) + cam.ViewOffsetX, sy = Trunc32(obj.y) + cam.ViewOffsetY;
   auto& g = Frame().PowerGraph;
   if (v.r_fx_rail) {
-    const int n = PointDistance(static_cast<float>(obj.endx), static_cast<float>(obj.endy),
-                                static_cast<float>(obj.x), static_cast<float>(obj.y));
+    const int n = PointDistance(static_cast<float>(obj.endx), static_cast<float>(obj.endy), static_cast<float>(obj.x),
+                                static_cast<float>(obj.y));
     const int pw = Img(IMG_RAILTRACE1).pattern_width;
     // A band image without patterns (not loaded) draws nothing.
     if (pw <= 0) return;
     const int narrow = 16 - std::min<int>(v.r_railwidth, 12);
     const int shift = static_cast<int>((Frame().FrameTime >> 5) % static_cast<uint32_t>(pw));
-    g.DrawAlongLine(Img(IMG_RAILTRACE1 + std::min<int>(v.r_railstyle, 3)), ex, ey, sx, sy, pw / narrow, 0, shift,
-                    pw, narrow * n / 2, colour, 0, kBandEffect);
+    g.DrawAlongLine(Img(IMG_RAILTRACE1 + std::min<int>(v.r_railstyle, 3)), ex, ey, sx, sy, pw / narrow, 0, shift, pw,
+                    narrow * n / 2, colour, 0, kBandEffect);
     return;
   }
   const float fex = static_cast<float>(ex), fey = static_cast<float>(ey);

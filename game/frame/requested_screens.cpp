@@ -29,9 +29,7 @@ void DrawBloodMonitor() {
   g.Antialias = false;
 }
 
-int CentredX(std::string_view text, int font) {
-  return (Frame().PowerGraph.Width - DrawnTextWidth(text, font)) / 2;
-}
+int CentredX(std::string_view text, int font) { return (Frame().PowerGraph.Width - DrawnTextWidth(text, font)) / 2; }
 
 void DrawHelpPicture() {
   auto& f = Frame();

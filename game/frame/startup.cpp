@@ -15,10 +15,10 @@
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/gamma.h"
+#include "game/frame/main_window.h"
 #include "game/frame/setup_ini.h"
 #include "game/frame/texture_upload.h"
 #include "game/sound/models.h"
-#include "game/frame/main_window.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
 #include "game/world/console_print.h"
@@ -265,8 +265,7 @@ bool OpenGraphArchive(int n, const std::string& file, bool must_exist) {
 bool StartRenderer(const SetupIniValues& ini) {
   auto& f = Frame();
   Line("Initializing Direct3D...");
-  f.PowerGraph.Windowed = ini.windowed || HasSwitch("+gowindow") ||
-                          HasSwitch("gowindow");
+  f.PowerGraph.Windowed = ini.windowed || HasSwitch("+gowindow") || HasSwitch("gowindow");
   f.PowerGraph.VSync = ini.vsync;
   f.PowerGraph.Hardware = !HasSwitch("software");
   if (!f.PowerGraph.Initialize(f.Switches.video)) {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/file_paths.h"
+#include "game/frame/console_window.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_state.h"
-#include "game/frame/console_window.h"
 
 namespace vrl {
 

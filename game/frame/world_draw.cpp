@@ -71,8 +71,7 @@ void DomPoint(TMapCell& cell, bool in_view, int x, int px, int py) {
     g.Draw(pole, px + 2, py - 23, cell.animphase, 2);
   } else if (cell.state == 2) {
     const PowerImage& pole = Img(IMG_DOM1_3);
-    g.TexQuadColored(pole, px + 4, py - 25, px + 28, py - 25, px + 28, py + 16, px + 4, py + 16, 47, 0x66FFFFFF,
-                     0x102);
+    g.TexQuadColored(pole, px + 4, py - 25, px + 28, py - 25, px + 28, py + 16, px + 4, py + 16, 47, 0x66FFFFFF, 0x102);
     g.DrawColored(pole, px + 2, py - 23, 0x66000000, cell.animphase, 0x102);
   }
 }
@@ -101,7 +100,8 @@ void HealthPulse(TMapCell& cell) {
 }
 
 void ItemCell(TMapCell& cell, bool in_view, int x, int y, int px, int py) {
-  if (cell.animphase < 255) cell.animphase = static_cast<uint8_t>(cell.animphase + 15 > 255 ? 255 : cell.animphase + 15);
+  if (cell.animphase < 255)
+    cell.animphase = static_cast<uint8_t>(cell.animphase + 15 > 255 ? 255 : cell.animphase + 15);
   const uint32_t a = Vars().r_alphaitemsrespawn ? cell.animphase : 255u;
   const uint32_t white = (a << 24) | 0xFFFFFFu;
   const bool present = ItemCellTick(x, y);
@@ -116,8 +116,7 @@ void ItemCell(TMapCell& cell, bool in_view, int x, int y, int px, int py) {
     if (Vars().r_animatedarmors)
       g.DrawColored(Img(IMG_ARMORS), px, py - 5 + bob, white,
                     static_cast<int>((t / 96) % 20) + (c == BRICK_RED_ARMOR ? 20 : 0), 0x102);
-    else
-      g.DrawColored(Img(IMG_ITEM), px, py - 5 + bob, white, c, 0x102);
+    else g.DrawColored(Img(IMG_ITEM), px, py - 5 + bob, white, c, 0x102);
   } else if (c >= BRICK_HEALTH_5 && c <= BRICK_MEGAHEALTH) {
     HealthPulse(cell);
     const uint32_t grey = Vars().r_flashingitems ? (254u - cell.pointindex) & 0xFFu : 0xDDu;
@@ -146,8 +145,7 @@ void Wall(const TMapCell& cell, int px, int py) {
     const auto& info = MapInfo();
     if (info.CustomPalette && (replace == 0 || WorldDraw().PaletteFromCommand))
       PutBrick(Img(IMG_PALETTE), px, py, b - BRICK_WALL_FIRST, info.PaletteTransparent ? 2 : 0);
-    else
-      PutBrick(Img(IMG_BRICKS_T), px, py, b - BRICK_WALL_FIRST, 0);
+    else PutBrick(Img(IMG_BRICKS_T), px, py, b - BRICK_WALL_FIRST, 0);
   } else if (b >= kFirstWall2) {
     PutBrick(Img(IMG_BRICKS_T2), px, py, b - kFirstWall2, 0);
   }
@@ -203,9 +201,7 @@ WorldDrawState& WorldDraw() {
   return s;
 }
 
-void ResetWorldDraw() {
-  WorldDraw() = WorldDrawState{};
-}
+void ResetWorldDraw() { WorldDraw() = WorldDrawState{}; }
 
 void DrawBackground() {
   auto& v = Vars();
@@ -268,7 +264,6 @@ void DrawMapCells() {
   }
 }
 
-
 void DrawWorld() {
   DrawBackground();
   EffectLayer0();
@@ -330,10 +325,8 @@ void MagicLevelTick() {
   const int x = Random(Grid().bricks_x - 1), y = Random(Grid().bricks_y - 1);
   TMapCell* cell = MapCell(x, y);
   if (cell == nullptr) return;
-  if (cell->code >= BRICK_WALL_FIRST && cell->code <= 253)
-    ++cell->code;
-  else if (cell->code == 254)
-    cell->code = BRICK_WALL_FIRST;
+  if (cell->code >= BRICK_WALL_FIRST && cell->code <= 253) ++cell->code;
+  else if (cell->code == 254) cell->code = BRICK_WALL_FIRST;
 }
 
 // One drawing call of a world object: world positions are moved by the
@@ -364,8 +357,8 @@ void DrawWorldImage(const WorldDrawCall& c) {
       break;
     case DrawOp::AlongLine:
       // The band's texture runs unscaled along the line from texoffset on.
-      g.DrawAlongLine(img, x, y, static_cast<int>(Trunc(c.x2)) + ox, static_cast<int>(Trunc(c.y2)) + oy, c.halfwidth,
-                      0, c.texoffset, c.texwidth, c.texwidth, c.colour, c.pattern, c.effect);
+      g.DrawAlongLine(img, x, y, static_cast<int>(Trunc(c.x2)) + ox, static_cast<int>(Trunc(c.y2)) + oy, c.halfwidth, 0,
+                      c.texoffset, c.texwidth, c.texwidth, c.colour, c.pattern, c.effect);
       break;
   }
   g.Antialias = antialias;

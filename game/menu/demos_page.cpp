@@ -118,8 +118,7 @@ void ListKeys() {
     MoveSelection(0, 0, 4);
   } else if (MenuInputDown(kMenuKeyEnd)) {
     MoveSelection(last, n >= 22 ? last - 20 : b.Top, 5);
-  } else if (MenuInputDown(kMenuKeyUp) || MenuInputDown(kWheelUp) ||
-             (MenuPress() && PointerIn(570, 120, 615, 184))) {
+  } else if (MenuInputDown(kMenuKeyUp) || MenuInputDown(kWheelUp) || (MenuPress() && PointerIn(570, 120, 615, 184))) {
     const bool wheel = MenuInputDown(kWheelUp);
     const int32_t sel = b.Sel > 0 ? b.Sel - 1 : b.Sel;
     MoveSelection(sel, sel < b.Top ? b.Top - 1 : b.Top, wheel || fast ? 1 : 4);
@@ -129,10 +128,8 @@ void ListKeys() {
     const int32_t sel = b.Sel < last ? b.Sel + 1 : b.Sel;
     MoveSelection(sel, sel - b.Top > 20 ? b.Top + 1 : b.Top, wheel || fast ? 1 : 4);
   } else if (MenuInputDown(kMenuKeyPgUp)) {
-    if (b.Sel > 20)
-      MoveSelection(b.Sel - 21, std::max(0, b.Top - 21), 5);
-    else
-      MoveSelection(0, 0, 5);
+    if (b.Sel > 20) MoveSelection(b.Sel - 21, std::max(0, b.Top - 21), 5);
+    else MoveSelection(0, 0, 5);
   } else if (MenuInputDown(kMenuKeyPgDn)) {
     if (n - 1 - b.Sel >= 21) {
       int32_t top = b.Top + 21;

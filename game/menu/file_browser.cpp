@@ -36,9 +36,7 @@ std::string LastComponent(const std::string& path) {
 
 }  // namespace
 
-bool IsBrowserFolderEntry(const std::string& entry) {
-  return entry == ".." || fs::path(entry).extension().empty();
-}
+bool IsBrowserFolderEntry(const std::string& entry) { return entry == ".." || fs::path(entry).extension().empty(); }
 
 bool IsBrowserGameFile(const std::string& entry) { return !IsBrowserFolderEntry(entry); }
 
@@ -70,8 +68,7 @@ bool InsideRoots(const std::string& path, const std::vector<std::string>& roots)
     if (r.empty()) continue;
     const std::string root = Normalised(r);
     if (path == root) return true;
-    if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/')
-      return true;
+    if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/') return true;
   }
   return false;
 }

@@ -43,16 +43,27 @@ bool MessageBox() {
 
 void RunItem(int item) {
   switch (item) {
-    case 0: OpenLocalGame(); break;
-    case 1: OpenMultiplayer(); break;
-    case 2: OpenSetup(); break;
-    case 3: OpenDemos(); break;
-    case 4: OpenCredits(); break;
+    case 0:
+      OpenLocalGame();
+      break;
+    case 1:
+      OpenMultiplayer();
+      break;
+    case 2:
+      OpenSetup();
+      break;
+    case 3:
+      OpenDemos();
+      break;
+    case 4:
+      OpenCredits();
+      break;
     case 5:
       RequestClose();
       Menu().FrameEnded = 1;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -68,21 +68,16 @@ void DrawPointerAndConsole() {
   DrawConsole();
 }
 
-
 }  // namespace
 
 void UpdateGlow(MenuGlow& glow, bool inside) {
   if (inside) {
     if (glow.rising) {
-      if (glow.value >= 255)
-        glow.rising = 0;
-      else
-        glow.value += 15;
+      if (glow.value >= 255) glow.rising = 0;
+      else glow.value += 15;
     } else {
-      if (glow.value < 16)
-        glow.rising = 1;
-      else
-        glow.value -= 15;
+      if (glow.value < 16) glow.rising = 1;
+      else glow.value -= 15;
     }
   } else if (glow.value > 15) {
     glow.value -= 15;

@@ -9,8 +9,7 @@ namespace vrl {
 
 // Style 1 is a dialog panel, style 0 a list panel with scroll arrows. True
 // when the panel has a button and the pointer is over it.
-bool DrawMenuPanel(std::string_view title, std::string_view button, int x, int y, int width, int height,
-                   uint8_t style);
+bool DrawMenuPanel(std::string_view title, std::string_view button, int x, int y, int width, int height, uint8_t style);
 
 // 1 pointer over the centred button position, 2 over the up arrow box, 3
 // over the down arrow box, 0 elsewhere (a later box wins where they

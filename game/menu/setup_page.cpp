@@ -1,10 +1,10 @@
 // The setup page, which leads to the player properties, and the stand-in
 // of the pages whose contents are built elsewhere.
+#include "game/frame/frame_state.h"
+#include "game/frame/texture_upload.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_frame.h"
 #include "game/menu/menu_pages.h"
-#include "game/frame/frame_state.h"
-#include "game/frame/texture_upload.h"
 
 namespace vrl {
 
@@ -28,8 +28,11 @@ void SetupPage() {
 
 void PendingPage() {
   auto& m = Menu();
-  DrawMenuTitle(IMG_MAINMENU, m.MenuPage == kPageMultiplayer ? 1 : m.MenuPage == kPageLocalGame ? 0 : 2, 90, 30,
-                kFxAlpha);
+  DrawMenuTitle(IMG_MAINMENU,
+                m.MenuPage == kPageMultiplayer ? 1
+                : m.MenuPage == kPageLocalGame ? 0
+                                               : 2,
+                90, 30, kFxAlpha);
   const bool on_back = DrawBackButton();
   MenuText("This page is not built yet.", 20, 80, kFont3);
   if (m.MenuFadeState != 0 || m.MenuInputDelay != 0) return;

@@ -205,12 +205,9 @@ int PollSdlEvents(InputEvent* out, int max) {
         ev.code = e.wheel.y > 0 ? 1 : -1;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-          ev.kind = InputKind::Activate;
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-          ev.kind = InputKind::Deactivate;
-        else
-          continue;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ev.kind = InputKind::Activate;
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ev.kind = InputKind::Deactivate;
+        else continue;
         break;
       case SDL_RENDER_DEVICE_RESET:
       case SDL_RENDER_TARGETS_RESET:
@@ -225,10 +222,8 @@ int PollSdlEvents(InputEvent* out, int max) {
 }
 
 void EnableTextInput(bool on) {
-  if (on)
-    SDL_StartTextInput();
-  else
-    SDL_StopTextInput();
+  if (on) SDL_StartTextInput();
+  else SDL_StopTextInput();
 }
 
 }  // namespace vrl

@@ -8,10 +8,9 @@
 namespace vrl {
 
 constexpr int kKeyShift = 16, kKeyCtrl = 17, kKeyAlt = 18;
-constexpr int kKeyLShift = 160, kKeyRShift = 161, kKeyLCtrl = 162, kKeyRCtrl = 163, kKeyLAlt = 164,
-              kKeyRAlt = 165;
-constexpr int kKeyTab = 9, kKeyEnter = 13, kKeyPause = 19, kKeyEsc = 27, kKeyUp = 38, kKeyDown = 40,
-              kKeyDelete = 46, kKeyNumPlus = 107, kKeyNumMinus = 109;
+constexpr int kKeyLShift = 160, kKeyRShift = 161, kKeyLCtrl = 162, kKeyRCtrl = 163, kKeyLAlt = 164, kKeyRAlt = 165;
+constexpr int kKeyTab = 9, kKeyEnter = 13, kKeyPause = 19, kKeyEsc = 27, kKeyUp = 38, kKeyDown = 40, kKeyDelete = 46,
+              kKeyNumPlus = 107, kKeyNumMinus = 109;
 constexpr int kKeyConsole1 = 192, kKeyConsole2 = 220;
 constexpr int kKeyWheelUp = 253, kKeyWheelDown = 254;
 

@@ -34,11 +34,21 @@ SDL_BlendMode AdditiveMode() {
 // on when the renderer refuses a composed one.
 SDL_BlendMode BlendOf(uint32_t effect, SDL_BlendMode& fallback) {
   switch (effect & 0xFF) {
-    case 0: fallback = SDL_BLENDMODE_NONE; return SDL_BLENDMODE_NONE;
-    case 1: fallback = SDL_BLENDMODE_ADD; return AdditiveMode();
-    case 3: fallback = SDL_BLENDMODE_ADD; return SDL_BLENDMODE_ADD;
-    case 4: fallback = SDL_BLENDMODE_MOD; return SDL_BLENDMODE_MOD;
-    default: fallback = SDL_BLENDMODE_BLEND; return SDL_BLENDMODE_BLEND;
+    case 0:
+      fallback = SDL_BLENDMODE_NONE;
+      return SDL_BLENDMODE_NONE;
+    case 1:
+      fallback = SDL_BLENDMODE_ADD;
+      return AdditiveMode();
+    case 3:
+      fallback = SDL_BLENDMODE_ADD;
+      return SDL_BLENDMODE_ADD;
+    case 4:
+      fallback = SDL_BLENDMODE_MOD;
+      return SDL_BLENDMODE_MOD;
+    default:
+      fallback = SDL_BLENDMODE_BLEND;
+      return SDL_BLENDMODE_BLEND;
   }
 }
 
@@ -118,9 +128,7 @@ bool PowerImage::RectCoords(int texture_index, int x, int y, int w, int h, bool 
 
 // --------------------------------------------------------------- TPowerGraph
 
-TPowerGraph::~TPowerGraph() {
-  DestroyDevice();
-}
+TPowerGraph::~TPowerGraph() { DestroyDevice(); }
 
 bool TPowerGraph::CreateDevice() {
   error_.clear();
@@ -198,10 +206,8 @@ void TPowerGraph::DestroyDevice() {
 void TPowerGraph::SetVisible(bool visible) {
   visible_ = visible;
   if (window_ == nullptr) return;
-  if (visible)
-    SDL_ShowWindow(window_);
-  else
-    SDL_HideWindow(window_);
+  if (visible) SDL_ShowWindow(window_);
+  else SDL_HideWindow(window_);
 }
 
 bool TPowerGraph::Initialize(VideoBackend backend) {
@@ -349,8 +355,9 @@ void TPowerGraph::KeepFrame() {
   if (surface_ != nullptr) {
     SDL_LockSurface(surface_);
     for (int y = 0; y < Height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
-                                                          static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch));
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
+                                            static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch));
       uint8_t* out = kept_frame_.data() + static_cast<size_t>(y) * static_cast<size_t>(Width) * 3;
       for (int x = 0; x < Width; ++x) {
         out[x * 3 + 0] = static_cast<uint8_t>(row[x] >> 16);
@@ -499,8 +506,8 @@ void TPowerGraph::Draw(const PowerImage& img, int x, int y, int pattern, uint32_
 }
 
 void TPowerGraph::DrawScaled(const PowerImage& img, int x, int y, int scale, int pattern, uint32_t effect) {
-  StretchedQuad(img, x, y, img.pattern_width * scale / 256.0, img.pattern_height * scale / 256.0, 0xFFFFFFFFu,
-                pattern, effect, false);
+  StretchedQuad(img, x, y, img.pattern_width * scale / 256.0, img.pattern_height * scale / 256.0, 0xFFFFFFFFu, pattern,
+                effect, false);
 }
 
 void TPowerGraph::DrawColored(const PowerImage& img, int x, int y, uint32_t colour, int pattern, uint32_t effect) {
@@ -518,8 +525,8 @@ void TPowerGraph::DrawStretched(const PowerImage& img, int x, int y, int w, int 
   StretchedQuad(img, x, y, w, h, 0xFFFFFFFFu, pattern, effect, false);
 }
 
-void TPowerGraph::DrawStretchedColored(const PowerImage& img, int x, int y, int w, int h, int pattern,
-                                       uint32_t colour, uint32_t effect) {
+void TPowerGraph::DrawStretchedColored(const PowerImage& img, int x, int y, int w, int h, int pattern, uint32_t colour,
+                                       uint32_t effect) {
   StretchedQuad(img, x, y, w, h, colour, pattern, effect, (effect & kEffectAlphaScale) != 0);
 }
 
@@ -533,8 +540,8 @@ void TPowerGraph::DrawRotatedInt(const PowerImage& img, int x, int y, int angle,
   RotatedQuad(img, x, y, angle, scale, 0xFFFFFFFFu, pattern, effect, false);
 }
 
-void TPowerGraph::DrawRotatedColored(const PowerImage& img, double x, double y, int angle, int scale,
-                                     uint32_t colour, int pattern, uint32_t effect) {
+void TPowerGraph::DrawRotatedColored(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour,
+                                     int pattern, uint32_t effect) {
   RotatedQuad(img, x, y, angle, scale, colour, pattern, effect, (effect & kEffectAlphaScale) != 0);
 }
 
@@ -560,8 +567,8 @@ void TPowerGraph::TexQuad(const PowerImage& img, int x1, int y1, int x2, int y2,
   TexQuadColored(img, x1, y1, x2, y2, x3, y3, x4, y4, pattern, 0xFFFFFFFFu, effect);
 }
 
-void TPowerGraph::TexQuadColored(const PowerImage& img, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
-                                 int y4, int pattern, uint32_t colour, uint32_t effect) {
+void TPowerGraph::TexQuadColored(const PowerImage& img, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                                 int pattern, uint32_t colour, uint32_t effect) {
   const PowerPoint p[4] = {{static_cast<float>(x1), static_cast<float>(y1)},
                            {static_cast<float>(x2), static_cast<float>(y2)},
                            {static_cast<float>(x3), static_cast<float>(y3)},

@@ -67,10 +67,10 @@ struct PowerImage {
   int Finalize(TPowerGraph& graph);
   // Texture and corner coordinates of a pattern (clamped into range);
   // false when the image has no textures or no patterns.
-  bool PatternCoords(int pattern, bool mirror, bool flip, int& texture, float& u_left, float& v_top,
-                     float& u_right, float& v_bottom) const;
-  bool RectCoords(int texture_index, int x, int y, int w, int h, bool mirror, bool flip, int& texture,
-                  float& u_left, float& v_top, float& u_right, float& v_bottom) const;
+  bool PatternCoords(int pattern, bool mirror, bool flip, int& texture, float& u_left, float& v_top, float& u_right,
+                     float& v_bottom) const;
+  bool RectCoords(int texture_index, int x, int y, int w, int h, bool mirror, bool flip, int& texture, float& u_left,
+                  float& v_top, float& u_right, float& v_bottom) const;
 };
 
 // What the null back end counts (the others count too).
@@ -160,15 +160,14 @@ class TPowerGraph {
   void Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect);
   void DrawScaled(const PowerImage& img, int x, int y, int scale, int pattern, uint32_t effect);
   void DrawColored(const PowerImage& img, int x, int y, uint32_t colour, int pattern, uint32_t effect);
-  void DrawColoredScaled(const PowerImage& img, int x, int y, int scale, uint32_t colour, int pattern,
-                         uint32_t effect);
+  void DrawColoredScaled(const PowerImage& img, int x, int y, int scale, uint32_t colour, int pattern, uint32_t effect);
   void DrawStretched(const PowerImage& img, int x, int y, int w, int h, int pattern, uint32_t effect);
   void DrawStretchedColored(const PowerImage& img, int x, int y, int w, int h, int pattern, uint32_t colour,
                             uint32_t effect);
   void DrawRotated(const PowerImage& img, double x, double y, int angle, int scale, int pattern, uint32_t effect);
   void DrawRotatedInt(const PowerImage& img, int x, int y, int angle, int scale, int pattern, uint32_t effect);
-  void DrawRotatedColored(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour,
-                          int pattern, uint32_t effect);
+  void DrawRotatedColored(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour, int pattern,
+                          uint32_t effect);
   // A rectangle of texture `texture_index` of the image, drawn unscaled.
   void DrawPart(const PowerImage& img, int x, int y, int texture_index, int src_x, int src_y, int w, int h,
                 uint32_t colour, uint32_t effect);

@@ -27,10 +27,8 @@ int TPowerTimer::Pass(uint64_t counter, uint64_t frequency, TickFn tick, void* c
   last_ = counter;
   have_last_ = true;
   const int32_t rate = PassRate(elapsed, frequency);
-  if (rate != 0)
-    debt_ += static_cast<double>(fps_) / rate;
-  else
-    debt_ = 1.0;
+  if (rate != 0) debt_ += static_cast<double>(fps_) / rate;
+  else debt_ = 1.0;
   if (debt_ > 8.0) debt_ = 8.0;
   const int owed = static_cast<int>(debt_);
   for (int i = 0; i < owed && MayProcess; ++i) {

@@ -15,9 +15,8 @@
 
 namespace vrl {
 
-const char* const kModelSheetKeys[kSheetCount] = {"walkbmp", "diebmp", "crouchbmp", "walkpowerbmp",
-                                                  "crouchpowerupbmp"};
-const char* const kModelSoundFiles[8] = {"death1.wav", "death2.wav",   "death3.wav",   "jump1.wav",
+const char* const kModelSheetKeys[kSheetCount] = {"walkbmp", "diebmp", "crouchbmp", "walkpowerbmp", "crouchpowerupbmp"};
+const char* const kModelSoundFiles[8] = {"death1.wav",    "death2.wav",   "death3.wav",   "jump1.wav",
                                          "pain100_1.wav", "pain75_1.wav", "pain50_1.wav", "pain25_1.wav"};
 
 namespace {
@@ -81,10 +80,8 @@ ModelDescription ParseModelDescription(std::string_view text) {
              {"crouchrefreshtime", &d.crouchrefreshtime}},
             d.bad_timing_key);
   // An empty death refresh time takes the frame refresh time as read.
-  if (ini.ReadString("main", "dieframerefreshtime", "").empty())
-    d.dieframerefreshtime = d.framerefreshtime;
-  else
-    ReadBytes(ini, {{"dieframerefreshtime", &d.dieframerefreshtime}}, d.bad_timing_key);
+  if (ini.ReadString("main", "dieframerefreshtime", "").empty()) d.dieframerefreshtime = d.framerefreshtime;
+  else ReadBytes(ini, {{"dieframerefreshtime", &d.dieframerefreshtime}}, d.bad_timing_key);
   if (d.framerefreshtime < 1 || d.framerefreshtime > 19) d.framerefreshtime = 5;
   return d;
 }
@@ -96,7 +93,7 @@ namespace {
 using SoundIds = std::array<uint16_t, 8>;
 
 SoundIds EntrySounds(const TModelRecord& e) {
-  return {e.DeathSound1, e.DeathSound2, e.DeathSound3, e.JumpSound,
+  return {e.DeathSound1,  e.DeathSound2, e.DeathSound3, e.JumpSound,
           e.Pain100Sound, e.Pain75Sound, e.Pain50Sound, e.Pain25Sound};
 }
 

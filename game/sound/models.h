@@ -15,10 +15,10 @@
 
 namespace vrl {
 
-constexpr int kModelTableSize = 751;   // entries 0..750
-constexpr int kMaxModelCount = 255;    // ModelCount is a byte
+constexpr int kModelTableSize = 751;  // entries 0..750
+constexpr int kMaxModelCount = 255;   // ModelCount is a byte
 constexpr uint16_t kFirstModelSlotBase = 81;
-constexpr int kModelSizeLimit = 96;    // frame sizes above this are lowered to it
+constexpr int kModelSizeLimit = 96;  // frame sizes above this are lowered to it
 constexpr int kWalkFrameHeight = 48;
 constexpr int kDieFrameWidth = 52;
 
@@ -37,8 +37,8 @@ struct TModelRecord {
   uint16_t DeathSound1 = 0, DeathSound2 = 0, DeathSound3 = 0, JumpSound = 0;
   uint16_t Pain100Sound = 0, Pain75Sound = 0, Pain50Sound = 0, Pain25Sound = 0;
   uint8_t walkframes = 0, crouchframes = 0, dieframes = 0, modelsizex = 0, diesizey = 0, crouchsizex = 0,
-          crouchsizey = 0, walkstartframe = 0, framerefreshtime = 0, dieframerefreshtime = 0,
-          crouchrefreshtime = 0, crouchstartframe = 0;
+          crouchsizey = 0, walkstartframe = 0, framerefreshtime = 0, dieframerefreshtime = 0, crouchrefreshtime = 0,
+          crouchstartframe = 0;
   uint16_t SlotBase = 0;
   // Where the files are: the folder as named on disk and the sheet file
   // names of the description (checked to exist inside that folder).
@@ -59,7 +59,7 @@ ModelState& ModelTable();
 // its name is kept in bad_key (first reading: the frame counts and sizes)
 // or bad_timing_key (second reading: start frames and refresh times).
 struct ModelDescription {
-  std::string name;     // skin name, lower case, at most 30 characters
+  std::string name;  // skin name, lower case, at most 30 characters
   std::string version;
   uint8_t walkframes = 0, dieframes = 0, modelsizex = 0, diesizey = 0, crouchsizex = 0, crouchsizey = 0,
           crouchframes = 0;

@@ -172,10 +172,8 @@ void MusicFrame() {
       m.MusicCheckCounter = 0;
       const uint32_t t = b ? b->StreamTimeMs() : 0;
       if (t == 0 || (b && t == b->StreamLengthMs())) {
-        if (m.DemoCommentPlaying)
-          MusicStop();
-        else
-          MusicPlayNext();
+        if (m.DemoCommentPlaying) MusicStop();
+        else MusicPlayNext();
       }
     } else {
       ++m.MusicCheckCounter;

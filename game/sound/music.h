@@ -13,14 +13,14 @@
 namespace vrl {
 
 struct MusicState {
-  std::vector<std::string> Mp3List;  // play list lines not yet played
-  uint8_t MusicPlaying = 0;          // a stream plays
-  uint8_t MusicCheckCounter = 0;     // frames since the last end-of-track test
-  uint8_t DemoCommentPlaying = 0;    // the stream is a demo's audio comment
-  uint8_t MusicAutoPlay = 0;         // mp3play was asked for during start-up
-  uint8_t StreamOpen = 0;            // a stream is open (kept until the next replaces it)
-  std::vector<std::string> MidiList; // .mid names not yet played
-  uint8_t MidiEnabled = 0;           // the MIDI player is on
+  std::vector<std::string> Mp3List;   // play list lines not yet played
+  uint8_t MusicPlaying = 0;           // a stream plays
+  uint8_t MusicCheckCounter = 0;      // frames since the last end-of-track test
+  uint8_t DemoCommentPlaying = 0;     // the stream is a demo's audio comment
+  uint8_t MusicAutoPlay = 0;          // mp3play was asked for during start-up
+  uint8_t StreamOpen = 0;             // a stream is open (kept until the next replaces it)
+  std::vector<std::string> MidiList;  // .mid names not yet played
+  uint8_t MidiEnabled = 0;            // the MIDI player is on
 };
 
 MusicState& Music();

@@ -24,17 +24,18 @@ std::unique_ptr<SoundBackend>& BackendSlot() {
 }
 
 const char* const kSoundFiles[kFixedSoundCount] = {
-    "1_min.wav", "5_min.wav", "ammopkup.wav", "armor.wav", "bfg_fire.wav", "Bounce.wav", "button.wav",
-    "Damage2.wav", "Damage3.wav", "Dr1_end.wav", "DR1_STRT.wav", "Error.wav", "excellent.wav", "expl.wav",
-    "fight.wav", "flight.wav", "gameend.wav", "gauntl_r1.wav", "gauntl_r2.wav", "gib1.wav", "gib2.wav",
-    "Grenade.wav", "haste.wav", "health100.wav", "health25.wav", "health5.wav", "health50.wav", "hit.wav",
-    "holdable.wav", "humiliation.wav", "impressive.wav", "invisibility.wav", "jumppad.wav", "lava.wav",
-    "lg_hum.wav", "lg_start.wav", "machine.wav", "menu2.wav", "menu3.wav", "noammo.wav", "one.wav",
-    "plasma.wav", "poweruprespawn.wav", "prepare.wav", "protect3.wav", "quaddamage.wav", "rail.wav",
-    "regen.wav", "regeneration.wav", "respawn.wav", "rocket.wav", "shard.wav", "shotgun.wav",
-    "sudden_death.wav", "talk.wav", "three.wav", "two.wav", "wearoff.wav", "wpkup.wav", "gauntl_a.wav",
-    "takenlead.wav", "lostlead.wav", "tiedlead.wav", "redleads.wav", "blueleads.wav", "teamstied.wav",
-    "flagcap.wav", "flagret.wav", "flagtk.wav", "domtake.wav", "domtake2.wav", "vote.wav",
+    "1_min.wav",          "5_min.wav",        "ammopkup.wav", "armor.wav",      "bfg_fire.wav",  "Bounce.wav",
+    "button.wav",         "Damage2.wav",      "Damage3.wav",  "Dr1_end.wav",    "DR1_STRT.wav",  "Error.wav",
+    "excellent.wav",      "expl.wav",         "fight.wav",    "flight.wav",     "gameend.wav",   "gauntl_r1.wav",
+    "gauntl_r2.wav",      "gib1.wav",         "gib2.wav",     "Grenade.wav",    "haste.wav",     "health100.wav",
+    "health25.wav",       "health5.wav",      "health50.wav", "hit.wav",        "holdable.wav",  "humiliation.wav",
+    "impressive.wav",     "invisibility.wav", "jumppad.wav",  "lava.wav",       "lg_hum.wav",    "lg_start.wav",
+    "machine.wav",        "menu2.wav",        "menu3.wav",    "noammo.wav",     "one.wav",       "plasma.wav",
+    "poweruprespawn.wav", "prepare.wav",      "protect3.wav", "quaddamage.wav", "rail.wav",      "regen.wav",
+    "regeneration.wav",   "respawn.wav",      "rocket.wav",   "shard.wav",      "shotgun.wav",   "sudden_death.wav",
+    "talk.wav",           "three.wav",        "two.wav",      "wearoff.wav",    "wpkup.wav",     "gauntl_a.wav",
+    "takenlead.wav",      "lostlead.wav",     "tiedlead.wav", "redleads.wav",   "blueleads.wav", "teamstied.wav",
+    "flagcap.wav",        "flagret.wav",      "flagtk.wav",   "domtake.wav",    "domtake2.wav",  "vote.wav",
 };
 
 // A sound this far from the centre of the screen (or farther) is not heard.
@@ -42,9 +43,7 @@ constexpr double kHearRangeX = 450;
 constexpr double kHearRangeY = 350;
 }  // namespace
 
-const char* SoundFileName(int id) {
-  return id >= 1 && id <= kFixedSoundCount ? kSoundFiles[id - 1] : nullptr;
-}
+const char* SoundFileName(int id) { return id >= 1 && id <= kFixedSoundCount ? kSoundFiles[id - 1] : nullptr; }
 
 SoundState& Sound() {
   static SoundState state;
@@ -84,10 +83,8 @@ void LoadSample(int id, const std::string& file) {
   if (!st.GameDir.empty()) {
     if (auto path = ResolveName(st.GameDir, "sound/" + file)) {
       const int32_t h = b->LoadSample(*path, st.SampleMode);
-      if (h == 0)
-        ConsolePrint("Error loading souns sample... " + file);
-      else
-        st.Samples[id] = h;
+      if (h == 0) ConsolePrint("Error loading souns sample... " + file);
+      else st.Samples[id] = h;
       return;
     }
   }

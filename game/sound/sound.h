@@ -32,9 +32,9 @@ void SetSoundBackend(std::unique_ptr<SoundBackend> backend);
 
 struct SoundStartOptions {
   std::string base_dir;
-  std::string game_dir;        // empty when no game directory is in use
-  std::string soundtype;       // vrlsetup.ini [sound] soundtype
-  bool nosound_switch = false; // "nosound" or "+nosound" on the command line
+  std::string game_dir;         // empty when no game directory is in use
+  std::string soundtype;        // vrlsetup.ini [sound] soundtype
+  bool nosound_switch = false;  // "nosound" or "+nosound" on the command line
 };
 
 // The sound step of the start-up: enables sound unless soundtype is "0" or

@@ -8,8 +8,8 @@
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
-#include "game/world/players.h"
 #include "game/world/player_io.h"
+#include "game/world/players.h"
 
 namespace vrl {
 namespace {
@@ -45,10 +45,8 @@ void TellOthers(uint8_t message_kind, uint8_t record_kind, const Tplayer& p, con
   ByteWriter msg;
   msg.U8(message_kind);
   msg.Bytes(body.Data().data(), body.Data().size());
-  if (Match().netstatus == 2)
-    SendToHost(msg.Data().data(), msg.Data().size(), true);
-  else
-    SendToAll(msg.Data().data(), msg.Data().size(), true);
+  if (Match().netstatus == 2) SendToHost(msg.Data().data(), msg.Data().size(), true);
+  else SendToAll(msg.Data().data(), msg.Data().size(), true);
 }
 
 // Word 1 in lower case, with "+default" when it has no skin part.
@@ -131,10 +129,8 @@ void SetModel(const std::string& work, const char* word, ShortString<255>& setti
 // enemymodel / teammodel.
 bool SetForcedModel(const std::string& work, const char* word, ShortString<30>& setting) {
   if (GetNthWord(work, 1).empty()) {
-    if (setting.Empty())
-      ConsolePrint(std::string("\"") + word + "\" is undefined.");
-    else
-      ConsolePrint(std::string("\"") + word + "\" is \"" + setting.Str() + "\"");
+    if (setting.Empty()) ConsolePrint(std::string("\"") + word + "\" is undefined.");
+    else ConsolePrint(std::string("\"") + word + "\" is \"" + setting.Str() + "\"");
     return false;
   }
   const std::string value = ModelArgument(work);
@@ -156,11 +152,20 @@ void CmdMidiNext(const std::string&, const std::string&) { MidiNextCommand(); }
 void CmdMidiStop(const std::string&, const std::string&) { MidiStopCommand(); }
 
 constexpr TextCommand kCommands[] = {
-    {"name", CmdName},           {"p2name", CmdP2Name},         {"model", CmdModel},
-    {"p2model", CmdP2Model},     {"enemymodel", CmdEnemyModel}, {"teammodel", CmdTeamModel},
-    {"modelslist", CmdModelsList}, {"mp3play", CmdMp3Play},
-    {"mp3next", CmdMp3Play},     {"mp3stop", CmdMp3Stop},       {"mp3reset", CmdMp3Reset},
-    {"midiplay", CmdMidiPlay},   {"midinext", CmdMidiNext},     {"midistop", CmdMidiStop},
+    {"name", CmdName},
+    {"p2name", CmdP2Name},
+    {"model", CmdModel},
+    {"p2model", CmdP2Model},
+    {"enemymodel", CmdEnemyModel},
+    {"teammodel", CmdTeamModel},
+    {"modelslist", CmdModelsList},
+    {"mp3play", CmdMp3Play},
+    {"mp3next", CmdMp3Play},
+    {"mp3stop", CmdMp3Stop},
+    {"mp3reset", CmdMp3Reset},
+    {"midiplay", CmdMidiPlay},
+    {"midinext", CmdMidiNext},
+    {"midistop", CmdMidiStop},
 };
 
 }  // namespace
@@ -187,9 +192,7 @@ void CmdP2Name(const std::string& raw, const std::string& work) {
 
 void CmdModel(const std::string&, const std::string& work) { SetModel(work, "model", Vars().model, 0, true); }
 
-void CmdP2Model(const std::string&, const std::string& work) {
-  SetModel(work, "p2model", Vars().p2model, 1, false);
-}
+void CmdP2Model(const std::string&, const std::string& work) { SetModel(work, "p2model", Vars().p2model, 1, false); }
 
 void CmdEnemyModel(const std::string&, const std::string& work) {
   if (!SetForcedModel(work, "enemymodel", Vars().enemymodel)) return;

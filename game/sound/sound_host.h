@@ -17,12 +17,12 @@ namespace vrl {
 // transparency (a TGA keeps its own alpha; any other picture is loaded with
 // one-bit alpha and the colour key).
 struct ModelSheetRequest {
-  std::string_view path;     // full path of the picture file
-  uint16_t slot = 0;         // texture slot (SlotBase + 1 .. + 5)
+  std::string_view path;  // full path of the picture file
+  uint16_t slot = 0;      // texture slot (SlotBase + 1 .. + 5)
   int pattern_width = 0;
   int pattern_height = 0;
-  bool own_alpha = false;    // TGA: keep the file's alpha
-  uint32_t color_key = 0;    // 0xFFFFFF white or 0 black, when !own_alpha
+  bool own_alpha = false;  // TGA: keep the file's alpha
+  uint32_t color_key = 0;  // 0xFFFFFF white or 0 black, when !own_alpha
 };
 
 struct SoundToFrameTable {

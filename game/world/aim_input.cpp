@@ -54,31 +54,36 @@ void KeyLook(Tplayer& p, uint8_t keyset, int s, int a, uint8_t& accel, uint8_t& 
     const int cap = step_div * 10;
     if (accel > cap) accel = static_cast<uint8_t>(cap);
   } else {
-    if (up)
-      p.aim -= s;
-    else if (down)
-      p.aim += s;
+    if (up) p.aim -= s;
+    else if (down) p.aim += s;
   }
   ClampAim(p.aim);
 }
 
 uint8_t Owned(const Tplayer& p, int k) {
   switch (k) {
-    case 1: return p.has_mg;
-    case 2: return p.has_sg;
-    case 3: return p.has_gl;
-    case 4: return p.has_rl;
-    case 5: return p.has_sh;
-    case 6: return p.has_rg;
-    case 7: return p.has_pg;
-    case 8: return p.has_bfg;
-    default: return 0;
+    case 1:
+      return p.has_mg;
+    case 2:
+      return p.has_sg;
+    case 3:
+      return p.has_gl;
+    case 4:
+      return p.has_rl;
+    case 5:
+      return p.has_sh;
+    case 6:
+      return p.has_rg;
+    case 7:
+      return p.has_pg;
+    case 8:
+      return p.has_bfg;
+    default:
+      return 0;
   }
 }
 
-bool Usable(const Tplayer& p, int k, bool skip_empty) {
-  return Owned(p, k) == 1 && (!skip_empty || p.ammo[k] != 0);
-}
+bool Usable(const Tplayer& p, int k, bool skip_empty) { return Owned(p, k) == 1 && (!skip_empty || p.ammo[k] != 0); }
 
 bool OwnsAnyBetterWeapon(const Tplayer& p) {
   for (int k = 2; k <= 8; ++k)
@@ -103,10 +108,8 @@ void AimInput(int slot) {
   auto& st = AimKeys();
   const auto& v = Vars();
   if (p->keyset == 1) {
-    if (v.mouselook != 0)
-      MouseLook(*p);
-    else
-      KeyLook(*p, 1, v.sensitivity, v.keybaccelerate, st.AimKeyAccel, st.AimKeyLastDir);
+    if (v.mouselook != 0) MouseLook(*p);
+    else KeyLook(*p, 1, v.sensitivity, v.keybaccelerate, st.AimKeyAccel, st.AimKeyLastDir);
     if (KeysetActionDown(1, ACT_CENTER)) {
       st.AimKeyAccel = 0;
       p->aim = 0;

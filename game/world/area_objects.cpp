@@ -18,13 +18,13 @@
 #include "game/world/map_grid.h"
 #include "game/world/map_objects.h"
 #include "game/world/map_search.h"
+#include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
 #include "game/world/world_services.h"
-#include "game/world/match_end.h"
 
 namespace vrl {
 namespace {
@@ -69,11 +69,20 @@ bool DestinationInMap(int goto_x, int goto_y) { return InMap(goto_x, goto_y); }
 void PushSpeed(double& dx, double& dy, uint16_t direction, uint16_t speed) {
   const double v = speed / 10.0;
   switch (direction) {
-    case 0: dx = -v; break;
-    case 1: dy = -v; break;
-    case 2: dx = v; break;
-    case 3: dy = v; break;
-    default: break;  // any other direction pushes nowhere
+    case 0:
+      dx = -v;
+      break;
+    case 1:
+      dy = -v;
+      break;
+    case 2:
+      dx = v;
+      break;
+    case 3:
+      dy = v;
+      break;
+    default:
+      break;  // any other direction pushes nowhere
   }
 }
 

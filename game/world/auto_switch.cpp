@@ -14,21 +14,29 @@ struct Choice {
   uint8_t weapon;
   bool explosive;
 };
-constexpr Choice kOrder[] = {{WPN_BFG, true},     {WPN_PLASMA, false},  {WPN_SHAFT, false},
-                             {WPN_RAILGUN, false}, {WPN_ROCKET, true},   {WPN_SHOTGUN, false},
-                             {WPN_GRENADE, true},  {WPN_MACHINEGUN, false}};
+constexpr Choice kOrder[] = {{WPN_BFG, true},    {WPN_PLASMA, false},  {WPN_SHAFT, false},  {WPN_RAILGUN, false},
+                             {WPN_ROCKET, true}, {WPN_SHOTGUN, false}, {WPN_GRENADE, true}, {WPN_MACHINEGUN, false}};
 
 bool Owns(const Tplayer& p, uint8_t weapon) {
   switch (weapon) {
-    case WPN_MACHINEGUN: return p.has_mg != 0;
-    case WPN_SHOTGUN: return p.has_sg != 0;
-    case WPN_GRENADE: return p.has_gl != 0;
-    case WPN_ROCKET: return p.has_rl != 0;
-    case WPN_SHAFT: return p.has_sh != 0;
-    case WPN_RAILGUN: return p.has_rg != 0;
-    case WPN_PLASMA: return p.has_pg != 0;
-    case WPN_BFG: return p.has_bfg != 0;
-    default: return false;
+    case WPN_MACHINEGUN:
+      return p.has_mg != 0;
+    case WPN_SHOTGUN:
+      return p.has_sg != 0;
+    case WPN_GRENADE:
+      return p.has_gl != 0;
+    case WPN_ROCKET:
+      return p.has_rl != 0;
+    case WPN_SHAFT:
+      return p.has_sh != 0;
+    case WPN_RAILGUN:
+      return p.has_rg != 0;
+    case WPN_PLASMA:
+      return p.has_pg != 0;
+    case WPN_BFG:
+      return p.has_bfg != 0;
+    default:
+      return false;
   }
 }
 

@@ -17,7 +17,6 @@
 namespace vrl {
 namespace {
 
-
 bool IdInUse(uint16_t id) {
   for (int i = 0; i < kMaxObjects; ++i)
     if (GameObject(i)->dxid == id) return true;
@@ -40,9 +39,7 @@ uint16_t FreshObjectId(int32_t bound) {
   return 0;
 }
 
-void DrawWorld(const WorldDrawCall& call) {
-  WorldToFrame().DrawWorldImage(call);
-}
+void DrawWorld(const WorldDrawCall& call) { WorldToFrame().DrawWorldImage(call); }
 
 void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale) {
   WorldDrawCall c;
@@ -69,9 +66,7 @@ bool IsTeamGame() { return IsTeamGameType(Vars().gametype); }
 
 bool MatchIsOver() { return MatchFlow().MatchOver != 0; }
 
-bool HeadUnderLiquid(const Tplayer& p) {
-  return p.crouch ? PlayerInLiquidUpper(p) : PlayerInLiquidHead(p);
-}
+bool HeadUnderLiquid(const Tplayer& p) { return p.crouch ? PlayerInLiquidUpper(p) : PlayerInLiquidHead(p); }
 
 void CallUpdateAimPoint(Tplayer& p) {
   UpdateAimPoint(p, p.aim, static_cast<double>(Round(p.y)), static_cast<double>(Round(p.x)));

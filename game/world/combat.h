@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "common/game_math.h"
-
 #include "game/world/game_objects.h"
 #include "game/world/match_end.h"
 #include "game/world/player_io.h"
@@ -24,36 +23,47 @@ constexpr uint8_t kCtf = 3, kRailArena = 4, kDomination = 7;
 
 // Weapons.
 enum : uint8_t {
-  WPN_GAUNTLET = 0, WPN_MACHINEGUN = 1, WPN_SHOTGUN = 2, WPN_GRENADE = 3, WPN_ROCKET = 4,
-  WPN_SHAFT = 5, WPN_RAILGUN = 6, WPN_PLASMA = 7, WPN_BFG = 8
+  WPN_GAUNTLET = 0,
+  WPN_MACHINEGUN = 1,
+  WPN_SHOTGUN = 2,
+  WPN_GRENADE = 3,
+  WPN_ROCKET = 4,
+  WPN_SHAFT = 5,
+  WPN_RAILGUN = 6,
+  WPN_PLASMA = 7,
+  WPN_BFG = 8
 };
 
 // Death causes.
 enum : uint8_t {
-  DIE_WEAPON = 0, DIE_OWNROCKET = 1, DIE_OWNGRENADE = 2, DIE_LAVA = 3, DIE_DEATHAREA = 4,
-  DIE_PAIN = 5, DIE_DROWN = 6, DIE_OWNPLASMA = 7
+  DIE_WEAPON = 0,
+  DIE_OWNROCKET = 1,
+  DIE_OWNGRENADE = 2,
+  DIE_LAVA = 3,
+  DIE_DEATHAREA = 4,
+  DIE_PAIN = 5,
+  DIE_DROWN = 6,
+  DIE_OWNPLASMA = 7
 };
-
 
 // Fixed sound ids played by these rules (the numbering of the sound folder).
 namespace combat_snd {
-constexpr int BFG_FIRE = 5, BOUNCE = 6, DAMAGE3 = 9, EXCELLENT = 13, EXPL = 14, GAUNTL_R1 = 18,
-              GAUNTL_R2 = 19, GRENADE = 22, HIT = 28, HUMILIATION = 30, IMPRESSIVE = 31, LG_HUM = 35,
-              LG_START = 36, MACHINE = 37, NOAMMO = 40, PLASMA = 42, PROTECT3 = 45, RAIL = 47,
-              ROCKET = 51, SHOTGUN = 53, GAUNTL_A = 60;
+constexpr int BFG_FIRE = 5, BOUNCE = 6, DAMAGE3 = 9, EXCELLENT = 13, EXPL = 14, GAUNTL_R1 = 18, GAUNTL_R2 = 19,
+              GRENADE = 22, HIT = 28, HUMILIATION = 30, IMPRESSIVE = 31, LG_HUM = 35, LG_START = 36, MACHINE = 37,
+              NOAMMO = 40, PLASMA = 42, PROTECT3 = 45, RAIL = 47, ROCKET = 51, SHOTGUN = 53, GAUNTL_A = 60;
 }  // namespace combat_snd
 
 // Message kinds and demo record kinds written here.
 namespace combat_msg {
-constexpr uint8_t MMP_DAMAGE = 0x08, MMP_FIRE = 0x0B, MMP_RAILTRAIL = 0x0C, MMP_FIRERAIL = 0x0D,
-                  MMP_SPAWNROCKET = 0x0F, MMP_SPAWNGRENADE = 0x10, MMP_SPAWNPLASMA = 0x11,
-                  TMP_cl_ObjDestroy = 0x13, MMP_KNOCKBACK = 0x1C, MMP_GAUNTLET = 0x1F, MMP_PAIN = 0x29,
-                  MMP_PLAYERSOUND = 0x2F, MMP_SHAFTSTART = 0x4C, MMP_BULLETIMPACTEX = 0x61;
+constexpr uint8_t MMP_DAMAGE = 0x08, MMP_FIRE = 0x0B, MMP_RAILTRAIL = 0x0C, MMP_FIRERAIL = 0x0D, MMP_SPAWNROCKET = 0x0F,
+                  MMP_SPAWNGRENADE = 0x10, MMP_SPAWNPLASMA = 0x11, TMP_cl_ObjDestroy = 0x13, MMP_KNOCKBACK = 0x1C,
+                  MMP_GAUNTLET = 0x1F, MMP_PAIN = 0x29, MMP_PLAYERSOUND = 0x2F, MMP_SHAFTSTART = 0x4C,
+                  MMP_BULLETIMPACTEX = 0x61;
 constexpr uint8_t DDEMO_FIREROCKET = 1, DDEMO_OBJDESTROY = 5, DDEMO_FIREBFG = 6, DDEMO_FIREPLASMAOLD = 7,
-                  DDEMO_FIREGRENADEOLD = 8, DDEMO_FIRERAIL = 9, DDEMO_FIRESHAFT = 10,
-                  DDEMO_FIRESHOTGUN = 11, DDEMO_FIREMACHINEGUN = 12, DDEMO_DAMAGE = 15, DDEMO_PAIN = 27,
-                  DDEMO_CORPSE = 32, DDEMO_FIREGRENADE = 36, DDEMO_NOAMMO = 37, DDEMO_MUZZLEFLASH = 38,
-                  DDEMO_FIREPLASMA = 40, DDEMO_BUBBLE = 42, DDEMO_SHAFTSTART = 75;
+                  DDEMO_FIREGRENADEOLD = 8, DDEMO_FIRERAIL = 9, DDEMO_FIRESHAFT = 10, DDEMO_FIRESHOTGUN = 11,
+                  DDEMO_FIREMACHINEGUN = 12, DDEMO_DAMAGE = 15, DDEMO_PAIN = 27, DDEMO_CORPSE = 32,
+                  DDEMO_FIREGRENADE = 36, DDEMO_NOAMMO = 37, DDEMO_MUZZLEFLASH = 38, DDEMO_FIREPLASMA = 40,
+                  DDEMO_BUBBLE = 42, DDEMO_SHAFTSTART = 75;
 }  // namespace combat_msg
 
 // A drawing call of a world object, handed to the renderer through the
@@ -61,16 +71,16 @@ constexpr uint8_t DDEMO_FIREROCKET = 1, DDEMO_OBJDESTROY = 5, DDEMO_FIREBFG = 6,
 enum class DrawOp : uint8_t { Draw, DrawScaled, DrawColored, DrawRotated, DrawRotatedColored, AlongLine };
 struct WorldDrawCall {
   DrawOp op = DrawOp::Draw;
-  int image = 0;           // texture slot
-  double x = 0, y = 0;     // world position (screen position for `screen`)
-  double x2 = 0, y2 = 0;   // AlongLine: the other end
-  int angle = 0;           // byte angle
-  int scale = 256;         // 1/256
+  int image = 0;          // texture slot
+  double x = 0, y = 0;    // world position (screen position for `screen`)
+  double x2 = 0, y2 = 0;  // AlongLine: the other end
+  int angle = 0;          // byte angle
+  int scale = 256;        // 1/256
   uint32_t colour = 0xFFFFFFFF;
   int pattern = 0;
   uint32_t effect = 0;
   bool antialias = false;
-  bool screen = false;     // position already on the screen (no view offset)
+  bool screen = false;                                            // position already on the screen (no view offset)
   int halfwidth = 0, texoffset = 0, texwidth = 0, texheight = 0;  // AlongLine band
 };
 void DrawWorld(const WorldDrawCall& call);
@@ -78,9 +88,7 @@ void DrawWorld(const WorldDrawCall& call);
 // blend, smoothed.
 void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale = 256);
 // Colour word $AABBGGRR from its bytes.
-constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-  return (a << 24) | (b << 16) | (g << 8) | r;
-}
+constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (b << 16) | (g << 8) | r; }
 
 // Sine and cosine of whole degrees 0..360 (the start-up tables). Any
 // degree value is brought into 0..359 first, so no angle from a message, a

@@ -119,9 +119,7 @@ void ClearMessageLineTimes() {
   for (auto& m : PrintState().message_lines) m.time = 0;
 }
 
-void ConsoleWindowLine(const std::string& line) {
-  WorldToFrame().ConsoleWindowLine(line);
-}
+void ConsoleWindowLine(const std::string& line) { WorldToFrame().ConsoleWindowLine(line); }
 
 void ShowMessageBox(std::string_view title, std::string_view line1, std::string_view line2) {
   auto& st = PrintState();

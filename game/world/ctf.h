@@ -44,7 +44,8 @@ void ReturnFlagHome(uint8_t team);
 
 // A player of team 0 or 1 touching the base cell (column, row): takes the
 // enemy flag from its base or captures at his own base. Decided by a
-// server, outside warm-up, and only while the base's flag is at home. The pick-up pass calls it for each cell it examines.
+// server, outside warm-up, and only while the base's flag is at home. The pick-up pass calls it for each cell it
+// examines.
 void TouchFlagBase(Tplayer& player, int column, int row);
 
 // The team-mode step of the pick-up pass for one cell it examines:

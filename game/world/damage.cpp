@@ -5,19 +5,19 @@
 
 #include "common/game_math.h"
 #include "game/world/combat.h"
-#include "game/world/dropped_items.h"
 #include "game/world/console_print.h"
+#include "game/world/ctf.h"
+#include "game/world/dropped_items.h"
 #include "game/world/effects.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
+#include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/obituaries.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
-#include "game/world/ctf.h"
-#include "game/world/match_end.h"
 
 namespace vrl {
 namespace {
@@ -332,8 +332,7 @@ void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
 
   const Hit h = MakeHit(victim, obj, cause);
   d = ScaledDamage(h, d);
-  if (BotDllActive())
-    WorldToBot().DamageReceived(victim.dxid, h.attacker ? h.attacker->dxid : 0, d);
+  if (BotDllActive()) WorldToBot().DamageReceived(victim.dxid, h.attacker ? h.attacker->dxid : 0, d);
   AbsorbDamage(victim, d);
   const uint8_t carried_flag = victim.flagcarrier;
   if (victim.health < 1) DropBelongings(victim);
@@ -344,10 +343,8 @@ void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
 
   if (victim.health > 0) return;
   LeaveRemains(victim);
-  if (h.weapon_cause)
-    ScoreWeaponDeath(h, carried_flag);
-  else
-    ScoreWorldDeath(h);
+  if (h.weapon_cause) ScoreWeaponDeath(h, carried_flag);
+  else ScoreWorldDeath(h);
 }
 
 void SplashCorpses(TMonoSprite& obj, double damage, double radius) {

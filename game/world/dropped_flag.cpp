@@ -5,6 +5,8 @@
 #include "common/game_math.h"
 #include "common/map_file.h"
 #include "game/world/combat.h"
+#include "game/world/ctf.h"
+#include "game/world/dropped_items.h"
 #include "game/world/effects.h"
 #include "game/world/game_objects.h"
 #include "game/world/item_pickup.h"
@@ -13,8 +15,6 @@
 #include "game/world/match_state.h"
 #include "game/world/players.h"
 #include "game/world/shot_collision.h"
-#include "game/world/ctf.h"
-#include "game/world/dropped_items.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -116,10 +116,8 @@ bool FlagObjectThink(TMonoSprite& o) {
     if (TouchFlag(o)) return false;
     const uint8_t code = CellCode(Div(Trunc32(o.x), kCellWidth), Div(Trunc32(o.y), kCellHeight));
     if (code == BRICK_LAVA || code == BRICK_DEATH_AREA) o.counter = 0;
-    if (o.counter > 0)
-      --o.counter;
-    else
-      FlagGoesHome(o);
+    if (o.counter > 0) --o.counter;
+    else FlagGoesHome(o);
   }
   FlagPhysics(o);
   return false;
@@ -152,11 +150,32 @@ bool ShootDoorTrigger(int px, int py) {
     const int x = t.x * kCellWidth, y = t.y * kCellHeight, len = sobj::DoorLength(t);
     int x1, x2, y1, y2;
     switch (sobj::Orientation(t)) {
-      case 0: x1 = x; x2 = x + len * 32; y1 = y; y2 = y + 8; break;
-      case 1: x1 = x; x2 = x + 8; y1 = y; y2 = y + len * 16; break;
-      case 2: x1 = x; x2 = x + len * 32; y1 = y + 8; y2 = y + 16; break;
-      case 3: x1 = x + 24; x2 = x + 32; y1 = y; y2 = y + len * 16; break;
-      default: continue;  // no strip
+      case 0:
+        x1 = x;
+        x2 = x + len * 32;
+        y1 = y;
+        y2 = y + 8;
+        break;
+      case 1:
+        x1 = x;
+        x2 = x + 8;
+        y1 = y;
+        y2 = y + len * 16;
+        break;
+      case 2:
+        x1 = x;
+        x2 = x + len * 32;
+        y1 = y + 8;
+        y2 = y + 16;
+        break;
+      case 3:
+        x1 = x + 24;
+        x2 = x + 32;
+        y1 = y;
+        y2 = y + len * 16;
+        break;
+      default:
+        continue;  // no strip
     }
     if (px < x1 || px > x2 || py < y1 || py > y2) continue;
     for (int j = 0; j <= last; ++j) {

@@ -46,9 +46,9 @@ struct WeaponGift {
   uint8_t ammo;
 };
 // Weapons 2..8 given by a lying weapon.
-constexpr WeaponGift kWeaponGifts[9] = {
-    {nullptr, 0},          {nullptr, 0},          {&Tplayer::has_sg, 10}, {&Tplayer::has_gl, 10}, {&Tplayer::has_rl, 10},
-    {&Tplayer::has_sh, 130}, {&Tplayer::has_rg, 10}, {&Tplayer::has_pg, 50}, {&Tplayer::has_bfg, 15}};
+constexpr WeaponGift kWeaponGifts[9] = {{nullptr, 0},           {nullptr, 0},           {&Tplayer::has_sg, 10},
+                                        {&Tplayer::has_gl, 10}, {&Tplayer::has_rl, 10}, {&Tplayer::has_sh, 130},
+                                        {&Tplayer::has_rg, 10}, {&Tplayer::has_pg, 50}, {&Tplayer::has_bfg, 15}};
 
 bool FacingRight(const Tplayer& p) { return p.dir == 1 || p.dir == 3; }
 
@@ -403,14 +403,12 @@ void TakenEvent(uint8_t record, uint8_t message, const TMonoSprite& o, const Tpl
   PutU16(msg + 1, o.dxid);
   PutU16(msg + 3, p.dxid);
   SendToAll(msg, sizeof msg, true);
-  if (again)
-    WorldToNet().ScheduleRebroadcast(msg, sizeof msg);
+  if (again) WorldToNet().ScheduleRebroadcast(msg, sizeof msg);
 }
 }  // namespace
 
 void BroadcastWeaponTaken(const TMonoSprite& o, const Tplayer& p) {
-  if (BotDllActive())
-    WorldToBot().DroppableWeaponTaken(o.dxid, p.dxid);
+  if (BotDllActive()) WorldToBot().DroppableWeaponTaken(o.dxid, p.dxid);
   TakenEvent(drop_wire::DDEMO_WEAPONTAKEN, drop_wire::MMP_WEAPONTAKEN, o, p, true);
 }
 

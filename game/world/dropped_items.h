@@ -64,11 +64,9 @@ void DemoApplyPowerupDrop(uint8_t kind, const uint8_t* body, size_t len);
 
 namespace drop_wire {
 constexpr uint8_t TMP_cl_ObjDestroy = 0x13, MMP_WEAPONDROP = 0x3F, MMP_WEAPONTAKEN = 0x40, MMP_ITEMREST = 0x41,
-                  MMP_WEAPONOBJECT = 0x42, MMP_POWERUPTAKEN = 0x59, MMP_POWERUPDROP = 0x5A,
-                  MMP_POWERUPOBJECT = 0x5B;
+                  MMP_WEAPONOBJECT = 0x42, MMP_POWERUPTAKEN = 0x59, MMP_POWERUPDROP = 0x5A, MMP_POWERUPOBJECT = 0x5B;
 constexpr uint8_t DDEMO_OBJDESTROY = 5, DDEMO_WEAPONDROP = 70, DDEMO_WEAPONTAKEN = 71, DDEMO_ITEMREST = 72,
-                  DDEMO_WEAPONOBJECT = 73, DDEMO_POWERUPDROP = 77, DDEMO_POWERUPTAKEN = 78,
-                  DDEMO_POWERUPOBJECT = 79;
+                  DDEMO_WEAPONOBJECT = 73, DDEMO_POWERUPDROP = 77, DDEMO_POWERUPTAKEN = 78, DDEMO_POWERUPOBJECT = 79;
 }  // namespace drop_wire
 
 }  // namespace vrl

@@ -50,9 +50,7 @@ void MarkSprite(int image, float x, float y) {
   f(image, static_cast<uint32_t>(Vars().r_markstime) * 1000u, mx, my, 87, 0, 0);
 }
 
-bool CellOfPointSolid(float x, float y) {
-  return CellSolid(Div(Round32(x), kCellWidth), Div(Round32(y), kCellHeight));
-}
+bool CellOfPointSolid(float x, float y) { return CellSolid(Div(Round32(x), kCellWidth), Div(Round32(y), kCellHeight)); }
 
 }  // namespace
 
@@ -231,8 +229,7 @@ void ApplyKnockback(Tplayer& p, const TMonoSprite& obj, int32_t amount) {
   }
   kx = std::fmax(-5.0, std::fmin(5.0, kx));
   ky = std::fmax(-5.0, std::fmin(5.0, ky));
-  if (NetworkRole() == 1 && p.remote &&
-      (!shaft2 || (Vars().sync == 3 && CurrentGameFrames() % 2 == 1))) {
+  if (NetworkRole() == 1 && p.remote && (!shaft2 || (Vars().sync == 3 && CurrentGameFrames() % 2 == 1))) {
     Packet<19> m;
     m.U8(combat_msg::MMP_KNOCKBACK);
     m.U16(p.dxid);

@@ -123,8 +123,7 @@ int SweepLayer(int layer, Step step) {
     step(obj);
     if (layer == 0) {
       if (obj.objname == "corpse") CorpsePhysics(slot);
-      if (obj.objname == "shaft2" && obj.dead == kObjFree)
-        ConsolePrint("^3 OBJCYCLE DEAD!");
+      if (obj.objname == "shaft2" && obj.dead == kObjFree) ConsolePrint("^3 OBJCYCLE DEAD!");
     }
     ++calls;
   }

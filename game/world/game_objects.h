@@ -22,9 +22,9 @@ constexpr uint8_t kObjFree = 2;
 // per-kind fields (kindflag, subkind, fxtimer, fxtimer2, param, param2,
 // counter, endx, endy) depends on the kind; see each kind's rule.
 struct TMonoSprite {
-  uint8_t dead{};         // 0 live, 1 dying, 2 free slot
-  int16_t halfsize{};     // half the edge of the collision box in pixels
-  uint8_t traced{};       // set to 1 before every hit-scan trace
+  uint8_t dead{};      // 0 live, 1 dying, 2 free slot
+  int16_t halfsize{};  // half the edge of the collision box in pixels
+  uint8_t traced{};    // set to 1 before every hit-scan trace
   uint8_t kindflag{};
   uint8_t subkind{};
   uint8_t fxtimer{};
@@ -32,20 +32,20 @@ struct TMonoSprite {
   uint8_t param{};
   uint8_t param2{};
   uint8_t param3{};
-  PlayerHandle owner;     // the player that fired or dropped it; empty for none
-  uint8_t age{};          // frames since the object began its current phase
-  int16_t counter{};      // per-kind countdown
+  PlayerHandle owner;               // the player that fired or dropped it; empty for none
+  uint8_t age{};                    // frames since the object began its current phase
+  int16_t counter{};                // per-kind countdown
   uint8_t hitflags[kMaxPlayers]{};  // per player slot: 1 once this hit-scan shot hit it
-  double x{}, y{};        // world position in pixels
-  double endx{}, endy{};  // end point of a beam or trail; other uses by kind
-  double fangle{};        // flight direction (degrees clockwise from up) or drawing angle
-  double speed{};         // flight speed in pixels per frame
-  ShortString<31> objname;  // the kind
-  uint16_t dxid{};        // network identifier of a networked object; 0 for local effects
-  uint8_t remotecopy{};   // 1: a copy or a pure effect that never hits, damages or sends
-  uint8_t layer{};        // draw layer 0, 1 or 2
-  double gravity{};       // falling objects: dy grows by 0.02 * gravity each frame
-  double dx{}, dy{};      // velocity in pixels per frame
+  double x{}, y{};                  // world position in pixels
+  double endx{}, endy{};            // end point of a beam or trail; other uses by kind
+  double fangle{};                  // flight direction (degrees clockwise from up) or drawing angle
+  double speed{};                   // flight speed in pixels per frame
+  ShortString<31> objname;          // the kind
+  uint16_t dxid{};                  // network identifier of a networked object; 0 for local effects
+  uint8_t remotecopy{};             // 1: a copy or a pure effect that never hits, damages or sends
+  uint8_t layer{};                  // draw layer 0, 1 or 2
+  double gravity{};                 // falling objects: dy grows by 0.02 * gravity each frame
+  double dx{}, dy{};                // velocity in pixels per frame
 };
 
 namespace objects_detail {

@@ -4,8 +4,8 @@
 
 #include "common/game_math.h"
 #include "game/world/combat.h"
-#include "game/world/dropped_flag.h"
 #include "game/world/damage.h"
+#include "game/world/dropped_flag.h"
 #include "game/world/effects.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"

@@ -6,13 +6,13 @@
 #include "common/game_math.h"
 #include "common/map_file.h"
 #include "game/world/combat.h"
+#include "game/world/ctf.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
-#include "game/world/ctf.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -23,15 +23,24 @@ constexpr int kAmmoCaps[9] = {0, 200, 100, 100, 100, 200, 100, 200, 50};
 // The owned byte of weapons 1..8.
 uint8_t* OwnedFlag(Tplayer& p, int weapon) {
   switch (weapon) {
-    case WPN_MACHINEGUN: return &p.has_mg;
-    case WPN_SHOTGUN: return &p.has_sg;
-    case WPN_GRENADE: return &p.has_gl;
-    case WPN_ROCKET: return &p.has_rl;
-    case WPN_SHAFT: return &p.has_sh;
-    case WPN_RAILGUN: return &p.has_rg;
-    case WPN_PLASMA: return &p.has_pg;
-    case WPN_BFG: return &p.has_bfg;
-    default: return nullptr;
+    case WPN_MACHINEGUN:
+      return &p.has_mg;
+    case WPN_SHOTGUN:
+      return &p.has_sg;
+    case WPN_GRENADE:
+      return &p.has_gl;
+    case WPN_ROCKET:
+      return &p.has_rl;
+    case WPN_SHAFT:
+      return &p.has_sh;
+    case WPN_RAILGUN:
+      return &p.has_rg;
+    case WPN_PLASMA:
+      return &p.has_pg;
+    case WPN_BFG:
+      return &p.has_bfg;
+    default:
+      return nullptr;
   }
 }
 
@@ -84,12 +93,18 @@ constexpr ItemRule kItems[31] = {
 // The powerup timer of an item code 23..28.
 uint8_t& PowerupTimer(Tplayer& p, uint8_t code) {
   switch (code) {
-    case BRICK_REGENERATION: return p.regen;
-    case BRICK_BATTLESUIT: return p.battle;
-    case BRICK_HASTE: return p.haste;
-    case BRICK_QUADDAMAGE: return p.quad;
-    case BRICK_FLIGHT: return p.fly;
-    default: return p.invis;
+    case BRICK_REGENERATION:
+      return p.regen;
+    case BRICK_BATTLESUIT:
+      return p.battle;
+    case BRICK_HASTE:
+      return p.haste;
+    case BRICK_QUADDAMAGE:
+      return p.quad;
+    case BRICK_FLIGHT:
+      return p.fly;
+    default:
+      return p.invis;
   }
 }
 
@@ -97,10 +112,8 @@ uint8_t& PowerupTimer(Tplayer& p, uint8_t code) {
 // for a weapon already owned; a weapon new to the player shows the bar.
 void GiveCellWeapon(Tplayer& p, const ItemRule& r) {
   uint8_t* owned = OwnedFlag(p, r.weapon);
-  if (p.ammo[r.weapon] < r.amount)
-    p.ammo[r.weapon] = static_cast<uint8_t>(r.amount);
-  else if (*owned)
-    AddAmmo(p, r.weapon, 1);
+  if (p.ammo[r.weapon] < r.amount) p.ammo[r.weapon] = static_cast<uint8_t>(r.amount);
+  else if (*owned) AddAmmo(p, r.weapon, 1);
   if (*owned == 0) ShowWeaponBarFor(&p);
   *owned = 1;
 }
@@ -108,10 +121,14 @@ void GiveCellWeapon(Tplayer& p, const ItemRule& r) {
 // Whether the player may take the item now (a refused item stays).
 bool ItemWanted(const Tplayer& p, const ItemRule& r) {
   switch (r.kind) {
-    case ItemKind::Ammo: return p.ammo[r.weapon] < r.limit;
-    case ItemKind::Armor: return p.armor < r.limit;
-    case ItemKind::Health: return p.health < r.limit;
-    default: return true;
+    case ItemKind::Ammo:
+      return p.ammo[r.weapon] < r.limit;
+    case ItemKind::Armor:
+      return p.armor < r.limit;
+    case ItemKind::Health:
+      return p.health < r.limit;
+    default:
+      return true;
   }
 }
 
@@ -215,8 +232,7 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
       WorldToNet().ScheduleRebroadcast(msg, sizeof msg);
     }
   }
-  if (player != nullptr && BotDllActive())
-    WorldToBot().ItemTaken(cx, cy, code, player->dxid);
+  if (player != nullptr && BotDllActive()) WorldToBot().ItemTaken(cx, cy, code, player->dxid);
 }
 
 }  // namespace vrl

@@ -144,8 +144,8 @@ void LoadSpecialObject(const TSpecialObject& rec, int& counter) {
       o.aux = rec.aux;
       o.orient = rec.orient;
       o.wait = rec.wait == 0 ? 100 : rec.wait;
-      o.dir = 1;                                // doortime
-      o.target = rec.orient <= 1 ? 1 : 0;       // closed
+      o.dir = 1;                           // doortime
+      o.target = rec.orient <= 1 ? 1 : 0;  // closed
       o.nowanim = 0;
       break;
     case SOBJ_TRIGGER:  // target, wait, lenght_x, lenght_y
@@ -323,8 +323,7 @@ MapKindFacts LoadedMapFacts() {
   f.dom_points = CountCellsWithCode(BRICK_DOMINATION_POINT);
   const auto& so = SpecialObjs();
   for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i)
-    if (so.SpecialObjects[i].active == 1 && so.SpecialObjects[i].objtype == SOBJ_AREA_TRICKARENA_END)
-      f.trix_end = true;
+    if (so.SpecialObjects[i].active == 1 && so.SpecialObjects[i].objtype == SOBJ_AREA_TRICKARENA_END) f.trix_end = true;
   return f;
 }
 

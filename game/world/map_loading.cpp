@@ -186,9 +186,8 @@ Bzip2Status StageMapFile(const MapData& m, StagedMap& st) {
 }
 
 std::string PaletteFault(Bzip2Status s) {
-  return s == Bzip2Status::kTooLarge
-             ? "section \"pal\" expands beyond " + std::to_string(kMaxPaletteBytes) + " bytes"
-             : "section \"pal\" is not a valid bzip2 stream";
+  return s == Bzip2Status::kTooLarge ? "section \"pal\" expands beyond " + std::to_string(kMaxPaletteBytes) + " bytes"
+                                     : "section \"pal\" is not a valid bzip2 stream";
 }
 
 }  // namespace

@@ -93,10 +93,8 @@ void DoorBricks(TSpecialObject& o, int f) {
       c.effect = 2;
       DrawWorld(c);
     }
-    if (closed)
-      cell->solid = 1;
-    else if (cell->code < BRICK_WALL_FIRST && !InBorderRing(column, row))
-      cell->solid = 0;
+    if (closed) cell->solid = 1;
+    else if (cell->code < BRICK_WALL_FIRST && !InBorderRing(column, row)) cell->solid = 0;
   }
 }
 
@@ -329,16 +327,35 @@ void SpecialObjectThink(int slot) {
   const TSpecialObject* o = Slot(slot);
   if (o == nullptr || o->active != 1) return;
   switch (o->objtype) {
-    case SOBJ_TELEPORT: TeleportThink(slot); break;
-    case SOBJ_BUTTON: ButtonThink(slot); break;
-    case SOBJ_DOOR: DoorThink(slot); break;
-    case SOBJ_TRIGGER: TriggerThink(slot); break;
-    case SOBJ_AREA_PUSH: AreaPushThink(slot); break;
-    case SOBJ_AREA_PAIN: AreaPainThink(slot); break;
-    case SOBJ_AREA_TRICKARENA_END: TrixArenaEndThink(slot); break;
-    case SOBJ_AREA_TELEPORT: AreaTeleportThink(slot); break;
-    case SOBJ_DOORTRIGGER: DoorTriggerThink(slot); break;
-    default: break;  // area_waterillusion has no step
+    case SOBJ_TELEPORT:
+      TeleportThink(slot);
+      break;
+    case SOBJ_BUTTON:
+      ButtonThink(slot);
+      break;
+    case SOBJ_DOOR:
+      DoorThink(slot);
+      break;
+    case SOBJ_TRIGGER:
+      TriggerThink(slot);
+      break;
+    case SOBJ_AREA_PUSH:
+      AreaPushThink(slot);
+      break;
+    case SOBJ_AREA_PAIN:
+      AreaPainThink(slot);
+      break;
+    case SOBJ_AREA_TRICKARENA_END:
+      TrixArenaEndThink(slot);
+      break;
+    case SOBJ_AREA_TELEPORT:
+      AreaTeleportThink(slot);
+      break;
+    case SOBJ_DOORTRIGGER:
+      DoorTriggerThink(slot);
+      break;
+    default:
+      break;  // area_waterillusion has no step
   }
 }
 

@@ -63,15 +63,14 @@ void SendEndMessages(uint8_t reason) {
     Packet<61> m;
     m.U8(end_msg::MMP_PLAYERSTATS);
     m.U16(p->dxid);
-    for (uint16_t v : {p->kills, p->suicides, p->deaths, p->impressive, p->excellent, p->humiliation})
-      m.U16(v);
+    for (uint16_t v : {p->kills, p->suicides, p->deaths, p->impressive, p->excellent, p->humiliation}) m.U16(v);
     // Hits: gauntlet, machine gun, shotgun, grenade launcher, rocket
     // launcher, shaft, plasma gun, railgun, BFG; then the eight shot counts.
     for (uint16_t v : {p->gauntlet_hits, p->mg_hits, p->sg_hits, p->gl_hits, p->rl_hits, p->sh_hits, p->pg_hits,
                        p->rg_hits, p->bfg_hits})
       m.U16(v);
-    for (uint16_t v : {p->mg_shots, p->sg_shots, p->gl_shots, p->rl_shots, p->sh_shots, p->pg_shots, p->rg_shots,
-                       p->bfg_shots})
+    for (uint16_t v :
+         {p->mg_shots, p->sg_shots, p->gl_shots, p->rl_shots, p->sh_shots, p->pg_shots, p->rg_shots, p->bfg_shots})
       m.U16(v);
     m.U32(static_cast<uint32_t>(p->damagegiven));
     m.U32(static_cast<uint32_t>(p->frags));
@@ -84,12 +83,18 @@ void SendEndMessages(uint8_t reason) {
 
 const char* ReasonLine(uint8_t reason) {
   switch (reason) {
-    case END_SUDDENDEATH: return "^3Sudden death hit.";
-    case END_TIMELIMIT: return "^3Timelimit hit.";
-    case END_FRAGLIMIT: return "^3Fraglimit hit.";
-    case END_CAPTURELIMIT: return "^3Capturelimit hit.";
-    case END_DOMLIMIT: return "^3Domlimit hit.";
-    default: return nullptr;
+    case END_SUDDENDEATH:
+      return "^3Sudden death hit.";
+    case END_TIMELIMIT:
+      return "^3Timelimit hit.";
+    case END_FRAGLIMIT:
+      return "^3Fraglimit hit.";
+    case END_CAPTURELIMIT:
+      return "^3Capturelimit hit.";
+    case END_DOMLIMIT:
+      return "^3Domlimit hit.";
+    default:
+      return nullptr;
   }
 }
 
@@ -140,8 +145,8 @@ void PrintPlayerStats(const Tplayer& p) {
 void PrintTeamScores() {
   const auto& flow = MatchFlow();
   const uint8_t gt = Vars().gametype;
-  ConsolePrint("^1RED ^7score: " + std::to_string(GetRedTeamScore()) + "      ^4BLUE ^7score:  " +
-               std::to_string(GetBlueTeamScore()));
+  ConsolePrint("^1RED ^7score: " + std::to_string(GetRedTeamScore()) +
+               "      ^4BLUE ^7score:  " + std::to_string(GetBlueTeamScore()));
   const std::string red = std::to_string(flow.TeamScores[0]), blue = std::to_string(flow.TeamScores[1]);
   if (gt == GT_CTF) ConsolePrint("^1RED ^7captures: " + red + "      ^4BLUE ^7captures:  " + blue);
   if (gt == GT_DOMINATION) ConsolePrint("^1RED ^7domscore: " + red + "      ^4BLUE ^7domscore:  " + blue);
@@ -225,14 +230,22 @@ void ResetMatchEnd() { MatchEnd() = MatchEndState{}; }
 
 const char* GameTypeShortName(uint8_t gametype) {
   switch (gametype) {
-    case GT_DEATHMATCH: return "DM";
-    case GT_TEAMPLAY: return "TDM";
-    case GT_CTF: return "CTF";
-    case GT_RAILARENA: return "RAIL";
-    case GT_TRIXARENA: return "TRIX";
-    case GT_PRACTICE: return "PRAC";
-    case GT_DOMINATION: return "DOM";
-    default: return "-";
+    case GT_DEATHMATCH:
+      return "DM";
+    case GT_TEAMPLAY:
+      return "TDM";
+    case GT_CTF:
+      return "CTF";
+    case GT_RAILARENA:
+      return "RAIL";
+    case GT_TRIXARENA:
+      return "TRIX";
+    case GT_PRACTICE:
+      return "PRAC";
+    case GT_DOMINATION:
+      return "DOM";
+    default:
+      return "-";
   }
 }
 
@@ -292,12 +305,9 @@ void UpdateLeadAnnouncer() {
   if (v.announcer) {
     if (IsTeamGame()) {
       const int margin = v.gametype == GT_DOMINATION ? 2 : 1;
-      if (a - b >= margin)
-        Announce(1, kSndBlueLeads);
-      else if (b - a >= margin)
-        Announce(2, kSndRedLeads);
-      else if (a == b)
-        Announce(3, kSndTeamsTied);
+      if (a - b >= margin) Announce(1, kSndBlueLeads);
+      else if (b - a >= margin) Announce(2, kSndRedLeads);
+      else if (a == b) Announce(3, kSndTeamsTied);
     } else if (a > b) {
       Announce(1, kSndTakenLead);
     } else if (a < b) {

@@ -7,6 +7,7 @@
 #include "common/file_paths.h"
 #include "common/game_math.h"
 #include "game/world/console_print.h"
+#include "game/world/domination.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -17,7 +18,6 @@
 #include "game/world/players.h"
 #include "game/world/spawning.h"
 #include "game/world/world_services.h"
-#include "game/world/domination.h"
 
 namespace vrl {
 
@@ -220,8 +220,7 @@ bool StartGame() {
   ResetGameState();
   PlaySoundAt(kSndPrepare, 0, 0);
   WorldToNet().LobbyPlayerCount();
-  if (role == 1)
-    WorldToNet().ServerStartListening();
+  if (role == 1) WorldToNet().ServerStartListening();
   if (BotDllActive()) {
     WorldToBot().BeginGame();
     WorldToBot().ResetGame();
@@ -293,8 +292,7 @@ void ResetMapState() {
       if (gt != GT_TRIXARENA && c.code >= BRICK_REGENERATION && c.code <= BRICK_INVISIBILITY)
         c.countdown = 1500 + 10 * Random(150);
     }
-  if (gt == GT_DOMINATION)
-    ResetDomPoints();
+  if (gt == GT_DOMINATION) ResetDomPoints();
   for (int i = 0; i < kMaxObjects; ++i) GameObject(i)->dead = kObjFree;
   auto& so = SpecialObjs();
   for (int i = 0; i <= so.SpecialObjectMax && i < kSpecialObjectSlots; ++i) {
@@ -318,8 +316,7 @@ void ResetMapState() {
         break;
     }
   }
-  if (NetworkRole() == 1)
-    WorldToNet().ClearDroppedPlayers();
+  if (NetworkRole() == 1) WorldToNet().ClearDroppedPlayers();
   WorldToFrame().ClearEffects();
 }
 
@@ -359,8 +356,7 @@ void RestartMap() {
   if (role == 0 && v.gametype == GT_TRIXARENA && v.trixmasta && Match().warmupleft > 0)
     ConsoleExecuteQuiet("record temp");
   if (Match().warmupleft <= 1) flow.MapInfoTimer = 0;
-  if (BotDllActive())
-    WorldToBot().ResetGame();
+  if (BotDllActive()) WorldToBot().ResetGame();
 }
 
 bool LoadMapList() {

@@ -38,18 +38,18 @@ struct MatchFlowState {
   uint8_t GameFrames = 0;    // and frames 0..50
   uint8_t MatchOver = 0;
   uint8_t SuddenDeath = 0, gamesudden = 0;
-  uint16_t overtime = 0;  // overtime minutes added so far; many extensions pass 255
+  uint16_t overtime = 0;       // overtime minutes added so far; many extensions pass 255
   int16_t TeamScores[2] = {};  // red first, blue second
   uint8_t LeadState = 0;
-  uint8_t MapInfoTimer = 0;    // seconds the map info panel stays
+  uint8_t MapInfoTimer = 0;  // seconds the map info panel stays
   uint8_t DrawOrderFlip = 0;
-  uint8_t SecondStatusBar = 0; // the second local player's status bar is drawn
+  uint8_t SecondStatusBar = 0;  // the second local player's status bar is drawn
   uint8_t FollowedPlayer = 0, SecondFollowedPlayer = 1;
   uint8_t DemoRecordedRole = 0;
   uint32_t ClientSecondTime = 0;
   int32_t FragBarOwn = 0, FragBarBest = 0;
   uint8_t GameMenuRow = 0;
-  uint8_t RestartPending = 0;  // a trix arena run finished during the slot loop
+  uint8_t RestartPending = 0;    // a trix arena run finished during the slot loop
   uint8_t BrickReplaceCode = 0;  // 0 off; else wall bricks are drawn as this code
   uint8_t StatusBar2Shown = 1;   // demo playback: the second status bar is drawn
   uint8_t StatusBar2Player = 1;  // and shows this slot (bar2assign)

@@ -14,14 +14,22 @@ namespace {
 // Texts after the victim's name for self-inflicted and world deaths, by cause.
 const char* SelfText(uint8_t cause) {
   switch (cause) {
-    case DIE_OWNPLASMA: return " ^7^nmelted him self.";
-    case DIE_OWNGRENADE: return " ^7^ntripped on his own grenade.";
-    case DIE_OWNROCKET: return " ^7^nblew himself up.";
-    case DIE_LAVA: return " ^7^ndoes flip in lava.";
-    case DIE_DEATHAREA: return " ^7^nwas in the wrong place.";
-    case DIE_PAIN: return " ^7^ndied in pain.";
-    case DIE_DROWN: return " ^7^nsank like a rock.";
-    default: return nullptr;
+    case DIE_OWNPLASMA:
+      return " ^7^nmelted him self.";
+    case DIE_OWNGRENADE:
+      return " ^7^ntripped on his own grenade.";
+    case DIE_OWNROCKET:
+      return " ^7^nblew himself up.";
+    case DIE_LAVA:
+      return " ^7^ndoes flip in lava.";
+    case DIE_DEATHAREA:
+      return " ^7^nwas in the wrong place.";
+    case DIE_PAIN:
+      return " ^7^ndied in pain.";
+    case DIE_DROWN:
+      return " ^7^nsank like a rock.";
+    default:
+      return nullptr;
   }
 }
 
@@ -96,8 +104,7 @@ void PrintObituary(const Tplayer& victim, const TMonoSprite& obj, uint8_t mode) 
   const int weapon = WeaponOfObject(obj);
   if (weapon < 0) return;
   const Tplayer* killer = obj.owner.Get();
-  PrintLine(NameOf(victim), killer ? NameOf(*killer) : std::string_view{}, static_cast<uint8_t>(weapon),
-            DIE_WEAPON);
+  PrintLine(NameOf(victim), killer ? NameOf(*killer) : std::string_view{}, static_cast<uint8_t>(weapon), DIE_WEAPON);
 }
 
 void PrintObituaryEvent(const Tplayer& victim, std::string_view killer, uint8_t weapon, uint8_t cause) {

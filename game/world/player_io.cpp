@@ -27,7 +27,9 @@ void WriteDemoRecord(uint8_t kind, const uint8_t* payload, size_t size) {
   WorldToDemo().WriteRecord(kind, payload, size);
 }
 
-void SendToAll(const uint8_t* data, size_t size, bool acknowledged) { WorldToNet().SendToAll(data, size, acknowledged); }
+void SendToAll(const uint8_t* data, size_t size, bool acknowledged) {
+  WorldToNet().SendToAll(data, size, acknowledged);
+}
 
 void SendToHost(const uint8_t* data, size_t size, bool acknowledged) {
   WorldToNet().SendToHost(data, size, acknowledged);

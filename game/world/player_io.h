@@ -46,14 +46,14 @@ PlayerInputState& PlayerInput();
 
 // The frame's state that the player step reads, set by the frame each tick.
 struct ControlFrameState {
-  uint32_t FrameTime = 0;          // millisecond tick of this frame
-  uint8_t ConsoleOpen = 0;         // input of local players is frozen while any
-  uint8_t ChatOpen = 0;            //   of these three is open
+  uint32_t FrameTime = 0;   // millisecond tick of this frame
+  uint8_t ConsoleOpen = 0;  // input of local players is frozen while any
+  uint8_t ChatOpen = 0;     //   of these three is open
   uint8_t GameMenuShown = 0;
-  uint8_t TeamMenuShown = 0;       // team choice overlay: no movement input
-  uint8_t ShowInput = 0;           // "+showinput": held keys are printed
+  uint8_t TeamMenuShown = 0;          // team choice overlay: no movement input
+  uint8_t ShowInput = 0;              // "+showinput": held keys are printed
   uint8_t ConnectionInterrupted = 0;  // client: the server went silent
-  uint8_t BotNoRespawnTimer = 0;   // plug-in: dead bots wait for their own respawn
+  uint8_t BotNoRespawnTimer = 0;      // plug-in: dead bots wait for their own respawn
   // Weapon bar display time of the first and the second local player, in
   // frames (the frame loop counts them down).
   uint8_t WeaponBarTime1 = 0, WeaponBarTime2 = 0;

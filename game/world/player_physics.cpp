@@ -154,10 +154,8 @@ bool PlayerPhysics(Tplayer& p) {
   } else if (p.dir == 2 || p.dir == 3) {
     Probe probe;
     const bool ground = OnGround(p, probe);
-    if (probe.failed)
-      p.dx = 0;
-    else
-      p.dx = ground ? p.dx / 1.14 : p.dx / 1.025;
+    if (probe.failed) p.dx = 0;
+    else p.dx = ground ? p.dx / 1.14 : p.dx / 1.025;
   }
   if (p.dead > 0 && PlayerOnGround(p)) p.dx /= 1.03;
 
@@ -297,10 +295,8 @@ void CorpsePhysics(int slot) {
   WorldToFrame().DrawCorpse(*o, *owner, alpha);
 
   if (o->age < owner->dieframes - 1 && o->kindflag == 0) ++o->age;
-  if (o->kindflag > 0)
-    --o->kindflag;
-  else
-    o->kindflag = owner->dieframerefreshtime;
+  if (o->kindflag > 0) --o->kindflag;
+  else o->kindflag = owner->dieframerefreshtime;
 
   if (o->endx > 0) {
     o->endx -= 1.0;
@@ -311,10 +307,8 @@ void CorpsePhysics(int slot) {
 
   if (o->objname == "corpse" && o->dead != kObjFree) {
     Gravity(o->dy);
-    if (o->dx >= -0.2 && o->dx <= 0.2)
-      o->dx = 0;
-    else if (o->param2 == 2 || o->param2 == 3)
-      o->dx = CorpseOnGround(*o) ? o->dx / 1.14 : o->dx / 1.025;
+    if (o->dx >= -0.2 && o->dx <= 0.2) o->dx = 0;
+    else if (o->param2 == 2 || o->param2 == 3) o->dx = CorpseOnGround(*o) ? o->dx / 1.14 : o->dx / 1.025;
     if (CorpseOnGround(*o)) o->dx /= 1.03;
     o->x += o->dx;
     o->y += o->dy;

@@ -22,7 +22,6 @@
 
 namespace vrl {
 
-
 const float JumpChainLift[7] = {0.0f, 0.0f, 0.4f, 0.8f, 1.0f, 1.2f, 1.4f};
 const float RunChainBonus[7] = {0.0f, 0.33f, 0.8f, 1.1f, 1.4f, 1.8f, 2.2f};
 
@@ -50,8 +49,8 @@ void HasteSmoke(Tplayer& p) {
 
 void RemoteStep(int slot, Tplayer& p) {
   PlayerPhysics(p);
-  for (uint8_t* t : {&p.shaftsoundtimer, &p.lavatimer, &p.paintimer, &p.hittimer, &p.rewardtimer,
-                     &p.excellenttimer, &p.gauntlettimer})
+  for (uint8_t* t : {&p.shaftsoundtimer, &p.lavatimer, &p.paintimer, &p.hittimer, &p.rewardtimer, &p.excellenttimer,
+                     &p.gauntlettimer})
     Down(*t);
   if (p.silentframes < 65535) ++p.silentframes;
   if (p.silentframes > 150) p.linkalive = 0;
@@ -59,8 +58,7 @@ void RemoteStep(int slot, Tplayer& p) {
     Down(*t);
   HasteSmoke(p);
   if (p.weapon == 0 && p.gauntletframe > 0) {
-    if (p.gauntlethittimer == 0)
-      FireGauntlet(p);
+    if (p.gauntlethittimer == 0) FireGauntlet(p);
     // The fire routine may have changed the slot; re-read it.
     Tplayer* q = Player(slot);
     if (q == nullptr) return;
@@ -226,10 +224,9 @@ void SpinBarrel(Tplayer& p) {
 }
 
 void CountDownTimers(Tplayer& p) {
-  for (uint8_t* t : {&p.weaponchange, &p.rewardtimer, &p.excellenttimer, &p.refire, &p.jumptimer,
-                     &p.shaftsoundtimer, &p.noammotimer, &p.lavatimer, &p.paintimer, &p.hittimer,
-                     &p.quadsoundtimer, &p.regenflash, &p.battlesoundtimer, &p.flysoundtimer, &p.gauntlettimer,
-                     &p.gauntlethittimer})
+  for (uint8_t* t : {&p.weaponchange, &p.rewardtimer, &p.excellenttimer, &p.refire, &p.jumptimer, &p.shaftsoundtimer,
+                     &p.noammotimer, &p.lavatimer, &p.paintimer, &p.hittimer, &p.quadsoundtimer, &p.regenflash,
+                     &p.battlesoundtimer, &p.flysoundtimer, &p.gauntlettimer, &p.gauntlethittimer})
     Down(*t);
 }
 

@@ -64,8 +64,7 @@ int RegisterPlayer(const Tplayer& player) {
   ++s.serial[static_cast<size_t>(slot)];
   p.demoping = 9999;
 
-  if (BotDllActive())
-    WorldToBot().AddPlayer(p);
+  if (BotDllActive()) WorldToBot().AddPlayer(p);
 
   ConsoleWindowLine("Player created: #" + std::to_string(slot) + " " + StripColorCodes(p.name.View()));
   return slot;

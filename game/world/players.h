@@ -14,66 +14,66 @@ constexpr int kMaxPlayers = 8;
 // The player record, fields in their declared order. Counts are in frames of
 // 20 ms unless said otherwise. All fields start at zero.
 struct Tplayer {
-  uint8_t dead{};              // 0 alive; 1 after a death; 2 set by the plug-in's patch
-  uint8_t animframe{};         // walk or crouch animation frame
-  uint8_t animdelay{};         // frames until the animation frame advances
-  uint8_t refire{};            // frames until the current weapon may fire again
-  uint8_t jumptimer{};         // frames left of the jump window
-  uint8_t weaponchange{};      // frames of a running weapon switch
-  uint8_t weapon{};            // current weapon, WPN_ 0..8
-  uint8_t nextweapon{};        // weapon being switched to
-  uint8_t dir{};               // 0 walking left, 1 walking right, 2 standing left, 3 standing right
-  uint8_t control{};           // 0 first local player, 1 second, 2 bot plug-in, 255 network
-  uint8_t keyset{};            // 1 first key set, 2 second; 255 bots, 0 network players
-  uint8_t shaftframe{};        // shaft beam animation frame 0..15
-  uint8_t shaftsoundtimer{};   // frames until the shaft start sound may play again
-  uint8_t lavatimer{};         // frames until lava may hurt again
-  uint8_t paintimer{};         // frames until the next pain sound
-  uint8_t hittimer{};          // frames until this player's next hit sound
-  uint8_t pickupblock{};       // frames during which the player picks nothing up
-  uint8_t respawnguard{};      // frames a server ignores further respawn requests
-  uint8_t gauntlettimer{};     // gauntlet timer, cleared with gauntletframe
-  uint8_t gauntletsoundflip{}; // which of the two gauntlet whir sounds plays next
-  uint8_t gauntlethittimer{};  // frames until the gauntlet may hit again
-  uint8_t gauntletframe{};     // gauntlet animation frame
-  uint8_t shafting{};          // 1 while the shaft beam is on
-  uint8_t noammotimer{};       // frames until the out-of-ammunition click may sound again
+  uint8_t dead{};               // 0 alive; 1 after a death; 2 set by the plug-in's patch
+  uint8_t animframe{};          // walk or crouch animation frame
+  uint8_t animdelay{};          // frames until the animation frame advances
+  uint8_t refire{};             // frames until the current weapon may fire again
+  uint8_t jumptimer{};          // frames left of the jump window
+  uint8_t weaponchange{};       // frames of a running weapon switch
+  uint8_t weapon{};             // current weapon, WPN_ 0..8
+  uint8_t nextweapon{};         // weapon being switched to
+  uint8_t dir{};                // 0 walking left, 1 walking right, 2 standing left, 3 standing right
+  uint8_t control{};            // 0 first local player, 1 second, 2 bot plug-in, 255 network
+  uint8_t keyset{};             // 1 first key set, 2 second; 255 bots, 0 network players
+  uint8_t shaftframe{};         // shaft beam animation frame 0..15
+  uint8_t shaftsoundtimer{};    // frames until the shaft start sound may play again
+  uint8_t lavatimer{};          // frames until lava may hurt again
+  uint8_t paintimer{};          // frames until the next pain sound
+  uint8_t hittimer{};           // frames until this player's next hit sound
+  uint8_t pickupblock{};        // frames during which the player picks nothing up
+  uint8_t respawnguard{};       // frames a server ignores further respawn requests
+  uint8_t gauntlettimer{};      // gauntlet timer, cleared with gauntletframe
+  uint8_t gauntletsoundflip{};  // which of the two gauntlet whir sounds plays next
+  uint8_t gauntlethittimer{};   // frames until the gauntlet may hit again
+  uint8_t gauntletframe{};      // gauntlet animation frame
+  uint8_t shafting{};           // 1 while the shaft beam is on
+  uint8_t noammotimer{};        // frames until the out-of-ammunition click may sound again
   // Ammunition by weapon number: [1] machine gun, [2] shotgun, [3] grenade
   // launcher, [4] rocket launcher, [5] shaft, [6] railgun, [7] plasma gun,
   // [8] BFG. [0] (the gauntlet) is never used, so rules index it by WPN_.
   uint8_t ammo[9]{};
-  uint8_t ranked{};            // scratch mark of the scoreboard ranking
-  uint8_t air{};               // frames of air left
-  uint8_t team{};              // 0 blue, 1 red, 2 none
+  uint8_t ranked{};  // scratch mark of the scoreboard ranking
+  uint8_t air{};     // frames of air left
+  uint8_t team{};    // 0 blue, 1 red, 2 none
   uint16_t walktex{}, dietex{}, crouchtex{}, walkpowertex{}, crouchpowertex{};  // texture slots of the model
-  uint16_t deathsounds[3]{};   // the model's death sounds
-  uint16_t jumpsound{};        // the model's jump sound
-  uint16_t painsounds[4]{};    // pain sounds for health 76+, 51..75, 26..50, 1..25
-  double aim{};                // vertical aim in 1/64 radian, -100..100, negative up
+  uint16_t deathsounds[3]{};                                                    // the model's death sounds
+  uint16_t jumpsound{};                                                         // the model's jump sound
+  uint16_t painsounds[4]{};  // pain sounds for health 76+, 51..75, 26..50, 1..25
+  double aim{};              // vertical aim in 1/64 radian, -100..100, negative up
   int32_t health{};
   int32_t armor{};
   int32_t frags{};
-  ShortString<30> objname;   // always "player"
-  ShortString<30> name;      // colour codes allowed
-  ShortString<30> model;     // "model+skin"
+  ShortString<30> objname;  // always "player"
+  ShortString<30> name;     // colour codes allowed
+  ShortString<30> model;    // "model+skin"
   ShortString<30> savedmodel;
-  uint16_t keys{};             // control key bits of this frame
-  uint8_t crouch{};            // 1 while crouching
-  uint8_t balloon{};           // 1 while the player is typing
-  uint8_t flagcarrier{};       // 1 while carrying the enemy flag
-  uint8_t linkalive{};         // 1 while messages from the player arrive
-  uint16_t silentframes{};     // frames without a message from this remote player
+  uint16_t keys{};           // control key bits of this frame
+  uint8_t crouch{};          // 1 while crouching
+  uint8_t balloon{};         // 1 while the player is typing
+  uint8_t flagcarrier{};     // 1 while carrying the enemy flag
+  uint8_t linkalive{};       // 1 while messages from the player arrive
+  uint16_t silentframes{};   // frames without a message from this remote player
   ShortString<64> location;  // name of the nearest map location
   ShortString<255> ip;       // network address of the player's host, dotted
-  uint16_t port{};             // network port of the player's host
-  uint8_t voted{};             // has voted in the running vote
-  double botangle{};           // aim angle in degrees 0..360 set by the plug-in
-  uint8_t railcolor{};         // rail trail colour 1..8
-  double drawx{}, drawy{};       // smoothed draw position
+  uint16_t port{};           // network port of the player's host
+  uint8_t voted{};           // has voted in the running vote
+  double botangle{};         // aim angle in degrees 0..360 set by the plug-in
+  uint8_t railcolor{};       // rail trail colour 1..8
+  double drawx{}, drawy{};   // smoothed draw position
   // Copy of the model description.
   uint8_t walkframes{}, dieframes{}, modelsizex{}, walkstartframe{}, framerefreshtime{}, dieframerefreshtime{};
   uint8_t diesizey{}, crouchsizex{}, crouchsizey{}, crouchframes{}, crouchrefreshtime{}, crouchstartframe{};
-  uint8_t remote{};            // 1 when reached over the network
+  uint8_t remote{};  // 1 when reached over the network
   // Seconds left of each powerup.
   uint8_t quad{}, regen{}, battle{}, fly{}, haste{}, invis{};
   uint8_t quadsoundtimer{};    // frames before the quad sound may play again
@@ -86,12 +86,12 @@ struct Tplayer {
   uint8_t rewardkind{};        // 1 impressive, 2 excellent, 3 humiliation
   uint8_t rewardtimer{};       // frames the reward icon stays
   uint8_t has_rl{}, has_gl{}, has_rg{}, has_bfg{}, has_sg{}, has_mg{}, has_sh{}, has_pg{};  // weapons owned
-  uint16_t dxid{};             // identifier on the wire, in demos and for the plug-in
-  uint16_t respawntimer{};     // frames until respawn is allowed or forced
-  double x{}, y{};               // position in pixels (y grows downward)
-  double aimx{}, aimy{};         // aim point
-  double fangle{};             // aim angle in 360/255 degree units
-  double dx{}, dy{};             // velocity in pixels per frame
+  uint16_t dxid{};          // identifier on the wire, in demos and for the plug-in
+  uint16_t respawntimer{};  // frames until respawn is allowed or forced
+  double x{}, y{};          // position in pixels (y grows downward)
+  double aimx{}, aimy{};    // aim point
+  double fangle{};          // aim angle in 360/255 degree units
+  double dx{}, dy{};        // velocity in pixels per frame
   uint16_t suicides{}, kills{}, deaths{};
   int32_t damagegiven{}, damagetaken{};
   uint16_t impressive{}, excellent{}, humiliation{};
@@ -109,20 +109,20 @@ struct Tplayer {
   uint16_t demolastx{}, demolasty{};
   float demolastdx{}, demolastdy{};
   uint8_t demolastcrouch{}, demolastballoon{}, demolastdir{}, demolastdead{}, demolastweapon{}, demolastangle{};
-  uint8_t reportedarmor{};     // armour last reported in a damage message or vitals record
+  uint8_t reportedarmor{};  // armour last reported in a damage message or vitals record
   int16_t reportedhealth{}, reportedfrags{};
-  uint8_t demolastframe{};     // match-clock frame of the last player-state record
+  uint8_t demolastframe{};                                        // match-clock frame of the last player-state record
   int16_t sentvitalhealth{}, sentvitalfrags{}, sentvitalarmor{};  // values last sent as vitals
   uint16_t vitalstamp{}, sentvitalstamp{};
-  double sentdy{}, sentdx{};     // velocity last sent in a player update
-  uint8_t sentstate{};         // state byte of the last player update sent
-  uint16_t respawnmark{};      // 255 when the server respawns the player on request
-  uint16_t demoping{};         // ping last written to the demo; 9999 after registration
-  uint32_t respawnresend{};    // tick count after which a client repeats its respawn request
-  uint8_t spawncellx{}, spawncelly{};  // spawn cell of the last respawn by the server
-  uint16_t ping{};             // milliseconds
-  uint8_t groundframes{}, jumpchain{};  // movement state
-  uint8_t mgframe{}, mgspin{};   // machine-gun barrel frame and spin
+  double sentdy{}, sentdx{};                // velocity last sent in a player update
+  uint8_t sentstate{};                      // state byte of the last player update sent
+  uint16_t respawnmark{};                   // 255 when the server respawns the player on request
+  uint16_t demoping{};                      // ping last written to the demo; 9999 after registration
+  uint32_t respawnresend{};                 // tick count after which a client repeats its respawn request
+  uint8_t spawncellx{}, spawncelly{};       // spawn cell of the last respawn by the server
+  uint16_t ping{};                          // milliseconds
+  uint8_t groundframes{}, jumpchain{};      // movement state
+  uint8_t mgframe{}, mgspin{};              // machine-gun barrel frame and spin
   uint32_t mgfiringuntil{}, mgnextframe{};  // tick counts of the barrel animation
   uint8_t drawangle{}, drawanglesnap{};     // drawn aim angle and its snap flag
 };

@@ -75,9 +75,7 @@ void Glow(double x, double y, int scale, uint32_t colour, uint32_t effect) {
   DrawWorld(c);
 }
 
-void DrawRailTrailOf(TMonoSprite& o) {
-  WorldToFrame().DrawRailTrail(o);
-}
+void DrawRailTrailOf(TMonoSprite& o) { WorldToFrame().DrawRailTrail(o); }
 
 }  // namespace
 
@@ -144,10 +142,8 @@ void ExplosionThink(TMonoSprite& o) {
   }
   const auto& v = Vars();
   if (v.r_fx_explo && PointInView(Round32(o.x), Round32(o.y), 64)) {
-    if (o.kindflag == 0)
-      Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(255 - 4u * o.age, 255, 208, 96), 0x103);
-    else
-      Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(34, 85, 255, 85), 3);
+    if (o.kindflag == 0) Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(255 - 4u * o.age, 255, 208, 96), 0x103);
+    else Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(34, 85, 255, 85), 3);
   }
   if (PointInView(Trunc32(o.x), Trunc32(o.y), 24)) {
     WorldDrawCall c;
@@ -181,9 +177,7 @@ void PlasmaThink(TMonoSprite& o) {
     Fly(o);
     ShootButtonAt(Round32(o.x), Round32(o.y));
   }
-  auto rings = [&o] {
-    WorldToFrame().FxRings(o.x, o.y);
-  };
+  auto rings = [&o] { WorldToFrame().FxRings(o.x, o.y); };
   if (o.counter > 0) {
     --o.counter;
   } else {

@@ -150,9 +150,14 @@ void RespawnPlayer(Tplayer& p, bool keep) {
       uint8_t Tplayer::*owned;
       uint8_t ammo;
     };
-    static constexpr Start kStart[8] = {{nullptr, 0},         {&Tplayer::has_sg, 50}, {&Tplayer::has_gl, 25},
-                                        {&Tplayer::has_rl, 50}, {&Tplayer::has_sh, 200}, {&Tplayer::has_rg, 50},
-                                        {&Tplayer::has_pg, 100}, {&Tplayer::has_bfg, 30}};
+    static constexpr Start kStart[8] = {{nullptr, 0},
+                                        {&Tplayer::has_sg, 50},
+                                        {&Tplayer::has_gl, 25},
+                                        {&Tplayer::has_rl, 50},
+                                        {&Tplayer::has_sh, 200},
+                                        {&Tplayer::has_rg, 50},
+                                        {&Tplayer::has_pg, 100},
+                                        {&Tplayer::has_bfg, 30}};
     for (int k = 1; k <= 7; ++k) {
       if (weapons[k] == 0) continue;
       p.*kStart[k].owned = 1;

@@ -16,7 +16,7 @@ struct SpawnState {
 };
 SpawnState& Spawns();
 
-constexpr double kAimRadius = 80;     // the aim point's distance from the player
+constexpr double kAimRadius = 80;      // the aim point's distance from the player
 constexpr double kAimLimitExtra = 20;  // aim is limited to +-(radius + extra)
 constexpr int kAirSupply = 250;
 

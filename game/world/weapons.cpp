@@ -6,10 +6,10 @@
 #include "common/game_math.h"
 #include "game/world/auto_switch.h"
 #include "game/world/combat.h"
-#include "game/world/item_pickup.h"
 #include "game/world/effects.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
+#include "game/world/item_pickup.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
@@ -285,8 +285,8 @@ FireRecord& PlaybackRecord() {
 }
 
 RefireTimes WeaponRefire(int weapon) {
-  static constexpr RefireTimes kTimes[9] = {{1, 1},   {5, 4},   {50, 40}, {45, 30}, {40, 30},
-                                            {0, 0},   {85, 50}, {5, 5},   {12, 8}};
+  static constexpr RefireTimes kTimes[9] = {{1, 1}, {5, 4},   {50, 40}, {45, 30}, {40, 30},
+                                            {0, 0}, {85, 50}, {5, 5},   {12, 8}};
   if (weapon < 0 || weapon > 8) return {0, 0};
   return kTimes[weapon];
 }
@@ -322,15 +322,32 @@ void FireWeapon(Tplayer& p) {
     }
     if (owned[w] != 1) continue;
     switch (w) {
-      case WPN_MACHINEGUN: FireMachinegun(p, 0, 0, 0); break;
-      case WPN_SHOTGUN: FireShotgun(p, 0, 0, 0); break;
-      case WPN_GRENADE: FireGrenade(p, 0, 0, 0); break;
-      case WPN_ROCKET: FireRocket(p, 0, 0, 0); break;
-      case WPN_SHAFT: FireShaft(p, 0); break;
-      case WPN_RAILGUN: FireRail(p, 0, 0, 0, 0); break;
-      case WPN_PLASMA: FirePlasma(p, 0, 0, 0); break;
-      case WPN_BFG: FireBfg(p, 0, 0, 0); break;
-      default: break;
+      case WPN_MACHINEGUN:
+        FireMachinegun(p, 0, 0, 0);
+        break;
+      case WPN_SHOTGUN:
+        FireShotgun(p, 0, 0, 0);
+        break;
+      case WPN_GRENADE:
+        FireGrenade(p, 0, 0, 0);
+        break;
+      case WPN_ROCKET:
+        FireRocket(p, 0, 0, 0);
+        break;
+      case WPN_SHAFT:
+        FireShaft(p, 0);
+        break;
+      case WPN_RAILGUN:
+        FireRail(p, 0, 0, 0, 0);
+        break;
+      case WPN_PLASMA:
+        FirePlasma(p, 0, 0, 0);
+        break;
+      case WPN_BFG:
+        FireBfg(p, 0, 0, 0);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -661,7 +678,8 @@ void OutOfAmmo(Tplayer& p) {
     return;
   }
   const auto& v = Vars();
-  const bool switch_on = (p.control == 0 && v.weaponswitch_on_end != 0) || (p.control == 1 && v.p2weaponswitch_on_end != 0);
+  const bool switch_on =
+      (p.control == 0 && v.weaponswitch_on_end != 0) || (p.control == 1 && v.p2weaponswitch_on_end != 0);
   if (switch_on && p.refire == 0) {
     p.refire = 20;
     if (p.control == 0) ControlFrame().WeaponBarTime1 = v.weapbartime;

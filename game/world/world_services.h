@@ -59,8 +59,7 @@ struct WorldToFrameTable {
   // one particle (kind, x, y, dx, dy), the gibs of a burst corpse, and the
   // four rising puffs of a spawn flash.
   VRL_SERVICE(void(uint32_t colour, double x, double y), FxWallMark);
-  VRL_SERVICE(void(int image, uint32_t life_ms, double x, double y, int alpha, int layer, uint32_t colour),
-              FxSprite);
+  VRL_SERVICE(void(int image, uint32_t life_ms, double x, double y, int alpha, int layer, uint32_t colour), FxSprite);
   VRL_SERVICE(void(double x, double y), FxSmokePuff);
   VRL_SERVICE(void(double x, double y), FxRisingSmoke);
   VRL_SERVICE(void(double x, double y), FxRings);

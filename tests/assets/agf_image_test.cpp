@@ -112,7 +112,8 @@ TEST(AgfImage, CuttingPictures) {
 }
 
 TEST(AgfImage, WholePicturesGetPowerOfTwoTextures) {
-  const std::tuple<int, int, int, int> cases[] = {{300, 200, 512, 256}, {256, 100, 256, 128}, {1, 1, 1, 1}, {17, 64, 32, 64}};
+  const std::tuple<int, int, int, int> cases[] = {
+      {300, 200, 512, 256}, {256, 100, 256, 128}, {1, 1, 1, 1}, {17, 64, 32, 64}};
   for (auto [w, h, tw, th] : cases) {
     vrl::TAGFImage img;
     ASSERT_EQ(img.LoadWholeFromBitmap(Picture(w, h), vrl::FMT_A8R8G8B8), 0);
@@ -135,9 +136,9 @@ TEST(AgfImage, PatternCoordsClampAndSwap) {
   EXPECT_FLOAT_EQ(c.u[1], 0.25f);
   EXPECT_FLOAT_EQ(c.v[2], 0.5f);
   ASSERT_TRUE(img.PatternCoords(img.PatternCount + 3, true, true, c));  // last: column 3, row 1
-  EXPECT_FLOAT_EQ(c.u[0], 1.0f);   // mirrored: uRight first
+  EXPECT_FLOAT_EQ(c.u[0], 1.0f);                                        // mirrored: uRight first
   EXPECT_FLOAT_EQ(c.u[1], 0.75f);
-  EXPECT_FLOAT_EQ(c.v[0], 1.0f);   // flipped: vBottom first
+  EXPECT_FLOAT_EQ(c.v[0], 1.0f);  // flipped: vBottom first
   EXPECT_FLOAT_EQ(c.v[2], 0.5f);
   ASSERT_TRUE(img.RectCoords(0, 8, 4, 16, 8, false, false, c));
   EXPECT_FLOAT_EQ(c.u[3], 0.375f);
@@ -170,9 +171,9 @@ TEST(AgfImage, ColourKeyOnOneBitAlpha) {
   vrl::TAGFImage img;
   ASSERT_EQ(img.LoadFromBitmap(b, 0, 0, 0, 0, vrl::FMT_A1R5G5B5), 0);
   ASSERT_EQ(img.SetColorKey(0xFFFFFF), 0);
-  EXPECT_EQ(img.PatternTexel(0, 0, 0) >> 24, 0u);     // white: see-through
+  EXPECT_EQ(img.PatternTexel(0, 0, 0) >> 24, 0u);  // white: see-through
   EXPECT_EQ(img.PatternTexel(0, 1, 0) >> 24, 255u);
-  EXPECT_EQ(img.PatternTexel(0, 2, 0) >> 24, 0u);     // same 15-bit colour as white
+  EXPECT_EQ(img.PatternTexel(0, 2, 0) >> 24, 0u);  // same 15-bit colour as white
   EXPECT_EQ(img.PatternTexel(0, 3, 0) >> 24, 255u);
   // The key is a Windows colour value: red in the low byte.
   ASSERT_EQ(img.SetColorKey(0x563412), 0);

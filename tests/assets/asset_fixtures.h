@@ -1,15 +1,15 @@
 // Small fixtures for the asset tests, all built in code: AGFX records,
 // archives written with our writer, pictures encoded by the test.
 #pragma once
+#include <jpeglib.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <cstdio>
-#include <cstdlib>
-#include <jpeglib.h>
 
 #include "common/byte_io.h"
 #include "common/file_paths.h"

@@ -49,17 +49,17 @@ struct Need {
   int slot, patterns, pw, ph;
 };
 const Need kNeeds[] = {
-    {0, 1, 0, 0},    {1, 6, 256, 32},     {2, 1, 0, 0},    {3, 3, 32, 32},  {4, 2, 0, 0},    {5, 8, 0, 0},
-    {6, 1, 128, 128}, {11, 1, 0, 0},  {18, 1, 0, 0},   {19, 1, 0, 0},   {20, 128, 32, 16}, {21, 86, 32, 16},
-    {22, 54, 0, 0},  {23, 1, 0, 0},   {24, 16, 0, 0},  {25, 7, 0, 0},   {26, 8, 0, 0},   {27, 9, 0, 0},
-    {28, 16, 0, 0},  {29, 16, 0, 0},  {30, 1, 0, 0},   {31, 4, 0, 0},   {32, 8, 0, 0},   {33, 8, 0, 0},
-    {34, 13, 24, 24}, {35, 16, 16, 16}, {36, 6, 8, 8}, {37, 4, 0, 0},   {38, 6, 0, 0},   {39, 11, 0, 0},
-    {40, 6, 0, 0},   {41, 1, 0, 0},   {42, 6, 256, 32},   {43, 4, 0, 0},   {44, 11, 0, 0},  {45, 1, 0, 0},
-    {46, 4, 0, 0},   {47, 28, 0, 0},  {50, 10, 0, 0},  {51, 7, 32, 32}, {52, 48, 0, 0},  {53, 48, 0, 0},
-    {54, 1, 0, 0},   {55, 1, 0, 0},   {57, 18, 0, 0},  {58, 1, 0, 0},   {59, 8, 0, 0},   {60, 2, 256, 32},
-    {61, 10, 0, 0},  {62, 40, 0, 0},  {63, 12, 0, 0},  {64, 1, 0, 0},   {65, 1, 0, 0},   {68, 1, 0, 0},
-    {69, 8, 0, 0},   {70, 20, 0, 0},  {75, 20, 0, 0},  {76, 1, 0, 0},   {77, 15, 0, 0},  {78, 1, 0, 0},
-    {79, 1, 0, 0},   {80, 1, 0, 0},   {81, 1, 0, 0},
+    {0, 1, 0, 0},     {1, 6, 256, 32},  {2, 1, 0, 0},     {3, 3, 32, 32},  {4, 2, 0, 0},      {5, 8, 0, 0},
+    {6, 1, 128, 128}, {11, 1, 0, 0},    {18, 1, 0, 0},    {19, 1, 0, 0},   {20, 128, 32, 16}, {21, 86, 32, 16},
+    {22, 54, 0, 0},   {23, 1, 0, 0},    {24, 16, 0, 0},   {25, 7, 0, 0},   {26, 8, 0, 0},     {27, 9, 0, 0},
+    {28, 16, 0, 0},   {29, 16, 0, 0},   {30, 1, 0, 0},    {31, 4, 0, 0},   {32, 8, 0, 0},     {33, 8, 0, 0},
+    {34, 13, 24, 24}, {35, 16, 16, 16}, {36, 6, 8, 8},    {37, 4, 0, 0},   {38, 6, 0, 0},     {39, 11, 0, 0},
+    {40, 6, 0, 0},    {41, 1, 0, 0},    {42, 6, 256, 32}, {43, 4, 0, 0},   {44, 11, 0, 0},    {45, 1, 0, 0},
+    {46, 4, 0, 0},    {47, 28, 0, 0},   {50, 10, 0, 0},   {51, 7, 32, 32}, {52, 48, 0, 0},    {53, 48, 0, 0},
+    {54, 1, 0, 0},    {55, 1, 0, 0},    {57, 18, 0, 0},   {58, 1, 0, 0},   {59, 8, 0, 0},     {60, 2, 256, 32},
+    {61, 10, 0, 0},   {62, 40, 0, 0},   {63, 12, 0, 0},   {64, 1, 0, 0},   {65, 1, 0, 0},     {68, 1, 0, 0},
+    {69, 8, 0, 0},    {70, 20, 0, 0},   {75, 20, 0, 0},   {76, 1, 0, 0},   {77, 15, 0, 0},    {78, 1, 0, 0},
+    {79, 1, 0, 0},    {80, 1, 0, 0},    {81, 1, 0, 0},
 };
 
 TEST_F(BaseData, LoadGrafixFillsEverySlot) {
@@ -147,17 +147,18 @@ TEST_F(BaseData, FontsLoadAndFitTheirRows) {
 
 TEST_F(BaseData, SoundsModelsAndTextFiles) {
   const char* sounds[] = {
-      "1_min.wav", "5_min.wav", "ammopkup.wav", "armor.wav", "bfg_fire.wav", "Bounce.wav", "button.wav",
-      "Damage2.wav", "Damage3.wav", "Dr1_end.wav", "DR1_STRT.wav", "Error.wav", "excellent.wav", "expl.wav",
-      "fight.wav", "flight.wav", "gameend.wav", "gauntl_r1.wav", "gauntl_r2.wav", "gib1.wav", "gib2.wav",
-      "Grenade.wav", "haste.wav", "health100.wav", "health25.wav", "health5.wav", "health50.wav", "hit.wav",
-      "holdable.wav", "humiliation.wav", "impressive.wav", "invisibility.wav", "jumppad.wav", "lava.wav",
-      "lg_hum.wav", "lg_start.wav", "machine.wav", "menu2.wav", "menu3.wav", "noammo.wav", "one.wav", "plasma.wav",
-      "poweruprespawn.wav", "prepare.wav", "protect3.wav", "quaddamage.wav", "rail.wav", "regen.wav",
-      "regeneration.wav", "respawn.wav", "rocket.wav", "shard.wav", "shotgun.wav", "sudden_death.wav", "talk.wav",
-      "three.wav", "two.wav", "wearoff.wav", "wpkup.wav", "gauntl_a.wav", "takenlead.wav", "lostlead.wav",
-      "tiedlead.wav", "redleads.wav", "blueleads.wav", "teamstied.wav", "flagcap.wav", "flagret.wav", "flagtk.wav",
-      "domtake.wav", "domtake2.wav", "vote.wav"};
+      "1_min.wav",          "5_min.wav",        "ammopkup.wav", "armor.wav",      "bfg_fire.wav",  "Bounce.wav",
+      "button.wav",         "Damage2.wav",      "Damage3.wav",  "Dr1_end.wav",    "DR1_STRT.wav",  "Error.wav",
+      "excellent.wav",      "expl.wav",         "fight.wav",    "flight.wav",     "gameend.wav",   "gauntl_r1.wav",
+      "gauntl_r2.wav",      "gib1.wav",         "gib2.wav",     "Grenade.wav",    "haste.wav",     "health100.wav",
+      "health25.wav",       "health5.wav",      "health50.wav", "hit.wav",        "holdable.wav",  "humiliation.wav",
+      "impressive.wav",     "invisibility.wav", "jumppad.wav",  "lava.wav",       "lg_hum.wav",    "lg_start.wav",
+      "machine.wav",        "menu2.wav",        "menu3.wav",    "noammo.wav",     "one.wav",       "plasma.wav",
+      "poweruprespawn.wav", "prepare.wav",      "protect3.wav", "quaddamage.wav", "rail.wav",      "regen.wav",
+      "regeneration.wav",   "respawn.wav",      "rocket.wav",   "shard.wav",      "shotgun.wav",   "sudden_death.wav",
+      "talk.wav",           "three.wav",        "two.wav",      "wearoff.wav",    "wpkup.wav",     "gauntl_a.wav",
+      "takenlead.wav",      "lostlead.wav",     "tiedlead.wav", "redleads.wav",   "blueleads.wav", "teamstied.wav",
+      "flagcap.wav",        "flagret.wav",      "flagtk.wav",   "domtake.wav",    "domtake2.wav",  "vote.wav"};
   ASSERT_EQ(std::size(sounds), 72u);
   for (const char* s : sounds) {
     std::vector<uint8_t> wav = vrltest::ReadBytes(BaseDir() + "/sound/" + s);
@@ -222,8 +223,11 @@ TEST_F(BaseData, ModelSheetsCut) {
     int pw, ph, patterns;
     uint32_t key;
   };
-  const Sheet sheets[] = {{"walk", 48, 48, 11, 0xFFFFFF}, {"die", 52, 48, 8, 0xFFFFFF},
-                          {"crouch", 48, 32, 7, 0xFFFFFF}, {"walkp", 48, 48, 11, 0}, {"crouchp", 48, 32, 7, 0}};
+  const Sheet sheets[] = {{"walk", 48, 48, 11, 0xFFFFFF},
+                          {"die", 52, 48, 8, 0xFFFFFF},
+                          {"crouch", 48, 32, 7, 0xFFFFFF},
+                          {"walkp", 48, 48, 11, 0},
+                          {"crouchp", 48, 32, 7, 0}};
   for (const char* folder : {"dovav/default_", "kestrel/default_"})
     for (const Sheet& s : sheets) {
       const bool bmp = std::string(folder).rfind("kestrel", 0) == 0;

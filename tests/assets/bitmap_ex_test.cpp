@@ -9,8 +9,8 @@
 
 namespace {
 
-using vrltest::TestPicture;
 using vrltest::EncodeJpeg;
+using vrltest::TestPicture;
 using vrltest::WriteBytes;
 
 std::string LoadError(const std::vector<uint8_t>& bytes) {
@@ -85,8 +85,8 @@ TEST(BitmapEx, TgaRefusalsInOrder) {
       {TgaHeader(10, 0, 2, 2, 16, 0), "Invalid TGA Bit-depth!"},
       {TgaHeader(2, 0, 2, 2, 32, 0x10), "Mirrored TGA is not supported!"},
       {TgaHeader(2, 0, 2, 2, 32, 0x30), "Mirrored TGA is not supported!"},
-      {TgaHeader(2, 0, 4, 4, 32, 0x20), "Stream read error"},   // no pixel data
-      {TgaHeader(10, 0, 4, 4, 24, 0x20), "Stream read error"},  // no packets
+      {TgaHeader(2, 0, 4, 4, 32, 0x20), "Stream read error"},       // no pixel data
+      {TgaHeader(10, 0, 4, 4, 24, 0x20), "Stream read error"},      // no packets
       {TgaHeader(2, 0, 2, 2, 24, 0x20, 200), "Stream read error"},  // image ID past the end
       {{0xFF, 0xD8, 0xFF, 0xE1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "TGA graphics is not in True-Color"},
       {{1, 2, 3}, "Stream read error"},
@@ -175,8 +175,8 @@ TEST(BitmapEx, BadBmpsAreRefused) {
     return f;
   };
   std::vector<uint8_t> truncated(good.begin(), good.end() - 5);
-  for (const std::vector<uint8_t>& f : {truncated, patched(10, 0xFFFFFF00u), patched(14, 7), patched(18, 0),
-                                        patched(30, 1) /* run-length */})
+  for (const std::vector<uint8_t>& f :
+       {truncated, patched(10, 0xFFFFFF00u), patched(14, 7), patched(18, 0), patched(30, 1) /* run-length */})
     EXPECT_EQ(LoadError(f), "Bitmap image is not valid");
   EXPECT_EQ(LoadError(patched(18, 100000)), "Picture is too large");
 }

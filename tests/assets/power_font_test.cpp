@@ -48,7 +48,9 @@ TEST_F(PowerFontTest, Measurement) {
   EXPECT_EQ(font_.TextHeight("abg"), 12);
   // Characters outside the glyph range neither draw nor move the pen.
   EXPECT_EQ(font_.TextWidth("\x01\x02"), 0);
-  EXPECT_EQ(font_.TextWidth("a\xC8" "b"), W('a') + W('b'));
+  EXPECT_EQ(font_.TextWidth("a\xC8"
+                            "b"),
+            W('a') + W('b'));
   EXPECT_EQ(font_.TextWidth(""), 0);
   // Scale 384: width 7 advances by 10 (10.5 toward zero), each term apart.
   font_.Scale = 384;
@@ -78,10 +80,10 @@ TEST_F(PowerFontTest, LayoutAndColourEscapes) {
       {"#$FF0000AB", "AB", {0x80FF0000, 0x80FF0000}},
       // The character right after an escape is never tested for one.
       {"#$FF0000#$00FF00X", "#$00FF00X", std::vector<uint32_t>(9, 0x80FF0000)},
-      {"x#$12", "x#$12", std::vector<uint32_t>(5, base)},           // too short: drawn as text
-      {"#$12345", "#$12345", std::vector<uint32_t>(7, base)},       // six characters after #
-      {"#$GG0000A", "A", {base}},                                   // not hexadecimal: given colour
-      {"#$0000FF", "", {}},                                         // escape at the very end
+      {"x#$12", "x#$12", std::vector<uint32_t>(5, base)},      // too short: drawn as text
+      {"#$12345", "#$12345", std::vector<uint32_t>(7, base)},  // six characters after #
+      {"#$GG0000A", "A", {base}},                              // not hexadecimal: given colour
+      {"#$0000FF", "", {}},                                    // escape at the very end
   };
   for (const Case& c : cases) {
     g.clear();

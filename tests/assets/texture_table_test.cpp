@@ -67,12 +67,11 @@ TEST(TextureTable, EverySlotHoldsItsOwnRecord) {
   for (const vrl::NamedSlot& s : vrl::NamedSlots()) {
     const int k = ++n;  // a picture of its own per record: size and pixels
     (s.archive == 1 ? w1 : w2)
-        .AddRecord(s.record, vrltest::MakeAgfx(8 + 4 * (k % 5), 4 + 2 * (k % 3), 0, 0, 1 + k % 2,
-                                               [k](int t, int x, int y) {
-                                                 return 0xFF000000u | static_cast<uint32_t>(k) << 16 |
-                                                        static_cast<uint32_t>(t * 64 + y) << 8 |
-                                                        static_cast<uint32_t>(x);
-                                               }));
+        .AddRecord(s.record,
+                   vrltest::MakeAgfx(8 + 4 * (k % 5), 4 + 2 * (k % 3), 0, 0, 1 + k % 2, [k](int t, int x, int y) {
+                     return 0xFF000000u | static_cast<uint32_t>(k) << 16 | static_cast<uint32_t>(t * 64 + y) << 8 |
+                            static_cast<uint32_t>(x);
+                   }));
   }
   ASSERT_TRUE(WriteBytes(dir / "graph.d", w1.Build()));
   ASSERT_TRUE(WriteBytes(dir / "graph2.d", w2.Build()));

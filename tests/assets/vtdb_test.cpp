@@ -98,10 +98,18 @@ TEST(Vtdb, WriterRefusesDuplicatesAndIsDeterministic) {
 
 TEST(Vtdb, ErrorTexts) {
   const std::pair<int, const char*> cases[] = {
-      {-1, "Invalid signature"},       {-2, "Record already exists"}, {-3, "PDrawEx.DLL calling error"},
-      {-4, "Incompatible file format"}, {-5, "Record not found"},     {-6, "Record corrupt"},
-      {-7, "CRC32 failed"},            {-8, "Read error"},            {-9, "Initialization error"},
-      {-127, "Read/write error"},      {-11, "Internal error"},       {5, "Internal error"},
+      {-1, "Invalid signature"},
+      {-2, "Record already exists"},
+      {-3, "PDrawEx.DLL calling error"},
+      {-4, "Incompatible file format"},
+      {-5, "Record not found"},
+      {-6, "Record corrupt"},
+      {-7, "CRC32 failed"},
+      {-8, "Read error"},
+      {-9, "Initialization error"},
+      {-127, "Read/write error"},
+      {-11, "Internal error"},
+      {5, "Internal error"},
   };
   for (auto [code, text] : cases) EXPECT_STREQ(vrl::TVTDb::ErrorText(code), text) << code;
 }
@@ -218,8 +226,7 @@ TEST(Vtdb, DamagedRecordsAreRefused) {
        vrl::VTDB_READ_ERROR},
       {"record offset past the end", "alpha", [&](auto& f) { PatchU32(f, table + 36, 0x10000000); },
        vrl::VTDB_READ_ERROR},
-      {"negative record offset", "alpha", [&](auto& f) { PatchU32(f, table + 36, 0xFFFFFF00u); },
-       vrl::VTDB_READ_ERROR},
+      {"negative record offset", "alpha", [&](auto& f) { PatchU32(f, table + 36, 0xFFFFFF00u); }, vrl::VTDB_READ_ERROR},
       {"table offset past the end", "alpha", [&](auto& f) { PatchU32(f, 16, 0x7FFFFF00); }, vrl::VTDB_READ_ERROR},
       {"entry count beyond the file", "gamma", [&](auto& f) { PatchU32(f, 12, 1000); }, vrl::VTDB_READ_ERROR},
   };

@@ -1,9 +1,10 @@
 // The chat window's text logic: colour stripping, word helpers, nick checks,
 // the nick list with the server's mode tables, what commands echo, the
 // server list and the settings sections of vrlsetup.ini.
+#include "chat/chat_text.h"
+
 #include <gtest/gtest.h>
 
-#include "chat/chat_text.h"
 #include "common/file_paths.h"
 #include "common/ini_file.h"
 #include "tests/common/test_dir.h"
@@ -19,13 +20,24 @@ TEST(StripIrcColors, DropsCodesAndControls) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"\x03" "04hello", "hello"},
-      {"\x03" "12,4text", "text"},
-      {"a\x03" "9b", "ab"},
+      {"\x03"
+       "04hello",
+       "hello"},
+      {"\x03"
+       "12,4text",
+       "text"},
+      {"a\x03"
+       "9b",
+       "ab"},
       {"abc\rdef", "def"},
-      {"\x02" "bold\x1f under\x0f", "bold under"},
+      {"\x02"
+       "bold\x1f under\x0f",
+       "bold under"},
       {"line\nfeed", "linefeed"},
-      {"\x03" "4,\x02" "5x", "x"},  // a control inside a colour code keeps it running
+      {"\x03"
+       "4,\x02"
+       "5x",
+       "x"},  // a control inside a colour code keeps it running
       {"\x03 7", " 7"},
       {"plain", "plain"},
   };
@@ -59,10 +71,9 @@ TEST(NickList, ModeTableOfTheMarks) {
     const char* before;
     const char* after;
   } cases[] = {
-      {"+o", "@ann", "@ann"}, {"+o", "+ann", "@ann"}, {"+o", "ann", "@ann"},
-      {"-o", "@ann", "ann"},  {"-o", "+ann", "ann"},  {"-o", "ann", "ann"},
-      {"+v", "@ann", "@ann"}, {"+v", "+ann", "+ann"}, {"+v", "ann", "+ann"},
-      {"-v", "@ann", "@ann"}, {"-v", "+ann", "ann"},  {"-v", "ann", "ann"},
+      {"+o", "@ann", "@ann"}, {"+o", "+ann", "@ann"}, {"+o", "ann", "@ann"},  {"-o", "@ann", "ann"},
+      {"-o", "+ann", "ann"},  {"-o", "ann", "ann"},   {"+v", "@ann", "@ann"}, {"+v", "+ann", "+ann"},
+      {"+v", "ann", "+ann"},  {"-v", "@ann", "@ann"}, {"-v", "+ann", "ann"},  {"-v", "ann", "ann"},
   };
   for (const Case& c : cases) {
     TNickList list;
@@ -279,8 +290,6 @@ TEST(ChatSettings, FoundUnderVrlHomeOrBesideTheProgram) {
 }  // namespace
 
 TEST(ChatText, RoundPauseGrowsToAMinute) {
-  const struct {
-    int rounds, ms;
-  } cases[] = {{1, 1000}, {2, 2000}, {3, 4000}, {6, 32000}, {7, 60000}, {100, 60000}};
+  const struct { int rounds, ms; } cases[] = {{1, 1000}, {2, 2000}, {3, 4000}, {6, 32000}, {7, 60000}, {100, 60000}};
   for (const auto& c : cases) EXPECT_EQ(vrl::chat::RoundPauseMs(c.rounds), c.ms) << c.rounds;
 }

@@ -1,14 +1,14 @@
 // The chat window (offscreen) against a real ngircd on loopback, with a raw
 // client in the test playing the other users; and its settings round trips.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QComboBox>
 #include <QLineEdit>
 #include <memory>
-#include <sys/stat.h>
 
 #include "chat/window/chat_form.h"
 #include "chat/window/options_form.h"
@@ -92,13 +92,17 @@ TEST_F(ChatWindowTest, ConnectsJoinsAndTalksWithAnotherUser) {
   ASSERT_TRUE(WaitChannel("* Joining channel #vrl... Please wait..."));
 
   // What another user says.
-  bob.Send("PRIVMSG #vrl :hello \x03" "04ann");
+  bob.Send(
+      "PRIVMSG #vrl :hello \x03"
+      "04ann");
   ASSERT_TRUE(WaitChannel("<bob> hello ann"));
   bob.Send("PRIVMSG ann :just between us");
   ASSERT_TRUE(WaitFor([&] { return Tab("bob").contains("<bob> just between us"); }));
   EXPECT_EQ(form.ActiveTabName().toStdString(), kChannel);  // the new tab is not made active
   EXPECT_EQ(form.TabIcon("bob"), 0);
-  bob.Send("PRIVMSG #vrl :\x01" "ACTION dances\x01");
+  bob.Send(
+      "PRIVMSG #vrl :\x01"
+      "ACTION dances\x01");
   ASSERT_TRUE(WaitChannel("* bob dances"));
 
   // What the user types arrives exactly.
@@ -106,7 +110,9 @@ TEST_F(ChatWindowTest, ConnectsJoinsAndTalksWithAnotherUser) {
   EXPECT_FALSE(bob.WaitLine("PRIVMSG #vrl :hi all").isEmpty());
   EXPECT_TRUE(Channel().contains("<ann> hi all"));
   form.SubmitInput("/ME waves");
-  EXPECT_FALSE(bob.WaitLine("PRIVMSG #vrl :\x01" "ACTION waves  \x01").isEmpty());
+  EXPECT_FALSE(bob.WaitLine("PRIVMSG #vrl :\x01"
+                            "ACTION waves  \x01")
+                   .isEmpty());
   EXPECT_TRUE(Channel().contains("* ann waves"));
   form.SubmitInput("/msg bob private  words");
   // (the server drops the trailing blank of the text)
@@ -209,7 +215,6 @@ TEST_F(ChatWindowTest, TabTextAndInputHistoryAreBounded) {
   EXPECT_FALSE(form.InputHistory.contains(QStringLiteral("typed 0")));
 }
 
-
 TEST_F(ChatWindowTest, RefusedNickAndServicesAreHandledSafely) {
   if (!StartServer()) GTEST_SKIP() << "ngircd is not available";
   Servers(Loopback(server_.Port()));
@@ -227,7 +232,8 @@ TEST_F(ChatWindowTest, RefusedNickAndServicesAreHandledSafely) {
   EXPECT_TRUE(nick.startsWith("vrl_u")) << S(nick);
   EXPECT_LE(nick.size(), 9);
   ASSERT_TRUE(WaitFor([&] { return form.NickEntries().contains("@" + nick); }))
-      << S(form.NickEntries().join(",")) << "\n" << S(Channel());
+      << S(form.NickEntries().join(",")) << "\n"
+      << S(Channel());
   // Identification went to the server's alias, which this server lacks.
   ASSERT_TRUE(WaitChannel("421"));
   EXPECT_FALSE(Channel().contains("hunter2"));
@@ -273,8 +279,7 @@ TEST_F(ChatWindowTest, InputLineWithoutConnectionAndHistory) {
   EXPECT_TRUE(form.InputLine()->text().isEmpty());
   form.InputLine()->setText("dances");
   release(Qt::Key_F7);
-  EXPECT_TRUE(Channel().endsWith("* " + form.IrcClient().NickName + " dances \n* Not connected..."))
-      << S(Channel());
+  EXPECT_TRUE(Channel().endsWith("* " + form.IrcClient().NickName + " dances \n* Not connected...")) << S(Channel());
   EXPECT_TRUE(form.InputLine()->text().isEmpty());
   form.SubmitInput("/clear");
   EXPECT_TRUE(Channel().isEmpty());
@@ -290,7 +295,8 @@ TEST_F(ChatWindowTest, SettingsRoundTripKeepsTheGameSections) {
   // As the game writes it: Windows line ends.
   const std::string game =
       "[video]\r\nwidth=800\r\nheight=600\r\n\r\n[sound]\r\nvolume=70\r\n\r\n[orbana]\r\naddress=lobby\r\n";
-  WriteIni(game + "[IRC_OPTIONS]\r\nPassword=oldsecret\r\nSERVERID=259\r\nFontSize=259\r\n[IRC_USER]\r\nNickName=a\r\n");
+  WriteIni(game +
+           "[IRC_OPTIONS]\r\nPassword=oldsecret\r\nSERVERID=259\r\nFontSize=259\r\n[IRC_USER]\r\nNickName=a\r\n");
   {
     TForm1& form = Open();
     EXPECT_EQ(S(form.NickServPassword), "oldsecret");  // from an older version's file

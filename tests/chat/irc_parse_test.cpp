@@ -1,12 +1,13 @@
 // Splitting, line assembly, decoding and the classification of server lines
 // taken from real ngircd and InspIRCd sessions, and the automatic CTCP
 // answers with their flood limit.
+#include "chat/irc_parse.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "chat/irc_client.h"
-#include "chat/irc_parse.h"
 
 using namespace vrl::chat;
 
@@ -179,21 +180,37 @@ TEST(ClassifyLine, ServerLinesBecomeEvents) {
       {":bob!~b@h PRIVMSG ann :\x01TIME\x01", IrcEventKind::CtcpTime, "bob", "ann", "", false},
       {":bob!~b@h PRIVMSG ann :\x01TIME now\x01", IrcEventKind::CtcpOther, "bob", "ann", "now", false},
       {":bob!~b@h PRIVMSG ann :\x01PING 123\x01", IrcEventKind::CtcpPing, "bob", "ann", "", false},
-      {":bob!~b@h PRIVMSG ann :\x01" "DEVELOPER\x01", IrcEventKind::CtcpDeveloper, "bob", "ann", "", false},
-      {":bob!~b@h PRIVMSG #vrl :\x01" "ACTION waves\x01", IrcEventKind::CtcpAction, "bob", "#vrl", "", false},
-      {":bob!~b@h PRIVMSG ann :\x01" "FOO\x01", IrcEventKind::CtcpOther, "bob", "ann", "<<blank>>", false},
+      {":bob!~b@h PRIVMSG ann :\x01"
+       "DEVELOPER\x01",
+       IrcEventKind::CtcpDeveloper, "bob", "ann", "", false},
+      {":bob!~b@h PRIVMSG #vrl :\x01"
+       "ACTION waves\x01",
+       IrcEventKind::CtcpAction, "bob", "#vrl", "", false},
+      {":bob!~b@h PRIVMSG ann :\x01"
+       "FOO\x01",
+       IrcEventKind::CtcpOther, "bob", "ann", "<<blank>>", false},
       // DCC offers: reported, never acted on
-      {":bob!~b@h PRIVMSG ann :\x01" "DCC SEND file.txt 3232235777 5000 1234\x01", IrcEventKind::DccSend, "bob", "ann",
-       "", false},
-      {":bob!~b@h PRIVMSG ann :\x01" "DCC CHAT chat 127.0.0.1 5001\x01", IrcEventKind::DccChat, "bob", "ann", "", false},
-      {":bob!~b@h PRIVMSG ann :\x01" "DCC RESUME file.txt 5000 100\x01", IrcEventKind::DccResume, "bob", "ann", "",
-       false},
-      {":bob!~b@h PRIVMSG ann :\x01" "DCC ACCEPT file.txt 5000 100\x01", IrcEventKind::DccAccept, "bob", "ann", "",
-       false},
-      {":bob!~b@h PRIVMSG ann :\x01" "DCC SEND f 1.2.3.4 notaport 5\x01", IrcEventKind::Nothing, "bob", "ann", "",
-       false},
-      {":bob!~b@h PRIVMSG ann :\x01" "DCC SEND f 99999999999 1 5\x01", IrcEventKind::Nothing, "bob", "ann", "", false},
-      {":bob!~b@h PRIVMSG ann :\x01" "DCC SEND only\x01", IrcEventKind::CtcpOther, "bob", "ann", "SEND only", false},
+      {":bob!~b@h PRIVMSG ann :\x01"
+       "DCC SEND file.txt 3232235777 5000 1234\x01",
+       IrcEventKind::DccSend, "bob", "ann", "", false},
+      {":bob!~b@h PRIVMSG ann :\x01"
+       "DCC CHAT chat 127.0.0.1 5001\x01",
+       IrcEventKind::DccChat, "bob", "ann", "", false},
+      {":bob!~b@h PRIVMSG ann :\x01"
+       "DCC RESUME file.txt 5000 100\x01",
+       IrcEventKind::DccResume, "bob", "ann", "", false},
+      {":bob!~b@h PRIVMSG ann :\x01"
+       "DCC ACCEPT file.txt 5000 100\x01",
+       IrcEventKind::DccAccept, "bob", "ann", "", false},
+      {":bob!~b@h PRIVMSG ann :\x01"
+       "DCC SEND f 1.2.3.4 notaport 5\x01",
+       IrcEventKind::Nothing, "bob", "ann", "", false},
+      {":bob!~b@h PRIVMSG ann :\x01"
+       "DCC SEND f 99999999999 1 5\x01",
+       IrcEventKind::Nothing, "bob", "ann", "", false},
+      {":bob!~b@h PRIVMSG ann :\x01"
+       "DCC SEND only\x01",
+       IrcEventKind::CtcpOther, "bob", "ann", "SEND only", false},
   };
   for (const LineCase& c : cases) {
     const IrcEvent e = ClassifyLine(QString::fromUtf8(c.line));
@@ -212,12 +229,16 @@ TEST(ClassifyLine, ServerLinesBecomeEvents) {
 TEST(ClassifyLine, FullPrefixAndDccFields) {
   IrcEvent e = ClassifyLine(":bob!~b@host.example PRIVMSG ann :hi");
   EXPECT_EQ(S(e.from), "bob!~b@host.example");
-  e = ClassifyLine(":bob!~b@h PRIVMSG ann :\x01" "DCC SEND file.txt 3232235777 5000 1234\x01");
+  e = ClassifyLine(
+      ":bob!~b@h PRIVMSG ann :\x01"
+      "DCC SEND file.txt 3232235777 5000 1234\x01");
   EXPECT_EQ(S(e.fileName), "file.txt");
   EXPECT_EQ(S(e.address), "192.168.1.1");
   EXPECT_EQ(e.port, 5000);
   EXPECT_EQ(e.bytes, 1234);
-  e = ClassifyLine(":bob!~b@h PRIVMSG ann :\x01" "DCC CHAT chat 10.0.0.2 5001\x01");
+  e = ClassifyLine(
+      ":bob!~b@h PRIVMSG ann :\x01"
+      "DCC CHAT chat 10.0.0.2 5001\x01");
   EXPECT_EQ(S(e.address), "10.0.0.2");
   EXPECT_EQ(e.port, 5001);
   e = ClassifyLine(":irc.x 004 ann irc.x v1 abc def");
@@ -235,14 +256,28 @@ TEST(CtcpAnswers, AnswersAsTheOtherUserSeesThem) {
   EXPECT_EQ(answer(":bob!b@h PRIVMSG ann :\x01TIME\x01"), QStringList{"NOTICE bob :\x01TIME NOW\x01"});
   EXPECT_EQ(answer(":bob!b@h PRIVMSG ann :\x01TIME\x01", "noon"), QStringList{"NOTICE bob :\x01TIME noon\x01"});
   EXPECT_EQ(answer(":bob!b@h PRIVMSG ann :\x01TIME now\x01"), QStringList{"NOTICE bob :\x01TIME NOW\x01"});
-  EXPECT_EQ(answer(":bob!b@h PRIVMSG ann :\x01" "FOO\x01"), QStringList{"NOTICE bob :\x01" "ERRMSG foo\x01"});
-  EXPECT_EQ(answer(":bob!b@h PRIVMSG ann :\x01" "FOO bar\x01", "default", "baz"),
-            QStringList{"NOTICE bob :\x01" "FOO baz\x01"});
-  const QStringList dev = answer(":bob!b@h PRIVMSG ann :\x01" "DEVELOPER\x01");
+  EXPECT_EQ(answer(":bob!b@h PRIVMSG ann :\x01"
+                   "FOO\x01"),
+            QStringList{"NOTICE bob :\x01"
+                        "ERRMSG foo\x01"});
+  EXPECT_EQ(answer(":bob!b@h PRIVMSG ann :\x01"
+                   "FOO bar\x01",
+                   "default", "baz"),
+            QStringList{"NOTICE bob :\x01"
+                        "FOO baz\x01"});
+  const QStringList dev = answer(
+      ":bob!b@h PRIVMSG ann :\x01"
+      "DEVELOPER\x01");
   ASSERT_EQ(dev.size(), 3);
-  EXPECT_EQ(S(dev[0]), "NOTICE bob :\x01" "DEVELOPER version.dll\x01");
-  EXPECT_EQ(S(dev[1]), "NOTICE bob :\x01" "DEVELOPER VRL Chat\x01");
-  EXPECT_TRUE(answer(":bob!b@h PRIVMSG #c :\x01" "ACTION x\x01").isEmpty());
+  EXPECT_EQ(S(dev[0]),
+            "NOTICE bob :\x01"
+            "DEVELOPER version.dll\x01");
+  EXPECT_EQ(S(dev[1]),
+            "NOTICE bob :\x01"
+            "DEVELOPER VRL Chat\x01");
+  EXPECT_TRUE(answer(":bob!b@h PRIVMSG #c :\x01"
+                     "ACTION x\x01")
+                  .isEmpty());
 }
 
 TEST(CtcpLimiter, LimitsPerSenderAndPerSecond) {

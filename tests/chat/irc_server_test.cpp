@@ -205,7 +205,9 @@ TEST_P(IrcServerTest, ChannelEventsAndMessagesBothWays) {
   ASSERT_TRUE(WaitLogged("chanmsg|opnick|#t|hello  all"));
   op.Send("NOTICE #t :public note");
   ASSERT_TRUE(WaitLogged("notice|opnick|#t|public note"));
-  op.Send("PRIVMSG #t :\x01" "ACTION waves\x01");
+  op.Send(
+      "PRIVMSG #t :\x01"
+      "ACTION waves\x01");
   ASSERT_TRUE(WaitLoggedPrefix("action|opnick|#t|:opnick!"));
   op.Send("PRIVMSG ann :just you");
   ASSERT_TRUE(WaitLogged("privmsg|opnick|ann|just you"));
@@ -216,10 +218,14 @@ TEST_P(IrcServerTest, ChannelEventsAndMessagesBothWays) {
   EXPECT_TRUE(irc.SayToChannel("#t", "from ann"));
   EXPECT_FALSE(irc.SayToChannel("opnick", "not a channel"));
   irc.SayTo("opnick", "private ann");
-  irc.SayTo("opnick", "\x01" "ACTION nods\x01");
+  irc.SayTo("opnick",
+            "\x01"
+            "ACTION nods\x01");
   EXPECT_TRUE(op.WaitLine("PRIVMSG #t :from ann").startsWith(":ann!"));
   EXPECT_FALSE(op.WaitLine("PRIVMSG opnick :private ann").isEmpty());
-  EXPECT_FALSE(op.WaitLine("PRIVMSG opnick :\x01" "ACTION nods\x01").isEmpty());
+  EXPECT_FALSE(op.WaitLine("PRIVMSG opnick :\x01"
+                           "ACTION nods\x01")
+                   .isEmpty());
   EXPECT_TRUE(op.WaitLine("not a channel", 500).isEmpty());
   // Text can never end the line early or smuggle in a line of its own.
   irc.SayTo("opnick", QString::fromUtf8("a\r\nQUIT :x\0b", 12));

@@ -1,5 +1,8 @@
 #include "tests/chat/irc_test_support.h"
 
+#include <sys/prctl.h>
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -7,8 +10,6 @@
 #include <QTcpServer>
 #include <QThread>
 #include <csignal>
-#include <sys/prctl.h>
-#include <sys/stat.h>
 
 namespace vrltest {
 
@@ -36,7 +37,8 @@ const char* IrcServerName(IrcServerKind kind) { return kind == IrcServerKind::Ng
 static QString ServerProgram(IrcServerKind kind) {
   const QString name = QString::fromLatin1(IrcServerName(kind));
   QString path = QStandardPaths::findExecutable(name);
-  if (path.isEmpty()) path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+  if (path.isEmpty())
+    path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
   return path;
 }
 

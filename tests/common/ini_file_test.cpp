@@ -9,9 +9,10 @@ using vrl::IniFile;
 TEST(IniFile, ProfileSemantics) {
   IniFile ini;
   ini.LoadFromText(
-      "; comment\r\n[Video]\r\nR_Mode = 2 \r\nr_mode=9\r\nname=a=b\r\n\r\n[video]\r\nfullscreen=1\r\n[sound]\r\nsoundtype=1\r\n");
-  EXPECT_EQ(ini.ReadString("VIDEO", "r_mode", "x"), "2");  // first match wins, case-insensitive
-  EXPECT_EQ(ini.ReadString("video", "name", ""), "a=b");    // raw value after the first '='
+      "; comment\r\n[Video]\r\nR_Mode = 2 "
+      "\r\nr_mode=9\r\nname=a=b\r\n\r\n[video]\r\nfullscreen=1\r\n[sound]\r\nsoundtype=1\r\n");
+  EXPECT_EQ(ini.ReadString("VIDEO", "r_mode", "x"), "2");            // first match wins, case-insensitive
+  EXPECT_EQ(ini.ReadString("video", "name", ""), "a=b");             // raw value after the first '='
   EXPECT_EQ(ini.ReadString("video", "fullscreen", "none"), "none");  // only the first section counts
   EXPECT_EQ(ini.ReadInteger("sound", "soundtype", 7), 1);
   EXPECT_EQ(ini.ReadInteger("sound", "missing", 7), 7);
@@ -25,8 +26,8 @@ TEST(IniFile, WritingKeepsOtherLines) {
   {
     IniFile ini(path);
     ini.LoadFromText("[IRC_USER]\nnick=Someone\n; keep me\n\n[video]\nr_mode=0\n");
-    ini.WriteInteger("Video", "R_MODE", 2);    // replaces the existing key in place
-    ini.WriteString("video", "vsync", "1");    // appended to its section
+    ini.WriteInteger("Video", "R_MODE", 2);      // replaces the existing key in place
+    ini.WriteString("video", "vsync", "1");      // appended to its section
     ini.WriteString("sound", "soundtype", "0");  // new section at the end
     ASSERT_TRUE(ini.Save());
   }

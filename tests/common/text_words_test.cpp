@@ -10,10 +10,17 @@ TEST(TextWords, GetNthWord) {
     int n;
     const char* want;
   } cases[] = {
-      {"one two three", 0, "one"}, {"one two three", 1, "two"}, {"one two three", 2, "three"},
-      {"one two three", 3, ""},    {"one", 1, ""},              {"one", -5, "one"},
-      {"a  b", 1, ""},             {"a  b", 2, "b"},            {"", 0, ""},
-      {" lead", 0, ""},            {" lead", 1, "lead"},
+      {"one two three", 0, "one"},
+      {"one two three", 1, "two"},
+      {"one two three", 2, "three"},
+      {"one two three", 3, ""},
+      {"one", 1, ""},
+      {"one", -5, "one"},
+      {"a  b", 1, ""},
+      {"a  b", 2, "b"},
+      {"", 0, ""},
+      {" lead", 0, ""},
+      {" lead", 1, "lead"},
   };
   for (auto& c : cases) EXPECT_EQ(GetNthWord(c.text, c.n), c.want) << c.text << " " << c.n;
 }
@@ -48,7 +55,7 @@ TEST(TextWords, WordsUntilEmpty) {
   const struct {
     const char* text;
     const char* words;
-  } cases[] = {{"", ""},           {"a", "a"},         {"a b c", "a b c"}, {"a  b", "a"},
-               {"a b ", "a b"},    {" a", ""},         {"ab\tc d", "ab\tc d"}};
+  } cases[] = {{"", ""},        {"a", "a"}, {"a b c", "a b c"},    {"a  b", "a"},
+               {"a b ", "a b"}, {" a", ""}, {"ab\tc d", "ab\tc d"}};
   for (const auto& c : cases) EXPECT_EQ(vrl::WordsUntilEmpty(c.text), c.words) << c.text;
 }

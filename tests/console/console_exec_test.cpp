@@ -68,7 +68,8 @@ TEST_F(ExecTest, CommentsEmptyLinesAndBlanks) {
   EXPECT_EQ(Run("  fraglimit 5"), Lines{"  fraglimit 5"});
   EXPECT_EQ(vrl::Vars().fraglimit, 0);
   // Two blanks between the words: word 1 is empty, so the line prints.
-  EXPECT_EQ(Run("fraglimit  5"), (Lines{"fraglimit  5", "\"fraglimit\" is \"0\". Default is \"0\". Possible range is 0-999."}));
+  EXPECT_EQ(Run("fraglimit  5"),
+            (Lines{"fraglimit  5", "\"fraglimit\" is \"0\". Default is \"0\". Possible range is 0-999."}));
   // Tabs are ordinary characters.
   EXPECT_EQ(Run("fraglimit\t5"), Lines{"fraglimit\t5"});
   EXPECT_EQ(vrl::Vars().fraglimit, 0);
@@ -156,7 +157,8 @@ TEST_F(ExecTest, NestedQuietLineTurnsOutputBackOn) {
 TEST_F(ExecTest, HandlerTableAndLocalGameWords) {
   static int runs = 0;
   runs = 0;
-  vrl::RegisterConsoleCommand("funword", [](const vrl::ConsoleLine&) { ++runs; }, vrl::kLocalGameOnly);
+  vrl::RegisterConsoleCommand(
+      "funword", [](const vrl::ConsoleLine&) { ++runs; }, vrl::kLocalGameOnly);
   Say("funword");
   EXPECT_EQ(runs, 1);
   vrl::Match().netstatus = 1;
@@ -328,11 +330,11 @@ TEST_F(ExecTest, LocalGameWords) {
   const struct {
     const char* word;
     uint8_t* flag;
-  } toggles[] = {{"starbloom", &fun.starbloom},     {"comeonlady", &fun.comeonlady}, {"lolgrenade", &fun.lolgrenade},
-                 {"bloodrain", &fun.bloodrain},     {"bloodmonitor", &fun.bloodmonitor},
-                 {"bloodpunk", &fun.bloodpunk},     {"magiclevel", &fun.magiclevel},
-                 {"drunkrocket", &fun.drunkrocket}, {"moon", &fun.moon},             {"starwars", &fun.starwars},
-                 {"psyhodelia", &vrl::Vars().psyhodelia}};
+  } toggles[] = {
+      {"starbloom", &fun.starbloom},   {"comeonlady", &fun.comeonlady},        {"lolgrenade", &fun.lolgrenade},
+      {"bloodrain", &fun.bloodrain},   {"bloodmonitor", &fun.bloodmonitor},    {"bloodpunk", &fun.bloodpunk},
+      {"magiclevel", &fun.magiclevel}, {"drunkrocket", &fun.drunkrocket},      {"moon", &fun.moon},
+      {"starwars", &fun.starwars},     {"psyhodelia", &vrl::Vars().psyhodelia}};
   for (const auto& t : toggles) {
     EXPECT_EQ(Say(t.word), Lines{}) << t.word;
     EXPECT_EQ(*t.flag, 1) << t.word;

@@ -2,8 +2,8 @@
 // renderer: no window, every rule of the drawing still runs.
 #include "game/console/console_draw.h"
 #include "game/console/console_typing.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_loop.h"
+#include "game/frame/frame_services.h"
 #include "tests/console/console_screen_fixture.h"
 
 using namespace vrl;
@@ -34,9 +34,9 @@ TEST_F(FrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
   MatchFlow().FollowedPlayer = static_cast<uint8_t>(RegisterPlayer(p));
   *ConsoleInput().ConsoleOpen = 1;
   for (int i = 0; i < 6; ++i) DXTimerTimer();
-  EXPECT_EQ(far.countdown, 0);        // the item came back
-  EXPECT_EQ(far.animphase, 2 * 15);   // in frame 4, and fades in from frame 5
-  EXPECT_EQ(pad.state, 6);            // the on-screen pad animates
+  EXPECT_EQ(far.countdown, 0);       // the item came back
+  EXPECT_EQ(far.animphase, 2 * 15);  // in frame 4, and fades in from frame 5
+  EXPECT_EQ(pad.state, 6);           // the on-screen pad animates
   // The view follows the player (who has settled under gravity meanwhile).
   const Tplayer& q = *Player(MatchFlow().FollowedPlayer);
   EXPECT_EQ(Camera().ViewOffsetX, 320 - static_cast<int>(q.x));

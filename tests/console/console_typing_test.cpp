@@ -53,12 +53,9 @@ class Typing : public vrltest::ConsoleScreenTest {
   static int32_t Cursor() { return *ConsoleInput().ConsoleCursor; }
   static void Play(const std::vector<int>& keys) {
     for (int k : keys) {
-      if (k == kPaste)
-        FormKeyDown(45, true, false, false);  // Shift+Insert
-      else if (k >= 1000)
-        FormKeyDown(k - 1000, false, false, false);
-      else
-        FormKeyPress(k);
+      if (k == kPaste) FormKeyDown(45, true, false, false);  // Shift+Insert
+      else if (k >= 1000) FormKeyDown(k - 1000, false, false, false);
+      else FormKeyPress(k);
     }
   }
   static std::vector<int> Chars(const std::string& s) { return std::vector<int>(s.begin(), s.end()); }

@@ -2,10 +2,11 @@
 // and network tables, typed here from the settings' documentation, against
 // the console's own table: print text, limits, values past them, words
 // that are not numbers, values that do not fit the storage width.
+#include "game/console/console_vars.h"
+
 #include <set>
 
 #include "common/text_words.h"
-#include "game/console/console_vars.h"
 #include "tests/console/console_fixture.h"
 
 namespace vrltest {
@@ -93,55 +94,111 @@ struct SwitchSpec {
 };
 
 const SwitchSpec kSwitches[] = {
-    {"ch_constretch", 1, "1", false}, {"net_showbandwidth", 0, "0", false},
-    {"ch_hudshadow", 1, "1", false}, {"ch_hudicons", 1, "1", false}, {"drawfragbar", 1, "0", false},
-    {"ch_teambar_showmyself", 1, "1", false}, {"ch_showrecordinglabel", 1, "1", false},
-    {"ch_showfollowinglabel", 1, "1", false}, {"ch_qwscoreboard", 0, "1", false}, {"drawtime", 1, "1", false},
-    {"transparentstats", 0, "0", false}, {"shownickatsb", 0, "0", false}, {"autoshownick", 1, "1", false},
-    {"showmapinfo", 1, "1", false}, {"barflash", 1, "0", true}, {"drawfps", 0, "0", true},
-    {"drawnumobjects", 0, "0", true}, {"drawbackground", 1, "0", true}, {"gibblood", 1, "0", true},
-    {"allowmapschangebg", 1, "1", false}, {"r_bgmotion", 0, "0", false}, {"r_fx_explo", 1, "1", false},
-    {"r_fx_quad", 1, "1", false}, {"r_fx_shaft", 1, "1", false}, {"r_fx_shotgun", 1, "1", false},
-    {"r_fx_rail", 1, "1", false}, {"r_fx_plasma", 1, "1", false}, {"r_fx_rlbfg", 1, "1", false},
-    {"r_altgrenades", 0, "1", false}, {"r_animatedarmors", 1, "1", false}, {"r_animatedmega", 1, "1", false},
-    {"r_markemptydeath", 0, "0", false}, {"r_railsmooth", 1, "1", false},
-    {"r_railprogressivealpha", 1, "1", false}, {"r_transparentbulletmarks", 1, "1", false},
-    {"r_flashingitems", 1, "1", false}, {"r_alphaitemsrespawn", 1, "1", false},
-    {"r_transparentexplosions", 1, "1", false}, {"r_drawbubbles", 1, "1", false},
-    {"cg_swapskins", 0, "0", false}, {"mouselook", 1, "1", false}, {"m_invert", 0, "0", false},
-    {"m_rotated", 0, "0", false}, {"gauntletnextweapon", 1, "1", false}, {"p2gauntletnextweapon", 1, "1", false},
-    {"nextwpn_skipempty", 0, "0", false}, {"p2nextwpn_skipempty", 0, "0", false}, {"s_stereo", 1, "1", true},
-    {"s_reversestereo", 0, "0", true}, {"hitsound", 1, "1", true}, {"doorsounds", 1, "1", true},
-    {"announcer", 1, "1", false}, {"log", 1, "1", false}, {"sv_teamdamage", 1, "1", false},
-    {"railarenainstagib", 1, "1", false}, {"sv_powerup", 1, "0", false}, {"sv_mapcycle", 1, "1", false},
-    {"trixmasta", 0, "1", false}, {"sv_allowspectators", 0, "0", false}, {"sv_allowjoinmatch", 1, "1", false},
-    {"sv_allow_r_mode", 0, "0", false}, {"sv_testplayer2", 0, "0", false}, {"sv_allowvote", 1, "1", false},
-    {"sv_allowvote_restart", 1, "1", false}, {"sv_allowvote_fraglimit", 1, "1", false},
-    {"sv_allowvote_timelimit", 1, "1", false}, {"sv_allowvote_capturelimit", 1, "1", false},
-    {"sv_allowvote_domlimit", 1, "1", false}, {"sv_allowvote_ready", 1, "1", false},
-    {"sv_allowvote_map", 1, "1", false}, {"sv_allowvote_warmup", 1, "1", false},
-    {"sv_allowvote_warmuparmor", 1, "1", false}, {"sv_allowvote_forcerespawn", 1, "1", false},
-    {"sv_allowvote_sync", 1, "1", false}, {"sv_allowvote_sv_teamdamage", 1, "1", false},
-    {"sv_allowvote_net_predict", 1, "1", false}, {"sv_allowvote_sv_maxplayers", 1, "1", false},
-    {"sv_allowvote_sv_powerup", 1, "1", false}, {"net_guaranteed", 1, "1", false}, {"net_predict", 0, "1", false},
-    {"c_autoconnectoninvite", 1, "1", false}, {"cl_avimode", 0, "0", false},
+    {"ch_constretch", 1, "1", false},
+    {"net_showbandwidth", 0, "0", false},
+    {"ch_hudshadow", 1, "1", false},
+    {"ch_hudicons", 1, "1", false},
+    {"drawfragbar", 1, "0", false},
+    {"ch_teambar_showmyself", 1, "1", false},
+    {"ch_showrecordinglabel", 1, "1", false},
+    {"ch_showfollowinglabel", 1, "1", false},
+    {"ch_qwscoreboard", 0, "1", false},
+    {"drawtime", 1, "1", false},
+    {"transparentstats", 0, "0", false},
+    {"shownickatsb", 0, "0", false},
+    {"autoshownick", 1, "1", false},
+    {"showmapinfo", 1, "1", false},
+    {"barflash", 1, "0", true},
+    {"drawfps", 0, "0", true},
+    {"drawnumobjects", 0, "0", true},
+    {"drawbackground", 1, "0", true},
+    {"gibblood", 1, "0", true},
+    {"allowmapschangebg", 1, "1", false},
+    {"r_bgmotion", 0, "0", false},
+    {"r_fx_explo", 1, "1", false},
+    {"r_fx_quad", 1, "1", false},
+    {"r_fx_shaft", 1, "1", false},
+    {"r_fx_shotgun", 1, "1", false},
+    {"r_fx_rail", 1, "1", false},
+    {"r_fx_plasma", 1, "1", false},
+    {"r_fx_rlbfg", 1, "1", false},
+    {"r_altgrenades", 0, "1", false},
+    {"r_animatedarmors", 1, "1", false},
+    {"r_animatedmega", 1, "1", false},
+    {"r_markemptydeath", 0, "0", false},
+    {"r_railsmooth", 1, "1", false},
+    {"r_railprogressivealpha", 1, "1", false},
+    {"r_transparentbulletmarks", 1, "1", false},
+    {"r_flashingitems", 1, "1", false},
+    {"r_alphaitemsrespawn", 1, "1", false},
+    {"r_transparentexplosions", 1, "1", false},
+    {"r_drawbubbles", 1, "1", false},
+    {"cg_swapskins", 0, "0", false},
+    {"mouselook", 1, "1", false},
+    {"m_invert", 0, "0", false},
+    {"m_rotated", 0, "0", false},
+    {"gauntletnextweapon", 1, "1", false},
+    {"p2gauntletnextweapon", 1, "1", false},
+    {"nextwpn_skipempty", 0, "0", false},
+    {"p2nextwpn_skipempty", 0, "0", false},
+    {"s_stereo", 1, "1", true},
+    {"s_reversestereo", 0, "0", true},
+    {"hitsound", 1, "1", true},
+    {"doorsounds", 1, "1", true},
+    {"announcer", 1, "1", false},
+    {"log", 1, "1", false},
+    {"sv_teamdamage", 1, "1", false},
+    {"railarenainstagib", 1, "1", false},
+    {"sv_powerup", 1, "0", false},
+    {"sv_mapcycle", 1, "1", false},
+    {"trixmasta", 0, "1", false},
+    {"sv_allowspectators", 0, "0", false},
+    {"sv_allowjoinmatch", 1, "1", false},
+    {"sv_allow_r_mode", 0, "0", false},
+    {"sv_testplayer2", 0, "0", false},
+    {"sv_allowvote", 1, "1", false},
+    {"sv_allowvote_restart", 1, "1", false},
+    {"sv_allowvote_fraglimit", 1, "1", false},
+    {"sv_allowvote_timelimit", 1, "1", false},
+    {"sv_allowvote_capturelimit", 1, "1", false},
+    {"sv_allowvote_domlimit", 1, "1", false},
+    {"sv_allowvote_ready", 1, "1", false},
+    {"sv_allowvote_map", 1, "1", false},
+    {"sv_allowvote_warmup", 1, "1", false},
+    {"sv_allowvote_warmuparmor", 1, "1", false},
+    {"sv_allowvote_forcerespawn", 1, "1", false},
+    {"sv_allowvote_sync", 1, "1", false},
+    {"sv_allowvote_sv_teamdamage", 1, "1", false},
+    {"sv_allowvote_net_predict", 1, "1", false},
+    {"sv_allowvote_sv_maxplayers", 1, "1", false},
+    {"sv_allowvote_sv_powerup", 1, "1", false},
+    {"net_guaranteed", 1, "1", false},
+    {"net_predict", 0, "1", false},
+    {"c_autoconnectoninvite", 1, "1", false},
+    {"cl_avimode", 0, "0", false},
     // Switches refused outside the main menu: tested with the menu shown.
-    {"sv_dedicated", 0, "0", false}, {"spectator", 0, "0", false},
+    {"sv_dedicated", 0, "0", false},
+    {"spectator", 0, "0", false},
 };
 
 // Rows tested one by one below.
-const char* const kSpecialRows[] = {"gamma", "fill_bgr", "cameratype", "shownick", "r_massacre", "ch_hudvisible",
-                                    "sync", "speeddemo", "testspeeddemo", "volume", "mp3volume", "weapbartime",
-                                    "p2weapbartime", "net_coordinterpolate", "menuanimation"};
+const char* const kSpecialRows[] = {
+    "gamma",        "fill_bgr",      "cameratype", "shownick",  "r_massacre",  "ch_hudvisible", "sync",
+    "speeddemo",    "testspeeddemo", "volume",     "mp3volume", "weapbartime", "p2weapbartime", "net_coordinterpolate",
+    "menuanimation"};
 
 bool Has(const char* steps, char c) { return std::string(steps).find(c) != std::string::npos; }
 
 bool Fits(int64_t v, char width) {
   switch (width) {
-    case 'b': return v >= 0 && v <= 255;
-    case 'w': return v >= 0 && v <= 65535;
-    case 'u': return v >= 0;
-    default: return true;
+    case 'b':
+      return v >= 0 && v <= 255;
+    case 'w':
+      return v >= 0 && v <= 65535;
+    case 'u':
+      return v >= 0;
+    default:
+      return true;
   }
 }
 
@@ -211,9 +268,16 @@ TEST_F(VarsTest, EveryNumberPrintsAndSetsAsDocumented) {
     const std::string name = s.name;
     EXPECT_EQ(Say(name), Lines{"\"" + name + "\" is \"" + std::to_string(s.initial) + s.tail});
     const int64_t width_max = s.width == 'b' ? 255 : s.width == 'w' ? 65535 : 100000;
-    std::vector<std::string> words = {std::to_string(s.lo), std::to_string(s.hi), std::to_string(s.lo - 1),
-                                      std::to_string(s.hi + 1), "abc", std::to_string(width_max + 1), "-1",
-                                      "1.5", "$10", "x5"};
+    std::vector<std::string> words = {std::to_string(s.lo),
+                                      std::to_string(s.hi),
+                                      std::to_string(s.lo - 1),
+                                      std::to_string(s.hi + 1),
+                                      "abc",
+                                      std::to_string(width_max + 1),
+                                      "-1",
+                                      "1.5",
+                                      "$10",
+                                      "x5"};
     for (const auto& w : words) {
       SCOPED_TRACE(w);
       auto [lines, value] = Expected(s, w);
@@ -266,11 +330,15 @@ TEST_F(VarsTest, DocumentedEdgeCases) {
       {"fill_bgr x0000FF", {"\"fill_bgr\" is set to \"$0FF\""}, "fill_bgr", 0xFF},
       {"fill_bgr 0x10", {"\"fill_bgr\" is set to \"$010\""}, "fill_bgr", 16},
       {"fill_bgr 255", {"\"fill_bgr\" is set to \"$0FF\""}, "fill_bgr", 255},
-      {"fill_bgr", {"\"fill_bgr\" is \"$0FF\". Default is \"$000000\". Possible range $000000-$FFFFFF."},
-       "fill_bgr", 255},
+      {"fill_bgr",
+       {"\"fill_bgr\" is \"$0FF\". Default is \"$000000\". Possible range $000000-$FFFFFF."},
+       "fill_bgr",
+       255},
       {"fill_bgr $1FFFFFF", {"\"fill_bgr\" is set to \"$FFFFFF\""}, "fill_bgr", 0xFFFFFF},
-      {"fill_bgr red", {"invalid value, usage: \"fill_bgr $FF0000\"", "\"fill_bgr\" is set to \"$000\""},
-       "fill_bgr", 0},
+      {"fill_bgr red",
+       {"invalid value, usage: \"fill_bgr $FF0000\"", "\"fill_bgr\" is set to \"$000\""},
+       "fill_bgr",
+       0},
       {"net_predict 1", {"net_predict is set to \"1\""}, "net_predict", 1},
       {"ch_teambar_color red", {"\"ch_teambar_color\" is set to \"13\""}, "ch_teambar_color", 13},
       {"madness foo", {"\"madness\" is set to \"10\""}, "madness", 10},
@@ -285,14 +353,15 @@ TEST_F(VarsTest, DocumentedEdgeCases) {
       {"weapbartime abc", {"\"abc\" is invalid value."}, "weapbartime", 100},
       {"weapbartime 300", {"\"weapbartime\" is set to \"250\""}, "weapbartime", 250},
       {"p2weapbartime -4", {"\"p2weapbartime\" is set to \"0\""}, "p2weapbartime", 0},
-      {"weapbartime", {"\"weapbartime\" is \"250\". Default is \"100\". Possible range is 0-250."}, "weapbartime",
-       250},
+      {"weapbartime", {"\"weapbartime\" is \"250\". Default is \"100\". Possible range is 0-250."}, "weapbartime", 250},
       {"sensitivity 0", {"\"sensitivity\" is set to \"1\""}, "sensitivity", 1},
       {"sensitivity 12", {"\"sensitivity\" is set to \"9\""}, "sensitivity", 9},
       {"sensitivity x", {"\"x\" is invalid value.", "\"sensitivity\" is set to \"4\""}, "sensitivity", 4},
       {"s_channelapproach 0", {"\"s_channelapproach\" is set to \"1\""}, "s_channelapproach", 1},
       {"s_channelapproach nothing",
-       {"\"nothing\" is invalid value.", "\"s_channelapproach\" is set to \"10\""}, "s_channelapproach", 10},
+       {"\"nothing\" is invalid value.", "\"s_channelapproach\" is set to \"10\""},
+       "s_channelapproach",
+       10},
       {"hitsound 2", {}, "hitsound", 1},
       {"warmup 1", {"\"warmup\" is set to \"3\""}, "warmup", 3},
       {"warmup abc", {"\"abc\" is invalid value.", "\"warmup\" is set to \"10\""}, "warmup", 10},
@@ -306,7 +375,9 @@ TEST_F(VarsTest, DocumentedEdgeCases) {
       {"net_coordinterpolate -5", {"\"net_coordinterpolate\" is set to \"0\""}, "net_coordinterpolate", 0},
       {"net_coordinterpolate zz", {"\"net_coordinterpolate\" is set to \"85\""}, "net_coordinterpolate", 85},
       {"net_coordinterpolate",
-       {"\"net_coordinterpolate\" is \"85\". Default \"85\". Range 0-100. 0=disabled."}, "net_coordinterpolate", 85},
+       {"\"net_coordinterpolate\" is \"85\". Default \"85\". Range 0-100. 0=disabled."},
+       "net_coordinterpolate",
+       85},
       {"volume 150", {"\"volume\" is set to \"100\"."}, "volume", 100},
       {"volume 0", {"\"volume\" is set to \"0\"."}, "volume", 0},
       {"volume loud", {"\"volume\" is set to \"100\"."}, "volume", 100},
@@ -314,13 +385,16 @@ TEST_F(VarsTest, DocumentedEdgeCases) {
       {"volume 42", {"\"volume\" is set to \"42\"."}, "volume", 42},
       {"volume", {"\"volume\" is \"42\". Default \"100\". Range 0-100."}, "volume", 42},
       {"mp3volume -1", {"\"mp3volume\" is set to \"100\"."}, "mp3volume", 100},
-      {"ch_hudvisible 7", {"\"ch_hudvisible\" is set to \"2\"   [0-none; 1-large maps; 2-always]"}, "ch_hudvisible",
+      {"ch_hudvisible 7", {"\"ch_hudvisible\" is set to \"2\"   [0-none; 1-large maps; 2-always]"}, "ch_hudvisible", 2},
+      {"ch_hudvisible",
+       {"\"ch_hudvisible\" is \"2\". Default is \"1\". [0-none; 1-large maps; 2-always]"},
+       "ch_hudvisible",
        2},
-      {"ch_hudvisible", {"\"ch_hudvisible\" is \"2\". Default is \"1\". [0-none; 1-large maps; 2-always]"},
-       "ch_hudvisible", 2},
       {"shownick 2", {"shownick is set to \"2\""}, "shownick", 2},
-      {"shownick", {"\"shownick\" is \"2\". Default is \"1\". Possible range 0-2. [1-at all; 2-at all, but not self]"},
-       "shownick", 2},
+      {"shownick",
+       {"\"shownick\" is \"2\". Default is \"1\". Possible range 0-2. [1-at all; 2-at all, but not self]"},
+       "shownick",
+       2},
       {"sync", {"sync is \"3\". Default is \"3\". Possible value 1-3. (1=heavy)."}, "sync", 3},
       {"sync 9", {"\"sync\" is set to \"3\""}, "sync", 3},
       {"sync x", {"\"sync\" is set to \"1\""}, "sync", 1},
@@ -330,7 +404,9 @@ TEST_F(VarsTest, DocumentedEdgeCases) {
       {"cl_avimode 0", {"^2JPG Output", "cl_avimode is set to \"0\""}, "cl_avimode", 0},
       {"cameratype 5", {"\"cameratype\" is set to \"1\""}, "cameratype", 1},
       {"cameratype 0", {"\"cameratype\" is set to \"0\""}, "cameratype", 0},
-      {"ch_hudwidth 999999999999", {"\"999999999999\" is invalid value.", "\"ch_hudwidth\" is set to \"32\""}, "ch_hudwidth",
+      {"ch_hudwidth 999999999999",
+       {"\"999999999999\" is invalid value.", "\"ch_hudwidth\" is set to \"32\""},
+       "ch_hudwidth",
        32},
       {"smoke", {"use r_fx_smoke 0-2 instead"}, "r_fx_smoke", 1},
       {"fill_rgb 5", {"use command \"fill_bgr\""}, "fill_bgr", 0},
@@ -355,8 +431,7 @@ TEST_F(VarsTest, WidthDecidesWhatIsANumber) {
   // A 32-bit unsigned takes no negative value.
   EXPECT_EQ(Say("r_wateralpha -30"), Lines{"\"r_wateralpha\" is set to \"187\""});
   // Beyond 32 bits is not a number at all.
-  EXPECT_EQ(Say("fraglimit 2147483648"),
-            (Lines{"\"2147483648\" is invalid value.", "\"fraglimit\" is set to \"25\""}));
+  EXPECT_EQ(Say("fraglimit 2147483648"), (Lines{"\"2147483648\" is invalid value.", "\"fraglimit\" is set to \"25\""}));
   EXPECT_EQ(Say("fraglimit -2147483648"), Lines{"\"fraglimit\" is set to \"999\""});
 }
 
@@ -365,11 +440,15 @@ TEST_F(VarsTest, NumberParsing) {
     const char* text;
     bool ok;
     int32_t value;
-  } cases[] = {{"0", true, 0},        {"-5", true, -5},       {"+7", true, 7},         {"$ff", true, 255},
-               {"x10", true, 16},     {"0x1F", true, 31},     {"  12", true, 12},      {"-$10", true, -16},
-               {"", false, 0},        {"$", false, 0},        {"0x", false, 0},        {"12a", false, 0},
-               {"1.5", false, 0},     {"2147483647", true, 2147483647},               {"2147483648", false, 0},
-               {"-2147483648", true, INT32_MIN}, {"$80000000", false, 0},            {"99999999999999", false, 0}};
+  } cases[] = {{"0", true, 0},           {"-5", true, -5},
+               {"+7", true, 7},          {"$ff", true, 255},
+               {"x10", true, 16},        {"0x1F", true, 31},
+               {"  12", true, 12},       {"-$10", true, -16},
+               {"", false, 0},           {"$", false, 0},
+               {"0x", false, 0},         {"12a", false, 0},
+               {"1.5", false, 0},        {"2147483647", true, 2147483647},
+               {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
+               {"$80000000", false, 0},  {"99999999999999", false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     int32_t v = 0;
@@ -466,7 +545,8 @@ TEST_F(VarsTest, ServerBroadcastsAndEffects) {
   EXPECT_EQ(vrl::Vars().speeddemo, 80);
   vrl::Music().MusicPlaying = 1;
   EXPECT_EQ(Say("speeddemo 10"), Lines{"\"speeddemo\" is set to \"10\". ^1WARNING: disbalance with mp3 comment"});
-  EXPECT_EQ(Say("mp3volume 50"), (Lines{"\"mp3volume\" is set to \"50\".", "changes will take effect with next track."}));
+  EXPECT_EQ(Say("mp3volume 50"),
+            (Lines{"\"mp3volume\" is set to \"50\".", "changes will take effect with next track."}));
   vrl::Music().MusicPlaying = 0;
   EXPECT_EQ(Say("speeddemo"), Lines{"\"speeddemo\" is \"10\". Normal speed is \"20\". Possible range 0-40."});
 

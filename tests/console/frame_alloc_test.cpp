@@ -9,7 +9,6 @@
 #include "tests/common/allocation_counter.h"
 #include "tests/console/console_screen_fixture.h"
 
-
 using namespace vrl;
 
 namespace {

@@ -1,11 +1,12 @@
 // The map and game commands run through the real console: map (with its
 // refusals before anything is sent or loaded), give, kill, restart, ready,
 // join, disconnect, nextmap, gametype and brickreplace.
+#include "game/console/game_commands.h"
+
 #include <filesystem>
 
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
-#include "game/console/game_commands.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "tests/common/test_dir.h"
@@ -42,8 +43,7 @@ class CommandTest : public MotionTest {
 
 const std::vector<std::string> kDm = {"##########", "#.P....P.#", "#........#", "#...P....#", "##########"};
 const std::vector<std::string> kDom = {"##########", "#.P.O..O.#", "#........#", "#...P.O..#", "##########"};
-const std::vector<std::string> kTwoPoints = {"##########", "#.P.O..O.#", "#........#", "#...P....#",
-                                             "##########"};
+const std::vector<std::string> kTwoPoints = {"##########", "#.P.O..O.#", "#........#", "#...P....#", "##########"};
 const std::vector<std::string> kCtf = {"##########", "#.P.b..r.#", "#.R....B.#", "#...P....#", "##########"};
 
 TEST_F(CommandTest, MapFromTheMenuStartsAHostedGame) {
@@ -305,9 +305,9 @@ TEST_F(GeneratedMapsTest, EachMapStartsInTheTypesItSuits) {
     bool starts;
   };
   const Case cases[] = {
-      {"dm1", "dm", true},    {"dm1", "tdm", true},   {"dm1", "rail", true}, {"dm1", "prac", true},
-      {"dm1", "ctf", false},  {"dm1", "dom", false},  {"dm2", "dm", true},   {"dm2", "dom", false},
-      {"dom1", "dom", true},  {"dom1", "dm", true},   {"dom1", "ctf", false}, {"rail1", "rail", true},
+      {"dm1", "dm", true},     {"dm1", "tdm", true},   {"dm1", "rail", true},  {"dm1", "prac", true},
+      {"dm1", "ctf", false},   {"dm1", "dom", false},  {"dm2", "dm", true},    {"dm2", "dom", false},
+      {"dom1", "dom", true},   {"dom1", "dm", true},   {"dom1", "ctf", false}, {"rail1", "rail", true},
       {"rail1", "dom", false}, {"trix1", "dm", false},  // a hosted game cannot use a trick arena map
   };
   for (const auto& c : cases) {
@@ -324,8 +324,8 @@ TEST_F(GeneratedMapsTest, EachMapStartsInTheTypesItSuits) {
       EXPECT_EQ(vrl::Vars().gametype, vrl::GameTypeFromWord(c.type)) << line;
       ASSERT_NE(vrl::Player(0), nullptr) << line;
       EXPECT_EQ(vrl::Match().netstatus, 1) << line;
-      EXPECT_EQ(vrl::Grid().MapCells[static_cast<int>(vrl::Player(0)->x) / 32]
-                                    [(static_cast<int>(vrl::Player(0)->y) + 8) / 16]
+      EXPECT_EQ(vrl::Grid()
+                    .MapCells[static_cast<int>(vrl::Player(0)->x) / 32][(static_cast<int>(vrl::Player(0)->y) + 8) / 16]
                     .countdown,
                 -1)
           << line << ": on a respawn point";

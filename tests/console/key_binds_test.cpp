@@ -1,9 +1,8 @@
 // Key names, action slots and console binds.
 #include "game/console/key_binds.h"
-#include "game/platform/key_codes.h"
 
 #include "common/text_words.h"
-
+#include "game/platform/key_codes.h"
 #include "tests/console/console_fixture.h"
 
 namespace vrltest {
@@ -34,13 +33,13 @@ TEST_F(BindTest, NameParsingSpecialCases) {
   struct C {
     const char* name;
     int code;
-  } cases[] = {{"a", 65},         {"z", 90},          {".", 46},       {"/", 47},          {"0", 48},
-               {"9", 57},         {":", 58},          {";", 59},       {"-", 0},           {"space", 32},
-               {"enter", 13},     {"num0", 96},       {"num9", 105},   {"num.", 110},      {"num*", 106},
-               {"f1", 112},       {"f12", 123},       {"f13", 0},      {"f0", 0},          {"f01", 0},
-               {"mbutton1", 250}, {"mbutton3", 252},  {"mbutton4", 245}, {"mbutton8", 249}, {"mbutton9", 0},
-               {"mwheelup", 253}, {"mwheeldown", 254}, {"escape", 0},  {"", 0},            {"A", 0},
-               {"delete", 46},    {"leftarrow", 37},  {"downarrow", 40}};
+  } cases[] = {{"a", 65},         {"z", 90},           {".", 46},         {"/", 47},         {"0", 48},
+               {"9", 57},         {":", 58},           {";", 59},         {"-", 0},          {"space", 32},
+               {"enter", 13},     {"num0", 96},        {"num9", 105},     {"num.", 110},     {"num*", 106},
+               {"f1", 112},       {"f12", 123},        {"f13", 0},        {"f0", 0},         {"f01", 0},
+               {"mbutton1", 250}, {"mbutton3", 252},   {"mbutton4", 245}, {"mbutton8", 249}, {"mbutton9", 0},
+               {"mwheelup", 253}, {"mwheeldown", 254}, {"escape", 0},     {"", 0},           {"A", 0},
+               {"delete", 46},    {"leftarrow", 37},   {"downarrow", 40}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(vrl::KeyCodeFromLowerName(c.name), c.code);
@@ -105,8 +104,8 @@ TEST_F(BindTest, BindToActionsAndCommands) {
 
 TEST_F(BindTest, ShowOrderFindsTheFirstAction) {
   auto& k = vrl::Keys();
-  k.ActionKeys[0] = 65;   // moveright
-  k.ActionKeys[6] = 65;   // lookup is searched first
+  k.ActionKeys[0] = 65;  // moveright
+  k.ActionKeys[6] = 65;  // lookup is searched first
   EXPECT_EQ(Say("bind a"), Lines{"\"a\" binded to \"lookup\""});
 }
 

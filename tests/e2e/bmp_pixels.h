@@ -15,7 +15,9 @@ namespace vrltest {
 struct Frame24 {
   int w = 0, h = 0;
   std::vector<uint32_t> px;  // top-down rows, 0xRRGGBB
-  uint32_t At(int x, int y) const { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
+  uint32_t At(int x, int y) const {
+    return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+  }
 };
 
 // Decodes a bottom-up 24-bit BMP; false for anything else.

@@ -119,8 +119,8 @@ TEST(VrlWindow, OpensAWindowUnderAVirtualDisplayAndCapturesItsFrame) {
   // The X client libraries keep some allocations for the whole process.
   const std::string cmd = "cd '" + dir.Path() +
                           "' && env SDL_AUDIODRIVER=dummy VRL_VIDEO=window VRL_FIXED_CLOCK=1 VRL_QUIT_AFTER=6 "
-                          "ASAN_OPTIONS=detect_leaks=0 VRL_HOME='" + home +
-                          "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" + vrltest::BinaryDir() +
+                          "ASAN_OPTIONS=detect_leaks=0 VRL_HOME='" +
+                          home + "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" + vrltest::BinaryDir() +
                           "/game/vrl' +nosound software +map dm1 < stdin.txt > out.txt 2>&1";
   const int status = std::system(cmd.c_str());
   const std::string out = vrltest::ReadFile(dir / "out.txt");

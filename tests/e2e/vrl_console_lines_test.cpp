@@ -64,8 +64,7 @@ TEST(VrlConsoleLines, StartUpRunsTheMainFileThenAutoexecAnnounced) {
   const std::string home = vrltest::CopyBase(dir);
   std::ofstream(home + "/vrlconfig.cfg") << "fraglimit 3\n";
   std::ofstream(home + "/autoexec.cfg") << "fraglimit 4\n";
-  const ProgramRun r =
-      vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHeadless, "writeconfig check\nquit\n");
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHeadless, "writeconfig check\nquit\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   const auto lines = r.Lines();
   const auto main_at = std::find(lines.begin(), lines.end(), "console: execing vrlconfig.cfg");
@@ -101,7 +100,7 @@ std::vector<std::string> LinesAfterStartUp(const ProgramRun& r) {
 }
 
 TEST(VrlConsoleLines, StandardInputGivesTheOutputOfTypedLines) {
-  const std::vector<std::string> lines = {"echo hello there", "fraglimit 7",  "fraglimit",
+  const std::vector<std::string> lines = {"echo hello there", "fraglimit 7",   "fraglimit",
                                           "fraglimit 5000",   "  timelimit 9", "nosuchword"};
   std::string piped, script;
   int tick = 2;
@@ -121,8 +120,7 @@ TEST(VrlConsoleLines, StandardInputGivesTheOutputOfTypedLines) {
   std::ofstream(script_path) << script;
   auto typed_env = env;
   typed_env["VRL_INPUT_SCRIPT"] = script_path;
-  const ProgramRun typed =
-      vrltest::RunVrl(dir2, vrltest::CopyBase(dir2), {"+nosound"}, typed_env, "toggleconsole\n");
+  const ProgramRun typed = vrltest::RunVrl(dir2, vrltest::CopyBase(dir2), {"+nosound"}, typed_env, "toggleconsole\n");
   ASSERT_EQ(from_stdin.exit_code, 0) << from_stdin.out;
   ASSERT_EQ(typed.exit_code, 0) << typed.out;
   EXPECT_TRUE(from_stdin.Has("console: hello there")) << from_stdin.out;
@@ -149,9 +147,9 @@ TEST(VrlConsoleLines, DebuggingWordsAnswer) {
   const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm2"}, kHeadless,
                                        "dee\nobjdump\nsobjdump\nsndrestart\nshit\nr\nquit\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  for (const char* line : {"console: M:dm2", "console: map objects:", "console: map special objects:",
-                           "console: ddd[0].objtype:=1;", "console: this command useless...", "console: lol",
-                           "console: client wh:640x480", "console: pd wh:640x480"})
+  for (const char* line :
+       {"console: M:dm2", "console: map objects:", "console: map special objects:", "console: ddd[0].objtype:=1;",
+        "console: this command useless...", "console: lol", "console: client wh:640x480", "console: pd wh:640x480"})
     EXPECT_TRUE(r.Has(line)) << line << "\n" << r.out;
 }
 

@@ -79,16 +79,16 @@ TEST(VrlDisplayLoss, EveryEndingRunsTheNormalShutdown) {
       {true, Ending::Interrupt, 0},
   };
   for (const auto& c : cases) {
-    const std::string what = std::string(c.with_map ? "with a map, " : "without a map, ") +
-                             (c.ending == Ending::DisplayLost ? "display lost"
-                              : c.ending == Ending::Term      ? "SIGTERM"
-                                                              : "SIGINT");
+    const std::string what =
+        std::string(c.with_map ? "with a map, " : "without a map, ") + (c.ending == Ending::DisplayLost ? "display lost"
+                                                                        : c.ending == Ending::Term      ? "SIGTERM"
+                                                                                                        : "SIGINT");
     vrltest::TempDir dir;
     const std::string home = vrltest::CopyBase(dir);
     const std::string display = ":" + std::to_string(300 + getpid() % 300);
     const std::string sock = "/tmp/.X11-unix/X" + display.substr(1);
-    const pid_t xvfb = Spawn({kXvfb, display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, -1,
-                             dir / "xvfb.txt");
+    const pid_t xvfb =
+        Spawn({kXvfb, display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, -1, dir / "xvfb.txt");
     for (int i = 0; i < 100 && !std::filesystem::exists(sock); ++i) std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(std::filesystem::exists(sock)) << what;
 
@@ -130,7 +130,8 @@ TEST(VrlDisplayLoss, EveryEndingRunsTheNormalShutdown) {
     EXPECT_EQ(status, c.want_status) << what << "\n" << text;
     EXPECT_EQ(text.find("console: Error: the connection to the display was lost") != std::string::npos,
               c.ending == Ending::DisplayLost)
-        << what << "\n" << text;
+        << what << "\n"
+        << text;
     EXPECT_TRUE(std::filesystem::exists(home + "/vrlconfig.cfg")) << what;
     EXPECT_NE(vrltest::ReadFile(home + "/LOG.txt").find("running-now"), std::string::npos) << what;
   }

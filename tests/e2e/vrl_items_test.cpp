@@ -27,9 +27,9 @@ TestMap Arena() {
 
 struct Play {
   TestMap map = Arena();
-  std::string script;        // input script lines
-  std::string console;       // lines on standard input (run at the start)
-  std::string autoexec;      // lines run before the map starts
+  std::string script;    // input script lines
+  std::string console;   // lines on standard input (run at the start)
+  std::string autoexec;  // lines run before the map starts
   int ticks = 100;
   std::string video = "null";
 };
@@ -118,7 +118,8 @@ TEST(VrlItems, WaterDrownsOnlyOnceTheAirRunsOut) {
     const Played r = RunPlay(p, dir);
     ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
     EXPECT_EQ(r.run.Count("console: player sank like a rock.") >= 1, c.drowned)
-        << c.head_under << " " << c.ticks << "\n" << r.run.out;
+        << c.head_under << " " << c.ticks << "\n"
+        << r.run.out;
   }
 }
 

@@ -34,11 +34,14 @@ TEST(VrlMapCommand, RefusedMapSaysWhyAndEndsTheGame) {
     std::string input;
     std::vector<std::string> lines;
   } cases[] = {
-      {{"+map", "trix1"}, "restart\n",
+      {{"+map", "trix1"},
+       "restart\n",
        {"console: Can't change map", "console: Can't use trick arena maps for multiplayer"}},
-      {{}, "map dm1\nmap trix1\nrestart\n",
+      {{},
+       "map dm1\nmap trix1\nrestart\n",
        {"console: Can't change map", "console: Can't use trick arena maps for multiplayer"}},
-      {{}, "map dm1\nmap dm1 dom\nrestart\n",
+      {{},
+       "map dm1\nmap dm1 dom\nrestart\n",
        {"console: Can't change map (dm1)", "console: This is not correct ", "console: Domination map"}},
   };
   for (const auto& c : cases) {

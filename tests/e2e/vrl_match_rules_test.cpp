@@ -38,9 +38,9 @@ TestMap Corridor() {
 
 struct MatchSetup {
   TestMap map = Corridor();
-  std::string autoexec;      // console lines run at start-up
-  std::string script;        // scripted input
-  std::string stdin_text;    // console lines typed on standard input
+  std::string autoexec;    // console lines run at start-up
+  std::string script;      // scripted input
+  std::string stdin_text;  // console lines typed on standard input
   std::string video = "null";
   int ticks = 0;
   // The map starts from the command line unless the start-up lines start it.
@@ -176,9 +176,9 @@ TEST(VrlMatchRules, TiedDeathmatchGoesToSuddenDeath) {
 TEST(VrlMatchRules, TiedTeamGameGetsOvertimeAsConfigured) {
   for (const int minutes : {5, 0}) {
     MatchRun r;
-    MatchSetup s = MatchWith("warmup 6\ntimelimit 1\nsv_testplayer2 1\nsv_overtime " + std::to_string(minutes) +
-                             "\nmap arena teamplay\n",
-                         3500);
+    MatchSetup s = MatchWith(
+        "warmup 6\ntimelimit 1\nsv_testplayer2 1\nsv_overtime " + std::to_string(minutes) + "\nmap arena teamplay\n",
+        3500);
     s.stdin_text = "join auto\n";
     s.args = {"+nosound"};
     Play(s, r);
@@ -195,8 +195,7 @@ TEST(VrlMatchRules, FrameCaptureKeepsEverySecondClockFrame) {
   Play(s, r);
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(r.home))
-    files += e.path().extension() == ".jpg" ? 1 : 0;
+  for (const auto& e : std::filesystem::directory_iterator(r.home)) files += e.path().extension() == ".jpg" ? 1 : 0;
   // Two clock seconds of 51 frames: 26 frames each (0, 2, ..., 50).
   EXPECT_EQ(files, 52);
 }

@@ -13,8 +13,11 @@ namespace {
 using vrltest::ProgramRun;
 
 std::map<std::string, std::string> MatchEnv(const std::string& script, const std::string& video, int ticks) {
-  return {{"VRL_VIDEO", video},      {"VRL_FIXED_CLOCK", "1"}, {"VRL_SEED", "1"},
-          {"VRL_INPUT_SCRIPT", script}, {"VRL_QUIT_AFTER", std::to_string(ticks)}};
+  return {{"VRL_VIDEO", video},
+          {"VRL_FIXED_CLOCK", "1"},
+          {"VRL_SEED", "1"},
+          {"VRL_INPUT_SCRIPT", script},
+          {"VRL_QUIT_AFTER", std::to_string(ticks)}};
 }
 
 std::string WriteScript(const vrltest::TempDir& dir, const std::string& name, const std::string& text) {
@@ -75,8 +78,7 @@ CapturedRun PlayDm1(const std::string& script_text) {
   CapturedRun c;
   auto env = MatchEnv(script, "soft", 50);
   env["VRL_SEED"] = "2";
-  c.run = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, env,
-                          "cl_avimode 1\ncl_avidemo\n");
+  c.run = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, env, "cl_avimode 1\ncl_avidemo\n");
   const std::string path = vrltest::LastCapture(home);
   if (!path.empty() && vrltest::LoadBmp24(path, c.last)) c.last_bytes = vrltest::ReadFile(path);
   return c;
@@ -127,8 +129,7 @@ TEST(VrlMatch, GivenRocketsFiredAtTheFloorKillTheShooter) {
     vrltest::TempDir dir;
     const std::string home = vrltest::CopyBase(dir);
     r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"},
-                        MatchEnv(WriteScript(dir, "input.txt", script), "null", 1400),
-                        "bind 4 weapon4\ngive all\n");
+                        MatchEnv(WriteScript(dir, "input.txt", script), "null", 1400), "bind 4 weapon4\ngive all\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
   }
   EXPECT_EQ(armed[0].Count(obituary), 1) << armed[0].out;
@@ -137,9 +138,9 @@ TEST(VrlMatch, GivenRocketsFiredAtTheFloorKillTheShooter) {
 
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  const ProgramRun idle = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"},
-                                          MatchEnv(WriteScript(dir, "input.txt", aim), "null", 1400),
-                                          "bind 4 weapon4\ngive all\n");
+  const ProgramRun idle =
+      vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"},
+                      MatchEnv(WriteScript(dir, "input.txt", aim), "null", 1400), "bind 4 weapon4\ngive all\n");
   ASSERT_EQ(idle.exit_code, 0) << idle.out;
   EXPECT_EQ(idle.Count(obituary), 0) << idle.out;
 }
@@ -169,8 +170,9 @@ TEST(VrlMatch, TeamChoiceByKeysThenThePlayerMoves) {
   for (int i = 0; i < 2; ++i) {
     vrltest::TempDir dir;
     const std::string home = vrltest::CopyBase(dir);
-    runs[i].run = vrltest::RunVrl(dir, home, {"+nosound"}, MatchEnv(WriteScript(dir, "input.txt", scripts[i]), "soft", 120),
-                                  "map ctf1 ctf\ncl_avimode 1\ncl_avidemo\n");
+    runs[i].run =
+        vrltest::RunVrl(dir, home, {"+nosound"}, MatchEnv(WriteScript(dir, "input.txt", scripts[i]), "soft", 120),
+                        "map ctf1 ctf\ncl_avimode 1\ncl_avidemo\n");
     ASSERT_EQ(runs[i].run.exit_code, 0) << runs[i].run.out;
     EXPECT_TRUE(runs[i].run.Has("console: player joined RED team")) << runs[i].run.out;
     const std::string path = vrltest::LastCapture(home);

@@ -198,7 +198,7 @@ TEST(VrlMenus, KeysAndClicksMoveBetweenPagesThroughTheFade) {
   EXPECT_TRUE(HasBackButton(r.At(30), main));  // credits
   EXPECT_TRUE(LooksLikeMain(r.At(70), main));
   EXPECT_FALSE(LooksLikeMain(r.At(115), main));
-  EXPECT_TRUE(HasBackButton(r.At(115), main));  // setup
+  EXPECT_TRUE(HasBackButton(r.At(115), main));                         // setup
   EXPECT_FALSE(Alike(r.At(115), r.At(30), {20, 75, 400, 180}) > 0.9);  // not the credits
   EXPECT_TRUE(LooksLikeMain(r.At(150), main));
   EXPECT_TRUE(HasBackButton(r.At(190), main));  // demos
@@ -210,11 +210,11 @@ TEST(VrlMenus, TheInputDelayHoldsKeysAfterAPageChange) {
   vrltest::TempDir dir;
   MenuScript s;
   s.Capture(5);
-  s.Key(10, "d");  // demos; the delay of 20 frames runs until frame 30
+  s.Key(10, "d");          // demos; the delay of 20 frames runs until frame 30
   s.Key(24, "escape", 3);  // inside the delay: ignored
   s.Capture(40);
   s.Key(42, "escape");  // back to the main page at frame 51, delay until 62
-  s.Key(56, "c", 4);  // inside the delay: ignored
+  s.Key(56, "c", 4);    // inside the delay: ignored
   s.Capture(70);
   s.Key(72, "c");
   s.Capture(100);
@@ -277,11 +277,11 @@ TEST(VrlMenus, DemoBrowserListsSortedStaysInItsRootAndDeletesOnlyConfirmedDemos)
   s.CtrlDelete(92);        // asks first ...
   s.Key(105, "escape");    // ... and Esc keeps the file
   s.CtrlDelete(120);
-  s.Key(135, "enter");     // now it goes
-  s.Key(150, "end");       // m.mapa: a map is never deleted from here
+  s.Key(135, "enter");  // now it goes
+  s.Key(150, "end");    // m.mapa: a map is never deleted from here
   s.CtrlDelete(160);
   s.Key(175, "enter");
-  s.Key(190, "escape");    // at the root: back to the main page
+  s.Key(190, "escape");  // at the root: back to the main page
   s.Capture(2);
   s.Capture(230);
   const MenuRun r = RunMenus(dir, s, 232, {"+nosound"}, prepare);

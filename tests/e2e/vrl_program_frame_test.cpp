@@ -1,10 +1,10 @@
 // The real program headless on the software surface with the fixed clock
 // and a seed: a captured game frame shows the console where its height
 // puts it, over the generated one-screen map.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "bmp_pixels.h"
 #include "run_program.h"
@@ -14,10 +14,10 @@ namespace {
 TEST(ProgramFrame, ConsoleCoversTheRowsOfItsHeight) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  const auto r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"},
-                                 {{"VRL_VIDEO", "soft"}, {"VRL_FIXED_CLOCK", "1"}, {"VRL_SEED", "1"},
-                                  {"VRL_QUIT_AFTER", "40"}},
-                                 "cl_avimode 1\ncl_avidemo\ntoggleconsole\n");
+  const auto r =
+      vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"},
+                      {{"VRL_VIDEO", "soft"}, {"VRL_FIXED_CLOCK", "1"}, {"VRL_SEED", "1"}, {"VRL_QUIT_AFTER", "40"}},
+                      "cl_avimode 1\ncl_avidemo\ntoggleconsole\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   // Every second clock frame is captured; the last one is the picture of
   // the final tick.

@@ -49,9 +49,9 @@ TEST(VrlRefusals, RefusedFilesAreNamedWithTheReason) {
   const std::string script = dir / "big.txt";
   std::ofstream(script) << "0 key down a\n";
   std::filesystem::resize_file(script, (64u << 20) + 1);
-  const ProgramRun r2 = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg", "+map", "nosuchmap"},
-                                        {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}, {"VRL_INPUT_SCRIPT", script}},
-                                        "quit\n");
+  const ProgramRun r2 =
+      vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg", "+map", "nosuchmap"},
+                      {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}, {"VRL_INPUT_SCRIPT", script}}, "quit\n");
   ASSERT_EQ(r2.exit_code, 0) << r2.out;
   EXPECT_TRUE(Shows(r2, "input script too large (more than 64 MB): " + script)) << r2.out;
   EXPECT_TRUE(Shows(r2, "Could not find map nosuchmap.mapa")) << r2.out;

@@ -45,9 +45,9 @@ TEST(VrlSettings, TheGameStartsWithWhatSetupSaved) {
     s.soundtype = c.soundtype;
     ASSERT_TRUE(vrl::SaveSetupSettings(paths.ini_name, s));
 
-    const ProgramRun r = vrltest::RunVrl(
-        dir, home, {"+map", "dm1"},
-        {{"VRL_VIDEO", "soft"}, {"VRL_FIXED_CLOCK", "1"}, {"VRL_QUIT_AFTER", "4"}}, "cl_avimode 1\ncl_avidemo\n");
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+map", "dm1"},
+                                         {{"VRL_VIDEO", "soft"}, {"VRL_FIXED_CLOCK", "1"}, {"VRL_QUIT_AFTER", "4"}},
+                                         "cl_avimode 1\ncl_avidemo\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     const auto lines = r.Lines();
     const auto at = std::find(lines.begin(), lines.end(), "Direct3D initialized... Using texture mode:");
@@ -71,8 +71,7 @@ TEST(VrlSettings, GameAndSetupFindTheSameBaseDirectory) {
   const std::string tree = dir / "tree";
   std::filesystem::create_directories(tree + "/game");
   std::filesystem::create_directories(tree + "/setup");
-  std::filesystem::copy(vrltest::BinaryDir() + "/basevrl", tree + "/basevrl",
-                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy(vrltest::BinaryDir() + "/basevrl", tree + "/basevrl", std::filesystem::copy_options::recursive);
   std::filesystem::copy_file(vrltest::BinaryDir() + "/game/vrl", tree + "/game/vrl");
   const vrl::SetupPaths paths = vrl::FindSetupPaths(tree + "/setup", nullptr);
   EXPECT_EQ(paths.game_program, tree + "/game/vrl");

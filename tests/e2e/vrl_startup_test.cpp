@@ -81,8 +81,7 @@ TEST(VrlStartup, DontSaveConfigLeavesNoConfiguration) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
   std::filesystem::remove(home + "/vrlconfig.cfg");
-  const ProgramRun r =
-      vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, With({{"VRL_QUIT_AFTER", "3"}}));
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, With({{"VRL_QUIT_AFTER", "3"}}));
   ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_FALSE(std::filesystem::exists(home + "/vrlconfig.cfg"));
 }

@@ -49,7 +49,6 @@ int CountPrefix(const ProgramRun& r, const std::string& prefix) {
   return n;
 }
 
-
 // The red team's base and spawn at the left end, the blue team's at the
 // right end. Whichever team the host is on, walking left, right and left
 // again takes the enemy flag and brings it home.
@@ -132,8 +131,8 @@ TEST(VrlTeamModes, ScoreBringsThePointDisplayUpToDate) {
     vrltest::TempDir dir;
     std::string script = "420 key down f7\n421 key up f7\n423 key down f7\n424 key up f7\n";
     if (with_score) script = "400 key down f6\n401 key up f6\n" + script;
-    const ProgramRun r = PlayTeamMatchIn(dir, map, "drawfragbar 0\ncl_avimode 1\nmap arena domination\n", script,
-                                         430, "soft", "bind f6 score\nbind f7 cl_avidemo\n");
+    const ProgramRun r = PlayTeamMatchIn(dir, map, "drawfragbar 0\ncl_avimode 1\nmap arena domination\n", script, 430,
+                                         "soft", "bind f6 score\nbind f7 cl_avidemo\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     ASSERT_TRUE(vrltest::LoadBmp24((dir / "basevrl") + "/0000.bmp", frames[with_score])) << r.out;
   }

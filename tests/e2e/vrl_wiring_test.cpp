@@ -14,8 +14,11 @@ namespace {
 using vrltest::ProgramRun;
 
 std::map<std::string, std::string> SoftMatch(const std::string& script, int ticks) {
-  return {{"VRL_VIDEO", "soft"},       {"VRL_FIXED_CLOCK", "1"}, {"VRL_SEED", "1"},
-          {"VRL_INPUT_SCRIPT", script}, {"VRL_QUIT_AFTER", std::to_string(ticks)}};
+  return {{"VRL_VIDEO", "soft"},
+          {"VRL_FIXED_CLOCK", "1"},
+          {"VRL_SEED", "1"},
+          {"VRL_INPUT_SCRIPT", script},
+          {"VRL_QUIT_AFTER", std::to_string(ticks)}};
 }
 
 std::string WriteScript(const vrltest::TempDir& dir, const std::string& text) {
@@ -110,8 +113,9 @@ TEST(VrlWiring, CorpseIsDrawnAfterADeath) {
 // machine gun stays. Fire is let go and the weapon bar is off, so the two
 // pictures can only differ by the weapon held.
 TEST(VrlWiring, EmptyWeaponIsSwitchedByItself) {
-  const std::string script = "5 move 0 400\n6 move 0 400\n40 button down 1\n620 button up 1\n"
-                             "640 key down x\n641 key up x\n";
+  const std::string script =
+      "5 move 0 400\n6 move 0 400\n40 button down 1\n620 button up 1\n"
+      "640 key down x\n641 key up x\n";
   const Captured off = Play(script, "weapbartime 0\nweaponswitch_on_end 0\n", 650);
   const Captured again = Play(script, "weapbartime 0\nweaponswitch_on_end 0\n", 650);
   const Captured on = Play(script, "weapbartime 0\nweaponswitch_on_end 1\n", 650);

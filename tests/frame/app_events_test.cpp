@@ -1,10 +1,11 @@
 // The exception handler, activation and the shutdown's files.
+#include "game/frame/app_events.h"
+
 #include <filesystem>
 
 #include "common/file_paths.h"
 #include "common/ini_file.h"
 #include "frame_fixture.h"
-#include "game/frame/app_events.h"
 #include "tests/common/test_dir.h"
 
 namespace {
@@ -97,8 +98,7 @@ TEST_F(Shutdown, WritesConfigLogAndHistory) {
   EXPECT_NE(log.find("-- Direct3D8 closed --"), std::string::npos);
   IniFile ini(dir / "vrlsetup.ini");
   EXPECT_EQ(ini.ReadString("DirectConnectHistory", "IP0", "?"), "10.0.0.7");
-  for (int n = 1; n < 6; ++n)
-    EXPECT_EQ(ini.ReadString("DirectConnectHistory", "IP" + std::to_string(n), "?"), "") << n;
+  for (int n = 1; n < 6; ++n) EXPECT_EQ(ini.ReadString("DirectConnectHistory", "IP" + std::to_string(n), "?"), "") << n;
   // Runs once.
   written.clear();
   FormClose();

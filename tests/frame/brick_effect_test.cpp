@@ -1,10 +1,11 @@
 // The brick entrance effect: the insets and the sweeping front step by
 // step, the bricks hidden and shown at their sizes, the choice of mode by
 // map size, and the stop by the free camera.
+#include "game/frame/brick_effect.h"
+
 #include <set>
 #include <vector>
 
-#include "game/frame/brick_effect.h"
 #include "tests/frame/hud_fixture.h"
 
 using namespace vrl;

@@ -29,14 +29,14 @@ TEST_F(ColorText, WidthCountsOnlyVisibleCharacters) {
     int drawn;  // as DrawColorText draws it: a final caret counts
   } cases[] = {
       {"", 0, 0},
-      {"^1^b", 0, 0},                      // only codes
+      {"^1^b", 0, 0},                       // only codes
       {"^1RED ^7score: ", 11 * 6, 11 * 6},  // eleven visible characters
-      {"a^", 6, 12},                       // a final caret is not measured
-      {"^^1x", 12, 12},                    // a caret shown, then x
-      {"^^", 6, 6},                        // the second caret is shown
-      {"^9a", 6, 6},                       // unknown code swallowed
+      {"a^", 6, 12},                        // a final caret is not measured
+      {"^^1x", 12, 12},                     // a caret shown, then x
+      {"^^", 6, 6},                         // the second caret is shown
+      {"^9a", 6, 6},                        // unknown code swallowed
       {"^", 0, 6},
-      {"ab\x01", 12, 12},                  // a character the font lacks advances 0
+      {"ab\x01", 12, 12},  // a character the font lacks advances 0
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ColorTextWidth(c.text, 0), c.width) << c.text;
@@ -53,8 +53,11 @@ TEST_F(ColorText, StripKeepsWhatDrawColorTextDraws) {
     const char* text;
     const char* plain;
   } cases[] = {
-      {"", ""}, {"^1RED ^7score: ", "RED score: "}, {"a^", "a^"}, {"^", "^"}, {"^^", "^"},
-      {"^^1x", "^x"}, {"^9a", "a"}, {"^ba^nb", "ab"}, {"x^^^", "x^^"},
+      {"", ""},        {"^1RED ^7score: ", "RED score: "},
+      {"a^", "a^"},    {"^", "^"},
+      {"^^", "^"},     {"^^1x", "^x"},
+      {"^9a", "a"},    {"^ba^nb", "ab"},
+      {"x^^^", "x^^"},
   };
   for (const auto& c : cases) EXPECT_EQ(StripColorCodes(c.text), c.plain) << c.text;
 }
@@ -149,9 +152,9 @@ TEST_F(ColorText, NumberDigitPositions) {
   struct Case {
     int i, n, width, left;
   } cases[] = {
-      {1, 1, 16, 0}, {1, 2, 16, -8}, {2, 2, 16, 8}, {1, 3, 8, -8}, {2, 3, 8, 0}, {3, 3, 8, 8},
-      {1, 1, 15, 1},  // half of 15 rounds to 8 (halves to even), 15 div 2 is 7
-      {1, 1, 13, 0},  // half of 13 rounds to 6 (6.5 to even), 13 div 2 is 6
+      {1, 1, 16, 0}, {1, 2, 16, -8}, {2, 2, 16, 8}, {1, 3, 8, -8},
+      {2, 3, 8, 0},  {3, 3, 8, 8},   {1, 1, 15, 1},  // half of 15 rounds to 8 (halves to even), 15 div 2 is 7
+      {1, 1, 13, 0},                                 // half of 13 rounds to 6 (6.5 to even), 13 div 2 is 6
   };
   for (const auto& c : cases) EXPECT_EQ(NumberDigitLeft(c.i, c.n, c.width), c.left) << c.i << "/" << c.n;
 }

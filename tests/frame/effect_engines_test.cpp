@@ -6,9 +6,9 @@
 #include "game/frame/hud.h"
 #include "game/frame/world_draw.h"
 #include "game/world/effects.h"
+#include "tests/common/allocation_counter.h"
 #include "tests/frame/hud_fixture.h"
 #include "tests/frame/world_to_frame.h"
-#include "tests/common/allocation_counter.h"
 
 namespace vrltest {
 namespace {
@@ -67,9 +67,8 @@ TEST_F(SpriteEngine, FadesByTheirFlags) {
     int drawn;
   };
   const Case cases[] = {
-      {0x00, 200, 500, 200},  {0x01, 200, 0, 200},   {0x01, 200, 500, 100}, {0x01, 200, 999, 0},
-      {0x10, 255, 0, 255},    {0x10, 255, 400, 255}, {0x10, 255, 500, 255}, {0x10, 255, 750, 128},
-      {0x11, 100, 500, 100},  {0x10, 255, 999, 0},
+      {0x00, 200, 500, 200}, {0x01, 200, 0, 200},   {0x01, 200, 500, 100}, {0x01, 200, 999, 0},   {0x10, 255, 0, 255},
+      {0x10, 255, 400, 255}, {0x10, 255, 500, 255}, {0x10, 255, 750, 128}, {0x11, 100, 500, 100}, {0x10, 255, 999, 0},
   };
   for (const Case& c : cases) {
     vrl::TPartSprite s;
@@ -87,7 +86,7 @@ TEST_F(SpriteEngine, SpinStepsThrough255AnglesAndBack) {
     uint32_t now;
     int angle;
   } cases[] = {
-      {0x20, 254 * 8, 254}, {0x20, 255 * 8, 0}, {0x20, 256 * 8, 1},
+      {0x20, 254 * 8, 254}, {0x20, 255 * 8, 0},   {0x20, 256 * 8, 1},
       {0x40, 254 * 8, 1},   {0x40, 255 * 8, 255}, {0x60, 255 * 8, 0},
   };
   for (const auto& c : cases) {
@@ -237,7 +236,7 @@ TEST_F(SpriteEngine, RailMarkIsDrawnThenGoneAfterItsLifetime) {
   StartGraph(vrl::VideoBackend::Soft, 64, 48);
   MakeImage(vrl::IMG_RAILHIT, 16, 16, 1, {0xFFFFFFFFu});
   vrl::Vars().r_markstime = 2;
-  vrl::Vars().r_railwidth = 8;  // scale 64: a 4 x 4 mark
+  vrl::Vars().r_railwidth = 8;                  // scale 64: a 4 x 4 mark
   PartEngine().AddWallMark(0x0000FFu, 30, 20);  // red
   auto& g = vrl::Frame().PowerGraph;
   g.Clear(0xFF000000u);

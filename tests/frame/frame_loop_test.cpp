@@ -1,5 +1,7 @@
 // The frame routine: the tick prologue, the game frame's order, and the
 // frame capture of the game's own picture.
+#include "game/frame/frame_loop.h"
+
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -9,11 +11,9 @@
 #include "frame_fixture.h"
 #include "game/assets/bitmap_ex.h"
 #include "game/frame/frame_capture.h"
-#include "game/frame/frame_loop.h"
 #include "game/platform/power_timer.h"
-#include "tests/common/test_dir.h"
 #include "tests/common/allocation_counter.h"
-
+#include "tests/common/test_dir.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(FrameLoop, AnimationPhases) {
   }
   EXPECT_EQ(flag[0], 0);
   EXPECT_EQ(flag[1], 0);
-  EXPECT_EQ(flag[2], 1);  // every third frame
+  EXPECT_EQ(flag[2], 1);   // every third frame
   EXPECT_EQ(flag[41], 0);  // 13 wraps to 0 after 14 steps
   EXPECT_EQ(flag[38], 13);
   EXPECT_EQ(dom[0], 1);

@@ -1,8 +1,9 @@
 // Display gamma ramps.
+#include "game/frame/gamma.h"
+
 #include <cmath>
 
 #include "frame_fixture.h"
-#include "game/frame/gamma.h"
 
 namespace {
 

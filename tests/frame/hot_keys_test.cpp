@@ -1,9 +1,10 @@
 // The hot keys of the main window, driven by injected key events.
+#include "game/frame/hot_keys.h"
+
 #include <string>
 #include <vector>
 
 #include "frame_fixture.h"
-#include "game/frame/hot_keys.h"
 #include "game/frame/main_window.h"
 #include "game/platform/key_codes.h"
 

@@ -1,7 +1,8 @@
 // The HUD: modes, colours, stacking and panels as tables, and the icon HUD's
 // health and armour digits on the soft back end.
-#include "game/frame/color_text.h"
 #include "game/frame/hud.h"
+
+#include "game/frame/color_text.h"
 #include "tests/frame/hud_fixture.h"
 
 namespace vrltest {
@@ -56,10 +57,10 @@ TEST_F(Hud, DigitColours) {
     uint32_t time;
     uint32_t colour;
   } cases[] = {
-      {25, 0, 0x00FFFF},      // cos 0 = 1: yellow half
-      {25, 400, 0x2222FF},    // cos 2 < 0: red half
-      {26, 400, 0x00FFFF},    // above 25 never blinks
-      {99, 400, 0x00FFFF},  {100, 400, 0xFFFFFF}, {150, 0, 0xFFFFFF}, {-5, 400, 0x2222FF},
+      {25, 0, 0x00FFFF},    // cos 0 = 1: yellow half
+      {25, 400, 0x2222FF},  // cos 2 < 0: red half
+      {26, 400, 0x00FFFF},  // above 25 never blinks
+      {99, 400, 0x00FFFF}, {100, 400, 0xFFFFFF}, {150, 0, 0xFFFFFF}, {-5, 400, 0x2222FF},
   };
   for (const auto& c : cases) EXPECT_EQ(vrl::HudHealthColour(c.health, c.time), c.colour) << c.health << " " << c.time;
   EXPECT_EQ(vrl::HudArmourColour(99), 0x00FFFFu);
@@ -108,8 +109,7 @@ TEST_F(Hud, DominationIconSide) {
     int side;
   } cases[] = {{{2, 2, 2}, 2}, {{0, 2, 2}, 0}, {{1, 1, 0}, 1}, {{0, 1, 2}, 2}, {{0, 0, 1}, 0}, {{9, 9, 9}, 2}};
   for (const auto& c : cases)
-    EXPECT_EQ(vrl::DomLeadingSide(c.owners), c.side)
-        << int{c.owners[0]} << int{c.owners[1]} << int{c.owners[2]};
+    EXPECT_EQ(vrl::DomLeadingSide(c.owners), c.side) << int{c.owners[0]} << int{c.owners[1]} << int{c.owners[2]};
 }
 
 TEST_F(Hud, CtfFlagsSwapPlacesWithTheLead) {

@@ -1,6 +1,7 @@
 // Questions about the game type and the local player.
-#include "frame_fixture.h"
 #include "game/frame/local_player.h"
+
+#include "frame_fixture.h"
 #include "game/world/combat.h"
 #include "game/world/match_start.h"
 
@@ -60,7 +61,7 @@ TEST_F(LocalPlayer, DemoPlaybackFollowsTheViewedSlot) {
   EXPECT_EQ(LocalPlayerId(), 11);
   EXPECT_EQ(LocalPlayerTeam(), 1);
   EXPECT_EQ(LocalPlayerPing(), 9);  // the ping always asks the second rule
-  MatchFlow().FollowedPlayer = 5;       // an empty slot
+  MatchFlow().FollowedPlayer = 5;   // an empty slot
   EXPECT_EQ(LocalPlayerId(), 0);
   EXPECT_EQ(LocalPlayerTeam(), 2);
   EXPECT_EQ(LocalPlayerName(), "");

@@ -1,6 +1,7 @@
 // The main window's events, the video mode and the ban list.
-#include "frame_fixture.h"
 #include "game/frame/main_window.h"
+
+#include "frame_fixture.h"
 
 namespace {
 
@@ -125,8 +126,11 @@ TEST_F(VideoCommands, DisplayRefreshChecksAndRebuildsTheDevice) {
     bool number;
     int32_t hz;
     const char* line;
-  } refusals[] = {{false, 0, "invalid value"}, {true, 256, "invalid value"}, {true, -1, "invalid value"},
-                  {true, 59, "value out of range"}, {true, 161, "value out of range"}};
+  } refusals[] = {{false, 0, "invalid value"},
+                  {true, 256, "invalid value"},
+                  {true, -1, "invalid value"},
+                  {true, 59, "value out of range"},
+                  {true, 161, "value out of range"}};
   const auto inits = g.Counts().initializes;
   for (const auto& r : refusals) {
     DisplayRefreshCommand(r.number, r.hz);

@@ -32,12 +32,12 @@ TEST_F(Markers, NameLabelRules) {
     bool drawn;
   } cases[] = {
       {0, 0, 0, 0, 0, 100, false},  // labels off
-      {1, 0, 0, 0, 0, 100, true},   {1, 2, 0, 0, 0, 100, true},   {1, 255, 1, 0, 0, 100, true},
-      {2, 0, 0, 0, 0, 100, false},  // the human here carries none
-      {2, 1, 0, 0, 0, 100, false},  {2, 2, 0, 0, 0, 100, true},   {2, 255, 1, 0, 0, 100, true},
-      {1, 2, 0, 5, 0, 100, false},  // invisible bot in a live game
-      {1, 2, 0, 5, 1, 100, true},   // ... has a label in a demo
-      {1, 0, 0, 5, 0, 100, true},   // an invisible local human sees its own
+      {1, 0, 0, 0, 0, 100, true},   {1, 2, 0, 0, 0, 100, true},
+      {1, 255, 1, 0, 0, 100, true}, {2, 0, 0, 0, 0, 100, false},  // the human here carries none
+      {2, 1, 0, 0, 0, 100, false},  {2, 2, 0, 0, 0, 100, true},
+      {2, 255, 1, 0, 0, 100, true}, {1, 2, 0, 5, 0, 100, false},  // invisible bot in a live game
+      {1, 2, 0, 5, 1, 100, true},                                 // ... has a label in a demo
+      {1, 0, 0, 5, 0, 100, true},                                 // an invisible local human sees its own
       {1, 0, 0, 0, 0, -39, true},   {1, 0, 0, 0, 0, -40, false},  // gibbed
   };
   for (const auto& c : cases) {
@@ -58,8 +58,8 @@ TEST_F(Markers, CrosshairColours) {
     int index;
     bool drawn;
     uint32_t word;
-  } cases[] = {{0, false, 0},          {1, true, 0xFF0000FFu}, {3, true, 0xFF00FFFFu},
-               {7, true, 0xFFFFFFFFu}, {8, true, 0xFF000000u}, {9, false, 0}, {-1, false, 0}};
+  } cases[] = {{0, false, 0},          {1, true, 0xFF0000FFu}, {3, true, 0xFF00FFFFu}, {7, true, 0xFFFFFFFFu},
+               {8, true, 0xFF000000u}, {9, false, 0},          {-1, false, 0}};
   for (const auto& c : cases) {
     uint32_t word = 0;
     EXPECT_EQ(vrl::CrosshairColour(c.index, word), c.drawn) << c.index;
@@ -73,8 +73,10 @@ TEST_F(Markers, QuadGlowColourByTeamAndSkinSwap) {
   const struct {
     uint8_t gametype, swap, team;
     uint32_t colour;
-  } cases[] = {{vrl::GT_DEATHMATCH, 0, 1, 0x55FFFF00u}, {vrl::GT_TEAMPLAY, 0, 1, 0x880000FFu},
-               {vrl::GT_TEAMPLAY, 0, 0, 0x55FFFF00u},   {vrl::GT_CTF, 1, 0, 0x880000FFu},
+  } cases[] = {{vrl::GT_DEATHMATCH, 0, 1, 0x55FFFF00u},
+               {vrl::GT_TEAMPLAY, 0, 1, 0x880000FFu},
+               {vrl::GT_TEAMPLAY, 0, 0, 0x55FFFF00u},
+               {vrl::GT_CTF, 1, 0, 0x880000FFu},
                {vrl::GT_CTF, 1, 1, 0x55FFFF00u}};
   for (const auto& c : cases) {
     vrl::Vars().gametype = c.gametype;

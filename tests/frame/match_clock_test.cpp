@@ -1,11 +1,12 @@
 // The match clock and its duties once per clock second.
+#include "game/frame/match_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "frame_fixture.h"
 #include "game/frame/hud.h"
-#include "game/frame/match_clock.h"
 #include "game/sound/sound_ids.h"
 
 namespace {

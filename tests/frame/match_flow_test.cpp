@@ -1,12 +1,13 @@
 // Warm-up, time warnings, the time limit with overtime and sudden death,
 // and the server's map change after the end of a match.
+#include "game/frame/match_flow.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "frame_fixture.h"
 #include "game/frame/match_clock.h"
-#include "game/frame/match_flow.h"
 #include "game/sound/sound_ids.h"
 #include "game/world/match_end.h"
 #include "game/world/player_io.h"
@@ -130,7 +131,7 @@ TEST_F(MatchFlowTest, ServerJoinsTeamsAndAnnouncesTheStart) {
   for (int i = 0; i < 101; ++i) Frame1();
   EXPECT_TRUE(SentKind(0x2A));  // the automatic team join
   EXPECT_EQ(Log().quiet, (std::vector<std::string>{"join auto #auto"}));
-  EXPECT_TRUE(Sent(0x17, 0));   // the match starts
+  EXPECT_TRUE(Sent(0x17, 0));  // the match starts
 }
 
 TEST_F(MatchFlowTest, TimeLimitEndsAnUntiedMatch) {

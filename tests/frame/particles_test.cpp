@@ -46,10 +46,8 @@ TEST_F(Particles, LifeThirtyHolds240ForSixteenUpdatesThenFadesAndEndsOnTheThirti
   p.trail = 0;
   for (int update = 1; update <= 30; ++update) {
     const bool lives = TParticleEngine::UpdateOne(p);
-    if (update <= 16)
-      EXPECT_EQ(p.alpha, 240) << update;
-    else
-      EXPECT_LT(p.alpha, 240) << update;
+    if (update <= 16) EXPECT_EQ(p.alpha, 240) << update;
+    else EXPECT_LT(p.alpha, 240) << update;
     EXPECT_EQ(lives, update < 30) << update;
   }
   EXPECT_EQ(p.alpha, 17);  // Trunc(255 - 17 x 14)
@@ -69,8 +67,8 @@ TEST_F(Particles, MotionIsGravityAndDrag) {
 TEST_F(Particles, LandingSnapsToTheNearestBrickEdge) {
   MakeGrid(10, 10, {5});  // solid row: y 80..95
   const struct {
-    double y;     // before the step (velocity 0)
-    double lands; // -1: still flying
+    double y;      // before the step (velocity 0)
+    double lands;  // -1: still flying
   } cases[] = {{70, -1}, {76.9, -1}, {77.0, 80}, {86, 80}, {88.5, 96}, {92, 96}, {93, -1}};
   for (const auto& c : cases) {
     TParticle p = Flying(50, 40, c.y);

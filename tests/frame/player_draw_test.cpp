@@ -26,7 +26,9 @@ class PlayerDrawing : public vrltest::ScreenTest {
     return RegisterPlayer(p);
   }
   // A sheet of 5 frames of 20 x 48 whose texels are opaque white.
-  static void Sheet() { MakeSlot(kWalkSlot, 20, 48, 5, 5, [](int) { return 0xFFFFFFFFu; }); }
+  static void Sheet() {
+    MakeSlot(kWalkSlot, 20, 48, 5, 5, [](int) { return 0xFFFFFFFFu; });
+  }
 };
 
 TEST_F(PlayerDrawing, ByteAngleHelpers) {
@@ -165,7 +167,7 @@ TEST_F(PlayerDrawing, GibsByMeatLevel) {
     EXPECT_EQ(p.dead, 2);
     EXPECT_EQ(count_gibs(), c.gibs);
     EXPECT_EQ(ParticleEngine().Count(), 4 * c.gibs);  // blood of every gib
-    DrawPlayer(slot);  // gibbed once only
+    DrawPlayer(slot);                                 // gibbed once only
     EXPECT_EQ(count_gibs(), c.gibs);
   }
   // Meat level 0: never gibbed, and nothing drawn while dead.

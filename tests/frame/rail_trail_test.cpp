@@ -1,12 +1,13 @@
 // The rail trail: its colour and fade, the sine-wave pieces and their
 // clipping to the render surface, and the trail's pixels on the soft
 // surface in the line styles and as the textured band.
+#include "game/frame/rail_trail.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/frame/camera.h"
-#include "game/frame/rail_trail.h"
 #include "game/world/game_objects.h"
 #include "tests/frame/screen_fixture.h"
 
@@ -55,11 +56,19 @@ TEST_F(RailTrail, FadeRunsDownOverTheTrailTime) {
     int age;
     int alpha;
   } cases[] = {
-      {10, true, 0, 255}, {10, true, 1, 230},  {10, true, 2, 205},  {10, true, 10, 5},
-      {10, false, 0, 255}, {10, false, 1, 240}, {10, false, 10, 105}, {17, false, 17, 0},
-      {17, true, 17, 0},  {1, true, 1, 0},
+      {10, true, 0, 255},
+      {10, true, 1, 230},
+      {10, true, 2, 205},
+      {10, true, 10, 5},
+      {10, false, 0, 255},
+      {10, false, 1, 240},
+      {10, false, 10, 105},
+      {17, false, 17, 0},
+      {17, true, 17, 0},
+      {1, true, 1, 0},
       // railtrailtime lowered while an older trail still runs: held at 0.
-      {1, true, 9, 0},    {3, false, 17, 0},
+      {1, true, 9, 0},
+      {3, false, 17, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(RailTrailAlpha(c.age, c.time, c.progressive), c.alpha) << c.time << " " << c.progressive << " " << c.age;
@@ -69,9 +78,8 @@ TEST_F(RailTrail, ColoursAreTheTextColoursWithBlackAtEightAndOutsideValuesHeld) 
   const struct {
     int colour;
     uint32_t bgr;
-  } cases[] = {{1, 0x0000FF}, {2, 0x00FF00}, {3, 0x00FFFF}, {4, 0xFF2525}, {5, 0xFFFF00},
-               {6, 0xFF00FF}, {7, 0xFFFFFF}, {8, 0x000000}, {0, 0x0000FF}, {9, 0x000000},
-               {255, 0x000000}, {-3, 0x0000FF}};
+  } cases[] = {{1, 0x0000FF}, {2, 0x00FF00}, {3, 0x00FFFF}, {4, 0xFF2525}, {5, 0xFFFF00},   {6, 0xFF00FF},
+               {7, 0xFFFFFF}, {8, 0x000000}, {0, 0x0000FF}, {9, 0x000000}, {255, 0x000000}, {-3, 0x0000FF}};
   for (const auto& c : cases) EXPECT_EQ(RailTrailColour(c.colour), c.bgr) << c.colour;
 }
 
@@ -82,21 +90,16 @@ TEST_F(RailTrail, SineWavePiecesFollowTheSurfaceNotAFixedScreen) {
     float x1, y1, x2, y2;
     bool drawn;
   } cases[] = {
-      {"inside 640 x 480", 100, 100, 300, 100, true},
-      {"beyond 640 but on a 1024 surface", 700, 600, 1000, 700, true},
-      {"straight down", 500, 100, 500, 700, true},
-      {"straight up", 500, 700, 500, 100, true},
-      {"off the surface", 1100, 100, 1300, 200, false},
-      {"above the surface", 100, -50, 400, -20, false},
+      {"inside 640 x 480", 100, 100, 300, 100, true},   {"beyond 640 but on a 1024 surface", 700, 600, 1000, 700, true},
+      {"straight down", 500, 100, 500, 700, true},      {"straight up", 500, 700, 500, 100, true},
+      {"off the surface", 1100, 100, 1300, 200, false}, {"above the surface", 100, -50, 400, -20, false},
       {"one point", 200, 200, 200.4f, 199.8f, false},
   };
   for (const auto& c : cases) {
     Frame().PowerGraph.ResetCounts();
     DrawSineLine(0xFF0000FFu, 2, 0.2f, c.x1, c.y1, c.x2, c.y2);
-    if (c.drawn)
-      EXPECT_GT(Lines(), 50u) << c.what;
-    else
-      EXPECT_EQ(Lines(), 0u) << c.what;
+    if (c.drawn) EXPECT_GT(Lines(), 50u) << c.what;
+    else EXPECT_EQ(Lines(), 0u) << c.what;
   }
   // A very long segment stops at 1100 pieces.
   Frame().PowerGraph.ResetCounts();

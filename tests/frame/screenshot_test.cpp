@@ -72,8 +72,8 @@ TEST_F(Screenshot, OneScreenMapsShowTheirBricksAndItems) {
         const TMapCell& c = grid.MapCells[x][y];
         const uint32_t got = Pixel(32 * x + 16, 16 * y + 8);
         if (c.code >= 54) {
-          const uint32_t want = c.code < 182 ? bricks.PatternTexel(c.code - 54, 16, 8)
-                                             : bricks2.PatternTexel(c.code - 182, 16, 8);
+          const uint32_t want =
+              c.code < 182 ? bricks.PatternTexel(c.code - 54, 16, 8) : bricks2.PatternTexel(c.code - 182, 16, 8);
           EXPECT_EQ(got, want & 0xFFFFFFu) << name << " " << x << "," << y;  // drawn opaque
           ++walls;
         } else if (c.itemcell == 1 && ((c.code >= 1 && c.code <= 16) || c.code == 29 || c.code == 30) &&

@@ -1,8 +1,9 @@
 // The command line of the game program.
+#include "game/frame/startup.h"
+
 #include <filesystem>
 
 #include "frame_fixture.h"
-#include "game/frame/startup.h"
 #include "tests/common/test_dir.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(CommandLine, GameDirectoryMustExistBesideTheProgram) {
 TEST_F(CommandLine, FlagsCompareTheParameterAsGiven) {
   Frame().Params = {"+nosound", "+NOGAMMA", "gowindow"};
   EXPECT_TRUE(HasSwitch("+nosound"));
-  EXPECT_TRUE(HasSwitch("+NoSound"));  // the switch is lower-cased
+  EXPECT_TRUE(HasSwitch("+NoSound"));   // the switch is lower-cased
   EXPECT_FALSE(HasSwitch("+nogamma"));  // the parameter is not
   EXPECT_TRUE(HasSwitch("gowindow"));
   EXPECT_FALSE(HasSwitch("+gowindow"));

@@ -105,9 +105,7 @@ class WindowBackend : public vrltest::FrameTest {
 };
 
 TEST_F(WindowBackend, OpensAtEachModeAndCapturesTheGameFrame) {
-  const struct {
-    int w, h, mode;
-  } modes[] = {{640, 480, 0}, {800, 600, 1}, {1024, 768, 0}};
+  const struct { int w, h, mode; } modes[] = {{640, 480, 0}, {800, 600, 1}, {1024, 768, 0}};
   int number = 0;
   for (const auto& m : modes) {
     ASSERT_TRUE(Open(m.w, m.h)) << Frame().PowerGraph.ErrorText();

@@ -16,18 +16,42 @@ TEST(KeyCodes, ScancodesGiveWindowsVirtualKeys) {
     SDL_Scancode sc;
     int code;
   } cases[] = {
-      {SDL_SCANCODE_A, 65},        {SDL_SCANCODE_Z, 90},         {SDL_SCANCODE_1, 49},
-      {SDL_SCANCODE_9, 57},        {SDL_SCANCODE_0, 48},         {SDL_SCANCODE_F1, 112},
-      {SDL_SCANCODE_F12, 123},     {SDL_SCANCODE_KP_0, 96},      {SDL_SCANCODE_KP_1, 97},
-      {SDL_SCANCODE_KP_9, 105},    {SDL_SCANCODE_KP_MULTIPLY, 106}, {SDL_SCANCODE_KP_PLUS, 107},
-      {SDL_SCANCODE_KP_MINUS, 109}, {SDL_SCANCODE_KP_PERIOD, 110}, {SDL_SCANCODE_KP_DIVIDE, 111},
-      {SDL_SCANCODE_KP_ENTER, 13}, {SDL_SCANCODE_RETURN, 13},    {SDL_SCANCODE_ESCAPE, 27},
-      {SDL_SCANCODE_TAB, 9},       {SDL_SCANCODE_BACKSPACE, 8},  {SDL_SCANCODE_SPACE, 32},
-      {SDL_SCANCODE_PAUSE, 19},    {SDL_SCANCODE_UP, 38},        {SDL_SCANCODE_DOWN, 40},
-      {SDL_SCANCODE_LEFT, 37},     {SDL_SCANCODE_RIGHT, 39},     {SDL_SCANCODE_DELETE, 46},
-      {SDL_SCANCODE_GRAVE, 192},   {SDL_SCANCODE_BACKSLASH, 220}, {SDL_SCANCODE_LSHIFT, 160},
-      {SDL_SCANCODE_RSHIFT, 161},  {SDL_SCANCODE_LCTRL, 162},    {SDL_SCANCODE_RCTRL, 163},
-      {SDL_SCANCODE_LALT, 164},    {SDL_SCANCODE_RALT, 165},     {SDL_SCANCODE_UNKNOWN, 0},
+      {SDL_SCANCODE_A, 65},
+      {SDL_SCANCODE_Z, 90},
+      {SDL_SCANCODE_1, 49},
+      {SDL_SCANCODE_9, 57},
+      {SDL_SCANCODE_0, 48},
+      {SDL_SCANCODE_F1, 112},
+      {SDL_SCANCODE_F12, 123},
+      {SDL_SCANCODE_KP_0, 96},
+      {SDL_SCANCODE_KP_1, 97},
+      {SDL_SCANCODE_KP_9, 105},
+      {SDL_SCANCODE_KP_MULTIPLY, 106},
+      {SDL_SCANCODE_KP_PLUS, 107},
+      {SDL_SCANCODE_KP_MINUS, 109},
+      {SDL_SCANCODE_KP_PERIOD, 110},
+      {SDL_SCANCODE_KP_DIVIDE, 111},
+      {SDL_SCANCODE_KP_ENTER, 13},
+      {SDL_SCANCODE_RETURN, 13},
+      {SDL_SCANCODE_ESCAPE, 27},
+      {SDL_SCANCODE_TAB, 9},
+      {SDL_SCANCODE_BACKSPACE, 8},
+      {SDL_SCANCODE_SPACE, 32},
+      {SDL_SCANCODE_PAUSE, 19},
+      {SDL_SCANCODE_UP, 38},
+      {SDL_SCANCODE_DOWN, 40},
+      {SDL_SCANCODE_LEFT, 37},
+      {SDL_SCANCODE_RIGHT, 39},
+      {SDL_SCANCODE_DELETE, 46},
+      {SDL_SCANCODE_GRAVE, 192},
+      {SDL_SCANCODE_BACKSLASH, 220},
+      {SDL_SCANCODE_LSHIFT, 160},
+      {SDL_SCANCODE_RSHIFT, 161},
+      {SDL_SCANCODE_LCTRL, 162},
+      {SDL_SCANCODE_RCTRL, 163},
+      {SDL_SCANCODE_LALT, 164},
+      {SDL_SCANCODE_RALT, 165},
+      {SDL_SCANCODE_UNKNOWN, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromScancode(c.sc), c.code) << SDL_GetScancodeName(c.sc);
   EXPECT_EQ(VirtualKeyFromScancode(-1), 0);
@@ -56,13 +80,13 @@ TEST(KeyCodes, NamesGiveCodes) {
   const struct {
     const char* name;
     int code;
-  } cases[] = {{"a", 65},        {"Z", 90},        {"5", 53},        {".", 46},        {"/", 47},
-               {"shift", 16},    {"CTRL", 17},     {"alt", 18},      {"enter", 13},    {"space", 32},
-               {"num0", 96},     {"num9", 105},    {"num*", 106},    {"num+", 107},    {"num-", 109},
-               {"num.", 110},    {"num/", 111},    {"f1", 112},      {"f12", 123},     {"f13", 0},
-               {"f0", 0},        {"mbutton1", 250}, {"mbutton3", 252}, {"mbutton4", 245}, {"mbutton8", 249},
-               {"mbutton9", 0},  {"uparrow", 38},  {"pgdown", 34},   {"bogus", 0},     {"", 0},
-               {"F1", 112},      {"f01", 0},       {"Num5", 101},    {"MWheelUp", 253}};
+  } cases[] = {{"a", 65},       {"Z", 90},         {"5", 53},         {".", 46},         {"/", 47},
+               {"shift", 16},   {"CTRL", 17},      {"alt", 18},       {"enter", 13},     {"space", 32},
+               {"num0", 96},    {"num9", 105},     {"num*", 106},     {"num+", 107},     {"num-", 109},
+               {"num.", 110},   {"num/", 111},     {"f1", 112},       {"f12", 123},      {"f13", 0},
+               {"f0", 0},       {"mbutton1", 250}, {"mbutton3", 252}, {"mbutton4", 245}, {"mbutton8", 249},
+               {"mbutton9", 0}, {"uparrow", 38},   {"pgdown", 34},    {"bogus", 0},      {"", 0},
+               {"F1", 112},     {"f01", 0},        {"Num5", 101},     {"MWheelUp", 253}};
   for (const auto& c : cases) EXPECT_EQ(KeyCodeFromName(c.name), c.code) << c.name;
 }
 
@@ -125,10 +149,21 @@ TEST(InputScript, ParsesEveryForm) {
 
 TEST(InputScript, RefusesBadLinesWhole) {
   const char* bad[] = {
-      "x key down a",          "1 key down",       "1 key sideways a",  "1 key down nosuchkey",
-      "1 button down 9",       "1 button down 0",  "1 wheel 0",         "1 wheel 2",
-      "1 move 1",              "1 move a b",       "-1 key down a",     "1 jump",
-      "99999999999 key down a", "1 move 1 2 3",    "1",
+      "x key down a",
+      "1 key down",
+      "1 key sideways a",
+      "1 key down nosuchkey",
+      "1 button down 9",
+      "1 button down 0",
+      "1 wheel 0",
+      "1 wheel 2",
+      "1 move 1",
+      "1 move a b",
+      "-1 key down a",
+      "1 jump",
+      "99999999999 key down a",
+      "1 move 1 2 3",
+      "1",
   };
   for (const char* line : bad) {
     std::vector<InputEvent> ev;

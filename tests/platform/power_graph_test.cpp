@@ -1,11 +1,11 @@
 // The renderer: pattern coordinates, the off-screen software back end's
 // pixels and the null back end's counting.
+#include "game/platform/power_graph.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "game/platform/power_graph.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_F(SoftGraph, WireframeDrawsTheEdgesOnly) {
 }
 
 TEST_F(SoftGraph, AdditiveAndAlphaBlends) {
-  g.Clear(0xFF000080u);  // red 0x80
+  g.Clear(0xFF000080u);                    // red 0x80
   g.FillRect(0, 0, 8, 8, 0xFF000040u, 1);  // additive red 0x40
   EXPECT_EQ(Pixel(g, 1, 1), 0xC00000u);
   g.FillRect(8, 0, 8, 8, 0xFF0000FFu, 1);  // saturates
@@ -131,7 +131,8 @@ TEST_F(SoftGraph, RotatedDrawingsTurnClockwiseFromSixtyFour) {
     g.Draw(img, 10, 10, 0, effect);
     g.DrawRotated(img, 34, 14, 64, 256, 0, effect);  // centred on (34, 14): covers 30..37 x 10..17
     for (int y = 8; y < 20; ++y)
-      for (int x = 8; x < 20; ++x) EXPECT_EQ(Pixel(g, x + 20, y), Pixel(g, x, y)) << x << "," << y << " effect " << effect;
+      for (int x = 8; x < 20; ++x)
+        EXPECT_EQ(Pixel(g, x + 20, y), Pixel(g, x, y)) << x << "," << y << " effect " << effect;
   }
 
   // Quadrant colours (0xRRGGBB) after the turn: top-left, top-right,
@@ -142,13 +143,13 @@ TEST_F(SoftGraph, RotatedDrawingsTurnClockwiseFromSixtyFour) {
     uint32_t tl, tr, br, bl;
   };
   const Case cases[] = {
-      {64, r, gr, w, b},    // as stored
-      {128, b, r, gr, w},   // a quarter clockwise
-      {192, w, b, r, gr},   // half a turn
-      {0, gr, w, b, r},     // a quarter anticlockwise
-      {256, gr, w, b, r},   // a full turn on from 0
-      {320, r, gr, w, b},   // a full turn on from 64
-      {-64, w, b, r, gr},   // negative angles wrap
+      {64, r, gr, w, b},   // as stored
+      {128, b, r, gr, w},  // a quarter clockwise
+      {192, w, b, r, gr},  // half a turn
+      {0, gr, w, b, r},    // a quarter anticlockwise
+      {256, gr, w, b, r},  // a full turn on from 0
+      {320, r, gr, w, b},  // a full turn on from 64
+      {-64, w, b, r, gr},  // negative angles wrap
   };
   for (const Case& c : cases) {
     g.Clear(0xFF000000u);

@@ -1,7 +1,7 @@
 // The frame timer's pacing rule, driven by a fake performance counter.
-#include <gtest/gtest.h>
-
 #include "game/platform/power_timer.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,17 +44,13 @@ TEST_P(PacingTest, OnePass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timer, PacingTest,
-    ::testing::Values(
-        PassCase{"fraction_only", 0, 5000, 50, 0, 0.25},
-        PassCase{"fourth_quarter", 3, 5000, 50, 1, 0.0},
-        PassCase{"one_tick", 0, 20000, 50, 1, 0.0},
-        PassCase{"fraction_kept", 0, 50000, 50, 2, 0.5},
-        PassCase{"backlog_cut_to_eight", 0, 1500000, 50, 8, 0.0},
-        PassCase{"backlog_with_debt", 3, 1500000, 50, 8, 0.0},
-        PassCase{"exactly_two_seconds", 0, 2000000, 50, 1, 0.0},
-        PassCase{"long_pause_drops_debt", 2, 9000000, 50, 1, 0.0},
-        PassCase{"fast_timer", 0, 20000, 110, 2, 0.2},
-        PassCase{"slow_timer", 0, 20000, 30, 0, 0.6}),
+    ::testing::Values(PassCase{"fraction_only", 0, 5000, 50, 0, 0.25}, PassCase{"fourth_quarter", 3, 5000, 50, 1, 0.0},
+                      PassCase{"one_tick", 0, 20000, 50, 1, 0.0}, PassCase{"fraction_kept", 0, 50000, 50, 2, 0.5},
+                      PassCase{"backlog_cut_to_eight", 0, 1500000, 50, 8, 0.0},
+                      PassCase{"backlog_with_debt", 3, 1500000, 50, 8, 0.0},
+                      PassCase{"exactly_two_seconds", 0, 2000000, 50, 1, 0.0},
+                      PassCase{"long_pause_drops_debt", 2, 9000000, 50, 1, 0.0},
+                      PassCase{"fast_timer", 0, 20000, 110, 2, 0.2}, PassCase{"slow_timer", 0, 20000, 30, 0, 0.6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Timer, FourPassesFiveMillisecondsApartRunOneTick) {

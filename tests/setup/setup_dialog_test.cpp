@@ -131,8 +131,9 @@ TEST_F(SetupDialog, EmptyFileShowsAndClosesWithTheDefaults) {
 }
 
 TEST_F(SetupDialog, ReadsTheFileIntoTheControls) {
-  WriteIni("[video]\r\nfullscreen=0\r\nstretch=1\r\nbitdepth=16\r\nvsync=1\r\nnogamma=1\r\nr_mode=3\r\n"
-           "[sound]\r\nsoundtype=0\r\n");
+  WriteIni(
+      "[video]\r\nfullscreen=0\r\nstretch=1\r\nbitdepth=16\r\nvsync=1\r\nnogamma=1\r\nr_mode=3\r\n"
+      "[sound]\r\nsoundtype=0\r\n");
   auto form = Open();
   EXPECT_FALSE(form->CheckBox1->isChecked());
   EXPECT_TRUE(form->Zoomed->isEnabled());
@@ -190,7 +191,12 @@ TEST_F(SetupDialog, EachControlRoundTripsItsKey) {
   };
   const Case cases[] = {
       {"windowed", [](TForm1& f) { f.CheckBox1->click(); }, "video", "fullscreen", "0"},
-      {"zoomed", [](TForm1& f) { f.CheckBox1->click(); f.Zoomed->click(); }, "video", "stretch", "1"},
+      {"zoomed",
+       [](TForm1& f) {
+         f.CheckBox1->click();
+         f.Zoomed->click();
+       },
+       "video", "stretch", "1"},
       {"16 bit", [](TForm1& f) { f.Bits16->click(); }, "video", "bitdepth", "16"},
       {"vsync", [](TForm1& f) { f.VSync->click(); }, "video", "vsync", "1"},
       {"no gamma", [](TForm1& f) { f.NoGamma->click(); }, "video", "nogamma", "1"},

@@ -1,8 +1,7 @@
 #include "setup/setup_settings.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -189,9 +188,10 @@ TEST(SetupSettings, SavingReplacesKeysWhereTheyStand) {
   ASSERT_TRUE(vrl::WriteWholeFile(path, before));
   SetupSettings s;  // defaults
   ASSERT_TRUE(vrl::SaveSetupSettings(path, s));
-  EXPECT_EQ(FileText(path),
-            "[sound]\r\nsoundtype=2\r\n[orbana]\r\naddress=a\r\n[Video]\r\nr_mode=1\r\n; note\r\nfullscreen=1\r\n"
-            "extra=keep\r\nstretch=0\r\nbitdepth=32\r\nvsync=0\r\nnogamma=0\r\n[DirectConnectHistory]\r\nIP0=1.2.3.4\r\n");
+  EXPECT_EQ(
+      FileText(path),
+      "[sound]\r\nsoundtype=2\r\n[orbana]\r\naddress=a\r\n[Video]\r\nr_mode=1\r\n; note\r\nfullscreen=1\r\n"
+      "extra=keep\r\nstretch=0\r\nbitdepth=32\r\nvsync=0\r\nnogamma=0\r\n[DirectConnectHistory]\r\nIP0=1.2.3.4\r\n");
 }
 
 TEST(SetupSettings, SavingReadsTheFileAgain) {

@@ -28,8 +28,12 @@ class CommandsTest : public ModelTest {
     h.Started = [] { return g_host.started; };
     h.InMenu = [] { return g_host.in_menu; };
     vrl::WorldToDemo().Recording = [] { return g_host.recording; };
-    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) { g_sent.push_back("all " + Message(m, n, ack)); };
-    vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) { g_sent.push_back("host " + Message(m, n, ack)); };
+    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
+      g_sent.push_back("all " + Message(m, n, ack));
+    };
+    vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) {
+      g_sent.push_back("host " + Message(m, n, ack));
+    };
     vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* body, size_t n) {
       std::vector<uint8_t> rec{kind};
       rec.insert(rec.end(), body, body + n);

@@ -118,8 +118,8 @@ TEST_F(CommandsTest, ModelInAGame) {
 
 TEST_F(CommandsTest, ForcedModels) {
   AddPlayer(0, 0, 1);
-  AddPlayer(2, 0, 2, "visor+red");         // a bot
-  AddPlayer(255, 1, 3, "visor+default");   // a remote player
+  AddPlayer(2, 0, 2, "visor+red");        // a bot
+  AddPlayer(255, 1, 3, "visor+default");  // a remote player
   Run("enemymodel");
   EXPECT_EQ(Printed().back(), "\"enemymodel\" is undefined.");
   Run("enemymodel Sarge");
@@ -147,8 +147,15 @@ TEST_F(CommandsTest, ForcedModels) {
 
 TEST_F(CommandsTest, ModelsList) {
   Run("modelslist");
-  std::vector<std::string> expect = {"^2--- Models List (8) ---", "dovav+blue", "dovav+default", "dovav+red",
-                                     "sarge+blue", "sarge+default", "sarge+red", "visor+default", "visor+red",
+  std::vector<std::string> expect = {"^2--- Models List (8) ---",
+                                     "dovav+blue",
+                                     "dovav+default",
+                                     "dovav+red",
+                                     "sarge+blue",
+                                     "sarge+default",
+                                     "sarge+red",
+                                     "visor+default",
+                                     "visor+red",
                                      "^2------------------"};
   EXPECT_EQ(Printed(), expect);
   g_host.started = false;
@@ -157,11 +164,9 @@ TEST_F(CommandsTest, ModelsList) {
   EXPECT_EQ(Printed(), (std::vector<std::string>{"^2--- Models List (8) ---", "^2------------------"}));
 }
 
-
 TEST_F(CommandsTest, MusicCommandsInTheTable) {
-  const char* words[] = {"name",    "p2name",  "model",   "p2model",  "enemymodel", "teammodel",
-                         "modelslist", "mp3play", "mp3next", "mp3stop", "mp3reset",
-                         "midiplay", "midinext", "midistop"};
+  const char* words[] = {"name",    "p2name",  "model",   "p2model",  "enemymodel", "teammodel", "modelslist",
+                         "mp3play", "mp3next", "mp3stop", "mp3reset", "midiplay",   "midinext",  "midistop"};
   ASSERT_EQ(vrl::SoundCommands().size(), std::size(words));
   EXPECT_FALSE(vrl::RunSoundCommand("randommodels", "randommodels", "randommodels"));
   for (size_t i = 0; i < std::size(words); ++i) EXPECT_STREQ(vrl::SoundCommands()[i].word, words[i]);

@@ -14,12 +14,24 @@ class ModelTest : public SoundTest {
   using Keys = std::map<std::string, std::string>;
 
   static std::string Description(const std::string& skin, const Keys& changes) {
-    Keys keys = {{"name", skin},           {"version", "2"},          {"walkframes", "10"},
-                 {"crouchframes", "6"},    {"dieframes", "8"},        {"modelsizex", "48"},
-                 {"crouchsizex", "48"},    {"crouchsizey", "32"},     {"diesizey", "52"},
-                 {"walkstartframe", "1"},  {"crouchstartframe", "2"}, {"framerefreshtime", "3"},
-                 {"crouchrefreshtime", "4"}, {"dieframerefreshtime", "6"}, {"walkbmp", "walk.tga"},
-                 {"diebmp", "die.tga"},    {"crouchbmp", "Crouch.BMP"}, {"walkpowerbmp", "walkp.tga"},
+    Keys keys = {{"name", skin},
+                 {"version", "2"},
+                 {"walkframes", "10"},
+                 {"crouchframes", "6"},
+                 {"dieframes", "8"},
+                 {"modelsizex", "48"},
+                 {"crouchsizex", "48"},
+                 {"crouchsizey", "32"},
+                 {"diesizey", "52"},
+                 {"walkstartframe", "1"},
+                 {"crouchstartframe", "2"},
+                 {"framerefreshtime", "3"},
+                 {"crouchrefreshtime", "4"},
+                 {"dieframerefreshtime", "6"},
+                 {"walkbmp", "walk.tga"},
+                 {"diebmp", "die.tga"},
+                 {"crouchbmp", "Crouch.BMP"},
+                 {"walkpowerbmp", "walkp.tga"},
                  {"crouchpowerupbmp", "crouchp.bmp"}};
     for (const auto& [k, v] : changes) keys[k] = v;
     std::string text = "; written by the test\r\n[main]\r\n";

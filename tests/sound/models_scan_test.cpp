@@ -59,8 +59,13 @@ TEST_F(ModelScanTest, ValidModelsEnteredWithSlotsAndSounds) {
 }
 
 TEST_F(ModelScanTest, CorrectedValues) {
-  WriteModel("a", "default", {{"modelsizex", "120"}, {"diesizey", "255"}, {"crouchsizex", "97"},
-                              {"crouchsizey", "96"}, {"framerefreshtime", "0"}, {"dieframerefreshtime", ""}});
+  WriteModel("a", "default",
+             {{"modelsizex", "120"},
+              {"diesizey", "255"},
+              {"crouchsizex", "97"},
+              {"crouchsizey", "96"},
+              {"framerefreshtime", "0"},
+              {"dieframerefreshtime", ""}});
   WriteModel("b", "default", {{"framerefreshtime", "25"}, {"dieframerefreshtime", kRemoveKey}});
   WriteModel("c", "default", {{"framerefreshtime", "19"}, {"name", "  Upper Case Skin Name Longer Than Thirty  "}});
   WriteModel("d", "default", {{"framerefreshtime", "$0A"}});
@@ -91,11 +96,17 @@ TEST_F(ModelScanTest, InvalidDescriptionsReportedAndSkipped) {
   const std::string old = "model \"bad\\default.vmdl\" have old version. ignored.";
   const Case cases[] = {
       {"missing sheet", {}, {"die.tga"}, {"notfound model.diebmp"}, invalid.c_str()},
-      {"two missing sheets", {}, {"walk.tga", "crouchp.bmp"},
-       {"notfound model.walkbmp", "notfound model.crouchpowerupbmp"}, invalid.c_str()},
+      {"two missing sheets",
+       {},
+       {"walk.tga", "crouchp.bmp"},
+       {"notfound model.walkbmp", "notfound model.crouchpowerupbmp"},
+       invalid.c_str()},
       {"missing sound", {}, {"pain50_1.wav"}, {"notfound pain50_1.wav"}, invalid.c_str()},
-      {"sheet and sound missing", {}, {"walkp.tga", "jump1.wav"},
-       {"notfound model.walkpowerbmp", "notfound jump1.wav"}, invalid.c_str()},
+      {"sheet and sound missing",
+       {},
+       {"walkp.tga", "jump1.wav"},
+       {"notfound model.walkpowerbmp", "notfound jump1.wav"},
+       invalid.c_str()},
       {"sheet key missing", {{"diebmp", kRemoveKey}}, {}, {"notfound model.diebmp"}, invalid.c_str()},
       {"sheet outside the folder", {{"walkbmp", "../stolen.tga"}}, {}, {"notfound model.walkbmp"}, invalid.c_str()},
       {"absolute sheet", {{"crouchbmp", "/etc/passwd"}}, {}, {"notfound model.crouchbmp"}, invalid.c_str()},
@@ -106,14 +117,26 @@ TEST_F(ModelScanTest, InvalidDescriptionsReportedAndSkipped) {
       {"negative", {{"crouchframes", "-1"}}, {}, {"bad value model.crouchframes"}, invalid.c_str()},
       {"count missing", {{"dieframes", kRemoveKey}}, {}, {"bad value model.dieframes"}, invalid.c_str()},
       {"fraction", {{"diesizey", "1.5"}}, {}, {"bad value model.diesizey"}, invalid.c_str()},
-      {"refresh time too big", {{"framerefreshtime", "256"}}, {}, {"bad value model.framerefreshtime"},
+      {"refresh time too big",
+       {{"framerefreshtime", "256"}},
+       {},
+       {"bad value model.framerefreshtime"},
        invalid.c_str()},
-      {"start frame missing", {{"walkstartframe", kRemoveKey}}, {}, {"bad value model.walkstartframe"},
+      {"start frame missing",
+       {{"walkstartframe", kRemoveKey}},
+       {},
+       {"bad value model.walkstartframe"},
        invalid.c_str()},
-      {"death refresh not a number", {{"dieframerefreshtime", "x"}}, {}, {"bad value model.dieframerefreshtime"},
+      {"death refresh not a number",
+       {{"dieframerefreshtime", "x"}},
+       {},
+       {"bad value model.dieframerefreshtime"},
        invalid.c_str()},
-      {"empty description", {{"name", kRemoveKey}, {"version", kRemoveKey}, {"walkframes", kRemoveKey}}, {},
-       {"bad value model.walkframes"}, invalid.c_str()},
+      {"empty description",
+       {{"name", kRemoveKey}, {"version", kRemoveKey}, {"walkframes", kRemoveKey}},
+       {},
+       {"bad value model.walkframes"},
+       invalid.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,14 +17,14 @@ class MusicTest : public SoundTest {
   }
   // Starts SDL2_mixer on the dummy audio driver with a one-file sound folder.
   void StartRealSound() {
-  WriteFile("sound/1_min.wav", MakeWav(20));
-  vrl::SetSoundBackend(nullptr);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  vrl::SoundStartOptions o;
-  o.base_dir = dir_.Path();
-  vrl::StartSound(o);
-  unsetenv("SDL_AUDIODRIVER");
-  ASSERT_EQ(vrl::Sound().SoundEnabled, 1);
+    WriteFile("sound/1_min.wav", MakeWav(20));
+    vrl::SetSoundBackend(nullptr);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    vrl::SoundStartOptions o;
+    o.base_dir = dir_.Path();
+    vrl::StartSound(o);
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(vrl::Sound().SoundEnabled, 1);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) vrl::MusicFrame();

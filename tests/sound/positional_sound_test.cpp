@@ -9,7 +9,7 @@ namespace vrltest {
 namespace {
 
 struct Camera {
-  int bricks_x = 100, bricks_y = 100;  // a scrolling map
+  int bricks_x = 100, bricks_y = 100;     // a scrolling map
   int offset_x = -1000, offset_y = -500;  // screen = world + offset
 };
 Camera g_camera;

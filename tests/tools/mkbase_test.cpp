@@ -1,5 +1,7 @@
 // The base data builder writes the same tree on every run: a fresh build
 // into a temporary folder equals the one the build made.
+#include "tools/mkbase/mkbase.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 
 #include "tests/assets/asset_fixtures.h"
 #include "tests/common/test_dir.h"
-#include "tools/mkbase/mkbase.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 // The program's wiring: the real composition root fills every service
 // table except the entries of subsystems not built yet, and each game frame
 // hands the devices' state to the player step.
-#include "game/wiring/install_game.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -20,6 +18,7 @@
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_host.h"
+#include "game/wiring/install_game.h"
 #include "game/world/game_vars.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
@@ -174,8 +173,7 @@ TEST(ProgramWiring, OnlyEntriesOfUnbuiltSubsystemsStayEmpty) {
     EXPECT_TRUE(all.count(w.entry)) << w.entry << " is no entry of any table";
     expected.insert(w.entry);
   }
-  for (const std::string& name : empty)
-    EXPECT_TRUE(expected.count(name)) << name << " is left empty by the program";
+  for (const std::string& name : empty) EXPECT_TRUE(expected.count(name)) << name << " is left empty by the program";
   for (const std::string& name : expected)
     EXPECT_TRUE(empty.count(name)) << name << " is installed now: take it off the list";
   // Every table of every layer took part.

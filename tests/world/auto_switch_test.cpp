@@ -17,7 +17,7 @@ class AutoSwitchTest : public CombatTest {
     Tplayer& p = AddPlayer("holder", 300, 100, 9);
     p.control = 0;
     for (uint8_t w : weapons) {
-      uint8_t* owned[] = {nullptr, &p.has_mg, &p.has_sg, &p.has_gl, &p.has_rl,
+      uint8_t* owned[] = {nullptr,   &p.has_mg, &p.has_sg, &p.has_gl, &p.has_rl,
                           &p.has_sh, &p.has_rg, &p.has_pg, &p.has_bfg};
       *owned[w] = 1;
       p.ammo[w] = 5;

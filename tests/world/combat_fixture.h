@@ -106,10 +106,16 @@ class CombatTest : public ::testing::Test {
     vrl::WorldToFrame().FxParticle = [](int, double, double, double, double) { ++Rec().particles; };
     vrl::WorldToFrame().FxRings = [](double, double) { ++Rec().rings; };
     vrl::WorldToFrame().FxCorpseGibs = [](double, double) { ++Rec().corpse_gibs; };
-    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) { Rec().to_all.push_back({m[0], {m, m + n}, ack}); };
-    vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) { Rec().to_host.push_back({m[0], {m, m + n}, ack}); };
+    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
+      Rec().to_all.push_back({m[0], {m, m + n}, ack});
+    };
+    vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) {
+      Rec().to_host.push_back({m[0], {m, m + n}, ack});
+    };
     vrl::WorldToDemo().Recording = [] { return Rec().recording; };
-    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) { Rec().records.push_back({kind, {b, b + n}}); };
+    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
+      Rec().records.push_back({kind, {b, b + n}});
+    };
     // The match end is the real one; its last step ends the recording with
     // the reason, which is where the tests read it.
     vrl::WorldToDemo().StopRecording = [](int reason) { Rec().end_reasons.push_back(static_cast<uint8_t>(reason)); };
@@ -171,9 +177,7 @@ class CombatTest : public ::testing::Test {
     return *o;
   }
 
-  static std::string LastLine() {
-    return vrl::ConsoleHistorySize() ? vrl::ConsoleHistoryLine(0) : std::string();
-  }
+  static std::string LastLine() { return vrl::ConsoleHistorySize() ? vrl::ConsoleHistoryLine(0) : std::string(); }
   // Whether the line was printed at all (the match end prints its report
   // after the line that ended it).
   static bool Printed(const std::string& line) {

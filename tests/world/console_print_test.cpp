@@ -109,16 +109,10 @@ TEST_F(ConsolePrintTest, StripColorCodes) {
     const char* out;
   };
   const Case cases[] = {
-      {"", ""},
-      {"plain", "plain"},
-      {"^1RED ^7score: ", "RED score: "},
-      {"a^", "a^"},        // a final caret is kept
-      {"^", "^"},
-      {"^^1x", "^x"},      // caret, caret, 1, x: one caret shown, 1 is the code
-      {"^^", "^"},
-      {"^9z", "z"},        // an unknown code is swallowed too
-      {"^b^nAB", "AB"},
-      {"x^1^", "x^"},
+      {"", ""},         {"plain", "plain"}, {"^1RED ^7score: ", "RED score: "}, {"a^", "a^"},  // a final caret is kept
+      {"^", "^"},       {"^^1x", "^x"},  // caret, caret, 1, x: one caret shown, 1 is the code
+      {"^^", "^"},      {"^9z", "z"},    // an unknown code is swallowed too
+      {"^b^nAB", "AB"}, {"x^1^", "x^"},
   };
   for (const auto& c : cases) EXPECT_EQ(vrl::StripColorCodes(c.in), c.out) << c.in;
 }

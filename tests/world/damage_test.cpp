@@ -1,14 +1,15 @@
+#include "game/world/damage.h"
+
 #include <cstring>
 
 #include "combat_fixture.h"
-#include "game/world/damage.h"
 #include "game/world/obituaries.h"
 
 namespace combattest {
 namespace {
 
-using vrl::Tplayer;
 using vrl::TMonoSprite;
+using vrl::Tplayer;
 
 struct DamageCase {
   const char* name;
@@ -74,10 +75,10 @@ TEST_F(CombatTest, TeamMateRocketWithoutTeamDamageHurtsNothingButIsReported) {
   const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_DAMAGE);
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(m->data.size(), 18u);
-  EXPECT_EQ(m->data[1], 4);            // rocket launcher
-  EXPECT_EQ(Word(m->data, 4), 2);      // victim
-  EXPECT_EQ(Word(m->data, 6), 1);      // attacker
-  EXPECT_EQ(Word(m->data, 8), 100);    // health
+  EXPECT_EQ(m->data[1], 4);          // rocket launcher
+  EXPECT_EQ(Word(m->data, 4), 2);    // victim
+  EXPECT_EQ(Word(m->data, 6), 1);    // attacker
+  EXPECT_EQ(Word(m->data, 8), 100);  // health
   EXPECT_FLOAT_EQ(Real(m->data, 10), 300.0f);
 }
 
@@ -344,9 +345,9 @@ TEST_F(CombatTest, MachineGunHitsOnOddFramesAreNotSentWithSync3) {
 
 TEST_F(CombatTest, SplashDamageByDistance) {
   Tplayer& a = AddPlayer("a", 100, 100, 1);
-  Tplayer& near = AddPlayer("near", 310, 100, 2);   // h = 10 < 60/3.5: full damage
-  Tplayer& mid = AddPlayer("mid", 300, 140, 3);     // h = 40
-  Tplayer& far = AddPlayer("far", 300, 161, 4);     // h = 61: outside
+  Tplayer& near = AddPlayer("near", 310, 100, 2);  // h = 10 < 60/3.5: full damage
+  Tplayer& mid = AddPlayer("mid", 300, 140, 3);    // h = 40
+  Tplayer& far = AddPlayer("far", 300, 161, 4);    // h = 61: outside
   near.armor = mid.armor = far.armor = 200;
   TMonoSprite& boom = Shot("rocket", &a, 300, 100);
   vrl::SplashDamage(boom, 100, 60, 100, 300);

@@ -8,8 +8,8 @@
 namespace itemtest {
 namespace {
 
-using vrl::Tplayer;
 using vrl::TMonoSprite;
+using vrl::Tplayer;
 
 class FlagTest : public ItemTest {
  protected:

@@ -12,8 +12,8 @@
 namespace itemtest {
 namespace {
 
-using vrl::Tplayer;
 using vrl::TMonoSprite;
+using vrl::Tplayer;
 
 class DropTest : public ItemTest {
  protected:
@@ -81,14 +81,10 @@ TEST_F(DropTest, WhatDoesNotDrop) {
     uint8_t gametype, weapon, ammo, quad;
     int weapons, powerups;
   } cases[] = {
-      {"rocket launcher", vrl::GT_DEATHMATCH, 4, 10, 5, 1, 1},
-      {"machine gun", vrl::GT_DEATHMATCH, 1, 10, 0, 0, 0},
-      {"gauntlet", vrl::GT_DEATHMATCH, 0, 10, 0, 0, 0},
-      {"empty weapon", vrl::GT_DEATHMATCH, 4, 0, 0, 0, 0},
-      {"rail arena", vrl::GT_RAILARENA, 4, 10, 5, 0, 1},
-      {"trix arena", vrl::GT_TRIXARENA, 4, 10, 5, 0, 1},
-      {"practice", vrl::GT_PRACTICE, 4, 10, 5, 0, 1},
-      {"team deathmatch", vrl::GT_TEAMPLAY, 4, 10, 5, 1, 0},
+      {"rocket launcher", vrl::GT_DEATHMATCH, 4, 10, 5, 1, 1}, {"machine gun", vrl::GT_DEATHMATCH, 1, 10, 0, 0, 0},
+      {"gauntlet", vrl::GT_DEATHMATCH, 0, 10, 0, 0, 0},        {"empty weapon", vrl::GT_DEATHMATCH, 4, 0, 0, 0, 0},
+      {"rail arena", vrl::GT_RAILARENA, 4, 10, 5, 0, 1},       {"trix arena", vrl::GT_TRIXARENA, 4, 10, 5, 0, 1},
+      {"practice", vrl::GT_PRACTICE, 4, 10, 5, 0, 1},          {"team deathmatch", vrl::GT_TEAMPLAY, 4, 10, 5, 1, 0},
       {"capture the flag", vrl::GT_CTF, 4, 10, 5, 1, 1},
   };
   for (const Case& c : cases) {

@@ -9,8 +9,8 @@
 namespace combattest {
 namespace {
 
-using vrl::Tplayer;
 using vrl::TMonoSprite;
+using vrl::Tplayer;
 
 class DuelTest : public CombatTest {
  protected:

@@ -1,14 +1,15 @@
+#include "game/world/effects.h"
+
 #include <cmath>
 
 #include "combat_fixture.h"
-#include "game/world/effects.h"
 #include "game/world/object_kinds.h"
 
 namespace combattest {
 namespace {
 
-using vrl::Tplayer;
 using vrl::TMonoSprite;
+using vrl::Tplayer;
 
 TEST_F(CombatTest, KnockbackPushesAwayFromObject) {
   Tplayer& p = AddPlayer("p", 300, 100, 1);
@@ -256,4 +257,3 @@ TEST_F(CombatTest, ObjectDrawnRotatedToItsAngle) {
 
 }  // namespace
 }  // namespace combattest
-

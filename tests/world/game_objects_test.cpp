@@ -96,9 +96,9 @@ TEST_F(GameObjectsTest, SweepsVisitLayersThenSlotsAndSkipFreeObjects) {
   Spawn(3, "blood", 0);
   Spawn(10, "rail", 0, vrl::kObjDying);  // dying objects are met too
   Spawn(5, "gib", 1);
-  Spawn(6, "gib", 0, vrl::kObjFree);     // free: skipped
+  Spawn(6, "gib", 0, vrl::kObjFree);  // free: skipped
   Spawn(1000, "spark", 0);
-  Spawn(7, "weird", 3);                  // a layer no sweep runs
+  Spawn(7, "weird", 3);  // a layer no sweep runs
   g_extra = nullptr;
   EXPECT_EQ(RunFrame(), (std::vector<std::pair<int, int>>{{0, 3}, {0, 10}, {0, 1000}, {1, 5}, {1, 900}, {2, 4}}));
 }
@@ -107,7 +107,7 @@ TEST_F(GameObjectsTest, LayerChangeDuringASweepIsSeenAtThatMoment) {
   Spawn(5, "rocket", 0);   // moves itself to layer 1: met again in sweep 1
   Spawn(8, "grenade", 1);  // slot 2 moves it to layer 0 before sweep 0 reaches it
   Spawn(2, "plasma", 0);
-  Spawn(9, "rail", 1);     // moves itself back to layer 0 in sweep 1: not met again
+  Spawn(9, "rail", 1);  // moves itself back to layer 0 in sweep 1: not met again
   g_extra = [](TMonoSprite& o) {
     const int slot = vrl::GameObjectSlot(&o);
     if (g_sweep_layer == 0 && slot == 5) o.layer = 1;
@@ -167,9 +167,8 @@ TEST_F(GameObjectsTest, DyingKinds) {
     uint8_t after;
   };
   const Case cases[] = {
-      {"blood", vrl::kObjFree}, {"smoke", vrl::kObjFree},  {"gib", vrl::kObjDying},
-      {"grenade", vrl::kObjDying}, {"corpse", vrl::kObjDying}, {"weapon", vrl::kObjDying},
-      {"bubble", vrl::kObjDying},
+      {"blood", vrl::kObjFree},   {"smoke", vrl::kObjFree},   {"gib", vrl::kObjDying},    {"grenade", vrl::kObjDying},
+      {"corpse", vrl::kObjDying}, {"weapon", vrl::kObjDying}, {"bubble", vrl::kObjDying},
   };
   for (const auto& c : cases) {
     TMonoSprite& o = Spawn(0, c.kind, 0, vrl::kObjDying);

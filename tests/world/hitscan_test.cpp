@@ -1,15 +1,16 @@
+#include "game/world/hitscan.h"
+
 #include <cmath>
 #include <limits>
 
 #include "combat_fixture.h"
-#include "game/world/hitscan.h"
 #include "game/world/object_kinds.h"
 
 namespace combattest {
 namespace {
 
-using vrl::Tplayer;
 using vrl::TMonoSprite;
+using vrl::Tplayer;
 
 class HitscanTest : public CombatTest {
  protected:
@@ -32,7 +33,7 @@ TEST_F(HitscanTest, RailPassesThroughThreePlayersAndStopsAtWall) {
   for (int s = 1; s <= 3; ++s) EXPECT_EQ(rail.hitflags[s], 1);
   EXPECT_DOUBLE_EQ(rail.endx, 608);  // first pixel of the right border column
   EXPECT_DOUBLE_EQ(rail.endy, 100);
-  EXPECT_DOUBLE_EQ(rail.x, 66);      // the drawn trail starts 16 pixels out
+  EXPECT_DOUBLE_EQ(rail.x, 66);  // the drawn trail starts 16 pixels out
   EXPECT_EQ(rail.dead, vrl::kObjDying);
   EXPECT_EQ(Rec().wall_marks, 1);
 }
@@ -77,8 +78,8 @@ TEST_F(HitscanTest, RailRecordAndMessageLayouts) {
   ASSERT_EQ(m->data.size(), 14u);
   EXPECT_TRUE(m->acknowledged);
   EXPECT_EQ(m->data[1], 4);
-  EXPECT_EQ(Word(m->data, 4), 40);   // owner x
-  EXPECT_EQ(Word(m->data, 10), 608); // end x
+  EXPECT_EQ(Word(m->data, 4), 40);    // owner x
+  EXPECT_EQ(Word(m->data, 10), 608);  // end x
 }
 
 struct ShotgunCase {
@@ -114,7 +115,7 @@ TEST_F(HitscanTest, MachineGunStopsAtFirstPlayer) {
   EXPECT_DOUBLE_EQ(o.endx, 142);  // first point inside x - 9 .. x + 9
   EXPECT_GT(first.dx, 0);         // knocked away from the shot
   EXPECT_EQ(CountObjects("shots2"), 1);
-  EXPECT_EQ(Rec().sprites, 0);    // no bullet mark in open air
+  EXPECT_EQ(Rec().sprites, 0);  // no bullet mark in open air
 }
 
 TEST_F(HitscanTest, CrouchingBoxStartsSixAbove) {
@@ -193,7 +194,7 @@ TEST_F(HitscanTest, TracesFromAnyOriginOrAngleEnd) {
   const struct {
     double x, y, angle;
   } cases[] = {{-5000, -5000, 135}, {100000, 50, 270}, {100, 100, 1e12}, {100, 100, -1e12},
-               {100, 100, nan},     {100, 100, inf},   {nan, 100, 90},    {100, 100, -720.4}};
+               {100, 100, nan},     {100, 100, inf},   {nan, 100, 90},   {100, 100, -720.4}};
   for (const auto& c : cases) {
     TMonoSprite& o = Trace("rail", nullptr, c.x, c.y, c.angle);
     vrl::HitscanThink(o);

@@ -63,7 +63,8 @@ inline uint16_t Word(const std::vector<uint8_t>& d, size_t at) {
 }
 
 inline float Real(const std::vector<uint8_t>& d, size_t at) {
-  const uint32_t u = d.at(at) | (d.at(at + 1) << 8) | (d.at(at + 2) << 16) | (static_cast<uint32_t>(d.at(at + 3)) << 24);
+  const uint32_t u =
+      d.at(at) | (d.at(at + 1) << 8) | (d.at(at + 2) << 16) | (static_cast<uint32_t>(d.at(at + 3)) << 24);
   float f;
   std::memcpy(&f, &u, 4);
   return f;

@@ -1,8 +1,8 @@
 // Items in item cells: what each item gives, when it is refused, when it
 // comes back, who may take it, and how a pick-up is announced.
-#include "game/world/auto_switch.h"
 #include "game/world/item_pickup.h"
 
+#include "game/world/auto_switch.h"
 #include "item_fixture.h"
 
 namespace itemtest {
@@ -35,10 +35,10 @@ const ItemCase kItemCases[] = {
      [](const Tplayer& p) { return p.has_sh * 1000 + p.ammo[5]; }, 1150, 2000},
     {"railgun", 5, [](Tplayer&) {}, [](const Tplayer& p) { return p.has_rg * 1000 + p.ammo[6]; }, 1010, 1500},
     {"bfg", 7, [](Tplayer&) {}, [](const Tplayer& p) { return p.has_bfg * 1000 + p.ammo[8]; }, 1015, 5000},
-    {"bullets to the cap", 8, [](Tplayer& p) { p.ammo[1] = 195; }, [](const Tplayer& p) { return int{p.ammo[1]}; },
-     200, 1000},
-    {"bullets at the cap", 8, [](Tplayer& p) { p.ammo[1] = 200; }, [](const Tplayer& p) { return int{p.ammo[1]}; },
-     200, 0},
+    {"bullets to the cap", 8, [](Tplayer& p) { p.ammo[1] = 195; }, [](const Tplayer& p) { return int{p.ammo[1]}; }, 200,
+     1000},
+    {"bullets at the cap", 8, [](Tplayer& p) { p.ammo[1] = 200; }, [](const Tplayer& p) { return int{p.ammo[1]}; }, 200,
+     0},
     {"cells", 14, [](Tplayer& p) { p.ammo[7] = 10; }, [](const Tplayer& p) { return int{p.ammo[7]}; }, 40, 1000},
     {"bfg ammo", 15, [](Tplayer& p) { p.ammo[8] = 45; }, [](const Tplayer& p) { return int{p.ammo[8]}; }, 50, 3000},
     {"shard", 16, [](Tplayer& p) { p.armor = 198; }, [](const Tplayer& p) { return p.armor; }, 200, 1000},
@@ -170,9 +170,9 @@ TEST_F(PickupTest, AnnouncedSoundsByCodeAndNothingSentForTheBlueFlagBase) {
   const struct {
     uint8_t code;
     int sound;
-  } cases[] = {{3, vrl::item_snd::WPKUP},   {29, vrl::item_snd::WPKUP},        {12, vrl::item_snd::AMMOPKUP},
-               {16, vrl::item_snd::SHARD},  {18, vrl::item_snd::ARMOR},        {19, vrl::item_snd::HEALTH5},
-               {20, vrl::item_snd::HEALTH25}, {21, vrl::item_snd::HEALTH50},   {22, vrl::item_snd::HEALTH100},
+  } cases[] = {{3, vrl::item_snd::WPKUP},     {29, vrl::item_snd::WPKUP},        {12, vrl::item_snd::AMMOPKUP},
+               {16, vrl::item_snd::SHARD},    {18, vrl::item_snd::ARMOR},        {19, vrl::item_snd::HEALTH5},
+               {20, vrl::item_snd::HEALTH25}, {21, vrl::item_snd::HEALTH50},     {22, vrl::item_snd::HEALTH100},
                {24, vrl::item_snd::HOLDABLE}, {28, vrl::item_snd::INVISIBILITY}, {40, vrl::item_snd::ERROR}};
   vrl::Match().netstatus = 1;
   Rec().recording = true;

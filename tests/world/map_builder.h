@@ -25,25 +25,45 @@ namespace vrltest {
 
 inline uint8_t MapCharCode(char c) {
   switch (c) {
-    case '.': case ' ': return 0;
-    case '#': return 54;
-    case 'E': return 37;
-    case 'P': return 34;
-    case 'R': return 35;
-    case 'B': return 36;
-    case 'b': return 40;
-    case 'r': return 41;
-    case 'O': return 42;
-    case 'W': return 32;
-    case 'L': return 31;
-    case 'D': return 33;
-    case 'J': return 38;
-    case 'K': return 39;
-    case 'a': return 8;
-    case 'h': return 19;
-    case 'H': return 22;
-    case 'y': return 17;
-    case 'Q': return 26;
+    case '.':
+    case ' ':
+      return 0;
+    case '#':
+      return 54;
+    case 'E':
+      return 37;
+    case 'P':
+      return 34;
+    case 'R':
+      return 35;
+    case 'B':
+      return 36;
+    case 'b':
+      return 40;
+    case 'r':
+      return 41;
+    case 'O':
+      return 42;
+    case 'W':
+      return 32;
+    case 'L':
+      return 31;
+    case 'D':
+      return 33;
+    case 'J':
+      return 38;
+    case 'K':
+      return 39;
+    case 'a':
+      return 8;
+    case 'h':
+      return 19;
+    case 'H':
+      return 22;
+    case 'y':
+      return 17;
+    case 'Q':
+      return 26;
     default:
       if (c >= '1' && c <= '7') return static_cast<uint8_t>(c - '0');
       throw std::invalid_argument(std::string("unknown map character ") + c);
@@ -92,15 +112,27 @@ class TestMap {
     return TestMap(rows);
   }
 
-  TestMap& Title(const std::string& s) { data_.header.title = s; return *this; }
-  TestMap& Author(const std::string& s) { data_.header.author = s; return *this; }
-  TestMap& Background(uint8_t b) { data_.header.background = b; return *this; }
+  TestMap& Title(const std::string& s) {
+    data_.header.title = s;
+    return *this;
+  }
+  TestMap& Author(const std::string& s) {
+    data_.header.author = s;
+    return *this;
+  }
+  TestMap& Background(uint8_t b) {
+    data_.header.background = b;
+    return *this;
+  }
   TestMap& Magic(const std::string& m, uint8_t version) {
     data_.header.SetMagic(m);
     data_.header.version = version;
     return *this;
   }
-  TestMap& GameType(uint8_t t) { data_.header.gametype = t; return *this; }
+  TestMap& GameType(uint8_t t) {
+    data_.header.gametype = t;
+    return *this;
+  }
   TestMap& Code(int x, int y, uint8_t code) {
     data_.grid.at(static_cast<size_t>(y) * data_.header.width + x) = code;
     return *this;
@@ -116,7 +148,10 @@ class TestMap {
     data_.objects.push_back(o);
     return *this;
   }
-  TestMap& RawObject(const vrl::TSpecialObject& o) { data_.objects.push_back(o); return *this; }
+  TestMap& RawObject(const vrl::TSpecialObject& o) {
+    data_.objects.push_back(o);
+    return *this;
+  }
   TestMap& Location(uint8_t x, uint8_t y, const std::string& name) {
     vrl::TMapLocation l;
     l.used = 1;

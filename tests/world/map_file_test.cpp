@@ -1,11 +1,12 @@
 // The map file format: layout, writer, readers, limits, old-version
 // conversion and the capped bzip2 codec.
+#include "common/map_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "common/bzip2_codec.h"
-#include "common/map_file.h"
 #include "tests/world/map_builder.h"
 
 using namespace vrl;
@@ -62,8 +63,8 @@ TEST(MapFile, BareMapLayoutAndSize) {
   EXPECT_EQ(bytes[150], 0);
   EXPECT_EQ(bytes[151], 0);
   EXPECT_EQ(U16At(bytes, 152), 0);
-  EXPECT_EQ(bytes[154], 54);                    // row 0 is wall
-  EXPECT_EQ(bytes[154 + 20 + 1], 0);            // row 1, column 1 empty
+  EXPECT_EQ(bytes[154], 54);          // row 0 is wall
+  EXPECT_EQ(bytes[154 + 20 + 1], 0);  // row 1, column 1 empty
 }
 
 TEST(MapFile, WriteReadWriteIsByteIdentical) {
@@ -215,8 +216,8 @@ TEST(MapFile, ReadersAcceptTheirMagicAndVersions) {
 // Broken files: each is refused with its error and the output untouched.
 TEST(MapFile, BrokenFilesAreRefused) {
   const auto good = TestMap::Boxed(20, 30).Object(SOBJ_BUTTON, 2, 2).Bytes();  // 154 + 600 + 24
-  auto with_head = [](const std::vector<uint8_t>& file, const char* kind, int32_t size, uint8_t info1,
-                      uint16_t info2, size_t payload) {
+  auto with_head = [](const std::vector<uint8_t>& file, const char* kind, int32_t size, uint8_t info1, uint16_t info2,
+                      size_t payload) {
     return vrltest::AppendSection(file, kind, size, info1, info2, std::vector<uint8_t>(payload));
   };
   auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
@@ -240,7 +241,13 @@ TEST(MapFile, BrokenFilesAreRefused) {
       {"height 0", patch(148, 0), MapFileError::kBadSize},
       {"width 251", patch(147, 251), MapFileError::kBadSize},
       {"height 255", patch(148, 255), MapFileError::kBadSize},
-      {"partial section head", [&] { auto b = good; b.resize(b.size() + 10); return b; }(), MapFileError::kTruncated},
+      {"partial section head",
+       [&] {
+         auto b = good;
+         b.resize(b.size() + 10);
+         return b;
+       }(),
+       MapFileError::kTruncated},
       {"negative size", with_head(good, "zzz", -5, 0, 0, 0), MapFileError::kBadSection},
       {"size past the end", with_head(good, "pal", 1000, 0, 0, 999), MapFileError::kTruncated},
       {"51 locations", with_head(good, "loc", 51 * 68, 0, 0, 51 * 68), MapFileError::kBadSection},
@@ -369,8 +376,8 @@ TEST(MapFile, OldFormatRecordsAndCodesConvert) {
 }
 
 TEST(MapFile, OldBrickCodeTable) {
-  const std::pair<int, int> table[] = {{0, 0},   {7, 7},   {8, 27},  {9, 8},   {19, 18}, {20, 20}, {22, 22},
-                                       {23, 19}, {24, 23}, {27, 26}, {28, 29}, {29, 30}, {30, 37}, {31, 39},
+  const std::pair<int, int> table[] = {{0, 0},   {7, 7},   {8, 27},  {9, 8},   {19, 18}, {20, 20},  {22, 22},
+                                       {23, 19}, {24, 23}, {27, 26}, {28, 29}, {29, 30}, {30, 37},  {31, 39},
                                        {32, 33}, {33, 38}, {34, 31}, {35, 34}, {36, 54}, {237, 255}};
   for (auto [old_code, want] : table) {
     bool clamped = true;

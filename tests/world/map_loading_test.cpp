@@ -169,11 +169,11 @@ TEST_F(MapTest, SpecialObjectsTakeTheirTypeWords) {
 
 TEST_F(MapTest, ObjectsOutsideTheMapAreDroppedAndTargetsKeptInside) {
   TestMap m = TestMap::Boxed(20, 30);
-  m.Object(SOBJ_TELEPORT, 20, 5);                          // column outside
-  m.Object(SOBJ_BUTTON, 5, 30);                            // row outside
-  m.Object(SOBJ_TELEPORT, 2, 2, {{6, 999}, {8, 65535}});   // target outside
-  m.Object(SOBJ_DOOR, 17, 3, {{6, 10}, {16, 0}});          // runs right past the edge
-  m.Object(SOBJ_DOOR, 3, 25, {{6, 10}, {16, 1}});          // runs down past the edge
+  m.Object(SOBJ_TELEPORT, 20, 5);                         // column outside
+  m.Object(SOBJ_BUTTON, 5, 30);                           // row outside
+  m.Object(SOBJ_TELEPORT, 2, 2, {{6, 999}, {8, 65535}});  // target outside
+  m.Object(SOBJ_DOOR, 17, 3, {{6, 10}, {16, 0}});         // runs right past the edge
+  m.Object(SOBJ_DOOR, 3, 25, {{6, 10}, {16, 1}});         // runs down past the edge
   m.Object(SOBJ_AREA_TELEPORT, 15, 26, {{8, 300}, {10, 300}, {16, 200}, {20, 200}});
   ASSERT_TRUE(Load(m));
   const TSpecialObject* s = SpecialObjs().SpecialObjects;
@@ -479,8 +479,8 @@ TEST_F(MapTest, RefusedMapsReportAndChangeNothing) {
       {"objects past the end", patch(151, 3), "", "Error loading map", "bad.mapa is damaged", "", true},
       {"brk past the grid", vrltest::AppendSection(base, "brk", 4, 2, 300, {0, 0, 0, 0}), "", "Error loading map",
        "bad.mapa is damaged", "", true},
-      {"51 locations", vrltest::AppendSection(base, "loc", 3468, 0, 0, std::vector<uint8_t>(3468, 1)), "", "Error loading map",
-       "bad.mapa is damaged", "", true},
+      {"51 locations", vrltest::AppendSection(base, "loc", 3468, 0, 0, std::vector<uint8_t>(3468, 1)), "",
+       "Error loading map", "bad.mapa is damaged", "", true},
       {"pal garbage", vrltest::AppendSection(base, "pal", 6, 0, 0, {'B', 'Z', 'h', '9', 0, 1}),
        "^1Could not load map {path}: section \"pal\" is not a valid bzip2 stream", "Error loading map",
        "bad.mapa is damaged", "section \"pal\" is not a valid bzip2 stream", true},
@@ -525,7 +525,12 @@ TEST_F(MapTest, RefusedDemoBlocks) {
       {"version 8", TestMap::Boxed(20, 30).Magic("VDEM", 8).Bytes(),
        "incorrect demo version (8). Only versions 3-7 supported.", "Incorrect demo version",
        "incorrect demo version (8).", "Only versions 3-7 supported.", false},
-      {"cut grid", [] { auto b = TestMap::Boxed(20, 30).Magic("VDEM", 3).Bytes(); b.resize(400); return b; }(),
+      {"cut grid",
+       [] {
+         auto b = TestMap::Boxed(20, 30).Magic("VDEM", 3).Bytes();
+         b.resize(400);
+         return b;
+       }(),
        "^1Could not load demo demos/x.vdm: the file ends inside the brick grid", "Error loading demo",
        "x.vdm is not VRL demo", "or file corrupted.", true},
       {"game type 200", TestMap::Boxed(20, 30).Magic("VDEM", 3).GameType(200).Bytes(),

@@ -63,7 +63,7 @@ TEST_F(MapObjectsTest, AButtonOpensItsDoorAndTheDoorClosesAfterItsWait) {
   EXPECT_EQ(states[0]->data, (std::vector<uint8_t>{0x20, static_cast<uint8_t>(SlotOf(button)), 1}));
   EXPECT_EQ(states[1]->data, (std::vector<uint8_t>{0x20, static_cast<uint8_t>(SlotOf(door)), 0}));
   p.x = 300;  // off the button
-  Frame();       // the open door frees its cells in its own step
+  Frame();    // the open door frees its cells in its own step
   EXPECT_FALSE(Solid(10, 5) || Solid(11, 5) || Solid(12, 5));
   int frames = 2;
   while (sobj::Closed(door) == 0 && frames < 100) {
@@ -111,7 +111,7 @@ TEST_F(MapObjectsTest, APlayerJustPastTheDoorBlocksItsClosing) {
   TSpecialObject& trigger = AddObject(vrl::SOBJ_DOORTRIGGER, 2, 2);
   trigger.target = 1;
   Tplayer& p = AddPlayer("p", 7 * 32 + 16, 8 * 16 + 8, 3);  // in brick 7: one past the door's last
-  p.dead = 1;  // a body blocks too
+  p.dead = 1;                                               // a body blocks too
   for (int i = 0; i < 9; ++i) Frame();
   EXPECT_EQ(sobj::Closed(door), 0);
   EXPECT_EQ(sobj::Doortime(door), 6);

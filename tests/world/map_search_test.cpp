@@ -113,8 +113,8 @@ TEST_F(MapTest, CollectMapFilesWalksSortedAndRecursively) {
   ASSERT_EQ(::symlink(maps.c_str(), (maps + "/loop").c_str()), 0);  // never followed
   std::vector<std::string> list;
   CollectMapFiles(maps, list);
-  EXPECT_EQ(list, (std::vector<std::string>{"a.mapa", "A_sub/z.mapa", "B.txt", "b_sub/deeper/y.mapa",
-                                            "b_sub/x.mapa", "c.mapa"}));
+  EXPECT_EQ(list, (std::vector<std::string>{"a.mapa", "A_sub/z.mapa", "B.txt", "b_sub/deeper/y.mapa", "b_sub/x.mapa",
+                                            "c.mapa"}));
   std::vector<std::string> none;
   CollectMapFiles(dir_ / "missing", none);
   EXPECT_TRUE(none.empty());

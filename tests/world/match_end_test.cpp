@@ -1,16 +1,17 @@
 // The end of a match: the report lines, the messages of a server, the tie
 // test and the lead announcer.
+#include "game/world/match_end.h"
+
 #include <gtest/gtest.h>
 
 #include "game/world/ctf.h"
 #include "game/world/map_grid.h"
-#include "game/world/match_end.h"
 #include "tests/world/match_rules_fixture.h"
 
 namespace {
 
-using vrltest::RuleRec;
 using vrltest::MatchRulesTest;
+using vrltest::RuleRec;
 
 class MatchEnd : public MatchRulesTest {};
 
@@ -18,8 +19,8 @@ TEST_F(MatchEnd, AccuracyRoundsHalvesToEven) {
   const struct {
     uint16_t hits, shots;
     const char* text;
-  } cases[] = {{1, 8, "12%"}, {3, 8, "38%"}, {10, 30, "33%"}, {1, 200, "0%"}, {3, 200, "2%"},
-               {0, 0, "0%"},  {5, 0, "0%"},  {7, 7, "100%"}};
+  } cases[] = {{1, 8, "12%"},  {3, 8, "38%"}, {10, 30, "33%"}, {1, 200, "0%"},
+               {3, 200, "2%"}, {0, 0, "0%"},  {5, 0, "0%"},    {7, 7, "100%"}};
   for (const auto& c : cases) EXPECT_EQ(vrl::AccuracyText(c.hits, c.shots), c.text) << c.hits << "/" << c.shots;
 }
 
@@ -53,8 +54,8 @@ TEST_F(MatchEnd, ReportListsScoresAndStatisticsAsWorded) {
   // The header ends with the date and time, whose format tests do not pin.
   bool header = false;
   for (const auto& l : lines)
-    header |= l.rfind("^2Scores ^7(map dm1; timelimit 10; DM; ", 0) == 0 && l.size() > 2 &&
-              l.substr(l.size() - 2) == "):";
+    header |=
+        l.rfind("^2Scores ^7(map dm1; timelimit 10; DM; ", 0) == 0 && l.size() > 2 && l.substr(l.size() - 2) == "):";
   EXPECT_TRUE(header);
   for (const char* expected : {
            "alice    ^7^n: ^57^7 frags.",
@@ -161,8 +162,10 @@ TEST_F(MatchEnd, ClientPrintsTheReason) {
   const struct {
     uint8_t reason;
     const char* line;
-  } cases[] = {{vrl::END_SUDDENDEATH, "^3Sudden death hit."}, {vrl::END_TIMELIMIT, "^3Timelimit hit."},
-               {vrl::END_FRAGLIMIT, "^3Fraglimit hit."},      {vrl::END_CAPTURELIMIT, "^3Capturelimit hit."},
+  } cases[] = {{vrl::END_SUDDENDEATH, "^3Sudden death hit."},
+               {vrl::END_TIMELIMIT, "^3Timelimit hit."},
+               {vrl::END_FRAGLIMIT, "^3Fraglimit hit."},
+               {vrl::END_CAPTURELIMIT, "^3Capturelimit hit."},
                {vrl::END_DOMLIMIT, "^3Domlimit hit."}};
   for (const auto& c : cases) {
     vrl::ResetConsolePrint();

@@ -22,7 +22,7 @@ namespace vrltest {
 
 struct RuleLog {
   std::vector<int> sounds;
-  std::vector<std::vector<uint8_t>> sent;     // messages to all, kind byte first
+  std::vector<std::vector<uint8_t>> sent;  // messages to all, kind byte first
   std::vector<bool> acknowledged;
   std::vector<std::vector<uint8_t>> records;  // demo records, kind byte first
   bool recording = false;
@@ -66,11 +66,20 @@ class MatchRulesTest : public ::testing::Test {
       for (size_t x = 0; x < rows[y].size(); ++x) {
         uint8_t code = 0;
         switch (rows[y][x]) {
-          case '#': code = 54; break;
-          case 'b': code = vrl::BRICK_BLUE_FLAG; break;
-          case 'r': code = vrl::BRICK_RED_FLAG; break;
-          case 'O': code = vrl::BRICK_DOMINATION_POINT; break;
-          default: break;
+          case '#':
+            code = 54;
+            break;
+          case 'b':
+            code = vrl::BRICK_BLUE_FLAG;
+            break;
+          case 'r':
+            code = vrl::BRICK_RED_FLAG;
+            break;
+          case 'O':
+            code = vrl::BRICK_DOMINATION_POINT;
+            break;
+          default:
+            break;
         }
         g.MapCells[x][y] = vrl::TMapCell{};
         g.MapCells[x][y].code = code;

@@ -28,9 +28,9 @@
 namespace vrltest {
 
 struct MotionRecord {
-  std::vector<std::string> quiet_lines;            // lines run through ConsoleExecuteQuiet
-  std::vector<std::vector<uint8_t>> sent_all;      // messages to all
-  std::vector<std::vector<uint8_t>> sent_host;     // messages to the host
+  std::vector<std::string> quiet_lines;                        // lines run through ConsoleExecuteQuiet
+  std::vector<std::vector<uint8_t>> sent_all;                  // messages to all
+  std::vector<std::vector<uint8_t>> sent_host;                 // messages to the host
   std::vector<std::pair<uint8_t, std::vector<uint8_t>>> demo;  // demo records
   struct Sound {
     int id;

@@ -16,23 +16,23 @@ using vrl::Tplayer;
 
 // A 20 x 12 room: walls all round, standing height on the floor is
 // y = 152 (row 9; the floor is the border row 11).
-const std::vector<std::string> kRoom = {
-    "####################", "#..................#", "#..................#", "#..................#",
-    "#..................#", "#..................#", "#..................#", "#..................#",
-    "#..................#", "#..................#", "#..................#", "####################"};
+const std::vector<std::string> kRoom = {"####################", "#..................#", "#..................#",
+                                        "#..................#", "#..................#", "#..................#",
+                                        "#..................#", "#..................#", "#..................#",
+                                        "#..................#", "#..................#", "####################"};
 
 // The room with a block at column 5, row 8: a one-row gap above a crouched
 // player standing at row 9 beside it.
-const std::vector<std::string> kLowGap = {
-    "####################", "#..................#", "#..................#", "#..................#",
-    "#..................#", "#..................#", "#..................#", "#..................#",
-    "#....#.............#", "#..................#", "#..................#", "####################"};
+const std::vector<std::string> kLowGap = {"####################", "#..................#", "#..................#",
+                                          "#..................#", "#..................#", "#..................#",
+                                          "#..................#", "#..................#", "#....#.............#",
+                                          "#..................#", "#..................#", "####################"};
 
 // The room with water in rows 5..8.
-const std::vector<std::string> kPool = {
-    "####################", "#..................#", "#..................#", "#..................#",
-    "#..................#", "#WWWWWWWWWWWWWWWWWW#", "#WWWWWWWWWWWWWWWWWW#", "#WWWWWWWWWWWWWWWWWW#",
-    "#WWWWWWWWWWWWWWWWWW#", "#..................#", "#..................#", "####################"};
+const std::vector<std::string> kPool = {"####################", "#..................#", "#..................#",
+                                        "#..................#", "#..................#", "#WWWWWWWWWWWWWWWWWW#",
+                                        "#WWWWWWWWWWWWWWWWWW#", "#WWWWWWWWWWWWWWWWWW#", "#WWWWWWWWWWWWWWWWWW#",
+                                        "#..................#", "#..................#", "####################"};
 
 constexpr double kFloorY = 152;
 constexpr double kAirY = 80;
@@ -80,8 +80,8 @@ const StepCase kStepCases[] = {
     {"landing_snap", &kRoom, 100, 150.5, 0, 2.0, 3, 0, 0, 0, 100, kFloorY, 0, 0, true, 0, 0, 1, 0},
     {"dx_0.2_stops", &kRoom, 100, kFloorY, 0.2, 0, 3, 0, 0, 0, 100, kFloorY, 0, 0, true, 0, 0, 1, 0},
     {"dx_-0.2_stops", &kRoom, 100, kFloorY, -0.2, 0, 1, 0, 0, 0, 100, kFloorY, 0, 0, true, 0, 0, 1, 0},
-    {"ground_friction", &kRoom, 100, kFloorY, 0.21, 0, 3, 0, 0, 0, 100 + 0.21 / 1.14, kFloorY, 0.21 / 1.14, 0, true,
-     0, 0, 1, 0},
+    {"ground_friction", &kRoom, 100, kFloorY, 0.21, 0, 3, 0, 0, 0, 100 + 0.21 / 1.14, kFloorY, 0.21 / 1.14, 0, true, 0,
+     0, 1, 0},
     {"air_friction", &kRoom, 100, kAirY, 0.21, 0, 2, 0, 0, 0, 100 + 0.21 / 1.025, kAirY + kRest, 0.21 / 1.025, kRest,
      true, 0, 0, 0, 0},
     // A walking dir (0 or 1) keeps its speed.
@@ -111,8 +111,8 @@ const StepCase kStepCases[] = {
     {"ceiling_bump", &kRoom, 100, 41, 0, -3, 3, 0, 0, 0, 100, 40, 0, 0, true, 3, 0, 0, 0},
     // A crouched player walks under the block; a standing one is stopped by it.
     {"crouch_under_gap", &kLowGap, 200, kFloorY, -1.5, 0, 0, 1, 0, 0, 198.5, kFloorY, -1.5, 0, true, 0, 0, 0, 1},
-    {"standing_stopped_by_gap", &kLowGap, 200, kFloorY, -1.5, 0, 0, 0, 0, 0, 6 * 32 + 9, kFloorY, 0, 0, false, 0, 0,
-     1, 0},
+    {"standing_stopped_by_gap", &kLowGap, 200, kFloorY, -1.5, 0, 0, 0, 0, 0, 6 * 32 + 9, kFloorY, 0, 0, false, 0, 0, 1,
+     0},
     // In water: swimming up with dy -1.5 rises 1.444 and leaves dy at -1;
     // speed is capped at 2 sideways.
     {"water_swim_up", &kPool, 100, 104, 0, -1.5, 3, 0, 0, 0, 100, 104 - 1.444, 0, -1, true, 0, 0, 0, 0},
@@ -125,13 +125,12 @@ const StepCase kStepCases[] = {
     {"depth_clamp", &kRoom, 100, 4000.5, 0, 0, 3, 0, 0, 0, 100, 3984, 0, 0, true, 0, 0, 1, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlayerStepTest, ::testing::ValuesIn(kStepCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (ch == '.' || ch == '-') ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerStepTest, ::testing::ValuesIn(kStepCases), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n)
+    if (ch == '.' || ch == '-') ch = '_';
+  return n;
+});
 
 TEST_F(MotionTest, RestingPlayerCountsGroundFramesUpTo255) {
   LoadRows(kRoom);
@@ -175,16 +174,16 @@ struct CellCase {
 
 TEST(CellRounding, NearestAndTruncatedCells) {
   const CellCase cases[] = {
-      {31.5, 8, true, 1, 0, true, 0, 0},      // 31.5 -> 32 (even); truncation keeps 31
-      {32.5, 8, true, 1, 0, true, 1, 0},      // 32.5 -> 32 (even)
-      {-0.5, 8, true, 0, 0, true, 0, 0},      // -0.5 -> -0, column 0
-      {-31.4, 8, true, 0, 0, true, 0, 0},     // division toward zero: column 0
-      {-31.9, 8, false, 0, 0, true, 0, 0},    // nearest -32 is column -1; truncated -31 is column 0
-      {-32.0, 8, false, 0, 0, false, 0, 0},   // column -1: outside
-      {0, 15.5, true, 0, 1, true, 0, 0},      // row: 15.5 -> 16
-      {0, 8.5, true, 0, 0, true, 0, 0},       // 8.5 -> 8 (even)
+      {31.5, 8, true, 1, 0, true, 0, 0},     // 31.5 -> 32 (even); truncation keeps 31
+      {32.5, 8, true, 1, 0, true, 1, 0},     // 32.5 -> 32 (even)
+      {-0.5, 8, true, 0, 0, true, 0, 0},     // -0.5 -> -0, column 0
+      {-31.4, 8, true, 0, 0, true, 0, 0},    // division toward zero: column 0
+      {-31.9, 8, false, 0, 0, true, 0, 0},   // nearest -32 is column -1; truncated -31 is column 0
+      {-32.0, 8, false, 0, 0, false, 0, 0},  // column -1: outside
+      {0, 15.5, true, 0, 1, true, 0, 0},     // row: 15.5 -> 16
+      {0, 8.5, true, 0, 0, true, 0, 0},      // 8.5 -> 8 (even)
       {8031, 4015, true, 250, 250, true, 250, 250},
-      {8032, 0, false, 0, 0, false, 0, 0},    // column 251
+      {8032, 0, false, 0, 0, false, 0, 0},  // column 251
   };
   for (const auto& c : cases) {
     int col = -7, row = -7;
@@ -221,8 +220,8 @@ TEST_F(MotionTest, ProbesOfTheBody) {
   EXPECT_TRUE(vrl::PlayerInLiquid(p));
   EXPECT_FALSE(vrl::PlayerInLiquidFeet(p));  // y + 8 = row 9
   EXPECT_TRUE(vrl::PlayerInLiquidUpper(p));
-  EXPECT_TRUE(vrl::PlayerInLiquidHead(p));  // y - 20 = row 7, water
-  p.y = 88;  // row 5
+  EXPECT_TRUE(vrl::PlayerInLiquidHead(p));   // y - 20 = row 7, water
+  p.y = 88;                                  // row 5
   EXPECT_FALSE(vrl::PlayerInLiquidHead(p));  // row 4
 }
 

@@ -12,10 +12,10 @@ namespace {
 
 using vrl::Tplayer;
 
-const std::vector<std::string> kField = {
-    "##############################", "#............................#", "#............................#",
-    "#............................#", "#............................#", "#..P.....................P...#",
-    "#............................#", "##############################"};
+const std::vector<std::string> kField = {"##############################", "#............................#",
+                                         "#............................#", "#............................#",
+                                         "#............................#", "#..P.....................P...#",
+                                         "#............................#", "##############################"};
 constexpr double kFloorY = 5 * 16 + 8;  // standing on the bottom border row 7
 
 class ControlTest : public MotionTest {
@@ -196,7 +196,7 @@ TEST_F(ControlTest, DeathAndRespawnByTimerAndByFire) {
   Press(kP1Fire);
   Frames(49);  // frames 1..49 after the frame of death
   EXPECT_EQ(p.respawntimer, 450);
-  Frames(1);   // frame 50
+  Frames(1);  // frame 50
   EXPECT_EQ(p.respawntimer, 2);
   EXPECT_EQ(p.refire, 25);
   Frames(2);
@@ -288,7 +288,7 @@ TEST_F(ControlTest, MouseAndKeyboardAim) {
     if (p.aim < -50) p.aim = 100;
   }
   EXPECT_EQ(steps[0], 4);
-  EXPECT_EQ(steps[5], 4);   // six frames: the first step reset the counter
+  EXPECT_EQ(steps[5], 4);  // six frames: the first step reset the counter
   EXPECT_EQ(steps[6], 5);
   EXPECT_EQ(steps[59], 14);
 }

@@ -47,7 +47,7 @@ TEST_F(PlayersTest, NineRegistrationsFillEightSlotsInOrder) {
   EXPECT_EQ(RegisterPlayer(ninth), -1);
   EXPECT_EQ(Rec().window_lines, expected);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Player(i)->dxid, 100 + i);
-  EXPECT_EQ(ninth.demoping, 0);  // the caller's object is untouched
+  EXPECT_EQ(ninth.demoping, 0);               // the caller's object is untouched
   EXPECT_EQ(vrl::ConsoleLinesPrinted(), 0u);  // the line does not pass through ConsolePrint
   EXPECT_EQ(Player(8), nullptr);
   EXPECT_EQ(Player(-1), nullptr);
@@ -81,12 +81,9 @@ TEST_F(PlayersTest, BotPluginGate) {
     bool active;
   };
   const Case cases[] = {
-      {"no library", false, 1, 0, 0, 0, false},
-      {"local game", true, 1, 0, 0, 0, true},
-      {"server", true, 1, 0, 0, 1, true},
-      {"bots disabled", true, 0, 0, 0, 0, false},
-      {"client", true, 1, 0, 0, 2, false},
-      {"authorized client", true, 1, 1, 0, 2, true},
+      {"no library", false, 1, 0, 0, 0, false},  {"local game", true, 1, 0, 0, 0, true},
+      {"server", true, 1, 0, 0, 1, true},        {"bots disabled", true, 0, 0, 0, 0, false},
+      {"client", true, 1, 0, 0, 2, false},       {"authorized client", true, 1, 1, 0, 2, true},
       {"demo playing", true, 1, 1, 1, 0, false},
   };
   static int library;

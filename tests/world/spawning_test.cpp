@@ -203,13 +203,13 @@ TEST_F(MotionTest, RespawnWritesDemoRecordsWhileRecording) {
   Tplayer& p = AddPlayer(0, 0);
   vrl::RespawnPlayer(p, false);
   ASSERT_GE(MRec().demo.size(), 3u);
-  EXPECT_EQ(MRec().demo[0].first, 41);           // player state
+  EXPECT_EQ(MRec().demo[0].first, 41);  // player state
   EXPECT_EQ(MRec().demo[0].second.size(), 23u);
-  EXPECT_EQ(MRec().demo[1].first, 20);           // respawn [x, y]
+  EXPECT_EQ(MRec().demo[1].first, 20);  // respawn [x, y]
   const auto& r = MRec().demo[1].second;
   EXPECT_EQ(r[0] | r[1] << 8, 5 * 32 + 16);
   EXPECT_EQ(r[2] | r[3] << 8, 16 - 8);
-  EXPECT_EQ(MRec().demo[2].first, 17);           // flash
+  EXPECT_EQ(MRec().demo[2].first, 17);  // flash
 }
 
 }  // namespace

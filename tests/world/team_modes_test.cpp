@@ -11,8 +11,8 @@
 
 namespace {
 
-using vrltest::RuleRec;
 using vrltest::MatchRulesTest;
+using vrltest::RuleRec;
 
 class Ctf : public MatchRulesTest {
  protected:
@@ -121,7 +121,7 @@ TEST_F(Ctf, OnlyACarrierDropsAFlag) {
     }
   ASSERT_EQ(flags, 1);
   EXPECT_EQ(flag->objname, "flag");
-  EXPECT_EQ(flag->param, 0);  // a red carrier drops the blue team's flag
+  EXPECT_EQ(flag->param, 0);   // a red carrier drops the blue team's flag
   EXPECT_EQ(flag->param2, 1);  // he faced right
   EXPECT_DOUBLE_EQ(flag->x, 100);
   EXPECT_DOUBLE_EQ(flag->y, 64);

@@ -1,15 +1,16 @@
+#include "game/world/weapons.h"
+
 #include <cmath>
 #include <limits>
 
 #include "combat_fixture.h"
 #include "common/byte_io.h"
-#include "game/world/weapons.h"
 
 namespace combattest {
 namespace {
 
-using vrl::Tplayer;
 using vrl::TMonoSprite;
+using vrl::Tplayer;
 
 class WeaponsTest : public CombatTest {
  protected:
@@ -32,12 +33,9 @@ struct WeaponCase {
 };
 
 const WeaponCase kWeaponCases[] = {
-    {1, "machine", vrl::combat_snd::MACHINE, 5, 4, 1.0},
-    {2, "shotgun", vrl::combat_snd::SHOTGUN, 50, 40, 1.0},
-    {3, "grenade", vrl::combat_snd::GRENADE, 45, 30, 0},
-    {4, "rocket", vrl::combat_snd::ROCKET, 40, 30, 6.0},
-    {6, "rail", vrl::combat_snd::RAIL, 85, 50, 1.0},
-    {7, "plasma", vrl::combat_snd::PLASMA, 5, 5, 7.0},
+    {1, "machine", vrl::combat_snd::MACHINE, 5, 4, 1.0},  {2, "shotgun", vrl::combat_snd::SHOTGUN, 50, 40, 1.0},
+    {3, "grenade", vrl::combat_snd::GRENADE, 45, 30, 0},  {4, "rocket", vrl::combat_snd::ROCKET, 40, 30, 6.0},
+    {6, "rail", vrl::combat_snd::RAIL, 85, 50, 1.0},      {7, "plasma", vrl::combat_snd::PLASMA, 5, 5, 7.0},
     {8, "rocket", vrl::combat_snd::BFG_FIRE, 12, 8, 7.0},
 };
 
@@ -364,8 +362,13 @@ TEST_F(WeaponsTest, GrenadeLaunchVelocity) {
     double aim;
     double dx, dy;
     uint8_t spin;
-  } cases[] = {{2, 0, -3, 0, 1}, {3, 0, 3, 0, 2}, {3, -100, 0, -4, 2}, {0, 100, 0, 4, 1},
-               {3, 34, 3, 2, 2}, {3, 80, 1.08, 4, 2}, {1, 68, (32.0 / 50) * 2.7, 4, 2}};
+  } cases[] = {{2, 0, -3, 0, 1},
+               {3, 0, 3, 0, 2},
+               {3, -100, 0, -4, 2},
+               {0, 100, 0, 4, 1},
+               {3, 34, 3, 2, 2},
+               {3, 80, 1.08, 4, 2},
+               {1, 68, (32.0 / 50) * 2.7, 4, 2}};
   for (const auto& c : cases) {
     p.dir = c.dir;
     p.aim = c.aim;

@@ -16,9 +16,9 @@
 namespace vrltest {
 
 struct Recorded {
-  std::vector<std::string> window_lines;   // console window lines
-  std::vector<std::string> bot_messages;   // plug-in console events
-  std::vector<int> bot_added_slots;        // plug-in AddPlayer events (slot of the player)
+  std::vector<std::string> window_lines;  // console window lines
+  std::vector<std::string> bot_messages;  // plug-in console events
+  std::vector<int> bot_added_slots;       // plug-in AddPlayer events (slot of the player)
   struct Sound {
     int id;
     double x, y;

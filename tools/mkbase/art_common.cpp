@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/mkbase/sheet.h"
 #include "common/byte_io.h"
+#include "tools/mkbase/sheet.h"
 
 namespace mkbase {
 
@@ -49,8 +49,8 @@ void DrawWeapon(Canvas& c, int w, float x, float y, float bw, float bh) {
       c.Circle(X(30), Y(8), 3 * std::min(sx, sy), kGunDark);
       for (int i = 0; i < 8; ++i) {
         float a = i * 3.14159f / 4;
-        c.Line(X(30 + 6 * std::cos(a)), Y(8 + 6 * std::sin(a)), X(30 + 8.5f * std::cos(a)),
-               Y(8 + 8.5f * std::sin(a)), 1.5f * sx, Hex(0xE0E6EA));
+        c.Line(X(30 + 6 * std::cos(a)), Y(8 + 6 * std::sin(a)), X(30 + 8.5f * std::cos(a)), Y(8 + 8.5f * std::sin(a)),
+               1.5f * sx, Hex(0xE0E6EA));
       }
       R(18, 7, 24, 9, kGunLight);
       break;

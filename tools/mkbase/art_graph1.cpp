@@ -16,7 +16,9 @@ float PNoise(float x, float y, int period, int seed) {
   float fx = x - ix, fy = y - iy;
   fx = fx * fx * (3 - 2 * fx);
   fy = fy * fy * (3 - 2 * fy);
-  auto h = [&](int a, int b) { return Hash2(((a % period) + period) % period, ((b % period) + period) % period, seed); };
+  auto h = [&](int a, int b) {
+    return Hash2(((a % period) + period) % period, ((b % period) + period) % period, seed);
+  };
   float a = h(ix, iy), b = h(ix + 1, iy), c = h(ix, iy + 1), d = h(ix + 1, iy + 1);
   return a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
 }
@@ -108,7 +110,8 @@ void WallTile(Canvas& c, int style, Col base, int seed, bool translucent) {
       c.Rect(0, 15, W, 16, Shade(base, 0.55f));
       break;
     case 3:  // concrete with noise
-      c.RectFn(0, 0, W, H, [&](float x, float y) { return Shade(base, 0.85f + 0.25f * ValueNoise(x / 3, y / 3, seed)); });
+      c.RectFn(0, 0, W, H,
+               [&](float x, float y) { return Shade(base, 0.85f + 0.25f * ValueNoise(x / 3, y / 3, seed)); });
       c.Rect(0, 15, W, 16, Shade(base, 0.6f));
       break;
     case 4:  // wooden planks
@@ -168,9 +171,9 @@ void Cross(Canvas& c, float cx, float cy, float size, Col col) {
 }
 
 void ArmorShape(Canvas& c, float cx, float cy, float s, Col col) {
-  std::vector<float> p = {cx - 0.5f * s, cy - 0.35f * s, cx - 0.2f * s, cy - 0.45f * s, cx, cy - 0.3f * s,
-                          cx + 0.2f * s, cy - 0.45f * s, cx + 0.5f * s, cy - 0.35f * s, cx + 0.4f * s, cy + 0.15f * s,
-                          cx, cy + 0.45f * s, cx - 0.4f * s, cy + 0.15f * s};
+  std::vector<float> p = {
+      cx - 0.5f * s, cy - 0.35f * s, cx - 0.2f * s, cy - 0.45f * s, cx, cy - 0.3f * s,  cx + 0.2f * s, cy - 0.45f * s,
+      cx + 0.5f * s, cy - 0.35f * s, cx + 0.4f * s, cy + 0.15f * s, cx, cy + 0.45f * s, cx - 0.4f * s, cy + 0.15f * s};
   c.Poly(p, Shade(col, 0.55f));
   std::vector<float> q;
   for (size_t i = 0; i < p.size(); i += 2) {
@@ -194,9 +197,13 @@ void DrawPowerupSymbol(Canvas& c, int p, float cx, float cy, float r) {
   c.Circle(cx, cy, r * 0.8f, col);
   Col ink = Hex(0xFFFFFF);
   switch (p) {
-    case 0: Cross(c, cx, cy, r * 1.1f, ink); break;                      // regeneration: cross
-    case 1: ArmorShape(c, cx, cy, r * 1.4f, Hex(0xFFF3C0)); break;       // battle suit
-    case 2:                                                              // haste: chevrons
+    case 0:
+      Cross(c, cx, cy, r * 1.1f, ink);
+      break;  // regeneration: cross
+    case 1:
+      ArmorShape(c, cx, cy, r * 1.4f, Hex(0xFFF3C0));
+      break;  // battle suit
+    case 2:   // haste: chevrons
       c.Poly({cx - r * 0.6f, cy - r * 0.5f, cx - r * 0.1f, cy, cx - r * 0.6f, cy + r * 0.5f, cx - r * 0.35f, cy}, ink);
       c.Poly({cx, cy - r * 0.5f, cx + r * 0.5f, cy, cx, cy + r * 0.5f, cx + r * 0.25f, cy}, ink);
       break;
@@ -366,7 +373,8 @@ void AddLogo(RecordList& out) {
     for (int y = 0; y < 128; ++y)
       for (int x = 0; x < 256; ++x) {
         uint32_t p = full.Pixels()[y * 512 + half * 256 + x];
-        c.BlendCell(x, y, Col{((p >> 16) & 255) / 255.f, ((p >> 8) & 255) / 255.f, (p & 255) / 255.f, (p >> 24) / 255.f}, 1);
+        c.BlendCell(x, y,
+                    Col{((p >> 16) & 255) / 255.f, ((p >> 8) & 255) / 255.f, (p & 255) / 255.f, (p >> 24) / 255.f}, 1);
       }
   }
   out.Add("logo", s);
@@ -375,7 +383,8 @@ void AddLogo(RecordList& out) {
 // A button face and its glow in the next cell.
 void ButtonPair(Sheet& s, int face, const char* text) {
   Canvas& c = s.Cell(face);
-  c.RectFn(10, 5, 110, 55, [](float, float y) { return Mix(Hex(0x3A4656), Hex(0x1C222C), (y - 5) / 50); }, 6);
+  c.RectFn(
+      10, 5, 110, 55, [](float, float y) { return Mix(Hex(0x3A4656), Hex(0x1C222C), (y - 5) / 50); }, 6);
   c.Frame(10, 5, 110, 55, 2, Hex(0x8090A8), 6);
   OutlinedText(c, BoldFace(18), text, 60, 37, Hex(0xF0F0F0), Hex(0x000000, 0.8f));
   Canvas& g = s.Cell(face + 1);
@@ -459,7 +468,8 @@ void PaintBackground(Canvas& c, int theme) {
           float x = std::floor(r.Range(0, 16)) * 16 + 8, y = std::floor(r.Range(0, 16)) * 16 + 8;
           float len = std::floor(r.Range(1, 4)) * 16;
           bool horiz = r.Unit() < 0.5f;
-          c.Line(x, y, horiz ? std::min(x + len, 248.f) : x, horiz ? y : std::min(y + len, 248.f), 1.5f, Hex(0x30C090, 0.6f));
+          c.Line(x, y, horiz ? std::min(x + len, 248.f) : x, horiz ? y : std::min(y + len, 248.f), 1.5f,
+                 Hex(0x30C090, 0.6f));
           c.Circle(x, y, 2.5f, Hex(0x60FFC0, 0.8f));
         }
       }
@@ -562,8 +572,11 @@ void AddCrosshairs(RecordList& out) {
   for (auto [x0, y0, x1, y1] : {std::array<float, 4>{3, 0, 4, 2}, {3, 5, 4, 7}, {0, 3, 2, 4}, {5, 3, 7, 4}})
     cell(4).Rect(x0, y0, x1, y1, w);
   cell(5).Frame(0.5f, 0.5f, 6.5f, 6.5f, 1, w);
-  cell(6).Poly({3.5f, 0, 7, 3.5f, 3.5f, 7, 0, 3.5f}, w), cell(6).Poly({3.5f, 2, 5, 3.5f, 3.5f, 5, 2, 3.5f}, Col{0, 0, 0, 0});
-  cell(6).Map([](float x, float y, Col o) { return std::fabs(x - 3.5f) + std::fabs(y - 3.5f) < 2 ? Col{0, 0, 0, 0} : o; });
+  cell(6).Poly({3.5f, 0, 7, 3.5f, 3.5f, 7, 0, 3.5f}, w),
+      cell(6).Poly({3.5f, 2, 5, 3.5f, 3.5f, 5, 2, 3.5f}, Col{0, 0, 0, 0});
+  cell(6).Map([](float x, float y, Col o) {
+    return std::fabs(x - 3.5f) + std::fabs(y - 3.5f) < 2 ? Col{0, 0, 0, 0} : o;
+  });
   cell(7).Ring(3.5f, 3.5f, 3, 0.8f, w), cell(7).Circle(3.5f, 3.5f, 0.8f, w);
   cell(8).Poly({3.5f, 0.5f, 6.8f, 6.5f, 0.2f, 6.5f}, w);
   out.Add("crosshair", s);
@@ -712,9 +725,12 @@ void AddStatusBar(RecordList& out) {
   for (int f = 0; f < 6; ++f) {
     Canvas& c = s.Cell(f);
     float flash = f / 5.0f;
-    c.RectFn(0, 0, 37, 53, [flash](float, float y) {
-      return WithAlpha(Mix(Mix(Hex(0x202830), Hex(0x101418), y / 53), Hex(0xC03020), flash * 0.7f), 0.8f);
-    }, 4);
+    c.RectFn(
+        0, 0, 37, 53,
+        [flash](float, float y) {
+          return WithAlpha(Mix(Mix(Hex(0x202830), Hex(0x101418), y / 53), Hex(0xC03020), flash * 0.7f), 0.8f);
+        },
+        4);
     c.Frame(0, 0, 37, 53, 1.5f, Mix(Hex(0x6080A0), Hex(0xFFA040), flash), 4);
     c.Rect(4, 26, 33, 27, Hex(0x6080A0, 0.6f));
   }
@@ -742,10 +758,13 @@ void AddPowerupIcons(RecordList& out) {
 void AddStatsBackdrop(RecordList& out) {
   Sheet s(256, 512, 256, 512);
   Canvas& c = s.Cell(0);
-  c.RectFn(0, 0, 256, 512, [](float x, float y) {
-    float n = Fbm(x, y, 256, 4, 77);
-    return Col{0.06f + 0.04f * n, 0.08f + 0.05f * n, 0.12f + 0.06f * n, 0.9f};
-  }, 10);
+  c.RectFn(
+      0, 0, 256, 512,
+      [](float x, float y) {
+        float n = Fbm(x, y, 256, 4, 77);
+        return Col{0.06f + 0.04f * n, 0.08f + 0.05f * n, 0.12f + 0.06f * n, 0.9f};
+      },
+      10);
   c.Rect(8, 8, 248, 44, Hex(0x2A3A55, 0.9f), 6);
   c.Frame(1, 1, 255, 511, 2, Hex(0x7090B8), 10);
   for (int i = 0; i < 14; ++i) c.Rect(12, 60 + i * 32.0f, 244, 61 + i * 32.0f, Hex(0x40587A, 0.6f));

@@ -58,8 +58,8 @@ void BuildGraph2(RecordList& out) {
       c.Circle(23, 8, 7, Hex(kWeaponColour[0]));
       for (int i = 0; i < 6; ++i) {
         float a = rot + i * kPi / 3;
-        c.Poly({23 + 6 * std::cos(a), 8 + 6 * std::sin(a), 23 + 8.5f * std::cos(a + 0.3f), 8 + 8.5f * std::sin(a + 0.3f),
-                23 + 6 * std::cos(a + 0.5f), 8 + 6 * std::sin(a + 0.5f)},
+        c.Poly({23 + 6 * std::cos(a), 8 + 6 * std::sin(a), 23 + 8.5f * std::cos(a + 0.3f),
+                8 + 8.5f * std::sin(a + 0.3f), 23 + 6 * std::cos(a + 0.5f), 8 + 6 * std::sin(a + 0.5f)},
                Hex(0xE8ECEF));
       }
       c.Circle(23, 8, 2.5f, Hex(0x2A2E34));
@@ -248,7 +248,8 @@ void BuildGraph2(RecordList& out) {
         Col col = Hex(k == 0 ? 0xFFD23C : 0xF0453A);
         std::vector<float> p = {4, 5, 11, 2, 16, 5, 21, 2, 28, 5, 26, 14, 16, 22, 6, 14};
         c.Poly(p, Shade(col, 0.5f));
-        for (size_t i = 0; i < p.size(); i += 2) p[i] = 16 + (p[i] - 16) * 0.82f, p[i + 1] = 12 + (p[i + 1] - 12) * 0.82f;
+        for (size_t i = 0; i < p.size(); i += 2)
+          p[i] = 16 + (p[i] - 16) * 0.82f, p[i + 1] = 12 + (p[i + 1] - 12) * 0.82f;
         c.Poly(p, col);
         float sx = -8 + f * 2.4f;
         c.Map([&](float x, float y, Col o) {
@@ -292,10 +293,18 @@ void BuildGraph2(RecordList& out) {
       float d = std::fabs(y - 8) / 8;
       float a = 0;
       switch (k) {
-        case 1: a = std::clamp(1.2f - d * 1.5f, 0.0f, 1.0f); break;
-        case 2: a = std::clamp(1 - std::fabs(y - 8 - 6 * std::sin(x / 64 * 2 * kPi * 2)) / 2, 0.0f, 1.0f); break;
-        case 3: a = (std::fmod(x, 8.0f) < 4 ? 1.0f : 0.2f) * std::clamp(1 - d * 1.3f, 0.0f, 1.0f); break;
-        case 4: a = std::pow(std::clamp(1 - d, 0.0f, 1.0f), 2.0f) * 0.7f; break;
+        case 1:
+          a = std::clamp(1.2f - d * 1.5f, 0.0f, 1.0f);
+          break;
+        case 2:
+          a = std::clamp(1 - std::fabs(y - 8 - 6 * std::sin(x / 64 * 2 * kPi * 2)) / 2, 0.0f, 1.0f);
+          break;
+        case 3:
+          a = (std::fmod(x, 8.0f) < 4 ? 1.0f : 0.2f) * std::clamp(1 - d * 1.3f, 0.0f, 1.0f);
+          break;
+        case 4:
+          a = std::pow(std::clamp(1 - d, 0.0f, 1.0f), 2.0f) * 0.7f;
+          break;
       }
       return Col{1, 1, 1, a};
     });

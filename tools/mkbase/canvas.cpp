@@ -92,7 +92,8 @@ float SdPoly(float x, float y, const std::vector<float>& v) {
 }
 
 void Canvas::Rect(float x0, float y0, float x1, float y1, Col c, float r) {
-  RectFn(x0, y0, x1, y1, [c](float, float) { return c; }, r);
+  RectFn(
+      x0, y0, x1, y1, [c](float, float) { return c; }, r);
 }
 
 void Canvas::RectFn(float x0, float y0, float x1, float y1, const ColFn& f, float r) {
@@ -144,8 +145,8 @@ void Canvas::Glow(float cx, float cy, float r, Col c, float power) {
 
 void Canvas::Frame(float x0, float y0, float x1, float y1, float w, Col c, float r) {
   float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hw = (x1 - x0) / 2, hh = (y1 - y0) / 2;
-  Fill([=](float x, float y) { return std::fabs(SdBox(x, y, cx, cy, hw - w / 2, hh - w / 2, r)) - w / 2; }, x0, y0,
-       x1, y1, c);
+  Fill([=](float x, float y) { return std::fabs(SdBox(x, y, cx, cy, hw - w / 2, hh - w / 2, r)) - w / 2; }, x0, y0, x1,
+       y1, c);
 }
 
 Col Canvas::Get(int x, int y) const {

@@ -12,9 +12,9 @@ namespace mkbase {
 
 const std::vector<FontSpec>& FontSpecs() {
   static const std::vector<FontSpec> kSpecs = {
-      {"verdana10.fnt", "DejaVuSans.ttf", 12, 15},      {"verdana8b.fnt", "DejaVuSans-Bold.ttf", 10, 12},
-      {"verdana7.fnt", "DejaVuSans.ttf", 9, 11},        {"verdana7ss.fnt", "DejaVuSansCondensed.ttf", 9, 11},
-      {"vag12.fnt", "DejaVuSans-Bold.ttf", 13, 17},     {"verdana8.fnt", "DejaVuSans.ttf", 11, 14},
+      {"verdana10.fnt", "DejaVuSans.ttf", 12, 15},  {"verdana8b.fnt", "DejaVuSans-Bold.ttf", 10, 12},
+      {"verdana7.fnt", "DejaVuSans.ttf", 9, 11},    {"verdana7ss.fnt", "DejaVuSansCondensed.ttf", 9, 11},
+      {"vag12.fnt", "DejaVuSans-Bold.ttf", 13, 17}, {"verdana8.fnt", "DejaVuSans.ttf", 11, 14},
       {"vag14.fnt", "DejaVuSans-Bold.ttf", 17, 21},
   };
   return kSpecs;

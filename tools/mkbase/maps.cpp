@@ -98,7 +98,8 @@ class MapBuilder {
   std::vector<uint8_t> Bytes() const {
     std::vector<uint8_t> out;
     std::string err;
-    if (!vrl::WriteMapFile(m_, out, &err)) std::fprintf(stderr, "mkbase: map %s: %s\n", m_.header.title.Str().c_str(), err.c_str());
+    if (!vrl::WriteMapFile(m_, out, &err))
+      std::fprintf(stderr, "mkbase: map %s: %s\n", m_.header.title.Str().c_str(), err.c_str());
     return out;
   }
 
@@ -183,10 +184,10 @@ std::vector<uint8_t> Arena() {
   b.Box(42, 3, 42, 32, kStone);
   b.Box(42, 20, 42, 23, 0);
   auto& door = b.Object(vrl::SOBJ_DOOR, 42, 20);
-  door.Word(6) = 4;    // lenght
-  door.Word(10) = 150; // wait
-  door.Word(12) = 1;   // targetname
-  door.Word(16) = 1;   // orientation: closed, vertical
+  door.Word(6) = 4;     // lenght
+  door.Word(10) = 150;  // wait
+  door.Word(12) = 1;    // targetname
+  door.Word(16) = 1;    // orientation: closed, vertical
   auto& button = b.Object(vrl::SOBJ_BUTTON, 38, 22);
   button.Word(10) = 50;  // wait
   button.Word(14) = 1;   // target
@@ -304,7 +305,7 @@ std::vector<uint8_t> Trix() {
 }  // namespace
 
 std::vector<NamedFile> BuildMaps() {
-  return {{"dm1.mapa", Duel()}, {"dm2.mapa", Arena()}, {"ctf1.mapa", Ctf()},
+  return {{"dm1.mapa", Duel()}, {"dm2.mapa", Arena()},  {"ctf1.mapa", Ctf()},
           {"dom1.mapa", Dom()}, {"rail1.mapa", Rail()}, {"trix1.mapa", Trix()}};
 }
 

@@ -7,10 +7,10 @@
 namespace mkbase {
 
 struct FontSpec {
-  const char* file;      // under system/
-  const char* face;      // DejaVu file
-  int pixels;            // rasterising size
-  int max_height;        // the row step its text must fit
+  const char* file;  // under system/
+  const char* face;  // DejaVu file
+  int pixels;        // rasterising size
+  int max_height;    // the row step its text must fit
 };
 const std::vector<FontSpec>& FontSpecs();
 std::vector<uint8_t> BuildFont(const FontSpec& font);

@@ -181,7 +181,8 @@ std::vector<NamedFile> BuildModels() {
       put("walkp", s.walkp, 0x000000);
       put("crouchp", s.crouchp, 0x000000);
     }
-    for (NamedFile& f : BuildModelSounds(m.voice)) out.push_back({std::string(m.dir) + "/" + f.name, std::move(f.data)});
+    for (NamedFile& f : BuildModelSounds(m.voice))
+      out.push_back({std::string(m.dir) + "/" + f.name, std::move(f.data)});
   }
   return out;
 }

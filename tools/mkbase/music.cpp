@@ -13,7 +13,6 @@
 
 #include "common/file_paths.h"
 #include "tools/mkbase/canvas.h"
-
 #include "tools/mkbase/mkbase.h"
 
 namespace mkbase {
@@ -42,8 +41,8 @@ std::vector<uint8_t> BuildMidi() {
     ev.push_back({at, static_cast<uint8_t>(0x90 | ch), key, vel});
     ev.push_back({at + len, static_cast<uint8_t>(0x80 | ch), key, 0});
   };
-  ev.push_back({0, 0xC0, 38, 0});  // channel 0: synth bass
-  ev.push_back({0, 0xC1, 81, 0});  // channel 1: saw lead
+  ev.push_back({0, 0xC0, 38, 0});             // channel 0: synth bass
+  ev.push_back({0, 0xC1, 81, 0});             // channel 1: saw lead
   const uint8_t roots[4] = {45, 41, 43, 40};  // A F G E
   const uint8_t lead[8][4] = {{69, 72, 76, 74}, {72, 69, 65, 67}, {67, 71, 74, 72}, {71, 68, 64, 68},
                               {76, 74, 72, 69}, {72, 74, 72, 65}, {74, 72, 71, 67}, {71, 72, 71, 68}};
@@ -152,8 +151,8 @@ struct Song {
   const char* file;
   int bpm;
   int bars;
-  int roots[4];     // chord roots (MIDI keys of the bass octave)
-  bool minor[4];    // chord quality
+  int roots[4];   // chord roots (MIDI keys of the bass octave)
+  bool minor[4];  // chord quality
   const char* kick;
   const char* snare;
   const char* hat;
@@ -162,10 +161,26 @@ struct Song {
 };
 
 const Song kSongs[] = {
-    {"vorlane1.mp3", 128, 12, {45, 41, 36, 43}, {true, false, false, false}, "x.....x.x.......",
-     "....x.......x...", "..x...x...x...xx", "0.20.20.0.20.21.", 1},
-    {"vorlane2.mp3", 112, 10, {40, 36, 43, 38}, {true, false, false, false}, "x..x..x...x.....",
-     "....x.......x..x", "x.x.x.x.x.x.x.x.", "0..0..1.0..0.2.1", 2},
+    {"vorlane1.mp3",
+     128,
+     12,
+     {45, 41, 36, 43},
+     {true, false, false, false},
+     "x.....x.x.......",
+     "....x.......x...",
+     "..x...x...x...xx",
+     "0.20.20.0.20.21.",
+     1},
+    {"vorlane2.mp3",
+     112,
+     10,
+     {40, 36, 43, 38},
+     {true, false, false, false},
+     "x..x..x...x.....",
+     "....x.......x..x",
+     "x.x.x.x.x.x.x.x.",
+     "0..0..1.0..0.2.1",
+     2},
 };
 
 Track RenderSong(const Song& song) {

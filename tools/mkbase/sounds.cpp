@@ -46,10 +46,17 @@ Buf Tone(float f0, float f1, float sec, int wave, float decay = 4, float attack 
     ph -= std::floor(ph);
     float v;
     switch (wave) {
-      case 1: v = ph < 0.5f ? 0.6f : -0.6f; break;
-      case 2: v = (2 * ph - 1) * 0.7f; break;
-      case 3: v = 4 * std::fabs(ph - 0.5f) - 1; break;
-      default: v = std::sin(ph * kTau);
+      case 1:
+        v = ph < 0.5f ? 0.6f : -0.6f;
+        break;
+      case 2:
+        v = (2 * ph - 1) * 0.7f;
+        break;
+      case 3:
+        v = 4 * std::fabs(ph - 0.5f) - 1;
+        break;
+      default:
+        v = std::sin(ph * kTau);
     }
     float env = std::min(1.0f, t / attack) * std::exp(-decay * k);
     b[i] = v * env;
@@ -205,8 +212,8 @@ bool RunProgram(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   pid_t pid;
   int status = 0;
-  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
-         waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 && waitpid(pid, &status, 0) == pid &&
+         WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string TempFilePath(const char* prefix) {
@@ -245,25 +252,57 @@ std::vector<NamedFile> BuildSounds() {
   add("1_min.wav", Announce("one minute remaining", "oaiu"));
   add("5_min.wav", Announce("five minutes remaining", "aiiu"));
   add("ammopkup.wav", Chord({660, 990}, 0.12f, 1, 0.05f));
-  add("armor.wav", [] { Buf b = Noise(0.3f, 0.3f, 0.1f, 5, 4); MixIn(b, Tone(220, 330, 0.3f, 3, 3), 0, 0.7f); return b; }());
-  add("bfg_fire.wav", [] { Buf b = Tone(180, 60, 0.9f, 2, 2); MixIn(b, Noise(0.9f, 0.2f, 0.05f, 3, 5), 0, 0.8f); return b; }());
+  add("armor.wav", [] {
+    Buf b = Noise(0.3f, 0.3f, 0.1f, 5, 4);
+    MixIn(b, Tone(220, 330, 0.3f, 3, 3), 0, 0.7f);
+    return b;
+  }());
+  add("bfg_fire.wav", [] {
+    Buf b = Tone(180, 60, 0.9f, 2, 2);
+    MixIn(b, Noise(0.9f, 0.2f, 0.05f, 3, 5), 0, 0.8f);
+    return b;
+  }());
   add("Bounce.wav", Tone(520, 300, 0.08f, 3, 8));
   add("button.wav", Chord({880, 660}, 0.1f, 1, 0.06f));
-  add("Damage2.wav", [] { Buf b = Tone(60, 55, 0.7f, 2, 2); MixIn(b, Tone(120, 110, 0.7f, 1, 2), 0, 0.5f); return b; }());
+  add("Damage2.wav", [] {
+    Buf b = Tone(60, 55, 0.7f, 2, 2);
+    MixIn(b, Tone(120, 110, 0.7f, 1, 2), 0, 0.5f);
+    return b;
+  }());
   add("Damage3.wav", Tone(90, 80, 0.5f, 1, 3));
-  add("Dr1_end.wav", [] { Buf b = Noise(0.25f, 0.3f, 0.05f, 6, 6); MixIn(b, Tone(80, 50, 0.25f, 0, 6), 0, 1); return b; }());
-  add("DR1_STRT.wav", [] { Buf b = Noise(0.5f, 0.05f, 0.15f, 1, 7); MixIn(b, Tone(70, 110, 0.5f, 2, 1), 0, 0.6f); return b; }());
+  add("Dr1_end.wav", [] {
+    Buf b = Noise(0.25f, 0.3f, 0.05f, 6, 6);
+    MixIn(b, Tone(80, 50, 0.25f, 0, 6), 0, 1);
+    return b;
+  }());
+  add("DR1_STRT.wav", [] {
+    Buf b = Noise(0.5f, 0.05f, 0.15f, 1, 7);
+    MixIn(b, Tone(70, 110, 0.5f, 2, 1), 0, 0.6f);
+    return b;
+  }());
   add("Error.wav", Chord({220, 180}, 0.2f, 1, 0.12f));
   add("excellent.wav", Announce("excellent!", "eeee", 122, true));
   add("expl.wav", Explosion(0.9f, 8));
   add("fight.wav", Announce("fight!", "ai", 125, true));
   add("flight.wav", Tone(300, 700, 0.5f, 3, 1));
   add("gameend.wav", Chord({523, 659, 784, 1046}, 0.5f, 3, 0.15f));
-  add("gauntl_r1.wav", [] { Buf b = Tone(180, 200, 0.4f, 2, 0.5f); MixIn(b, Noise(0.4f, 0.5f, 0.5f, 1, 9), 0, 0.3f); return b; }());
-  add("gauntl_r2.wav", [] { Buf b = Tone(200, 230, 0.4f, 2, 0.5f); MixIn(b, Noise(0.4f, 0.6f, 0.6f, 1, 10), 0, 0.3f); return b; }());
+  add("gauntl_r1.wav", [] {
+    Buf b = Tone(180, 200, 0.4f, 2, 0.5f);
+    MixIn(b, Noise(0.4f, 0.5f, 0.5f, 1, 9), 0, 0.3f);
+    return b;
+  }());
+  add("gauntl_r2.wav", [] {
+    Buf b = Tone(200, 230, 0.4f, 2, 0.5f);
+    MixIn(b, Noise(0.4f, 0.6f, 0.6f, 1, 10), 0, 0.3f);
+    return b;
+  }());
   add("gib1.wav", Noise(0.35f, 0.2f, 0.05f, 6, 11));
   add("gib2.wav", Noise(0.4f, 0.25f, 0.04f, 5, 12));
-  add("Grenade.wav", [] { Buf b = Noise(0.25f, 0.4f, 0.1f, 7, 13); MixIn(b, Tone(200, 120, 0.2f, 0, 6), 0, 0.8f); return b; }());
+  add("Grenade.wav", [] {
+    Buf b = Noise(0.25f, 0.4f, 0.1f, 7, 13);
+    MixIn(b, Tone(200, 120, 0.2f, 0, 6), 0, 0.8f);
+    return b;
+  }());
   add("haste.wav", Tone(400, 1200, 0.4f, 2, 2));
   add("health100.wav", Chord({523, 784, 1046}, 0.3f, 3, 0.07f));
   add("health25.wav", Chord({523, 659}, 0.2f, 3, 0.06f));
@@ -276,9 +315,21 @@ std::vector<NamedFile> BuildSounds() {
   add("invisibility.wav", Tone(900, 200, 0.6f, 0, 2));
   add("jumppad.wav", Tone(200, 800, 0.25f, 3, 3));
   add("lava.wav", Noise(0.6f, 0.08f, 0.03f, 2, 14));
-  add("lg_hum.wav", [] { Buf b = Tone(110, 110, 0.5f, 2, 0); MixIn(b, Noise(0.5f, 0.7f, 0.7f, 0, 15), 0, 0.25f); return b; }());
-  add("lg_start.wav", [] { Buf b = Tone(80, 220, 0.25f, 2, 1); MixIn(b, Noise(0.25f, 0.8f, 0.4f, 2, 16), 0, 0.4f); return b; }());
-  add("machine.wav", [] { Buf b = Noise(0.09f, 0.5f, 0.1f, 8, 17); MixIn(b, Tone(140, 90, 0.09f, 1, 8), 0, 0.6f); return b; }());
+  add("lg_hum.wav", [] {
+    Buf b = Tone(110, 110, 0.5f, 2, 0);
+    MixIn(b, Noise(0.5f, 0.7f, 0.7f, 0, 15), 0, 0.25f);
+    return b;
+  }());
+  add("lg_start.wav", [] {
+    Buf b = Tone(80, 220, 0.25f, 2, 1);
+    MixIn(b, Noise(0.25f, 0.8f, 0.4f, 2, 16), 0, 0.4f);
+    return b;
+  }());
+  add("machine.wav", [] {
+    Buf b = Noise(0.09f, 0.5f, 0.1f, 8, 17);
+    MixIn(b, Tone(140, 90, 0.09f, 1, 8), 0, 0.6f);
+    return b;
+  }());
   add("menu2.wav", Tone(1200, 1200, 0.05f, 3, 6));
   add("menu3.wav", Tone(800, 1000, 0.08f, 3, 5));
   add("noammo.wav", Tone(300, 300, 0.05f, 1, 8));
@@ -287,12 +338,24 @@ std::vector<NamedFile> BuildSounds() {
   add("poweruprespawn.wav", Chord({392, 523, 659}, 0.35f, 0, 0.08f));
   add("prepare.wav", Announce("prepare to fight", "eae", 115));
   add("protect3.wav", Tone(150, 150, 0.4f, 3, 2));
-  add("quaddamage.wav", [] { Buf b = Tone(55, 110, 0.8f, 2, 1.5f); MixIn(b, Announce("quad damage", "ao", 95), 0.1f, 0.7f); return b; }());
-  add("rail.wav", [] { Buf b = Tone(1800, 300, 0.6f, 2, 3); MixIn(b, Noise(0.6f, 0.9f, 0.3f, 4, 18), 0, 0.3f); return b; }());
+  add("quaddamage.wav", [] {
+    Buf b = Tone(55, 110, 0.8f, 2, 1.5f);
+    MixIn(b, Announce("quad damage", "ao", 95), 0.1f, 0.7f);
+    return b;
+  }());
+  add("rail.wav", [] {
+    Buf b = Tone(1800, 300, 0.6f, 2, 3);
+    MixIn(b, Noise(0.6f, 0.9f, 0.3f, 4, 18), 0, 0.3f);
+    return b;
+  }());
   add("regen.wav", Tone(660, 880, 0.15f, 0, 4));
   add("regeneration.wav", Chord({440, 554, 659, 880}, 0.3f, 0, 0.06f));
   add("respawn.wav", Tone(200, 1200, 0.35f, 0, 2));
-  add("rocket.wav", [] { Buf b = Noise(0.45f, 0.3f, 0.08f, 3, 19); MixIn(b, Tone(160, 80, 0.45f, 2, 3), 0, 0.5f); return b; }());
+  add("rocket.wav", [] {
+    Buf b = Noise(0.45f, 0.3f, 0.08f, 3, 19);
+    MixIn(b, Tone(160, 80, 0.45f, 2, 3), 0, 0.5f);
+    return b;
+  }());
   add("shard.wav", Tone(1500, 1700, 0.1f, 0, 5));
   add("shotgun.wav", Noise(0.4f, 0.7f, 0.05f, 5, 20));
   add("sudden_death.wav", Announce("sudden death!", "uaeeae", 100));
@@ -300,7 +363,11 @@ std::vector<NamedFile> BuildSounds() {
   add("three.wav", Announce("three", "i", 118));
   add("two.wav", Announce("two", "u", 118));
   add("wearoff.wav", Tone(600, 200, 0.4f, 3, 3));
-  add("wpkup.wav", [] { Buf b = Noise(0.15f, 0.4f, 0.2f, 6, 21); MixIn(b, Tone(330, 440, 0.15f, 1, 5), 0.03f, 0.5f); return b; }());
+  add("wpkup.wav", [] {
+    Buf b = Noise(0.15f, 0.4f, 0.2f, 6, 21);
+    MixIn(b, Tone(330, 440, 0.15f, 1, 5), 0.03f, 0.5f);
+    return b;
+  }());
   add("gauntl_a.wav", Noise(0.3f, 0.9f, 0.5f, 4, 22));
   add("takenlead.wav", Announce("you have taken the lead", "oueaie", 122, true));
   add("lostlead.wav", Announce("you have lost the lead", "oueoe", 105));
@@ -323,14 +390,10 @@ std::vector<NamedFile> BuildSounds() {
 std::vector<NamedFile> BuildModelSounds(int voice) {
   const float p = 1.0f + 0.18f * voice;
   std::vector<std::pair<std::string, Buf>> s = {
-      {"death1.wav", Voice("a", 150 * p)},
-      {"death2.wav", Voice("ou", 140 * p)},
-      {"death3.wav", Voice("ae", 160 * p)},
-      {"jump1.wav", Voice("u", 190 * p, true)},
-      {"pain100_1.wav", Voice("u", 170 * p)},
-      {"pain75_1.wav", Voice("o", 165 * p)},
-      {"pain50_1.wav", Voice("a", 160 * p)},
-      {"pain25_1.wav", Voice("a", 150 * p)},
+      {"death1.wav", Voice("a", 150 * p)},    {"death2.wav", Voice("ou", 140 * p)},
+      {"death3.wav", Voice("ae", 160 * p)},   {"jump1.wav", Voice("u", 190 * p, true)},
+      {"pain100_1.wav", Voice("u", 170 * p)}, {"pain75_1.wav", Voice("o", 165 * p)},
+      {"pain50_1.wav", Voice("a", 160 * p)},  {"pain25_1.wav", Voice("a", 150 * p)},
   };
   std::vector<NamedFile> out;
   for (auto& [name, b] : s) {

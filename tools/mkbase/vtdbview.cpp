@@ -4,8 +4,8 @@
 //   vtdbview export <archive> <record|*> <out folder> [--grid] [--alpha] [--scale n]
 //   vtdbview font <file.fnt> <out.png> [sample text]
 //   vtdbview picture <image file> <out.png>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -68,7 +68,8 @@ int ExportRecord(const vrl::TVTDb& db, const std::string& name, const std::strin
     const int k = g_scale, W = img.TextureWidth * k, H = img.TextureHeight * k;
     std::vector<uint32_t> big(static_cast<size_t>(W) * H);
     for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) big[static_cast<size_t>(y) * W + x] = px[static_cast<size_t>(y / k) * img.TextureWidth + x / k];
+      for (int x = 0; x < W; ++x)
+        big[static_cast<size_t>(y) * W + x] = px[static_cast<size_t>(y / k) * img.TextureWidth + x / k];
     if (!SavePng(out, big, W, H, true)) return 1;
     std::printf("%s  %dx%d patterns %dx%d count %d\n", out.c_str(), img.TextureWidth, img.TextureHeight,
                 img.PatternWidth, img.PatternHeight, img.PatternCount);

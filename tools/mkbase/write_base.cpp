@@ -9,8 +9,8 @@
 #include <string>
 
 #include "common/file_paths.h"
-#include "game/console/console_exec.h"
 #include "game/assets/vtdb.h"
+#include "game/console/console_exec.h"
 #include "tools/mkbase/mkbase.h"
 #include "tools/mkbase/sheet.h"
 
@@ -40,7 +40,8 @@ bool PutText(const std::string& dir, const std::string& rel, const std::string& 
 std::vector<uint8_t> Archive(const RecordList& list) {
   vrl::VtdbWriter w(vrl::kVtdbSignature);
   for (const auto& [name, data] : list.records)
-    if (w.AddRecord(name, data, vrl::kCodingBzip2) != 0) std::fprintf(stderr, "mkbase: record %s refused\n", name.c_str());
+    if (w.AddRecord(name, data, vrl::kCodingBzip2) != 0)
+      std::fprintf(stderr, "mkbase: record %s refused\n", name.c_str());
   return w.Build();
 }
 
