@@ -79,6 +79,20 @@ uint16_t DropperId(const TMonoSprite& o) {
   return std::isfinite(o.fangle) && o.fangle >= 0 && o.fangle <= 65535 ? static_cast<uint16_t>(o.fangle) : 0;
 }
 
+// The position, and the position with the velocity, as 32-bit floats:
+// the tail of every drop, rest and take body.
+template <size_t N>
+void PutPosition(Packet<N>& p, const TMonoSprite& o) {
+  p.F32(static_cast<float>(o.x));
+  p.F32(static_cast<float>(o.y));
+}
+template <size_t N>
+void PutMotion(Packet<N>& p, const TMonoSprite& o) {
+  PutPosition(p, o);
+  p.F32(static_cast<float>(o.dx));
+  p.F32(static_cast<float>(o.dy));
+}
+
 // Weapon drop body: [id][dropper][weapon][x][y][dx][dy] (demo record order)
 // or [kind][weapon][id][dropper][x][y][dx][dy] (message order).
 void WeaponRecord(uint8_t kind, const TMonoSprite& o, uint16_t dropper) {
@@ -86,10 +100,7 @@ void WeaponRecord(uint8_t kind, const TMonoSprite& o, uint16_t dropper) {
   r.U16(o.dxid);
   r.U16(dropper);
   r.U8(o.param);
-  r.F32(static_cast<float>(o.x));
-  r.F32(static_cast<float>(o.y));
-  r.F32(static_cast<float>(o.dx));
-  r.F32(static_cast<float>(o.dy));
+  PutMotion(r, o);
   WriteRecord(kind, r);
 }
 
@@ -99,10 +110,7 @@ Packet<22> WeaponMessage(uint8_t kind, const TMonoSprite& o, uint16_t dropper) {
   m.U8(o.param);
   m.U16(o.dxid);
   m.U16(dropper);
-  m.F32(static_cast<float>(o.x));
-  m.F32(static_cast<float>(o.y));
-  m.F32(static_cast<float>(o.dx));
-  m.F32(static_cast<float>(o.dy));
+  PutMotion(m, o);
   return m;
 }
 
@@ -114,10 +122,7 @@ void PowerupRecord(uint8_t kind, const TMonoSprite& o, uint16_t dropper) {
   r.U16(dropper);
   r.U8(o.param);
   r.U8(o.param2);
-  r.F32(static_cast<float>(o.x));
-  r.F32(static_cast<float>(o.y));
-  r.F32(static_cast<float>(o.dx));
-  r.F32(static_cast<float>(o.dy));
+  PutMotion(r, o);
   WriteRecord(kind, r);
 }
 
@@ -128,10 +133,7 @@ Packet<23> PowerupMessage(uint8_t kind, const TMonoSprite& o, uint16_t dropper) 
   m.U8(o.param2);
   m.U16(o.dxid);
   m.U16(dropper);
-  m.F32(static_cast<float>(o.x));
-  m.F32(static_cast<float>(o.y));
-  m.F32(static_cast<float>(o.dx));
-  m.F32(static_cast<float>(o.dy));
+  PutMotion(m, o);
   return m;
 }
 
@@ -419,15 +421,13 @@ void BroadcastPowerupTaken(const TMonoSprite& o, const Tplayer& p) {
 void BroadcastItemRest(const TMonoSprite& o) {
   Packet<10> r;
   r.U16(o.dxid);
-  r.F32(static_cast<float>(o.x));
-  r.F32(static_cast<float>(o.y));
+  PutPosition(r, o);
   WriteRecord(drop_wire::DDEMO_ITEMREST, r);
   if (NetworkRole() != 1) return;
   Packet<11> m;
   m.U8(drop_wire::MMP_ITEMREST);
   m.U16(o.dxid);
-  m.F32(static_cast<float>(o.x));
-  m.F32(static_cast<float>(o.y));
+  PutPosition(m, o);
   SendToAll(m.bytes, m.size, true);
 }
 
