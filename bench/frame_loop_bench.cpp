@@ -22,6 +22,7 @@
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/wiring/install_game.h"
+#include "game/world/game_vars.h"
 #include "game/world/world_services.h"
 
 namespace {
@@ -107,8 +108,12 @@ void RunMatchTicks(benchmark::State& state, vrlbench::BusyMatch& match, int64_t 
     match.Steer(tick);
     if (pool_percent > 0) match.HoldPool(target);
   };
+  // Play first until the effects are as many as they stay: the wall marks
+  // live r_markstime seconds, so the frames measured meet as many sprites
+  // however many of them the run takes.
+  const int64_t warm_up = 50 * static_cast<int64_t>(Vars().r_markstime) + 100;
   int64_t tick = 0;
-  for (; tick < 100; ++tick) {  // two seconds of play first
+  for (; tick < warm_up; ++tick) {
     step(tick);
     Frame().DXTimer.Pass(0, 1, Tick, nullptr);
   }
@@ -121,6 +126,7 @@ void RunMatchTicks(benchmark::State& state, vrlbench::BusyMatch& match, int64_t 
     Frame().DXTimer.Pass(0, 1, Tick, nullptr);
   }
   state.counters["objects"] = static_cast<double>(in_use) / static_cast<double>(state.iterations());
+  state.counters["sprites"] = PartEngine().Count();
 }
 
 // state.range(0): share of the pool held live, in percent.
