@@ -20,6 +20,18 @@ inline int32_t Clamp32(int64_t v) {
   if (v < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(v);
 }
+
+// The nearest whole value, halves to the even neighbour, without a call
+// into the maths library: adding and taking away 2^52 leaves no fraction
+// (the addition rounds to nearest, ties to even; the game never changes the
+// rounding mode). Values of 2^52 and beyond are whole already; NaN and the
+// infinities pass through.
+inline double RoundHalfEven(double v) {
+  constexpr double kTwo52 = 4503599627370496.0;
+  const double a = std::fabs(v);
+  if (!(a < kTwo52)) return v;
+  return std::copysign((a + kTwo52) - kTwo52, v);
+}
 }  // namespace math_detail
 
 // These run for every cell probe and every object of every frame, so they
@@ -27,7 +39,7 @@ inline int32_t Clamp32(int64_t v) {
 
 // Nearest integer, halves to the even neighbour. A non-finite or
 // out-of-range value gives 0 rather than undefined behaviour.
-inline int64_t Round(double v) { return math_detail::Clamp64(std::nearbyint(v)); }
+inline int64_t Round(double v) { return math_detail::Clamp64(math_detail::RoundHalfEven(v)); }
 inline int32_t Round32(double v) { return math_detail::Clamp32(Round(v)); }
 // Drops the fraction (toward zero), with the same guard. The conversion
 // itself truncates toward zero, so no rounding call is needed.

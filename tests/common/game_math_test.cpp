@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace vrl;
 
@@ -16,6 +18,27 @@ TEST(GameMath, RoundHalvesToEvenAndGuardsNonFinite) {
   EXPECT_EQ(Round32(1e30), INT32_MAX);
   EXPECT_EQ(Trunc(-1.9), -1);
   EXPECT_EQ(Trunc32(std::numeric_limits<double>::infinity()), 0);
+}
+
+// Rounding works without the maths library; it must give the library's
+// answer for every value the game meets: halves and near-halves of small
+// and large magnitudes, both signs, the neighbours of 2^52 and 2^53.
+TEST(GameMath, RoundAgreesWithTheLibraryRounding) {
+  std::vector<double> values;
+  for (int i = -2000; i <= 2000; ++i) {
+    const double half = i / 2.0;
+    values.insert(values.end(), {half, std::nextafter(half, -1e300), std::nextafter(half, 1e300), i / 3.0, i * 0.1});
+  }
+  for (double big : {4503599627370496.0, 9007199254740992.0, 1e15, 1e17}) {
+    for (double d : {-1.5, -1.0, -0.5, 0.0, 0.5, 1.0, 1.5}) values.push_back(big + d), values.push_back(-big - d);
+    values.push_back(std::nextafter(big, 0.0));
+    values.push_back(-std::nextafter(big, 0.0));
+  }
+  values.insert(values.end(), {0.0, -0.0, std::numeric_limits<double>::denorm_min(), 1e-300, -1e-300});
+  for (double v : values) {
+    EXPECT_EQ(Round(v), static_cast<int64_t>(std::nearbyint(v))) << v;
+    EXPECT_EQ(std::signbit(math_detail::RoundHalfEven(v)), std::signbit(std::nearbyint(v))) << v;
+  }
 }
 
 // Truncation and rounding at the edges of the integer range, where a
