@@ -34,24 +34,61 @@ uint32_t Millis(double v) {
 
 // ---- TPartEngine ----
 
-TPartEngine::TPartEngine() : pool_(kPartSpriteCap) {}
+TPartEngine::TPartEngine() : pool_(kPartSpriteCap), hot_(kPartSpriteCap) {}
 
 void TPartEngine::Clear() {
   head_ = 0;
   count_ = 0;
+  live_ = 0;
 }
 
-const TPartSprite& TPartEngine::At(int i) const { return pool_[static_cast<size_t>((head_ + i) % kPartSpriteCap)]; }
+const TPartSprite& TPartEngine::At(int i) const {
+  if (live_ == count_) return pool_[Index(i)];
+  // Gaps in the ring: the i-th sprite that still runs.
+  for (int p = 0, n = 0; p < count_; ++p)
+    if (hot_[Index(p)].done == 0 && n++ == i) return pool_[Index(p)];
+  return pool_[Index(i)];
+}
+
+TPartEngine::Hot TPartEngine::HotOf(const TPartSprite& s) {
+  Hot h;
+  h.x = s.x;
+  h.y = s.y;
+  h.ends = s.ends;
+  h.delay = s.delay;
+  h.radius = s.radius;
+  h.flags = s.flags;
+  h.layer = s.layer;
+  h.done = s.done;
+  return h;
+}
+
+void TPartEngine::Compact() {
+  int kept = 0;
+  for (int i = 0; i < count_; ++i) {
+    const size_t from = Index(i);
+    if (hot_[from].done != 0) continue;
+    if (kept != i) {
+      const size_t to = Index(kept);
+      pool_[to] = pool_[from];
+      hot_[to] = hot_[from];
+    }
+    ++kept;
+  }
+  count_ = kept;
+}
 
 void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle, double scale,
                       double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
                       uint8_t layer, uint32_t effect, uint32_t delay) {
+  if (count_ == kPartSpriteCap && live_ < count_) Compact();
   if (count_ == kPartSpriteCap) {
     // Full: the oldest sprite makes room.
     head_ = (head_ + 1) % kPartSpriteCap;
     --count_;
+    --live_;
   }
-  TPartSprite& s = Slot(count_);
+  TPartSprite& s = pool_[Index(count_)];
   s = TPartSprite{};
   s.image = image;
   s.layer = layer;
@@ -78,44 +115,55 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
     s.start = Now();
     s.ends = Now() + Millis(life);
   }
+  hot_[Index(count_)] = HotOf(s);
   ++count_;
+  ++live_;
 }
 
 void TPartEngine::Update() {
   const uint32_t now = Now();
+  constexpr uint16_t kChanging = kSpriteMove | kSpriteSpin | kSpriteSpinBack | kSpriteGrow;
   for (int i = 0; i < count_; ++i) {
-    TPartSprite& s = Slot(i);
-    if (s.done != 0) continue;
-    if (s.delay > 0) {
-      if (TickAfter(s.delay, now)) continue;
+    const size_t k = Index(i);
+    Hot& h = hot_[k];
+    if (h.done != 0) continue;
+    if (h.delay > 0) {
+      if (TickAfter(h.delay, now)) continue;
+      TPartSprite& s = pool_[k];
       s.ends += now;
       s.start = now;
       s.delay = 0;
+      h.ends = s.ends;
+      h.delay = 0;
     }
-    if (s.flags & kSpriteMove) {
-      s.x += s.vx;
-      s.y += s.vy;
+    if (h.flags & kChanging) {
+      TPartSprite& s = pool_[k];
+      if (s.flags & kSpriteMove) {
+        s.x += s.vx;
+        s.y += s.vy;
+        h.x = s.x;
+        h.y = s.y;
+      }
+      const uint32_t spin = std::max<uint32_t>(s.spin, 1);
+      if (s.flags & kSpriteSpin) s.angle = static_cast<uint8_t>((now / spin) % 255);
+      else if (s.flags & kSpriteSpinBack) s.angle = static_cast<uint8_t>(255 - (now / spin) % 255);
+      if (s.flags & kSpriteGrow) s.scale += s.growth;
     }
-    const uint32_t spin = std::max<uint32_t>(s.spin, 1);
-    if (s.flags & kSpriteSpin) s.angle = static_cast<uint8_t>((now / spin) % 255);
-    else if (s.flags & kSpriteSpinBack) s.angle = static_cast<uint8_t>(255 - (now / spin) % 255);
-    if (s.flags & kSpriteGrow) s.scale += s.growth;
-    if (TickReached(now, s.ends)) s.done = 3;
+    if (TickReached(now, h.ends)) {
+      h.done = 3;
+      pool_[k].done = 3;
+      --live_;
+    }
   }
-  // Finished sprites leave; the others keep their order. The oldest go
-  // first as a rule, so those at the front leave by moving the head, and
-  // only the sprites behind a gap further in are moved down.
-  while (count_ > 0 && Slot(0).done > 0) {
+  // Finished sprites leave; the others keep their order. Those at the
+  // front leave by moving the head, those at the back by shortening the
+  // ring; gaps further in are closed once they are many.
+  while (count_ > 0 && hot_[Index(0)].done != 0) {
     head_ = (head_ + 1) % kPartSpriteCap;
     --count_;
   }
-  int kept = 0;
-  for (int i = 0; i < count_; ++i) {
-    if (Slot(i).done > 0) continue;
-    if (kept != i) Slot(kept) = Slot(i);
-    ++kept;
-  }
-  count_ = kept;
+  while (count_ > 0 && hot_[Index(count_ - 1)].done != 0) --count_;
+  if (4 * (count_ - live_) > count_) Compact();
 }
 
 int TPartEngine::DrawnAlpha(const TPartSprite& s, uint32_t now) {
@@ -138,21 +186,31 @@ void TPartEngine::Draw(int layer) {
   const double ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
   // The on-screen test of every sprite against one view (IsOnScreen's).
   const double width = g.Width, height = g.Height;
-  auto on_screen = [&](const TPartSprite& s) {
-    const double sx = s.x + ox, sy = s.y + oy, r = s.radius;
+  auto on_screen = [&](const Hot& h) {
+    const double sx = h.x + ox, sy = h.y + oy, r = h.radius;
     return sx >= -r && sx <= width + r && sy >= -r && sy <= height + r;
   };
+  int image_slot = -1;
+  const PowerImage* image = nullptr;
   // Newest first, so the oldest lies on top.
   for (int i = count_ - 1; i >= 0; --i) {
-    const TPartSprite& s = Slot(i);
-    if (s.layer != layer) continue;
-    if (!on_screen(s)) continue;
-    if (s.delay != 0 && TickAfter(s.delay, now)) continue;
-    if (!TickAfter(s.ends, now)) continue;
+    const size_t k = Index(i);
+    const Hot& h = hot_[k];
+    if (h.layer != layer || h.done != 0) continue;
+    if (!on_screen(h)) continue;
+    if (h.delay != 0 && TickAfter(h.delay, now)) continue;
+    if (!TickAfter(h.ends, now)) continue;
+    const TPartSprite& s = pool_[k];
     const int e = DrawnAlpha(s, now);
     if (e == 0) continue;
-    g.DrawRotatedColored(Img(s.image), static_cast<double>(Round(s.x + ox)), static_cast<double>(Round(s.y + oy)),
-                         s.angle, Round32(s.scale), TintWord(s.colour, e), s.pattern, s.effect);
+    // Sprites in a row mostly share their picture; it is looked up again
+    // only when it changes (nothing uploads pictures during the pass).
+    if (s.image != image_slot) {
+      image_slot = s.image;
+      image = &Img(s.image);
+    }
+    g.DrawRotatedColored(*image, static_cast<double>(Round(s.x + ox)), static_cast<double>(Round(s.y + oy)), s.angle,
+                         Round32(s.scale), TintWord(s.colour, e), s.pattern, s.effect);
   }
 }
 

@@ -62,7 +62,7 @@ class TPartEngine {
 
   void Clear();
   // Sprites in the list, sleeping ones included.
-  int Count() const { return count_; }
+  int Count() const { return live_; }
   void Update();
   void Draw(int layer);
 
@@ -95,9 +95,27 @@ class TPartEngine {
 
  private:
   static_assert((kPartSpriteCap & (kPartSpriteCap - 1)) == 0, "the ring wraps by a mask");
-  TPartSprite& Slot(int i) { return pool_[static_cast<size_t>(head_ + i) & (kPartSpriteCap - 1)]; }
-  std::vector<TPartSprite> pool_;  // a ring: list position i is (head_ + i) mod capacity
-  int head_ = 0, count_ = 0;
+  // What the passes over every sprite read, kept beside the full records
+  // in a small record of its own: most sprites are wall marks off screen,
+  // and the passes test them without touching the rest of their record.
+  // Both are written together, so they always agree.
+  struct Hot {
+    float x = 0, y = 0;
+    uint32_t ends = 0, delay = 0;
+    uint16_t radius = 0, flags = 0;
+    uint8_t layer = 0, done = 0;
+  };
+  size_t Index(int i) const { return static_cast<size_t>(head_ + i) & (kPartSpriteCap - 1); }
+  static Hot HotOf(const TPartSprite& s);
+  // Closes the gaps that finished sprites left, keeping the order.
+  void Compact();
+  std::vector<TPartSprite> pool_;  // a ring: ring position i is (head_ + i) mod capacity
+  std::vector<Hot> hot_;           // the same ring
+  // Ring positions in use, and the sprites among them that still run. A
+  // finished sprite stays as a gap until the gaps make up a quarter of the
+  // ring (moving every sprite behind it each frame costs more than skipping
+  // it); finished sprites at either end leave at once.
+  int head_ = 0, count_ = 0, live_ = 0;
 };
 
 struct TTrailElement {
