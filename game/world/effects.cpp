@@ -164,11 +164,33 @@ void SpawnSmoke(int32_t x, int32_t y) {
   o->dxid = 0;
 }
 
-ViewRect CurrentView() {
+namespace {
+
+HeldView*& InnermostHeldView() {
+  static HeldView* held = nullptr;
+  return held;
+}
+
+ViewRect AskedView() {
   ViewRect v;
   WorldToFrame().RenderSurfaceSize(v.width, v.height);
   WorldToFrame().GetViewOffset(v.offset_x, v.offset_y);
   return v;
+}
+
+}  // namespace
+
+HeldView::HeldView() : view_(AskedView()), outer_(InnermostHeldView()) { InnermostHeldView() = this; }
+
+HeldView::~HeldView() { InnermostHeldView() = outer_; }
+
+void RefreshHeldView() {
+  for (HeldView* h = InnermostHeldView(); h != nullptr; h = h->outer_) h->view_ = AskedView();
+}
+
+ViewRect CurrentView() {
+  const HeldView* held = InnermostHeldView();
+  return held != nullptr ? held->view_ : AskedView();
 }
 
 bool PointInView(int32_t x, int32_t y, int32_t m) { return CurrentView().Contains(x, y, m); }

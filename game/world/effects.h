@@ -39,6 +39,28 @@ struct ViewRect {
 };
 ViewRect CurrentView();
 
+// Holds the view for a pass over many objects: while one is alive, the
+// on-screen test reads the view taken when it began instead of asking the
+// frame for every object. Nothing an object's step does moves the camera
+// or resizes the surface; a map load that sets the view offset takes it
+// again (RefreshHeldView).
+class HeldView {
+ public:
+  HeldView();
+  ~HeldView();
+  HeldView(const HeldView&) = delete;
+  HeldView& operator=(const HeldView&) = delete;
+
+ private:
+  ViewRect view_;
+  HeldView* outer_;
+  friend ViewRect CurrentView();
+  friend void RefreshHeldView();
+};
+// Takes the view again for the held views alive (after the world set the
+// view offset).
+void RefreshHeldView();
+
 // True when the world point is on screen or within the margin of it.
 bool PointInView(int32_t x, int32_t y, int32_t margin);
 

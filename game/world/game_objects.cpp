@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/world/console_print.h"
+#include "game/world/effects.h"
 #include "game/world/object_kinds.h"
 
 namespace vrl {
@@ -116,6 +117,7 @@ namespace {
 template <typename Step>
 int SweepLayer(int layer, Step step) {
   auto& pool = Pool();
+  const HeldView view;  // one view for every object's on-screen test
   int calls = 0;
   for (int slot = 0; slot < kMaxObjects; ++slot) {
     TMonoSprite& obj = pool[static_cast<size_t>(slot)];

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/game_math.h"
+#include "game/world/effects.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
@@ -115,6 +116,7 @@ void PrepareBricks() {
   auto& frame = WorldToFrame();
   frame.HideStatsPage();
   frame.SetViewOffset(0, 0);
+  RefreshHeldView();
   FitViewToMap();
   frame.StartBrickEffect();
 }
@@ -221,6 +223,7 @@ void FitViewToMap() {
     Vars().cameratype = 1;
   } else {
     frame.SetViewOffset((w - kCellWidth * g.bricks_x) / 2, (h - kCellHeight * g.bricks_y) / 2);
+    RefreshHeldView();
     Vars().cameratype = 0;
   }
   if (w != 640) frame.ResetBrickEffect();

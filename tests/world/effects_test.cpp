@@ -230,6 +230,38 @@ TEST_F(CombatTest, PointInViewUsesSurfaceAndOffset) {
   EXPECT_FALSE(vrl::PointInView(100, 100, 0));
 }
 
+// A held view answers the on-screen test with the view taken when it
+// began; the frame is not asked again until the world sets the offset and
+// takes it anew. Without a hold every test asks.
+TEST_F(CombatTest, HeldViewAnswersWithTheViewItTook) {
+  static int offset_x = 0, asked = 0;
+  offset_x = 0;
+  asked = 0;
+  vrl::WorldToFrame().GetViewOffset = [](int& x, int& y) {
+    ++asked;
+    x = offset_x, y = 0;
+  };
+  {
+    const vrl::HeldView outer;
+    offset_x = -1000;
+    EXPECT_TRUE(vrl::PointInView(100, 100, 0));
+    EXPECT_FALSE(vrl::PointInView(1100, 100, 0));
+    {
+      const vrl::HeldView inner;
+      EXPECT_TRUE(vrl::PointInView(1100, 100, 0));
+    }
+    EXPECT_TRUE(vrl::PointInView(100, 100, 0)) << "the outer hold keeps its own view";
+    EXPECT_EQ(asked, 2) << "one question per hold";
+    vrl::RefreshHeldView();
+    EXPECT_TRUE(vrl::PointInView(1100, 100, 0));
+    EXPECT_EQ(vrl::CurrentView().offset_x, -1000);
+  }
+  offset_x = 0;
+  const int before = asked;
+  EXPECT_TRUE(vrl::PointInView(100, 100, 0));
+  EXPECT_EQ(asked, before + 1);
+}
+
 // Objects drawn along their angle: position truncated, degrees turned into
 // a byte angle, alpha blend, smoothed.
 TEST_F(CombatTest, ObjectDrawnRotatedToItsAngle) {
