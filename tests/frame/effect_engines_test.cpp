@@ -199,6 +199,33 @@ TEST_F(SpriteEngine, FullPoolDropsTheOldestAndAllocatesNothing) {
   EXPECT_EQ(PartEngine().Capacity(), capacity);
 }
 
+// A few sprites finishing amid a full list: the others keep their order
+// and list positions, the rest are drawn as before, and new sprites take
+// the places of the finished ones before the oldest is dropped.
+TEST_F(SpriteEngine, SpritesFinishingAmidAFullListMakeRoomBeforeTheOldestGoes) {
+  SetTime(1000);
+  constexpr int kCap = vrl::kPartSpriteCap;
+  for (int i = 0; i < kCap; ++i) PartEngine().AddSprite(79, i % 1000 == 500 ? 100 : 5000, i, 0, 87, 0, 0);
+  SetTime(1200);
+  PartEngine().Update();
+  const int finished = (kCap + 499) / 1000;
+  ASSERT_EQ(PartEngine().Count(), kCap - finished);
+  EXPECT_EQ(PartEngine().At(499).x, 499.f);
+  EXPECT_EQ(PartEngine().At(500).x, 501.f) << "the finished sprite's place is skipped";
+  EXPECT_EQ(PartEngine().At(kCap - finished - 1).x, static_cast<float>(kCap - 1));
+  vrl::Camera().ViewOffsetX = -400;
+  PartEngine().Draw(0);
+  EXPECT_EQ(Textured(), 640u + 2 * 128u) << "every running sprite within the surface and its radius, once";
+  for (int i = 0; i < finished; ++i) PartEngine().AddSprite(79, 5000, 100000 + i, 0, 87, 0, 0);
+  ASSERT_EQ(PartEngine().Count(), kCap);
+  EXPECT_EQ(PartEngine().At(0).x, 0.f) << "the finished places made the room";
+  EXPECT_EQ(PartEngine().At(kCap - 1).x, static_cast<float>(100000 + finished - 1));
+  PartEngine().AddSprite(79, 5000, 200000, 0, 87, 0, 0);
+  EXPECT_EQ(PartEngine().Count(), kCap);
+  EXPECT_EQ(PartEngine().At(0).x, 1.f) << "now the oldest made room";
+  EXPECT_EQ(PartEngine().At(kCap - 1).x, 200000.f);
+}
+
 TEST_F(SpriteEngine, ServicesFeedTheEngines) {
   vrltest::InstallWorldToFrame();
   vrl::WorldToFrame().FxSprite(79, 500, 1, 2, 87, 0, 0);
