@@ -19,6 +19,8 @@ void DrawMenuPage() {
       DemosPage();
       break;
     case kPageLocalGame:
+      LocalGamePage();
+      break;
     case kPagePlayer1:
     case kPagePlayer2:
     case kPageMultiplayer:

@@ -11,6 +11,7 @@ void MainPage();
 void SetupPage();
 void CreditsPage();
 void DemosPage();
+void LocalGamePage();
 // Pages whose own contents are not built yet: their title and the back
 // button, so the player is never stranded on an empty page.
 void PendingPage();
