@@ -18,12 +18,20 @@ void DrawMenuPage() {
     case kPageDemos:
       DemosPage();
       break;
-    case kPageLocalGame:
     case kPagePlayer1:
+      Player1Page();
+      break;
     case kPagePlayer2:
-    case kPageMultiplayer:
+      Player2Page();
+      break;
     case kPageControls1:
+      Controls1Page();
+      break;
     case kPageControls2:
+      Controls2Page();
+      break;
+    case kPageLocalGame:
+    case kPageMultiplayer:
       PendingPage();
       break;
     default:
