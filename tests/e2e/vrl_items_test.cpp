@@ -4,8 +4,10 @@
 // ("objdump" and "sobjdump" list what is in play; "cl_avidemo" captures).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "bmp_pixels.h"
 #include "run_program.h"
@@ -75,6 +77,23 @@ int CountPrefix(const ProgramRun& r, const std::string& prefix) {
   for (const auto& l : r.Lines()) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
   return n;
 }
+
+// Plays the same map twice, without and with the object under test that
+// `build` adds when asked, and counts in each run the deaths in a death
+// area the player can only reach through that object.
+std::array<int, 2> WrongPlaceDeathsWithoutAndWith(const std::function<void(Play&, bool)>& build) {
+  std::array<int, 2> deaths{};
+  for (int with = 0; with < 2; ++with) {
+    vrltest::TempDir dir;
+    Play p;
+    build(p, with != 0);
+    const Played r = RunPlay(p, dir);
+    EXPECT_EQ(r.run.exit_code, 0) << r.run.out;
+    deaths[with] = r.run.Count("console: player was in the wrong place.");
+  }
+  return deaths;
+}
+constexpr std::array<int, 2> kOnlyWithTheObject{0, 1};
 
 TEST(VrlItems, LavaBurnsAndKills) {
   vrltest::TempDir dir;
@@ -195,21 +214,14 @@ TEST(VrlItems, AnAmmunitionBoxAddsItsRoundsEachTime) {
 // A band of death area high above the floor: only a player thrown up by
 // the jump pad on the way reaches it.
 TEST(VrlItems, AJumpPadThrowsThePlayerUp) {
-  int deaths[2];
-  for (int with_pad = 0; with_pad < 2; ++with_pad) {
-    vrltest::TempDir dir;
-    Play p;
+  const auto deaths = WrongPlaceDeathsWithoutAndWith([](Play& p, bool with_pad) {
     for (int x = 3; x <= 9; ++x)
       for (int y = 2; y <= 7; ++y) p.map.Code(x, y, 33);
     if (with_pad) p.map.Code(4, 13, 38);
     p.script = Hold("rightarrow", 5, 40);
     p.ticks = 120;
-    const Played r = RunPlay(p, dir);
-    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
-    deaths[with_pad] = r.run.Count("console: player was in the wrong place.");
-  }
-  EXPECT_EQ(deaths[0], 0);
-  EXPECT_EQ(deaths[1], 1);
+  });
+  EXPECT_EQ(deaths, kOnlyWithTheObject);
 }
 
 // The door's state word (closed) as sobjdump lists it at the ticks the
@@ -236,39 +248,25 @@ TEST(VrlItems, AButtonOpensItsDoorAndTheDoorClosesAfterItsWait) {
 
 // The teleport's target lies in a death area far from the player's way.
 TEST(VrlItems, ATeleportMovesThePlayerToItsTarget) {
-  int deaths[2];
-  for (int with_teleport = 0; with_teleport < 2; ++with_teleport) {
-    vrltest::TempDir dir;
-    Play p;
+  const auto deaths = WrongPlaceDeathsWithoutAndWith([](Play& p, bool with_teleport) {
     p.map.Code(15, 5, 33);
     if (with_teleport) p.map.Object(1, 5, 13, {{6, 15}, {8, 6}});  // goto (15, 6)
     p.script = Hold("rightarrow", 5, 60);
     p.ticks = 100;
-    const Played r = RunPlay(p, dir);
-    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
-    deaths[with_teleport] = r.run.Count("console: player was in the wrong place.");
-  }
-  EXPECT_EQ(deaths[0], 0);
-  EXPECT_EQ(deaths[1], 1);
+  });
+  EXPECT_EQ(deaths, kOnlyWithTheObject);
 }
 
 // The player stands still; a push area to the right carries him into a
 // death area.
 TEST(VrlItems, APushAreaPushes) {
-  int deaths[2];
-  for (int with_push = 0; with_push < 2; ++with_push) {
-    vrltest::TempDir dir;
-    Play p;
+  const auto deaths = WrongPlaceDeathsWithoutAndWith([](Play& p, bool with_push) {
     p.map.Code(16, 12, 33);
     if (with_push)  // lenght_x 14, lenght_y 3, wait 1, direction right, speed 7 px a frame
       p.map.Object(5, 1, 11, {{6, 14}, {8, 3}, {10, 1}, {16, 2}, {20, 70}});
     p.ticks = 150;
-    const Played r = RunPlay(p, dir);
-    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
-    deaths[with_push] = r.run.Count("console: player was in the wrong place.");
-  }
-  EXPECT_EQ(deaths[0], 0);
-  EXPECT_EQ(deaths[1], 1);
+  });
+  EXPECT_EQ(deaths, kOnlyWithTheObject);
 }
 
 // 50 damage every `dmginterval` frames on 100 health and 100 warm-up

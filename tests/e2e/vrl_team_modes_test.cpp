@@ -78,14 +78,10 @@ TEST(VrlTeamModes, CapturedFlagEndsTheMatchAtTheCaptureLimit) {
   EXPECT_TRUE(r.Has("console: player    : 5 frags.")) << r.out;
 }
 
-// Three points stacked over the floor of a shaft, a neutral respawn point
-// above them and one far away: the player who spawns over the shaft falls
-// through all three points before the first clock second ends. From then
-// on his team gains one shown point per clock second, so a domination
-// limit of 3 is reached at the third second: 3 x 51 ticks after the
-// restart at tick 300.
-TEST(VrlTeamModes, OwnedPointsReachTheDominationLimitOnTime) {
-  const TestMap map({
+// Three domination points stacked over the floor of a shaft under a respawn
+// point, and a second respawn point far away.
+TestMap ShaftWithThreePoints() {
+  return TestMap({
       "####################",
       "#..................#",
       "#..................#",
@@ -95,6 +91,16 @@ TEST(VrlTeamModes, OwnedPointsReachTheDominationLimitOnTime) {
       "#..O...........P...#",
       "####################",
   });
+}
+
+// Three points stacked over the floor of a shaft, a neutral respawn point
+// above them and one far away: the player who spawns over the shaft falls
+// through all three points before the first clock second ends. From then
+// on his team gains one shown point per clock second, so a domination
+// limit of 3 is reached at the third second: 3 x 51 ticks after the
+// restart at tick 300.
+TEST(VrlTeamModes, OwnedPointsReachTheDominationLimitOnTime) {
+  const TestMap map = ShaftWithThreePoints();
   for (const int ticks : {452, 453}) {
     const ProgramRun r = PlayTeamMatch(map, "domlimit 3\nmap arena domination\n", "", ticks);
     ASSERT_EQ(r.exit_code, 0) << r.out;
@@ -116,16 +122,7 @@ TEST(VrlTeamModes, OwnedPointsReachTheDominationLimitOnTime) {
 // differ only by that word capture the same frame: the pictures differ, and
 // only where the point icons are drawn (left edge, from y 32 down).
 TEST(VrlTeamModes, ScoreBringsThePointDisplayUpToDate) {
-  const TestMap map({
-      "####################",
-      "#..................#",
-      "#..................#",
-      "#..P...............#",
-      "#..O...............#",
-      "#..O...............#",
-      "#..O...........P...#",
-      "####################",
-  });
+  const TestMap map = ShaftWithThreePoints();
   vrltest::Frame24 frames[2];
   for (int with_score = 0; with_score < 2; ++with_score) {
     vrltest::TempDir dir;

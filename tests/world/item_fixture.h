@@ -22,14 +22,15 @@
 #include "game/world/players.h"
 #include "game/world/world_reset.h"
 #include "game/world/world_services.h"
+#include "tests/world/open_map_fixture.h"
 
 namespace itemtest {
 
-struct Bytes {
-  uint8_t kind;  // record kind, or the message's first byte
-  std::vector<uint8_t> data;
-  bool acknowledged = false;
-};
+using openmap::Bytes;
+using openmap::CountObjects;
+using openmap::FirstObject;
+using openmap::Real;
+using openmap::Word;
 
 struct Recorded {
   std::vector<int> sounds;
@@ -45,11 +46,7 @@ inline Recorded& Rec() {
   return r;
 }
 
-inline int CountSound(int id) {
-  int n = 0;
-  for (int s : Rec().sounds) n += s == id;
-  return n;
-}
+inline int CountSound(int id) { return openmap::Count(Rec().sounds, id); }
 
 inline std::vector<const Bytes*> All(const std::vector<Bytes>& list, uint8_t kind) {
   std::vector<const Bytes*> out;
@@ -58,36 +55,7 @@ inline std::vector<const Bytes*> All(const std::vector<Bytes>& list, uint8_t kin
   return out;
 }
 
-inline uint16_t Word(const std::vector<uint8_t>& d, size_t at) {
-  return static_cast<uint16_t>(d.at(at) | (d.at(at + 1) << 8));
-}
-
-inline float Real(const std::vector<uint8_t>& d, size_t at) {
-  const uint32_t u =
-      d.at(at) | (d.at(at + 1) << 8) | (d.at(at + 2) << 16) | (static_cast<uint32_t>(d.at(at + 3)) << 24);
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
-
-inline int CountObjects(const char* kind) {
-  int n = 0;
-  for (int i = 0; i < vrl::kMaxObjects; ++i) {
-    const auto* o = vrl::GameObject(i);
-    if (o->dead != vrl::kObjFree && o->objname == kind) ++n;
-  }
-  return n;
-}
-
-inline vrl::TMonoSprite* FirstObject(const char* kind) {
-  for (int i = 0; i < vrl::kMaxObjects; ++i) {
-    auto* o = vrl::GameObject(i);
-    if (o->dead != vrl::kObjFree && o->objname == kind) return o;
-  }
-  return nullptr;
-}
-
-class ItemTest : public ::testing::Test {
+class ItemTest : public openmap::OpenMapFixture {
  protected:
   void SetUp() override {
     vrl::ResetWorld();
@@ -116,40 +84,10 @@ class ItemTest : public ::testing::Test {
   }
   void TearDown() override { vrl::ResetWorld(); }
 
-  // An open map: walls (code 54) on the border, empty cells inside.
-  static void BuildMap(int w, int h) {
-    auto& g = vrl::Grid();
-    g.bricks_x = static_cast<uint8_t>(w);
-    g.bricks_y = static_cast<uint8_t>(h);
-    for (int x = 0; x < w; ++x)
-      for (int y = 0; y < h; ++y) {
-        const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-        SetCell(x, y, border ? 54 : 0, border ? 1 : 0);
-      }
-  }
   static vrl::TMapCell& SetCell(int x, int y, uint8_t code, uint8_t solid = 0) {
-    auto& c = vrl::Grid().MapCells[x][y];
-    c = vrl::TMapCell{};
-    c.code = code;
-    c.solid = solid;
+    auto& c = PlainCell(x, y, code, solid);
     c.itemcell = code >= 1 && code <= 30 ? 1 : 0;
     return c;
-  }
-
-  // Registers a living player at (x, y) and returns it.
-  static vrl::Tplayer& AddPlayer(const char* name, double x, double y, uint16_t dxid) {
-    vrl::Tplayer p;
-    p.objname = "player";
-    p.name = name;
-    p.x = x;
-    p.y = y;
-    p.health = 100;
-    p.dxid = dxid;
-    p.dir = 3;
-    p.team = 2;
-    const int slot = vrl::RegisterPlayer(p);
-    EXPECT_GE(slot, 0);
-    return *vrl::Player(slot);
   }
 
   // A special object in the next slot of the table; the map then has objects.
@@ -167,8 +105,6 @@ class ItemTest : public ::testing::Test {
     so.NoSpecialObjects = 0;
     return o;
   }
-
-  static std::string LastLine() { return vrl::ConsoleHistorySize() ? vrl::ConsoleHistoryLine(0) : std::string(); }
 };
 
 }  // namespace itemtest
