@@ -19,8 +19,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // Key codes the pages read.
 constexpr uint8_t kMenuKeyTab = 9, kMenuKeyEnter = 13, kMenuKeyCtrl = 17, kMenuKeyEsc = 27, kMenuKeySpace = 32,
-                  kMenuKeyPgUp = 33, kMenuKeyPgDn = 34, kMenuKeyEnd = 35, kMenuKeyHome = 36, kMenuKeyUp = 38,
-                  kMenuKeyDown = 40, kMenuKeyDelete = 46;
+                  kMenuKeyPgUp = 33, kMenuKeyPgDn = 34, kMenuKeyEnd = 35, kMenuKeyHome = 36, kMenuKeyLeft = 37,
+                  kMenuKeyUp = 38, kMenuKeyRight = 39, kMenuKeyDown = 40, kMenuKeyDelete = 46;
 constexpr uint8_t kMouse1 = 250, kMouse2 = 251, kMouse3 = 252, kWheelUp = 253, kWheelDown = 254;
 
 // Whether an input code is down in this frame's poll (keys, mouse buttons

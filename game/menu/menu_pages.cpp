@@ -19,11 +19,21 @@ void DrawMenuPage() {
       DemosPage();
       break;
     case kPageLocalGame:
+      LocalGamePage();
+      break;
     case kPagePlayer1:
+      Player1Page();
+      break;
     case kPagePlayer2:
-    case kPageMultiplayer:
+      Player2Page();
+      break;
     case kPageControls1:
+      Controls1Page();
+      break;
     case kPageControls2:
+      Controls2Page();
+      break;
+    case kPageMultiplayer:
       PendingPage();
       break;
     default:

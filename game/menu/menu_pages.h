@@ -11,6 +11,12 @@ void MainPage();
 void SetupPage();
 void CreditsPage();
 void DemosPage();
+void LocalGamePage();
+// The properties of local player 1 and 2, and their controls.
+void Player1Page();
+void Player2Page();
+void Controls1Page();
+void Controls2Page();
 // Pages whose own contents are not built yet: their title and the back
 // button, so the player is never stranded on an empty page.
 void PendingPage();

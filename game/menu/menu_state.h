@@ -64,6 +64,9 @@ struct MenuState {
   FileBrowser MapBrowser;
   FileBrowser DemoBrowser;
   int32_t PreviewMapIndex = -2;
+  // A map file the loader refused for the preview: not tried again until
+  // another map loaded.
+  std::string PreviewRefusedPath;
 
   // The demos page's question before a demo file is deleted.
   uint8_t ConfirmDelete = 0;

@@ -139,7 +139,6 @@ const Waiting kLeftEmpty[] = {
     {"FrameToDemo.DemoFrame", "demos"},
     {"ConsoleToDemo.StopDemoRecording", "demos"},
     {"FrameToMenu.LobbyFailed", "menus (multiplayer page)"},
-    {"ConsoleToMenu.MenuEditKey", "menus (edit fields of the local game and properties pages)"},
     {"WorldToBot.ConsoleMessage", "bot plug-in host"},
     {"WorldToBot.AddPlayer", "bot plug-in host"},
     {"WorldToBot.DamageReceived", "bot plug-in host"},

@@ -1,0 +1,236 @@
+// The local game page: the map browser with its turning preview on the
+// left, the match options on the right (player properties, the second
+// player, warm-up, time and frag limits, game type), back and start at the
+// bottom. Start leaves the menu through the fade and starts the game on the
+// map the preview loaded.
+#include <array>
+#include <string>
+
+#include "game/frame/frame_state.h"
+#include "game/frame/texture_upload.h"
+#include "game/menu/file_browser.h"
+#include "game/menu/map_select.h"
+#include "game/menu/menu_draw.h"
+#include "game/menu/menu_edit.h"
+#include "game/menu/menu_frame.h"
+#include "game/menu/menu_pages.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr uint8_t kFocusList = 0, kFocusRows = 1, kFocusStart = 2;
+constexpr uint8_t kNoRow = 9, kRowCount = 7;
+constexpr std::array<int, kRowCount> kRowY = {100, 130, 180, 210, 240, 270, 320};
+constexpr int kRowX = 290, kMarkerX = 275;
+constexpr uint8_t kFieldWarmup = 3, kFieldTimelimit = 4, kFieldFraglimit = 5;
+constexpr uint8_t kLimitLen = 3;
+constexpr size_t kAuthorLineMax = 74;
+
+constexpr std::array<const char*, 10> kGameTypeNames = {"DeathMatch", "nul",        "Teamplay", "Capture The Flag",
+                                                        "Rail Arena", "Rare Zevev", "Practice", "Domination",
+                                                        "nul",        "nul"};
+
+std::string GameTypeName(uint8_t gametype) {
+  return gametype < kGameTypeNames.size() ? kGameTypeNames[gametype] : "nul";
+}
+
+std::string RowText(uint8_t row) {
+  const auto& v = Vars();
+  switch (row) {
+    case 0:
+      return "View p1 properties";
+    case 1:
+      return "View p2 properties";
+    case 2:
+      return v.noplayer == 2 ? "Disable player 2: Yes" : "Disable player 2: No";
+    case 3:
+      return MenuEditRowText("Warmup", std::to_string(v.warmup), kFieldWarmup);
+    case 4:
+      return MenuEditRowText("Timelimit", std::to_string(v.timelimit), kFieldTimelimit);
+    case 5:
+      return MenuEditRowText("Fraglimit", std::to_string(v.fraglimit), kFieldFraglimit);
+    case 6:
+      return "Gametype: " + GameTypeName(v.gametype);
+    default:
+      return "";
+  }
+}
+
+void ActivateRow(uint8_t row) {
+  auto& m = Menu();
+  auto& v = Vars();
+  switch (row) {
+    case 0:
+      m.PropsFromSetup = 0;
+      GoToMenuPage(kPagePlayer1);
+      break;
+    case 1:
+      GoToMenuPage(kPagePlayer2);
+      break;
+    case 2:
+      v.noplayer = v.noplayer != 0 ? 0 : 2;
+      MenuActionSound();
+      m.MenuInputDelay = 10;
+      break;
+    case 3:
+      BeginMenuEdit(kFieldWarmup, kLimitLen, std::to_string(v.warmup));
+      break;
+    case 4:
+      BeginMenuEdit(kFieldTimelimit, kLimitLen, std::to_string(v.timelimit));
+      break;
+    case 5:
+      BeginMenuEdit(kFieldFraglimit, kLimitLen, std::to_string(v.fraglimit));
+      break;
+    case 6:
+      MenuActionSound();
+      m.MenuInputDelay = 10;
+      // DeathMatch, Rail Arena, Practice in turn; a type set elsewhere stays.
+      if (v.gametype == 0) v.gametype = 4;
+      else if (v.gametype == 4) v.gametype = 6;
+      else if (v.gametype == 6) v.gametype = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void CommitEdit() {
+  const auto& m = Menu();
+  switch (m.MenuEditField) {
+    case kFieldWarmup:
+      CommitMenuEditQuiet("warmup " + m.MenuEditText);
+      break;
+    case kFieldTimelimit:
+      CommitMenuEditQuiet("timelimit " + m.MenuEditText);
+      break;
+    case kFieldFraglimit:
+      CommitMenuEditQuiet("fraglimit " + m.MenuEditText);
+      break;
+    default:
+      CancelMenuEdit();
+      break;
+  }
+}
+
+// Start: the game on the selected map, or into the selected folder.
+void StartOrEnter() {
+  auto& m = Menu();
+  if (SelectedMapReady()) {
+    GoToMenuPage(kPageStartGame);
+  } else if (IsBrowserFolderEntry(SelectedMapEntry()) && !SelectedMapEntry().empty()) {
+    EnterSelectedMapFolder();
+    m.MenuInputDelay = 10;
+    MenuActionSound();
+  }
+}
+
+void DrawMapInfo() {
+  const auto& info = MapInfo();
+  const auto& grid = Grid();
+  MenuText(info.MapTitle.Str(), 10, 220, kFont4);
+  MenuText(("BY: " + info.MapAuthor.Str()).substr(0, kAuthorLineMax), 10, 235, kFont4);
+  MenuText("Size: " + std::to_string(grid.bricks_x) + " X " + std::to_string(grid.bricks_y), 10, 250, kFont4);
+}
+
+void DrawMarkers() {
+  auto& m = Menu();
+  if (m.MenuFadeState != 0) return;
+  if (m.MenuFocus == kFocusList || m.MenuFocus == kFocusStart) {
+    MenuText("+", m.MenuFocus == kFocusList ? 5 : 540, m.MenuFocus == kFocusList ? 30 : 395, kFont3);
+    if (m.MenuItem < kNoRow) m.MenuItem = kNoRow;
+  }
+  if (m.MenuItem < kRowCount) MenuText("+", kMarkerX, kRowY[m.MenuItem], kFont3);
+}
+
+void SetFocus(uint8_t focus, uint8_t row) {
+  auto& m = Menu();
+  m.MenuFocus = focus;
+  m.MenuItem = row;
+  MenuMoveSound();
+  m.MenuInputDelay = 5;
+}
+
+// Focus and row input; true when a row is to be activated.
+bool FocusAndRowInput() {
+  auto& m = Menu();
+  auto& f = Frame();
+  if (MenuConsoleOpen() || m.MenuInputDelay != 0 || m.MenuEditField != 0 || m.MenuFadeState != 0) return false;
+  bool activate = false;
+  if (MenuInputDown(kMenuKeyLeft)) {
+    if (m.MenuFocus == kFocusStart) SetFocus(kFocusRows, 0);
+    else if (m.MenuFocus == kFocusRows) SetFocus(kFocusList, kNoRow);
+    else SetFocus(kFocusStart, kNoRow);
+  } else if (MenuInputDown(kMenuKeyTab) || MenuInputDown(kMenuKeyRight)) {
+    if (m.MenuFocus == kFocusList) SetFocus(kFocusRows, 0);
+    else if (m.MenuFocus == kFocusRows) SetFocus(kFocusStart, kNoRow);
+    else SetFocus(kFocusList, kNoRow);
+  } else if (m.MenuFocus == kFocusRows && (MenuInputDown(kMenuKeyUp) || MenuInputDown(kMenuKeyDown))) {
+    const int step = MenuInputDown(kMenuKeyUp) ? kRowCount - 1 : 1;
+    SetFocus(kFocusRows, static_cast<uint8_t>(m.MenuItem < kRowCount ? (m.MenuItem + step) % kRowCount : 0));
+  } else if (MenuInputDown(kMenuKeyEnter)) {
+    activate = true;
+  }
+  const bool moved = f.DXInput.MouseDX() != 0 || f.DXInput.MouseDY() != 0;
+  const bool pressed = MenuInputDown(kMouse1);
+  if ((moved || pressed) && PointerIn(285, 100, 640, 340)) {
+    m.MenuFocus = kFocusRows;
+    if (m.MenuItem == kNoRow) m.MenuItem = 0;
+    for (uint8_t row = 0; row < kRowCount; ++row) {
+      if (!PointerIn(285, kRowY[row], 640, kRowY[row] + 20) || m.MenuItem == row) continue;
+      m.MenuItem = row;
+      MenuMoveSound();
+    }
+    if (pressed) {
+      m.MenuInputDelay = 4;
+      activate = true;
+    }
+  }
+  return activate;
+}
+
+}  // namespace
+
+void LocalGamePage() {
+  auto& m = Menu();
+  auto& f = Frame();
+  f.DXTimer.SetFPS(50);
+  const bool on_start = DrawRightButton(4);
+  const bool on_back = DrawBackButton();
+  DrawMenuTitle(IMG_MAINMENU, 0, 120, 30, kFxAlpha);
+  if (!MenuConsoleOpen() && MenuPress() && m.MenuFadeState == 0 && m.MenuEditField == 0) {
+    if (on_back) GoToMenuPage(kPageMain);
+    else if (on_start) StartOrEnter();
+  }
+  MenuText("GAME OPTIONS:", 300, 50, kFont3);
+  if (SelectedMapReady()) DrawMapInfo();
+  DrawMarkers();
+  if (MenuEditCommitDue()) CommitEdit();
+  for (uint8_t row = 0; row < kRowCount; ++row) MenuText(RowText(row), kRowX, kRowY[row], kFont3);
+  if (FocusAndRowInput()) ActivateRow(m.MenuItem);
+  if (m.MenuEditField == 0 && PointerIn(10, 70, 270, 220)) {
+    if (m.MenuFocus != kFocusList) MenuMoveSound();
+    m.MenuFocus = kFocusList;
+    m.MenuItem = kNoRow;
+  }
+  if (!MenuConsoleOpen() && m.MenuFocus == kFocusList) MapListKeys();
+  DrawMapSelectPage();
+  if (m.MenuEditField != 0 && m.MenuInputDelay == 0 && MenuInputDown(kMenuKeyEsc)) CancelMenuEdit();
+  if (m.MenuInputDelay != 0 || m.MenuFadeState != 0 || MenuConsoleOpen() || m.MenuEditField != 0) return;
+  const std::string entry = SelectedMapEntry();
+  if (m.MenuFocus == kFocusList && (MenuInputDown(kMenuKeyEnter) || MenuInputDown(kMouse2) || MenuInputDown(kMouse3))) {
+    if (!entry.empty() && IsBrowserFolderEntry(entry)) {
+      EnterSelectedMapFolder();
+      m.MenuInputDelay = 10;
+      MenuActionSound();
+    }
+  } else if (m.MenuFocus == kFocusStart && MenuInputDown(kMenuKeyEnter)) {
+    StartOrEnter();
+  } else if (MenuInputDown(kMenuKeyEsc)) {
+    GoToMenuPage(kPageMain);
+  }
+}
+
+}  // namespace vrl

@@ -1,0 +1,213 @@
+#include "game/menu/map_select.h"
+
+#include <algorithm>
+
+#include "game/frame/frame_state.h"
+#include "game/frame/texture_upload.h"
+#include "game/menu/file_browser.h"
+#include "game/menu/map_preview.h"
+#include "game/menu/menu_draw.h"
+#include "game/menu/menu_panel.h"
+#include "game/menu/menu_state.h"
+#include "game/world/map_grid.h"
+#include "game/world/map_loading.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr int kPanelX = 7, kPanelY = 54, kPanelW = 259, kPanelH = 168;
+constexpr int kRows = 9;
+constexpr int kRowY = 72, kRowH = 16;
+constexpr int kPreviewX = 43, kPreviewY = 272, kPreviewW = 162, kPreviewH = 122;
+constexpr int kThumbY = 85, kThumbTravel = 100;
+constexpr uint32_t kTint202 = 0xFFCACACAu, kTint218 = 0xFFDADADAu, kTint234 = 0xFFEAEAEAu;
+constexpr uint32_t kFxMultiply = 4;
+
+FileBrowser& Browser() { return Menu().MapBrowser; }
+int32_t Count() { return static_cast<int32_t>(Browser().List.size()); }
+int32_t Last() { return std::max(0, Count() - 1); }
+bool SelectionValid() { return Browser().Sel >= 0 && Browser().Sel < Count(); }
+std::string SelectedPath() { return Browser().Folder + "/" + SelectedMapEntry(); }
+bool SelectedGameFile() { return SelectionValid() && IsBrowserGameFile(SelectedMapEntry()); }
+
+int ThumbY() { return kThumbY + kThumbTravel * Browser().Sel / std::max(1, Count() - 1); }
+
+void StepUp(int delay) {
+  auto& b = Browser();
+  if (b.Sel > 0) {
+    MenuMoveSound();
+    --b.Sel;
+    if (b.Sel < b.Top) --b.Top;
+  }
+  Menu().MenuInputDelay = delay;
+}
+
+void StepDown(int delay) {
+  auto& b = Browser();
+  if (b.Sel < Last()) {
+    MenuMoveSound();
+    ++b.Sel;
+  }
+  if (b.Sel - b.Top > kRows - 2) ++b.Top;
+  Menu().MenuInputDelay = delay;
+}
+
+// The selected row's bar: its left corners at one glow alpha, its right
+// corners at the mirrored one.
+void DrawSelectionBar(int y) {
+  auto& f = Frame();
+  const uint32_t glow = (std::min<uint32_t>(f.Glow2Value, 255) << 24) | (kTint202 & 0xFFFFFFu);
+  const uint32_t mirror = (std::min<uint32_t>(f.Glow2Mirror, 255) << 24) | (kTint202 & 0xFFFFFFu);
+  f.PowerGraph.FillQuadGradient(12, y, 246, y, 246, y + 17, 12, y + 17, glow, mirror, mirror, glow, kFxText);
+}
+
+void DrawRows() {
+  auto& m = Menu();
+  auto& g = Frame().PowerGraph;
+  const auto& b = Browser();
+  int cx, cy, cw, ch;
+  g.GetClipRect(cx, cy, cw, ch);
+  g.SetClipRect(m.OriginX + kPanelX, m.OriginY + kPanelY, 246 - kPanelX + 1, 222 - kPanelY + 1);
+  for (int i = 0; i < kRows; ++i) {
+    const int32_t e = b.Top + i;
+    if (e < 0 || e >= Count()) break;
+    const int y = kRowY + kRowH * i;
+    const std::string& name = b.List[static_cast<size_t>(e)];
+    if (e == b.Sel) DrawSelectionBar(y);
+    if (name == "..") {
+      g.Draw(Img(IMG_16X16), 14, y + 2, 10, kFxAlpha);
+    } else if (IsBrowserFolderEntry(name)) {
+      g.DrawColored(Img(IMG_16X16), 13, y, kTint234, e == b.Sel ? 11 : 9, kFxAlpha);
+      MenuText(name, 30, y + 2, kFont2);
+    } else {
+      MenuText(name, 14, y + 2, kFont2);
+    }
+  }
+  g.SetClipRect(cx, cy, cw, ch);
+}
+
+void SelectRowUnderPress() {
+  auto& m = Menu();
+  auto& b = Browser();
+  if (m.MenuEditField != 0 || !MenuPress()) return;
+  for (int i = 0; i < kRows; ++i) {
+    const int32_t e = b.Top + i;
+    const int y = kRowY + kRowH * i;
+    if (e >= Count() || e == b.Sel || !PointerIn(15, y, 246, y + kRowH - 1)) continue;
+    b.Sel = e;
+    MenuMoveSound();
+    m.MenuInputDelay = i == 0 ? 2 : 1;
+    return;
+  }
+}
+
+// The selection changed to a game file: load it. A file the loader refused
+// is not offered again until another entry was selected, so coming back to
+// the page does not refuse it over and over.
+void LoadSelectedMap() {
+  auto& m = Menu();
+  if (!SelectedGameFile() || m.PreviewMapIndex == Browser().Sel) return;
+  const std::string path = SelectedPath();
+  if (path == m.PreviewRefusedPath) return;
+  m.PreviewMapIndex = Browser().Sel;
+  if (LoadMap(path)) m.PreviewRefusedPath.clear();
+  else m.PreviewRefusedPath = path;
+}
+
+void DrawKindIcons() {
+  const auto& info = MapInfo();
+  auto& g = Frame().PowerGraph;
+  int x = 184;
+  constexpr uint32_t kIconColour = 0xAAFFFFFFu;
+  if (info.MapKindFlags[2]) {
+    g.DrawColored(Img(IMG_CTF_ICONS), x, 276, kIconColour, 4, kFxText);
+    x -= 20;
+  }
+  if (info.MapKindFlags[1]) {
+    g.DrawColored(Img(IMG_CTF_ICONS), x, 276, kIconColour, 5, kFxText);
+    x -= 20;
+  }
+  if (info.MapKindFlags[0]) g.DrawColored(Img(IMG_CTF_ICONS), x, 276, kIconColour, 6, kFxText);
+}
+
+}  // namespace
+
+std::string SelectedMapEntry() { return SelectionValid() ? Browser().List[static_cast<size_t>(Browser().Sel)] : ""; }
+
+bool SelectedMapReady() {
+  return SelectedGameFile() && Menu().PreviewMapIndex == Browser().Sel && MapInfo().MapPath == SelectedPath();
+}
+
+void EnterSelectedMapFolder() {
+  if (!SelectionValid() || !IsBrowserFolderEntry(SelectedMapEntry())) return;
+  MapBrowserChangeFolder(Browser().Folder + "/" + SelectedMapEntry());
+}
+
+void DrawMapSelectPage() {
+  auto& g = Frame().PowerGraph;
+  DrawMenuPanel("Map", "", kPanelX, kPanelY, kPanelW, kPanelH, 0);
+  const bool game_file = SelectedGameFile();
+  if (game_file) {
+    g.FillRect(kPreviewX, kPreviewY, kPreviewW, kPreviewH, 0xFF333333u, kFxMultiply);
+    g.FillFrameRect(kPreviewX, kPreviewY, kPreviewW, kPreviewH, kTint202, 0, kFxAdd);
+  }
+  if (Count() >= 2) g.DrawColored(Img(IMG_GUI), 249, ThumbY(), kTint218, 5, kFxAlpha);
+  DrawRows();
+  SelectRowUnderPress();
+  LoadSelectedMap();
+  // Whatever the loader did, the preview shows the map loaded last, and
+  // only while it is the selected one.
+  if (!SelectedMapReady()) return;
+  if (MapInfo().MapPreviewValid) DrawMapPreviewCells(kPreviewX + 1, kPreviewY + 1, Frame().FrameTime);
+  DrawKindIcons();
+}
+
+void MapListKeys() {
+  auto& m = Menu();
+  auto& b = Browser();
+  if (m.MenuInputDelay != 0) return;
+  const uint8_t arrow = MenuPress() ? MenuPanelHitTest(kPanelX, kPanelY, kPanelW, kPanelH) : 0;
+  if (MenuInputDown(kMenuKeyUp) || MenuInputDown(kWheelUp) || arrow == 2) {
+    StepUp(MenuInputDown(kWheelUp) ? 1 : 4);
+  } else if (MenuInputDown(kMenuKeyDown) || MenuInputDown(kWheelDown) || arrow == 3) {
+    StepDown(MenuInputDown(kWheelDown) ? 1 : 4);
+  } else if (MenuInputDown(kMenuKeyPgDn)) {
+    if (Count() - 1 - b.Sel >= kRows) {
+      MenuMoveSound();
+      b.Sel += kRows;
+      b.Top += kRows;
+      if (Count() > kRows - 1) b.Top = std::min(b.Top, Count() - kRows);
+    } else {
+      b.Sel = Last();
+      b.Top = std::max(0, b.Sel - (kRows - 2));
+    }
+    m.MenuInputDelay = 5;
+  } else if (MenuInputDown(kMenuKeyPgUp)) {
+    if (b.Sel >= kRows) {
+      MenuMoveSound();
+      b.Sel -= kRows;
+      b.Top = std::max(0, b.Top - kRows);
+    } else {
+      b.Sel = 0;
+      b.Top = 0;
+    }
+    m.MenuInputDelay = 5;
+  } else if (MenuInputDown(kMenuKeyHome)) {
+    if (b.Sel > 0) MenuMoveSound();
+    b.Sel = 0;
+    b.Top = 0;
+    m.MenuInputDelay = 5;
+  } else if (MenuInputDown(kMenuKeyEnd)) {
+    if (b.Sel < Last()) MenuMoveSound();
+    b.Sel = Last();
+    if (Count() >= kRows) b.Top = b.Sel - (kRows - 2);
+    m.MenuInputDelay = 5;
+  } else if (Count() >= 2 && MenuPress() && PointerIn(250, 85, 265, 200)) {
+    // The thumb follows the pointer one entry a step.
+    if (m.PointerY > ThumbY()) StepDown(2);
+    else if (m.PointerY < ThumbY()) StepUp(2);
+  }
+}
+
+}  // namespace vrl
