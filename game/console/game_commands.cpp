@@ -488,27 +488,6 @@ int GameTypeFromWord(std::string_view w) {
   return -1;
 }
 
-const char* GameTypeName(uint8_t gt) {
-  switch (gt) {
-    case 0:
-      return "DeathMatch";
-    case 2:
-      return "Teamplay";
-    case 3:
-      return "Capture The Flag";
-    case 4:
-      return "Rail Arena";
-    case 5:
-      return "Rare Zevev";
-    case 6:
-      return "Practice";
-    case 7:
-      return "Domination";
-    default:
-      return "nul";
-  }
-}
-
 void RegisterGameCommands() {
   PlayerInput().action_keys = Keys().ActionKeys;
   RegisterConsoleCommand("map", CmdMap);

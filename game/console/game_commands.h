@@ -13,9 +13,6 @@ namespace vrl {
 // Game-type word of "map" (word 2) to its game type; -1 for a word that
 // names none (the empty word included).
 int GameTypeFromWord(std::string_view word);
-// Long name of a game type for the "gametype" command ("nul" for 1, 8, 9
-// and any other value).
-const char* GameTypeName(uint8_t gametype);
 
 // Puts the commands into the console's handler table and points the
 // world's action key table at the console's binds.

@@ -13,6 +13,7 @@
 #include "game/frame/hud.h"
 #include "game/frame/match_clock.h"
 #include "game/frame/match_flow.h"
+#include "game/frame/overlays.h"
 #include "game/frame/particles.h"
 #include "game/frame/player_controls.h"
 #include "game/frame/player_draw.h"
@@ -188,7 +189,7 @@ void NextPlayerStep() {
   }
 }
 
-void ConnectionNoticeStep() {}
+void ConnectionNoticeStep() { DrawConnectionNotice(); }
 void MagicLevelStep() { MagicLevelTick(); }
 
 void RemoteCellEffectsStep() {
@@ -208,12 +209,21 @@ void MatchClockStep() {
 
 void TimeLimitStep() { TimeLimitFrame(); }
 
+// The vote line, the wait for the game state, the bandwidth counters and
+// the recording label belong to network play and demo recording.
 void OverlaysStep() {
   DrawStartHint();
+  DrawMapInformation();
+  DrawFollowingLabel();
+  DrawMessageLines();
   WarmupFrame();
   DrawMatchBanners();
-  PendingFrameSteps().DrawOverlays();
+  DrawClock();
+  DrawFrameRate();
   DrawMoveDebug();
+  DrawObjectCounts();
+  DrawEndScreens();
+  DrawGameMenu();
   TeamChoiceFrame();
 }
 void ConsoleStep() { FrameToConsole().DrawConsole(); }

@@ -103,15 +103,6 @@ struct FrameToBotTable {
 };
 FrameToBotTable& FrameToBot();
 
-// Frame steps that the loop already calls but that are still being built:
-// the screen overlays and in-game menus. Each becomes a direct call when it
-// lands.
-struct PendingFrameStepsTable {
-  static constexpr const char* kTableName = "PendingFrameSteps";
-  VRL_SERVICE(void(), DrawOverlays);  // overlays, warm-up banner, scoreboards, in-game menus
-};
-PendingFrameStepsTable& PendingFrameSteps();
-
 // Tests: every table back to empty and the console input link back at the
 // frame's own storage.
 void ResetFrameServices();

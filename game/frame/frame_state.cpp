@@ -58,7 +58,6 @@ FrameToNetTable to_net;
 FrameToDemoTable to_demo;
 FrameToMenuTable to_menu;
 FrameToBotTable to_bot;
-PendingFrameStepsTable pending_steps;
 void PointAtOwn() {
   auto& o = Own();
   o = OwnConsoleInput{};
@@ -85,7 +84,6 @@ FrameToNetTable& FrameToNet() { return to_net; }
 FrameToDemoTable& FrameToDemo() { return to_demo; }
 FrameToMenuTable& FrameToMenu() { return to_menu; }
 FrameToBotTable& FrameToBot() { return to_bot; }
-PendingFrameStepsTable& PendingFrameSteps() { return pending_steps; }
 
 void ResetFrameServices() {
   to_console = FrameToConsoleTable{};
@@ -93,7 +91,6 @@ void ResetFrameServices() {
   to_demo = FrameToDemoTable{};
   to_menu = FrameToMenuTable{};
   to_bot = FrameToBotTable{};
-  pending_steps = PendingFrameStepsTable{};
   PointAtOwn();
 }
 

@@ -87,6 +87,19 @@ struct FrameState {
   // switched off during a run).
   uint8_t DebugMoveDisplay = 0;
 
+  // The scoreboard's ranking: the dxid of every occupied slot at the last
+  // ranking, best first, redone once FrameTime passes NextRankTime.
+  uint16_t RankList[8] = {};
+  uint8_t RankCount = 0;
+  uint32_t NextRankTime = 0;
+
+  // The frame-rate counter of drawfps: calls at least 10 ms apart are
+  // counted, and once 1000 ms or more have passed the rate is worked out
+  // and the count starts again.
+  uint32_t FpsLastCall = 0, FpsWindowStart = 0;
+  int32_t FpsCount = 0, FpsRate = 0;
+  uint8_t FpsStarted = 0;
+
   // Shutdown and main window.
   std::vector<std::string> ConnectHistory;  // at most six addresses
   std::vector<std::string> BanList;         // banned addresses, memory only

@@ -103,7 +103,10 @@ void JoinChoiceKeys(int key) {
 }
 
 // The in-game menu: resume, (change team,) restart, disconnect. Restart and
-// disconnect go through the console so that they act as typed lines.
+// disconnect go through the console so that they act as typed lines. Every
+// Enter here sets the key lock, with or without the team row: the same key
+// runs its bind afterwards, and the lock keeps that from opening the chat
+// line, so Enter runs only the chosen row.
 void GameMenuKeys(int key) {
   auto& f = Frame();
   const bool team = CanChangeTeam();
@@ -125,8 +128,8 @@ void GameMenuKeys(int key) {
   } else {
     if (row == 1) ConsoleExecuteQuiet("restart");
     if (row == 2) ConsoleExecuteQuiet("disconnect");
-    f.KeyLockUntil = f.FrameTime + 500;
   }
+  f.KeyLockUntil = f.FrameTime + 500;
 }
 
 // The console keys open or close the console (and close the in-game menu).

@@ -6,8 +6,8 @@ namespace vrl {
 // the bot plug-in host) install nothing: their tables (WorldToNet,
 // WorldToDemo, WorldToBot, FrameToNet, FrameToDemo, FrameToBot,
 // ConsoleToNet, ConsoleToDemo, ConsoleToBot) stay empty, and so do the
-// menu entries of pages not built yet and the frame steps still being built
-// (PendingFrameSteps). The test of the wiring lists every entry left empty.
+// menu entries of pages not built yet. The test of the wiring lists every
+// entry left empty.
 void InstallGame() {
   InstallWorldServices();
   InstallSoundServices();

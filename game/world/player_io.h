@@ -27,8 +27,9 @@ enum ActionSlot : int {
   ACT_LOOKDOWN = 7,
   ACT_FIRE = 8,
   ACT_CENTER = 9,
-  ACT_WEAPON0 = 10,  // weapon0 .. weapon8 at 10..18
-  ACT_P2 = 20,       // offset of the second player's slot of each action
+  ACT_WEAPON0 = 10,     // weapon0 .. weapon8 at 10..18
+  ACT_SCOREBOARD = 19,  // first player only
+  ACT_P2 = 20,          // offset of the second player's slot of each action
 };
 constexpr int kActionSlotCount = 39;
 

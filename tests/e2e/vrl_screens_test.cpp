@@ -4,11 +4,15 @@
 // the end of a match, the in-game menu and the team choice answering their
 // keys, and a new map's bricks coming in from the side the seed chose.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "bmp_pixels.h"
 #include "run_program.h"
@@ -197,6 +201,285 @@ TEST(VrlScreens, ANewMapsBricksComeInFromTheSideTheSeedPicks) {
   EXPECT_TRUE(seen[kFromRight]) << traces;
   EXPECT_TRUE(seen[kFromLeft]) << traces;
   EXPECT_TRUE(seen[kTogether]) << traces;
+}
+
+// ---- scoreboards, statistics page and in-game menus ----------------------
+
+struct Span {
+  int left = -1, right = -1, count = 0;
+};
+enum class Hue { Bright, Red, Blue, Yellow, Cyan, Green, Any };
+bool IsHue(uint32_t p, Hue h) {
+  const uint32_t r = R(p), g = G(p), b = B(p);
+  switch (h) {
+    case Hue::Bright:
+      return r > 150 && g > 150 && b > 150;
+    case Hue::Red:
+      return r > 150 && g < 90 && b < 90;
+    case Hue::Blue:
+      return b > 150 && r < 110 && g < 110;
+    case Hue::Yellow:
+      return r > 150 && g > 150 && b < 90;
+    case Hue::Cyan:
+      return g > 150 && b > 150 && r < 90;
+    case Hue::Green:
+      return g > 150 && r < 90 && b < 90;
+    case Hue::Any:
+      return r > 40 || g > 40 || b > 40;
+  }
+  return false;
+}
+// The pixels of one hue in a box (x0..x1, y0..y1 exclusive).
+Span Find(const Frame24& f, int x0, int y0, int x1, int y1, Hue h) {
+  Span s;
+  for (int y = std::max(y0, 0); y < std::min(y1, f.h); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, f.w); ++x)
+      if (IsHue(f.At(x, y), h)) {
+        if (s.left < 0 || x < s.left) s.left = x;
+        s.right = std::max(s.right, x);
+        ++s.count;
+      }
+  return s;
+}
+
+// Lines of console output that match exactly.
+int Said(const Shown& r, const std::string& text) { return r.run.Count("console: " + text); }
+
+// Two local players named "me" and "opponentlong" (so their rows tell
+// apart by width).
+constexpr const char* kTwoPlayers = "name me\np2name opponentlong\nsv_testplayer2 1\n";
+
+// Player 1 walks left into a band of death area at the corridor's left
+// end, again and again after the warm-up: every death there costs him a
+// frag, while player 2 stands at 0. Holding the scoreboard key then ranks
+// player 2 first, against slot order, in both boards.
+TEST(VrlScreens, ScoreboardsRankPlayersByFrags) {
+  for (int compact = 0; compact <= 1; ++compact) {
+    Screens s;
+    s.map.Code(1, 4, 33);
+    s.autoexec = std::string(kTwoPlayers) + "warmup 3\nch_qwscoreboard " + std::to_string(compact) + "\n";
+    s.stdin_text = "map arena\n";
+    s.script = Hold("leftarrow", 160, 580) + Hold("space", 585, 600) + Press("f9", 590);
+    s.ticks = 598;
+    const Shown r = Show(s);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    ASSERT_GE(Said(r, "me was in the wrong place."), 1) << r.run.out;
+    ASSERT_FALSE(r.frames.empty());
+    const Frame24& f = r.frames.back();
+    // Row k of the names: the full board's at y 186 + 16 k left of the
+    // frags column; the compact board's at Height / 3 - 16 + 16 k.
+    const int top = compact ? 480 / 3 - 16 : 186;
+    const int x0 = compact ? 300 : 78, x1 = compact ? 640 : 400;
+    const Span first = Find(f, x0, top, x1, top + 14, Hue::Bright);
+    const Span second = Find(f, x0, top + 16, x1, top + 30, Hue::Bright);
+    ASSERT_GT(first.count, 0) << "compact " << compact;
+    ASSERT_GT(second.count, 0) << "compact " << compact;
+    EXPECT_GT(first.right, second.right + 20) << "compact " << compact << ": the long name first";
+    EXPECT_EQ(Find(f, x0, top + 32, x1, top + 46, Hue::Bright).count, 0) << "compact " << compact;
+    if (!compact) {
+      // Red headers over the table; the frags column written for both.
+      EXPECT_GT(Find(f, 80, 164, 130, 176, Hue::Red).count, 0);
+      EXPECT_GT(Find(f, 400, 164, 450, 176, Hue::Red).count, 0);
+      EXPECT_GT(Find(f, 410, 186, 450, 200, Hue::Bright).count, 0);
+      EXPECT_GT(Find(f, 410, 202, 450, 216, Hue::Bright).count, 0);
+    }
+  }
+}
+
+// A team game: player 1 joins the red team, the test player is put in a
+// team of its own. The board shows the team line with red before blue,
+// and the rows (both at 0 frags) in slot order, each with its team's mark.
+TEST(VrlScreens, TeamScoreboardShowsTeamLinesAndMarks) {
+  Screens s;
+  s.autoexec = kTwoPlayers;
+  s.stdin_text = "map arena tdm\njoin red\n";
+  s.script = Hold("space", 30, 45) + Press("f9", 36);
+  s.ticks = 44;
+  const Shown r = Show(s);
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+  ASSERT_EQ(Said(r, "me joined RED team"), 1) << r.run.out;
+  ASSERT_FALSE(r.frames.empty());
+  const Frame24& f = r.frames.back();
+  const Span red_word = Find(f, 68, 128, 570, 146, Hue::Red), blue_word = Find(f, 68, 128, 570, 146, Hue::Blue);
+  ASSERT_GT(red_word.count, 0);
+  ASSERT_GT(blue_word.count, 0);
+  EXPECT_LT(red_word.right, blue_word.left) << "RED first";
+  EXPECT_GT(Find(f, 72, 190, 76, 200, Hue::Red).count, 20);
+  const int second_red = Find(f, 72, 206, 76, 216, Hue::Red).count;
+  const int second_blue = Find(f, 72, 206, 76, 216, Hue::Blue).count;
+  EXPECT_GT(second_red + second_blue, 20);
+  EXPECT_TRUE(second_red == 0 || second_blue == 0);
+  EXPECT_EQ(Find(f, 72, 222, 76, 232, Hue::Any).count, 0);
+}
+
+// The match of two local players ends at the frag limit of 1. Both walk to
+// the corridor's right end; player 1 steps back, turns, fires the machine
+// gun at player 2 (some bullets hit), then takes the gauntlet and beats
+// him against the wall: a humiliation. The statistics page comes in at the
+// right for player 1 with the machine gun's accuracy row (the one weapon
+// the map offers), the gauntlet row, the damage lines and the reward; the
+// column of player 2 at the left shows no rewards.
+std::string GauntletMatchScript() {
+  std::string s;
+  s += Hold("rightarrow", 160, 300) + Hold("D", 160, 560);      // both to the right wall; player 2 stays there
+  s += Hold("leftarrow", 305, 315) + Press("rightarrow", 320);  // back off and face him
+  s += "325 button down 1\n345 button up 1\n";                  // machine gun
+  s += Press("G", 360);                                         // the gauntlet
+  s += Hold("rightarrow", 380, 560) + "380 button down 1\n560 button up 1\n";
+  return s;
+}
+
+TEST(VrlScreens, StatisticsPageShowsAccuracyAndRewardsAtTheEnd) {
+  Screens s;
+  // Without the backdrops, so nothing but the page's own texts is drawn
+  // where the rewards would be.
+  s.autoexec = std::string(kTwoPlayers) + "warmup 3\nfraglimit 1\nbind g weapon0\ntransparentstats 1\n";
+  s.stdin_text = "map arena\n";
+  s.script = GauntletMatchScript() + Press("f9", 596);
+  s.ticks = 600;
+  const Shown r = Show(s);
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+  ASSERT_EQ(Said(r, "fraglimit hit."), 1) << r.run.out;
+  ASSERT_FALSE(r.frames.empty());
+  const Frame24& f = r.frames.back();
+  const int x0 = 640 - 220, y0 = 120;
+  EXPECT_GT(Find(f, x0, y0, x0 + 55, y0 + 14, Hue::Bright).count, 0) << "Stats for";
+  EXPECT_GT(Find(f, x0, y0 + 35, x0 + 200, y0 + 49, Hue::Cyan).count, 0) << "kills ... frags";
+  EXPECT_GT(Find(f, x0, y0 + 55, x0 + 80, y0 + 69, Hue::Bright).count, 0) << "Accuracy info:";
+  EXPECT_GT(Find(f, x0, y0 + 75, x0 + 70, y0 + 89, Hue::Yellow).count, 0) << "Gauntlet:";
+  EXPECT_GT(Find(f, x0 + 80, y0 + 75, x0 + 150, y0 + 89, Hue::Bright).count, 0) << "gauntlet hits";
+  EXPECT_EQ(Find(f, x0 + 160, y0 + 75, x0 + 215, y0 + 89, Hue::Cyan).count, 0) << "no gauntlet accuracy";
+  EXPECT_GT(Find(f, x0, y0 + 90, x0 + 70, y0 + 104, Hue::Yellow).count, 0) << "Machine:";
+  EXPECT_GT(Find(f, x0 + 80, y0 + 90, x0 + 150, y0 + 104, Hue::Bright).count, 0) << "hits/shots";
+  EXPECT_GT(Find(f, x0 + 160, y0 + 90, x0 + 215, y0 + 104, Hue::Cyan).count, 0) << "accuracy";
+  EXPECT_EQ(Find(f, x0, y0 + 105, x0 + 215, y0 + 209, Hue::Yellow).count, 0) << "no weapon the map lacks";
+  EXPECT_GT(Find(f, x0, y0 + 215, x0 + 70, y0 + 229, Hue::Green).count, 0) << "dmggiven:";
+  EXPECT_GT(Find(f, x0, y0 + 230, x0 + 70, y0 + 244, Hue::Red).count, 0) << "dmgrecvd:";
+  EXPECT_GT(Find(f, x0, y0 + 250, x0 + 60, y0 + 264, Hue::Bright).count, 0) << "Rewards:";
+  EXPECT_GT(Find(f, x0 + 190, y0 + 275, x0 + 215, y0 + 289, Hue::Cyan).count, 0) << "one humiliation";
+  EXPECT_EQ(Find(f, x0 + 30, y0 + 275, x0 + 180, y0 + 289, Hue::Cyan).count, 0) << "no other reward";
+  EXPECT_GT(Find(f, 640 - 60, y0 + 270, 640 - 36, y0 + 294, Hue::Any).count, 0) << "humiliation icon";
+  // Player 2's column: stats, but no rewards.
+  EXPECT_GT(Find(f, 20, y0, 75, y0 + 14, Hue::Bright).count, 0) << "Stats for (player 2)";
+  EXPECT_EQ(Find(f, 20, y0 + 250, 235, y0 + 300, Hue::Any).count, 0) << "no rewards (player 2)";
+}
+
+// The width of the text in each row of a menu (rows at y0 + step k).
+std::vector<int> RowWidths(const Frame24& f, int rows, int y0, int step, int h) {
+  std::vector<int> w;
+  for (int k = 0; k < rows; ++k) {
+    const Span s = Find(f, 160, y0 + step * k, 480, y0 + step * k + h, Hue::Bright);
+    w.push_back(s.count ? s.right - s.left : 0);
+  }
+  return w;
+}
+// For each frame, the menu row written in brackets (the one wider than its
+// own narrowest showing), -1 while the menu is not shown; runs of the same
+// value are kept once.
+std::vector<int> Highlights(const std::vector<Frame24>& frames, int rows, int y0, int step, int h) {
+  std::vector<std::vector<int>> widths;
+  std::vector<int> narrowest(static_cast<size_t>(rows), 10000);
+  for (const auto& f : frames) {
+    widths.push_back(RowWidths(f, rows, y0, step, h));
+    for (int k = 0; k < rows; ++k)
+      if (widths.back()[k] > 0) narrowest[k] = std::min(narrowest[k], widths.back()[k]);
+  }
+  std::vector<int> seq;
+  for (const auto& w : widths) {
+    int row = -1;
+    if (w[0] > 0)
+      for (int k = 0; k < rows; ++k)
+        if (w[k] > narrowest[k] + 8) row = k;
+    if (seq.empty() || seq.back() != row) seq.push_back(row);
+  }
+  return seq;
+}
+
+// Esc opens the in-game menu over a game without teams; the arrows move
+// the brackets (the last row is the third), and Enter on "Restart level"
+// restarts the match and closes the menu: the three-second warm-up starts
+// over, so at tick 200 it has not yet run out into the match (that would
+// print the map line a second time). That Enter runs nothing else: the
+// chat line it is bound to stays shut, so the text typed next is said
+// nowhere, while the same keys a second later open the chat line.
+TEST(VrlScreens, InGameMenuAnswersItsKeys) {
+  Screens s;
+  s.autoexec = "name me\nwarmup 3\n";
+  s.stdin_text = "map arena\n";
+  s.script = Press("f9", 20) + Press("escape", 30) + Press("downarrow", 40) + Press("downarrow", 50) +
+             Press("downarrow", 60) + Press("uparrow", 70) + Press("enter", 80) + "84 text early\n" +
+             Press("enter", 86) + Press("enter", 120) + "124 text late\n" + Press("enter", 126);
+  s.ticks = 200;
+  const Shown r = Show(s);
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+  EXPECT_EQ(Said(r, "Map reborned (test map)"), 1) << r.run.out;
+  EXPECT_EQ(Said(r, "me: early"), 0) << r.run.out;
+  EXPECT_EQ(Said(r, "me: late"), 1) << r.run.out;
+  EXPECT_EQ(Highlights(r.frames, 3, 190, 30, 18), (std::vector<int>{-1, 0, 1, 2, 1, -1}));
+}
+
+// A team game opens the team choice at its start. In the Esc menu (four
+// rows now) Enter on "Change Team" brings the choice back, whose arrows
+// move the brackets from AUTO to RED, and Enter joins the red team and
+// closes it. Neither Enter opens the chat line.
+TEST(VrlScreens, TeamChoiceAnswersItsKeys) {
+  Screens s;
+  s.autoexec = "name me\n";
+  s.stdin_text = "map arena tdm\n";
+  s.script = Press("f9", 20) + Press("escape", 30) + Press("downarrow", 40) + Press("enter", 50) + "54 text early\n" +
+             Press("downarrow", 60) + Press("enter", 70) + "74 text early\n" + Press("enter", 76);
+  s.ticks = 80;
+  const Shown r = Show(s);
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+  EXPECT_EQ(Said(r, "me joined RED team"), 1) << r.run.out;
+  EXPECT_EQ(Said(r, "me: early"), 0) << r.run.out;
+  EXPECT_EQ(Said(r, "me: earlyearly"), 0) << r.run.out;
+  // The choice (yellow title) and the menu take turns.
+  std::vector<Frame24> menu, choice;
+  for (const auto& f : r.frames) {
+    if (Find(f, 200, 180, 440, 196, Hue::Yellow).count > 0) choice.push_back(f);
+    else menu.push_back(f);
+  }
+  ASSERT_FALSE(choice.empty());
+  EXPECT_EQ(Highlights(menu, 4, 190, 30, 18), (std::vector<int>{0, 1, -1}));
+  EXPECT_EQ(Highlights(choice, 3, 205, 20, 14), (std::vector<int>{0, 1}));
+  EXPECT_EQ(RowWidths(r.frames.back(), 3, 205, 20, 14), (std::vector<int>{0, 0, 0}));
+}
+
+// The end of a match as a player sees it in a real window (under a virtual
+// X display): the frag limit reached, the scoreboard key held, the frame
+// captured. The board shows its red headers and both players' rows, the
+// winner first, over the statistics page.
+TEST(VrlScreens, EndOfMatchScoreboardInAWindow) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no xvfb-run";
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  Corridor().WriteTo(home + "/maps/arena.mapa");
+  std::ofstream(home + "/autoexec.cfg") << "drawbackground 0\ncl_avimode 1\nbind f9 cl_avidemo\n"
+                                        << kTwoPlayers << "warmup 3\nfraglimit 1\nbind g weapon0\n";
+  std::ofstream(dir / "input.txt") << GauntletMatchScript() + Hold("space", 590, 600) + Press("f9", 596);
+  std::ofstream(dir / "stdin.txt") << "map arena\n";
+  // The X client libraries keep some allocations for the whole process.
+  const std::string cmd = "cd '" + dir.Path() +
+                          "' && env SDL_AUDIODRIVER=dummy VRL_VIDEO=window VRL_FIXED_CLOCK=1 VRL_SEED=1 "
+                          "VRL_QUIT_AFTER=600 VRL_INPUT_SCRIPT=input.txt ASAN_OPTIONS=detect_leaks=0 VRL_HOME='" +
+                          home + "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" + vrltest::BinaryDir() +
+                          "/game/vrl' +nosound software < stdin.txt > out.txt 2>&1";
+  const int status = std::system(cmd.c_str());
+  const std::string out = vrltest::ReadFile(dir / "out.txt");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  ASSERT_NE(out.find("console: fraglimit hit."), std::string::npos) << out;
+  Frame24 f;
+  ASSERT_TRUE(vrltest::LoadBmp24(vrltest::LastCapture(home), f)) << out;
+  ASSERT_EQ(f.w, 640) << out;
+  EXPECT_GT(Find(f, 80, 164, 130, 176, Hue::Red).count, 0) << "NAME";
+  EXPECT_GT(Find(f, 400, 164, 450, 176, Hue::Red).count, 0) << "FRAGS";
+  EXPECT_GT(Find(f, 510, 164, 550, 176, Hue::Red).count, 0) << "PING";
+  const Span first = Find(f, 78, 186, 400, 200, Hue::Bright), second = Find(f, 78, 202, 400, 216, Hue::Bright);
+  EXPECT_GT(first.count, 0);
+  EXPECT_GT(second.count, 0);
+  // The winner, player 1 ("me"), before the longer "opponentlong".
+  EXPECT_LT(first.right + 20, second.right);
 }
 
 }  // namespace

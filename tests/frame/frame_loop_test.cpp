@@ -115,11 +115,16 @@ TEST_F(FrameLoop, GameFrameRunsItsStepsInOrder) {
   StartGraph(VideoBackend::Null);
   // The world and the HUD are drawn by the frame itself; the steps owned
   // above it are recorded. The match clock runs between the demo step and
-  // the overlays.
-  FrameToDemo().DemoFrame = [] { Order().push_back("demo@" + std::to_string(MatchFlow().GameFrames)); };
+  // the overlays, which count a message line's time down before the
+  // console is drawn.
+  PrintState().message_lines[0] = {"shown", 5};
+  static const auto step = [](const char* name) {
+    return std::string(name) + "@" + std::to_string(MatchFlow().GameFrames) + " line " +
+           std::to_string(PrintState().message_lines[0].time);
+  };
+  FrameToDemo().DemoFrame = [] { Order().push_back(step("demo")); };
   FrameToBot().BotFrame = [] { Order().push_back("bot"); };
-  PendingFrameSteps().DrawOverlays = [] { Order().push_back("overlays@" + std::to_string(MatchFlow().GameFrames)); };
-  FrameToConsole().DrawConsole = [] { Order().push_back("console"); };
+  FrameToConsole().DrawConsole = [] { Order().push_back(step("console")); };
   FrameToNet().SyncFrame = [] { Order().push_back("sync"); };
   FrameToNet().FlushQueue = [] { Order().push_back("flush"); };
   FrameToMenu().FadeStep = [] { Order().push_back("fade"); };
@@ -129,7 +134,7 @@ TEST_F(FrameLoop, GameFrameRunsItsStepsInOrder) {
   Frame().PowerGraph.SetDrawOffset(5, 5);
   PrintState().input_guard_frames = 2;
   DXTimerTimer();
-  EXPECT_EQ(Order(), (std::vector<std::string>{"demo@0", "bot", "overlays@1", "console", "sync", "flush", "fade"}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"demo@0 line 5", "bot", "console@1 line 4", "sync", "flush", "fade"}));
   const auto& c = Frame().PowerGraph.Counts();
   EXPECT_EQ(c.end_scenes, 1u);
   EXPECT_EQ(c.presents, 1u);

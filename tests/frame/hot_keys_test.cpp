@@ -149,15 +149,21 @@ TEST_F(HotKeys, InGameMenuRows) {
   EXPECT_EQ(Ran(), std::vector<std::string>{"restart"});
   EXPECT_EQ(Frame().GameMenuShown, 0);
   EXPECT_EQ(Frame().KeyLockUntil, 1500u);
-  // Four rows when the team may change; row 1 opens the join choice.
+  // Four rows when the team may change; row 1 opens the join choice. The
+  // Enter locks the keys here too, so its bind (the chat line) stays shut.
   Vars().gametype = GT_TEAMPLAY;
-  Frame().GameMenuShown = 1;
-  Frame().GameMenuRow = 1;
-  Frame().KeyLockUntil = 0;
-  Press(kKeyEnter);
-  EXPECT_EQ(ControlFrame().TeamMenuShown, 1);
-  EXPECT_EQ(Frame().GameMenuShown, 0);
-  EXPECT_EQ(Frame().KeyLockUntil, 0u);
+  Frame().FrameTime = 3000;
+  for (int row = 0; row < 4; ++row) {
+    Frame().GameMenuShown = 1;
+    Frame().GameMenuRow = static_cast<uint8_t>(row);
+    Frame().KeyLockUntil = 0;
+    ControlFrame().TeamMenuShown = 0;
+    Press(kKeyEnter);
+    EXPECT_EQ(ControlFrame().TeamMenuShown, row == 1 ? 1 : 0) << row;
+    EXPECT_EQ(Frame().GameMenuShown, 0) << row;
+    EXPECT_EQ(Frame().KeyLockUntil, 3500u) << row;
+  }
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"restart", "restart", "disconnect"}));
 }
 
 TEST_F(HotKeys, JoinChoiceOverlay) {

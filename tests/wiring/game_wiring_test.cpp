@@ -103,7 +103,6 @@ struct Waiting {
   const char* waits_for;
 };
 const Waiting kLeftEmpty[] = {
-    {"PendingFrameSteps.DrawOverlays", "screen overlays"},
     {"WorldToNet.SendToAll", "network"},
     {"WorldToNet.SendToHost", "network"},
     {"WorldToNet.SendToPlayer", "network"},

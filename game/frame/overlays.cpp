@@ -1,0 +1,196 @@
+#include "game/frame/overlays.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "common/game_math.h"
+#include "game/assets/texture_table.h"
+#include "game/frame/camera.h"
+#include "game/frame/color_text.h"
+#include "game/frame/effect_engines.h"
+#include "game/frame/frame_services.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/hud.h"
+#include "game/frame/scoreboard.h"
+#include "game/frame/stats_page.h"
+#include "game/frame/texture_upload.h"
+#include "game/platform/power_timer.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr int kFontBold = 1;   // verdana8b
+constexpr int kFontLarge = 6;  // vag14
+// $AABBGGRR
+constexpr uint32_t kWhite = 0xFFFFFFFFu, kGreen = 0xFF00FF00u;
+
+// Overlay texts are formatted into a fixed buffer: nothing is allocated
+// while a frame is drawn.
+struct Text {
+  char chars[200];
+  std::string_view View() const { return chars; }
+};
+
+template <typename... Args>
+Text Format(const char* format, Args... args) {
+  Text t{};
+  std::snprintf(t.chars, sizeof t.chars, format, args...);
+  return t;
+}
+
+int Len(std::string_view s) { return static_cast<int>(s.size()); }
+
+int SurfaceWidth() { return Frame().PowerGraph.Width; }
+
+void CentredPlain(std::string_view text, int y, int font, uint32_t colour) {
+  DrawPlainText(text, SurfaceWidth() / 2 - ColorTextWidth(text, font) / 2, y, font, colour);
+}
+
+void RightAligned(std::string_view text, int y, int font, uint32_t colour) {
+  DrawPlainText(text, SurfaceWidth() - DrawnTextWidth(text, font), y, font, colour);
+}
+
+void DrawMessageLine(int slot, const std::string& text, void*) { DrawColorText(text, 2, 12 * slot, kFontBold); }
+
+}  // namespace
+
+void DrawMapInformation() {
+  const auto& v = Vars();
+  if (!v.showmapinfo || MatchFlow().MapInfoTimer == 0) return;
+  const auto& info = MapInfo();
+  const char* type = GameTypeName(v.gametype);
+  constexpr int kTop = 57;
+  if (Match().DemoPlaying) {
+    CentredPlain(Format("%s in \"%.*s\"", type, Len(info.MapTitle.View()), info.MapTitle.View().data()).View(), kTop,
+                 kFontBold, kGreen);
+    return;
+  }
+  const std::string_view file = info.MapFileName.View(), title = info.MapTitle.View();
+  CentredPlain(Format("%s in %.*s (%.*s)", type, Len(file), file.data(), Len(title), title.data()).View(), kTop,
+               kFontBold, kGreen);
+  int y = kTop + 20;
+  auto line = [&y](const char* word, int value) {
+    CentredPlain(Format("%s %d", word, value).View(), y, kFontBold, kGreen);
+    y += 20;
+  };
+  switch (v.gametype) {
+    case GT_TRIXARENA:
+      break;
+    case GT_DOMINATION:
+      line("domlimit", v.domlimit);
+      break;
+    case GT_CTF:
+      if (v.timelimit > 0) line("timelimit", v.timelimit);
+      line("capturelimit", v.capturelimit);
+      break;
+    default:
+      if (v.timelimit > 0) line("timelimit", v.timelimit);
+      if (v.fraglimit > 0) line("fraglimit", v.fraglimit);
+      break;
+  }
+}
+
+void DrawFollowingLabel() {
+  if (!Vars().ch_showfollowinglabel || !SpectatorCameraAllowed()) return;
+  if (Camera().FreeCamera) DrawCenteredText("Free Fly", 37, kFontBold);
+  else if (const Tplayer* p = Player(MatchFlow().FollowedPlayer))
+    DrawCenteredText(Format("Following: %.*s", Len(p->name.View()), p->name.View().data()).View(), 37, kFontBold);
+  else DrawCenteredText("No players to follow", 37, kFontBold);
+}
+
+void DrawMessageLines() { MessageLinesTick(DrawMessageLine); }
+
+void ClockText(int32_t seconds, char* out, size_t size) {
+  if (seconds < 0) seconds = 0;
+  const int32_t m = seconds / 60, s = seconds - 60 * m;
+  std::snprintf(out, size, "%02d:%02d", static_cast<int>(m), static_cast<int>(s));
+}
+
+void DrawClock() {
+  if (Match().warmupleft != 0 || !Vars().drawtime) return;
+  // A client's clock follows the server's messages into GameSeconds.
+  char text[16];
+  ClockText(MatchFlow().GameSeconds, text, sizeof text);
+  RightAligned(text, -1, kFontBold, kWhite);
+}
+
+void FrameRateTick(uint32_t now) {
+  auto& f = Frame();
+  if (!f.FpsStarted) {
+    f.FpsStarted = 1;
+    f.FpsLastCall = f.FpsWindowStart = now;
+    f.FpsCount = 0;
+    return;
+  }
+  if (TickDiff(now, f.FpsLastCall) < 10) return;
+  f.FpsLastCall = now;
+  ++f.FpsCount;
+  const int32_t elapsed = TickDiff(now, f.FpsWindowStart);
+  if (elapsed >= 1000) {
+    f.FpsRate = Round32(f.FpsCount * 1000.0 / elapsed);
+    f.FpsCount = 0;
+    f.FpsWindowStart = now;
+  }
+}
+
+void DrawFrameRate() {
+  if (!Vars().drawfps) return;
+  FrameRateTick(GetTickCount());
+  RightAligned(Format("FPS: %d", static_cast<int>(Frame().FpsRate)).View(), 15, kFontBold, kWhite);
+}
+
+void DrawObjectCounts() {
+  if (!Vars().drawnumobjects) return;
+  DrawPlainText(Format("Objects: %d", static_cast<int>(Frame().FrameObjectCount)).View(), 4, 45, kFontBold, kWhite);
+  DrawPlainText(Format("Particles: %d", static_cast<int>(PartEngine().Count())).View(), 4, 55, kFontBold, kWhite);
+  DrawPlainText(Format("Blood_ent: %d", static_cast<int>(ElementEngine().Count())).View(), 4, 65, kFontBold, kWhite);
+}
+
+void DrawEndScreens() {
+  if (Hud().ShowStats) DrawStats();
+  if (*ConsoleInput().ConsoleOpen == 0 && ActionDown(ACT_SCOREBOARD)) DrawTeamScoreboard();
+}
+
+void DrawGameMenu() {
+  auto& f = Frame();
+  if (!f.GameMenuShown) return;
+  auto& g = f.PowerGraph;
+  const bool team = CanChangeTeam();
+  const int c = Vars().menucolor;
+  g.FillRect((g.Width - 640) / 2 + 208, 175, 224, team ? 142 : 112, PanelColors[c < 17 ? c : 0], 4);
+  const char* rows[4] = {"Resume game", "Change Team", "Restart level", "Leave arena"};
+  int count = 4;
+  if (!team) {
+    rows[1] = Camera().DemoLoaded ? "Restart demo" : "Restart level";
+    rows[2] = "Leave arena";
+    count = 3;
+  }
+  for (int row = 0; row < count; ++row) {
+    const int y = 190 + 30 * row;
+    if (f.GameMenuRow == row) DrawCenteredText(Format("[ %s ]", rows[row]).View(), y, kFontLarge);
+    else DrawCenteredText(rows[row], y, kFontLarge);
+  }
+  // Without the team row the last row is 2.
+  if (!team && f.GameMenuRow == 3) f.GameMenuRow = 2;
+}
+
+void DrawConnectionNotice() {
+  if (!ControlFrame().ConnectionInterrupted) return;
+  auto& f = Frame();
+  auto& g = f.PowerGraph;
+  CentredPlain("      Connection Interrupted", g.Height / 2 - 8, kFontLarge, kWhite);
+  const int x = ScaleX(200), y = g.Height / 2 - 12;
+  g.DrawColored(Img(IMG_24X24), x, y, 0xFFFFFFFFu, 5, 0x102);
+  const uint32_t alpha = static_cast<uint32_t>((static_cast<int>(f.GlowValue) >> 1) - 75) & 0xFFu;
+  g.DrawColored(Img(IMG_24X24), x, y, alpha << 24 | 0xFFFFFFu, 5, 0x103);
+}
+
+}  // namespace vrl

@@ -1,0 +1,190 @@
+#include "game/frame/scoreboard.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "common/game_math.h"
+#include "game/frame/color_text.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/hud.h"
+#include "game/world/combat.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr int kFontBold = 1;  // headers, names, numbers
+constexpr int kFontTeam = 4;  // the centred team lines
+constexpr uint32_t kWhite = 0xFFFFFFFFu, kRed = 0xFF0000FFu;
+constexpr uint32_t kRankInterval = 1000;  // ms between rankings
+
+// Short texts are formatted into a fixed buffer: nothing is allocated while
+// the board is drawn.
+struct Text {
+  char chars[160];
+  std::string_view View() const { return chars; }
+};
+
+template <typename... Args>
+Text Format(const char* format, Args... args) {
+  Text t{};
+  std::snprintf(t.chars, sizeof t.chars, format, args...);
+  return t;
+}
+
+// The player shown at rank position k, or null when it has left.
+const Tplayer* Ranked(int k) {
+  const uint16_t id = Frame().RankList[k];
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (const Tplayer* p = Player(slot); p != nullptr && p->dxid == id) return p;
+  return nullptr;
+}
+
+uint32_t Panel() {
+  const int c = Vars().menucolor;
+  return PanelColors[c < 17 ? c : 0];
+}
+
+void TeamLines() {
+  TeamLineTexts t;
+  if (!TeamScoreLines(t)) return;
+  Frame().PowerGraph.FillRect(68, t.panel_top, 502, t.panel_height, Panel(), 4);
+  DrawCenteredText(t.score, 130, kFontTeam);
+  if (t.upper[0] != 0) DrawCenteredText(t.upper, 110, kFontTeam);
+}
+
+void FullBoard() {
+  auto& f = Frame();
+  auto& g = f.PowerGraph;
+  TeamLines();
+  // No spectators are listed until network play keeps them.
+  g.FillRect(68, 148, 502, 178, Panel(), 4);
+  DrawPlainText("NAME", 80, 164, kFontBold, kRed);
+  DrawPlainText("FRAGS", 400, 164, kFontBold, kRed);
+  DrawPlainText("PING", 510, 164, kFontBold, kRed);
+  const bool teams = IsTeamGame();
+  for (int k = 0; k < f.RankCount; ++k) {
+    const Tplayer* p = Ranked(k);
+    if (p == nullptr) continue;
+    const int y = 186 + 16 * k;
+    if (teams) g.FillRect(72, 190 + 16 * k, 4, 10, TeamMarkColour(p->team, 0xFF), 1);
+    DrawColorText(p->name.View(), 80, y, kFontBold);
+    DrawPlainText(Format("%d", static_cast<int>(p->frags)).View(), 416, y, kFontBold, kWhite);
+    DrawPlainText(Format("%d", static_cast<int>(p->ping)).View(), 526, y, kFontBold, kWhite);
+  }
+}
+
+void RightAligned(std::string_view text, int right, int y) {
+  DrawPlainText(text, right - DrawnTextWidth(text, kFontBold), y, kFontBold, kWhite);
+}
+
+}  // namespace
+
+bool TeamScoreLines(TeamLineTexts& t) {
+  t = TeamLineTexts{};
+  const int red = GetRedTeamScore(), blue = GetBlueTeamScore();
+  int red_points = MatchFlow().TeamScores[0], blue_points = MatchFlow().TeamScores[1];  // red first
+  constexpr const char* kGap = "           ";
+  switch (Vars().gametype) {
+    case GT_TEAMPLAY:
+      t.panel_top = 120;
+      t.panel_height = 28;
+      std::snprintf(t.score, sizeof t.score, "^1RED ^7TEAM: ^7%d%s^4BLUE ^7TEAM: ^7%d", red, kGap, blue);
+      return true;
+    case GT_CTF:
+      std::snprintf(t.upper, sizeof t.upper, "^1RED ^7CAPTURES: ^7%d%s^4BLUE ^7CAPTURES: ^7%d", red_points, kGap,
+                    blue_points);
+      break;
+    case GT_DOMINATION:
+      // A server counts three for every point it shows; a client shows the
+      // scores it received.
+      if (NetworkRole() == 1) {
+        red_points /= 3;
+        blue_points /= 3;
+      }
+      std::snprintf(t.upper, sizeof t.upper, "^1RED ^7DOMSCORE: ^7%d%s^4BLUE ^7DOMSCORE: ^7%d", red_points, kGap,
+                    blue_points);
+      break;
+    default:
+      return false;
+  }
+  t.panel_top = 100;
+  t.panel_height = 48;
+  std::snprintf(t.score, sizeof t.score, "^1RED ^7SCORE: ^7%d%s^4BLUE ^7SCORE: ^7%d", red, kGap, blue);
+  return true;
+}
+
+uint32_t TeamMarkColour(uint8_t team, uint32_t alpha) {
+  const uint32_t bgr = team == 0 ? 0xFF0000u : team == 1 ? 0x0000FFu : 0x00FFFFu;
+  return (alpha & 0xFFu) << 24 | bgr;
+}
+
+void RankPlayers() {
+  auto& f = Frame();
+  f.RankCount = 0;
+  int32_t frags[kMaxPlayers];
+  int n = 0;
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (Tplayer* p = Player(slot)) {
+      frags[n++] = p->frags;
+      p->ranked = 0;
+    }
+  std::sort(frags, frags + n, [](int32_t a, int32_t b) { return a > b; });
+  // For each position the first unmarked slot with that count: equal frags
+  // come out in slot order.
+  for (int k = 0; k < n; ++k)
+    for (int slot = 0; slot < kMaxPlayers; ++slot) {
+      Tplayer* p = Player(slot);
+      if (p == nullptr || p->ranked || p->frags != frags[k]) continue;
+      p->ranked = 1;
+      f.RankList[f.RankCount++] = p->dxid;
+      break;
+    }
+}
+
+void DrawScoreboard() {
+  auto& f = Frame();
+  auto& g = f.PowerGraph;
+  const int rows = f.RankCount;
+  int widest = 50;
+  for (int k = 0; k < rows; ++k)
+    if (const Tplayer* p = Ranked(k)) widest = std::max<int>(widest, ColorTextWidth(p->name.View(), kFontBold));
+  const int w = widest + 120;
+  const int left = g.Width / 2 - w / 2;
+  const int top = g.Height / 3 - 16 * rows / 2;
+  g.FillFrameRect(left - 10, top - 16, w + 20, 16 * rows + 18, 0xFF000000u, 0x88000000u, 0x102);
+  g.Line(left - 9, top, left + w + 9, top, 0xFF000000u, 0x102);
+  DrawPlainText("PING", left + 5, top - 16, kFontBold, kWhite);
+  DrawPlainText("FRAGS", left + 60, top - 16, kFontBold, kWhite);
+  DrawPlainText("NAME", left + 120, top - 16, kFontBold, kWhite);
+  const bool teams = IsTeamGame();
+  const uint16_t local = LocalPlayerId();
+  for (int k = 0; k < rows; ++k) {
+    const Tplayer* p = Ranked(k);
+    if (p == nullptr) continue;
+    const int y = top + 16 * k;
+    const bool mine = p->dxid == local;
+    if (teams) g.FillRect(left - 9, y + 1, w + 18, 16, TeamMarkColour(p->team, mine ? 153 : 68), 0x102);
+    else if (mine) g.FillRect(left - 9, y + 1, w + 18, 16, 0x33FFFFFFu, 0x102);
+    RightAligned(Format("%d", static_cast<int>(p->ping)).View(), left + 30, y);
+    RightAligned(Format("%d", static_cast<int>(p->frags)).View(), left + 90, y);
+    DrawColorText(p->name.View(), left + 120, y, kFontBold);
+  }
+}
+
+void DrawTeamScoreboard() {
+  auto& f = Frame();
+  if (TickAfter(f.FrameTime, f.NextRankTime)) {
+    RankPlayers();
+    f.NextRankTime = f.FrameTime + kRankInterval;
+  }
+  if (Vars().ch_qwscoreboard) DrawScoreboard();
+  else FullBoard();
+}
+
+}  // namespace vrl

@@ -1,0 +1,112 @@
+// The overlays drawn on the soft surface with fonts and pictures made
+// here: the map information's lines by game type, the message lines'
+// display times, and the notice of an interrupted connection.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/assets/texture_table.h"
+#include "game/frame/overlays.h"
+#include "tests/frame/screen_fixture.h"
+
+using namespace vrl;
+
+namespace {
+
+class ScreenOverlays : public vrltest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    StartGraph(VideoBackend::Soft, 640, 480);
+    MakeFont(1, 6, 10);
+    MakeFont(6, 8, 14);
+  }
+  // Whether any pixel of the row band y .. y + 9 is lit (the surface is
+  // read once).
+  static bool RowLit(int y) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (!Frame().PowerGraph.ReadFrame(rgb, w, h)) return false;
+    for (int yy = std::max(y, 0); yy < std::min(y + 10, h); ++yy)
+      for (int x = 0; x < w; ++x) {
+        const size_t k = (static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        if (rgb[k] != 0 || rgb[k + 1] != 0 || rgb[k + 2] != 0) return true;
+      }
+    return false;
+  }
+  static void Clear() { Frame().PowerGraph.Clear(0xFF000000u); }
+};
+
+TEST_F(ScreenOverlays, MapInformationListsTheLimitsOfItsGameType) {
+  MapInfo().MapFileName = "arena";
+  MapInfo().MapTitle = "test";
+  Vars().timelimit = 10;
+  Vars().fraglimit = 20;
+  const struct {
+    uint8_t gametype;
+    int timelimit;
+    int lines;  // below the game type line
+  } cases[] = {
+      {GT_DEATHMATCH, 10, 2}, {GT_DEATHMATCH, 0, 1}, {GT_CTF, 0, 1},        {GT_CTF, 10, 2},
+      {GT_DOMINATION, 10, 1}, {GT_TRIXARENA, 10, 0}, {GT_RAILARENA, 10, 2},
+  };
+  for (const auto& c : cases) {
+    Vars().gametype = c.gametype;
+    Vars().timelimit = c.timelimit;
+    MatchFlow().MapInfoTimer = 3;
+    Clear();
+    DrawMapInformation();
+    const std::string what = "game type " + std::to_string(c.gametype) + " timelimit " + std::to_string(c.timelimit);
+    EXPECT_TRUE(RowLit(57)) << what;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(RowLit(77 + 20 * k), k < c.lines) << what << " line " << k;
+    // In green only.
+    EXPECT_EQ(Pixel(320, 60) & 0xFF00FF, 0u) << what;
+  }
+  // Nothing once the timer has run out or with showmapinfo off.
+  Vars().gametype = GT_DEATHMATCH;
+  MatchFlow().MapInfoTimer = 0;
+  Clear();
+  DrawMapInformation();
+  EXPECT_FALSE(RowLit(57));
+  MatchFlow().MapInfoTimer = 3;
+  Vars().showmapinfo = 0;
+  DrawMapInformation();
+  EXPECT_FALSE(RowLit(57));
+}
+
+// Lines show for their time less one frame and scroll up as the top line
+// expires.
+TEST_F(ScreenOverlays, MessageLinesShowForTheirTimeLessOneFrame) {
+  auto& ml = PrintState().message_lines;
+  ml[0] = {"first", 3};
+  ml[1] = {"second", 5};
+  struct Seen {
+    bool top, second;
+  };
+  // The top line's last frame is not drawn; the second line takes its
+  // place and leaves its own a frame later.
+  const Seen expected[] = {{true, true}, {true, true}, {false, true}, {true, false}, {false, false}};
+  for (int frame = 0; frame < 5; ++frame) {
+    Clear();
+    DrawMessageLines();
+    EXPECT_EQ(RowLit(0), expected[frame].top) << frame;
+    EXPECT_EQ(RowLit(12), expected[frame].second) << frame;
+  }
+  EXPECT_EQ(ml[0].time, 0);
+  EXPECT_EQ(ml[1].time, 0);
+}
+
+TEST_F(ScreenOverlays, InterruptedConnectionShowsItsNoticeAndIcon) {
+  MakeSlot(IMG_24X24, 24, 24, 6, 6, [](int p) { return p == 5 ? 0xFF00FF00u : 0xFFFF0000u; });
+  Frame().GlowValue = 255;
+  Clear();
+  DrawConnectionNotice();
+  EXPECT_FALSE(RowLit(235));
+  ControlFrame().ConnectionInterrupted = 1;
+  DrawConnectionNotice();
+  EXPECT_TRUE(RowLit(235));
+  // The sixth icon (green) at ScaleX(200), centred on the height.
+  EXPECT_EQ(Pixel(212, 240), 0x00FF00u);
+}
+
+}  // namespace
