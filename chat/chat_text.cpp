@@ -79,24 +79,54 @@ QString TNickList::NickPrefix(const QString& nick) const {
   return QString();
 }
 
+void TNickList::SetSupport(const TServerSupport& support) {
+  support_ = support;
+  // The folding may have changed: every key is made again.
+  for (int i = 0; i < entries_.size(); ++i) keys_[i] = Key(entries_[i]);
+  indexed_ = false;
+}
+
+void TNickList::Clear() {
+  entries_.clear();
+  keys_.clear();
+  index_.clear();
+  indexed_ = true;
+}
+
+void TNickList::Append(const QString& entry, const QString& key) {
+  if (indexed_ && !index_.contains(key)) index_.insert(key, static_cast<int>(entries_.size()));
+  entries_.append(entry);
+  keys_.append(key);
+}
+
+void TNickList::RemoveAt(int i) {
+  entries_.removeAt(i);
+  keys_.removeAt(i);
+  indexed_ = false;  // the entries after it moved up
+}
+
 int TNickList::Find(const QString& nick) const {
-  const QString key = support_.Fold(StripNickPrefix(nick));
-  for (int i = 0; i < entries_.size(); ++i)
-    if (support_.Fold(StripNickPrefix(entries_[i])) == key) return i;
-  return -1;
+  if (!indexed_) {
+    index_.clear();
+    index_.reserve(keys_.size());
+    for (int i = 0; i < keys_.size(); ++i)
+      if (!index_.contains(keys_[i])) index_.insert(keys_[i], i);
+    indexed_ = true;
+  }
+  return index_.value(Key(nick), -1);
 }
 
 bool TNickList::Add(const QString& nick) {
   const QString bare = StripNickPrefix(nick);
   if (bare.isEmpty() || Find(bare) >= 0) return false;
-  entries_.append(NickPrefix(nick) + bare);
+  Append(NickPrefix(nick) + bare, support_.Fold(bare));
   return true;
 }
 
 bool TNickList::Remove(const QString& nick) {
   const int i = Find(nick);
   if (i < 0) return false;
-  entries_.removeAt(i);
+  RemoveAt(i);
   return true;
 }
 
@@ -104,6 +134,8 @@ bool TNickList::Rename(const QString& oldNick, const QString& newNick) {
   const int i = Find(oldNick);
   if (i < 0) return false;
   entries_[i] = NickPrefix(entries_[i]) + StripNickPrefix(newNick);
+  keys_[i] = Key(entries_[i]);
+  indexed_ = false;
   return true;
 }
 
@@ -133,8 +165,9 @@ void TNickList::SetNickMode(const QString& mode, const QString& nick) {
   else if (mode == QStringLiteral("+v")) mark = present == QStringLiteral("@") ? present : QStringLiteral("+");
   else if (mode == QStringLiteral("-v")) mark = present == QStringLiteral("@") ? present : QString();
   else return;
-  entries_.removeAt(i);
-  entries_.append(mark + listed);
+  const QString key = keys_[i];
+  RemoveAt(i);
+  Append(mark + listed, key);
 }
 
 void TNickList::ApplyModes(const QString& modes, const QString& arguments) {

@@ -2,6 +2,7 @@
 // nick checks, the nick list with its marks, what the input line echoes,
 // the server list and the settings in vrlsetup.ini.
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -39,12 +40,15 @@ QString GeneratedNick(const QString& base, int number, int nickLen = 64);
 
 // The nick list: entries are a nick with an optional mark "@" (operator) or
 // "+" (voice). Nicks compare case-insensitively as the server folds them.
+// Each entry keeps its folded nick, and a table from folded nick to entry
+// finds a nick without walking the list, so a names reply of thousands of
+// nicks is read in time linear in its length.
 class TNickList {
  public:
-  void SetSupport(const TServerSupport& support) { support_ = support; }
+  void SetSupport(const TServerSupport& support);
   const TServerSupport& Support() const { return support_; }
   const QStringList& Entries() const { return entries_; }
-  void Clear() { entries_.clear(); }
+  void Clear();
   // Without the leading status marks the server uses (@, +, %, ~, & ...).
   QString StripNickPrefix(const QString& nick) const;
   // "@" or "+" of an entry as the server sent it, or empty.
@@ -60,7 +64,16 @@ class TNickList {
   void ApplyModes(const QString& modes, const QString& arguments);
 
  private:
+  QString Key(const QString& nick) const { return support_.Fold(StripNickPrefix(nick)); }
+  void Append(const QString& entry, const QString& key);
+  void RemoveAt(int i);
+
   QStringList entries_;
+  QStringList keys_;  // the folded nick of each entry
+  // Folded nick -> index of its first entry; rebuilt from keys_ when
+  // entries have moved.
+  mutable QHash<QString, int> index_;
+  mutable bool indexed_ = true;
   TServerSupport support_;
 };
 

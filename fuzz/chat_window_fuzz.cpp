@@ -2,8 +2,9 @@
 // classified them: the bytes arrive as if from the server, and the window's
 // handlers (tabs, nick list, topic, kicks, renames, CTCP, notices) run on an
 // off-screen display. Nothing is sent (there is no connection) and nothing
-// is written. Tabs other than the channel's are closed between inputs, and
-// the window is made afresh now and then so that its state stays small.
+// is written. Tabs other than the channel's are closed when there are more
+// than a few, and the window is made afresh now and then so that its state
+// stays small.
 #include <QApplication>
 #include <QByteArray>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chat/window/chat_form.h"
 #include "fuzz/fuzz_seeds.h"
@@ -39,6 +41,25 @@ QApplication& App() {
 }
 
 }  // namespace
+
+// The window keeps state from input to input (its lines, nicks and tabs,
+// and the toolkit's caches of fonts and layouts), so nearly every input
+// allocates more than it frees. libFuzzer would take each for a possible
+// leak and scan the whole heap after it, a thousand times before it stops
+// checking; the scans are left out from the start. Leaks are still looked
+// for by the test suite's run of this target, at its end.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args;
+  static char no_leak_scans[] = "-detect_leaks=0";
+  args.assign(*argv, *argv + *argc);
+  // Right after the program name, so that a flag given on the command line
+  // still wins.
+  args.insert(args.begin() + 1, no_leak_scans);
+  args.push_back(nullptr);
+  *argc += 1;
+  *argv = args.data();
+  return 0;
+}
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   const char* texts[] = {
@@ -69,8 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   bytes.append("\r\n");  // no part of a line is kept for the next input
   form->IrcClient().ProcessReceived(bytes);
-  for (int i = static_cast<int>(form->TabCaptions().size()) - 1; i > 0; --i) form->CloseTab(i);
-  if (vrl::chat::TUser* channel = form->FindTab(vrl::chat::kChannel)) channel->Clear();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Making a tab and clearing a page cost more than most inputs: private
+  // tabs stay open for the next inputs (a nick that talks again finds its
+  // tab) until there are more than a few, and the channel page, which keeps
+  // its newest lines only, is cleared now and then.
+  if (form->TabCaptions().size() > 8) {
+    for (int i = static_cast<int>(form->TabCaptions().size()) - 1; i > 0; --i) form->CloseTab(i);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  if (uses % 64 == 0)
+    if (vrl::chat::TUser* channel = form->FindTab(vrl::chat::kChannel)) channel->Clear();
   return 0;
 }

@@ -66,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return vrl::BuildConfigLines("vrlconfig");
   }();
   static const std::unordered_set<std::string> start(start_lines.begin(), start_lines.end());
-  Fresh();
+  // Every input starts from the start state and leaves it behind: what it
+  // built is freed before it returns, so its allocations balance its frees
+  // and libFuzzer does not run it again looking for a leak.
+  struct LeaveFresh {
+    ~LeaveFresh() { Fresh(); }
+  } leave_fresh;
   vrl::ExecConfigText("fuzz", std::string_view(reinterpret_cast<const char*>(data), size));
   if (vrl::Console().ExecDepth != 0 || vrl::PrintState().quiet_output != 0) std::abort();
 

@@ -39,14 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool rings = (vrlfuzz::FillConsoleRings(), true);
   (void)rings;
   file.Set(data, size);
+  // The console's rings are bounded and stay filled: they are not reset.
   vrl::ResetMatchFlow();
-  vrl::ResetConsolePrint();
   vrl::Vars().sv_mapcycle = 1;
   vrl::Vars().sv_maplistfile = "900";
   vrl::MapSearch().BaseDir = "/proc/self/fd";
   vrl::MapSearch().GameDir.clear();
   vrl::WorldToConsole().ExecuteQuiet = [](const std::string& line) { Picked().push_back(line); };
-  Picked().clear();
+  // What an input builds (the list, the picked lines) is freed before it
+  // returns: its allocations balance its frees, so libFuzzer does not run
+  // it again looking for a leak.
+  struct Release {
+    ~Release() {
+      vrl::ResetMatchFlow();
+      Picked() = {};
+    }
+  } release;
 
   if (!vrl::LoadMapList()) std::abort();
   // An exhausted rotation reads the file again.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -64,10 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto drain = [&] {
       while (reader.Poll(line)) got.push_back(line);
     };
-    // Piece sizes cycle through a pattern the first byte picks.
+    // Piece sizes cycle through a pattern the first byte picks. Small
+    // inputs are cut into pieces of up to 64 bytes; a long one into about
+    // 32 pieces, so that the writes and polls per input stay few.
+    const size_t limit = split < 128 ? std::max<size_t>(64, in.size() / 16) : 6000;
     size_t pos = 0, piece = 0;
     while (pos < in.size()) {
-      const size_t want = 1 + ((split * 131u + piece * 977u) % (split < 128 ? 64 : 6000));
+      const size_t want = 1 + ((split * 131u + piece * 977u) % limit);
       const size_t n = std::min(want, in.size() - pos);
       const ssize_t w = write(fds[1], in.data() + pos, n);
       if (w > 0) pos += static_cast<size_t>(w);

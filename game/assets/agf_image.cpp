@@ -79,7 +79,9 @@ int TAGFImage::Initialize(int32_t tw, int32_t th, int32_t count, int32_t pw, int
   // A texture of no size would leave the pattern grid undefined.
   if (tw < 1 || th < 1 || tw > kMaxTextureSide || th > kMaxTextureSide) return -3;
   if (static_cast<int64_t>(tw) * th * count > kMaxImageTexels) return -4;  // creation refused
-  Textures.assign(count, std::vector<uint32_t>(static_cast<size_t>(tw) * th, 0));
+  // Each texture is made in place (no zeroed model copied into each).
+  Textures.resize(static_cast<size_t>(count));
+  for (auto& tex : Textures) tex.assign(static_cast<size_t>(tw) * th, 0);
   TextureWidth = tw;
   TextureHeight = th;
   PatternWidth = pw == 0 ? tw : pw;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/byte_io.h"
 #include "common/text_words.h"
@@ -41,9 +44,18 @@ struct HandlerEntry {
   unsigned flags = 0;
 };
 
+// Looks a std::string key up by a string_view without making a string.
+struct WordHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct HandlerTable {
   std::array<HandlerEntry, kMaxHandlers> entries;
   size_t count = 0;
+  // Word -> its entry: every console line looks its first word up here,
+  // so a line costs the same however many words are registered.
+  std::unordered_map<std::string, size_t, WordHash, std::equal_to<>> index;
 };
 
 HandlerTable& Handlers() {
@@ -53,9 +65,8 @@ HandlerTable& Handlers() {
 
 const HandlerEntry* FindEntry(std::string_view word) {
   auto& t = Handlers();
-  for (size_t i = 0; i < t.count; ++i)
-    if (t.entries[i].word == word) return &t.entries[i];
-  return nullptr;
+  const auto it = t.index.find(word);
+  return it == t.index.end() ? nullptr : &t.entries[it->second];
 }
 
 // Words whose handlers later subsystems register (map, connect, demo ...):
@@ -227,14 +238,13 @@ std::string ConsoleLine::Word(int n) const { return GetNthWord(work, n); }
 bool RegisterConsoleCommand(std::string_view word, ConsoleHandler handler, unsigned flags) {
   if (word.empty() || !handler) return false;
   auto& t = Handlers();
-  for (size_t i = 0; i < t.count; ++i) {
-    if (t.entries[i].word == word) {
-      t.entries[i].handler = handler;
-      t.entries[i].flags = flags;
-      return true;
-    }
+  if (const auto it = t.index.find(word); it != t.index.end()) {
+    t.entries[it->second].handler = handler;
+    t.entries[it->second].flags = flags;
+    return true;
   }
   if (t.count >= kMaxHandlers) return false;
+  t.index.emplace(std::string(word), t.count);
   t.entries[t.count++] = HandlerEntry{std::string(word), handler, flags};
   return true;
 }
@@ -248,6 +258,7 @@ void ClearConsoleCommands() {
   auto& t = Handlers();
   for (size_t i = 0; i < t.count; ++i) t.entries[i] = HandlerEntry{};
   t.count = 0;
+  t.index.clear();
 }
 
 std::string MaskSecretLine(std::string_view text) {

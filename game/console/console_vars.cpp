@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/byte_io.h"
 #include "common/text_words.h"
@@ -409,9 +411,15 @@ const std::vector<VarRow>& VarTable() {
 }
 
 const VarRow* FindVar(std::string_view name) {
-  for (const auto& row : VarTable())
-    if (row.name == name) return &row;
-  return nullptr;
+  // Name -> row, made once from the fixed table (the first row of a name
+  // wins, as a walk of the table would find it).
+  static const std::unordered_map<std::string_view, const VarRow*> index = [] {
+    std::unordered_map<std::string_view, const VarRow*> m;
+    for (const auto& row : VarTable()) m.emplace(row.name, &row);
+    return m;
+  }();
+  const auto it = index.find(name);
+  return it == index.end() ? nullptr : it->second;
 }
 
 int64_t VarValue(const VarRow& row) {

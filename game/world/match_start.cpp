@@ -1,5 +1,6 @@
 #include "game/world/match_start.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 
@@ -75,6 +76,7 @@ void RespawnSlot(int slot) {
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);

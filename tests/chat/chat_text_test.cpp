@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/file_paths.h"
 #include "common/ini_file.h"
 #include "tests/common/test_dir.h"
@@ -118,6 +120,55 @@ TEST(NickList, ModeArgumentsFollowTheServerTables) {
   TNickList rfc;
   rfc.Add("[dan]");
   EXPECT_FALSE(rfc.Add("{DAN}"));
+}
+
+TEST(NickList, FindsEveryNickAsTheListChanges) {
+  // A names reply of thousands of nicks, as a large channel sends it: each
+  // nick is found at its place, marks included, and none is listed twice.
+  TNickList list;
+  QString names;
+  for (int i = 0; i < 3000; ++i) names += (i % 3 == 0 ? "@n" : "n") + QString::number(i) + ' ';
+  list.Fill(names);
+  list.Fill("@N1 n2999 +n5");  // the same nicks again: marks change, nothing is added
+  ASSERT_EQ(list.Entries().size(), 3000);
+  EXPECT_EQ(list.Find("N2999"), 2999);
+  EXPECT_EQ(S(list.Entries()[1]), "@N1");
+  EXPECT_EQ(S(list.Entries()[5]), "+n5");
+
+  // Every change that moves or renames entries: each row is applied in
+  // turn, then the nicks are looked up where they must be now.
+  TNickList small;
+  small.Fill("ann bob cat dan");
+  struct Step {
+    std::function<void(TNickList&)> change;
+    QStringList entries;
+  } steps[] = {
+      {[](TNickList& l) { l.Remove("ANN"); }, {"bob", "cat", "dan"}},
+      {[](TNickList& l) { l.SetNickMode("+o", "bob"); }, {"cat", "dan", "@bob"}},
+      {[](TNickList& l) { l.Rename("Cat", "[eve]"); }, {"[eve]", "dan", "@bob"}},
+      {[](TNickList& l) { l.Add("+fay"); }, {"[eve]", "dan", "@bob", "+fay"}},
+      {[](TNickList& l) { l.ApplyModes("-o+v", "bob dan"); }, {"[eve]", "+fay", "bob", "+dan"}},
+  };
+  for (const Step& step : steps) {
+    step.change(small);
+    ASSERT_EQ(small.Entries(), step.entries);
+    for (int i = 0; i < step.entries.size(); ++i)
+      EXPECT_EQ(small.Find(step.entries[i].toUpper()), i) << S(step.entries[i]);
+    EXPECT_EQ(small.Find("ann"), -1);
+  }
+  // A server that folds by rfc1459 rules makes "{EVE}" the same nick; one
+  // that folds plain ASCII does not.
+  TServerSupport ascii;
+  ascii.ParseIsupport(LineTokens(":s 005 me CASEMAPPING=ascii :ok"));
+  small.SetSupport(ascii);
+  EXPECT_EQ(small.Find("{EVE}"), -1);
+  EXPECT_EQ(small.Find("[EVE]"), 0);
+  small.SetSupport(TServerSupport{});
+  EXPECT_EQ(small.Find("{EVE}"), 0);
+  small.Clear();
+  EXPECT_EQ(small.Find("bob"), -1);
+  EXPECT_TRUE(small.Add("bob"));
+  EXPECT_EQ(small.Find("BOB"), 0);
 }
 
 TEST(ChatServices, EchoHidesSecretsAndServicesAreChecked) {
