@@ -8,6 +8,7 @@
 #include "common/game_math.h"
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
+#include "game/frame/fixed_text.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
@@ -42,18 +43,11 @@ bool LiveRulesRun() { return NetworkRole() <= 1 && !Match().DemoPlaying; }
 // Milliseconds from `from` to `to`, wrap-safe.
 int32_t Elapsed(uint32_t from, uint32_t to) { return static_cast<int32_t>(to - from); }
 
-// Banner texts are formatted into a fixed buffer: nothing is allocated
-// while a frame is drawn.
-struct BannerText {
-  char chars[64];
-  std::string_view View() const { return chars; }
-};
+using BannerText = FixedText<64>;
 
 template <typename... Args>
 BannerText Format(const char* format, Args... args) {
-  BannerText t{};
-  std::snprintf(t.chars, sizeof t.chars, format, args...);
-  return t;
+  return FormatFixed<64>(format, args...);
 }
 
 void DrawBannerText(std::string_view text, int y, uint32_t colour) {

@@ -8,6 +8,7 @@
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
 #include "game/frame/effect_engines.h"
+#include "game/frame/fixed_text.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
@@ -32,18 +33,11 @@ constexpr int kFontLarge = 6;  // vag14
 // $AABBGGRR
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kGreen = 0xFF00FF00u;
 
-// Overlay texts are formatted into a fixed buffer: nothing is allocated
-// while a frame is drawn.
-struct Text {
-  char chars[200];
-  std::string_view View() const { return chars; }
-};
+using Text = FixedText<200>;
 
 template <typename... Args>
 Text Format(const char* format, Args... args) {
-  Text t{};
-  std::snprintf(t.chars, sizeof t.chars, format, args...);
-  return t;
+  return FormatFixed<200>(format, args...);
 }
 
 int Len(std::string_view s) { return static_cast<int>(s.size()); }

@@ -6,6 +6,7 @@
 
 #include "common/game_math.h"
 #include "game/frame/color_text.h"
+#include "game/frame/fixed_text.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/world/combat.h"
@@ -23,18 +24,11 @@ constexpr int kFontTeam = 4;  // the centred team lines
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kRed = 0xFF0000FFu;
 constexpr uint32_t kRankInterval = 1000;  // ms between rankings
 
-// Short texts are formatted into a fixed buffer: nothing is allocated while
-// the board is drawn.
-struct Text {
-  char chars[160];
-  std::string_view View() const { return chars; }
-};
+using Text = FixedText<160>;
 
 template <typename... Args>
 Text Format(const char* format, Args... args) {
-  Text t{};
-  std::snprintf(t.chars, sizeof t.chars, format, args...);
-  return t;
+  return FormatFixed<160>(format, args...);
 }
 
 // The player shown at rank position k, or null when it has left.
