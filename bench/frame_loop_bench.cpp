@@ -7,123 +7,42 @@
 // the program wires them.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 #include "bench/bench_budget.h"
-#include "bench/bench_match.h"
-#include "game/assets/vtdb.h"
-#include "game/frame/effect_engines.h"
-#include "game/frame/frame_loop.h"
-#include "game/frame/frame_services.h"
-#include "game/frame/frame_state.h"
-#include "game/frame/program.h"
-#include "game/frame/texture_upload.h"
-#include "game/platform/power_timer.h"
-#include "game/sound/models.h"
-#include "game/sound/sound.h"
-#include "game/wiring/install_game.h"
-#include "game/world/game_vars.h"
-#include "game/world/world_services.h"
+#include "bench/frame_setup.h"
 
 namespace {
 
 using namespace vrl;
 
-std::unique_ptr<TVTDb> archives[2];
-
-void InstallWiring() {
-  ResetWorldServices();
-  InstallGame();
-}
-
-// The pictures of both archives and the player models, as the start-up
-// loads them.
-bool LoadGraphics(const std::string& base) {
-  GrafixSources src;
-  for (int i = 0; i < 2; ++i) {
-    archives[i] = std::make_unique<TVTDb>();
-    archives[i]->FileName = base + (i == 0 ? "/system/graph.d" : "/system/graph2.d");
-    archives[i]->OpenMode = TOpenModes::opReadOnly;
-    if (archives[i]->Open() != 0) return false;
-  }
-  src.archive1 = archives[0].get();
-  src.archive2 = archives[1].get();
-  src.base_dir = base;
-  LoadGrafix(Textures(), src);
-  UploadAllTextures();
-  Sound().BaseDir = base;
-  return LoadModels();
-}
-
-bool Prepare(VideoBackend backend, int w, int h, bool in_menu, vrlbench::BusyMatch* match) {
-  FinalizeAll();
-  ResetFrameState();
-  ResetFrameServices();
-  ResetEffectEngines();
-  UseFixedClock(true);
-  InstallWiring();
-  auto& f = Frame();
-  f.PowerGraph.Width = w;
-  f.PowerGraph.Height = h;
-  if (!f.PowerGraph.Initialize(backend)) return false;
-  const std::string base = vrlbench::BaseDir();
-  if (!LoadGraphics(base)) return false;
-  if (match != nullptr) {
-    if (!match->Start(base)) return false;
-    for (int s = 0; s < kMaxPlayers; ++s)
-      if (Tplayer* p = Player(s)) AssignPlayerModel(*p);
-  }
-  f.InMenu = in_menu ? 1 : 0;
-  f.DXTimer.SetFixedClock(true);
-  f.DXTimer.MayProcess = true;
-  f.DXTimer.Start(0);
-  return true;
-}
-
-void Tick(void*) { DXTimerTimer(); }
-
-void Finish() {
-  FinalizeAll();
-  ResetEffectEngines();
-  ResetFrameState();
-  UseFixedClock(false);
-}
-
 void BM_MenuTickNull(benchmark::State& state) {
-  if (!Prepare(VideoBackend::Null, 640, 480, true, nullptr)) {
+  if (!vrlbench::PrepareFrameLoop(VideoBackend::Null, 640, 480, true, nullptr)) {
     state.SkipWithError("base data not found (set VRL_HOME)");
     return;
   }
-  for (auto _ : state) Frame().DXTimer.Pass(0, 1, Tick, nullptr);
+  for (auto _ : state) vrlbench::RunFrame();
   vrlbench::Budget(state, 0);
-  Finish();
+  vrlbench::FinishFrameLoop();
 }
 BENCHMARK(BM_MenuTickNull)->Unit(benchmark::kMicrosecond);
 
 // Runs the busy match's game ticks; the pool is topped up between ticks,
 // outside the measured time.
 void RunMatchTicks(benchmark::State& state, vrlbench::BusyMatch& match, int64_t pool_percent) {
-  const int target = vrlbench::PoolTarget(pool_percent);
-  auto step = [&](int64_t tick) {
-    match.Steer(tick);
-    if (pool_percent > 0) match.HoldPool(target);
-  };
-  // Play first until the effects are as many as they stay: the wall marks
-  // live r_markstime seconds, so the frames measured meet as many sprites
-  // however many of them the run takes.
-  const int64_t warm_up = 50 * static_cast<int64_t>(Vars().r_markstime) + 100;
+  // Play first until the effects are as many as they stay, so the frames
+  // measured meet as many sprites however many of them the run takes.
+  const int64_t warm_up = vrlbench::WarmUpFrames();
   int64_t tick = 0;
   for (; tick < warm_up; ++tick) {
-    step(tick);
-    Frame().DXTimer.Pass(0, 1, Tick, nullptr);
+    vrlbench::SteerMatch(match, tick, pool_percent);
+    vrlbench::RunFrame();
   }
   int64_t in_use = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    step(tick++);
+    vrlbench::SteerMatch(match, tick++, pool_percent);
     in_use += vrlbench::ObjectsInUse();
     state.ResumeTiming();
-    Frame().DXTimer.Pass(0, 1, Tick, nullptr);
+    vrlbench::RunFrame();
   }
   state.counters["objects"] = static_cast<double>(in_use) / static_cast<double>(state.iterations());
   state.counters["sprites"] = PartEngine().Count();
@@ -132,13 +51,13 @@ void RunMatchTicks(benchmark::State& state, vrlbench::BusyMatch& match, int64_t 
 // state.range(0): share of the pool held live, in percent.
 void BM_GameTickNull(benchmark::State& state) {
   vrlbench::BusyMatch match;
-  if (!Prepare(VideoBackend::Null, 640, 480, false, &match)) {
+  if (!vrlbench::PrepareFrameLoop(VideoBackend::Null, 640, 480, false, &match)) {
     state.SkipWithError("base data not found (set VRL_HOME)");
     return;
   }
   RunMatchTicks(state, match, state.range(0));
   vrlbench::Budget(state, state.range(0) == 100 ? 100 : state.range(0) == 50 ? 50 : 0);
-  Finish();
+  vrlbench::FinishFrameLoop();
 }
 BENCHMARK(BM_GameTickNull)->ArgName("pool")->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -146,7 +65,8 @@ BENCHMARK(BM_GameTickNull)->ArgName("pool")->Arg(50)->Arg(100)->Unit(benchmark::
 // pool holds what the bots' own fire leaves in it.
 void BM_GameTickSoft(benchmark::State& state) {
   vrlbench::BusyMatch match;
-  if (!Prepare(VideoBackend::Soft, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false, &match)) {
+  if (!vrlbench::PrepareFrameLoop(VideoBackend::Soft, static_cast<int>(state.range(0)),
+                                  static_cast<int>(state.range(1)), false, &match)) {
     state.SkipWithError("base data not found (set VRL_HOME)");
     return;
   }
@@ -157,7 +77,7 @@ void BM_GameTickSoft(benchmark::State& state) {
   double budget = 0;
   if (state.range(0) == 640) budget = state.range(2) == 0 ? 5 : 20;
   vrlbench::Budget(state, budget);
-  Finish();
+  vrlbench::FinishFrameLoop();
 }
 BENCHMARK(BM_GameTickSoft)
     ->ArgNames({"w", "h", "massacre"})
