@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/platform/display_loss.h"
+#include "game/platform/soft_quads.h"
 
 namespace vrl {
 
@@ -452,7 +453,44 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
     if (!colour_alpha) vert[i].color.a = 255;
     vert[i].tex_coord = SDL_FPoint{u[i], v[i]};
   }
+  if (surface_ != nullptr && FillMode != kFillWireframe && SoftQuad(texture, vert)) return;
   SubmitQuad(tex, vert);
+}
+
+bool TPowerGraph::SoftQuad(int texture, const SDL_Vertex vert[4]) {
+  const Texture& t = textures_[static_cast<size_t>(texture)];
+  if (t.pixels.size() != static_cast<size_t>(t.w) * static_cast<size_t>(t.h)) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+  SDL_GetTextureBlendMode(t.tex, &mode);
+  SoftBlend blend;
+  switch (mode) {
+    case SDL_BLENDMODE_NONE:
+      blend = SoftBlend::None;
+      break;
+    case SDL_BLENDMODE_BLEND:
+      blend = SoftBlend::Blend;
+      break;
+    case SDL_BLENDMODE_ADD:
+      blend = SoftBlend::Add;
+      break;
+    case SDL_BLENDMODE_MOD:
+      blend = SoftBlend::Mod;
+      break;
+    default:
+      return false;
+  }
+  SoftTarget target;
+  target.pixels = static_cast<uint32_t*>(surface_->pixels);
+  target.pitch = surface_->pitch / 4;
+  target.clip_x0 = std::max(clip_x_, 0);
+  target.clip_y0 = std::max(clip_y_, 0);
+  target.clip_x1 = std::min(clip_x_ + clip_w_, surface_->w);
+  target.clip_y1 = std::min(clip_y_ + clip_h_, surface_->h);
+  SoftCorner corner[4];
+  for (int i = 0; i < 4; ++i)
+    corner[i] = {vert[i].position.x, vert[i].position.y, vert[i].tex_coord.x, vert[i].tex_coord.y,
+                 vert[i].color.r,    vert[i].color.g,    vert[i].color.b,     vert[i].color.a};
+  return DrawSoftQuad(target, SoftTexture{t.pixels.data(), t.w, t.h}, blend, corner);
 }
 
 void TPowerGraph::Quad(const PowerImage& img, int pattern, const PowerPoint p[4], const uint32_t colour[4],

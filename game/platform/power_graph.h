@@ -240,6 +240,10 @@ class TPowerGraph {
   // Hands one quad (two triangles 0-1-2, 0-2-3) to the renderer, or its
   // edges in wireframe mode.
   void SubmitQuad(SDL_Texture* tex, const SDL_Vertex vert[4]);
+  // The soft back end draws textured quads into its surface itself,
+  // pixel for pixel as SDL would (see soft_quads.h); false leaves the
+  // quad to SDL.
+  bool SoftQuad(int texture, const SDL_Vertex vert[4]);
   SDL_Window* window_ = nullptr;
   bool visible_ = true;
   SDL_Renderer* renderer_ = nullptr;
