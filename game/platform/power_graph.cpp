@@ -482,6 +482,8 @@ bool TPowerGraph::SoftQuad(int texture, const SDL_Vertex vert[4]) {
   SoftTarget target;
   target.pixels = static_cast<uint32_t*>(surface_->pixels);
   target.pitch = surface_->pitch / 4;
+  target.width = surface_->w;
+  target.height = surface_->h;
   target.clip_x0 = std::max(clip_x_, 0);
   target.clip_y0 = std::max(clip_y_, 0);
   target.clip_x1 = std::min(clip_x_ + clip_w_, surface_->w);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -274,8 +275,8 @@ void DrawTriangle(const SoftTarget& target, const SoftTexture& tex, Triangle t, 
 // SDL's software renderer looks for two triangles that make an
 // axis-aligned rectangle of one colour and copies such a quad as a
 // rectangle instead; this asks the same questions of triangles 0-1-2 and
-// 0-2-3.
-bool TakenAsRectangle(const SoftCorner c[4]) {
+// 0-2-3. True with the rectangle's top-left and bottom-right corners.
+bool TakenAsRectangle(const SoftCorner c[4], int& top_left, int& bottom_right) {
   const int prev[3] = {0, 1, 2};
   const int k0 = 0, k1 = 2, k2 = 3;
   const float x0 = c[k0].x, y0 = c[k0].y, x1 = c[k1].x, y1 = c[k1].y, x2 = c[k2].x, y2 = c[k2].y;
@@ -293,8 +294,68 @@ bool TakenAsRectangle(const SoftCorner c[4]) {
   auto right_angle = [&](int k) {
     return (c[a].x == c[k].x && c[b].y == c[k].y) || (c[a].y == c[k].y && c[b].x == c[k].x);
   };
-  if (!right_angle(m) || !right_angle(m2)) return false;
   // The corners' colours are one (checked by the caller).
+  if (!right_angle(m) || !right_angle(m2)) return false;
+  top_left = a;
+  bottom_right = b;
+  return true;
+}
+
+// SDL's copy of a quad taken as a rectangle, for the two kinds the busy
+// frame is made of: an opaque texture copied unmodulated (a plain copy of
+// rows: map cells) and a colour- or alpha-modulated alpha blend (text,
+// icons, bars). Other copies (an unmodulated blend, which SDL hands to a
+// blitter of its own arithmetic; scaled, mirrored or flipped copies) are
+// refused. True when drawn (or when SDL would draw nothing).
+bool CopyRectangle(const SoftTarget& target, const SoftTexture& tex, SoftBlend blend, const SoftCorner c[4],
+                   int top_left, int bottom_right) {
+  const SoftCorner& k = c[0];
+  const bool plain = k.r == 255 && k.g == 255 && k.b == 255 && k.a == 255;
+  const bool copy = blend == SoftBlend::None && plain;
+  if (!copy && !(blend == SoftBlend::Blend && !plain)) return false;
+  const SoftCorner &a = c[top_left], &b = c[bottom_right];
+  // The source rectangle in texels; a negative size is a mirrored or
+  // flipped copy, an empty one a filled rectangle.
+  const float tex_w = static_cast<float>(tex.w), tex_h = static_cast<float>(tex.h);
+  int src_x = static_cast<int>(a.u * tex_w), src_y = static_cast<int>(a.v * tex_h);
+  int src_w = static_cast<int>(b.u * tex_w - static_cast<float>(src_x));
+  int src_h = static_cast<int>(b.v * tex_h - static_cast<float>(src_y));
+  if (src_w <= 0 || src_h <= 0) return false;
+  // Clipped to the texture.
+  const int src_x1 = std::min(src_x + src_w, tex.w), src_y1 = std::min(src_y + src_h, tex.h);
+  src_x = std::max(src_x, 0);
+  src_y = std::max(src_y, 0);
+  src_w = src_x1 - src_x;
+  src_h = src_y1 - src_y;
+  if (src_w <= 0 || src_h <= 0) return true;
+  // The destination must meet the surface, measured in floats.
+  const float dst_xf = a.x, dst_yf = a.y, dst_wf = b.x - a.x, dst_hf = b.y - a.y;
+  if (!(dst_wf > 0.0f && dst_hf > 0.0f)) return true;
+  if (std::min(dst_xf + dst_wf, static_cast<float>(target.width)) <= std::max(dst_xf, 0.0f)) return true;
+  if (std::min(dst_yf + dst_hf, static_cast<float>(target.height)) <= std::max(dst_yf, 0.0f)) return true;
+  int dst_x = static_cast<int>(dst_xf), dst_y = static_cast<int>(dst_yf);
+  if (static_cast<int>(dst_wf) != src_w || static_cast<int>(dst_hf) != src_h) return false;  // scaled
+  // Clipped to the clip rectangle, the source moving along.
+  int w = src_w, h = src_h;
+  if (target.clip_x0 > dst_x) {
+    w -= target.clip_x0 - dst_x;
+    src_x += target.clip_x0 - dst_x;
+    dst_x = target.clip_x0;
+  }
+  if (dst_x + w > target.clip_x1) w = target.clip_x1 - dst_x;
+  if (target.clip_y0 > dst_y) {
+    h -= target.clip_y0 - dst_y;
+    src_y += target.clip_y0 - dst_y;
+    dst_y = target.clip_y0;
+  }
+  if (dst_y + h > target.clip_y1) h = target.clip_y1 - dst_y;
+  if (w <= 0 || h <= 0) return true;
+  for (int y = 0; y < h; ++y) {
+    uint32_t* dst = target.pixels + static_cast<std::ptrdiff_t>(dst_y + y) * target.pitch + dst_x;
+    const uint32_t* src = tex.pixels + static_cast<std::ptrdiff_t>(src_y + y) * tex.w + src_x;
+    if (copy) std::memcpy(dst, src, static_cast<size_t>(w) * sizeof(uint32_t));
+    else ShadeSpan<SoftBlend::Blend>(dst, src, w, k.r, k.g, k.b, k.a);
+  }
   return true;
 }
 
@@ -325,7 +386,8 @@ bool DrawSoftQuad(const SoftTarget& target, const SoftTexture& tex, SoftBlend bl
     if (!(c[i].u >= 0.0f && c[i].u <= 1.0f && c[i].v >= 0.0f && c[i].v <= 1.0f)) return false;
     if (!SameColour(c[i], c[0])) return false;
   }
-  if (TakenAsRectangle(c)) return false;
+  int top_left, bottom_right;
+  if (TakenAsRectangle(c, top_left, bottom_right)) return CopyRectangle(target, tex, blend, c, top_left, bottom_right);
 
   // Integer corners and texels as SDL's geometry queue makes them.
   FixedPoint d[4], s[4];

@@ -9,21 +9,28 @@
 // only, steps the texel coordinates without dividing, and passes over
 // texels that leave the pixel as it is.
 //
-// It takes only what it draws exactly as SDL would; anything else (a quad
-// SDL would copy as an axis-aligned rectangle, a blend SDL has no rule
-// for here, positions or sizes whose arithmetic would overflow SDL's own
-// integers) is refused and the caller hands the quad to SDL.
+// Quads SDL takes for axis-aligned rectangles it copies as rectangles;
+// so does this path for the two kinds a frame is mostly made of (opaque
+// map cells, colour-modulated text and icons), with SDL's clipping and
+// blend arithmetic.
+//
+// It takes only what it draws exactly as SDL would; anything else (other
+// rectangle copies, where SDL picks blitters of their own arithmetic or
+// scales; colour gradients; positions or sizes whose arithmetic would
+// overflow SDL's own integers) is refused and the caller hands the quad
+// to SDL.
 #pragma once
 #include <cstdint>
 
 namespace vrl {
 
-// The target: ARGB8888 pixels, `pitch` pixels a row, and the clip
-// rectangle already intersected with the surface (x0, y0 inclusive; x1, y1
-// exclusive).
+// The target: ARGB8888 pixels, `pitch` pixels a row, the surface's size,
+// and the clip rectangle already intersected with the surface (x0, y0
+// inclusive; x1, y1 exclusive).
 struct SoftTarget {
   uint32_t* pixels = nullptr;
   int pitch = 0;
+  int width = 0, height = 0;
   int clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
 };
 

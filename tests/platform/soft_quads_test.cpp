@@ -103,6 +103,8 @@ class SoftQuads : public ::testing::Test {
     SoftTarget target;
     target.pixels = static_cast<uint32_t*>(ours->pixels);
     target.pitch = ours->pitch / 4;
+    target.width = kSurfaceW;
+    target.height = kSurfaceH;
     target.clip_x0 = clip.w < 0 ? 0 : std::max(clip.x, 0);
     target.clip_y0 = clip.w < 0 ? 0 : std::max(clip.y, 0);
     target.clip_x1 = clip.w < 0 ? kSurfaceW : std::min(clip.x + clip.w, kSurfaceW);
@@ -241,7 +243,7 @@ TEST_F(SoftQuads, FreeFormQuadsMatchSdl) {
       drawn += DrawBoth(c, m.sdl, m.ours, {0, 0, -1, -1}, m.name) ? 1 : 0;
       ++total;
     }
-  // Only the axis-aligned rectangle goes to SDL's rectangle copy.
+  // The axis-aligned rectangle is a stretched rectangle copy: SDL's own.
   EXPECT_EQ(drawn, total - 4);
 }
 
@@ -266,11 +268,112 @@ TEST_F(SoftQuads, RandomQuadsMatchSdl) {
   EXPECT_GT(drawn, kQuads * 9 / 10);
 }
 
+// Rectangle corners (top-left, top-right, bottom-right, bottom-left) over
+// the texels (u0, v0)-(u1, v1).
+void Rectangle(SoftCorner c[4], float x, float y, float w, float h, float u0, float v0, float u1, float v1) {
+  const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
+  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    c[i].x = xs[i];
+    c[i].y = ys[i];
+    c[i].u = us[i];
+    c[i].v = vs[i];
+  }
+}
+
+TEST_F(SoftQuads, RectangleCopiesMatchSdl) {
+  struct Case {
+    const char* name;
+    float x, y, w, h, u0, v0, u1, v1;
+    uint8_t r, g, b, a;
+    bool blend;  // else an opaque copy
+    Clip clip;
+    bool ours;  // else left to SDL
+  };
+  const float ph = 1.0f / kTexH, pw = 1.0f / kTexW;
+  const Case cases[] = {
+      {"whole texture copied", 20, 15, 16, 12, 0, 0, 1, 1, 255, 255, 255, 255, false, {0, 0, -1, -1}, true},
+      {"part copied", 30, 40, 8, 6, 4 * pw, 3 * ph, 12 * pw, 9 * ph, 255, 255, 255, 255, false, {0, 0, -1, -1}, true},
+      {"copied over the left edge", -5, 10, 16, 12, 0, 0, 1, 1, 255, 255, 255, 255, false, {0, 0, -1, -1}, true},
+      {"copied over the bottom-right corner",
+       90,
+       66,
+       16,
+       12,
+       0,
+       0,
+       1,
+       1,
+       255,
+       255,
+       255,
+       255,
+       false,
+       {0, 0, -1, -1},
+       true},
+      {"copied at half pixels", 20.5f, 15.5f, 16, 12, 0, 0, 1, 1, 255, 255, 255, 255, false, {0, 0, -1, -1}, true},
+      {"copied from just left of the surface",
+       -0.75f,
+       3,
+       16,
+       12,
+       0,
+       0,
+       1,
+       1,
+       255,
+       255,
+       255,
+       255,
+       false,
+       {0, 0, -1, -1},
+       true},
+      {"copied, clipped", 20, 15, 16, 12, 0, 0, 1, 1, 255, 255, 255, 255, false, {25, 18, 5, 4}, true},
+      {"tinted blend", 20, 15, 16, 12, 0, 0, 1, 1, 90, 200, 30, 255, true, {0, 0, -1, -1}, true},
+      {"faded blend", 20, 15, 16, 12, 0, 0, 1, 1, 255, 255, 255, 100, true, {0, 0, -1, -1}, true},
+      {"tinted and faded part",
+       40,
+       30,
+       5,
+       7,
+       2 * pw,
+       1 * ph,
+       7 * pw,
+       8 * ph,
+       10,
+       20,
+       250,
+       77,
+       true,
+       {0, 0, -1, -1},
+       true},
+      {"tinted blend clipped at the surface", 85, -4, 16, 12, 0, 0, 1, 1, 90, 200, 30, 255, true, {0, 0, -1, -1}, true},
+      {"tinted blend, clipped", 20, 15, 16, 12, 0, 0, 1, 1, 90, 200, 30, 255, true, {18, 20, 7, 30}, true},
+      {"tinted blend off the surface", 120, 15, 16, 12, 0, 0, 1, 1, 90, 200, 30, 255, true, {0, 0, -1, -1}, true},
+      // SDL's own blitters or scaling: left to it.
+      {"plain blend", 20, 15, 16, 12, 0, 0, 1, 1, 255, 255, 255, 255, true, {0, 0, -1, -1}, false},
+      {"tinted copy", 20, 15, 16, 12, 0, 0, 1, 1, 90, 200, 30, 255, false, {0, 0, -1, -1}, false},
+      {"stretched", 20, 15, 32, 12, 0, 0, 1, 1, 90, 200, 30, 255, true, {0, 0, -1, -1}, false},
+      {"mirrored", 20, 15, 16, 12, 1, 0, 0, 1, 90, 200, 30, 255, true, {0, 0, -1, -1}, false},
+      {"flipped", 20, 15, 16, 12, 0, 1, 1, 0, 255, 255, 255, 255, false, {0, 0, -1, -1}, false},
+  };
+  for (const Case& k : cases) {
+    SoftCorner c[4];
+    Rectangle(c, k.x, k.y, k.w, k.h, k.u0, k.v0, k.u1, k.v1);
+    Colour(c, k.r, k.g, k.b, k.a);
+    const Mode& m = kModes[k.blend ? 1 : 0];
+    EXPECT_EQ(DrawBoth(c, m.sdl, m.ours, k.clip, k.name), k.ours) << k.name;
+  }
+  // Added and multiplied rectangles are SDL's too.
+  SoftCorner c[4];
+  Rectangle(c, 20, 15, 16, 12, 0, 0, 1, 1);
+  Colour(c, 90, 200, 30, 255);
+  EXPECT_FALSE(DrawBoth(c, SDL_BLENDMODE_ADD, SoftBlend::Add, {0, 0, -1, -1}, "added"));
+  EXPECT_FALSE(DrawBoth(c, SDL_BLENDMODE_MOD, SoftBlend::Mod, {0, 0, -1, -1}, "multiplied"));
+}
+
 TEST_F(SoftQuads, QuadsSdlWouldHandleOtherwiseAreRefused) {
   SoftCorner c[4];
-  // An axis-aligned rectangle: SDL copies it as a rectangle.
-  Turned(c, 40, 30, 20, 10, 0, 0, 0, 1, 1);
-  EXPECT_FALSE(DrawBoth(c, SDL_BLENDMODE_BLEND, SoftBlend::Blend, {0, 0, -1, -1}, "rectangle"));
   // Corners of different colours: SDL blends the colours across the quad.
   Turned(c, 40, 30, 20, 10, 0.5f, 0, 0, 1, 1);
   c[2].r = 10;
