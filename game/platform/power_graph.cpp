@@ -482,7 +482,6 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
 
 bool TPowerGraph::SoftQuad(int texture, const SDL_Vertex vert[4]) {
   const Texture& t = textures_[static_cast<size_t>(texture)];
-  if (t.pixels.size() != static_cast<size_t>(t.w) * static_cast<size_t>(t.h)) return false;
   SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
   SDL_GetTextureBlendMode(t.tex, &mode);
   SoftBlend blend;
@@ -515,7 +514,15 @@ bool TPowerGraph::SoftQuad(int texture, const SDL_Vertex vert[4]) {
   for (int i = 0; i < 4; ++i)
     corner[i] = {vert[i].position.x, vert[i].position.y, vert[i].tex_coord.x, vert[i].tex_coord.y,
                  vert[i].color.r,    vert[i].color.g,    vert[i].color.b,     vert[i].color.a};
-  return DrawSoftQuad(target, SoftTexture{t.pixels.data(), t.w, t.h}, blend, corner);
+  // The soft surface's textures are SDL surfaces in memory; locked, SDL
+  // hands out their texels as they are.
+  void* texels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(t.tex, nullptr, &texels, &pitch) != 0) return false;
+  const bool drawn =
+      DrawSoftQuad(target, SoftTexture{static_cast<const uint32_t*>(texels), pitch / 4, t.w, t.h}, blend, corner);
+  SDL_UnlockTexture(t.tex);
+  return drawn;
 }
 
 void TPowerGraph::Quad(const PowerImage& img, int pattern, const PowerPoint p[4], const uint32_t colour[4],

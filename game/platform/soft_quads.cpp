@@ -260,7 +260,7 @@ void DrawTriangle(const SoftTarget& target, const SoftTexture& tex, Triangle t, 
       for (int x = first, end = last + 1; x < end;) {
         const int n = std::min(kRun, end - x);
         for (int i = 0; i < n; ++i) {
-          texels[i] = tex.pixels[v.q * tex.w + u.q];
+          texels[i] = tex.pixels[v.q * tex.pitch + u.q];
           u.Next();
           v.Next();
         }
@@ -352,7 +352,7 @@ bool CopyRectangle(const SoftTarget& target, const SoftTexture& tex, SoftBlend b
   if (w <= 0 || h <= 0) return true;
   for (int y = 0; y < h; ++y) {
     uint32_t* dst = target.pixels + static_cast<std::ptrdiff_t>(dst_y + y) * target.pitch + dst_x;
-    const uint32_t* src = tex.pixels + static_cast<std::ptrdiff_t>(src_y + y) * tex.w + src_x;
+    const uint32_t* src = tex.pixels + static_cast<std::ptrdiff_t>(src_y + y) * tex.pitch + src_x;
     if (copy) std::memcpy(dst, src, static_cast<size_t>(w) * sizeof(uint32_t));
     else ShadeSpan<SoftBlend::Blend>(dst, src, w, k.r, k.g, k.b, k.a);
   }
@@ -372,7 +372,7 @@ constexpr float kMaxPosition = 4000.0f;
 }  // namespace
 
 bool DrawSoftQuad(const SoftTarget& target, const SoftTexture& tex, SoftBlend blend, const SoftCorner c[4]) {
-  if (target.pixels == nullptr || tex.pixels == nullptr || tex.w < 1 || tex.h < 1) return false;
+  if (target.pixels == nullptr || tex.pixels == nullptr || tex.w < 1 || tex.h < 1 || tex.pitch < tex.w) return false;
   if (target.clip_x1 <= target.clip_x0 || target.clip_y1 <= target.clip_y0) return true;
   // Wholly off the clip rectangle: SDL draws nothing of it either.
   const auto all = [&](auto test) { return test(c[0]) && test(c[1]) && test(c[2]) && test(c[3]); };

@@ -34,9 +34,10 @@ struct SoftTarget {
   int clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
 };
 
-// A texture's ARGB8888 pixels, rows of `w` pixels.
+// A texture's ARGB8888 pixels: w x h, rows `pitch` pixels apart.
 struct SoftTexture {
   const uint32_t* pixels = nullptr;
+  int pitch = 0;
   int w = 0, h = 0;
 };
 

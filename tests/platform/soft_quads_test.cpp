@@ -22,6 +22,7 @@ using namespace vrl;
 
 constexpr int kSurfaceW = 97, kSurfaceH = 71;
 constexpr int kTexW = 16, kTexH = 12;
+constexpr int kTexPitch = kTexW + 3;  // rows of texels lie apart
 
 struct Clip {
   int x, y, w, h;  // w < 0: no clip rectangle
@@ -35,8 +36,9 @@ class SoftQuads : public ::testing::Test {
     std::mt19937 rng(7);
     background.resize(kSurfaceW * kSurfaceH);
     for (auto& p : background) p = static_cast<uint32_t>(rng());
-    texels.resize(kTexW * kTexH);
+    texels.assign(kTexPitch * kTexH, 0xFFDEADBEu);
     for (size_t i = 0; i < texels.size(); ++i) {
+      if (i % kTexPitch >= kTexW) continue;
       const uint32_t rgb = static_cast<uint32_t>(rng()) & 0xFFFFFFu;
       // Transparent, opaque and partly transparent texels.
       const uint32_t alpha = i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : static_cast<uint32_t>(rng()) & 0xFF;
@@ -50,7 +52,7 @@ class SoftQuads : public ::testing::Test {
     ASSERT_NE(renderer, nullptr);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
     ASSERT_NE(texture, nullptr);
-    SDL_UpdateTexture(texture, nullptr, texels.data(), kTexW * 4);
+    SDL_UpdateTexture(texture, nullptr, texels.data(), kTexPitch * 4);
   }
   void TearDown() override {
     if (texture != nullptr) SDL_DestroyTexture(texture);
@@ -109,7 +111,7 @@ class SoftQuads : public ::testing::Test {
     target.clip_y0 = clip.w < 0 ? 0 : std::max(clip.y, 0);
     target.clip_x1 = clip.w < 0 ? kSurfaceW : std::min(clip.x + clip.w, kSurfaceW);
     target.clip_y1 = clip.w < 0 ? kSurfaceH : std::min(clip.y + clip.h, kSurfaceH);
-    const bool drawn = DrawSoftQuad(target, SoftTexture{texels.data(), kTexW, kTexH}, blend, c);
+    const bool drawn = DrawSoftQuad(target, SoftTexture{texels.data(), kTexPitch, kTexW, kTexH}, blend, c);
     std::string first;
     if (!drawn) {
       EXPECT_EQ(Differences(ref, ours, first), 0) << label << ": a refused quad changed the surface at " << first;
