@@ -36,10 +36,6 @@ bool TouchesSolid(const TMonoSprite& obj, int c) {
 
 }  // namespace
 
-bool CellBlocksShot(int column, int row) { return CellSolid(column, row) && CellCode(column, row) != kBrickEmpty; }
-
-bool PointBlocksShot(int x, int y) { return CellBlocksShot(Div(x, kCellWidth), Div(y, kCellHeight)); }
-
 bool ObjectInWall(const TMonoSprite& obj) { return PointBlocksShot(Whole(Round(obj.x)), Whole(Round(obj.y))); }
 
 bool ObjectBoxInWall(const TMonoSprite& obj) {
