@@ -348,6 +348,8 @@ void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
 }
 
 void SplashCorpses(TMonoSprite& obj, double damage, double radius) {
+  // In most explosions no slot holds a corpse or a gib at all.
+  if (!PoolHasCorpsesOrGibs()) return;
   const double life_limit = Vars().corpsetime * 50.0 - 10;
   // Most slots hold neither a corpse nor a gib: their kind number, kept by
   // the pool in one small table, rules them out without reading them.

@@ -7,6 +7,7 @@
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
 #include "game/world/object_kinds.h"
+#include "game/world/shootables.h"
 
 namespace vrl {
 namespace {
@@ -161,7 +162,8 @@ namespace {
 template <typename Step>
 int SweepLayer(int layer, Step step) {
   auto& pool = Pool();
-  const HeldView view;  // one view for every object's on-screen test
+  const HeldView view;                // one view for every object's on-screen test
+  const ShootablesHolder shootables;  // the buttons and door triggers shots can set off
   int calls = 0;
   for (int slot = 0; slot < kMaxObjects; ++slot) {
     TMonoSprite& obj = pool[static_cast<size_t>(slot)];

@@ -125,8 +125,10 @@ struct ObjectPool {
   // Every slot below this one is in use (live or dying): the search for a
   // free slot starts here, so a full pool is known without a scan.
   int free_from = 0;
-  // Per slot, the kind of its name.
+  // Per slot, the kind of its name; and how many slots are named "corpse"
+  // or "gib" (live or not), the only kinds an explosion moves.
   ObjKind kinds[kMaxObjects]{};
+  int splash_targets = 0;
   ObjectPool() {
     for (auto& o : objects) o.dead.value = kObjFree;  // not through the pool: it is being made
   }
@@ -155,10 +157,20 @@ inline ObjectState& ObjectState::operator=(uint8_t v) {
   return *this;
 }
 
+namespace objects_detail {
+inline bool IsSplashTarget(ObjKind k) { return k == ObjKind::Corpse || k == ObjKind::Gib; }
+}  // namespace objects_detail
+
 inline ObjectName& ObjectName::operator=(std::string_view s) {
   name_ = s;
   const int slot = objects_detail::SlotOfField(this);
-  if (slot >= 0) objects_detail::Pool().kinds[slot] = KindOfName(name_.View());
+  if (slot >= 0) {
+    auto& pool = objects_detail::Pool();
+    const ObjKind kind = KindOfName(name_.View());
+    pool.splash_targets +=
+        int{objects_detail::IsSplashTarget(kind)} - int{objects_detail::IsSplashTarget(pool.kinds[slot])};
+    pool.kinds[slot] = kind;
+  }
   return *this;
 }
 
@@ -166,6 +178,8 @@ inline ObjectName& ObjectName::operator=(std::string_view s) {
 inline ObjKind PoolSlotKind(int slot) { return objects_detail::Pool().kinds[slot]; }
 // The whole table, slots 0..1000, for rules that look for one kind.
 inline const ObjKind* PoolKinds() { return objects_detail::Pool().kinds; }
+// Whether any slot is named "corpse" or "gib" (live, dying or free).
+inline bool PoolHasCorpsesOrGibs() { return objects_detail::Pool().splash_targets > 0; }
 // The kind of an object's name: from the pool's table for a pool object,
 // from the name itself for any other.
 inline ObjKind KindOf(const TMonoSprite& obj) {

@@ -105,9 +105,21 @@ TEST_F(GameObjectsTest, KindNumbersFollowEveryNameWrite) {
   }
   *GameObject(9) = TMonoSprite{};
   EXPECT_EQ(vrl::PoolSlotKind(9), ObjKind::Other);
+  Spawn(3, "smoke", 0);
+  EXPECT_FALSE(vrl::PoolHasCorpsesOrGibs());
+  Spawn(4, "gib", 0);
+  Spawn(5, "corpse", 0);
+  GameObject(4)->dead = vrl::kObjFree;  // a freed slot keeps its name
+  EXPECT_TRUE(vrl::PoolHasCorpsesOrGibs());
+  Spawn(5, "rocket", 0);
+  EXPECT_TRUE(vrl::PoolHasCorpsesOrGibs());
+  Spawn(4, "gib", 0);  // renamed to the same kind: still one
+  Spawn(4, "blood", 0);
+  EXPECT_FALSE(vrl::PoolHasCorpsesOrGibs());
   Spawn(4, "gib", 0);
   vrl::ResetGameObjects();
   EXPECT_EQ(vrl::PoolSlotKind(4), ObjKind::Other);
+  EXPECT_FALSE(vrl::PoolHasCorpsesOrGibs());
 }
 
 // The visiting order of the sweeps, seen through a recording step.
