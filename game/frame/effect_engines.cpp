@@ -34,7 +34,7 @@ uint32_t Millis(double v) {
 
 // ---- TPartEngine ----
 
-TPartEngine::TPartEngine() : pool_(kPartSpriteCap), hot_(kPartSpriteCap) {}
+TPartEngine::TPartEngine() : pool_(kRing), hot_(kRing) {}
 
 void TPartEngine::Clear() {
   head_ = 0;
@@ -81,13 +81,17 @@ void TPartEngine::Compact() {
 void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle, double scale,
                       double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
                       uint8_t layer, uint32_t effect, uint32_t delay) {
-  if (count_ == kPartSpriteCap && live_ < count_) Compact();
-  if (count_ == kPartSpriteCap) {
-    // Full: the oldest sprite makes room.
-    head_ = (head_ + 1) % kPartSpriteCap;
-    --count_;
+  if (live_ == kPartSpriteCap) {
+    // Full: the oldest sprite makes room, and gaps it uncovers at the
+    // front leave with it.
+    do {
+      head_ = head_ + 1 < kRing ? head_ + 1 : 0;
+      --count_;
+    } while (count_ > 0 && hot_[Index(0)].done != 0);
     --live_;
   }
+  // Every position taken (not met in play; see kRing): the gaps close.
+  if (count_ == kRing) Compact();
   TPartSprite& s = pool_[Index(count_)];
   s = TPartSprite{};
   s.image = image;
@@ -159,11 +163,11 @@ void TPartEngine::Update() {
   // front leave by moving the head, those at the back by shortening the
   // ring; gaps further in are closed once they are many.
   while (count_ > 0 && hot_[Index(0)].done != 0) {
-    head_ = (head_ + 1) % kPartSpriteCap;
+    head_ = head_ + 1 < kRing ? head_ + 1 : 0;
     --count_;
   }
   while (count_ > 0 && hot_[Index(count_ - 1)].done != 0) --count_;
-  if (4 * (count_ - live_) > count_) Compact();
+  if (8 * (count_ - live_) > count_) Compact();
 }
 
 int TPartEngine::DrawnAlpha(const TPartSprite& s, uint32_t now) {
