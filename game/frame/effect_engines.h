@@ -120,8 +120,41 @@ class TPartEngine {
   static Hot HotOf(const TPartSprite& s);
   // Closes the gaps that finished sprites left, keeping the order.
   void Compact();
+  // The front position leaves the ring.
+  void PopFront();
   std::vector<TPartSprite> pool_;  // a ring: ring position i is (head_ + i) mod kRing
   std::vector<Hot> hot_;           // the same ring
+
+  // Each draw pass needs one layer's sprites, and the layers are mixed in
+  // the ring (smoke above, wall marks below): a list per layer of its
+  // sprites' positions, oldest first, lets a pass skip the other layer.
+  // Positions are counted from the engine's start (head_number_ is the
+  // number of ring position 0), so moving the head leaves the lists valid:
+  // entries below the head are stale and leave lazily; entries behind the
+  // ring's end are dropped when the ring is shortened, and closing the
+  // gaps renumbers the positions and builds the lists anew. A sprite of
+  // layer n is listed in list n & 1.
+  struct LayerList {
+    std::vector<uint32_t> number;  // a ring of kRing entries
+    int head = 0, count = 0;
+    uint32_t& At(int j) {
+      const int p = head + j;
+      return number[static_cast<size_t>(p < kRing ? p : p - kRing)];
+    }
+    uint32_t At(int j) const {
+      const int p = head + j;
+      return number[static_cast<size_t>(p < kRing ? p : p - kRing)];
+    }
+    void Push(uint32_t n) {
+      ++count;
+      At(count - 1) = n;
+    }
+  };
+  // Drops the entries of positions outside the ring from both ends of the
+  // lists.
+  void TrimLists();
+  LayerList lists_[2];
+  uint32_t head_number_ = 0;
   // Ring positions in use, and the sprites among them that still run. A
   // finished sprite stays as a gap until the gaps make up an eighth of the
   // positions in use, or every position is taken (moving every sprite
