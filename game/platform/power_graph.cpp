@@ -225,6 +225,7 @@ bool TPowerGraph::Initialize(VideoBackend backend) {
 void TPowerGraph::Finalize() {
   if (!initialized_) return;
   ++counts_.finalizes;
+  SaveDeviceTexels();
   DestroyDevice();
   initialized_ = false;
   scene_open_ = false;
@@ -241,6 +242,7 @@ void TPowerGraph::AbandonDevice() {
 }
 
 bool TPowerGraph::ResetDevice() {
+  SaveDeviceTexels();
   DestroyDevice();
   initialized_ = CreateDevice();
   device_lost_ = !initialized_;
@@ -250,10 +252,29 @@ bool TPowerGraph::ResetDevice() {
 
 bool TPowerGraph::MakeDeviceTexture(Texture& t) {
   if (renderer_ == nullptr) return true;
-  t.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+  // The soft surface's textures can be locked, so a device reset reads
+  // them back instead of the program keeping a second copy of each.
+  const int access = KeepsTexels() ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING;
+  t.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, t.w, t.h);
   if (t.tex == nullptr) return false;
-  SDL_UpdateTexture(t.tex, nullptr, t.pixels.data(), t.w * 4);
+  // A new texture starts transparent black, as a new copy would.
+  if (!t.pixels.empty()) SDL_UpdateTexture(t.tex, nullptr, t.pixels.data(), t.w * 4);
+  if (!KeepsTexels()) std::vector<uint32_t>().swap(t.pixels);
   return true;
+}
+
+void TPowerGraph::SaveDeviceTexels() {
+  if (KeepsTexels()) return;
+  for (auto& t : textures_) {
+    void* data = nullptr;
+    int pitch = 0;
+    if (!t.live || t.tex == nullptr || SDL_LockTexture(t.tex, nullptr, &data, &pitch) != 0) continue;
+    t.pixels.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
+    for (int y = 0; y < t.h; ++y)
+      std::memcpy(t.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(t.w),
+                  static_cast<const char*>(data) + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(t.w) * 4);
+    SDL_UnlockTexture(t.tex);
+  }
 }
 
 int TPowerGraph::CreateTexture(int w, int h) {
@@ -270,8 +291,7 @@ int TPowerGraph::CreateTexture(int w, int h) {
   t.w = w;
   t.h = h;
   t.live = true;
-  // The null back end draws nothing, so it keeps no pixels either.
-  if (backend_ != VideoBackend::Null) t.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  if (KeepsTexels()) t.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
   if (!MakeDeviceTexture(t)) {
     t = Texture{};
     free_ids_.push_back(id);
@@ -286,8 +306,11 @@ bool TPowerGraph::UploadTexture(int id, const uint32_t* argb_pixels) {
   Texture& t = textures_[static_cast<size_t>(id)];
   if (!t.live) return false;
   if (backend_ == VideoBackend::Null) return true;
-  std::copy(argb_pixels, argb_pixels + t.pixels.size(), t.pixels.begin());
-  if (t.tex != nullptr) SDL_UpdateTexture(t.tex, nullptr, t.pixels.data(), t.w * 4);
+  if (KeepsTexels()) {
+    std::copy(argb_pixels, argb_pixels + t.pixels.size(), t.pixels.begin());
+    argb_pixels = t.pixels.data();
+  }
+  if (t.tex != nullptr) SDL_UpdateTexture(t.tex, nullptr, argb_pixels, t.w * 4);
   return true;
 }
 

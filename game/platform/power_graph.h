@@ -115,14 +115,16 @@ class TPowerGraph {
   // Creates the device of the back end. False with ErrorText() set.
   bool Initialize(VideoBackend backend);
   // Releases the device and every texture's device copy; the textures'
-  // pixels are kept so that Initialize or ResetDevice bring them back.
+  // pixels are kept (read back first on the soft surface) so that
+  // Initialize or ResetDevice bring them back.
   void Finalize();
   // The display is gone: the window, the renderer and their textures are
   // dropped without a word to the display, which would never answer.
   void AbandonDevice();
   bool IsInitialized() const { return initialized_; }
   // A lost device: creates the renderer again and uploads every live
-  // texture from its kept pixels.
+  // texture from its kept pixels (the soft surface's are read back from
+  // the old device first).
   bool ResetDevice();
   // The window back end reports a lost device through this check
   // (SDL_RENDER_DEVICE_RESET / TARGETS_RESET); the main window calls
@@ -211,8 +213,15 @@ class TPowerGraph {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
     bool live = false;
-    std::vector<uint32_t> pixels;  // kept for device re-creation (not with null)
+    // The texels, kept where a device can lose its textures (a window's
+    // renderer), and for the soft surface only while its device is made
+    // anew; empty otherwise.
+    std::vector<uint32_t> pixels;
   };
+  // Only a window's textures can be lost with their device; the soft
+  // surface's textures live in memory the program can read back.
+  bool KeepsTexels() const { return backend_ == VideoBackend::Window; }
+  void SaveDeviceTexels();
   bool CreateDevice();
   void DestroyDevice();
   bool MakeDeviceTexture(Texture& t);

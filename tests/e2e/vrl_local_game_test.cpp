@@ -15,6 +15,7 @@
 #include <map>
 
 #include "bmp_pixels.h"
+#include "input_script.h"
 #include "run_program.h"
 #include "tests/world/map_builder.h"
 
@@ -31,12 +32,9 @@ struct Rect {
 constexpr Rect kPreview{44, 273, 203, 392};
 constexpr Rect kOptions{280, 95, 639, 345};
 
-class Script {
+class Script : public vrltest::InputScript {
  public:
-  void Key(int tick, const std::string& name, int hold = 2) {
-    Line(tick, "key down " + name);
-    Line(tick + hold, "key up " + name);
-  }
+  using InputScript::Text;
   // Several presses of one key, `every` ticks apart from `tick` on; the
   // tick after the last press.
   int Keys(int tick, const std::string& name, int count, int every) {
@@ -45,11 +43,7 @@ class Script {
   }
   void Text(int tick, const std::string& text) { Line(tick, "text " + text); }
   void Raw(int tick, const std::string& line) { Line(tick, line); }
-  // Moves the pointer to (x, y) on the 640 x 480 surface.
-  void Point(int tick, int x, int y) {
-    Line(tick, "move -5000 -5000");
-    Line(tick, "move " + std::to_string(x) + " " + std::to_string(y));
-  }
+  // The button pressed a tick after the pointer arrives.
   void Click(int tick, int x, int y) {
     Point(tick, x, y);
     Line(tick + 1, "button down 1");
@@ -71,23 +65,6 @@ class Script {
     Key(typed + 2, "enter");
     return typed + 14;
   }
-  void Capture(int tick) { captures_.push_back(tick); }
-  std::string Captures() const {
-    std::string s;
-    for (int t : captures_) s += (s.empty() ? "" : ",") + std::to_string(t);
-    return s;
-  }
-  std::string Text() const {
-    std::string s;
-    for (const auto& [tick, lines] : lines_)
-      for (const auto& l : lines) s += std::to_string(tick) + " " + l + "\n";
-    return s;
-  }
-
- private:
-  void Line(int tick, const std::string& l) { lines_[tick].push_back(l); }
-  std::map<int, std::vector<std::string>> lines_;
-  std::vector<int> captures_;
 };
 
 struct Played {

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "bmp_pixels.h"
+#include "input_script.h"
 #include "run_program.h"
 
 namespace {
@@ -29,17 +30,9 @@ constexpr Rect kItems{170, 130, 470, 395};
 constexpr Rect kBackButton{12, 417, 108, 463};
 constexpr Rect kMessageBox{140, 190, 500, 300};
 
-class MenuScript {
+// The menus' script: clicks press at once, and Ctrl+Delete.
+class MenuScript : public vrltest::InputScript {
  public:
-  void Key(int tick, const std::string& name, int hold = 2) {
-    Line(tick, "key down " + name);
-    Line(tick + hold, "key up " + name);
-  }
-  // Moves the pointer to (x, y) on the 640 x 480 surface.
-  void Point(int tick, int x, int y) {
-    Line(tick, "move -5000 -5000");
-    Line(tick, "move " + std::to_string(x) + " " + std::to_string(y));
-  }
   void Click(int tick, int x, int y) {
     Point(tick, x, y);
     Line(tick, "button down 1");
@@ -51,24 +44,6 @@ class MenuScript {
     Line(tick + 1, "key up delete");
     Line(tick + 1, "key up ctrl");
   }
-  // The frame of `tick` is saved.
-  void Capture(int tick) { captures_.push_back(tick); }
-  std::string Captures() const {
-    std::string s;
-    for (int t : captures_) s += (s.empty() ? "" : ",") + std::to_string(t);
-    return s;
-  }
-  std::string Text() const {
-    std::string s;
-    for (const auto& [tick, lines] : lines_)
-      for (const auto& l : lines) s += std::to_string(tick) + " " + l + "\n";
-    return s;
-  }
-
- private:
-  void Line(int tick, const std::string& l) { lines_[tick].push_back(l); }
-  std::map<int, std::vector<std::string>> lines_;
-  std::vector<int> captures_;
 };
 
 struct MenuRun {

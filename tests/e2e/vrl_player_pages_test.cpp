@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "bmp_pixels.h"
+#include "input_script.h"
 #include "run_program.h"
 
 namespace {
@@ -32,8 +33,7 @@ class Steps {
   explicit Steps(int start = 5) : t_(start) { Line(1, "move 5000 5000"); }  // the pointer out of the way
 
   void Key(const std::string& name, int then = kActivation) {
-    Line(t_, "key down " + name);
-    Line(t_ + 2, "key up " + name);
+    script_.Key(t_, name);
     t_ += then;
   }
   void Down(int n = 1) {
@@ -60,28 +60,18 @@ class Steps {
   // The frame of this tick is saved; the next step starts a tick later, so
   // that its input is not in the frame.
   int Capture() {
-    captures_.push_back(t_);
+    script_.Capture(t_);
     return t_++;
   }
   int Now() const { return t_; }
 
-  std::string Captures() const {
-    std::string s;
-    for (int t : captures_) s += (s.empty() ? "" : ",") + std::to_string(t);
-    return s;
-  }
-  std::string Text() const {
-    std::string s;
-    for (const auto& [tick, lines] : lines_)
-      for (const auto& l : lines) s += std::to_string(tick) + " " + l + "\n";
-    return s;
-  }
+  std::string Captures() const { return script_.Captures(); }
+  std::string Text() const { return script_.Text(); }
 
  private:
-  void Line(int tick, const std::string& l) { lines_[tick].push_back(l); }
+  void Line(int tick, const std::string& l) { script_.Line(tick, l); }
+  vrltest::InputScript script_;
   int t_;
-  std::map<int, std::vector<std::string>> lines_;
-  std::vector<int> captures_;
 };
 
 struct PageRun {

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,6 +205,33 @@ TEST_F(SoftGraph, DeviceResetBringsTexturesBack) {
   EXPECT_EQ(Pixel(g, 1, 1), 0x123456u);
   img.Finalize(g);
   EXPECT_EQ(g.LiveTextureCount(), 0);
+}
+
+// The soft surface keeps no copy of its textures: they are read back from
+// the old device, every pattern of them, however often it is made anew.
+TEST_F(SoftGraph, TexturesSurviveEveryWayTheDeviceIsMadeAnew) {
+  const uint32_t colours[4] = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
+  MakeImage(colours);
+  const std::pair<const char*, std::function<bool()>> ways[] = {
+      {"reset", [&] { return g.ResetDevice(); }},
+      {"finalize and initialize",
+       [&] {
+         g.Finalize();
+         return g.Initialize(VideoBackend::Soft);
+       }},
+      {"reset again", [&] { return g.ResetDevice(); }},
+  };
+  for (const auto& [name, renew] : ways) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(renew());
+    g.Antialias = false;
+    for (int pattern = 0; pattern < 4; ++pattern) {
+      g.Clear(0xFF000000u);
+      g.Draw(img, 0, 0, pattern, 0);
+      EXPECT_EQ(Pixel(g, 1, 1), colours[pattern] & 0xFFFFFFu) << "pattern " << pattern;
+    }
+    EXPECT_EQ(g.LiveTextureCount(), 1);
+  }
 }
 
 TEST(NullGraph, CountsEveryCallAndDrawsNothing) {
