@@ -348,11 +348,18 @@ void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
 }
 
 void SplashCorpses(TMonoSprite& obj, double damage, double radius) {
+  // In most explosions no slot holds a corpse or a gib at all.
+  if (!PoolHasCorpsesOrGibs()) return;
   const double life_limit = Vars().corpsetime * 50.0 - 10;
+  // Most slots hold neither a corpse nor a gib: their kind number, kept by
+  // the pool in one small table, rules them out without reading them.
+  const ObjKind* kinds = PoolKinds();
   for (int i = 0; i < kMaxObjects; ++i) {
+    const ObjKind kind = kinds[i];
+    if (kind != ObjKind::Corpse && kind != ObjKind::Gib) continue;
     TMonoSprite& o = *GameObject(i);
     if (o.dead >= kObjFree) continue;
-    if (o.objname == "corpse") {
+    if (kind == ObjKind::Corpse) {
       const double h = std::hypot(o.x - obj.x, o.y + 12 - obj.y);
       if (!(h < 48) || o.endx > life_limit) continue;
       o.counter = static_cast<int16_t>(std::clamp<int64_t>(Round(o.counter - damage), -32768, 32767));
@@ -369,7 +376,7 @@ void SplashCorpses(TMonoSprite& obj, double damage, double radius) {
         WorldToFrame().FxParticle(0, px, py, vx, vy);
       }
       o.dead = kObjFree;
-    } else if (o.objname == "gib" && o.counter >= 50) {
+    } else if (o.counter >= 50) {
       if (!(std::hypot(o.x - obj.x, o.y - obj.y) < radius)) continue;
       if (o.x > obj.x) o.dx += damage / 50;
       else if (o.x < obj.x) o.dx -= damage / 50;

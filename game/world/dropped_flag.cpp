@@ -14,6 +14,7 @@
 #include "game/world/map_objects.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
+#include "game/world/shootables.h"
 #include "game/world/shot_collision.h"
 #include "game/world/world_services.h"
 
@@ -123,30 +124,46 @@ bool FlagObjectThink(TMonoSprite& o) {
   return false;
 }
 
+namespace {
+
+// Visits the slots 0..SpecialObjectMax in order, or only the listed slots
+// of the type while the lists are held (the others are of another type and
+// the visit skips them anyway).
+template <typename Visit>
+void VisitSlots(const ShootableSlots& listed, Visit visit) {
+  if (listed.held) {
+    for (int k = 0; k < listed.count; ++k) visit(static_cast<int>(listed.slots[k]));
+    return;
+  }
+  const int last = std::min<int>(SpecialObjs().SpecialObjectMax, kSpecialObjectSlots - 1);
+  for (int i = 0; i <= last; ++i) visit(i);
+}
+
+}  // namespace
+
 void ShootButton(int px, int py) {
   if (px < 0 || py < 0 || Match().DemoPlaying || NetworkRole() == 2) return;
   auto& so = SpecialObjs();
-  const int last = std::min<int>(so.SpecialObjectMax, kSpecialObjectSlots - 1);
-  for (int i = 0; i <= last; ++i) {
+  VisitSlots(HeldButtonSlots(), [&](int i) {
     TSpecialObject& b = so.SpecialObjects[i];
-    if (b.active != 1 || b.objtype != SOBJ_BUTTON || sobj::Pressed(b) != 0 || sobj::Shootable(b) != 1) continue;
+    if (b.active != 1 || b.objtype != SOBJ_BUTTON || sobj::Pressed(b) != 0 || sobj::Shootable(b) != 1) return;
     const int bx = b.x * kCellWidth, by = b.y * kCellHeight;
-    if (px < bx || px > bx + 32 || py < by - 4 || py > by + 20) continue;
+    if (px < bx || px > bx + 32 || py < by - 4 || py > by + 20) return;
     sobj::Pressed(b) = 1;
     sobj::Holdtime(b) = sobj::ButtonWait(b);
     PlaySoundAt(item_snd::BUTTON, bx, by);
     AnnounceObjectState(i, 1);
     ActivateTargets(sobj::ButtonTarget(b));
-  }
+  });
 }
 
 bool ShootDoorTrigger(int px, int py) {
   auto& so = SpecialObjs();
   const int last = std::min<int>(so.SpecialObjectMax, kSpecialObjectSlots - 1);
   bool moved = false;
-  for (int i = 0; i <= last; ++i) {
+  VisitSlots(HeldDoorTriggerSlots(), [&](int i) {
     TSpecialObject& t = so.SpecialObjects[i];
-    if (t.active != 1 || t.objtype != SOBJ_DOORTRIGGER || sobj::Locktime(t) != 0) continue;
+    if (t.active != 1 || t.objtype != SOBJ_DOORTRIGGER || sobj::Locktime(t) != 0) return;
     const int x = t.x * kCellWidth, y = t.y * kCellHeight, len = sobj::DoorLength(t);
     int x1, x2, y1, y2;
     switch (sobj::Orientation(t)) {
@@ -175,9 +192,9 @@ bool ShootDoorTrigger(int px, int py) {
         y2 = y + len * 16;
         break;
       default:
-        continue;  // no strip
+        return;  // no strip
     }
-    if (px < x1 || px > x2 || py < y1 || py > y2) continue;
+    if (px < x1 || px > x2 || py < y1 || py > y2) return;
     for (int j = 0; j <= last; ++j) {
       TSpecialObject& d = so.SpecialObjects[j];
       if (d.active != 1 || d.objtype != SOBJ_DOOR || sobj::Closed(d) != 1 || sobj::Doortime(d) != 0) continue;
@@ -185,7 +202,7 @@ bool ShootDoorTrigger(int px, int py) {
       ActivateTarget(j);
       moved = true;
     }
-  }
+  });
   return moved;
 }
 

@@ -1,59 +1,81 @@
 #include "game/world/game_objects.h"
 
 #include <array>
+#include <string_view>
+#include <utility>
 
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
 #include "game/world/object_kinds.h"
+#include "game/world/shootables.h"
 
 namespace vrl {
 namespace {
 
 TMonoSprite (&Pool())[kMaxObjects] { return objects_detail::Pool().objects; }
 
-// First dispatch group: the rule of the first kind that matches runs; true
-// when it ended the step early.
+// First dispatch group: the rule of the object's kind runs; true when it
+// ended the step early. Kinds are numbers kept with the names, so the
+// dispatch compares no strings.
 bool ThinkFirstGroup(TMonoSprite& obj) {
-  const auto& n = obj.objname;
-  if (n == "flash") return FlashThink(obj);
-  if (n == "bubble") return BubbleThink(obj);
-  if (n == "blood") return BloodThink(obj);
-  if (n == "smoke") return SmokeThink(obj);
-  if (n == "shots2" || n == "shots") return ImpactPuffThink(obj);
-  if (n == "flag") {
-    FlagObjectDraw(obj);
-    return FlagObjectThink(obj);
+  switch (KindOf(obj)) {
+    case ObjKind::Flash:
+      return FlashThink(obj);
+    case ObjKind::Bubble:
+      return BubbleThink(obj);
+    case ObjKind::Blood:
+      return BloodThink(obj);
+    case ObjKind::Smoke:
+      return SmokeThink(obj);
+    case ObjKind::Shots2:
+    case ObjKind::Shots:
+      return ImpactPuffThink(obj);
+    case ObjKind::Flag:
+      FlagObjectDraw(obj);
+      return FlagObjectThink(obj);
+    case ObjKind::Weapon:
+      DrawDroppedWeapon(obj);
+      return DroppedWeaponThink(obj);
+    case ObjKind::Powerup:
+      DrawDroppedPowerup(obj);
+      return DroppedPowerupThink(obj);
+    case ObjKind::Grenade:
+      return GrenadeThink(obj);
+    case ObjKind::Gib:
+      return GibThink(obj);
+    case ObjKind::Spark:
+      return SparkThink(obj);
+    default:
+      return false;
   }
-  if (n == "weapon") {
-    DrawDroppedWeapon(obj);
-    return DroppedWeaponThink(obj);
-  }
-  if (n == "powerup") {
-    DrawDroppedPowerup(obj);
-    return DroppedPowerupThink(obj);
-  }
-  if (n == "grenade") return GrenadeThink(obj);
-  if (n == "gib") return GibThink(obj);
-  if (n == "spark") return SparkThink(obj);
-  return false;
 }
 
+// Second group, by the kind the name has now (a rule of the first group
+// may have renamed the object).
 void ThinkSecondGroup(TMonoSprite& obj) {
-  const auto& n = obj.objname;
-  if (n == "rocket") {
-    RocketThink(obj);
-  } else if (n == "plasma") {
-    PlasmaThink(obj);
-  } else if (n == "rail") {
-    RailThink(obj);
-  } else if (n == "shotgun") {
-    TraceShotThink(obj);
-  } else if (n == "shaft") {
-    ShaftThink(obj);
-  } else if (n == "shaft2") {
-    Shaft2Think(obj);
-  } else if (n == "machine" || n == "gauntlet") {
-    TraceShotThink(obj);
+  switch (KindOf(obj)) {
+    case ObjKind::Rocket:
+      RocketThink(obj);
+      break;
+    case ObjKind::Plasma:
+      PlasmaThink(obj);
+      break;
+    case ObjKind::Rail:
+      RailThink(obj);
+      break;
+    case ObjKind::Shaft:
+      ShaftThink(obj);
+      break;
+    case ObjKind::Shaft2:
+      Shaft2Think(obj);
+      break;
+    case ObjKind::Shotgun:
+    case ObjKind::Machine:
+    case ObjKind::Gauntlet:
+      TraceShotThink(obj);
+      break;
+    default:
+      break;
   }
 }
 
@@ -65,10 +87,33 @@ int GameObjectSlot(const TMonoSprite* obj) {
   return static_cast<int>(obj - base);
 }
 
+ObjKind KindOfName(std::string_view n) {
+  static constexpr std::pair<std::string_view, ObjKind> kNames[] = {
+      {"flash", ObjKind::Flash},     {"bubble", ObjKind::Bubble},     {"blood", ObjKind::Blood},
+      {"smoke", ObjKind::Smoke},     {"shots2", ObjKind::Shots2},     {"shots", ObjKind::Shots},
+      {"flag", ObjKind::Flag},       {"weapon", ObjKind::Weapon},     {"powerup", ObjKind::Powerup},
+      {"grenade", ObjKind::Grenade}, {"gib", ObjKind::Gib},           {"spark", ObjKind::Spark},
+      {"rocket", ObjKind::Rocket},   {"plasma", ObjKind::Plasma},     {"rail", ObjKind::Rail},
+      {"shotgun", ObjKind::Shotgun}, {"shaft", ObjKind::Shaft},       {"shaft2", ObjKind::Shaft2},
+      {"machine", ObjKind::Machine}, {"gauntlet", ObjKind::Gauntlet}, {"corpse", ObjKind::Corpse},
+      {"player", ObjKind::Player},
+  };
+  for (const auto& [name, kind] : kNames)
+    if (n == name) return kind;
+  return ObjKind::Other;
+}
+
 int FindFreeObjectSlot() {
-  auto& pool = Pool();
-  for (int i = 0; i < kMaxObjects; ++i)
-    if (pool[static_cast<size_t>(i)].dead == kObjFree) return i;
+  // Slots below free_from are all in use, so the first free slot is the
+  // first free one from there on; when there is none, a full pool is
+  // answered at once until an object is freed.
+  auto& state = objects_detail::Pool();
+  for (int i = state.free_from; i < kMaxObjects; ++i)
+    if (state.objects[i].dead == kObjFree) {
+      state.free_from = i;
+      return i;
+    }
+  state.free_from = kMaxObjects;
   return -1;
 }
 
@@ -84,7 +129,7 @@ TMonoSprite* NewLiveObject(const char* kind) {
 }
 
 void ObjectThink(TMonoSprite& obj) {
-  if (obj.objname == "player") {
+  if (KindOf(obj) == ObjKind::Player) {
     ConsolePrint("MAJOR INTERNAL ERROR.#1");
     return;
   }
@@ -99,12 +144,12 @@ void ObjectThink(TMonoSprite& obj) {
 }
 
 void ObjectDyingThink(TMonoSprite& obj) {
-  const auto& n = obj.objname;
-  if (n == "blood" || n == "smoke") {
+  const ObjKind kind = KindOf(obj);
+  if (kind == ObjKind::Blood || kind == ObjKind::Smoke) {
     obj.dead = kObjFree;
-  } else if (n == "rocket") {
+  } else if (kind == ObjKind::Rocket) {
     ExplosionThink(obj);
-  } else if (n == "rail") {
+  } else if (kind == ObjKind::Rail) {
     RailTrailFadeThink(obj);
   }
   // Any other kind does nothing and stays dying.
@@ -117,15 +162,16 @@ namespace {
 template <typename Step>
 int SweepLayer(int layer, Step step) {
   auto& pool = Pool();
-  const HeldView view;  // one view for every object's on-screen test
+  const HeldView view;                // one view for every object's on-screen test
+  const ShootablesHolder shootables;  // the buttons and door triggers shots can set off
   int calls = 0;
   for (int slot = 0; slot < kMaxObjects; ++slot) {
     TMonoSprite& obj = pool[static_cast<size_t>(slot)];
     if (obj.dead >= kObjFree || obj.layer != layer) continue;
     step(obj);
     if (layer == 0) {
-      if (obj.objname == "corpse") CorpsePhysics(slot);
-      if (obj.objname == "shaft2" && obj.dead == kObjFree) ConsolePrint("^3 OBJCYCLE DEAD!");
+      if (PoolSlotKind(slot) == ObjKind::Corpse) CorpsePhysics(slot);
+      if (PoolSlotKind(slot) == ObjKind::Shaft2 && obj.dead == kObjFree) ConsolePrint("^3 OBJCYCLE DEAD!");
     }
     ++calls;
   }

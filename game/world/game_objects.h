@@ -5,6 +5,7 @@
 // is the name in `objname`, and the object pass dispatches on it.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "common/short_string.h"
 #include "game/world/players.h"
@@ -18,11 +19,80 @@ constexpr uint8_t kObjLive = 0;
 constexpr uint8_t kObjDying = 1;
 constexpr uint8_t kObjFree = 2;
 
+// Slot states and kinds are kept twice for the pool's own bookkeeping: the
+// object holds its state byte and its name, and the pool keeps, per slot,
+// a lower bound of the first free slot and the kind number of the name.
+// Both are updated by the assignments below, so every write of a state or
+// a name into a pool slot (also a whole-object copy) reaches them.
+
+// The object kinds the object pass and the splash rules tell apart.
+enum class ObjKind : uint8_t {
+  Other = 0,
+  Flash,
+  Bubble,
+  Blood,
+  Smoke,
+  Shots2,
+  Shots,
+  Flag,
+  Weapon,
+  Powerup,
+  Grenade,
+  Gib,
+  Spark,
+  Rocket,
+  Plasma,
+  Rail,
+  Shotgun,
+  Shaft,
+  Shaft2,
+  Machine,
+  Gauntlet,
+  Corpse,
+  Player,
+};
+// The kind of a name (Other for any name not listed).
+ObjKind KindOfName(std::string_view name);
+
+// The state byte of an object: reads as the plain number; writing it into
+// a pool slot keeps the pool's free-slot bound right.
+struct ObjectState {
+  uint8_t value{};
+  ObjectState() = default;
+  constexpr ObjectState(uint8_t v) : value(v) {}  // NOLINT: implicit on purpose
+  ObjectState(const ObjectState&) = default;
+  inline ObjectState& operator=(uint8_t v);
+  ObjectState& operator=(const ObjectState& other) { return *this = other.value; }
+  constexpr operator uint8_t() const { return value; }  // NOLINT: implicit on purpose
+};
+
+// The name of an object: the same bytes as a ShortString<31>; writing it
+// into a pool slot updates the slot's kind number.
+class ObjectName {
+ public:
+  ObjectName() = default;
+  ObjectName(const ObjectName&) = default;
+  inline ObjectName& operator=(std::string_view s);
+  ObjectName& operator=(const ObjectName& other) { return this == &other ? *this : *this = other.View(); }
+  std::string_view View() const { return name_.View(); }
+  std::string Str() const { return name_.Str(); }
+  size_t Size() const { return name_.Size(); }
+  bool Empty() const { return name_.Empty(); }
+  bool operator==(std::string_view s) const { return name_ == s; }
+  template <size_t N>
+  bool operator==(const char (&s)[N]) const {
+    return name_ == s;
+  }
+
+ private:
+  ShortString<31> name_;
+};
+
 // One game object, fields in their declared order. The meaning of the
 // per-kind fields (kindflag, subkind, fxtimer, fxtimer2, param, param2,
 // counter, endx, endy) depends on the kind; see each kind's rule.
 struct TMonoSprite {
-  uint8_t dead{};      // 0 live, 1 dying, 2 free slot
+  ObjectState dead{};  // 0 live, 1 dying, 2 free slot
   int16_t halfsize{};  // half the edge of the collision box in pixels
   uint8_t traced{};    // set to 1 before every hit-scan trace
   uint8_t kindflag{};
@@ -40,7 +110,7 @@ struct TMonoSprite {
   double endx{}, endy{};            // end point of a beam or trail; other uses by kind
   double fangle{};                  // flight direction (degrees clockwise from up) or drawing angle
   double speed{};                   // flight speed in pixels per frame
-  ShortString<31> objname;          // the kind
+  ObjectName objname;               // the kind
   uint16_t dxid{};                  // network identifier of a networked object; 0 for local effects
   uint8_t remotecopy{};             // 1: a copy or a pure effect that never hits, damages or sends
   uint8_t layer{};                  // draw layer 0, 1 or 2
@@ -52,15 +122,70 @@ namespace objects_detail {
 // The pool, created once: every object zeroed and free.
 struct ObjectPool {
   TMonoSprite objects[kMaxObjects]{};
+  // Every slot below this one is in use (live or dying): the search for a
+  // free slot starts here, so a full pool is known without a scan.
+  int free_from = 0;
+  // Per slot, the kind of its name; and how many slots are named "corpse"
+  // or "gib" (live or not), the only kinds an explosion moves.
+  ObjKind kinds[kMaxObjects]{};
+  int splash_targets = 0;
   ObjectPool() {
-    for (auto& o : objects) o.dead = kObjFree;
+    for (auto& o : objects) o.dead.value = kObjFree;  // not through the pool: it is being made
   }
 };
 inline ObjectPool& Pool() {
   static ObjectPool pool;
   return pool;
 }
+// The slot whose object holds the field at `field`, or -1 for a field of
+// an object outside the pool.
+inline int SlotOfField(const void* field) {
+  const auto at = reinterpret_cast<uintptr_t>(field);
+  const auto base = reinterpret_cast<uintptr_t>(Pool().objects);
+  if (at < base || at >= base + sizeof(TMonoSprite) * kMaxObjects) return -1;
+  return static_cast<int>((at - base) / sizeof(TMonoSprite));
+}
 }  // namespace objects_detail
+
+inline ObjectState& ObjectState::operator=(uint8_t v) {
+  if (v == kObjFree) {
+    const int slot = objects_detail::SlotOfField(this);
+    auto& pool = objects_detail::Pool();
+    if (slot >= 0 && slot < pool.free_from) pool.free_from = slot;
+  }
+  value = v;
+  return *this;
+}
+
+namespace objects_detail {
+inline bool IsSplashTarget(ObjKind k) { return k == ObjKind::Corpse || k == ObjKind::Gib; }
+}  // namespace objects_detail
+
+inline ObjectName& ObjectName::operator=(std::string_view s) {
+  name_ = s;
+  const int slot = objects_detail::SlotOfField(this);
+  if (slot >= 0) {
+    auto& pool = objects_detail::Pool();
+    const ObjKind kind = KindOfName(name_.View());
+    pool.splash_targets +=
+        int{objects_detail::IsSplashTarget(kind)} - int{objects_detail::IsSplashTarget(pool.kinds[slot])};
+    pool.kinds[slot] = kind;
+  }
+  return *this;
+}
+
+// The kind of the name of the object in a pool slot (0..1000).
+inline ObjKind PoolSlotKind(int slot) { return objects_detail::Pool().kinds[slot]; }
+// The whole table, slots 0..1000, for rules that look for one kind.
+inline const ObjKind* PoolKinds() { return objects_detail::Pool().kinds; }
+// Whether any slot is named "corpse" or "gib" (live, dying or free).
+inline bool PoolHasCorpsesOrGibs() { return objects_detail::Pool().splash_targets > 0; }
+// The kind of an object's name: from the pool's table for a pool object,
+// from the name itself for any other.
+inline ObjKind KindOf(const TMonoSprite& obj) {
+  const int slot = objects_detail::SlotOfField(&obj);
+  return slot >= 0 ? PoolSlotKind(slot) : KindOfName(obj.objname.View());
+}
 
 // The object in slot 0..1000 (never null for a slot in range; null outside).
 // Inline: the object pass and every rule that scans the pool call it per slot.

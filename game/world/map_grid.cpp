@@ -7,6 +7,7 @@
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
+#include "game/world/shootables.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -122,6 +123,7 @@ void PrepareBricks() {
 }
 
 void LoadSpecialObject(const TSpecialObject& rec, int& counter) {
+  DropShootableLists();
   if (rec.objtype < 1 || rec.objtype > 10) return;
   if (counter < 0 || counter >= kSpecialObjectSlots) return;
   TSpecialObject o;
@@ -341,6 +343,7 @@ bool IsCtfMap() { return FactsFitCtf(LoadedMapFacts()); }
 bool IsDomMap() { return FactsFitDom(LoadedMapFacts()); }
 
 void ResetLoadedMap() {
+  DropShootableLists();
   RuleList().stale = true;
   auto& g = Grid();
   for (auto& column : g.MapCells)

@@ -10,6 +10,7 @@
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/map_search.h"
+#include "game/world/shootables.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -111,6 +112,7 @@ void CommitGrid(const StagedMap& st) {
 // Without objects from the header or a "sob" section, a map file sets
 // NoSpecialObjects and a demo block leaves both flags as they were.
 void CommitObjects(const StagedMap& st, bool from_demo) {
+  DropShootableLists();
   auto& so = SpecialObjs();
   for (auto& o : so.SpecialObjects) o.active = 0;
   if (st.objects_given) {

@@ -36,14 +36,17 @@ bool TouchesSolid(const TMonoSprite& obj, int c) {
 
 }  // namespace
 
-bool CellBlocksShot(int column, int row) { return CellSolid(column, row) && CellCode(column, row) != kBrickEmpty; }
-
-bool PointBlocksShot(int x, int y) { return CellBlocksShot(Div(x, kCellWidth), Div(y, kCellHeight)); }
-
 bool ObjectInWall(const TMonoSprite& obj) { return PointBlocksShot(Whole(Round(obj.x)), Whole(Round(obj.y))); }
 
 bool ObjectBoxInWall(const TMonoSprite& obj) {
   const int h = obj.halfsize;
+  // The probes are the corners of the box and of the box half its size.
+  // Pixel to cell is monotonic, so when the outer corners share one cell
+  // every probe lies in it: one lookup answers for all eight (the usual
+  // case for a small box in flight).
+  const int left = Div(Whole(Trunc(obj.x - h)), kCellWidth), right = Div(Whole(Trunc(obj.x + h)), kCellWidth);
+  const int top = Div(Whole(Trunc(obj.y - h)), kCellHeight), bottom = Div(Whole(Trunc(obj.y + h)), kCellHeight);
+  if (left == right && top == bottom) return CellBlocksShot(left, top);
   for (int d : {h, h / 2}) {
     const double px[4] = {obj.x - d, obj.x + d, obj.x - d, obj.x + d};
     const double py[4] = {obj.y - d, obj.y + d, obj.y + d, obj.y - d};

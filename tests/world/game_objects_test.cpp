@@ -64,6 +64,64 @@ TEST_F(GameObjectsTest, ExhaustedPoolMakesNothingAndSaysNothing) {
   EXPECT_EQ(vrl::FindFreeObjectSlot(), 1000);
 }
 
+// The pool keeps a bound of the first free slot and a kind number per
+// slot; every way a slot's state or name is written must reach them.
+TEST_F(GameObjectsTest, FreeSlotSearchSeesEveryWayASlotIsFreed) {
+  for (int i = 0; i < vrl::kMaxObjects; ++i) Spawn(i, "smoke", 2);
+  ASSERT_EQ(vrl::FindFreeObjectSlot(), -1);
+  GameObject(700)->dead = vrl::kObjFree;
+  GameObject(300)->dead = vrl::kObjFree;
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), 300);
+  ASSERT_NE(vrl::NewLiveObject("rocket"), nullptr);
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), 700);
+  TMonoSprite freed{};
+  freed.dead = vrl::kObjFree;
+  *GameObject(5) = freed;  // a whole-object copy frees the slot too
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), 5);
+  *GameObject(5) = TMonoSprite{};  // a fresh object is live
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), 700);
+  vrl::ResetGameObjects();
+  EXPECT_EQ(vrl::FindFreeObjectSlot(), 0);
+}
+
+TEST_F(GameObjectsTest, KindNumbersFollowEveryNameWrite) {
+  using vrl::ObjKind;
+  const std::pair<const char*, ObjKind> names[] = {
+      {"corpse", ObjKind::Corpse}, {"gib", ObjKind::Gib},     {"rocket", ObjKind::Rocket},
+      {"shots2", ObjKind::Shots2}, {"shots", ObjKind::Shots}, {"shaft2", ObjKind::Shaft2},
+      {"shaft", ObjKind::Shaft},   {"", ObjKind::Other},      {"corpses", ObjKind::Other},
+  };
+  for (const auto& [name, kind] : names) {
+    SCOPED_TRACE(name);
+    Spawn(3, name, 0);
+    EXPECT_EQ(vrl::PoolSlotKind(3), kind);
+    EXPECT_EQ(vrl::KindOf(*GameObject(3)), kind);
+    TMonoSprite outside{};
+    outside.objname = name;
+    EXPECT_EQ(vrl::KindOf(outside), kind);
+    EXPECT_EQ(vrl::PoolSlotKind(3), kind) << "a name written outside the pool leaves the slot alone";
+    *GameObject(9) = outside;  // a whole-object copy carries the name's kind
+    EXPECT_EQ(vrl::PoolSlotKind(9), kind);
+  }
+  *GameObject(9) = TMonoSprite{};
+  EXPECT_EQ(vrl::PoolSlotKind(9), ObjKind::Other);
+  Spawn(3, "smoke", 0);
+  EXPECT_FALSE(vrl::PoolHasCorpsesOrGibs());
+  Spawn(4, "gib", 0);
+  Spawn(5, "corpse", 0);
+  GameObject(4)->dead = vrl::kObjFree;  // a freed slot keeps its name
+  EXPECT_TRUE(vrl::PoolHasCorpsesOrGibs());
+  Spawn(5, "rocket", 0);
+  EXPECT_TRUE(vrl::PoolHasCorpsesOrGibs());
+  Spawn(4, "gib", 0);  // renamed to the same kind: still one
+  Spawn(4, "blood", 0);
+  EXPECT_FALSE(vrl::PoolHasCorpsesOrGibs());
+  Spawn(4, "gib", 0);
+  vrl::ResetGameObjects();
+  EXPECT_EQ(vrl::PoolSlotKind(4), ObjKind::Other);
+  EXPECT_FALSE(vrl::PoolHasCorpsesOrGibs());
+}
+
 // The visiting order of the sweeps, seen through a recording step.
 struct Visit {
   int layer;

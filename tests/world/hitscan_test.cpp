@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "combat_fixture.h"
+#include "game/world/map_grid.h"
 #include "game/world/object_kinds.h"
+#include "game/world/shootables.h"
 
 namespace combattest {
 namespace {
@@ -255,6 +257,56 @@ TEST_F(HitscanTest, ShootablesAreDecidedOnlyByLocalGameAndServer) {
     EXPECT_EQ(button.targetname, c.decides ? 1 : 0) << c.role;  // pressed
     EXPECT_EQ(door.target, c.decides ? 0 : 1) << c.role;        // opened
   }
+}
+
+TEST_F(HitscanTest, ListedShootablesFollowTheTableWhileHeld) {
+  // Other types between them, so a list that is off by a slot or stale
+  // misses the button or the trigger.
+  auto& so = vrl::SpecialObjs();
+  so.NoSpecialObjects = 0;
+  so.SpecialObjectMax = 4;
+  auto put = [&](int slot, uint8_t type, uint16_t x, uint16_t y) -> vrl::TSpecialObject& {
+    vrl::TSpecialObject& o = so.SpecialObjects[slot];
+    o = vrl::TSpecialObject{};
+    o.active = 1;
+    o.objtype = type;
+    o.x = x;
+    o.y = y;
+    return o;
+  };
+  put(0, vrl::SOBJ_TELEPORT, 17, 6);
+  vrl::TSpecialObject& button = put(1, vrl::SOBJ_BUTTON, 17, 6);
+  button.wait = 50;
+  button.aux = 1;  // shootable
+  put(2, vrl::SOBJ_AREA_PUSH, 2, 2);
+  vrl::TSpecialObject& trigger = put(3, vrl::SOBJ_DOORTRIGGER, 18, 6);
+  trigger.lenght = 1;
+  trigger.target = 7;
+  vrl::TSpecialObject& door = put(4, vrl::SOBJ_DOOR, 5, 10);
+  door.lenght = 1;
+  door.targetname = 7;
+  door.target = 1;  // closed
+  door.wait = 100;
+
+  const vrl::ShootablesHolder held;
+  ASSERT_TRUE(vrl::HeldButtonSlots().held);
+  vrl::TraceShotThink(Trace("machine", nullptr, 550, 100, 90));
+  EXPECT_EQ(button.targetname, 1);  // pressed
+  EXPECT_EQ(door.target, 0);        // opened
+
+  // A load rewrites slot 0 as a button while the lists are held: the lists
+  // are dropped and the new button is found.
+  vrl::TSpecialObject rec;
+  rec.objtype = vrl::SOBJ_BUTTON;
+  rec.x = 17;
+  rec.y = 6;
+  rec.wait = 50;
+  rec.aux = 1;
+  int counter = 0;
+  vrl::LoadSpecialObject(rec, counter);
+  EXPECT_FALSE(vrl::HeldButtonSlots().held);
+  vrl::TraceShotThink(Trace("machine", nullptr, 550, 100, 90));
+  EXPECT_EQ(so.SpecialObjects[0].targetname, 1);
 }
 
 TEST_F(HitscanTest, CopiesAndPlaybackNeverDamage) {

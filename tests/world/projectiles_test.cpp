@@ -196,6 +196,41 @@ TEST_F(ProjectileTest, GrenadeExplodesAfterHundredFramesAsRocket) {
   EXPECT_EQ(g->kindflag, 0);
 }
 
+// The box test answers as its eight probes would, one by one, on every
+// side of cell borders, walls and empty bricks (solid, yet no wall to a
+// shot), for boxes of any size.
+TEST_F(ProjectileTest, BoxTestAgreesWithEveryProbeNearBorders) {
+  SetCell(17, 6, 37, 1);  // empty brick
+  SetCell(16, 7, 54, 1);  // wall
+  auto probes = [](const TMonoSprite& o) {
+    const int h = o.halfsize;
+    for (int d : {h, h / 2})
+      for (int sx : {-1, 1})
+        for (int sy : {-1, 1}) {
+          const int64_t px = vrl::Trunc(o.x + sx * d), py = vrl::Trunc(o.y + sy * d);
+          if (px < -100000 || py < -100000 || px > 100000 || py > 100000) return true;
+          if (vrl::PointBlocksShot(static_cast<int>(px), static_cast<int>(py))) return true;
+        }
+    return false;
+  };
+  int blocked = 0, open = 0;
+  for (int16_t h : {0, 1, 3, 5, 8, -4}) {
+    for (double x = 500; x < 640; x += 0.75) {
+      for (double y = 84; y < 132; y += 0.5) {
+        TMonoSprite o;
+        o.halfsize = h;
+        o.x = x;
+        o.y = y;
+        const bool expected = probes(o);
+        ASSERT_EQ(vrl::ObjectBoxInWall(o), expected) << "h " << h << " at " << x << "," << y;
+        (expected ? blocked : open)++;
+      }
+    }
+  }
+  EXPECT_GT(blocked, 1000);  // the table met walls and open cells alike
+  EXPECT_GT(open, 1000);
+}
+
 TEST_F(ProjectileTest, BoxTestsUseHalfAndQuarterPoints) {
   TMonoSprite o;
   o.halfsize = 5;
