@@ -30,16 +30,54 @@ uint32_t Millis(double v) {
   return t < 0 || t > int64_t{UINT32_MAX} ? 0u : static_cast<uint32_t>(t);
 }
 
+// DrawnAlpha's rule, here where the draw pass can have it inline: a few
+// thousand sprites are drawn per frame, and the division is the longest
+// step of each.
+inline int FadedAlpha(const TPartSprite& s, uint32_t now) {
+  const double span = static_cast<double>(s.ends - s.start);
+  const double left = static_cast<double>(static_cast<uint32_t>(s.ends - now));
+  if (s.flags & kSpriteBrightFade) {
+    if (span <= 0) return 0;
+    return static_cast<int>(std::min<int64_t>(Round(s.alpha * left / span) * 2, 255));
+  }
+  if (s.flags & kSpriteFade) {
+    if (span <= 0) return 0;
+    return static_cast<int>(Round(s.alpha * left / span));
+  }
+  return s.alpha;
+}
+
 }  // namespace
 
 // ---- TPartEngine ----
 
-TPartEngine::TPartEngine() : pool_(kPartSpriteCap), hot_(kPartSpriteCap) {}
+TPartEngine::TPartEngine() : pool_(kRing), hot_(kRing) {
+  for (LayerList& l : lists_) l.number.resize(kRing);
+}
 
 void TPartEngine::Clear() {
   head_ = 0;
   count_ = 0;
   live_ = 0;
+  head_number_ = 0;
+  for (LayerList& l : lists_) l.head = l.count = 0;
+}
+
+void TPartEngine::PopFront() {
+  head_ = head_ + 1 < kRing ? head_ + 1 : 0;
+  ++head_number_;
+  --count_;
+}
+
+void TPartEngine::TrimLists() {
+  for (LayerList& l : lists_) {
+    // Wrap-safe: a listed number lies within kRing of the head's.
+    while (l.count > 0 && static_cast<int32_t>(l.At(0) - head_number_) < 0) {
+      l.head = l.head + 1 < kRing ? l.head + 1 : 0;
+      --l.count;
+    }
+    while (l.count > 0 && static_cast<int32_t>(l.At(l.count - 1) - head_number_) >= count_) --l.count;
+  }
 }
 
 const TPartSprite& TPartEngine::At(int i) const {
@@ -64,15 +102,17 @@ TPartEngine::Hot TPartEngine::HotOf(const TPartSprite& s) {
 }
 
 void TPartEngine::Compact() {
+  for (LayerList& l : lists_) l.head = l.count = 0;
   int kept = 0;
   for (int i = 0; i < count_; ++i) {
     const size_t from = Index(i);
     if (hot_[from].done != 0) continue;
+    const size_t to = Index(kept);
     if (kept != i) {
-      const size_t to = Index(kept);
       pool_[to] = pool_[from];
       hot_[to] = hot_[from];
     }
+    lists_[hot_[to].layer & 1].Push(head_number_ + static_cast<uint32_t>(kept));
     ++kept;
   }
   count_ = kept;
@@ -81,13 +121,18 @@ void TPartEngine::Compact() {
 void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle, double scale,
                       double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
                       uint8_t layer, uint32_t effect, uint32_t delay) {
-  if (count_ == kPartSpriteCap && live_ < count_) Compact();
-  if (count_ == kPartSpriteCap) {
-    // Full: the oldest sprite makes room.
-    head_ = (head_ + 1) % kPartSpriteCap;
-    --count_;
+  if (live_ == kPartSpriteCap) {
+    // Full: the oldest sprite makes room, and gaps it uncovers at the
+    // front leave with it.
+    do PopFront();
+    while (count_ > 0 && hot_[Index(0)].done != 0);
     --live_;
   }
+  // Every position taken (not met in play; see kRing): the gaps close.
+  if (count_ == kRing) Compact();
+  // Stale entries leave, so the list has room for the new one.
+  TrimLists();
+  lists_[layer & 1].Push(head_number_ + static_cast<uint32_t>(count_));
   TPartSprite& s = pool_[Index(count_)];
   s = TPartSprite{};
   s.image = image;
@@ -158,27 +203,13 @@ void TPartEngine::Update() {
   // Finished sprites leave; the others keep their order. Those at the
   // front leave by moving the head, those at the back by shortening the
   // ring; gaps further in are closed once they are many.
-  while (count_ > 0 && hot_[Index(0)].done != 0) {
-    head_ = (head_ + 1) % kPartSpriteCap;
-    --count_;
-  }
+  while (count_ > 0 && hot_[Index(0)].done != 0) PopFront();
   while (count_ > 0 && hot_[Index(count_ - 1)].done != 0) --count_;
-  if (4 * (count_ - live_) > count_) Compact();
+  if (8 * (count_ - live_) > count_) Compact();
+  else TrimLists();
 }
 
-int TPartEngine::DrawnAlpha(const TPartSprite& s, uint32_t now) {
-  const double span = static_cast<double>(s.ends - s.start);
-  const double left = static_cast<double>(static_cast<uint32_t>(s.ends - now));
-  if (s.flags & kSpriteBrightFade) {
-    if (span <= 0) return 0;
-    return static_cast<int>(std::min<int64_t>(Round(s.alpha * left / span) * 2, 255));
-  }
-  if (s.flags & kSpriteFade) {
-    if (span <= 0) return 0;
-    return static_cast<int>(Round(s.alpha * left / span));
-  }
-  return s.alpha;
-}
+int TPartEngine::DrawnAlpha(const TPartSprite& s, uint32_t now) { return FadedAlpha(s, now); }
 
 void TPartEngine::Draw(int layer) {
   auto& g = Frame().PowerGraph;
@@ -193,7 +224,10 @@ void TPartEngine::Draw(int layer) {
   int image_slot = -1;
   const PowerImage* image = nullptr;
   // Newest first, so the oldest lies on top.
-  for (int i = count_ - 1; i >= 0; --i) {
+  const LayerList& list = lists_[layer & 1];
+  for (int j = list.count - 1; j >= 0; --j) {
+    const int32_t i = static_cast<int32_t>(list.At(j) - head_number_);
+    if (i < 0) break;  // left at the front, as every older one
     const size_t k = Index(i);
     const Hot& h = hot_[k];
     if (h.layer != layer || h.done != 0) continue;
@@ -201,7 +235,7 @@ void TPartEngine::Draw(int layer) {
     if (h.delay != 0 && TickAfter(h.delay, now)) continue;
     if (!TickAfter(h.ends, now)) continue;
     const TPartSprite& s = pool_[k];
-    const int e = DrawnAlpha(s, now);
+    const int e = FadedAlpha(s, now);
     if (e == 0) continue;
     // Sprites in a row mostly share their picture; it is looked up again
     // only when it changes (nothing uploads pictures during the pass).

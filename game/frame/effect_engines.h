@@ -83,7 +83,8 @@ class TPartEngine {
 
   // The sprite at list position i (0 the oldest); tests and the benchmark.
   const TPartSprite& At(int i) const;
-  // Pool storage, fixed for the engine's life.
+  // Pool storage (ring positions, finished sprites' gaps included), fixed
+  // for the engine's life.
   int Capacity() const { return static_cast<int>(pool_.size()); }
   const TPartSprite* Storage() const { return pool_.data(); }
   // The alpha a sprite is drawn at now (0: not drawn), by its fade flags.
@@ -94,7 +95,14 @@ class TPartEngine {
   static uint32_t TintWord(uint32_t colour, int e) { return colour + (static_cast<uint32_t>(e) << 24); }
 
  private:
-  static_assert((kPartSpriteCap & (kPartSpriteCap - 1)) == 0, "the ring wraps by a mask");
+  // The ring has room for a quarter more positions than sprites: with the
+  // pool full, a new sprite needs a free position, and closing the gaps
+  // that finished sprites leave is worth its cost only when it frees many
+  // (a busy match adds hundreds of sprites a frame while as many smoke
+  // puffs finish amid the long-lived wall marks). The update keeps the
+  // gaps below an eighth of the positions, so the ring never fills up
+  // while sprites are dropped for room.
+  static constexpr int kRing = kPartSpriteCap + kPartSpriteCap / 4;
   // What the passes over every sprite read, kept beside the full records
   // in a small record of its own: most sprites are wall marks off screen,
   // and the passes test them without touching the rest of their record.
@@ -105,16 +113,53 @@ class TPartEngine {
     uint16_t radius = 0, flags = 0;
     uint8_t layer = 0, done = 0;
   };
-  size_t Index(int i) const { return static_cast<size_t>(head_ + i) & (kPartSpriteCap - 1); }
+  size_t Index(int i) const {
+    const int p = head_ + i;
+    return static_cast<size_t>(p < kRing ? p : p - kRing);
+  }
   static Hot HotOf(const TPartSprite& s);
   // Closes the gaps that finished sprites left, keeping the order.
   void Compact();
-  std::vector<TPartSprite> pool_;  // a ring: ring position i is (head_ + i) mod capacity
+  // The front position leaves the ring.
+  void PopFront();
+  std::vector<TPartSprite> pool_;  // a ring: ring position i is (head_ + i) mod kRing
   std::vector<Hot> hot_;           // the same ring
+
+  // Each draw pass needs one layer's sprites, and the layers are mixed in
+  // the ring (smoke above, wall marks below): a list per layer of its
+  // sprites' positions, oldest first, lets a pass skip the other layer.
+  // Positions are counted from the engine's start (head_number_ is the
+  // number of ring position 0), so moving the head leaves the lists valid:
+  // entries below the head are stale and leave lazily; entries behind the
+  // ring's end are dropped when the ring is shortened, and closing the
+  // gaps renumbers the positions and builds the lists anew. A sprite of
+  // layer n is listed in list n & 1.
+  struct LayerList {
+    std::vector<uint32_t> number;  // a ring of kRing entries
+    int head = 0, count = 0;
+    uint32_t& At(int j) {
+      const int p = head + j;
+      return number[static_cast<size_t>(p < kRing ? p : p - kRing)];
+    }
+    uint32_t At(int j) const {
+      const int p = head + j;
+      return number[static_cast<size_t>(p < kRing ? p : p - kRing)];
+    }
+    void Push(uint32_t n) {
+      ++count;
+      At(count - 1) = n;
+    }
+  };
+  // Drops the entries of positions outside the ring from both ends of the
+  // lists.
+  void TrimLists();
+  LayerList lists_[2];
+  uint32_t head_number_ = 0;
   // Ring positions in use, and the sprites among them that still run. A
-  // finished sprite stays as a gap until the gaps make up a quarter of the
-  // ring (moving every sprite behind it each frame costs more than skipping
-  // it); finished sprites at either end leave at once.
+  // finished sprite stays as a gap until the gaps make up an eighth of the
+  // positions in use, or every position is taken (moving every sprite
+  // behind it each frame costs more than skipping it); finished sprites at
+  // either end leave at once, so both ends always hold running sprites.
   int head_ = 0, count_ = 0, live_ = 0;
 };
 

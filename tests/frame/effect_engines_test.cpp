@@ -226,6 +226,59 @@ TEST_F(SpriteEngine, SpritesFinishingAmidAFullListMakeRoomBeforeTheOldestGoes) {
   EXPECT_EQ(PartEngine().At(kCap - 1).x, 200000.f);
 }
 
+// Each layer's pass draws exactly that layer's running sprites on screen,
+// once each, while sprites finish at either end or amid the list, places
+// at the back are taken again, gaps are closed and a full pool drops its
+// oldest sprites.
+TEST_F(SpriteEngine, EachPassDrawsItsLayersRunningSpritesOnceAsTheListChanges) {
+  auto drawn = [](int layer) {
+    const uint64_t before = Textured();
+    PartEngine().Draw(layer);
+    return static_cast<int>(Textured() - before);
+  };
+  constexpr int kCap = vrl::kPartSpriteCap;
+  // The sprites of the full pool below that run at the time, by layer:
+  // the 50 oldest were dropped, and at the second time every third has
+  // finished.
+  auto running = [](int layer, bool third_finished) {
+    int n = 0;
+    for (int i = 50; i < kCap + 50; ++i) n += (i / 7) % 2 == layer && !(third_finished && i % 3 == 0);
+    return n;
+  };
+  SetTime(1000);
+  // Sprites finishing at the back leave their places to new ones of either
+  // layer.
+  PartEngine().AddSprite(79, 5000, 10, 10, 87, 0, 0);
+  PartEngine().AddSprite(79, 5000, 20, 10, 87, 1, 0);
+  PartEngine().AddSprite(79, 100, 30, 10, 87, 0, 0);
+  PartEngine().AddSprite(79, 100, 40, 10, 87, 1, 0);
+  SetTime(1200);
+  PartEngine().Update();
+  ASSERT_EQ(PartEngine().Count(), 2);
+  PartEngine().AddSprite(79, 5000, 50, 10, 87, 0, 0);
+  PartEngine().AddSprite(79, 5000, 60, 10, 87, 0, 0);
+  PartEngine().AddSprite(79, 5000, 70, 10, 87, 2, 0);  // a layer no pass of the frame draws
+  EXPECT_EQ(drawn(0), 3);
+  EXPECT_EQ(drawn(1), 1);
+  EXPECT_EQ(drawn(2), 1);
+  // A full pool of mixed layers, its oldest dropped for room, then many
+  // finishing amid the list so the gaps are closed.
+  PartEngine().Clear();
+  SetTime(2000);
+  for (int i = 0; i < kCap + 50; ++i)
+    PartEngine().AddSprite(79, i % 3 == 0 ? 100 : 5000, i % 600, 10, 87, static_cast<uint8_t>((i / 7) % 2), 0);
+  ASSERT_EQ(PartEngine().Count(), kCap);
+  EXPECT_EQ(PartEngine().At(0).x, 50.f);
+  for (int layer = 0; layer < 2; ++layer) EXPECT_EQ(drawn(layer), running(layer, false)) << "full, layer " << layer;
+  SetTime(2150);
+  PartEngine().Update();
+  ASSERT_LT(PartEngine().Count(), kCap * 3 / 4);
+  for (int i = 0; i < 100; ++i) PartEngine().AddSprite(79, 5000, i, 20, 87, static_cast<uint8_t>(i % 2), 0);
+  for (int layer = 0; layer < 2; ++layer)
+    EXPECT_EQ(drawn(layer), running(layer, true) + 50) << "after the gaps closed, layer " << layer;
+  EXPECT_EQ(PartEngine().Count(), running(0, true) + running(1, true) + 100);
+}
+
 TEST_F(SpriteEngine, ServicesFeedTheEngines) {
   vrltest::InstallWorldToFrame();
   vrl::WorldToFrame().FxSprite(79, 500, 1, 2, 87, 0, 0);
