@@ -164,36 +164,30 @@ void SpawnSmoke(int32_t x, int32_t y) {
   o->dxid = 0;
 }
 
-namespace {
-
-HeldView*& InnermostHeldView() {
-  static HeldView* held = nullptr;
-  return held;
-}
-
-ViewRect AskedView() {
+ViewRect effects_detail::AskedView() {
   ViewRect v;
   WorldToFrame().RenderSurfaceSize(v.width, v.height);
   WorldToFrame().GetViewOffset(v.offset_x, v.offset_y);
   return v;
 }
 
+namespace {
+using effects_detail::AskedView;
+using effects_detail::innermost_held_view;
 }  // namespace
 
-HeldView::HeldView() : view_(AskedView()), outer_(InnermostHeldView()) { InnermostHeldView() = this; }
+HeldView::HeldView() : view_(AskedView()), outer_(innermost_held_view) { innermost_held_view = this; }
 
-HeldView::~HeldView() { InnermostHeldView() = outer_; }
+HeldView::~HeldView() { innermost_held_view = outer_; }
 
 void RefreshHeldView() {
-  for (HeldView* h = InnermostHeldView(); h != nullptr; h = h->outer_) h->view_ = AskedView();
+  for (HeldView* h = innermost_held_view; h != nullptr; h = h->outer_) h->view_ = AskedView();
 }
 
 ViewRect CurrentView() {
-  const HeldView* held = InnermostHeldView();
+  const HeldView* held = innermost_held_view;
   return held != nullptr ? held->view_ : AskedView();
 }
-
-bool PointInView(int32_t x, int32_t y, int32_t m) { return CurrentView().Contains(x, y, m); }
 
 bool RailColourWord(int colour, uint32_t& word) {
   static constexpr uint32_t kTable[9] = {0,

@@ -50,6 +50,7 @@ class HeldView {
   ~HeldView();
   HeldView(const HeldView&) = delete;
   HeldView& operator=(const HeldView&) = delete;
+  const ViewRect& View() const { return view_; }
 
  private:
   ViewRect view_;
@@ -61,8 +62,19 @@ class HeldView {
 // view offset).
 void RefreshHeldView();
 
+namespace effects_detail {
+// The innermost view held now, or null; and the view asked of the frame.
+inline HeldView* innermost_held_view = nullptr;
+ViewRect AskedView();
+}  // namespace effects_detail
+
 // True when the world point is on screen or within the margin of it.
-bool PointInView(int32_t x, int32_t y, int32_t margin);
+// Inline: every object that draws asks it every frame, nearly always with
+// a view held.
+inline bool PointInView(int32_t x, int32_t y, int32_t margin) {
+  const HeldView* held = effects_detail::innermost_held_view;
+  return held != nullptr ? held->View().Contains(x, y, margin) : effects_detail::AskedView().Contains(x, y, margin);
+}
 
 // Wall marks (nothing while r_markstime is 0). Rail colours outside 1..8
 // leave no mark.
