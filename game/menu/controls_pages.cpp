@@ -142,13 +142,7 @@ void ControlsPage(bool first) {
   if (PointerRows(first)) return;
   if (m.MenuInputDelay != 0) return;
   const int rows = ResetRow(first) + 1;
-  if (MenuInputDown(kMenuKeyUp) || MenuInputDown(kMenuKeyDown)) {
-    const int step = MenuInputDown(kMenuKeyUp) ? rows - 1 : 1;
-    m.MenuItem = static_cast<uint8_t>((m.MenuItem + step) % rows);
-    MenuMoveSound();
-    m.MenuInputDelay = 5;
-    return;
-  }
+  if (StepMenuRow(rows)) return;
   if (m.MenuFadeState != 0) return;
   if (MenuInputDown(kMenuKeyEnter) && m.MenuItem < rows) {
     Activate(first);

@@ -33,6 +33,16 @@ static_assert(SND_MENU2 == 38 && SND_MENU3 == 39, "the menu sounds");
 void MenuMoveSound() { PlaySoundAt(SND_MENU2, 0, 0); }
 void MenuActionSound() { PlaySoundAt(SND_MENU3, 0, 0); }
 
+bool StepMenuRow(int rows) {
+  if (!MenuInputDown(kMenuKeyUp) && !MenuInputDown(kMenuKeyDown)) return false;
+  auto& m = Menu();
+  const int step = MenuInputDown(kMenuKeyUp) ? rows - 1 : 1;
+  m.MenuItem = static_cast<uint8_t>((m.MenuItem + step) % rows);
+  MenuMoveSound();
+  m.MenuInputDelay = 5;
+  return true;
+}
+
 void MenuText(std::string_view text, int x, int y, int font, uint32_t colour) {
   DrawPlainText(text, x, y, font, colour);
 }

@@ -37,6 +37,11 @@ bool MenuPress();
 void MenuMoveSound();
 void MenuActionSound();
 
+// Up or Down in this frame's poll moves the selected row of a page of
+// `rows` rows, wrapping round, with the move sound and 5 frames of input
+// delay; true when it moved.
+bool StepMenuRow(int rows);
+
 // Texts in menu coordinates; the width of a text in a font.
 void MenuText(std::string_view text, int x, int y, int font, uint32_t colour = kWhite);
 int MenuTextWidth(std::string_view text, int font);

@@ -302,13 +302,7 @@ void PropertiesPage(bool first) {
     Leave(first);
     return;
   }
-  if (MenuInputDown(kMenuKeyUp) || MenuInputDown(kMenuKeyDown)) {
-    const int step = MenuInputDown(kMenuKeyUp) ? rows - 1 : 1;
-    m.MenuItem = static_cast<uint8_t>((m.MenuItem + step) % rows);
-    MenuMoveSound();
-    m.MenuInputDelay = 5;
-    return;
-  }
+  if (StepMenuRow(rows)) return;
   if (MenuInputDown(kMenuKeyEnter) && m.MenuItem < rows) Activate(first, m.MenuItem);
 }
 
