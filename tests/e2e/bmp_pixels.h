@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,35 @@ inline bool LoadBmp24(const std::string& path, Frame24& f) {
           static_cast<uint32_t>(src[0] | (src[1] << 8) | (src[2] << 16));
   }
   return true;
+}
+
+// A rectangle of a frame; both bounds inside.
+struct Rect {
+  int x1, y1, x2, y2;
+};
+
+// Share of pixels of the rectangle that two frames have alike; -1 when
+// either frame is missing.
+inline double Alike(const Frame24& a, const Frame24& b, Rect r) {
+  if (a.w == 0 || b.w == 0) return -1;
+  int same = 0, n = 0;
+  for (int y = r.y1; y <= r.y2; ++y)
+    for (int x = r.x1; x <= r.x2; ++x, ++n) same += a.At(x, y) == b.At(x, y) ? 1 : 0;
+  return static_cast<double>(same) / n;
+}
+
+// The frames VRL_SHOT_TICKS saved in `home` (shot<tick>.bmp), by tick;
+// with `remove`, the files are deleted once read.
+inline std::map<int, Frame24> ReadShots(const std::string& home, bool remove = false) {
+  std::map<int, Frame24> frames;
+  for (const auto& e : std::filesystem::directory_iterator(home)) {
+    const std::string stem = e.path().stem().string();
+    if (e.path().extension() != ".bmp" || stem.rfind("shot", 0) != 0) continue;
+    Frame24 f;
+    if (LoadBmp24(e.path().string(), f)) frames[std::stoi(stem.substr(4))] = f;
+    if (remove) std::filesystem::remove(e.path());
+  }
+  return frames;
 }
 
 // The path of the highest-numbered capture in a folder ("" when none).

@@ -4,6 +4,7 @@
 #pragma once
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,18 @@ struct ProgramRun {
     return n;
   }
 };
+
+// The shots of a weapon in the end-of-match statistics the console
+// printed, or -1 without its line: "<label>:   hits/shots     accuracy%".
+inline int ShotsOf(const ProgramRun& r, const std::string& label) {
+  const std::string head = "console: " + label + ":   ";
+  for (const auto& l : r.Lines()) {
+    if (l.rfind(head, 0) != 0) continue;
+    int hits = 0, shots = 0;
+    if (std::sscanf(l.c_str() + head.size(), "%d/%d", &hits, &shots) == 2) return shots;
+  }
+  return -1;
+}
 
 inline std::string BinaryDir() { return VRL_BINARY_DIR; }
 

@@ -16,6 +16,7 @@
 namespace {
 
 using vrltest::ProgramRun;
+using vrltest::ShotsOf;
 using vrltest::TestMap;
 
 // The test arena: 20 x 15 cells, walls around, a neutral respawn point at
@@ -140,18 +141,6 @@ TEST(VrlItems, WaterDrownsOnlyOnceTheAirRunsOut) {
         << c.head_under << " " << c.ticks << "\n"
         << r.run.out;
   }
-}
-
-// The shots of a weapon in the end-of-match statistics, or -1 without its
-// line: "<label>   hits/shots     accuracy%".
-int ShotsOf(const ProgramRun& r, const std::string& label) {
-  for (const auto& l : r.Lines()) {
-    const std::string head = "console: " + label + ":   ";
-    if (l.rfind(head, 0) != 0) continue;
-    int hits = 0, shots = 0;
-    if (std::sscanf(l.c_str() + head.size(), "%d/%d", &hits, &shots) == 2) return shots;
-  }
-  return -1;
 }
 
 // A weapon lies in the cell the player stands in. After the warm-up

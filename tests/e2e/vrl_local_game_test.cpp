@@ -21,12 +21,11 @@
 
 namespace {
 
+using vrltest::Alike;
 using vrltest::Frame24;
 using vrltest::ProgramRun;
-
-struct Rect {
-  int x1, y1, x2, y2;  // both bounds inside
-};
+using vrltest::Rect;
+using vrltest::ShotsOf;
 
 // The preview frame's inside on the 640 x 480 menu, and the option rows.
 constexpr Rect kPreview{44, 273, 203, 392};
@@ -100,12 +99,7 @@ Played RunGame(const vrltest::TempDir& dir, const Script& script, const Options&
                            {"VRL_INPUT_SCRIPT", script_file},
                            {"VRL_SHOT_TICKS", script.Captures()}},
                           setup.console);
-  for (const auto& e : std::filesystem::directory_iterator(r.home)) {
-    const std::string stem = e.path().stem().string();
-    if (e.path().extension() != ".bmp" || stem.rfind("shot", 0) != 0) continue;
-    Frame24 f;
-    if (vrltest::LoadBmp24(e.path().string(), f)) r.frames[std::stoi(stem.substr(4))] = f;
-  }
+  r.frames = vrltest::ReadShots(r.home);
   return r;
 }
 
@@ -119,15 +113,6 @@ double Brightness(const Frame24& f, Rect r) {
       sum += ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255);
     }
   return sum / (3.0 * n);
-}
-
-// Share of pixels of the rectangle that two frames have alike.
-double Alike(const Frame24& a, const Frame24& b, Rect r) {
-  if (a.w == 0 || b.w == 0) return -1;
-  int same = 0, n = 0;
-  for (int y = r.y1; y <= r.y2; ++y)
-    for (int x = r.x1; x <= r.x2; ++x, ++n) same += a.At(x, y) == b.At(x, y) ? 1 : 0;
-  return static_cast<double>(same) / n;
 }
 
 // The main page's key for the local game, with the pointer out of the way;
@@ -154,18 +139,6 @@ int NumberAfter(const ProgramRun& r, const std::string& head) {
     if (at == std::string::npos) continue;
     int v = 0;
     if (std::sscanf(l.c_str() + at + head.size(), "%d", &v) == 1) return v;
-  }
-  return -1;
-}
-
-// The shots of a weapon in the end-of-match statistics, or -1 without its
-// line: "<label>:   hits/shots     accuracy%".
-int ShotsOf(const ProgramRun& r, const std::string& label) {
-  for (const auto& l : r.Lines()) {
-    const std::string head = "console: " + label + ":   ";
-    if (l.rfind(head, 0) != 0) continue;
-    int hits = 0, shots = 0;
-    if (std::sscanf(l.c_str() + head.size(), "%d/%d", &hits, &shots) == 2) return shots;
   }
   return -1;
 }

@@ -19,11 +19,9 @@
 
 namespace {
 
+using vrltest::Alike;
 using vrltest::Frame24;
-
-struct Rect {
-  int x1, y1, x2, y2;  // both bounds inside
-};
+using vrltest::Rect;
 
 // The six main-page items, the back button, the demo list.
 constexpr Rect kItems{170, 130, 470, 395};
@@ -73,12 +71,7 @@ MenuRun RunMenus(const vrltest::TempDir& dir, const MenuScript& script, int quit
                            {"VRL_QUIT_AFTER", std::to_string(quit_after)},
                            {"VRL_INPUT_SCRIPT", script_file},
                            {"VRL_SHOT_TICKS", script.Captures()}});
-  for (const auto& e : std::filesystem::directory_iterator(r.home)) {
-    const std::string stem = e.path().stem().string();
-    if (e.path().extension() != ".bmp" || stem.rfind("shot", 0) != 0) continue;
-    Frame24 f;
-    if (vrltest::LoadBmp24(e.path().string(), f)) r.frames[std::stoi(stem.substr(4))] = f;
-  }
+  r.frames = vrltest::ReadShots(r.home);
   return r;
 }
 
@@ -92,15 +85,6 @@ double Brightness(const Frame24& f, Rect r = {0, 0, 639, 479}) {
       sum += ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255);
     }
   return sum / (3.0 * n);
-}
-
-// Share of pixels of the rectangle that two frames have alike.
-double Alike(const Frame24& a, const Frame24& b, Rect r) {
-  if (a.w == 0 || b.w == 0) return -1;
-  int same = 0, n = 0;
-  for (int y = r.y1; y <= r.y2; ++y)
-    for (int x = r.x1; x <= r.x2; ++x, ++n) same += a.At(x, y) == b.At(x, y) ? 1 : 0;
-  return static_cast<double>(same) / n;
 }
 
 // Page checks against the main page of the same run: its items are there,

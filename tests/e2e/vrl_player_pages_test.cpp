@@ -20,7 +20,9 @@
 
 namespace {
 
+using vrltest::Alike;
 using vrltest::Frame24;
+using vrltest::Rect;
 
 // A script written in the order it is played: each step starts where the
 // previous one left off.
@@ -97,13 +99,7 @@ PageRun RunSteps(const vrltest::TempDir& dir, const std::string& home, const Ste
                            {"VRL_INPUT_SCRIPT", script_file},
                            {"VRL_SHOT_TICKS", steps.Captures()}},
                           input);
-  for (const auto& e : std::filesystem::directory_iterator(home)) {
-    const std::string stem = e.path().stem().string();
-    if (e.path().extension() != ".bmp" || stem.rfind("shot", 0) != 0) continue;
-    Frame24 f;
-    if (vrltest::LoadBmp24(e.path().string(), f)) r.frames[std::stoi(stem.substr(4))] = f;
-    std::filesystem::remove(e.path());
-  }
+  r.frames = vrltest::ReadShots(home, true);
   return r;
 }
 
@@ -137,19 +133,6 @@ std::string NextModel(const vrltest::ProgramRun& run, const std::string& model) 
   const auto at = std::find(table.begin(), table.end(), model);
   if (at == table.end()) return "";
   return at + 1 == table.end() ? table.front() : *(at + 1);
-}
-
-struct Rect {
-  int x1, y1, x2, y2;
-};
-
-// Share of pixels of the rectangle that two frames have alike.
-double Alike(const Frame24& a, const Frame24& b, Rect r) {
-  if (a.w == 0 || b.w == 0) return -1;
-  int same = 0, n = 0;
-  for (int y = r.y1; y <= r.y2; ++y)
-    for (int x = r.x1; x <= r.x2; ++x, ++n) same += a.At(x, y) == b.At(x, y) ? 1 : 0;
-  return static_cast<double>(same) / n;
 }
 
 uint32_t Red(uint32_t p) { return (p >> 16) & 255; }
