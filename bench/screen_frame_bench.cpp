@@ -4,16 +4,11 @@
 // frame. The base data comes from VRL_HOME, or the build's basevrl beside
 // the benchmark's folder.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "bench/bench_budget.h"
-#include "common/file_paths.h"
-#include "game/assets/vtdb.h"
+#include "bench/frame_setup.h"
 #include "game/console/console_draw.h"
 #include "game/frame/camera.h"
 #include "game/frame/frame_services.h"
@@ -22,7 +17,6 @@
 #include "game/frame/texture_upload.h"
 #include "game/frame/world_draw.h"
 #include "game/sound/models.h"
-#include "game/sound/sound.h"
 #include "game/sound/sound_host.h"
 #include "game/wiring/install_game.h"
 #include "game/world/console_print.h"
@@ -36,17 +30,6 @@ namespace {
 
 using namespace vrl;
 
-std::string BaseDir() {
-  if (const char* home = std::getenv("VRL_HOME")) return home;
-  char exe[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string dir = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
-  dir = dir.substr(0, dir.find_last_of('/'));
-  return dir + "/../basevrl";
-}
-
-std::unique_ptr<TVTDb> archives[2];
-
 // The renderer, the generated pictures and models, the largest map and
 // eight players spread over it; false when the base data is missing.
 bool Prepare(int w, int h) {
@@ -59,31 +42,10 @@ bool Prepare(int w, int h) {
   if (!g.Initialize(VideoBackend::Soft)) return false;
   FinalizeAll();
   InstallGame();
-  const std::string base = BaseDir();
-  GrafixSources src;
-  for (int i = 0; i < 2; ++i) {
-    archives[i] = std::make_unique<TVTDb>();
-    archives[i]->FileName = base + (i == 0 ? "/system/graph.d" : "/system/graph2.d");
-    archives[i]->OpenMode = TOpenModes::opReadOnly;
-    if (archives[i]->Open() != 0) return false;
-  }
-  src.archive1 = archives[0].get();
-  src.archive2 = archives[1].get();
-  src.base_dir = base;
-  LoadGrafix(Textures(), src);
-  Sound().BaseDir = base;
-  if (!LoadModels()) return false;
-
-  std::string largest;
-  int cells = 0;
-  for (const std::string& name : ListDirectorySorted(base + "/maps")) {
-    if (!LoadMap(base + "/maps/" + name)) continue;
-    if (Grid().bricks_x * Grid().bricks_y > cells) {
-      cells = Grid().bricks_x * Grid().bricks_y;
-      largest = name;
-    }
-  }
-  if (largest.empty() || !LoadMap(base + "/maps/" + largest)) return false;
+  const std::string base = vrlbench::BaseDir();
+  if (!vrlbench::LoadGraphics(base)) return false;
+  const std::string largest = vrlbench::LargestMap(base);
+  if (largest.empty() || !LoadMap(largest)) return false;
   Vars().cameratype = 1;
   for (int i = 0; i < 8; ++i) {
     Tplayer p;
