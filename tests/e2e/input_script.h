@@ -21,6 +21,13 @@ class InputScript {
     Line(tick, "move -5000 -5000");
     Line(tick, "move " + std::to_string(x) + " " + std::to_string(y));
   }
+  // The pointer moved to (x, y) at `tick`, the left button pressed `wait`
+  // ticks later and let go two ticks after that.
+  void Click(int tick, int x, int y, int wait = 0) {
+    Point(tick, x, y);
+    Line(tick + wait, "button down 1");
+    Line(tick + wait + 2, "button up 1");
+  }
   // The frame of `tick` is saved.
   void Capture(int tick) { captures_.push_back(tick); }
   // The VRL_SHOT_TICKS value.

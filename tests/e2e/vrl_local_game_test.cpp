@@ -43,11 +43,7 @@ class Script : public vrltest::InputScript {
   void Text(int tick, const std::string& text) { Line(tick, "text " + text); }
   void Raw(int tick, const std::string& line) { Line(tick, line); }
   // The button pressed a tick after the pointer arrives.
-  void Click(int tick, int x, int y) {
-    Point(tick, x, y);
-    Line(tick + 1, "button down 1");
-    Line(tick + 3, "button up 1");
-  }
+  void Click(int tick, int x, int y) { InputScript::Click(tick, x, y, 1); }
   // A line typed into the console, which opens for it and closes after.
   void Console(int tick, const std::string& line) {
     Key(tick, "console", 1);

@@ -28,14 +28,9 @@ constexpr Rect kItems{170, 130, 470, 395};
 constexpr Rect kBackButton{12, 417, 108, 463};
 constexpr Rect kMessageBox{140, 190, 500, 300};
 
-// The menus' script: clicks press at once, and Ctrl+Delete.
+// The menus' script, with Ctrl+Delete.
 class MenuScript : public vrltest::InputScript {
  public:
-  void Click(int tick, int x, int y) {
-    Point(tick, x, y);
-    Line(tick, "button down 1");
-    Line(tick + 2, "button up 1");
-  }
   void CtrlDelete(int tick) {
     Line(tick, "key down ctrl");
     Line(tick, "key down delete");
