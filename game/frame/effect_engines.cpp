@@ -54,7 +54,7 @@ inline int FadedAlpha(const TPartSprite& s, uint32_t now) {
 
 // ---- TPartEngine ----
 
-TPartEngine::TPartEngine() : pool_(2 * kRing), hot_(2 * kRing) { rings_[1].base = kRing; }
+TPartEngine::TPartEngine() : pool_(2 * kRing), hot_(2 * kRing), number_(2 * kRing) { rings_[1].base = kRing; }
 
 void TPartEngine::Clear() {
   for (Ring& r : rings_) r = Ring{r.base};
@@ -63,26 +63,26 @@ void TPartEngine::Clear() {
 }
 
 void TPartEngine::Finish(Ring& r, size_t k) {
-  hot_[k].done = 3;
+  hot_[k].bits |= kHotDone;
   pool_[k].done = 3;
   --r.live;
   --live_;
-  if (hot_[k].busy) --r.busy;
+  if (hot_[k].bits & kHotBusy) --r.busy;
 }
 
 void TPartEngine::PopFront(Ring& r) {
   do {
     r.head = r.head + 1 < kRing ? r.head + 1 : 0;
     --r.count;
-  } while (r.count > 0 && hot_[Index(r, 0)].done != 0);
+  } while (r.count > 0 && hot_[Index(r, 0)].Done());
 }
 
-const TPartSprite& TPartEngine::At(int i) const {
+TPartSprite TPartEngine::At(int i) const {
   // The i-th running sprite of both rings, oldest first: the two rings
   // merged by the order the sprites came in.
   int p[2] = {0, 0};
   auto next = [&](int n) {
-    while (p[n] < rings_[n].count && hot_[Index(rings_[n], p[n])].done != 0) ++p[n];
+    while (p[n] < rings_[n].count && hot_[Index(rings_[n], p[n])].Done()) ++p[n];
     return p[n] < rings_[n].count;
   };
   for (int seen = 0;; ++seen) {
@@ -90,10 +90,15 @@ const TPartSprite& TPartEngine::At(int i) const {
     if (!has0 && !has1) break;
     int n = has0 ? 0 : 1;
     if (has0 && has1) {
-      const uint32_t a = hot_[Index(rings_[0], p[0])].number, b = hot_[Index(rings_[1], p[1])].number;
+      const uint32_t a = number_[Index(rings_[0], p[0])], b = number_[Index(rings_[1], p[1])];
       n = static_cast<int32_t>(a - b) < 0 ? 0 : 1;
     }
-    if (seen == i) return pool_[Index(rings_[n], p[n])];
+    if (seen == i) {
+      const size_t k = Index(rings_[n], p[n]);
+      TPartSprite s = pool_[k];
+      s.scale = hot_[k].scale;
+      return s;
+    }
     ++p[n];
   }
   return pool_[0];
@@ -105,11 +110,15 @@ TPartEngine::Hot TPartEngine::HotOf(const TPartSprite& s) {
   h.y = s.y;
   h.ends = s.ends;
   h.delay = s.delay;
+  h.scale = s.scale;
+  h.growth = s.growth;
   h.shown = ShownUntil(s);
   h.radius = s.radius;
-  h.flags = s.flags;
   h.layer = s.layer;
-  h.done = s.done;
+  if (s.done != 0) h.bits |= kHotDone;
+  if ((s.flags & kChanging) != 0 || s.delay > 0) h.bits |= kHotBusy;
+  if (s.flags & kSpriteGrow) h.bits |= kHotGrows;
+  if (s.flags & (kSpriteMove | kSpriteSpin | kSpriteSpinBack)) h.bits |= kHotTurns;
   return h;
 }
 
@@ -129,11 +138,12 @@ void TPartEngine::Compact(Ring& r) {
   int kept = 0;
   for (int i = 0; i < r.count; ++i) {
     const size_t from = Index(r, i);
-    if (hot_[from].done != 0) continue;
+    if (hot_[from].Done()) continue;
     const size_t to = Index(r, kept);
     if (kept != i) {
       pool_[to] = pool_[from];
       hot_[to] = hot_[from];
+      number_[to] = number_[from];
     }
     ++kept;
   }
@@ -141,8 +151,8 @@ void TPartEngine::Compact(Ring& r) {
 }
 
 void TPartEngine::Tidy(Ring& r) {
-  if (r.count > 0 && hot_[Index(r, 0)].done != 0) PopFront(r);
-  while (r.count > 0 && hot_[Index(r, r.count - 1)].done != 0) --r.count;
+  if (r.count > 0 && hot_[Index(r, 0)].Done()) PopFront(r);
+  while (r.count > 0 && hot_[Index(r, r.count - 1)].Done()) --r.count;
   if (8 * (r.count - r.live) > r.count) Compact(r);
 }
 
@@ -154,7 +164,7 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
     // running sprite), and gaps it uncovers leave with it.
     int n = rings_[0].live == 0 ? 1 : 0;
     if (rings_[0].live > 0 && rings_[1].live > 0) {
-      const uint32_t a = hot_[Index(rings_[0], 0)].number, b = hot_[Index(rings_[1], 0)].number;
+      const uint32_t a = number_[Index(rings_[0], 0)], b = number_[Index(rings_[1], 0)];
       n = static_cast<int32_t>(a - b) < 0 ? 0 : 1;
     }
     Ring& oldest = rings_[n];
@@ -192,11 +202,9 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
     s.start = Now();
     s.ends = Now() + Millis(life);
   }
-  Hot& h = hot_[k];
-  h = HotOf(s);
-  h.number = next_number_++;
-  h.busy = (flags & kChanging) != 0 || delay > 0;
-  if (h.busy) {
+  hot_[k] = HotOf(s);
+  number_[k] = next_number_++;
+  if (hot_[k].bits & kHotBusy) {
     ++r.busy;
   } else {
     if (r.live > 0 && TickAfter(r.last_ends, s.ends)) r.ends_in_order = false;
@@ -227,7 +235,7 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
   for (int i = 0; i < r.count; ++i) {
     const size_t k = Index(r, i);
     Hot& h = hot_[k];
-    if (h.done != 0) continue;
+    if (h.Done()) continue;
     if (h.delay > 0) {
       if (TickAfter(h.delay, now)) continue;
       TPartSprite& s = pool_[k];
@@ -238,7 +246,7 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
       h.delay = 0;
       h.shown = ShownUntil(s);
     }
-    if (h.flags & kChanging) {
+    if (h.bits & kHotTurns) {
       TPartSprite& s = pool_[k];
       if (s.flags & kSpriteMove) {
         s.x += s.vx;
@@ -249,11 +257,11 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
       const uint32_t spin = std::max<uint32_t>(s.spin, 1);
       if (s.flags & kSpriteSpin) s.angle = static_cast<uint8_t>((now / spin) % 255);
       else if (s.flags & kSpriteSpinBack) s.angle = static_cast<uint8_t>(255 - (now / spin) % 255);
-      if (s.flags & kSpriteGrow) s.scale += s.growth;
     }
+    if (h.bits & kHotGrows) h.scale += h.growth;
     if (TickReached(now, h.ends)) {
       Finish(r, k);
-    } else if (!h.busy) {
+    } else if (!(h.bits & kHotBusy)) {
       if (any_still && TickAfter(last_ends, h.ends)) in_order = false;
       any_still = true;
       last_ends = h.ends;
@@ -285,7 +293,7 @@ void TPartEngine::Draw(int layer) {
   // running, awake, on screen and not yet faded out (hence not yet at its
   // end either).
   auto drawn = [&](const Hot& h) {
-    return (h.layer == layer) & (h.done == 0) & on_screen(h) & ((h.delay == 0) | !TickAfter(h.delay, now)) &
+    return (h.layer == layer) & !h.Done() & on_screen(h) & ((h.delay == 0) | !TickAfter(h.delay, now)) &
            TickAfter(h.shown, now);
   };
   const Ring& r = rings_[layer & 1];
@@ -318,7 +326,7 @@ void TPartEngine::Draw(int layer) {
       image = &Img(s.image);
     }
     g.DrawRotatedColored(*image, static_cast<double>(Round(s.x + ox)), static_cast<double>(Round(s.y + oy)), s.angle,
-                         Round32(s.scale), TintWord(s.colour, e), s.pattern, s.effect);
+                         Round32(hot_[k].scale), TintWord(s.colour, e), s.pattern, s.effect);
   }
 }
 

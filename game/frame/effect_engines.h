@@ -81,8 +81,8 @@ class TPartEngine {
   // colour: a 24-bit colour, red in the low byte (an alpha byte is ignored).
   void AddWallMark(uint32_t colour, double x, double y);
 
-  // The sprite at list position i (0 the oldest); tests and the benchmark.
-  const TPartSprite& At(int i) const;
+  // The i-th running sprite (0 the oldest); tests and the benchmark.
+  TPartSprite At(int i) const;
   // Pool storage (ring positions, finished sprites' gaps included), fixed
   // for the engine's life.
   int Capacity() const { return static_cast<int>(pool_.size()); }
@@ -109,18 +109,27 @@ class TPartEngine {
   // the gaps below an eighth of a ring's positions, so a ring never fills
   // up while sprites are dropped for room.
   static constexpr int kRing = kPartSpriteCap + kPartSpriteCap / 4;
-  // What the passes over every sprite read, kept beside the full records
-  // in a small record of its own: most sprites are wall marks off screen,
-  // and the passes test them without touching the rest of their record.
-  // Both are written together, so they always agree.
+  // What the passes over every sprite read or change each frame, kept
+  // beside the full records in a small record of its own: most sprites are
+  // wall marks off screen, tested without touching the rest of their
+  // record, and the smoke grows every frame. A sprite's scale lives here
+  // only (At fills it in); the other fields are written to both records
+  // together, so they always agree.
+  enum : uint8_t {
+    kHotDone = 0x01,
+    kHotBusy = 0x02,   // moves, spins, grows or was added asleep
+    kHotGrows = 0x04,  // kSpriteGrow
+    kHotTurns = 0x08,  // kSpriteMove, kSpriteSpin or kSpriteSpinBack: the full record changes
+  };
   struct Hot {
     float x = 0, y = 0;
+    float scale = 0, growth = 0;
     uint32_t ends = 0, delay = 0;
-    uint32_t shown = 0;   // drawn while FrameTime is before this tick (ShownUntil)
-    uint32_t number = 0;  // the engine's count of sprites added before it
-    uint16_t radius = 0, flags = 0;
-    uint8_t layer = 0, done = 0;
-    uint8_t busy = 0;  // moves, spins, grows or was added asleep
+    uint32_t shown = 0;  // drawn while FrameTime is before this tick (ShownUntil)
+    uint16_t radius = 0;
+    uint8_t layer = 0;
+    uint8_t bits = 0;
+    bool Done() const { return (bits & kHotDone) != 0; }
   };
   struct Ring {
     int base = 0;  // first position of the ring in the engine's storage
@@ -154,6 +163,7 @@ class TPartEngine {
   void UpdateRing(Ring& r, uint32_t now);
   std::vector<TPartSprite> pool_;  // both rings' records, ring n from n * kRing
   std::vector<Hot> hot_;           // the same positions
+  std::vector<uint32_t> number_;   // the same positions: the count of sprites added before each
   Ring rings_[2];
   uint32_t next_number_ = 0;
   int live_ = 0;  // running sprites of both rings
