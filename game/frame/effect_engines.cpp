@@ -334,7 +334,7 @@ void TPartEngine::Draw(int layer) {
   }
   // On screen or within its radius of it (IsOnScreen's test): by the view
   // ranges, or on the full record for a view offset beyond them.
-  const bool ranges_hold = std::abs(ox) < kViewLimit && std::abs(oy) < kViewLimit;
+  const bool ranges_hold = ox > -kViewLimit && ox < kViewLimit && oy > -kViewLimit && oy < kViewLimit;
   const double width = g.Width, height = g.Height;
   auto on_screen = [&](const View& v, size_t k) -> bool {
     if (ranges_hold) return (v.left <= ox) & (ox <= v.right) & (v.top <= oy) & (oy <= v.bottom);
@@ -370,7 +370,7 @@ void TPartEngine::Draw(int layer) {
           const bool shown = (e.layer == layer) & ((e.bits & kHotDone) == 0) & (e.left <= ox) & (ox <= e.right) &
                              (e.top <= oy) & (oy <= e.bottom) & TickAfter(e.shown, now);
           counted += shown;
-          if (shown && (e.bits & kHotAsleep) && TickAfter(hot_[from + i].delay, now)) --counted;
+          if ((e.bits & kHotAsleep) && shown && TickAfter(hot_[from + i].delay, now)) --counted;
         }
       }
     }
