@@ -64,10 +64,13 @@ void ViewRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
   constexpr double kMin = INT32_MIN, kMax = INT32_MAX;
   auto from_lo = [&](double o) { return v + o >= -margin; };
   auto to_hi = [&](double o) { return v + o <= size + margin; };
-  double a = std::clamp(std::ceil(-margin - v), kMin, kMax);
+  // Truncated rather than rounded up or down: one step off at most, and
+  // without a library call.
+  auto estimate = [&](double e) { return static_cast<double>(static_cast<int64_t>(std::clamp(e, kMin, kMax))); };
+  double a = estimate(-margin - v);
   while (a > kMin && from_lo(a - 1)) --a;
   while (a <= kMax && !from_lo(a)) ++a;
-  double b = std::clamp(std::floor(size + margin - v), kMin, kMax);
+  double b = estimate(size + margin - v);
   while (b < kMax && to_hi(b + 1)) ++b;
   while (b >= kMin && !to_hi(b)) --b;
   if (a > kMax || b < kMin || a > b) return;
