@@ -351,7 +351,7 @@ void TPartEngine::Draw(int layer) {
   auto drawn = [&](size_t k) {
     const View& v = view_[k];
     const bool awake = !(v.bits & kHotAsleep) || !TickAfter(hot_[k].delay, now);
-    return (v.layer == layer) & !(v.bits & kHotDone) & on_screen(v, k) & awake & TickAfter(v.shown, now);
+    return v.layer == layer && !(v.bits & kHotDone) && on_screen(v, k) && awake && TickAfter(v.shown, now);
   };
   const Ring& r = rings_[layer & 1];
   if (g.DrawsNothing()) {
@@ -370,8 +370,11 @@ void TPartEngine::Draw(int layer) {
         const View* v = view_.data() + from;
         for (size_t i = 0; i < n; ++i) {
           const View& e = v[i];
+          // Each test on its own, without a branch: about half the sprites
+          // pass, in no order a branch could learn.
+          const bool not_faded = TickAfter(e.shown, now);
           const bool shown = (e.layer == layer) & ((e.bits & kHotDone) == 0) & (e.left <= ox) & (ox <= e.right) &
-                             (e.top <= oy) & (oy <= e.bottom) & TickAfter(e.shown, now);
+                             (e.top <= oy) & (oy <= e.bottom) & not_faded;
           counted += shown;
           if ((e.bits & kHotAsleep) && shown && TickAfter(hot_[from + i].delay, now)) --counted;
         }
