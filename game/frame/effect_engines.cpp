@@ -24,8 +24,8 @@ namespace {
 
 uint32_t Now() { return Frame().FrameTime; }
 
-// The behaviour bits that change a sprite every frame.
-constexpr uint16_t kChanging = kSpriteMove | kSpriteSpin | kSpriteSpinBack | kSpriteGrow;
+// The behaviour bits that change a sprite's full record every frame.
+constexpr uint16_t kTurning = kSpriteMove | kSpriteSpin | kSpriteSpinBack;
 
 // A millisecond count from a real: truncated, and 0 for a value that no
 // count can hold (negative, too large, not finite).
@@ -82,12 +82,19 @@ void ViewRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
 
 // ---- TPartEngine ----
 
-TPartEngine::TPartEngine() : pool_(2 * kRing), hot_(2 * kRing), view_(2 * kRing), number_(2 * kRing) {
-  rings_[1].base = kRing;
+TPartEngine::TPartEngine()
+    : pool_(kRings * kRing), hot_(kRings * kRing), view_(kRings * kRing), number_(kRings * kRing) {
+  for (int n = 0; n < kRings; ++n) {
+    rings_[n].base = n * kRing;
+    rings_[n].busy = (n & 1) != 0;
+  }
 }
 
 void TPartEngine::Clear() {
-  for (Ring& r : rings_) r = Ring{r.base};
+  for (Ring& r : rings_) {
+    r.head = r.count = r.live = 0;
+    r.ends_in_order = true;
+  }
   live_ = 0;
   next_number_ = 0;
 }
@@ -98,7 +105,6 @@ void TPartEngine::Finish(Ring& r, size_t k) {
   pool_[k].done = 3;
   --r.live;
   --live_;
-  if (hot_[k].bits & kHotBusy) --r.busy;
 }
 
 void TPartEngine::PopFront(Ring& r) {
@@ -108,31 +114,60 @@ void TPartEngine::PopFront(Ring& r) {
   } while (r.count > 0 && hot_[Index(r, 0)].Done());
 }
 
-TPartSprite TPartEngine::At(int i) const {
-  // The i-th running sprite of both rings, oldest first: the two rings
-  // merged by the order the sprites came in.
-  int p[2] = {0, 0};
-  auto next = [&](int n) {
-    while (p[n] < rings_[n].count && hot_[Index(rings_[n], p[n])].Done()) ++p[n];
-    return p[n] < rings_[n].count;
-  };
-  for (int seen = 0;; ++seen) {
-    const bool has0 = next(0), has1 = next(1);
-    if (!has0 && !has1) break;
-    int n = has0 ? 0 : 1;
-    if (has0 && has1) {
-      const uint32_t a = number_[Index(rings_[0], p[0])], b = number_[Index(rings_[1], p[1])];
-      n = static_cast<int32_t>(a - b) < 0 ? 0 : 1;
+int TPartEngine::OldestFront(const int* rings, int n) const {
+  int oldest = -1;
+  uint32_t first = 0;
+  for (int j = 0; j < n; ++j) {
+    const Ring& r = rings_[rings[j]];
+    if (r.live == 0) continue;
+    const uint32_t number = number_[Index(r, 0)];
+    if (oldest < 0 || static_cast<int32_t>(number - first) < 0) {
+      oldest = rings[j];
+      first = number;
     }
+  }
+  return oldest;
+}
+
+TPartSprite TPartEngine::At(int i) const {
+  // The i-th running sprite of all rings, oldest first: the rings merged by
+  // the order the sprites came in.
+  int p[kRings] = {};
+  for (int seen = 0;; ++seen) {
+    int best = -1;
+    uint32_t first = 0;
+    for (int n = 0; n < kRings; ++n) {
+      const Ring& r = rings_[n];
+      while (p[n] < r.count && hot_[Index(r, p[n])].Done()) ++p[n];
+      if (p[n] == r.count) continue;
+      const uint32_t number = number_[Index(r, p[n])];
+      if (best < 0 || static_cast<int32_t>(number - first) < 0) {
+        best = n;
+        first = number;
+      }
+    }
+    if (best < 0) break;
     if (seen == i) {
-      const size_t k = Index(rings_[n], p[n]);
+      const size_t k = Index(rings_[best], p[best]);
       TPartSprite s = pool_[k];
-      s.scale = hot_[k].scale;
+      s.scale = GrownScale(hot_[k]);
       return s;
     }
-    ++p[n];
+    ++p[best];
   }
   return pool_[0];
+}
+
+float TPartEngine::GrownScale(const Hot& h) const {
+  float scale = h.scale;
+  if ((h.bits & (kHotBusy | kHotGrows)) == kHotGrows)
+    for (uint32_t u = h.grown; u != updates_; ++u) scale += h.growth;
+  return scale;
+}
+
+void TPartEngine::CatchUp(Hot& h) {
+  h.scale = GrownScale(h);
+  h.grown = updates_;
 }
 
 void TPartEngine::SetViewRanges(View& v, const TPartSprite& s) const {
@@ -154,10 +189,11 @@ void TPartEngine::SetHot(size_t k) {
   h.delay = s.delay;
   h.scale = s.scale;
   h.growth = s.growth;
+  h.grown = updates_;
   if (s.done != 0) h.bits |= kHotDone;
-  if ((s.flags & kChanging) != 0 || s.delay > 0) h.bits |= kHotBusy;
+  if ((s.flags & kTurning) != 0 || s.delay > 0) h.bits |= kHotBusy;
   if (s.flags & kSpriteGrow) h.bits |= kHotGrows;
-  if (s.flags & (kSpriteMove | kSpriteSpin | kSpriteSpinBack)) h.bits |= kHotTurns;
+  if (s.flags & kTurning) h.bits |= kHotTurns;
   View& v = view_[k];
   v = View{};
   SetViewRanges(v, s);
@@ -207,16 +243,13 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
   if (live_ == kPartSpriteCap) {
     // Full: the oldest sprite makes room (each ring's front is its oldest
     // running sprite), and gaps it uncovers leave with it.
-    int n = rings_[0].live == 0 ? 1 : 0;
-    if (rings_[0].live > 0 && rings_[1].live > 0) {
-      const uint32_t a = number_[Index(rings_[0], 0)], b = number_[Index(rings_[1], 0)];
-      n = static_cast<int32_t>(a - b) < 0 ? 0 : 1;
-    }
-    Ring& oldest = rings_[n];
+    static constexpr int kAll[kRings] = {0, 1, 2, 3};
+    Ring& oldest = rings_[OldestFront(kAll, kRings)];
     Finish(oldest, Index(oldest, 0));
     PopFront(oldest);
   }
-  Ring& r = rings_[layer & 1];
+  const bool busy = (flags & kTurning) != 0 || delay > 0;
+  Ring& r = rings_[2 * (layer & 1) + (busy ? 1 : 0)];
   // Every position taken (not met in play; see kRing): the gaps close.
   if (r.count == kRing) Compact(r);
   const size_t k = Index(r, r.count);
@@ -249,9 +282,7 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
   }
   SetHot(k);
   number_[k] = next_number_++;
-  if (hot_[k].bits & kHotBusy) {
-    ++r.busy;
-  } else {
+  if (!r.busy) {
     if (r.live > 0 && TickAfter(r.last_ends, s.ends)) r.ends_in_order = false;
     r.last_ends = s.ends;
   }
@@ -261,63 +292,68 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
 }
 
 void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
-  if (r.busy == 0 && r.ends_in_order) {
+  if (!r.busy && r.ends_in_order) {
     // Nothing moves, and the sprites end in the order they stand: those
     // that ended are at the front.
     while (r.count > 0 && TickReached(now, hot_[Index(r, 0)].ends)) {
       Finish(r, Index(r, 0));
       PopFront(r);
     }
-    if (r.live == 0) r = Ring{r.base};
+    if (r.live == 0) r.head = r.count = 0;
     return;
   }
-  // Every sprite is visited; on the way the ends of those that stay still
-  // are checked for order, so a ring whose busy sprites have all gone
-  // takes the short way again.
+  // Every sprite is visited. In a steady ring the ends of those that stay
+  // are checked for order on the way, so it takes the short way again once
+  // the sprites out of order have gone.
   bool in_order = true;
-  bool any_still = false;
+  bool any_left = false;
   uint32_t last_ends = 0;
   for (int i = 0; i < r.count; ++i) {
     const size_t k = Index(r, i);
     Hot& h = hot_[k];
     if (h.Done()) continue;
-    if (h.delay > 0) {
-      if (TickAfter(h.delay, now)) continue;
-      TPartSprite& s = pool_[k];
-      s.ends += now;
-      s.start = now;
-      s.delay = 0;
-      h.ends = s.ends;
-      h.delay = 0;
-      view_[k].shown = ShownUntil(s);
-      view_[k].bits &= static_cast<uint8_t>(~kHotAsleep);
-    }
-    if (h.bits & kHotTurns) {
-      TPartSprite& s = pool_[k];
-      if (s.flags & kSpriteMove) {
-        s.x += s.vx;
-        s.y += s.vy;
-        SetViewRanges(view_[k], s);
+    if (r.busy) {
+      if (h.delay > 0) {
+        if (TickAfter(h.delay, now)) continue;
+        TPartSprite& s = pool_[k];
+        s.ends += now;
+        s.start = now;
+        s.delay = 0;
+        h.ends = s.ends;
+        h.delay = 0;
+        view_[k].shown = ShownUntil(s);
+        view_[k].bits &= static_cast<uint8_t>(~kHotAsleep);
       }
-      const uint32_t spin = std::max<uint32_t>(s.spin, 1);
-      if (s.flags & kSpriteSpin) s.angle = static_cast<uint8_t>((now / spin) % 255);
-      else if (s.flags & kSpriteSpinBack) s.angle = static_cast<uint8_t>(255 - (now / spin) % 255);
+      if (h.bits & kHotTurns) {
+        TPartSprite& s = pool_[k];
+        if (s.flags & kSpriteMove) {
+          s.x += s.vx;
+          s.y += s.vy;
+          SetViewRanges(view_[k], s);
+        }
+        const uint32_t spin = std::max<uint32_t>(s.spin, 1);
+        if (s.flags & kSpriteSpin) s.angle = static_cast<uint8_t>((now / spin) % 255);
+        else if (s.flags & kSpriteSpinBack) s.angle = static_cast<uint8_t>(255 - (now / spin) % 255);
+      }
+      if (h.bits & kHotGrows) h.scale += h.growth;
     }
-    if (h.bits & kHotGrows) h.scale += h.growth;
     if (TickReached(now, h.ends)) {
       Finish(r, k);
-    } else if (!(h.bits & kHotBusy)) {
-      if (any_still && TickAfter(last_ends, h.ends)) in_order = false;
-      any_still = true;
+    } else if (!r.busy) {
+      if (any_left && TickAfter(last_ends, h.ends)) in_order = false;
+      any_left = true;
       last_ends = h.ends;
     }
   }
-  r.ends_in_order = in_order;
-  if (any_still) r.last_ends = last_ends;
+  if (!r.busy) {
+    r.ends_in_order = in_order;
+    if (any_left) r.last_ends = last_ends;
+  }
   Tidy(r);
 }
 
 void TPartEngine::Update() {
+  ++updates_;
   const uint32_t now = Now();
   for (Ring& r : rings_) UpdateRing(r, now);
 }
@@ -353,14 +389,18 @@ void TPartEngine::Draw(int layer) {
     const bool awake = !(v.bits & kHotAsleep) || !TickAfter(hot_[k].delay, now);
     return v.layer == layer && !(v.bits & kHotDone) && on_screen(v, k) && awake && TickAfter(v.shown, now);
   };
-  const Ring& r = rings_[layer & 1];
+  const Ring& steady = rings_[2 * (layer & 1)];
+  const Ring& busy = rings_[2 * (layer & 1) + 1];
   if (g.DrawsNothing()) {
     // Nothing to draw on: the sprites that would be drawn are counted, as
     // the back end counts each drawing call.
     uint64_t counted = 0;
-    if (!ranges_hold) {
-      for (int i = 0; i < r.count; ++i) counted += drawn(Index(r, i));
-    } else {
+    for (const Ring* ring : {&steady, &busy}) {
+      const Ring& r = *ring;
+      if (!ranges_hold) {
+        for (int i = 0; i < r.count; ++i) counted += drawn(Index(r, i));
+        continue;
+      }
       // The same test, spelt out for the ring's positions in storage order
       // (at most two runs); a sleeping sprite has its delay looked up.
       const int first = std::min(r.count, kRing - r.head);
@@ -385,13 +425,17 @@ void TPartEngine::Draw(int layer) {
   }
   int image_slot = -1;
   const PowerImage* image = nullptr;
-  // Newest first, so the oldest lies on top.
-  for (int i = r.count - 1; i >= 0; --i) {
-    const size_t k = Index(r, i);
+  // Newest first, so the oldest lies on top: the two rings merged by the
+  // order the sprites came in.
+  for (int a = steady.count - 1, b = busy.count - 1; a >= 0 || b >= 0;) {
+    const bool from_steady =
+        b < 0 || (a >= 0 && static_cast<int32_t>(number_[Index(steady, a)] - number_[Index(busy, b)]) > 0);
+    const size_t k = from_steady ? Index(steady, a--) : Index(busy, b--);
     if (!drawn(k)) continue;
     const TPartSprite& s = pool_[k];
     const int e = FadedAlpha(s, now);
     if (e == 0) continue;
+    CatchUp(hot_[k]);
     // Sprites in a row mostly share their picture; it is looked up again
     // only when it changes (nothing uploads pictures during the pass).
     if (s.image != image_slot) {

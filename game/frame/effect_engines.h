@@ -95,13 +95,17 @@ class TPartEngine {
   static uint32_t TintWord(uint32_t colour, int e) { return colour + (static_cast<uint32_t>(e) << 24); }
 
  private:
-  // The sprites live in two rings, one per draw pass: layer 0 (wall and
+  // The sprites live in four rings, two per draw pass: layer 0 (wall and
   // burn marks, below the players) and layer 1 (smoke, puffs and rings,
-  // above them); a sprite of layer n goes to ring n & 1. Each ring keeps
-  // its sprites oldest first, so a pass walks one ring from its back. The
-  // two behave very differently in a busy match: the marks never change
-  // and, all living r_markstime seconds, end in the order they came,
-  // while the smoke changes every frame and ends within a second.
+  // above them), and in each the steady sprites apart from the busy ones
+  // that move, spin or sleep first. A sprite of layer n goes to rings
+  // 2 * (n & 1) and 2 * (n & 1) + 1. Each ring keeps its sprites oldest
+  // first; a pass walks its two rings from their backs, newest first by
+  // the order the sprites came in. In a busy match nearly every sprite is
+  // steady: the marks never change and the smoke only grows, and each
+  // kind, living one lifetime, ends in the order it came. A steady
+  // sprite's growth is added when its scale is needed (CatchUp), so an
+  // update looks only at the front of a steady ring for sprites that ended.
   //
   // A ring has room for a quarter more positions than the pool has
   // sprites: a sprite that finishes amid the ring leaves a gap, and closing
@@ -117,7 +121,7 @@ class TPartEngine {
   // written to every record that has them together, so they always agree.
   enum : uint8_t {
     kHotDone = 0x01,
-    kHotBusy = 0x02,    // moves, spins, grows or was added asleep
+    kHotBusy = 0x02,    // moves, spins or was added asleep: updated every frame
     kHotGrows = 0x04,   // kSpriteGrow
     kHotTurns = 0x08,   // kSpriteMove, kSpriteSpin or kSpriteSpinBack: the full record changes
     kHotAsleep = 0x10,  // delay not yet over (View only)
@@ -137,20 +141,20 @@ class TPartEngine {
   };
   struct Hot {
     float scale = 0, growth = 0;
+    uint32_t grown = 0;  // the update count the scale is current for (steady sprites)
     uint32_t ends = 0, delay = 0;
     uint8_t bits = 0;  // every flag but kHotAsleep
     bool Done() const { return (bits & kHotDone) != 0; }
   };
+  static constexpr int kRings = 4;
   struct Ring {
     int base = 0;  // first position of the ring in the engine's storage
+    bool busy = false;
     int head = 0, count = 0, live = 0;
-    // Running sprites that are busy (see Hot), and whether every running
-    // sprite that is not ends no earlier than the one before it. With no
-    // busy sprite and the ends in order, an update only has to look at the
-    // front for sprites that ended.
-    int busy = 0;
+    // Whether every running sprite of a steady ring ends no earlier than
+    // the one before it: then an update only has to look at the front.
     bool ends_in_order = true;
-    uint32_t last_ends = 0;  // of the newest sprite that is not busy
+    uint32_t last_ends = 0;  // of the newest sprite
   };
   size_t Index(const Ring& r, int i) const {
     const int p = r.head + i;
@@ -158,6 +162,13 @@ class TPartEngine {
   }
   // Both small records of a sprite from its full one.
   void SetHot(size_t k);
+  // A steady sprite's scale with the growth of every update since it was
+  // last brought up to date.
+  float GrownScale(const Hot& h) const;
+  void CatchUp(Hot& h);
+  // The ring among `n` rings whose front sprite came first; -1 when all
+  // are empty.
+  int OldestFront(const int* rings, int n) const;
   // The ranges of view offsets that show the sprite on the surface size the
   // ranges are kept for.
   void SetViewRanges(View& v, const TPartSprite& s) const;
@@ -175,14 +186,15 @@ class TPartEngine {
   // once they are many.
   void Tidy(Ring& r);
   void UpdateRing(Ring& r, uint32_t now);
-  std::vector<TPartSprite> pool_;  // both rings' records, ring n from n * kRing
+  std::vector<TPartSprite> pool_;  // the rings' records, ring n from n * kRing
   std::vector<Hot> hot_;           // the same positions
   std::vector<View> view_;         // the same positions
   std::vector<uint32_t> number_;   // the same positions: the count of sprites added before each
-  Ring rings_[2];
+  Ring rings_[kRings];
   uint32_t next_number_ = 0;
+  uint32_t updates_ = 0;                      // updates since the engine was made
   int range_width_ = -1, range_height_ = -1;  // the surface size of the view ranges
-  int live_ = 0;                              // running sprites of both rings
+  int live_ = 0;                              // running sprites of every ring
 };
 
 struct TTrailElement {

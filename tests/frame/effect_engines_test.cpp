@@ -439,6 +439,51 @@ TEST_F(SpriteEngine, APassDrawsASpriteExactlyWhenItsPlaceIsOnScreen) {
   EXPECT_EQ(Textured() - before, 1u) << "100 is within 16 of a surface 90 wide";
 }
 
+// Sprites that move or spin are kept apart from those that do not, and
+// growth is added late for the latter: a pass still draws newest first
+// across both, so the oldest lies on top, and a grown sprite has grown by
+// every update; a full pool drops the oldest of either kind.
+TEST_F(SpriteEngine, TheOldestSpriteLiesOnTopWhateverItDoesAndGrowthIsNeverLost) {
+  StartGraph(vrl::VideoBackend::Soft, 64, 48);
+  MakeImage(vrl::IMG_RAILHIT, 16, 16, 1, {0xFFFFFFFFu});
+  auto& g = vrl::Frame().PowerGraph;
+  auto add = [](uint16_t flags, uint32_t life, uint32_t colour, double growth) {
+    PartEngine().Add(vrl::IMG_RAILHIT, flags, 30, 20, 0, 0, 64, 256, 16, life, growth, 255, 0, colour, 1, 0x102, 0);
+  };
+  SetTime(1000);
+  add(0, 2000, 0x0000FFu, 0);                    // red, still
+  add(vrl::kSpriteSpin, 3000, 0x00FF00u, 0);     // green, spinning
+  add(vrl::kSpriteGrow, 5000, 0xFF0000u, 0.33);  // blue, growing
+  struct Step {
+    uint32_t now;
+    int top;  // 16: red, 8: green, 0: blue (shift of the pixel's byte)
+  };
+  const Step steps[] = {{1020, 16}, {2500, 16}, {3000, 8}, {4000, 0}};
+  float expected = 256;
+  int updates = 0;
+  for (const Step& step : steps) {
+    // One update per 20 ms, as the frame loop runs it.
+    for (uint32_t t = 1000 + 20 * (updates + 1); t <= step.now; t += 20) {
+      SetTime(t);
+      PartEngine().Update();
+      expected += 0.33f;
+      ++updates;
+    }
+    g.Clear(0xFF000000u);
+    PartEngine().Draw(1);
+    EXPECT_GT((Pixel(30, 20) >> step.top) & 0xFF, 200u) << "at " << step.now << std::hex << " " << Pixel(30, 20);
+    EXPECT_EQ(PartEngine().At(PartEngine().Count() - 1).scale, expected) << "at " << step.now;
+  }
+  // A full pool of both kinds in both layers drops the oldest.
+  PartEngine().Clear();
+  for (int i = 0; i < vrl::kPartSpriteCap + 3; ++i)
+    PartEngine().Add(vrl::IMG_RAILHIT, (i / 3) % 2 ? vrl::kSpriteSpin : 0, i, 0, 0, 0, 64, 256, 16, 5000, 0, 255, 0, 0,
+                     static_cast<uint8_t>((i / 5) % 2), 0x102, 0);
+  ASSERT_EQ(PartEngine().Count(), vrl::kPartSpriteCap);
+  EXPECT_EQ(PartEngine().At(0).x, 3.f);
+  EXPECT_EQ(PartEngine().At(vrl::kPartSpriteCap - 1).x, static_cast<float>(vrl::kPartSpriteCap + 2));
+}
+
 // Marks whose lifetime changes while others run (r_markstime set anew in
 // a match), and marks among moving sprites of their own layer: each ends
 // at its own time, and the others stay in their order.
