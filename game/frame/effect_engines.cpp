@@ -83,7 +83,13 @@ void ViewRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
 // ---- TPartEngine ----
 
 TPartEngine::TPartEngine()
-    : pool_(kRings * kRing), hot_(kRings * kRing), view_(kRings * kRing), number_(kRings * kRing) {
+    : pool_(kPartSpriteCap),
+      free_(kPartSpriteCap),
+      slot_(kRings * kRing),
+      hot_(kRings * kRing),
+      view_(kRings * kRing),
+      number_(kRings * kRing) {
+  Clear();
   for (int n = 0; n < kRings; ++n) {
     rings_[n].base = n * kRing;
     rings_[n].busy = (n & 1) != 0;
@@ -97,12 +103,16 @@ void TPartEngine::Clear() {
   }
   live_ = 0;
   next_number_ = 0;
+  for (int i = 0; i < kPartSpriteCap; ++i) free_[static_cast<size_t>(i)] = static_cast<uint16_t>(i);
+  free_head_ = 0;
+  free_count_ = kPartSpriteCap;
 }
 
 void TPartEngine::Finish(Ring& r, size_t k) {
   hot_[k].bits |= kHotDone;
   view_[k].bits |= kHotDone;
-  pool_[k].done = 3;
+  Rec(k).done = 3;
+  free_[static_cast<size_t>((free_head_ + free_count_++) % kPartSpriteCap)] = slot_[k];
   --r.live;
   --live_;
 }
@@ -149,13 +159,13 @@ TPartSprite TPartEngine::At(int i) const {
     if (best < 0) break;
     if (seen == i) {
       const size_t k = Index(rings_[best], p[best]);
-      TPartSprite s = pool_[k];
+      TPartSprite s = Rec(k);
       s.scale = GrownScale(hot_[k]);
       return s;
     }
     ++p[best];
   }
-  return pool_[0];
+  return TPartSprite{};
 }
 
 float TPartEngine::GrownScale(const Hot& h) const {
@@ -182,7 +192,7 @@ void TPartEngine::SetViewRanges(View& v, const TPartSprite& s) const {
 }
 
 void TPartEngine::SetHot(size_t k) {
-  const TPartSprite& s = pool_[k];
+  const TPartSprite& s = Rec(k);
   Hot& h = hot_[k];
   h = Hot{};
   h.ends = s.ends;
@@ -221,7 +231,7 @@ void TPartEngine::Compact(Ring& r) {
     if (hot_[from].Done()) continue;
     const size_t to = Index(r, kept);
     if (kept != i) {
-      pool_[to] = pool_[from];
+      slot_[to] = slot_[from];
       hot_[to] = hot_[from];
       view_[to] = view_[from];
       number_[to] = number_[from];
@@ -253,7 +263,15 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
   // Every position taken (not met in play; see kRing): the gaps close.
   if (r.count == kRing) Compact(r);
   const size_t k = Index(r, r.count);
-  TPartSprite& s = pool_[k];
+  // The pool has a free record: a running sprite holds one, and at most
+  // kPartSpriteCap run.
+  slot_[k] = free_[static_cast<size_t>(free_head_)];
+  free_head_ = (free_head_ + 1) % kPartSpriteCap;
+  --free_count_;
+  // The next sprite's record is fetched while this one is filled in: the
+  // records are handed out in no order the processor can foresee.
+  __builtin_prefetch(&pool_[free_[static_cast<size_t>(free_head_)]], 1);
+  TPartSprite& s = Rec(k);
   s = TPartSprite{};
   s.image = image;
   s.layer = layer;
@@ -315,7 +333,7 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
     if (r.busy) {
       if (h.delay > 0) {
         if (TickAfter(h.delay, now)) continue;
-        TPartSprite& s = pool_[k];
+        TPartSprite& s = Rec(k);
         s.ends += now;
         s.start = now;
         s.delay = 0;
@@ -325,7 +343,7 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
         view_[k].bits &= static_cast<uint8_t>(~kHotAsleep);
       }
       if (h.bits & kHotTurns) {
-        TPartSprite& s = pool_[k];
+        TPartSprite& s = Rec(k);
         if (s.flags & kSpriteMove) {
           s.x += s.vx;
           s.y += s.vy;
@@ -369,7 +387,7 @@ void TPartEngine::Draw(int layer) {
     range_width_ = g.Width;
     range_height_ = g.Height;
     for (const Ring& ring : rings_)
-      for (int i = 0; i < ring.count; ++i) SetViewRanges(view_[Index(ring, i)], pool_[Index(ring, i)]);
+      for (int i = 0; i < ring.count; ++i) SetViewRanges(view_[Index(ring, i)], Rec(Index(ring, i)));
   }
   // On screen or within its radius of it (IsOnScreen's test): by the view
   // ranges, or on the full record for a view offset beyond them.
@@ -377,7 +395,7 @@ void TPartEngine::Draw(int layer) {
   const double width = g.Width, height = g.Height;
   auto on_screen = [&](const View& v, size_t k) -> bool {
     if (ranges_hold) return (v.left <= ox) & (ox <= v.right) & (v.top <= oy) & (oy <= v.bottom);
-    const TPartSprite& s = pool_[k];
+    const TPartSprite& s = Rec(k);
     const double sx = s.x + static_cast<double>(ox), sy = s.y + static_cast<double>(oy), r = s.radius;
     return sx >= -r && sx <= width + r && sy >= -r && sy <= height + r;
   };
@@ -432,7 +450,7 @@ void TPartEngine::Draw(int layer) {
         b < 0 || (a >= 0 && static_cast<int32_t>(number_[Index(steady, a)] - number_[Index(busy, b)]) > 0);
     const size_t k = from_steady ? Index(steady, a--) : Index(busy, b--);
     if (!drawn(k)) continue;
-    const TPartSprite& s = pool_[k];
+    const TPartSprite& s = Rec(k);
     const int e = FadedAlpha(s, now);
     if (e == 0) continue;
     CatchUp(hot_[k]);

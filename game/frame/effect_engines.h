@@ -83,8 +83,7 @@ class TPartEngine {
 
   // The i-th running sprite (0 the oldest); tests and the benchmark.
   TPartSprite At(int i) const;
-  // Pool storage (ring positions, finished sprites' gaps included), fixed
-  // for the engine's life.
+  // The full records' storage, fixed for the engine's life.
   int Capacity() const { return static_cast<int>(pool_.size()); }
   const TPartSprite* Storage() const { return pool_.data(); }
   // The alpha a sprite is drawn at now (0: not drawn), by its fade flags.
@@ -186,10 +185,20 @@ class TPartEngine {
   // once they are many.
   void Tidy(Ring& r);
   void UpdateRing(Ring& r, uint32_t now);
-  std::vector<TPartSprite> pool_;  // the rings' records, ring n from n * kRing
-  std::vector<Hot> hot_;           // the same positions
-  std::vector<View> view_;         // the same positions
-  std::vector<uint32_t> number_;   // the same positions: the count of sprites added before each
+  // The full records sit in a pool of their own, one per running sprite,
+  // taken from a queue of free ones: a ring position names its record, so
+  // the rings are made of the small records only, and closing a gap moves
+  // no full record. Sprites mostly end in the order they came, so the
+  // queue hands the records out nearly in storage order.
+  TPartSprite& Rec(size_t k) { return pool_[slot_[k]]; }
+  const TPartSprite& Rec(size_t k) const { return pool_[slot_[k]]; }
+  std::vector<TPartSprite> pool_;
+  std::vector<uint16_t> free_;
+  int free_head_ = 0, free_count_ = 0;
+  std::vector<uint16_t> slot_;    // ring positions, ring n from n * kRing
+  std::vector<Hot> hot_;          // the same positions
+  std::vector<View> view_;        // the same positions
+  std::vector<uint32_t> number_;  // the same positions: the count of sprites added before each
   Ring rings_[kRings];
   uint32_t next_number_ = 0;
   uint32_t updates_ = 0;                      // updates since the engine was made
