@@ -19,11 +19,12 @@ constexpr uint8_t kObjLive = 0;
 constexpr uint8_t kObjDying = 1;
 constexpr uint8_t kObjFree = 2;
 
-// Slot states and kinds are kept twice for the pool's own bookkeeping: the
-// object holds its state byte and its name, and the pool keeps, per slot,
-// a lower bound of the first free slot and the kind number of the name.
-// Both are updated by the assignments below, so every write of a state or
-// a name into a pool slot (also a whole-object copy) reaches them.
+// Slot states, kinds and network ids are kept twice for the pool's own
+// bookkeeping: the object holds its state byte, its name and its id, and
+// the pool keeps a lower bound of the first free slot, per slot the kind
+// number of the name, and per id the number of slots bearing it. All are
+// updated by the assignments below, so every write of a state, a name or
+// an id into a pool slot (also a whole-object copy) reaches them.
 
 // The object kinds the object pass and the splash rules tell apart.
 enum class ObjKind : uint8_t {
@@ -88,6 +89,18 @@ class ObjectName {
   ShortString<31> name_;
 };
 
+// The network id of an object: reads as the plain number; writing it into
+// a pool slot keeps the pool's count of slots per id right.
+struct ObjectId {
+  uint16_t value{};
+  ObjectId() = default;
+  constexpr ObjectId(uint16_t v) : value(v) {}  // NOLINT: implicit on purpose
+  ObjectId(const ObjectId&) = default;
+  inline ObjectId& operator=(uint16_t v);
+  ObjectId& operator=(const ObjectId& other) { return *this = other.value; }
+  constexpr operator uint16_t() const { return value; }  // NOLINT: implicit on purpose
+};
+
 // One game object, fields in their declared order. The meaning of the
 // per-kind fields (kindflag, subkind, fxtimer, fxtimer2, param, param2,
 // counter, endx, endy) depends on the kind; see each kind's rule.
@@ -111,7 +124,7 @@ struct TMonoSprite {
   double fangle{};                  // flight direction (degrees clockwise from up) or drawing angle
   double speed{};                   // flight speed in pixels per frame
   ObjectName objname;               // the kind
-  uint16_t dxid{};                  // network identifier of a networked object; 0 for local effects
+  ObjectId dxid{};                  // network identifier of a networked object; 0 for local effects
   uint8_t remotecopy{};             // 1: a copy or a pure effect that never hits, damages or sends
   uint8_t layer{};                  // draw layer 0, 1 or 2
   double gravity{};                 // falling objects: dy grows by 0.02 * gravity each frame
@@ -129,8 +142,12 @@ struct ObjectPool {
   // or "gib" (live or not), the only kinds an explosion moves.
   ObjKind kinds[kMaxObjects]{};
   int splash_targets = 0;
+  // Per network id, how many slots bear it (live, dying or free: a free
+  // slot keeps its stale id), so a fresh id is found without a scan.
+  uint16_t id_slots[65536]{};
   ObjectPool() {
     for (auto& o : objects) o.dead.value = kObjFree;  // not through the pool: it is being made
+    id_slots[0] = kMaxObjects;
   }
 };
 inline ObjectPool& Pool() {
@@ -157,6 +174,16 @@ inline ObjectState& ObjectState::operator=(uint8_t v) {
   return *this;
 }
 
+inline ObjectId& ObjectId::operator=(uint16_t v) {
+  if (objects_detail::SlotOfField(this) >= 0) {
+    auto& pool = objects_detail::Pool();
+    --pool.id_slots[value];
+    ++pool.id_slots[v];
+  }
+  value = v;
+  return *this;
+}
+
 namespace objects_detail {
 inline bool IsSplashTarget(ObjKind k) { return k == ObjKind::Corpse || k == ObjKind::Gib; }
 }  // namespace objects_detail
@@ -178,6 +205,8 @@ inline ObjectName& ObjectName::operator=(std::string_view s) {
 inline ObjKind PoolSlotKind(int slot) { return objects_detail::Pool().kinds[slot]; }
 // The whole table, slots 0..1000, for rules that look for one kind.
 inline const ObjKind* PoolKinds() { return objects_detail::Pool().kinds; }
+// Whether any slot (live, dying or free) bears the network id.
+inline bool PoolHasObjectId(uint16_t id) { return objects_detail::Pool().id_slots[id] != 0; }
 // Whether any slot is named "corpse" or "gib" (live, dying or free).
 inline bool PoolHasCorpsesOrGibs() { return objects_detail::Pool().splash_targets > 0; }
 // The kind of an object's name: from the pool's table for a pool object,
