@@ -177,7 +177,11 @@ int SweepLayer(int layer, Step step) {
   const HeldView view;                // one view for every object's on-screen test
   const ShootablesHolder shootables;  // the buttons and door triggers shots can set off
   int calls = 0;
+  const uint8_t* layers = PoolSweepLayers();
   for (int slot = 0; slot < kMaxObjects; ++slot) {
+    // The pool's layer table passes only the slots in use on this layer
+    // (and free ones when 255 is asked), without reading the others.
+    if (layers[slot] != layer) continue;
     TMonoSprite& obj = pool[static_cast<size_t>(slot)];
     if (obj.dead >= kObjFree || obj.layer != layer) continue;
     step(obj, slot);
