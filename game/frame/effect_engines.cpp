@@ -23,6 +23,9 @@ namespace {
 
 uint32_t Now() { return Frame().FrameTime; }
 
+// The behaviour bits that change a sprite every frame.
+constexpr uint16_t kChanging = kSpriteMove | kSpriteSpin | kSpriteSpinBack | kSpriteGrow;
+
 // A millisecond count from a real: truncated, and 0 for a value that no
 // count can hold (negative, too large, not finite).
 uint32_t Millis(double v) {
@@ -51,41 +54,49 @@ inline int FadedAlpha(const TPartSprite& s, uint32_t now) {
 
 // ---- TPartEngine ----
 
-TPartEngine::TPartEngine() : pool_(kRing), hot_(kRing) {
-  for (LayerList& l : lists_) l.number.resize(kRing);
-}
+TPartEngine::TPartEngine() : pool_(2 * kRing), hot_(2 * kRing) { rings_[1].base = kRing; }
 
 void TPartEngine::Clear() {
-  head_ = 0;
-  count_ = 0;
+  for (Ring& r : rings_) r = Ring{r.base};
   live_ = 0;
-  head_number_ = 0;
-  for (LayerList& l : lists_) l.head = l.count = 0;
+  next_number_ = 0;
 }
 
-void TPartEngine::PopFront() {
-  head_ = head_ + 1 < kRing ? head_ + 1 : 0;
-  ++head_number_;
-  --count_;
+void TPartEngine::Finish(Ring& r, size_t k) {
+  hot_[k].done = 3;
+  pool_[k].done = 3;
+  --r.live;
+  --live_;
+  if (hot_[k].busy) --r.busy;
 }
 
-void TPartEngine::TrimLists() {
-  for (LayerList& l : lists_) {
-    // Wrap-safe: a listed number lies within kRing of the head's.
-    while (l.count > 0 && static_cast<int32_t>(l.At(0) - head_number_) < 0) {
-      l.head = l.head + 1 < kRing ? l.head + 1 : 0;
-      --l.count;
-    }
-    while (l.count > 0 && static_cast<int32_t>(l.At(l.count - 1) - head_number_) >= count_) --l.count;
-  }
+void TPartEngine::PopFront(Ring& r) {
+  do {
+    r.head = r.head + 1 < kRing ? r.head + 1 : 0;
+    --r.count;
+  } while (r.count > 0 && hot_[Index(r, 0)].done != 0);
 }
 
 const TPartSprite& TPartEngine::At(int i) const {
-  if (live_ == count_) return pool_[Index(i)];
-  // Gaps in the ring: the i-th sprite that still runs.
-  for (int p = 0, n = 0; p < count_; ++p)
-    if (hot_[Index(p)].done == 0 && n++ == i) return pool_[Index(p)];
-  return pool_[Index(i)];
+  // The i-th running sprite of both rings, oldest first: the two rings
+  // merged by the order the sprites came in.
+  int p[2] = {0, 0};
+  auto next = [&](int n) {
+    while (p[n] < rings_[n].count && hot_[Index(rings_[n], p[n])].done != 0) ++p[n];
+    return p[n] < rings_[n].count;
+  };
+  for (int seen = 0;; ++seen) {
+    const bool has0 = next(0), has1 = next(1);
+    if (!has0 && !has1) break;
+    int n = has0 ? 0 : 1;
+    if (has0 && has1) {
+      const uint32_t a = hot_[Index(rings_[0], p[0])].number, b = hot_[Index(rings_[1], p[1])].number;
+      n = static_cast<int32_t>(a - b) < 0 ? 0 : 1;
+    }
+    if (seen == i) return pool_[Index(rings_[n], p[n])];
+    ++p[n];
+  }
+  return pool_[0];
 }
 
 TPartEngine::Hot TPartEngine::HotOf(const TPartSprite& s) {
@@ -94,6 +105,7 @@ TPartEngine::Hot TPartEngine::HotOf(const TPartSprite& s) {
   h.y = s.y;
   h.ends = s.ends;
   h.delay = s.delay;
+  h.shown = ShownUntil(s);
   h.radius = s.radius;
   h.flags = s.flags;
   h.layer = s.layer;
@@ -101,39 +113,59 @@ TPartEngine::Hot TPartEngine::HotOf(const TPartSprite& s) {
   return h;
 }
 
-void TPartEngine::Compact() {
-  for (LayerList& l : lists_) l.head = l.count = 0;
+uint32_t TPartEngine::ShownUntil(const TPartSprite& s) {
+  if (s.alpha == 0) return s.start;
+  if (!(s.flags & (kSpriteFade | kSpriteBrightFade))) return s.ends;
+  // FadedAlpha rounds alpha * left / span halves to even: it is 0 exactly
+  // when 2 * alpha * left <= span (the quotient never comes within a
+  // rounding step of one half without being it), that is while left, the
+  // milliseconds to the end, is at most span / (2 * alpha).
+  const uint32_t span = s.ends - s.start;
+  if (span == 0) return s.start;
+  return s.ends - span / (2u * s.alpha);
+}
+
+void TPartEngine::Compact(Ring& r) {
   int kept = 0;
-  for (int i = 0; i < count_; ++i) {
-    const size_t from = Index(i);
+  for (int i = 0; i < r.count; ++i) {
+    const size_t from = Index(r, i);
     if (hot_[from].done != 0) continue;
-    const size_t to = Index(kept);
+    const size_t to = Index(r, kept);
     if (kept != i) {
       pool_[to] = pool_[from];
       hot_[to] = hot_[from];
     }
-    lists_[hot_[to].layer & 1].Push(head_number_ + static_cast<uint32_t>(kept));
     ++kept;
   }
-  count_ = kept;
+  r.count = kept;
+}
+
+void TPartEngine::Tidy(Ring& r) {
+  if (r.count > 0 && hot_[Index(r, 0)].done != 0) PopFront(r);
+  while (r.count > 0 && hot_[Index(r, r.count - 1)].done != 0) --r.count;
+  if (8 * (r.count - r.live) > r.count) Compact(r);
 }
 
 void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle, double scale,
                       double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
                       uint8_t layer, uint32_t effect, uint32_t delay) {
   if (live_ == kPartSpriteCap) {
-    // Full: the oldest sprite makes room, and gaps it uncovers at the
-    // front leave with it.
-    do PopFront();
-    while (count_ > 0 && hot_[Index(0)].done != 0);
-    --live_;
+    // Full: the oldest sprite makes room (each ring's front is its oldest
+    // running sprite), and gaps it uncovers leave with it.
+    int n = rings_[0].live == 0 ? 1 : 0;
+    if (rings_[0].live > 0 && rings_[1].live > 0) {
+      const uint32_t a = hot_[Index(rings_[0], 0)].number, b = hot_[Index(rings_[1], 0)].number;
+      n = static_cast<int32_t>(a - b) < 0 ? 0 : 1;
+    }
+    Ring& oldest = rings_[n];
+    Finish(oldest, Index(oldest, 0));
+    PopFront(oldest);
   }
+  Ring& r = rings_[layer & 1];
   // Every position taken (not met in play; see kRing): the gaps close.
-  if (count_ == kRing) Compact();
-  // Stale entries leave, so the list has room for the new one.
-  TrimLists();
-  lists_[layer & 1].Push(head_number_ + static_cast<uint32_t>(count_));
-  TPartSprite& s = pool_[Index(count_)];
+  if (r.count == kRing) Compact(r);
+  const size_t k = Index(r, r.count);
+  TPartSprite& s = pool_[k];
   s = TPartSprite{};
   s.image = image;
   s.layer = layer;
@@ -160,16 +192,40 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
     s.start = Now();
     s.ends = Now() + Millis(life);
   }
-  hot_[Index(count_)] = HotOf(s);
-  ++count_;
+  Hot& h = hot_[k];
+  h = HotOf(s);
+  h.number = next_number_++;
+  h.busy = (flags & kChanging) != 0 || delay > 0;
+  if (h.busy) {
+    ++r.busy;
+  } else {
+    if (r.live > 0 && TickAfter(r.last_ends, s.ends)) r.ends_in_order = false;
+    r.last_ends = s.ends;
+  }
+  ++r.count;
+  ++r.live;
   ++live_;
 }
 
-void TPartEngine::Update() {
-  const uint32_t now = Now();
-  constexpr uint16_t kChanging = kSpriteMove | kSpriteSpin | kSpriteSpinBack | kSpriteGrow;
-  for (int i = 0; i < count_; ++i) {
-    const size_t k = Index(i);
+void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
+  if (r.busy == 0 && r.ends_in_order) {
+    // Nothing moves, and the sprites end in the order they stand: those
+    // that ended are at the front.
+    while (r.count > 0 && TickReached(now, hot_[Index(r, 0)].ends)) {
+      Finish(r, Index(r, 0));
+      PopFront(r);
+    }
+    if (r.live == 0) r = Ring{r.base};
+    return;
+  }
+  // Every sprite is visited; on the way the ends of those that stay still
+  // are checked for order, so a ring whose busy sprites have all gone
+  // takes the short way again.
+  bool in_order = true;
+  bool any_still = false;
+  uint32_t last_ends = 0;
+  for (int i = 0; i < r.count; ++i) {
+    const size_t k = Index(r, i);
     Hot& h = hot_[k];
     if (h.done != 0) continue;
     if (h.delay > 0) {
@@ -180,6 +236,7 @@ void TPartEngine::Update() {
       s.delay = 0;
       h.ends = s.ends;
       h.delay = 0;
+      h.shown = ShownUntil(s);
     }
     if (h.flags & kChanging) {
       TPartSprite& s = pool_[k];
@@ -195,18 +252,21 @@ void TPartEngine::Update() {
       if (s.flags & kSpriteGrow) s.scale += s.growth;
     }
     if (TickReached(now, h.ends)) {
-      h.done = 3;
-      pool_[k].done = 3;
-      --live_;
+      Finish(r, k);
+    } else if (!h.busy) {
+      if (any_still && TickAfter(last_ends, h.ends)) in_order = false;
+      any_still = true;
+      last_ends = h.ends;
     }
   }
-  // Finished sprites leave; the others keep their order. Those at the
-  // front leave by moving the head, those at the back by shortening the
-  // ring; gaps further in are closed once they are many.
-  while (count_ > 0 && hot_[Index(0)].done != 0) PopFront();
-  while (count_ > 0 && hot_[Index(count_ - 1)].done != 0) --count_;
-  if (8 * (count_ - live_) > count_) Compact();
-  else TrimLists();
+  r.ends_in_order = in_order;
+  if (any_still) r.last_ends = last_ends;
+  Tidy(r);
+}
+
+void TPartEngine::Update() {
+  const uint32_t now = Now();
+  for (Ring& r : rings_) UpdateRing(r, now);
 }
 
 int TPartEngine::DrawnAlpha(const TPartSprite& s, uint32_t now) { return FadedAlpha(s, now); }
@@ -219,21 +279,35 @@ void TPartEngine::Draw(int layer) {
   const double width = g.Width, height = g.Height;
   auto on_screen = [&](const Hot& h) {
     const double sx = h.x + ox, sy = h.y + oy, r = h.radius;
-    return sx >= -r && sx <= width + r && sy >= -r && sy <= height + r;
+    return (sx >= -r) & (sx <= width + r) & (sy >= -r) & (sy <= height + r);
   };
+  // Whether a sprite of the ring is drawn in this pass: this layer's,
+  // running, awake, on screen and not yet faded out (hence not yet at its
+  // end either).
+  auto drawn = [&](const Hot& h) {
+    return (h.layer == layer) & (h.done == 0) & on_screen(h) & ((h.delay == 0) | !TickAfter(h.delay, now)) &
+           TickAfter(h.shown, now);
+  };
+  const Ring& r = rings_[layer & 1];
+  if (g.DrawsNothing()) {
+    // Nothing to draw on: the sprites that would be drawn are counted, as
+    // the back end counts each drawing call.
+    uint64_t counted = 0;
+    // The ring's positions in storage order: at most two runs.
+    const int first = std::min(r.count, kRing - r.head);
+    const Hot* run = hot_.data() + r.base + r.head;
+    for (int i = 0; i < first; ++i) counted += drawn(run[i]);
+    run = hot_.data() + r.base;
+    for (int i = 0; i < r.count - first; ++i) counted += drawn(run[i]);
+    g.CountTextured(counted);
+    return;
+  }
   int image_slot = -1;
   const PowerImage* image = nullptr;
   // Newest first, so the oldest lies on top.
-  const LayerList& list = lists_[layer & 1];
-  for (int j = list.count - 1; j >= 0; --j) {
-    const int32_t i = static_cast<int32_t>(list.At(j) - head_number_);
-    if (i < 0) break;  // left at the front, as every older one
-    const size_t k = Index(i);
-    const Hot& h = hot_[k];
-    if (h.layer != layer || h.done != 0) continue;
-    if (!on_screen(h)) continue;
-    if (h.delay != 0 && TickAfter(h.delay, now)) continue;
-    if (!TickAfter(h.ends, now)) continue;
+  for (int i = r.count - 1; i >= 0; --i) {
+    const size_t k = Index(r, i);
+    if (!drawn(hot_[k])) continue;
     const TPartSprite& s = pool_[k];
     const int e = FadedAlpha(s, now);
     if (e == 0) continue;
@@ -332,21 +406,22 @@ void TElementEngine::Draw() {
 }
 
 void TElementEngine::Age() {
-  for (int i = 0; i < count_; ++i) {
-    TTrailElement& e = pool_[static_cast<size_t>(i)];
-    if (e.life == 0) continue;
-    if (e.life < 50) e.alpha = e.life * 5;
-    --e.life;
-    e.topy += e.speed / 4;
-    e.bottomy += e.speed;
-    if (e.life > 50 && EffectCellSolid(Div(Trunc32(e.bottomx), kCellWidth), Div(Trunc32(e.bottomy), kCellHeight)))
-      e.life = 50;
-    if (e.life == 0) e.dead = 1;
-  }
+  // One pass ages each drip and moves the ones that stay down over the
+  // places of those that ended, keeping their order.
   int kept = 0;
   for (int i = 0; i < count_; ++i) {
-    if (pool_[static_cast<size_t>(i)].dead) continue;
-    if (kept != i) pool_[static_cast<size_t>(kept)] = pool_[static_cast<size_t>(i)];
+    TTrailElement& e = pool_[static_cast<size_t>(i)];
+    if (e.life != 0) {
+      if (e.life < 50) e.alpha = e.life * 5;
+      --e.life;
+      e.topy += e.speed / 4;
+      e.bottomy += e.speed;
+      if (e.life > 50 && EffectCellSolid(Div(Trunc32(e.bottomx), kCellWidth), Div(Trunc32(e.bottomy), kCellHeight)))
+        e.life = 50;
+      if (e.life == 0) e.dead = 1;
+    }
+    if (e.dead) continue;
+    if (kept != i) pool_[static_cast<size_t>(kept)] = e;
     ++kept;
   }
   count_ = kept;

@@ -95,13 +95,19 @@ class TPartEngine {
   static uint32_t TintWord(uint32_t colour, int e) { return colour + (static_cast<uint32_t>(e) << 24); }
 
  private:
-  // The ring has room for a quarter more positions than sprites: with the
-  // pool full, a new sprite needs a free position, and closing the gaps
-  // that finished sprites leave is worth its cost only when it frees many
-  // (a busy match adds hundreds of sprites a frame while as many smoke
-  // puffs finish amid the long-lived wall marks). The update keeps the
-  // gaps below an eighth of the positions, so the ring never fills up
-  // while sprites are dropped for room.
+  // The sprites live in two rings, one per draw pass: layer 0 (wall and
+  // burn marks, below the players) and layer 1 (smoke, puffs and rings,
+  // above them); a sprite of layer n goes to ring n & 1. Each ring keeps
+  // its sprites oldest first, so a pass walks one ring from its back. The
+  // two behave very differently in a busy match: the marks never change
+  // and, all living r_markstime seconds, end in the order they came,
+  // while the smoke changes every frame and ends within a second.
+  //
+  // A ring has room for a quarter more positions than the pool has
+  // sprites: a sprite that finishes amid the ring leaves a gap, and closing
+  // the gaps is worth its cost only when they are many. The update keeps
+  // the gaps below an eighth of a ring's positions, so a ring never fills
+  // up while sprites are dropped for room.
   static constexpr int kRing = kPartSpriteCap + kPartSpriteCap / 4;
   // What the passes over every sprite read, kept beside the full records
   // in a small record of its own: most sprites are wall marks off screen,
@@ -110,57 +116,47 @@ class TPartEngine {
   struct Hot {
     float x = 0, y = 0;
     uint32_t ends = 0, delay = 0;
+    uint32_t shown = 0;   // drawn while FrameTime is before this tick (ShownUntil)
+    uint32_t number = 0;  // the engine's count of sprites added before it
     uint16_t radius = 0, flags = 0;
     uint8_t layer = 0, done = 0;
+    uint8_t busy = 0;  // moves, spins, grows or was added asleep
   };
-  size_t Index(int i) const {
-    const int p = head_ + i;
-    return static_cast<size_t>(p < kRing ? p : p - kRing);
+  struct Ring {
+    int base = 0;  // first position of the ring in the engine's storage
+    int head = 0, count = 0, live = 0;
+    // Running sprites that are busy (see Hot), and whether every running
+    // sprite that is not ends no earlier than the one before it. With no
+    // busy sprite and the ends in order, an update only has to look at the
+    // front for sprites that ended.
+    int busy = 0;
+    bool ends_in_order = true;
+    uint32_t last_ends = 0;  // of the newest sprite that is not busy
+  };
+  size_t Index(const Ring& r, int i) const {
+    const int p = r.head + i;
+    return static_cast<size_t>(r.base + (p < kRing ? p : p - kRing));
   }
   static Hot HotOf(const TPartSprite& s);
+  // The tick from which a running sprite's faded alpha is 0, so it is no
+  // longer drawn (its start, when it never is): the draw pass skips it
+  // without working out the fade.
+  static uint32_t ShownUntil(const TPartSprite& s);
+  // A running sprite finishes: it stays as a gap until it leaves the ring.
+  void Finish(Ring& r, size_t k);
   // Closes the gaps that finished sprites left, keeping the order.
-  void Compact();
-  // The front position leaves the ring.
-  void PopFront();
-  std::vector<TPartSprite> pool_;  // a ring: ring position i is (head_ + i) mod kRing
-  std::vector<Hot> hot_;           // the same ring
-
-  // Each draw pass needs one layer's sprites, and the layers are mixed in
-  // the ring (smoke above, wall marks below): a list per layer of its
-  // sprites' positions, oldest first, lets a pass skip the other layer.
-  // Positions are counted from the engine's start (head_number_ is the
-  // number of ring position 0), so moving the head leaves the lists valid:
-  // entries below the head are stale and leave lazily; entries behind the
-  // ring's end are dropped when the ring is shortened, and closing the
-  // gaps renumbers the positions and builds the lists anew. A sprite of
-  // layer n is listed in list n & 1.
-  struct LayerList {
-    std::vector<uint32_t> number;  // a ring of kRing entries
-    int head = 0, count = 0;
-    uint32_t& At(int j) {
-      const int p = head + j;
-      return number[static_cast<size_t>(p < kRing ? p : p - kRing)];
-    }
-    uint32_t At(int j) const {
-      const int p = head + j;
-      return number[static_cast<size_t>(p < kRing ? p : p - kRing)];
-    }
-    void Push(uint32_t n) {
-      ++count;
-      At(count - 1) = n;
-    }
-  };
-  // Drops the entries of positions outside the ring from both ends of the
-  // lists.
-  void TrimLists();
-  LayerList lists_[2];
-  uint32_t head_number_ = 0;
-  // Ring positions in use, and the sprites among them that still run. A
-  // finished sprite stays as a gap until the gaps make up an eighth of the
-  // positions in use, or every position is taken (moving every sprite
-  // behind it each frame costs more than skipping it); finished sprites at
-  // either end leave at once, so both ends always hold running sprites.
-  int head_ = 0, count_ = 0, live_ = 0;
+  void Compact(Ring& r);
+  // The front position leaves the ring, and the gaps behind it.
+  void PopFront(Ring& r);
+  // Finished sprites at either end leave; the gaps further in are closed
+  // once they are many.
+  void Tidy(Ring& r);
+  void UpdateRing(Ring& r, uint32_t now);
+  std::vector<TPartSprite> pool_;  // both rings' records, ring n from n * kRing
+  std::vector<Hot> hot_;           // the same positions
+  Ring rings_[2];
+  uint32_t next_number_ = 0;
+  int live_ = 0;  // running sprites of both rings
 };
 
 struct TTrailElement {

@@ -203,6 +203,12 @@ class TPowerGraph {
   void ArmCapture() { capture_armed_ = true; }
   bool ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h);
 
+  // True when nothing reaches a picture (the null back end): a caller with
+  // many quads to hand over may count them with CountTextured instead, as
+  // the drawing calls themselves would.
+  bool DrawsNothing() const { return renderer_ == nullptr; }
+  void CountTextured(uint64_t quads) { counts_.textured += quads; }
+
   const PowerGraphCounts& Counts() const { return counts_; }
   void ResetCounts() { counts_ = {}; }
   SDL_Window* Window() const { return window_; }

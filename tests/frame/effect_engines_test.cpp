@@ -2,6 +2,7 @@
 // spin, removal, pool caps, and a pixel check on the soft back end.
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "game/frame/hud.h"
 #include "game/frame/world_draw.h"
@@ -354,6 +355,71 @@ TEST_F(SpriteEngine, ExplosionBurnMarkFromTheWorldDarkensTheWallUntilItsTimeIsUp
   g.Clear(0xFF808080u);
   PartEngine().Draw(0);
   EXPECT_EQ(Pixel(30, 20), 0x808080u);
+}
+
+// A pass hands over a sprite exactly while its faded alpha is above 0, on
+// a back end that draws and on one that only counts, to the millisecond.
+TEST_F(SpriteEngine, ASpriteIsDrawnExactlyWhileItsFadedAlphaIsAboveZero) {
+  struct Case {
+    uint16_t flags;
+    uint8_t alpha;
+    uint32_t life;
+  };
+  const Case cases[] = {
+      {0x01, 221, 3000}, {0x01, 1, 1000}, {0x01, 255, 1}, {0x01, 3, 7},  {0x10, 255, 600},
+      {0x11, 100, 999},  {0x10, 1, 500},  {0x00, 87, 50}, {0x01, 0, 50}, {0x00, 0, 50},
+  };
+  for (const auto backend : {vrl::VideoBackend::Null, vrl::VideoBackend::Soft}) {
+    StartGraph(backend, 64, 48);
+    MakeImage(vrl::IMG_RAILHIT, 16, 16, 1, {0xFFFFFFFFu});
+    for (const Case& c : cases) {
+      PartEngine().Clear();
+      SetTime(20000);
+      PartEngine().Add(vrl::IMG_RAILHIT, c.flags, 30, 20, 0, 0, 0, 64, 16, c.life, 0, c.alpha, 0, 0xFFFFFFu, 0, 0x102,
+                       0);
+      const vrl::TPartSprite s = PartEngine().At(0);
+      int mismatches = 0;
+      for (uint32_t now = 20000; now <= 20000 + c.life + 1; ++now) {
+        SetTime(now);
+        const uint64_t before = Textured();
+        PartEngine().Draw(0);
+        const bool expected = now < s.ends && TPartEngine::DrawnAlpha(s, now) != 0;
+        mismatches += (Textured() - before == 1) != expected;
+      }
+      EXPECT_EQ(mismatches, 0) << "flags " << c.flags << ", alpha " << int{c.alpha} << ", life " << c.life
+                               << (backend == vrl::VideoBackend::Soft ? " on soft" : " on null");
+    }
+  }
+}
+
+// Marks whose lifetime changes while others run (r_markstime set anew in
+// a match), and marks among moving sprites of their own layer: each ends
+// at its own time, and the others stay in their order.
+TEST_F(SpriteEngine, MarksOfChangedLifetimesEachEndOnTime) {
+  SetTime(1000);
+  PartEngine().AddSprite(79, 5000, 1, 0, 87, 0, 0);  // ends 6000
+  PartEngine().AddSprite(79, 5000, 2, 0, 87, 0, 0);  // ends 6000
+  PartEngine().AddSprite(79, 1000, 3, 0, 87, 0, 0);  // ends 2000, amid the list
+  SetTime(1500);
+  PartEngine().AddSprite(79, 200, 4, 0, 87, 0, 0);  // ends 1700
+  PartEngine().Add(79, static_cast<uint16_t>(vrl::kSpriteMove | vrl::kSpriteFade), 5, 0, 1, 0, 0, 64, 16, 2000, 0, 87,
+                   0, 0, 0, 0x102, 0);
+  PartEngine().AddSprite(79, 3000, 6, 0, 87, 0, 0);  // ends 4500
+  struct Step {
+    uint32_t now;
+    std::vector<float> running;  // x of each, oldest first
+  };
+  const Step steps[] = {
+      {1699, {1, 2, 3, 4, 6, 6}},  // the mover has moved one pixel per update
+      {1700, {1, 2, 3, 7, 6}},    {2000, {1, 2, 8, 6}}, {3500, {1, 2, 6}}, {4500, {1, 2}}, {5999, {1, 2}}, {6000, {}},
+  };
+  for (const Step& step : steps) {
+    SetTime(step.now);
+    PartEngine().Update();
+    std::vector<float> xs;
+    for (int i = 0; i < PartEngine().Count(); ++i) xs.push_back(PartEngine().At(i).x);
+    EXPECT_EQ(xs, step.running) << "at " << step.now;
+  }
 }
 
 // ---- Blood drips ----
