@@ -1,6 +1,7 @@
 #include "game/frame/effect_engines.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/game_math.h"
 #include "game/frame/camera.h"
@@ -50,11 +51,37 @@ inline int FadedAlpha(const TPartSprite& s, uint32_t now) {
   return s.alpha;
 }
 
+// The whole view offsets o for which a point at world coordinate v lies on
+// a surface `size` pixels long or within `margin` pixels of it, tested as
+// the drawing tests it (v + o in doubles, compared with -margin and
+// size + margin): [lo, hi], empty when lo > hi. v + o grows with o, so
+// each bound holds on one side of a threshold; the estimate of each is off
+// by a step at most and is then set right by the test itself.
+void ViewRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
+  lo = 1;
+  hi = 0;
+  if (!std::isfinite(v)) return;
+  constexpr double kMin = INT32_MIN, kMax = INT32_MAX;
+  auto from_lo = [&](double o) { return v + o >= -margin; };
+  auto to_hi = [&](double o) { return v + o <= size + margin; };
+  double a = std::clamp(std::ceil(-margin - v), kMin, kMax);
+  while (a > kMin && from_lo(a - 1)) --a;
+  while (a <= kMax && !from_lo(a)) ++a;
+  double b = std::clamp(std::floor(size + margin - v), kMin, kMax);
+  while (b < kMax && to_hi(b + 1)) ++b;
+  while (b >= kMin && !to_hi(b)) --b;
+  if (a > kMax || b < kMin || a > b) return;
+  lo = static_cast<int32_t>(a);
+  hi = static_cast<int32_t>(b);
+}
+
 }  // namespace
 
 // ---- TPartEngine ----
 
-TPartEngine::TPartEngine() : pool_(2 * kRing), hot_(2 * kRing) { rings_[1].base = kRing; }
+TPartEngine::TPartEngine() : pool_(2 * kRing), hot_(2 * kRing), view_(2 * kRing), number_(2 * kRing) {
+  rings_[1].base = kRing;
+}
 
 void TPartEngine::Clear() {
   for (Ring& r : rings_) r = Ring{r.base};
@@ -63,26 +90,27 @@ void TPartEngine::Clear() {
 }
 
 void TPartEngine::Finish(Ring& r, size_t k) {
-  hot_[k].done = 3;
+  hot_[k].bits |= kHotDone;
+  view_[k].bits |= kHotDone;
   pool_[k].done = 3;
   --r.live;
   --live_;
-  if (hot_[k].busy) --r.busy;
+  if (hot_[k].bits & kHotBusy) --r.busy;
 }
 
 void TPartEngine::PopFront(Ring& r) {
   do {
     r.head = r.head + 1 < kRing ? r.head + 1 : 0;
     --r.count;
-  } while (r.count > 0 && hot_[Index(r, 0)].done != 0);
+  } while (r.count > 0 && hot_[Index(r, 0)].Done());
 }
 
-const TPartSprite& TPartEngine::At(int i) const {
+TPartSprite TPartEngine::At(int i) const {
   // The i-th running sprite of both rings, oldest first: the two rings
   // merged by the order the sprites came in.
   int p[2] = {0, 0};
   auto next = [&](int n) {
-    while (p[n] < rings_[n].count && hot_[Index(rings_[n], p[n])].done != 0) ++p[n];
+    while (p[n] < rings_[n].count && hot_[Index(rings_[n], p[n])].Done()) ++p[n];
     return p[n] < rings_[n].count;
   };
   for (int seen = 0;; ++seen) {
@@ -90,27 +118,49 @@ const TPartSprite& TPartEngine::At(int i) const {
     if (!has0 && !has1) break;
     int n = has0 ? 0 : 1;
     if (has0 && has1) {
-      const uint32_t a = hot_[Index(rings_[0], p[0])].number, b = hot_[Index(rings_[1], p[1])].number;
+      const uint32_t a = number_[Index(rings_[0], p[0])], b = number_[Index(rings_[1], p[1])];
       n = static_cast<int32_t>(a - b) < 0 ? 0 : 1;
     }
-    if (seen == i) return pool_[Index(rings_[n], p[n])];
+    if (seen == i) {
+      const size_t k = Index(rings_[n], p[n]);
+      TPartSprite s = pool_[k];
+      s.scale = hot_[k].scale;
+      return s;
+    }
     ++p[n];
   }
   return pool_[0];
 }
 
-TPartEngine::Hot TPartEngine::HotOf(const TPartSprite& s) {
-  Hot h;
-  h.x = s.x;
-  h.y = s.y;
+void TPartEngine::SetViewRanges(View& v, const TPartSprite& s) const {
+  auto held = [](int32_t o) { return static_cast<int16_t>(std::clamp(o, -kViewLimit - 1, kViewLimit)); };
+  int32_t lo, hi;
+  ViewRange(s.x, s.radius, range_width_, lo, hi);
+  v.left = held(lo);
+  v.right = held(hi);
+  ViewRange(s.y, s.radius, range_height_, lo, hi);
+  v.top = held(lo);
+  v.bottom = held(hi);
+}
+
+void TPartEngine::SetHot(size_t k) {
+  const TPartSprite& s = pool_[k];
+  Hot& h = hot_[k];
+  h = Hot{};
   h.ends = s.ends;
   h.delay = s.delay;
-  h.shown = ShownUntil(s);
-  h.radius = s.radius;
-  h.flags = s.flags;
-  h.layer = s.layer;
-  h.done = s.done;
-  return h;
+  h.scale = s.scale;
+  h.growth = s.growth;
+  if (s.done != 0) h.bits |= kHotDone;
+  if ((s.flags & kChanging) != 0 || s.delay > 0) h.bits |= kHotBusy;
+  if (s.flags & kSpriteGrow) h.bits |= kHotGrows;
+  if (s.flags & (kSpriteMove | kSpriteSpin | kSpriteSpinBack)) h.bits |= kHotTurns;
+  View& v = view_[k];
+  v = View{};
+  SetViewRanges(v, s);
+  v.shown = ShownUntil(s);
+  v.layer = s.layer;
+  v.bits = static_cast<uint8_t>((h.bits & kHotDone) | (s.delay > 0 ? kHotAsleep : 0));
 }
 
 uint32_t TPartEngine::ShownUntil(const TPartSprite& s) {
@@ -129,11 +179,13 @@ void TPartEngine::Compact(Ring& r) {
   int kept = 0;
   for (int i = 0; i < r.count; ++i) {
     const size_t from = Index(r, i);
-    if (hot_[from].done != 0) continue;
+    if (hot_[from].Done()) continue;
     const size_t to = Index(r, kept);
     if (kept != i) {
       pool_[to] = pool_[from];
       hot_[to] = hot_[from];
+      view_[to] = view_[from];
+      number_[to] = number_[from];
     }
     ++kept;
   }
@@ -141,8 +193,8 @@ void TPartEngine::Compact(Ring& r) {
 }
 
 void TPartEngine::Tidy(Ring& r) {
-  if (r.count > 0 && hot_[Index(r, 0)].done != 0) PopFront(r);
-  while (r.count > 0 && hot_[Index(r, r.count - 1)].done != 0) --r.count;
+  if (r.count > 0 && hot_[Index(r, 0)].Done()) PopFront(r);
+  while (r.count > 0 && hot_[Index(r, r.count - 1)].Done()) --r.count;
   if (8 * (r.count - r.live) > r.count) Compact(r);
 }
 
@@ -154,7 +206,7 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
     // running sprite), and gaps it uncovers leave with it.
     int n = rings_[0].live == 0 ? 1 : 0;
     if (rings_[0].live > 0 && rings_[1].live > 0) {
-      const uint32_t a = hot_[Index(rings_[0], 0)].number, b = hot_[Index(rings_[1], 0)].number;
+      const uint32_t a = number_[Index(rings_[0], 0)], b = number_[Index(rings_[1], 0)];
       n = static_cast<int32_t>(a - b) < 0 ? 0 : 1;
     }
     Ring& oldest = rings_[n];
@@ -192,11 +244,9 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
     s.start = Now();
     s.ends = Now() + Millis(life);
   }
-  Hot& h = hot_[k];
-  h = HotOf(s);
-  h.number = next_number_++;
-  h.busy = (flags & kChanging) != 0 || delay > 0;
-  if (h.busy) {
+  SetHot(k);
+  number_[k] = next_number_++;
+  if (hot_[k].bits & kHotBusy) {
     ++r.busy;
   } else {
     if (r.live > 0 && TickAfter(r.last_ends, s.ends)) r.ends_in_order = false;
@@ -227,7 +277,7 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
   for (int i = 0; i < r.count; ++i) {
     const size_t k = Index(r, i);
     Hot& h = hot_[k];
-    if (h.done != 0) continue;
+    if (h.Done()) continue;
     if (h.delay > 0) {
       if (TickAfter(h.delay, now)) continue;
       TPartSprite& s = pool_[k];
@@ -236,24 +286,24 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
       s.delay = 0;
       h.ends = s.ends;
       h.delay = 0;
-      h.shown = ShownUntil(s);
+      view_[k].shown = ShownUntil(s);
+      view_[k].bits &= static_cast<uint8_t>(~kHotAsleep);
     }
-    if (h.flags & kChanging) {
+    if (h.bits & kHotTurns) {
       TPartSprite& s = pool_[k];
       if (s.flags & kSpriteMove) {
         s.x += s.vx;
         s.y += s.vy;
-        h.x = s.x;
-        h.y = s.y;
+        SetViewRanges(view_[k], s);
       }
       const uint32_t spin = std::max<uint32_t>(s.spin, 1);
       if (s.flags & kSpriteSpin) s.angle = static_cast<uint8_t>((now / spin) % 255);
       else if (s.flags & kSpriteSpinBack) s.angle = static_cast<uint8_t>(255 - (now / spin) % 255);
-      if (s.flags & kSpriteGrow) s.scale += s.growth;
     }
+    if (h.bits & kHotGrows) h.scale += h.growth;
     if (TickReached(now, h.ends)) {
       Finish(r, k);
-    } else if (!h.busy) {
+    } else if (!(h.bits & kHotBusy)) {
       if (any_still && TickAfter(last_ends, h.ends)) in_order = false;
       any_still = true;
       last_ends = h.ends;
@@ -274,31 +324,56 @@ int TPartEngine::DrawnAlpha(const TPartSprite& s, uint32_t now) { return FadedAl
 void TPartEngine::Draw(int layer) {
   auto& g = Frame().PowerGraph;
   const uint32_t now = Now();
-  const double ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
-  // The on-screen test of every sprite against one view (IsOnScreen's).
+  const int32_t ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
+  if (g.Width != range_width_ || g.Height != range_height_) {
+    // A new surface size: every sprite's view ranges are worked out anew.
+    range_width_ = g.Width;
+    range_height_ = g.Height;
+    for (const Ring& ring : rings_)
+      for (int i = 0; i < ring.count; ++i) SetViewRanges(view_[Index(ring, i)], pool_[Index(ring, i)]);
+  }
+  // On screen or within its radius of it (IsOnScreen's test): by the view
+  // ranges, or on the full record for a view offset beyond them.
+  const bool ranges_hold = ox > -kViewLimit && ox < kViewLimit && oy > -kViewLimit && oy < kViewLimit;
   const double width = g.Width, height = g.Height;
-  auto on_screen = [&](const Hot& h) {
-    const double sx = h.x + ox, sy = h.y + oy, r = h.radius;
-    return (sx >= -r) & (sx <= width + r) & (sy >= -r) & (sy <= height + r);
+  auto on_screen = [&](const View& v, size_t k) -> bool {
+    if (ranges_hold) return (v.left <= ox) & (ox <= v.right) & (v.top <= oy) & (oy <= v.bottom);
+    const TPartSprite& s = pool_[k];
+    const double sx = s.x + static_cast<double>(ox), sy = s.y + static_cast<double>(oy), r = s.radius;
+    return sx >= -r && sx <= width + r && sy >= -r && sy <= height + r;
   };
   // Whether a sprite of the ring is drawn in this pass: this layer's,
   // running, awake, on screen and not yet faded out (hence not yet at its
   // end either).
-  auto drawn = [&](const Hot& h) {
-    return (h.layer == layer) & (h.done == 0) & on_screen(h) & ((h.delay == 0) | !TickAfter(h.delay, now)) &
-           TickAfter(h.shown, now);
+  auto drawn = [&](size_t k) {
+    const View& v = view_[k];
+    const bool awake = !(v.bits & kHotAsleep) || !TickAfter(hot_[k].delay, now);
+    return (v.layer == layer) & !(v.bits & kHotDone) & on_screen(v, k) & awake & TickAfter(v.shown, now);
   };
   const Ring& r = rings_[layer & 1];
   if (g.DrawsNothing()) {
     // Nothing to draw on: the sprites that would be drawn are counted, as
     // the back end counts each drawing call.
     uint64_t counted = 0;
-    // The ring's positions in storage order: at most two runs.
-    const int first = std::min(r.count, kRing - r.head);
-    const Hot* run = hot_.data() + r.base + r.head;
-    for (int i = 0; i < first; ++i) counted += drawn(run[i]);
-    run = hot_.data() + r.base;
-    for (int i = 0; i < r.count - first; ++i) counted += drawn(run[i]);
+    if (!ranges_hold) {
+      for (int i = 0; i < r.count; ++i) counted += drawn(Index(r, i));
+    } else {
+      // The same test, spelt out for the ring's positions in storage order
+      // (at most two runs); a sleeping sprite has its delay looked up.
+      const int first = std::min(r.count, kRing - r.head);
+      const size_t runs[2][2] = {{static_cast<size_t>(r.base + r.head), static_cast<size_t>(first)},
+                                 {static_cast<size_t>(r.base), static_cast<size_t>(r.count - first)}};
+      for (const auto& [from, n] : runs) {
+        const View* v = view_.data() + from;
+        for (size_t i = 0; i < n; ++i) {
+          const View& e = v[i];
+          const bool shown = (e.layer == layer) & ((e.bits & kHotDone) == 0) & (e.left <= ox) & (ox <= e.right) &
+                             (e.top <= oy) & (oy <= e.bottom) & TickAfter(e.shown, now);
+          counted += shown;
+          if ((e.bits & kHotAsleep) && shown && TickAfter(hot_[from + i].delay, now)) --counted;
+        }
+      }
+    }
     g.CountTextured(counted);
     return;
   }
@@ -307,7 +382,7 @@ void TPartEngine::Draw(int layer) {
   // Newest first, so the oldest lies on top.
   for (int i = r.count - 1; i >= 0; --i) {
     const size_t k = Index(r, i);
-    if (!drawn(hot_[k])) continue;
+    if (!drawn(k)) continue;
     const TPartSprite& s = pool_[k];
     const int e = FadedAlpha(s, now);
     if (e == 0) continue;
@@ -317,8 +392,9 @@ void TPartEngine::Draw(int layer) {
       image_slot = s.image;
       image = &Img(s.image);
     }
-    g.DrawRotatedColored(*image, static_cast<double>(Round(s.x + ox)), static_cast<double>(Round(s.y + oy)), s.angle,
-                         Round32(s.scale), TintWord(s.colour, e), s.pattern, s.effect);
+    g.DrawRotatedColored(*image, static_cast<double>(Round(s.x + static_cast<double>(ox))),
+                         static_cast<double>(Round(s.y + static_cast<double>(oy))), s.angle, Round32(hot_[k].scale),
+                         TintWord(s.colour, e), s.pattern, s.effect);
   }
 }
 

@@ -81,8 +81,8 @@ class TPartEngine {
   // colour: a 24-bit colour, red in the low byte (an alpha byte is ignored).
   void AddWallMark(uint32_t colour, double x, double y);
 
-  // The sprite at list position i (0 the oldest); tests and the benchmark.
-  const TPartSprite& At(int i) const;
+  // The i-th running sprite (0 the oldest); tests and the benchmark.
+  TPartSprite At(int i) const;
   // Pool storage (ring positions, finished sprites' gaps included), fixed
   // for the engine's life.
   int Capacity() const { return static_cast<int>(pool_.size()); }
@@ -110,17 +110,36 @@ class TPartEngine {
   // up while sprites are dropped for room.
   static constexpr int kRing = kPartSpriteCap + kPartSpriteCap / 4;
   // What the passes over every sprite read, kept beside the full records
-  // in a small record of its own: most sprites are wall marks off screen,
-  // and the passes test them without touching the rest of their record.
-  // Both are written together, so they always agree.
+  // in small records of their own, one for the draw passes and one for the
+  // update: most sprites are wall marks, tested for the screen without
+  // touching the rest of their record, and the smoke grows every frame. A
+  // sprite's scale lives in Hot only (At fills it in); the other fields are
+  // written to every record that has them together, so they always agree.
+  enum : uint8_t {
+    kHotDone = 0x01,
+    kHotBusy = 0x02,    // moves, spins, grows or was added asleep
+    kHotGrows = 0x04,   // kSpriteGrow
+    kHotTurns = 0x08,   // kSpriteMove, kSpriteSpin or kSpriteSpinBack: the full record changes
+    kHotAsleep = 0x10,  // delay not yet over (View only)
+  };
+  // The on-screen test of a sprite (its centre plus the view offset within
+  // the surface widened by its radius) holds for a range of whole view
+  // offsets on each axis, worked out once for its place and the surface
+  // size: a pass compares the view offsets with the ranges. The ranges are
+  // held within kViewLimit; a view offset beyond it (never met on a map)
+  // is tested on the full record instead.
+  static constexpr int32_t kViewLimit = 32767;
+  struct View {
+    int16_t left = 1, right = 0, top = 1, bottom = 0;  // view offsets that show it
+    uint32_t shown = 0;                                // drawn while FrameTime is before this tick (ShownUntil)
+    uint8_t layer = 0;
+    uint8_t bits = 0;  // kHotDone, kHotAsleep
+  };
   struct Hot {
-    float x = 0, y = 0;
+    float scale = 0, growth = 0;
     uint32_t ends = 0, delay = 0;
-    uint32_t shown = 0;   // drawn while FrameTime is before this tick (ShownUntil)
-    uint32_t number = 0;  // the engine's count of sprites added before it
-    uint16_t radius = 0, flags = 0;
-    uint8_t layer = 0, done = 0;
-    uint8_t busy = 0;  // moves, spins, grows or was added asleep
+    uint8_t bits = 0;  // every flag but kHotAsleep
+    bool Done() const { return (bits & kHotDone) != 0; }
   };
   struct Ring {
     int base = 0;  // first position of the ring in the engine's storage
@@ -137,7 +156,11 @@ class TPartEngine {
     const int p = r.head + i;
     return static_cast<size_t>(r.base + (p < kRing ? p : p - kRing));
   }
-  static Hot HotOf(const TPartSprite& s);
+  // Both small records of a sprite from its full one.
+  void SetHot(size_t k);
+  // The ranges of view offsets that show the sprite on the surface size the
+  // ranges are kept for.
+  void SetViewRanges(View& v, const TPartSprite& s) const;
   // The tick from which a running sprite's faded alpha is 0, so it is no
   // longer drawn (its start, when it never is): the draw pass skips it
   // without working out the fade.
@@ -154,9 +177,12 @@ class TPartEngine {
   void UpdateRing(Ring& r, uint32_t now);
   std::vector<TPartSprite> pool_;  // both rings' records, ring n from n * kRing
   std::vector<Hot> hot_;           // the same positions
+  std::vector<View> view_;         // the same positions
+  std::vector<uint32_t> number_;   // the same positions: the count of sprites added before each
   Ring rings_[2];
   uint32_t next_number_ = 0;
-  int live_ = 0;  // running sprites of both rings
+  int range_width_ = -1, range_height_ = -1;  // the surface size of the view ranges
+  int live_ = 0;                              // running sprites of both rings
 };
 
 struct TTrailElement {

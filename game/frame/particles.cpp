@@ -96,6 +96,18 @@ void TParticleEngine::Draw() {
   auto& g = Frame().PowerGraph;
   g.Antialias = true;
   const int64_t ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
+  if (g.DrawsNothing()) {
+    // Nothing to draw on: the particles in view are counted, as the back
+    // end counts each drawing call.
+    uint64_t counted = 0;
+    for (int i = head_; i >= 0; i = pool_[static_cast<size_t>(i)].next) {
+      const TParticle& p = pool_[static_cast<size_t>(i)];
+      counted += PointInView(Trunc32(p.x), Trunc32(p.y), 24);
+    }
+    g.CountTextured(counted);
+    g.Antialias = false;
+    return;
+  }
   const PowerImage& img = Img(IMG_8X8);
   for (int i = head_; i >= 0; i = pool_[static_cast<size_t>(i)].next) {
     const TParticle& p = pool_[static_cast<size_t>(i)];

@@ -392,6 +392,53 @@ TEST_F(SpriteEngine, ASpriteIsDrawnExactlyWhileItsFadedAlphaIsAboveZero) {
   }
 }
 
+// The on-screen test of a pass agrees with IsOnScreen for places on and
+// just beyond the edges (whole and fractional), for view offsets near and
+// far beyond any map, and after the surface changes its size.
+TEST_F(SpriteEngine, APassDrawsASpriteExactlyWhenItsPlaceIsOnScreen) {
+  struct View {
+    int32_t ox, oy, w, h;
+  };
+  const View views[] = {{0, 0, 64, 48},          {-1000, 37, 64, 48},     {-1000, 37, 100, 30},
+                        {40000, -50000, 64, 48}, {-32767, 32766, 64, 48}, {-32768, 32767, 64, 48}};
+  const double offsets[] = {-16.5, -16, -15.75, -0.25, 0, 0.5, 31.999, 47.5, 48, 48.25, 63.75, 64, 80, 80.0001, 81};
+  for (const auto backend : {vrl::VideoBackend::Null, vrl::VideoBackend::Soft}) {
+    for (const View& v : views) {
+      StartGraph(backend, v.w, v.h);
+      MakeImage(vrl::IMG_RAILHIT, 16, 16, 1, {0xFFFFFFFFu});
+      PartEngine().Clear();
+      vrl::Camera().ViewOffsetX = v.ox;
+      vrl::Camera().ViewOffsetY = v.oy;
+      // Radius 16; one sprite at a time, each on both axes.
+      int mismatches = 0;
+      for (const double dx : offsets)
+        for (const double dy : offsets) {
+          PartEngine().Clear();
+          const double x = dx - v.ox, y = dy - v.oy;
+          PartEngine().Add(vrl::IMG_RAILHIT, 0, x, y, 0, 0, 0, 64, 16, 1000, 0, 200, 0, 0xFFFFFFu, 0, 0x102, 0);
+          const uint64_t before = Textured();
+          PartEngine().Draw(0);
+          const vrl::TPartSprite s = PartEngine().At(0);
+          mismatches += (Textured() - before == 1) != vrl::IsOnScreen(s.x, s.y, 16);
+        }
+      EXPECT_EQ(mismatches, 0) << "view " << v.ox << ", " << v.oy << " on " << v.w << " x " << v.h
+                               << (backend == vrl::VideoBackend::Soft ? " (soft)" : " (null)");
+    }
+  }
+  // Sprites added for one surface size are tested for the next.
+  StartGraph(vrl::VideoBackend::Null, 64, 48);
+  vrl::Camera().ViewOffsetX = vrl::Camera().ViewOffsetY = 0;
+  PartEngine().Clear();
+  PartEngine().Add(vrl::IMG_RAILHIT, 0, 100, 10, 0, 0, 0, 64, 16, 1000, 0, 200, 0, 0xFFFFFFu, 0, 0x102, 0);
+  uint64_t before = Textured();
+  PartEngine().Draw(0);
+  EXPECT_EQ(Textured() - before, 0u);
+  StartGraph(vrl::VideoBackend::Null, 90, 48);
+  before = Textured();
+  PartEngine().Draw(0);
+  EXPECT_EQ(Textured() - before, 1u) << "100 is within 16 of a surface 90 wide";
+}
+
 // Marks whose lifetime changes while others run (r_markstime set anew in
 // a match), and marks among moving sprites of their own layer: each ends
 // at its own time, and the others stay in their order.

@@ -151,13 +151,20 @@ TEST_F(Particles, TrailParticlesFeedTheDripEngineInTheirLastUpdateToo) {
   EXPECT_EQ(vrl::ElementEngine().Count(), 1);
 }
 
+// On a back end that draws and on one that only counts.
 TEST_F(Particles, DrawnOnlyWithin24PixelsOfTheScreen) {
-  ParticleEngine().Add(1, 320, 240, 0, 0);
-  ParticleEngine().Add(1, -30, 240, 0, 0);
-  ParticleEngine().Add(1, 640 + 23, 240, 0, 0);
-  ParticleEngine().Draw();
-  EXPECT_EQ(Textured(), 2u);
-  EXPECT_FALSE(vrl::Frame().PowerGraph.Antialias);
+  for (const auto backend : {vrl::VideoBackend::Null, vrl::VideoBackend::Soft}) {
+    StartGraph(backend);
+    MakeImage(vrl::IMG_8X8, 8, 8, 3, {0xFFFF0000u, 0xFF00FF00u, 0xFF00FF00u});
+    vrl::ResetEffectEngines();
+    ParticleEngine().Add(1, 320, 240, 0, 0);
+    ParticleEngine().Add(1, -30, 240, 0, 0);
+    ParticleEngine().Add(1, 640 + 23, 240, 0, 0);
+    const uint64_t before = Textured();
+    ParticleEngine().Draw();
+    EXPECT_EQ(Textured() - before, 2u) << (backend == vrl::VideoBackend::Soft ? "soft" : "null");
+    EXPECT_FALSE(vrl::Frame().PowerGraph.Antialias);
+  }
 }
 
 TEST_F(Particles, PoolCapHoldsWithoutAllocationAndFreesNodesForReuse) {
