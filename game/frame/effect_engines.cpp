@@ -64,10 +64,13 @@ void ViewRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
   constexpr double kMin = INT32_MIN, kMax = INT32_MAX;
   auto from_lo = [&](double o) { return v + o >= -margin; };
   auto to_hi = [&](double o) { return v + o <= size + margin; };
-  double a = std::clamp(std::ceil(-margin - v), kMin, kMax);
+  // Truncated rather than rounded up or down: one step off at most, and
+  // without a library call.
+  auto estimate = [&](double e) { return static_cast<double>(static_cast<int64_t>(std::clamp(e, kMin, kMax))); };
+  double a = estimate(-margin - v);
   while (a > kMin && from_lo(a - 1)) --a;
   while (a <= kMax && !from_lo(a)) ++a;
-  double b = std::clamp(std::floor(size + margin - v), kMin, kMax);
+  double b = estimate(size + margin - v);
   while (b < kMax && to_hi(b + 1)) ++b;
   while (b >= kMin && !to_hi(b)) --b;
   if (a > kMax || b < kMin || a > b) return;
@@ -348,7 +351,7 @@ void TPartEngine::Draw(int layer) {
   auto drawn = [&](size_t k) {
     const View& v = view_[k];
     const bool awake = !(v.bits & kHotAsleep) || !TickAfter(hot_[k].delay, now);
-    return (v.layer == layer) & !(v.bits & kHotDone) & on_screen(v, k) & awake & TickAfter(v.shown, now);
+    return v.layer == layer && !(v.bits & kHotDone) && on_screen(v, k) && awake && TickAfter(v.shown, now);
   };
   const Ring& r = rings_[layer & 1];
   if (g.DrawsNothing()) {
@@ -367,8 +370,11 @@ void TPartEngine::Draw(int layer) {
         const View* v = view_.data() + from;
         for (size_t i = 0; i < n; ++i) {
           const View& e = v[i];
+          // Each test on its own, without a branch: about half the sprites
+          // pass, in no order a branch could learn.
+          const bool not_faded = TickAfter(e.shown, now);
           const bool shown = (e.layer == layer) & ((e.bits & kHotDone) == 0) & (e.left <= ox) & (ox <= e.right) &
-                             (e.top <= oy) & (oy <= e.bottom) & TickAfter(e.shown, now);
+                             (e.top <= oy) & (oy <= e.bottom) & not_faded;
           counted += shown;
           if ((e.bits & kHotAsleep) && shown && TickAfter(hot_[from + i].delay, now)) --counted;
         }
