@@ -3,6 +3,9 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace vrl {
 
@@ -10,10 +13,11 @@ namespace math_detail {
 // A whole-valued real as an integer: 0 when not finite, held at the ends
 // of the range.
 inline int64_t Clamp64(double v) {
+  // One comparison answers the usual case: finite and well inside the
+  // range (NaN fails it and takes the slow way).
+  if (std::fabs(v) < 9.2e18) return static_cast<int64_t>(v);
   if (!std::isfinite(v)) return 0;
-  if (v >= 9.2e18) return INT64_MAX;
-  if (v <= -9.2e18) return INT64_MIN;
-  return static_cast<int64_t>(v);
+  return v > 0 ? INT64_MAX : INT64_MIN;
 }
 inline int32_t Clamp32(int64_t v) {
   if (v > INT32_MAX) return INT32_MAX;
@@ -39,12 +43,28 @@ inline double RoundHalfEven(double v) {
 
 // Nearest integer, halves to the even neighbour. A non-finite or
 // out-of-range value gives 0 rather than undefined behaviour.
-inline int64_t Round(double v) { return math_detail::Clamp64(math_detail::RoundHalfEven(v)); }
-inline int32_t Round32(double v) { return math_detail::Clamp32(Round(v)); }
+// Below 2^52 (and below 2^31 for the 32-bit form) the processor's
+// conversion in the default rounding mode gives the same nearest-even whole
+// number in one instruction; everything else takes the exact slow way.
+inline int64_t Round(double v) {
+#if defined(__x86_64__)
+  if (std::fabs(v) < 4503599627370496.0) return _mm_cvtsd_si64(_mm_set_sd(v));
+#endif
+  return math_detail::Clamp64(math_detail::RoundHalfEven(v));
+}
+inline int32_t Round32(double v) {
+#if defined(__x86_64__)
+  if (std::fabs(v) < 2147483647.0) return _mm_cvtsd_si32(_mm_set_sd(v));
+#endif
+  return math_detail::Clamp32(Round(v));
+}
 // Drops the fraction (toward zero), with the same guard. The conversion
 // itself truncates toward zero, so no rounding call is needed.
 inline int64_t Trunc(double v) { return math_detail::Clamp64(v); }
-inline int32_t Trunc32(double v) { return math_detail::Clamp32(Trunc(v)); }
+inline int32_t Trunc32(double v) {
+  if (std::fabs(v) < 2147483648.0) return static_cast<int32_t>(v);
+  return math_detail::Clamp32(Trunc(v));
+}
 
 // The game's random generator: a 32-bit linear congruential sequence.
 void SetRandomSeed(uint32_t seed);

@@ -22,7 +22,7 @@ struct ShortString {
   // and serialise deterministically.
   void Assign(std::string_view s) {
     len = static_cast<uint8_t>(std::min(s.size(), Capacity));
-    std::memcpy(chars, s.data(), len);
+    if (len != 0) std::memcpy(chars, s.data(), len);  // an empty view may have no data at all
     std::memset(chars + len, 0, Capacity - len);
   }
   ShortString& operator=(std::string_view s) {

@@ -18,8 +18,7 @@ namespace vrl {
 namespace {
 
 bool IdInUse(uint16_t id) {
-  for (int i = 0; i < kMaxObjects; ++i)
-    if (GameObject(i)->dxid == id) return true;
+  if (PoolHasObjectId(id)) return true;
   for (int s = 0; s < kMaxPlayers; ++s)
     if (const Tplayer* p = Player(s); p != nullptr && p->dxid == id) return true;
   return false;

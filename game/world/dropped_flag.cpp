@@ -147,8 +147,8 @@ void ShootButton(int px, int py) {
   VisitSlots(HeldButtonSlots(), [&](int i) {
     TSpecialObject& b = so.SpecialObjects[i];
     if (b.active != 1 || b.objtype != SOBJ_BUTTON || sobj::Pressed(b) != 0 || sobj::Shootable(b) != 1) return;
+    if (!ButtonShotArea(b).Contains(px, py)) return;
     const int bx = b.x * kCellWidth, by = b.y * kCellHeight;
-    if (px < bx || px > bx + 32 || py < by - 4 || py > by + 20) return;
     sobj::Pressed(b) = 1;
     sobj::Holdtime(b) = sobj::ButtonWait(b);
     PlaySoundAt(item_snd::BUTTON, bx, by);
@@ -164,37 +164,7 @@ bool ShootDoorTrigger(int px, int py) {
   VisitSlots(HeldDoorTriggerSlots(), [&](int i) {
     TSpecialObject& t = so.SpecialObjects[i];
     if (t.active != 1 || t.objtype != SOBJ_DOORTRIGGER || sobj::Locktime(t) != 0) return;
-    const int x = t.x * kCellWidth, y = t.y * kCellHeight, len = sobj::DoorLength(t);
-    int x1, x2, y1, y2;
-    switch (sobj::Orientation(t)) {
-      case 0:
-        x1 = x;
-        x2 = x + len * 32;
-        y1 = y;
-        y2 = y + 8;
-        break;
-      case 1:
-        x1 = x;
-        x2 = x + 8;
-        y1 = y;
-        y2 = y + len * 16;
-        break;
-      case 2:
-        x1 = x;
-        x2 = x + len * 32;
-        y1 = y + 8;
-        y2 = y + 16;
-        break;
-      case 3:
-        x1 = x + 24;
-        x2 = x + 32;
-        y1 = y;
-        y2 = y + len * 16;
-        break;
-      default:
-        return;  // no strip
-    }
-    if (px < x1 || px > x2 || py < y1 || py > y2) return;
+    if (!DoorTriggerShotArea(t).Contains(px, py)) return;  // outside the strip, or no strip
     for (int j = 0; j <= last; ++j) {
       TSpecialObject& d = so.SpecialObjects[j];
       if (d.active != 1 || d.objtype != SOBJ_DOOR || sobj::Closed(d) != 1 || sobj::Doortime(d) != 0) continue;

@@ -14,11 +14,18 @@ namespace {
 
 TMonoSprite (&Pool())[kMaxObjects] { return objects_detail::Pool().objects; }
 
+// The kind of the object in pool slot `slot`, or of the name of an object
+// outside the pool (slot -1). The sweep knows the slot, so it is not worked
+// out again from the object's address for every question.
+ObjKind KindIn(const TMonoSprite& obj, int slot) {
+  return slot >= 0 ? PoolSlotKind(slot) : KindOfName(obj.objname.View());
+}
+
 // First dispatch group: the rule of the object's kind runs; true when it
 // ended the step early. Kinds are numbers kept with the names, so the
 // dispatch compares no strings.
-bool ThinkFirstGroup(TMonoSprite& obj) {
-  switch (KindOf(obj)) {
+bool ThinkFirstGroup(TMonoSprite& obj, int slot) {
+  switch (KindIn(obj, slot)) {
     case ObjKind::Flash:
       return FlashThink(obj);
     case ObjKind::Bubble:
@@ -52,8 +59,8 @@ bool ThinkFirstGroup(TMonoSprite& obj) {
 
 // Second group, by the kind the name has now (a rule of the first group
 // may have renamed the object).
-void ThinkSecondGroup(TMonoSprite& obj) {
-  switch (KindOf(obj)) {
+void ThinkSecondGroup(TMonoSprite& obj, int slot) {
+  switch (KindIn(obj, slot)) {
     case ObjKind::Rocket:
       RocketThink(obj);
       break;
@@ -77,6 +84,34 @@ void ThinkSecondGroup(TMonoSprite& obj) {
     default:
       break;
   }
+}
+
+void DyingThink(TMonoSprite& obj, int slot) {
+  const ObjKind kind = KindIn(obj, slot);
+  if (kind == ObjKind::Blood || kind == ObjKind::Smoke) {
+    obj.dead = kObjFree;
+  } else if (kind == ObjKind::Rocket) {
+    ExplosionThink(obj);
+  } else if (kind == ObjKind::Rail) {
+    RailTrailFadeThink(obj);
+  }
+  // Any other kind does nothing and stays dying.
+}
+
+// ObjectThink for the object in `slot` (-1: outside the pool).
+void ThinkIn(TMonoSprite& obj, int slot) {
+  if (KindIn(obj, slot) == ObjKind::Player) {
+    ConsolePrint("MAJOR INTERNAL ERROR.#1");
+    return;
+  }
+  if (obj.dead == kObjFree) return;
+  if (obj.dead == kObjDying) {
+    DyingThink(obj, slot);
+    return;
+  }
+  if (ThinkFirstGroup(obj, slot)) return;
+  ThinkSecondGroup(obj, slot);
+  // Any other name ("corpse" among them) is left as it is and not drawn.
 }
 
 }  // namespace
@@ -128,47 +163,28 @@ TMonoSprite* NewLiveObject(const char* kind) {
   return o;
 }
 
-void ObjectThink(TMonoSprite& obj) {
-  if (KindOf(obj) == ObjKind::Player) {
-    ConsolePrint("MAJOR INTERNAL ERROR.#1");
-    return;
-  }
-  if (obj.dead == kObjFree) return;
-  if (obj.dead == kObjDying) {
-    ObjectDyingThink(obj);
-    return;
-  }
-  if (ThinkFirstGroup(obj)) return;
-  ThinkSecondGroup(obj);
-  // Any other name ("corpse" among them) is left as it is and not drawn.
-}
+void ObjectThink(TMonoSprite& obj) { ThinkIn(obj, objects_detail::SlotOfField(&obj)); }
 
-void ObjectDyingThink(TMonoSprite& obj) {
-  const ObjKind kind = KindOf(obj);
-  if (kind == ObjKind::Blood || kind == ObjKind::Smoke) {
-    obj.dead = kObjFree;
-  } else if (kind == ObjKind::Rocket) {
-    ExplosionThink(obj);
-  } else if (kind == ObjKind::Rail) {
-    RailTrailFadeThink(obj);
-  }
-  // Any other kind does nothing and stays dying.
-}
+void ObjectDyingThink(TMonoSprite& obj) { DyingThink(obj, objects_detail::SlotOfField(&obj)); }
 
 namespace {
 
 // The sweep itself; the object pass instantiates it with ObjectThink, so
-// no object's step goes through a pointer.
+// no object's step goes through a pointer. The step is given the slot too.
 template <typename Step>
 int SweepLayer(int layer, Step step) {
   auto& pool = Pool();
   const HeldView view;                // one view for every object's on-screen test
   const ShootablesHolder shootables;  // the buttons and door triggers shots can set off
   int calls = 0;
+  const uint8_t* layers = PoolSweepLayers();
   for (int slot = 0; slot < kMaxObjects; ++slot) {
+    // The pool's layer table passes only the slots in use on this layer
+    // (and free ones when 255 is asked), without reading the others.
+    if (layers[slot] != layer) continue;
     TMonoSprite& obj = pool[static_cast<size_t>(slot)];
     if (obj.dead >= kObjFree || obj.layer != layer) continue;
-    step(obj);
+    step(obj, slot);
     if (layer == 0) {
       if (PoolSlotKind(slot) == ObjKind::Corpse) CorpsePhysics(slot);
       if (PoolSlotKind(slot) == ObjKind::Shaft2 && obj.dead == kObjFree) ConsolePrint("^3 OBJCYCLE DEAD!");
@@ -180,11 +196,11 @@ int SweepLayer(int layer, Step step) {
 
 }  // namespace
 
-int ObjectSweepWith(int layer, ObjectStep step) { return SweepLayer(layer, step); }
-
-int ObjectSweep(int layer) {
-  return SweepLayer(layer, [](TMonoSprite& obj) { ObjectThink(obj); });
+int ObjectSweepWith(int layer, ObjectStep step) {
+  return SweepLayer(layer, [step](TMonoSprite& obj, int) { step(obj); });
 }
+
+int ObjectSweep(int layer) { return SweepLayer(layer, ThinkIn); }
 
 void ClearObjectOwners(const PlayerHandle& player) {
   if (player.IsNone()) return;

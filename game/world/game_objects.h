@@ -19,11 +19,13 @@ constexpr uint8_t kObjLive = 0;
 constexpr uint8_t kObjDying = 1;
 constexpr uint8_t kObjFree = 2;
 
-// Slot states and kinds are kept twice for the pool's own bookkeeping: the
-// object holds its state byte and its name, and the pool keeps, per slot,
-// a lower bound of the first free slot and the kind number of the name.
-// Both are updated by the assignments below, so every write of a state or
-// a name into a pool slot (also a whole-object copy) reaches them.
+// Slot states, layers, kinds and network ids are kept twice for the pool's
+// own bookkeeping: the object holds its state byte, layer, name and id, and
+// the pool keeps a lower bound of the first free slot, per slot the layer
+// the sweeps look for and the kind number of the name, and per id the
+// number of slots bearing it. All are updated by the assignments below, so
+// every write of these fields into a pool slot (also a whole-object copy)
+// reaches them.
 
 // The object kinds the object pass and the splash rules tell apart.
 enum class ObjKind : uint8_t {
@@ -54,17 +56,28 @@ enum class ObjKind : uint8_t {
 // The kind of a name (Other for any name not listed).
 ObjKind KindOfName(std::string_view name);
 
-// The state byte of an object: reads as the plain number; writing it into
-// a pool slot keeps the pool's free-slot bound right.
-struct ObjectState {
-  uint8_t value{};
-  ObjectState() = default;
-  constexpr ObjectState(uint8_t v) : value(v) {}  // NOLINT: implicit on purpose
-  ObjectState(const ObjectState&) = default;
-  inline ObjectState& operator=(uint8_t v);
-  ObjectState& operator=(const ObjectState& other) { return *this = other.value; }
-  constexpr operator uint8_t() const { return value; }  // NOLINT: implicit on purpose
+// A field of an object that reads as the plain number; writing it into a
+// pool slot also brings the pool's bookkeeping for that field up to date.
+template <typename T, typename Tag>
+struct PoolField {
+  T value{};
+  PoolField() = default;
+  constexpr PoolField(T v) : value(v) {}  // NOLINT: implicit on purpose
+  PoolField(const PoolField&) = default;
+  inline PoolField& operator=(T v);
+  PoolField& operator=(const PoolField& other) { return *this = other.value; }
+  constexpr operator T() const { return value; }  // NOLINT: implicit on purpose
 };
+struct StateField {};
+struct LayerField {};
+struct IdField {};
+// The state byte (0 live, 1 dying, 2 free): keeps the free-slot bound and
+// the sweeps' layer table right.
+using ObjectState = PoolField<uint8_t, StateField>;
+// The draw layer: keeps the sweeps' layer table right.
+using ObjectLayer = PoolField<uint8_t, LayerField>;
+// The network id: keeps the count of slots per id right.
+using ObjectId = PoolField<uint16_t, IdField>;
 
 // The name of an object: the same bytes as a ShortString<31>; writing it
 // into a pool slot updates the slot's kind number.
@@ -111,9 +124,9 @@ struct TMonoSprite {
   double fangle{};                  // flight direction (degrees clockwise from up) or drawing angle
   double speed{};                   // flight speed in pixels per frame
   ObjectName objname;               // the kind
-  uint16_t dxid{};                  // network identifier of a networked object; 0 for local effects
+  ObjectId dxid{};                  // network identifier of a networked object; 0 for local effects
   uint8_t remotecopy{};             // 1: a copy or a pure effect that never hits, damages or sends
-  uint8_t layer{};                  // draw layer 0, 1 or 2
+  ObjectLayer layer{};              // draw layer 0, 1 or 2
   double gravity{};                 // falling objects: dy grows by 0.02 * gravity each frame
   double dx{}, dy{};                // velocity in pixels per frame
 };
@@ -129,8 +142,18 @@ struct ObjectPool {
   // or "gib" (live or not), the only kinds an explosion moves.
   ObjKind kinds[kMaxObjects]{};
   int splash_targets = 0;
+  // Per slot, the layer of an object in use (live or dying) or kNoLayer
+  // for a free slot: a sweep finds the objects of its layer without
+  // reading every object.
+  static constexpr uint8_t kNoLayer = 255;
+  uint8_t sweep_layers[kMaxObjects]{};
+  // Per network id, how many slots bear it (live, dying or free: a free
+  // slot keeps its stale id), so a fresh id is found without a scan.
+  uint16_t id_slots[65536]{};
   ObjectPool() {
     for (auto& o : objects) o.dead.value = kObjFree;  // not through the pool: it is being made
+    for (auto& l : sweep_layers) l = kNoLayer;
+    id_slots[0] = kMaxObjects;
   }
 };
 inline ObjectPool& Pool() {
@@ -147,13 +170,28 @@ inline int SlotOfField(const void* field) {
 }
 }  // namespace objects_detail
 
-inline ObjectState& ObjectState::operator=(uint8_t v) {
-  if (v == kObjFree) {
-    const int slot = objects_detail::SlotOfField(this);
-    auto& pool = objects_detail::Pool();
-    if (slot >= 0 && slot < pool.free_from) pool.free_from = slot;
-  }
+namespace objects_detail {
+inline void RefreshSweepLayer(ObjectPool& pool, int slot) {
+  const TMonoSprite& o = pool.objects[slot];
+  pool.sweep_layers[slot] = o.dead.value < kObjFree ? o.layer.value : ObjectPool::kNoLayer;
+}
+inline void Written(StateField, ObjectPool& pool, int slot, uint8_t, uint8_t v) {
+  if (v == kObjFree && slot < pool.free_from) pool.free_from = slot;
+  RefreshSweepLayer(pool, slot);
+}
+inline void Written(LayerField, ObjectPool& pool, int slot, uint8_t, uint8_t) { RefreshSweepLayer(pool, slot); }
+inline void Written(IdField, ObjectPool& pool, int, uint16_t old, uint16_t v) {
+  --pool.id_slots[old];
+  ++pool.id_slots[v];
+}
+}  // namespace objects_detail
+
+template <typename T, typename Tag>
+inline PoolField<T, Tag>& PoolField<T, Tag>::operator=(T v) {
+  const T old = value;
   value = v;
+  if (const int slot = objects_detail::SlotOfField(this); slot >= 0)
+    objects_detail::Written(Tag{}, objects_detail::Pool(), slot, old, v);
   return *this;
 }
 
@@ -178,6 +216,11 @@ inline ObjectName& ObjectName::operator=(std::string_view s) {
 inline ObjKind PoolSlotKind(int slot) { return objects_detail::Pool().kinds[slot]; }
 // The whole table, slots 0..1000, for rules that look for one kind.
 inline const ObjKind* PoolKinds() { return objects_detail::Pool().kinds; }
+// Per slot 0..1000, the layer of the object when it is in use, or 255 for
+// a free slot (an object in use may have layer 255 too).
+inline const uint8_t* PoolSweepLayers() { return objects_detail::Pool().sweep_layers; }
+// Whether any slot (live, dying or free) bears the network id.
+inline bool PoolHasObjectId(uint16_t id) { return objects_detail::Pool().id_slots[id] != 0; }
 // Whether any slot is named "corpse" or "gib" (live, dying or free).
 inline bool PoolHasCorpsesOrGibs() { return objects_detail::Pool().splash_targets > 0; }
 // The kind of an object's name: from the pool's table for a pool object,

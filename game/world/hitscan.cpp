@@ -120,12 +120,11 @@ void ImpactReport(const TMonoSprite& obj, uint8_t record_kind, uint8_t impact_ki
 
 }  // namespace
 
-bool ShootButtonAt(int x, int y) {
+void ShootButtonIfDecided(int x, int y) {
   if (DecidesWorldEvents()) ShootButton(x, y);
-  return false;
 }
 
-bool ShootDoorTriggerAt(int x, int y) { return DecidesWorldEvents() && ShootDoorTrigger(x, y); }
+bool ShootDoorTriggerIfDecided(int x, int y) { return DecidesWorldEvents() && ShootDoorTrigger(x, y); }
 
 void HitscanThink(TMonoSprite& obj) {
   if (obj.objname == "shaft" && obj.remotecopy == 1 && OtherShaftOfOwner(obj)) {

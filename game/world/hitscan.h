@@ -2,6 +2,7 @@
 // beams are traced pixel by pixel from their start along their angle until
 // a wall, a player or their reach stops them.
 #pragma once
+#include "game/world/shootables.h"
 
 namespace vrl {
 
@@ -17,8 +18,17 @@ bool HitscanHitPlayer(TMonoSprite& obj);
 bool ObjectHitsPlayer(const TMonoSprite& obj);
 
 // Pressing buttons and door triggers is a world event: only the local game
-// and the server decide it, and never while a demo plays.
-bool ShootButtonAt(int x, int y);
-bool ShootDoorTriggerAt(int x, int y);
+// and the server decide it, and never while a demo plays. Every flying shot
+// and every step of a trace asks, nearly always far from every button and
+// trigger, so that answer is found inline first.
+void ShootButtonIfDecided(int x, int y);
+bool ShootDoorTriggerIfDecided(int x, int y);
+inline bool ShootButtonAt(int x, int y) {
+  if (!MissesEveryButton(x, y)) ShootButtonIfDecided(x, y);
+  return false;
+}
+inline bool ShootDoorTriggerAt(int x, int y) {
+  return !MissesEveryDoorTrigger(x, y) && ShootDoorTriggerIfDecided(x, y);
+}
 
 }  // namespace vrl

@@ -261,7 +261,7 @@ int CountLocations() {
   return n;
 }
 
-std::string GetLocationNameAt(double px, double py) {
+std::string_view GetLocationNameAt(double px, double py) {
   if (!std::isfinite(px) || !std::isfinite(py)) return {};
   const auto& locs = MapInfo().MapLocations;
   int best = -1;
@@ -277,13 +277,13 @@ std::string GetLocationNameAt(double px, double py) {
       best_dist = r;
     }
   }
-  return best < 0 ? std::string() : locs[best].name.Str();
+  return best < 0 ? std::string_view() : locs[best].name.View();
 }
 
 std::string GetLocationName(int slot) {
   const Tplayer* p = Player(slot);
   if (p == nullptr) return {};
-  return GetLocationNameAt(p->x, p->y);
+  return std::string(GetLocationNameAt(p->x, p->y));
 }
 
 int CountCellsWithCode(uint8_t code) {

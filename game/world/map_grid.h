@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/game_math.h"
@@ -113,8 +114,10 @@ void FitViewToMap();
 bool MapIsOneScreen();
 bool ItemCellTick(int x, int y);
 int CountLocations();
-// Name of the used location nearest to the point (pixels), or empty.
-std::string GetLocationNameAt(double px, double py);
+// Name of the used location nearest to the point (pixels), or empty; a
+// view of the loaded map's table (every player asks each frame: nothing is
+// copied or allocated).
+std::string_view GetLocationNameAt(double px, double py);
 // The same for the player in a slot; empty for an empty slot.
 std::string GetLocationName(int slot);
 

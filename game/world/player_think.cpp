@@ -332,7 +332,7 @@ void PlayerThink(int slot) {
   Down(p.pickupblock);
   Down(p.respawnguard);
   SpinBarrel(p);
-  p.location = GetLocationName(slot);
+  p.location = GetLocationNameAt(p.x, p.y);
 
   if (p.remote == 1) {
     RemoteStep(slot, p);

@@ -9,6 +9,18 @@
 
 namespace vrl {
 
+struct TSpecialObject;
+
+// A rectangle of pixels, its edges included; empty when x1 > x2.
+struct ShotArea {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+  bool Contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+// Where a shot sets off a button, and the strip of a door trigger (empty
+// for an orientation that has none).
+ShotArea ButtonShotArea(TSpecialObject& button);
+ShotArea DoorTriggerShotArea(TSpecialObject& trigger);
+
 // The listed slots of one type, in slot order; `held` is false while no
 // list is held (the caller then visits every slot).
 struct ShootableSlots {
@@ -18,6 +30,28 @@ struct ShootableSlots {
 };
 ShootableSlots HeldButtonSlots();
 ShootableSlots HeldDoorTriggerSlots();
+
+namespace shootables_detail {
+// Whether the lists are held, and then the rectangles holding the areas
+// of all listed buttons and of all listed door triggers.
+struct HeldBounds {
+  bool held = false;
+  ShotArea buttons, triggers;
+};
+inline HeldBounds held_bounds;
+}  // namespace shootables_detail
+
+// True while the lists are held and the point lies outside the areas of
+// all listed buttons (door triggers): a shot there sets none of them off.
+// Most shots are far from every one, so this is asked first, inline.
+inline bool MissesEveryButton(int x, int y) {
+  const auto& b = shootables_detail::held_bounds;
+  return b.held && !b.buttons.Contains(x, y);
+}
+inline bool MissesEveryDoorTrigger(int x, int y) {
+  const auto& b = shootables_detail::held_bounds;
+  return b.held && !b.triggers.Contains(x, y);
+}
 
 // Lists the slots of the loaded table for the time it lives; nested
 // holders share the outermost one's lists.

@@ -71,6 +71,34 @@ TEST(GameMath, TruncAndRoundHoldAtTheEndsOfTheRange) {
   EXPECT_EQ(Trunc32(-3e9), INT32_MIN);
   EXPECT_EQ(Trunc32(-2147483648.9), INT32_MIN);
   EXPECT_EQ(Round32(-2147483648.4), INT32_MIN);
+  // The 32-bit forms next to the ends of their range, on both sides of
+  // where the quick conversion hands over to the guarded one.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double v;
+    int32_t trunc, round;
+  } cases32[] = {
+      {2147483646.5, 2147483646, 2147483646},
+      {std::nextafter(2147483647.0, 0.0), 2147483646, INT32_MAX},
+      {2147483647.0, INT32_MAX, INT32_MAX},
+      {2147483647.5, INT32_MAX, INT32_MAX},
+      {std::nextafter(2147483648.0, 0.0), INT32_MAX, INT32_MAX},
+      {2147483648.0, INT32_MAX, INT32_MAX},
+      {-2147483646.5, -2147483646, -2147483646},
+      {-2147483647.5, -2147483647, INT32_MIN},
+      {-2147483648.0, INT32_MIN, INT32_MIN},
+      {-2147483648.5, INT32_MIN, INT32_MIN},
+      {-2147483649.0, INT32_MIN, INT32_MIN},
+      {-0.5, 0, 0},
+      {1.5, 1, 2},
+      {nan, 0, 0},
+      {-inf, 0, 0},
+      {inf, 0, 0},
+  };
+  for (const auto& c : cases32) {
+    EXPECT_EQ(Trunc32(c.v), c.trunc) << c.v;
+    EXPECT_EQ(Round32(c.v), c.round) << c.v;
+  }
 }
 
 TEST(GameMath, RandomIsSeededAndInRange) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/world/combat.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -174,6 +175,51 @@ TEST_F(GameObjectsTest, LayerChangeDuringASweepIsSeenAtThatMoment) {
   };
   EXPECT_EQ(RunFrame(), (std::vector<std::pair<int, int>>{{0, 2}, {0, 5}, {0, 8}, {1, 5}, {1, 9}}));
   g_extra = nullptr;
+}
+
+// The sweeps find their objects through the pool's layer table: every way
+// a slot's state or layer is written must reach it.
+TEST_F(GameObjectsTest, SweepsSeeEveryWayAStateOrLayerIsWritten) {
+  g_extra = nullptr;
+  TMonoSprite live{};
+  live.layer = 2;
+  *GameObject(11) = live;  // a whole-object copy brings a live object
+  Spawn(12, "smoke", 1);
+  TMonoSprite freed = *GameObject(12);
+  freed.dead = vrl::kObjFree;
+  Spawn(13, "smoke", 0);
+  *GameObject(13) = freed;  // ... or frees the slot
+  Spawn(14, "smoke", 0, vrl::kObjFree);
+  GameObject(14)->layer = 1;  // a free slot's layer alone does not bring it
+  Spawn(15, "smoke", 255);    // the highest layer a byte holds
+  EXPECT_EQ(RunFrame(), (std::vector<std::pair<int, int>>{{1, 12}, {2, 11}}));
+  EXPECT_EQ(vrl::ObjectSweep(255), 1);
+  GameObject(14)->dead = vrl::kObjDying;  // dying on the layer it was given while free
+  GameObject(12)->layer = 0;
+  EXPECT_EQ(RunFrame(), (std::vector<std::pair<int, int>>{{0, 12}, {1, 14}, {2, 11}}));
+  vrl::ResetGameObjects();
+  EXPECT_TRUE(RunFrame().empty());
+  EXPECT_EQ(vrl::ObjectSweep(255), 0);
+}
+
+// A fresh network id is none that a slot bears, live or free; the pool
+// counts the slots per id, so every way an id is written must reach it.
+TEST_F(GameObjectsTest, FreshIdsSkipEveryIdTheSlotsBear) {
+  for (int id : {1, 2, 4, 5}) Spawn(id * 10, "rocket", 1).dxid = static_cast<uint16_t>(id);
+  GameObject(40)->dead = vrl::kObjFree;  // a free slot keeps its id
+  EXPECT_EQ(vrl::FreshObjectId(6), 3);
+  TMonoSprite copy{};
+  copy.dxid = 3;
+  *GameObject(30) = copy;  // a whole-object copy brings its id
+  EXPECT_EQ(vrl::FreshObjectId(6), 0) << "ids 1 to 5 are all taken";
+  GameObject(20)->dxid = 7;
+  EXPECT_EQ(vrl::FreshObjectId(6), 2);
+  GameObject(20)->dxid = 2;
+  *GameObject(10) = TMonoSprite{};  // a whole-object copy takes the old id away
+  EXPECT_EQ(vrl::FreshObjectId(6), 1);
+  vrl::ResetGameObjects();
+  const uint16_t id = vrl::FreshObjectId(3);
+  EXPECT_TRUE(id == 1 || id == 2) << id;
 }
 
 TEST_F(GameObjectsTest, SweepCountsItsCalls) {

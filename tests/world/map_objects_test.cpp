@@ -2,8 +2,15 @@
 // a door sets, and shots at buttons and door triggers.
 #include "game/world/map_objects.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <utility>
+
 #include "game/world/dropped_flag.h"
+#include "game/world/hitscan.h"
 #include "game/world/item_pickup.h"
+#include "game/world/shootables.h"
 #include "item_fixture.h"
 
 namespace itemtest {
@@ -185,6 +192,55 @@ TEST_F(MapObjectsTest, ShotsPressShootableButtonsWithinTheirBounds) {
   vrl::Match().netstatus = 2;
   vrl::ShootButton(4 * 32 + 5, 6 * 16);
   EXPECT_EQ(sobj::Pressed(b), 0);
+}
+
+// While the object pass holds the lists of buttons and door triggers, a
+// shot far from all of them is answered without visiting any. Whatever the
+// point, a shot must set off exactly what it sets off with no lists held:
+// around and between two buttons and door triggers of every orientation.
+TEST_F(MapObjectsTest, HeldListsSetOffWhatAShotSetsOffWithoutThem) {
+  vrl::Match().netstatus = 1;
+  sobj::Shootable(Button(4, 6, 2, 30)) = 1;
+  sobj::Shootable(Button(9, 10, 2, 30)) = 1;
+  const struct {
+    uint16_t x, y, length, orientation;
+  } triggers[] = {{2, 3, 2, 0}, {12, 4, 3, 1}, {6, 12, 2, 2}, {14, 8, 1, 3}, {1, 1, 2, 4}};
+  uint16_t name = 10;
+  for (const auto& t : triggers) {
+    TSpecialObject& trigger = AddObject(vrl::SOBJ_DOORTRIGGER, t.x, t.y);
+    sobj::DoorLength(trigger) = t.length;
+    sobj::Orientation(trigger) = t.orientation;
+    trigger.target = name;
+    sobj::Doortime(Door(16, name, 1, 0, name, 50)) = 0;
+    ++name;
+  }
+  auto& so = vrl::SpecialObjs();
+  const auto start = so;
+  auto shoot = [&](int x, int y, bool held) {
+    so = start;
+    std::optional<vrl::ShootablesHolder> lists;
+    if (held) lists.emplace();
+    EXPECT_EQ(vrl::HeldButtonSlots().held, held);
+    vrl::ShootButtonAt(x, y);
+    const bool moved = vrl::ShootDoorTriggerAt(x, y);
+    return std::make_pair(moved, so);
+  };
+  int set_off = 0, missed = 0;
+  for (int x = 0; x < 18 * 32; x += 2) {
+    for (int y = -8; y < 14 * 16; y += 2) {
+      const auto [moved, plain] = shoot(x, y, false);
+      const auto [held_moved, held] = shoot(x, y, true);
+      ASSERT_EQ(held_moved, moved) << x << "," << y;
+      ASSERT_TRUE(
+          std::equal(std::begin(plain.SpecialObjects), std::end(plain.SpecialObjects), std::begin(held.SpecialObjects)))
+          << x << "," << y;
+      const bool any = !std::equal(std::begin(plain.SpecialObjects), std::end(plain.SpecialObjects),
+                                   std::begin(start.SpecialObjects));
+      (any ? set_off : missed) += 1;
+    }
+  }
+  EXPECT_GT(set_off, 100);
+  EXPECT_GT(missed, 100);
 }
 
 TEST_F(MapObjectsTest, ShotDoorTriggersOpenOnlyRestingClosedDoors) {
