@@ -128,7 +128,14 @@ void RankPlayers() {
       frags[n++] = p->frags;
       p->ranked = 0;
     }
-  std::sort(frags, frags + n, [](int32_t a, int32_t b) { return a > b; });
+  // Most frags first. At most eight: an insertion sort (std::sort's
+  // unrolled cases for long ranges make GCC warn of reads past the array).
+  for (int i = 1; i < n; ++i) {
+    const int32_t v = frags[i];
+    int j = i;
+    for (; j > 0 && frags[j - 1] < v; --j) frags[j] = frags[j - 1];
+    frags[j] = v;
+  }
   // For each position the first unmarked slot with that count: equal frags
   // come out in slot order.
   for (int k = 0; k < n; ++k)
