@@ -87,7 +87,7 @@ TPartEngine::TPartEngine()
       free_(kPartSpriteCap),
       slot_(kRings * kRing),
       hot_(kRings * kRing),
-      view_(kRings * kRing),
+      views_(kRings * kRing),
       number_(kRings * kRing) {
   Clear();
   for (int n = 0; n < kRings; ++n) {
@@ -110,7 +110,7 @@ void TPartEngine::Clear() {
 
 void TPartEngine::Finish(Ring& r, size_t k) {
   hot_[k].bits |= kHotDone;
-  view_[k].bits |= kHotDone;
+  views_.key[k] = kGone;
   Rec(k).done = 3;
   free_[static_cast<size_t>((free_head_ + free_count_++) % kPartSpriteCap)] = slot_[k];
   --r.live;
@@ -180,15 +180,15 @@ void TPartEngine::CatchUp(Hot& h) {
   h.grown = updates_;
 }
 
-void TPartEngine::SetViewRanges(View& v, const TPartSprite& s) const {
+void TPartEngine::SetViewRanges(size_t k, const TPartSprite& s) {
   auto held = [](int32_t o) { return static_cast<int16_t>(std::clamp(o, -kViewLimit - 1, kViewLimit)); };
   int32_t lo, hi;
   ViewRange(s.x, s.radius, range_width_, lo, hi);
-  v.left = held(lo);
-  v.right = held(hi);
+  views_.left[k] = held(lo);
+  views_.right[k] = held(hi);
   ViewRange(s.y, s.radius, range_height_, lo, hi);
-  v.top = held(lo);
-  v.bottom = held(hi);
+  views_.top[k] = held(lo);
+  views_.bottom[k] = held(hi);
 }
 
 void TPartEngine::SetHot(size_t k) {
@@ -204,12 +204,10 @@ void TPartEngine::SetHot(size_t k) {
   if ((s.flags & kTurning) != 0 || s.delay > 0) h.bits |= kHotBusy;
   if (s.flags & kSpriteGrow) h.bits |= kHotGrows;
   if (s.flags & kTurning) h.bits |= kHotTurns;
-  View& v = view_[k];
-  v = View{};
-  SetViewRanges(v, s);
-  v.shown = ShownUntil(s);
-  v.layer = s.layer;
-  v.bits = static_cast<uint8_t>((h.bits & kHotDone) | (s.delay > 0 ? kHotAsleep : 0));
+  SetViewRanges(k, s);
+  views_.shown[k] = ShownUntil(s);
+  views_.key[k] = s.done != 0 ? kGone : s.layer;
+  views_.bits[k] = s.delay > 0 ? kHotAsleep : 0;
 }
 
 uint32_t TPartEngine::ShownUntil(const TPartSprite& s) {
@@ -233,7 +231,7 @@ void TPartEngine::Compact(Ring& r) {
     if (kept != i) {
       slot_[to] = slot_[from];
       hot_[to] = hot_[from];
-      view_[to] = view_[from];
+      views_.Move(to, from);
       number_[to] = number_[from];
     }
     ++kept;
@@ -339,15 +337,15 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
         s.delay = 0;
         h.ends = s.ends;
         h.delay = 0;
-        view_[k].shown = ShownUntil(s);
-        view_[k].bits &= static_cast<uint8_t>(~kHotAsleep);
+        views_.shown[k] = ShownUntil(s);
+        views_.bits[k] = 0;
       }
       if (h.bits & kHotTurns) {
         TPartSprite& s = Rec(k);
         if (s.flags & kSpriteMove) {
           s.x += s.vx;
           s.y += s.vy;
-          SetViewRanges(view_[k], s);
+          SetViewRanges(k, s);
         }
         const uint32_t spin = std::max<uint32_t>(s.spin, 1);
         if (s.flags & kSpriteSpin) s.angle = static_cast<uint8_t>((now / spin) % 255);
@@ -376,9 +374,28 @@ void TPartEngine::Update() {
   for (Ring& r : rings_) UpdateRing(r, now);
 }
 
+uint64_t TPartEngine::CountShown(size_t from, size_t n, uint16_t key, int32_t ox, int32_t oy, uint32_t now) const {
+  const int16_t x = static_cast<int16_t>(ox), y = static_cast<int16_t>(oy);
+  const int16_t* left = views_.left.data() + from;
+  const int16_t* right = views_.right.data() + from;
+  const int16_t* top = views_.top.data() + from;
+  const int16_t* bottom = views_.bottom.data() + from;
+  const uint32_t* until = views_.shown.data() + from;
+  const uint16_t* keys = views_.key.data() + from;
+  // Every test on its own and no branch: about half the sprites pass, in
+  // no order a branch could learn, and the compiler tests several at once.
+  uint32_t counted = 0;
+  for (size_t i = 0; i < n; ++i)
+    counted += (keys[i] == key) & (left[i] <= x) & (x <= right[i]) & (top[i] <= y) & (y <= bottom[i]) &
+               TickAfter(until[i], now);
+  return counted;
+}
+
 int TPartEngine::DrawnAlpha(const TPartSprite& s, uint32_t now) { return FadedAlpha(s, now); }
 
 void TPartEngine::Draw(int layer) {
+  // Sprites carry a layer of 0 to 255: no other pass draws any.
+  if (layer < 0 || layer > 255) return;
   auto& g = Frame().PowerGraph;
   const uint32_t now = Now();
   const int32_t ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
@@ -387,14 +404,15 @@ void TPartEngine::Draw(int layer) {
     range_width_ = g.Width;
     range_height_ = g.Height;
     for (const Ring& ring : rings_)
-      for (int i = 0; i < ring.count; ++i) SetViewRanges(view_[Index(ring, i)], Rec(Index(ring, i)));
+      for (int i = 0; i < ring.count; ++i) SetViewRanges(Index(ring, i), Rec(Index(ring, i)));
   }
   // On screen or within its radius of it (IsOnScreen's test): by the view
   // ranges, or on the full record for a view offset beyond them.
   const bool ranges_hold = ox > -kViewLimit && ox < kViewLimit && oy > -kViewLimit && oy < kViewLimit;
   const double width = g.Width, height = g.Height;
-  auto on_screen = [&](const View& v, size_t k) -> bool {
-    if (ranges_hold) return (v.left <= ox) & (ox <= v.right) & (v.top <= oy) & (oy <= v.bottom);
+  const Views& v = views_;
+  auto on_screen = [&](size_t k) -> bool {
+    if (ranges_hold) return (v.left[k] <= ox) & (ox <= v.right[k]) & (v.top[k] <= oy) & (oy <= v.bottom[k]);
     const TPartSprite& s = Rec(k);
     const double sx = s.x + static_cast<double>(ox), sy = s.y + static_cast<double>(oy), r = s.radius;
     return sx >= -r && sx <= width + r && sy >= -r && sy <= height + r;
@@ -402,11 +420,10 @@ void TPartEngine::Draw(int layer) {
   // Whether a sprite of the ring is drawn in this pass: this layer's,
   // running, awake, on screen and not yet faded out (hence not yet at its
   // end either).
-  auto drawn = [&](size_t k) {
-    const View& v = view_[k];
-    const bool awake = !(v.bits & kHotAsleep) || !TickAfter(hot_[k].delay, now);
-    return v.layer == layer && !(v.bits & kHotDone) && on_screen(v, k) && awake && TickAfter(v.shown, now);
-  };
+  const uint16_t key = static_cast<uint16_t>(layer);
+  auto shown = [&](size_t k) { return v.key[k] == key && on_screen(k) && TickAfter(v.shown[k], now); };
+  auto asleep = [&](size_t k) { return (v.bits[k] & kHotAsleep) && TickAfter(hot_[k].delay, now); };
+  auto drawn = [&](size_t k) { return shown(k) && !asleep(k); };
   const Ring& steady = rings_[2 * (layer & 1)];
   const Ring& busy = rings_[2 * (layer & 1) + 1];
   if (g.DrawsNothing()) {
@@ -419,23 +436,16 @@ void TPartEngine::Draw(int layer) {
         for (int i = 0; i < r.count; ++i) counted += drawn(Index(r, i));
         continue;
       }
-      // The same test, spelt out for the ring's positions in storage order
-      // (at most two runs); a sleeping sprite has its delay looked up.
+      // The ring's positions in storage order (at most two runs). Only a
+      // busy ring holds sleeping sprites, whose delays are looked up.
       const int first = std::min(r.count, kRing - r.head);
       const size_t runs[2][2] = {{static_cast<size_t>(r.base + r.head), static_cast<size_t>(first)},
                                  {static_cast<size_t>(r.base), static_cast<size_t>(r.count - first)}};
       for (const auto& [from, n] : runs) {
-        const View* v = view_.data() + from;
-        for (size_t i = 0; i < n; ++i) {
-          const View& e = v[i];
-          // Each test on its own, without a branch: about half the sprites
-          // pass, in no order a branch could learn.
-          const bool not_faded = TickAfter(e.shown, now);
-          const bool shown = (e.layer == layer) & ((e.bits & kHotDone) == 0) & (e.left <= ox) & (ox <= e.right) &
-                             (e.top <= oy) & (oy <= e.bottom) & not_faded;
-          counted += shown;
-          if ((e.bits & kHotAsleep) && shown && TickAfter(hot_[from + i].delay, now)) --counted;
-        }
+        counted += CountShown(from, n, key, ox, oy, now);
+        if (!r.busy) continue;
+        for (size_t k = from; k < from + n; ++k)
+          if (asleep(k) && shown(k)) --counted;
       }
     }
     g.CountTextured(counted);

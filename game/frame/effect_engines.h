@@ -123,7 +123,7 @@ class TPartEngine {
     kHotBusy = 0x02,    // moves, spins or was added asleep: updated every frame
     kHotGrows = 0x04,   // kSpriteGrow
     kHotTurns = 0x08,   // kSpriteMove, kSpriteSpin or kSpriteSpinBack: the full record changes
-    kHotAsleep = 0x10,  // delay not yet over (View only)
+    kHotAsleep = 0x10,  // delay not yet over (Views only)
   };
   // The on-screen test of a sprite (its centre plus the view offset within
   // the surface widened by its radius) holds for a range of whole view
@@ -132,11 +132,27 @@ class TPartEngine {
   // held within kViewLimit; a view offset beyond it (never met on a map)
   // is tested on the full record instead.
   static constexpr int32_t kViewLimit = 32767;
-  struct View {
-    int16_t left = 1, right = 0, top = 1, bottom = 0;  // view offsets that show it
-    uint32_t shown = 0;                                // drawn while FrameTime is before this tick (ShownUntil)
-    uint8_t layer = 0;
-    uint8_t bits = 0;  // kHotDone, kHotAsleep
+  // What the draw passes read of every sprite, one array per field so the
+  // count of the sprites drawn tests many at once: the view offsets that
+  // show it, the tick its faded alpha reaches 0 (ShownUntil), and its key:
+  // its layer while it runs, kGone once it finished.
+  static constexpr uint16_t kGone = 0x100;
+  struct Views {
+    explicit Views(size_t n)
+        : left(n, 1), right(n, 0), top(n, 1), bottom(n, 0), shown(n, 0), key(n, kGone), bits(n, 0) {}
+    std::vector<int16_t> left, right, top, bottom;
+    std::vector<uint32_t> shown;
+    std::vector<uint16_t> key;
+    std::vector<uint8_t> bits;  // kHotAsleep
+    void Move(size_t to, size_t from) {
+      left[to] = left[from];
+      right[to] = right[from];
+      top[to] = top[from];
+      bottom[to] = bottom[from];
+      shown[to] = shown[from];
+      key[to] = key[from];
+      bits[to] = bits[from];
+    }
   };
   struct Hot {
     float scale = 0, growth = 0;
@@ -170,7 +186,11 @@ class TPartEngine {
   int OldestFront(const int* rings, int n) const;
   // The ranges of view offsets that show the sprite on the surface size the
   // ranges are kept for.
-  void SetViewRanges(View& v, const TPartSprite& s) const;
+  void SetViewRanges(size_t k, const TPartSprite& s);
+  // Of the n positions from `from` in storage, those of layer `key` that
+  // are running, not faded out and shown at view offsets (ox, oy) within
+  // kViewLimit, asleep or not.
+  uint64_t CountShown(size_t from, size_t n, uint16_t key, int32_t ox, int32_t oy, uint32_t now) const;
   // The tick from which a running sprite's faded alpha is 0, so it is no
   // longer drawn (its start, when it never is): the draw pass skips it
   // without working out the fade.
@@ -197,7 +217,7 @@ class TPartEngine {
   int free_head_ = 0, free_count_ = 0;
   std::vector<uint16_t> slot_;    // ring positions, ring n from n * kRing
   std::vector<Hot> hot_;          // the same positions
-  std::vector<View> view_;        // the same positions
+  Views views_;                   // the same positions
   std::vector<uint32_t> number_;  // the same positions: the count of sprites added before each
   Ring rings_[kRings];
   uint32_t next_number_ = 0;

@@ -357,6 +357,29 @@ TEST_F(SpriteEngine, ExplosionBurnMarkFromTheWorldDarkensTheWallUntilItsTimeIsUp
   EXPECT_EQ(Pixel(30, 20), 0x808080u);
 }
 
+// Sleeping puffs are not drawn, though early in the clock their fade does
+// not yet hide them, on a back end that draws and on one that only counts.
+TEST_F(SpriteEngine, SleepingPuffsAreHiddenFromTheFirstMillisecond) {
+  for (const auto backend : {vrl::VideoBackend::Null, vrl::VideoBackend::Soft}) {
+    StartGraph(backend, 640, 480);
+    MakeImage(vrl::kPuffSlot, 16, 16, 1, {0xFFFFFFFFu});
+    PartEngine().Clear();
+    SetTime(10);
+    // Waking at 10, 110, 210 and 310; the first, living 300 ms, has gone
+    // when the last wakes.
+    PartEngine().AddPuffs(100, 200);
+    const int expected[] = {1, 2, 3, 3};
+    for (int i = 0; i < 4; ++i) {
+      SetTime(10 + 100u * static_cast<uint32_t>(i));
+      PartEngine().Update();
+      const uint64_t before = Textured();
+      PartEngine().Draw(1);
+      EXPECT_EQ(Textured() - before, static_cast<uint64_t>(expected[i]))
+          << "at " << 10 + 100 * i << (backend == vrl::VideoBackend::Soft ? " on soft" : " on null");
+    }
+  }
+}
+
 // A pass hands over a sprite exactly while its faded alpha is above 0, on
 // a back end that draws and on one that only counts, to the millisecond.
 TEST_F(SpriteEngine, ASpriteIsDrawnExactlyWhileItsFadedAlphaIsAboveZero) {
