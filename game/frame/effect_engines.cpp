@@ -412,7 +412,7 @@ void TPartEngine::Draw(int layer) {
   const double width = g.Width, height = g.Height;
   const Views& v = views_;
   auto on_screen = [&](size_t k) -> bool {
-    if (ranges_hold) return (v.left[k] <= ox) & (ox <= v.right[k]) & (v.top[k] <= oy) & (oy <= v.bottom[k]);
+    if (ranges_hold) return (v.left[k] <= ox) && (ox <= v.right[k]) && (v.top[k] <= oy) && (oy <= v.bottom[k]);
     const TPartSprite& s = Rec(k);
     const double sx = s.x + static_cast<double>(ox), sy = s.y + static_cast<double>(oy), r = s.radius;
     return sx >= -r && sx <= width + r && sy >= -r && sy <= height + r;
@@ -561,10 +561,12 @@ void TElementEngine::Draw() {
 
 void TElementEngine::Age() {
   // One pass ages each drip and moves the ones that stay down over the
-  // places of those that ended, keeping their order.
+  // places of those that ended, keeping their order. Each drip is read
+  // whole and written once, to its new place: written in place first, the
+  // move would read back what was just stored, at a stall each.
   int kept = 0;
   for (int i = 0; i < count_; ++i) {
-    TTrailElement& e = pool_[static_cast<size_t>(i)];
+    TTrailElement e = pool_[static_cast<size_t>(i)];
     if (e.life != 0) {
       if (e.life < 50) e.alpha = e.life * 5;
       --e.life;
@@ -575,8 +577,7 @@ void TElementEngine::Age() {
       if (e.life == 0) e.dead = 1;
     }
     if (e.dead) continue;
-    if (kept != i) pool_[static_cast<size_t>(kept)] = e;
-    ++kept;
+    pool_[static_cast<size_t>(kept++)] = e;
   }
   count_ = kept;
 }
