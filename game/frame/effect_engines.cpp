@@ -57,7 +57,7 @@ inline int FadedAlpha(const TPartSprite& s, uint32_t now) {
 // size + margin): [lo, hi], empty when lo > hi. v + o grows with o, so
 // each bound holds on one side of a threshold; the estimate of each is off
 // by a step at most and is then set right by the test itself.
-void ViewRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
+void ViewRangeByTest(double v, double margin, double size, int32_t& lo, int32_t& hi) {
   lo = 1;
   hi = 0;
   if (!std::isfinite(v)) return;
@@ -74,6 +74,33 @@ void ViewRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
   while (b < kMax && to_hi(b + 1)) ++b;
   while (b >= kMin && !to_hi(b)) --b;
   if (a > kMax || b < kMin || a > b) return;
+  lo = static_cast<int32_t>(a);
+  hi = static_cast<int32_t>(b);
+}
+
+// The same ranges. Sprites sit at places that are whole multiples of
+// 2^-20 within 2^28 pixels, and margins and sizes are whole and as near:
+// then every sum above is exact, and the thresholds are the ceiling of
+// -margin - v and the floor of size + margin - v, well inside 32 bits.
+// Anything else is tested.
+inline void ViewRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
+  constexpr double kNear = 1 << 28, kStep = 1 << 20;
+  const double fine = v * kStep, low = -margin - v, high = size + margin - v;
+  const bool exact = std::fabs(v) < kNear && margin >= 0 && margin < kNear && size >= 0 && size < kNear &&
+                     static_cast<double>(static_cast<int64_t>(fine)) == fine &&
+                     static_cast<double>(static_cast<int64_t>(margin)) == margin &&
+                     static_cast<double>(static_cast<int64_t>(size)) == size;
+  if (!exact) {
+    ViewRangeByTest(v, margin, size, lo, hi);
+    return;
+  }
+  const int64_t l = static_cast<int64_t>(low), h = static_cast<int64_t>(high);
+  const int64_t a = l + (static_cast<double>(l) < low), b = h - (static_cast<double>(h) > high);
+  if (a > b) {
+    lo = 1;
+    hi = 0;
+    return;
+  }
   lo = static_cast<int32_t>(a);
   hi = static_cast<int32_t>(b);
 }
@@ -111,7 +138,6 @@ void TPartEngine::Clear() {
 void TPartEngine::Finish(Ring& r, size_t k) {
   hot_[k].bits |= kHotDone;
   views_.key[k] = kGone;
-  Rec(k).done = 3;
   free_[static_cast<size_t>((free_head_ + free_count_++) % kPartSpriteCap)] = slot_[k];
   --r.live;
   --live_;
@@ -572,9 +598,13 @@ void TElementEngine::Age() {
       --e.life;
       e.topy += e.speed / 4;
       e.bottomy += e.speed;
-      if (e.life > 50 && EffectCellSolid(Div(Trunc32(e.bottomx), kCellWidth), Div(Trunc32(e.bottomy), kCellHeight)))
-        e.life = 50;
+      // A drip that ends now ends whatever lies below it, so the cell is
+      // looked up only for the others, and the place it keeps in the list
+      // never waits for the lookup.
       if (e.life == 0) e.dead = 1;
+      else if (e.life > 50 &&
+               EffectCellSolid(Div(Trunc32(e.bottomx), kCellWidth), Div(Trunc32(e.bottomy), kCellHeight)))
+        e.life = 50;
     }
     if (e.dead) continue;
     pool_[static_cast<size_t>(kept++)] = e;

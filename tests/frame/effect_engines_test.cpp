@@ -424,7 +424,8 @@ TEST_F(SpriteEngine, APassDrawsASpriteExactlyWhenItsPlaceIsOnScreen) {
   };
   const View views[] = {{0, 0, 64, 48},          {-1000, 37, 64, 48},     {-1000, 37, 100, 30},
                         {40000, -50000, 64, 48}, {-32767, 32766, 64, 48}, {-32768, 32767, 64, 48}};
-  const double offsets[] = {-16.5, -16, -15.75, -0.25, 0, 0.5, 31.999, 47.5, 48, 48.25, 63.75, 64, 80, 80.0001, 81};
+  const double offsets[] = {-16.5,  -16,  -15.75, -3.9e-6, -0.25, 0,  1e-7,    0.1, 0.5,
+                            31.999, 47.5, 48,     48.25,   63.75, 64, 80.0001, 80,  81};
   for (const auto backend : {vrl::VideoBackend::Null, vrl::VideoBackend::Soft}) {
     for (const View& v : views) {
       StartGraph(backend, v.w, v.h);
@@ -447,6 +448,27 @@ TEST_F(SpriteEngine, APassDrawsASpriteExactlyWhenItsPlaceIsOnScreen) {
       EXPECT_EQ(mismatches, 0) << "view " << v.ox << ", " << v.oy << " on " << v.w << " x " << v.h
                                << (backend == vrl::VideoBackend::Soft ? " (soft)" : " (null)");
     }
+  }
+  // A sprite stays put while the view moves across both edges, a step at
+  // a time: the pass agrees with IsOnScreen at every step.
+  StartGraph(vrl::VideoBackend::Null, 64, 48);
+  for (const double x : {0.1, 1e-7, -7.3, 100.25, 33.5, 250000.75, -3.0e-5}) {
+    PartEngine().Clear();
+    vrl::Camera().ViewOffsetX = vrl::Camera().ViewOffsetY = 0;
+    PartEngine().Add(vrl::IMG_RAILHIT, 0, x, 20, 0, 0, 0, 64, 16, 1000, 0, 200, 0, 0xFFFFFFu, 0, 0x102, 0);
+    const vrl::TPartSprite s = PartEngine().At(0);
+    int mismatches = 0, shown = 0;
+    const int32_t from = -static_cast<int32_t>(x) - 20;
+    for (int32_t ox = from; ox <= from + 64 + 40; ++ox) {
+      vrl::Camera().ViewOffsetX = ox;
+      const uint64_t before = Textured();
+      PartEngine().Draw(0);
+      const bool on = vrl::IsOnScreen(s.x, s.y, 16);
+      shown += on;
+      mismatches += (Textured() - before == 1) != on;
+    }
+    EXPECT_EQ(mismatches, 0) << "sprite at " << x;
+    EXPECT_GT(shown, 64) << "the sweep crosses both edges";
   }
   // Sprites added for one surface size are tested for the next.
   StartGraph(vrl::VideoBackend::Null, 64, 48);
