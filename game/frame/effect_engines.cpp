@@ -558,6 +558,8 @@ void TElementEngine::Add(double x, double y) {
   e = TTrailElement{};
   e.bottomx = e.topx = static_cast<float>(x);
   e.bottomy = e.topy = static_cast<float>(y);
+  const int32_t column = Div(Trunc32(e.bottomx), kCellWidth);
+  e.column = static_cast<int16_t>(column >= 0 && column < kMapCellsMax ? column : -1);
   e.alpha = 255;
   e.life = static_cast<uint16_t>(500 + 250 * massacre);
   e.speed = static_cast<float>((Random(10) + 1) / 10.0);
@@ -602,9 +604,7 @@ void TElementEngine::Age() {
       // looked up only for the others, and the place it keeps in the list
       // never waits for the lookup.
       if (e.life == 0) e.dead = 1;
-      else if (e.life > 50 &&
-               EffectCellSolid(Div(Trunc32(e.bottomx), kCellWidth), Div(Trunc32(e.bottomy), kCellHeight)))
-        e.life = 50;
+      else if (e.life > 50 && EffectCellSolid(e.column, Div(Trunc32(e.bottomy), kCellHeight))) e.life = 50;
     }
     if (e.dead) continue;
     pool_[static_cast<size_t>(kept++)] = e;

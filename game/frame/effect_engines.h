@@ -232,6 +232,7 @@ struct TTrailElement {
   float topx = 0, topy = 0;        // the slow upper end
   int32_t alpha = 255;
   uint16_t life = 0;    // drawn frames left
+  int16_t column = -1;  // the map column of the lower end (-1: none), which never moves sideways
   float speed = 0;      // pixels per frame of the lower end
   uint32_t mirror = 0;  // 0x200, 0x400 or 0x600
 };

@@ -627,6 +627,28 @@ TEST_F(DripEngine, DripEnteringABrickFadesWithin50Frames) {
   EXPECT_EQ(ElementEngine().Count(), 0);
 }
 
+// Drips beside the grid, or so far off that their column has no cell,
+// run their whole life over a grid whose every cell is solid; a drip
+// inside it stops at once.
+TEST_F(DripEngine, DripsOutsideTheGridRunTheirWholeLife) {
+  MakeGrid(10, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  vrl::Vars().r_massacre = 0;
+  const double places[][2] = {{-40, 40},           {320, 40},  {40, -200}, {(65536 + 5) * 32.0, 40},
+                              {-65531 * 32.0, 40}, {1e12, 40}, {-1e12, 40}};
+  for (const auto& p : places) {
+    ElementEngine().Clear();
+    ElementEngine().ResetSkipCounter();
+    ElementEngine().Add(p[0], p[1]);
+    ElementEngine().Draw();
+    EXPECT_EQ(ElementEngine().At(0).life, 499) << p[0] << ", " << p[1];
+  }
+  ElementEngine().Clear();
+  ElementEngine().ResetSkipCounter();
+  ElementEngine().Add(40, 40);
+  ElementEngine().Draw();
+  EXPECT_EQ(ElementEngine().At(0).life, 50);
+}
+
 TEST_F(DripEngine, CellsOutsideTheGridAreNotSolid) {
   MakeGrid(4, 4, {0, 1, 2, 3});
   EXPECT_TRUE(vrl::EffectCellSolid(0, 0));
