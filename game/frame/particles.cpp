@@ -93,6 +93,9 @@ bool TParticleEngine::Resting(const TParticle& p) {
 }
 
 void TParticleEngine::Draw() {
+  // One view for every particle's on-screen test: nothing moves the view
+  // while they are drawn.
+  const HeldView view;
   auto& g = Frame().PowerGraph;
   g.Antialias = true;
   const int64_t ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
