@@ -78,31 +78,30 @@ void ViewRangeByTest(double v, double margin, double size, int32_t& lo, int32_t&
   hi = static_cast<int32_t>(b);
 }
 
-// The same ranges. Sprites sit at places that are whole multiples of
-// 2^-20 within 2^28 pixels, and margins and sizes are whole and as near:
-// then every sum above is exact, and the thresholds are the ceiling of
-// -margin - v and the floor of size + margin - v, well inside 32 bits.
-// Anything else is tested.
-inline void ViewRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
-  constexpr double kNear = 1 << 28, kStep = 1 << 20;
-  const double fine = v * kStep, low = -margin - v, high = size + margin - v;
-  const bool exact = std::fabs(v) < kNear && margin >= 0 && margin < kNear && size >= 0 && size < kNear &&
-                     static_cast<double>(static_cast<int64_t>(fine)) == fine &&
-                     static_cast<double>(static_cast<int64_t>(margin)) == margin &&
-                     static_cast<double>(static_cast<int64_t>(size)) == size;
-  if (!exact) {
-    ViewRangeByTest(v, margin, size, lo, hi);
-    return;
-  }
+// The same ranges, worked out directly. Sprites sit at places that are
+// whole multiples of 2^-20 within 2^28 pixels (OnGrid), and margins and
+// sizes are whole and as near (WholeAndNear): then every sum above is
+// exact, and the thresholds are the ceiling of -margin - v and the floor
+// of size + margin - v, well inside 32 bits.
+constexpr double kNear = 1 << 28;
+inline bool OnGrid(double v) {
+  const double fine = v * (1 << 20);
+  return std::fabs(v) < kNear && static_cast<double>(static_cast<int64_t>(fine)) == fine;
+}
+inline bool WholeAndNear(double m) { return m >= 0 && m < kNear && static_cast<double>(static_cast<int64_t>(m)) == m; }
+inline void DirectRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
+  const double low = -margin - v, high = size + margin - v;
   const int64_t l = static_cast<int64_t>(low), h = static_cast<int64_t>(high);
   const int64_t a = l + (static_cast<double>(l) < low), b = h - (static_cast<double>(h) > high);
-  if (a > b) {
-    lo = 1;
-    hi = 0;
-    return;
-  }
-  lo = static_cast<int32_t>(a);
-  hi = static_cast<int32_t>(b);
+  const bool empty = a > b;
+  lo = empty ? 1 : static_cast<int32_t>(a);
+  hi = empty ? 0 : static_cast<int32_t>(b);
+}
+
+// Directly where it can be, else by the test.
+inline void ViewRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
+  if (OnGrid(v) && WholeAndNear(margin) && WholeAndNear(size)) DirectRange(v, margin, size, lo, hi);
+  else ViewRangeByTest(v, margin, size, lo, hi);
 }
 
 }  // namespace
@@ -208,13 +207,22 @@ void TPartEngine::CatchUp(Hot& h) {
 
 void TPartEngine::SetViewRanges(size_t k, const TPartSprite& s) {
   auto held = [](int32_t o) { return static_cast<int16_t>(std::clamp(o, -kViewLimit - 1, kViewLimit)); };
-  int32_t lo, hi;
-  ViewRange(s.x, s.radius, range_width_, lo, hi);
-  views_.left[k] = held(lo);
-  views_.right[k] = held(hi);
-  ViewRange(s.y, s.radius, range_height_, lo, hi);
-  views_.top[k] = held(lo);
-  views_.bottom[k] = held(hi);
+  int32_t left, right, top, bottom;
+  // Both axes the direct way when they can (nearly always: a radius is
+  // whole and near), so the two are worked out side by side.
+  const double radius = s.radius;
+  const bool on_grid = OnGrid(s.x) && OnGrid(s.y);
+  if (on_grid && WholeAndNear(range_width_) && WholeAndNear(range_height_)) {
+    DirectRange(s.x, radius, range_width_, left, right);
+    DirectRange(s.y, radius, range_height_, top, bottom);
+  } else {
+    ViewRange(s.x, radius, range_width_, left, right);
+    ViewRange(s.y, radius, range_height_, top, bottom);
+  }
+  views_.left[k] = held(left);
+  views_.right[k] = held(right);
+  views_.top[k] = held(top);
+  views_.bottom[k] = held(bottom);
 }
 
 void TPartEngine::SetHot(size_t k) {
