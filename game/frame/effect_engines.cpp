@@ -552,7 +552,26 @@ void TPartEngine::AddWallMark(uint32_t colour, double x, double y) {
 
 TElementEngine::TElementEngine() : pool_(kElementCap) {}
 
-void TElementEngine::Clear() { count_ = 0; }
+void TElementEngine::Clear() { size_ = count_ = 0; }
+
+const TTrailElement& TElementEngine::At(int i) const {
+  for (int k = 0; k < size_; ++k) {
+    const TTrailElement& e = pool_[static_cast<size_t>(k)];
+    if (!e.dead && i-- == 0) return e;
+  }
+  static const TTrailElement kNone{};
+  return kNone;
+}
+
+void TElementEngine::Compact() {
+  int kept = 0;
+  for (int i = 0; i < size_; ++i) {
+    if (pool_[static_cast<size_t>(i)].dead) continue;
+    if (kept != i) pool_[static_cast<size_t>(kept)] = pool_[static_cast<size_t>(i)];
+    ++kept;
+  }
+  size_ = kept;
+}
 
 void TElementEngine::Add(double x, double y) {
   if (count_ >= kElementCap) return;
@@ -562,7 +581,9 @@ void TElementEngine::Add(double x, double y) {
   }
   const int massacre = std::min<int>(Vars().r_massacre, 5);
   skip_ = static_cast<uint8_t>(7 - massacre / 2);
-  TTrailElement& e = pool_[static_cast<size_t>(count_++)];
+  if (size_ == kElementCap) Compact();
+  ++count_;
+  TTrailElement& e = pool_[static_cast<size_t>(size_++)];
   e = TTrailElement{};
   e.bottomx = e.topx = static_cast<float>(x);
   e.bottomy = e.topy = static_cast<float>(y);
@@ -576,14 +597,18 @@ void TElementEngine::Add(double x, double y) {
 }
 
 void TElementEngine::Draw() {
-  if (count_ == 0) return;
+  if (count_ == 0) {
+    size_ = 0;
+    return;
+  }
   auto& g = Frame().PowerGraph;
   g.Antialias = true;
   if (Vars().r_massacre != 0) {
     const int ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
     const PowerImage& img = Img(IMG_8X8);
-    for (int i = 0; i < count_; ++i) {
+    for (int i = 0; i < size_; ++i) {
       const TTrailElement& e = pool_[static_cast<size_t>(i)];
+      if (e.dead) continue;
       if (e.bottomy + oy < 0 || e.topx + ox + 12 < 0 || e.topx + ox - 4 > g.Width || e.topy + oy > g.Height) continue;
       const int xt = Round32(e.topx) + ox, yt = Round32(e.topy) + oy;
       const int xb = Round32(e.bottomx) + ox, yb = Round32(e.bottomy) + oy;
@@ -596,28 +621,23 @@ void TElementEngine::Draw() {
 }
 
 void TElementEngine::Age() {
-  // One pass ages each drip and moves the ones that stay down over the
-  // places of those that ended, keeping their order. Each drip is read
-  // whole and written once, to its new place: written in place first, the
-  // move would read back what was just stored, at a stall each.
-  int kept = 0;
-  for (int i = 0; i < count_; ++i) {
-    TTrailElement e = pool_[static_cast<size_t>(i)];
-    if (e.life != 0) {
-      if (e.life < 50) e.alpha = e.life * 5;
-      --e.life;
-      e.topy += e.speed / 4;
-      e.bottomy += e.speed;
-      // A drip that ends now ends whatever lies below it, so the cell is
-      // looked up only for the others, and the place it keeps in the list
-      // never waits for the lookup.
-      if (e.life == 0) e.dead = 1;
-      else if (e.life > 50 && EffectCellSolid(e.column, Div(Trunc32(e.bottomy), kCellHeight))) e.life = 50;
+  // Each running drip is aged in place; those that end stay as gaps.
+  for (int i = 0; i < size_; ++i) {
+    TTrailElement& e = pool_[static_cast<size_t>(i)];
+    if (e.dead || e.life == 0) continue;
+    if (e.life < 50) e.alpha = e.life * 5;
+    --e.life;
+    e.topy += e.speed / 4;
+    e.bottomy += e.speed;
+    if (e.life == 0) {
+      e.dead = 1;
+      --count_;
+    } else if (e.life > 50 && EffectCellSolid(e.column, Div(Trunc32(e.bottomy), kCellHeight))) {
+      e.life = 50;
     }
-    if (e.dead) continue;
-    pool_[static_cast<size_t>(kept++)] = e;
   }
-  count_ = kept;
+  while (size_ > 0 && pool_[static_cast<size_t>(size_ - 1)].dead) --size_;
+  if (8 * (size_ - count_) > size_) Compact();
 }
 
 // ---- Instances and helpers ----

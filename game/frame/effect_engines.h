@@ -249,7 +249,8 @@ class TElementEngine {
   // Draws (while r_massacre is on) and then ages every element.
   void Draw();
 
-  const TTrailElement& At(int i) const { return pool_[static_cast<size_t>(i)]; }
+  // The i-th running drip (0 the oldest); tests.
+  const TTrailElement& At(int i) const;
   uint8_t SkipCounter() const { return skip_; }
   void ResetSkipCounter() { skip_ = 0; }
   int Capacity() const { return static_cast<int>(pool_.size()); }
@@ -257,8 +258,13 @@ class TElementEngine {
 
  private:
   void Age();
-  std::vector<TTrailElement> pool_;  // list order, the first count_ entries
-  int count_ = 0;
+  // Drips that ended are left in place, flagged dead, and the list is
+  // closed up once they are an eighth of it (or it is needed for room):
+  // moving every drip down the list each frame cost more than ageing it.
+  void Compact();
+  std::vector<TTrailElement> pool_;  // list order, the first size_ entries, running or dead
+  int size_ = 0;
+  int count_ = 0;  // running drips
   uint8_t skip_ = 0;
 };
 

@@ -593,6 +593,45 @@ TEST_F(DripEngine, CapOf1500HoldsWithoutAllocation) {
   EXPECT_EQ(ElementEngine().Storage(), storage);
 }
 
+// Drips that end early (in a brick) leave the others running in the order
+// they came; the room they leave is taken again up to the cap, and
+// nothing is allocated.
+TEST_F(DripEngine, DripsEndingAmidTheListKeepTheOthersInOrderAndMakeRoom) {
+  MakeGrid(80, 20, {10});  // row 10 covers y 160..175
+  vrl::Vars().r_massacre = 0;
+  auto add = [](double x, double y) {
+    ElementEngine().ResetSkipCounter();
+    ElementEngine().Add(x, y);
+  };
+  vrltest::AllocationCounter allocations;
+  // Every third drip starts just above the brick and ends within 80
+  // frames; the others start higher and cannot reach it by then.
+  for (int i = 0; i < vrl::kElementCap; ++i) add(i, i % 3 == 0 ? 158 : 2);
+  for (int f = 0; f < 80; ++f) ElementEngine().Draw();
+  ASSERT_EQ(ElementEngine().Count(), 1000);
+  int mismatches = 0, in_view = 0;
+  for (int i = 0, n = 0; i < vrl::kElementCap; ++i) {
+    if (i % 3 == 0) continue;
+    mismatches += ElementEngine().At(n++).bottomx != static_cast<float>(i);
+    in_view += i - 4 <= vrl::Frame().PowerGraph.Width;
+  }
+  EXPECT_EQ(mismatches, 0);
+  // Drawn: exactly the running ones in view.
+  vrl::Vars().r_massacre = 1;
+  const uint64_t before = Textured();
+  ElementEngine().Draw();
+  EXPECT_EQ(Textured() - before, static_cast<uint64_t>(in_view));
+  vrl::Vars().r_massacre = 0;
+  // The room is taken again up to the cap, after the older drips.
+  for (int j = 0; j < 600; ++j) add(2000 + j, 2);
+  ASSERT_EQ(ElementEngine().Count(), vrl::kElementCap);
+  EXPECT_EQ(ElementEngine().At(0).bottomx, 1.f);
+  EXPECT_EQ(ElementEngine().At(999).bottomx, 1499.f);
+  EXPECT_EQ(ElementEngine().At(1000).bottomx, 2000.f);
+  EXPECT_EQ(ElementEngine().At(vrl::kElementCap - 1).bottomx, 2499.f);
+  EXPECT_EQ(allocations.Count(), 0u);
+}
+
 TEST_F(DripEngine, MassacreZeroAgesAndRemovesButDrawsNothing) {
   ElementEngine().Add(10, 10);
   ElementEngine().Draw();
