@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
@@ -169,6 +172,26 @@ void ObjectDyingThink(TMonoSprite& obj) { DyingThink(obj, objects_detail::SlotOf
 
 namespace {
 
+// The first slot from `from` on whose entry in the layer table is `layer`,
+// or kMaxObjects when none is. Sixteen entries are compared at a time, so
+// the slots of other layers between two of this one cost no branch each.
+// The table is read afresh at every call: a step may move any slot to or
+// from the layer, and the sweep meets each slot as the table has it then.
+int NextSlotOnLayer(const uint8_t* layers, int from, int layer) {
+#if defined(__SSE2__)
+  // (A layer no byte holds is left to the plain loop, which finds none.)
+  const __m128i want = _mm_set1_epi8(static_cast<char>(layer));
+  const int blocks_end = layer >= 0 && layer <= 255 ? kMaxObjects - 15 : 0;
+  for (; from < blocks_end; from += 16) {
+    const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layers + from));
+    if (const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(got, want))); hits != 0)
+      return from + __builtin_ctz(hits);
+  }
+#endif
+  while (from < kMaxObjects && layers[from] != layer) ++from;
+  return from;
+}
+
 // The sweep itself; the object pass instantiates it with ObjectThink, so
 // no object's step goes through a pointer. The step is given the slot too.
 template <typename Step>
@@ -178,10 +201,10 @@ int SweepLayer(int layer, Step step) {
   const ShootablesHolder shootables;  // the buttons and door triggers shots can set off
   int calls = 0;
   const uint8_t* layers = PoolSweepLayers();
-  for (int slot = 0; slot < kMaxObjects; ++slot) {
-    // The pool's layer table passes only the slots in use on this layer
-    // (and free ones when 255 is asked), without reading the others.
-    if (layers[slot] != layer) continue;
+  // The pool's layer table passes only the slots in use on this layer (and
+  // free ones when 255 is asked), without reading the others.
+  for (int slot = NextSlotOnLayer(layers, 0, layer); slot < kMaxObjects;
+       slot = NextSlotOnLayer(layers, slot + 1, layer)) {
     TMonoSprite& obj = pool[static_cast<size_t>(slot)];
     if (obj.dead >= kObjFree || obj.layer != layer) continue;
     step(obj, slot);

@@ -578,10 +578,14 @@ void FireRail(Tplayer& p, double scolour, double sx, double sy, double sangle) {
 void FireShaft(Tplayer& p, uint8_t remote) {
   if (remote == 0 && !SpendAmmo(p, WPN_SHAFT)) return;
   if (p.shafting == 1 && remote == 0) return;
+  // The beam already there is found by the pool's kind table, a byte per
+  // slot: a busy pool's other objects are not read.
   const PlayerHandle me = PlayerHandle::Of(&p);
+  const ObjKind* kinds = PoolKinds();
   for (int i = 0; i < kMaxObjects; ++i) {
+    if (kinds[i] != ObjKind::Shaft2) continue;
     const TMonoSprite* o = GameObject(i);
-    if (o->dead == kObjLive && o->objname == "shaft2" && !me.IsNone() && o->owner == me) return;
+    if (o->dead == kObjLive && !me.IsNone() && o->owner == me) return;
   }
   if (p.shaftsoundtimer == 0) {
     PlaySoundAtPlayer(combat_snd::LG_START, p);

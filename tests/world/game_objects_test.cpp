@@ -177,6 +177,43 @@ TEST_F(GameObjectsTest, LayerChangeDuringASweepIsSeenAtThatMoment) {
   g_extra = nullptr;
 }
 
+// The sweep looks through the layer table sixteen slots at a time and the
+// last nine one by one: objects on both sides of each such edge, and
+// layers changed by a step within the stretch being looked through, are met
+// in slot order as the table stands at that moment.
+TEST_F(GameObjectsTest, SweepMeetsSlotsAtEveryEdgeOfItsSearch) {
+  struct Case {
+    int slot;
+    int layer;
+  };
+  const Case cases[] = {{0, 0},   {15, 0},  {16, 0},  {17, 1},  {31, 0},  {32, 0},  {47, 2},
+                        {990, 0}, {991, 1}, {992, 0}, {993, 0}, {999, 0}, {1000, 0}};
+  for (const Case& c : cases) Spawn(c.slot, "smoke", c.layer);
+  g_extra = [](TMonoSprite& o) {
+    const int slot = vrl::GameObjectSlot(&o);
+    if (g_sweep_layer != 0) return;
+    if (slot == 16) GameObject(17)->layer = 0;  // brought in just ahead
+    if (slot == 17) GameObject(31)->layer = 1;  // taken out later in its stretch
+    if (slot == 990) GameObject(991)->layer = 0;
+    if (slot == 992) GameObject(999)->dead = vrl::kObjFree;  // freed in the tail
+    if (slot == 993) Spawn(994, "smoke", 0);                 // spawned in the tail
+  };
+  EXPECT_EQ(RunFrame(), (std::vector<std::pair<int, int>>{{0, 0},
+                                                          {0, 15},
+                                                          {0, 16},
+                                                          {0, 17},
+                                                          {0, 32},
+                                                          {0, 990},
+                                                          {0, 991},
+                                                          {0, 992},
+                                                          {0, 993},
+                                                          {0, 994},
+                                                          {0, 1000},
+                                                          {1, 31},
+                                                          {2, 47}}));
+  g_extra = nullptr;
+}
+
 // The sweeps find their objects through the pool's layer table: every way
 // a slot's state or layer is written must reach it.
 TEST_F(GameObjectsTest, SweepsSeeEveryWayAStateOrLayerIsWritten) {

@@ -266,6 +266,38 @@ TEST_F(ProjectileTest, Shaft2EndsWhenOwnerSwitchesWeapon) {
   EXPECT_EQ(p.shafting, 0);
 }
 
+// A beam starts only while its shooter has no live one in the pool. The
+// pool is searched by the kinds of the slots' names, so a name written in
+// place and a whole object copied in must both count as they read.
+TEST_F(ProjectileTest, ShaftStartsOnlyWithoutALiveBeamOfItsShooter) {
+  enum Old { kOwnLive, kOwnDying, kOthersLive, kOwnRenamed, kOwnCopiedIn, kOwnCopiedOver };
+  struct Case {
+    Old old;
+    bool starts;
+  };
+  const Case cases[] = {{kOwnLive, false},   {kOwnDying, true},     {kOthersLive, true},
+                        {kOwnRenamed, true}, {kOwnCopiedIn, false}, {kOwnCopiedOver, true}};
+  for (const Case& c : cases) {
+    vrl::ResetGameObjects();
+    vrl::ResetPlayers();
+    Tplayer& p = AddPlayer("p", 100, 100, 1);
+    Tplayer& q = AddPlayer("q", 300, 100, 2);
+    p.has_sh = 1;
+    p.ammo[5] = 50;
+    p.weapon = 5;
+    Shot("grenade", &p);  // a slot before the old beam that is no beam
+    TMonoSprite& old = Shot(c.old == kOwnCopiedIn ? "rocket" : "shaft2", c.old == kOthersLive ? &q : &p);
+    if (c.old == kOwnDying) old.dead = vrl::kObjDying;
+    if (c.old == kOwnRenamed) old.objname = "shaft";
+    TMonoSprite copy = old;
+    copy.objname = c.old == kOwnCopiedIn ? "shaft2" : "plasma";
+    if (c.old == kOwnCopiedIn || c.old == kOwnCopiedOver) old = copy;
+    const int before = CountObjects("shaft2");
+    vrl::FireShaft(p, 0);
+    EXPECT_EQ(CountObjects("shaft2") - before, c.starts ? 1 : 0) << "case " << c.old;
+  }
+}
+
 TEST_F(ProjectileTest, TwoOldShaftBeamsOfOneOwner) {
   Tplayer& p = AddPlayer("p", 100, 100, 1);
   p.weapon = 5;
