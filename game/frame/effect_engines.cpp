@@ -104,6 +104,23 @@ inline void ViewRange(double v, double margin, double size, int32_t& lo, int32_t
   else ViewRangeByTest(v, margin, size, lo, hi);
 }
 
+// The count of a pass over n sprites' draw records: those of layer `key`,
+// shown at view offsets (x, y) and not yet faded out. Every test on its own
+// and no branch: about half the sprites pass, in no order a branch could
+// learn, and the compiler tests many at once; processors with wider
+// vectors take a copy made for them.
+__attribute__((target_clones("avx2", "default"))) uint32_t CountInView(const int16_t* left, const int16_t* right,
+                                                                       const int16_t* top, const int16_t* bottom,
+                                                                       const uint32_t* until, const uint16_t* keys,
+                                                                       size_t n, uint16_t key, int16_t x, int16_t y,
+                                                                       uint32_t now) {
+  uint32_t counted = 0;
+  for (size_t i = 0; i < n; ++i)
+    counted += (keys[i] == key) & (left[i] <= x) & (x <= right[i]) & (top[i] <= y) & (y <= bottom[i]) &
+               TickAfter(until[i], now);
+  return counted;
+}
+
 }  // namespace
 
 // ---- TPartEngine ----
@@ -409,20 +426,9 @@ void TPartEngine::Update() {
 }
 
 uint64_t TPartEngine::CountShown(size_t from, size_t n, uint16_t key, int32_t ox, int32_t oy, uint32_t now) const {
-  const int16_t x = static_cast<int16_t>(ox), y = static_cast<int16_t>(oy);
-  const int16_t* left = views_.left.data() + from;
-  const int16_t* right = views_.right.data() + from;
-  const int16_t* top = views_.top.data() + from;
-  const int16_t* bottom = views_.bottom.data() + from;
-  const uint32_t* until = views_.shown.data() + from;
-  const uint16_t* keys = views_.key.data() + from;
-  // Every test on its own and no branch: about half the sprites pass, in
-  // no order a branch could learn, and the compiler tests several at once.
-  uint32_t counted = 0;
-  for (size_t i = 0; i < n; ++i)
-    counted += (keys[i] == key) & (left[i] <= x) & (x <= right[i]) & (top[i] <= y) & (y <= bottom[i]) &
-               TickAfter(until[i], now);
-  return counted;
+  return CountInView(views_.left.data() + from, views_.right.data() + from, views_.top.data() + from,
+                     views_.bottom.data() + from, views_.shown.data() + from, views_.key.data() + from, n, key,
+                     static_cast<int16_t>(ox), static_cast<int16_t>(oy), now);
 }
 
 int TPartEngine::DrawnAlpha(const TPartSprite& s, uint32_t now) { return FadedAlpha(s, now); }
