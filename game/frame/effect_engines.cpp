@@ -82,17 +82,20 @@ void ViewRangeByTest(double v, double margin, double size, int32_t& lo, int32_t&
 // whole multiples of 2^-20 within 2^28 pixels (OnGrid), and margins and
 // sizes are whole and as near (WholeAndNear): then every sum above is
 // exact, and the thresholds are the ceiling of -margin - v and the floor
-// of size + margin - v, well inside 32 bits.
+// of size + margin - v, well inside 32 bits, worked out in whole steps of
+// 2^-20 (a shift right rounds down).
 constexpr double kNear = 1 << 28;
-inline bool OnGrid(double v) {
-  const double fine = v * (1 << 20);
-  return std::fabs(v) < kNear && static_cast<double>(static_cast<int64_t>(fine)) == fine;
+constexpr int kFine = 20;
+inline bool OnGrid(double v, int64_t& steps) {
+  if (!(std::fabs(v) < kNear)) return false;
+  const double fine = v * (1 << kFine);
+  steps = static_cast<int64_t>(fine);
+  return static_cast<double>(steps) == fine;
 }
 inline bool WholeAndNear(double m) { return m >= 0 && m < kNear && static_cast<double>(static_cast<int64_t>(m)) == m; }
-inline void DirectRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
-  const double low = -margin - v, high = size + margin - v;
-  const int64_t l = static_cast<int64_t>(low), h = static_cast<int64_t>(high);
-  const int64_t a = l + (static_cast<double>(l) < low), b = h - (static_cast<double>(h) > high);
+inline void DirectRange(int64_t steps, int64_t margin, int64_t size, int32_t& lo, int32_t& hi) {
+  const int64_t a = -((margin * (int64_t{1} << kFine) + steps) >> kFine);
+  const int64_t b = ((size + margin) * (int64_t{1} << kFine) - steps) >> kFine;
   const bool empty = a > b;
   lo = empty ? 1 : static_cast<int32_t>(a);
   hi = empty ? 0 : static_cast<int32_t>(b);
@@ -100,7 +103,9 @@ inline void DirectRange(double v, double margin, double size, int32_t& lo, int32
 
 // Directly where it can be, else by the test.
 inline void ViewRange(double v, double margin, double size, int32_t& lo, int32_t& hi) {
-  if (OnGrid(v) && WholeAndNear(margin) && WholeAndNear(size)) DirectRange(v, margin, size, lo, hi);
+  int64_t steps;
+  if (OnGrid(v, steps) && WholeAndNear(margin) && WholeAndNear(size))
+    DirectRange(steps, static_cast<int64_t>(margin), static_cast<int64_t>(size), lo, hi);
   else ViewRangeByTest(v, margin, size, lo, hi);
 }
 
@@ -227,14 +232,14 @@ void TPartEngine::SetViewRanges(size_t k, const TPartSprite& s) {
   int32_t left, right, top, bottom;
   // Both axes the direct way when they can (nearly always: a radius is
   // whole and near), so the two are worked out side by side.
-  const double radius = s.radius;
-  const bool on_grid = OnGrid(s.x) && OnGrid(s.y);
+  int64_t x_steps, y_steps;
+  const bool on_grid = OnGrid(s.x, x_steps) && OnGrid(s.y, y_steps);
   if (on_grid && WholeAndNear(range_width_) && WholeAndNear(range_height_)) {
-    DirectRange(s.x, radius, range_width_, left, right);
-    DirectRange(s.y, radius, range_height_, top, bottom);
+    DirectRange(x_steps, s.radius, range_width_, left, right);
+    DirectRange(y_steps, s.radius, range_height_, top, bottom);
   } else {
-    ViewRange(s.x, radius, range_width_, left, right);
-    ViewRange(s.y, radius, range_height_, top, bottom);
+    ViewRange(s.x, s.radius, range_width_, left, right);
+    ViewRange(s.y, s.radius, range_height_, top, bottom);
   }
   views_.left[k] = held(left);
   views_.right[k] = held(right);

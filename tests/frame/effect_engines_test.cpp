@@ -452,7 +452,11 @@ TEST_F(SpriteEngine, APassDrawsASpriteExactlyWhenItsPlaceIsOnScreen) {
   // A sprite stays put while the view moves across both edges, a step at
   // a time: the pass agrees with IsOnScreen at every step.
   StartGraph(vrl::VideoBackend::Null, 64, 48);
-  for (const double x : {0.1, 1e-7, -7.3, 100.25, 33.5, 250000.75, -3.0e-5}) {
+  // Places a 2^-20 step off a whole pixel, either way, meet the edges
+  // one step apart.
+  constexpr double kStep = 1.0 / (1 << 20);
+  for (const double x :
+       {0.1, 1e-7, -7.3, 100.25, 33.5, 250000.75, -3.0e-5, 3 + kStep, 7 - kStep, -3 - kStep, -7 + kStep}) {
     PartEngine().Clear();
     vrl::Camera().ViewOffsetX = vrl::Camera().ViewOffsetY = 0;
     PartEngine().Add(vrl::IMG_RAILHIT, 0, x, 20, 0, 0, 0, 64, 16, 1000, 0, 200, 0, 0xFFFFFFu, 0, 0x102, 0);
