@@ -561,12 +561,12 @@ void TPartEngine::AddWallMark(uint32_t colour, double x, double y) {
 
 // ---- TElementEngine ----
 
-TElementEngine::TElementEngine() : pool_(kElementCap) {}
+TElementEngine::TElementEngine() : pool_(2 * kElementCap) {}
 
-void TElementEngine::Clear() { size_ = count_ = 0; }
+void TElementEngine::Clear() { head_ = end_ = count_ = 0; }
 
 const TTrailElement& TElementEngine::At(int i) const {
-  for (int k = 0; k < size_; ++k) {
+  for (int k = head_; k < end_; ++k) {
     const TTrailElement& e = pool_[static_cast<size_t>(k)];
     if (!e.dead && i-- == 0) return e;
   }
@@ -576,12 +576,13 @@ const TTrailElement& TElementEngine::At(int i) const {
 
 void TElementEngine::Compact() {
   int kept = 0;
-  for (int i = 0; i < size_; ++i) {
+  for (int i = head_; i < end_; ++i) {
     if (pool_[static_cast<size_t>(i)].dead) continue;
     if (kept != i) pool_[static_cast<size_t>(kept)] = pool_[static_cast<size_t>(i)];
     ++kept;
   }
-  size_ = kept;
+  head_ = 0;
+  end_ = kept;
 }
 
 void TElementEngine::Add(double x, double y) {
@@ -592,9 +593,9 @@ void TElementEngine::Add(double x, double y) {
   }
   const int massacre = std::min<int>(Vars().r_massacre, 5);
   skip_ = static_cast<uint8_t>(7 - massacre / 2);
-  if (size_ == kElementCap) Compact();
+  if (end_ == static_cast<int>(pool_.size())) Compact();
   ++count_;
-  TTrailElement& e = pool_[static_cast<size_t>(size_++)];
+  TTrailElement& e = pool_[static_cast<size_t>(end_++)];
   e = TTrailElement{};
   e.bottomx = e.topx = static_cast<float>(x);
   e.bottomy = e.topy = static_cast<float>(y);
@@ -609,7 +610,7 @@ void TElementEngine::Add(double x, double y) {
 
 void TElementEngine::Draw() {
   if (count_ == 0) {
-    size_ = 0;
+    head_ = end_ = 0;
     return;
   }
   auto& g = Frame().PowerGraph;
@@ -617,7 +618,7 @@ void TElementEngine::Draw() {
   if (Vars().r_massacre != 0) {
     const int ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
     const PowerImage& img = Img(IMG_8X8);
-    for (int i = 0; i < size_; ++i) {
+    for (int i = head_; i < end_; ++i) {
       const TTrailElement& e = pool_[static_cast<size_t>(i)];
       if (e.dead) continue;
       if (e.bottomy + oy < 0 || e.topx + ox + 12 < 0 || e.topx + ox - 4 > g.Width || e.topy + oy > g.Height) continue;
@@ -633,7 +634,7 @@ void TElementEngine::Draw() {
 
 void TElementEngine::Age() {
   // Each running drip is aged in place; those that end stay as gaps.
-  for (int i = 0; i < size_; ++i) {
+  for (int i = head_; i < end_; ++i) {
     TTrailElement& e = pool_[static_cast<size_t>(i)];
     if (e.dead || e.life == 0) continue;
     if (e.life < 50) e.alpha = e.life * 5;
@@ -647,8 +648,10 @@ void TElementEngine::Age() {
       e.life = 50;
     }
   }
-  while (size_ > 0 && pool_[static_cast<size_t>(size_ - 1)].dead) --size_;
-  if (8 * (size_ - count_) > size_) Compact();
+  while (head_ < end_ && pool_[static_cast<size_t>(head_)].dead) ++head_;
+  while (end_ > head_ && pool_[static_cast<size_t>(end_ - 1)].dead) --end_;
+  if (head_ == end_) head_ = end_ = 0;
+  if (8 * (end_ - head_ - count_) > end_ - head_) Compact();
 }
 
 // ---- Instances and helpers ----

@@ -258,12 +258,14 @@ class TElementEngine {
 
  private:
   void Age();
-  // Drips that ended are left in place, flagged dead, and the list is
-  // closed up once they are an eighth of it (or it is needed for room):
-  // moving every drip down the list each frame cost more than ageing it.
+  // Drips that ended are left in place, flagged dead: those at the front
+  // (the oldest, which end first) are passed over by moving the start, and
+  // the list is closed up only when it reaches the end of its storage,
+  // twice the cap, or when the gaps amid it are an eighth of it. Moving
+  // every drip down the list each frame cost more than ageing it.
   void Compact();
-  std::vector<TTrailElement> pool_;  // list order, the first size_ entries, running or dead
-  int size_ = 0;
+  std::vector<TTrailElement> pool_;  // list order, positions head_ .. end_ - 1, running or dead
+  int head_ = 0, end_ = 0;
   int count_ = 0;  // running drips
   uint8_t skip_ = 0;
 };

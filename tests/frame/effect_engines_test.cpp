@@ -636,6 +636,25 @@ TEST_F(DripEngine, DripsEndingAmidTheListKeepTheOthersInOrderAndMakeRoom) {
   EXPECT_EQ(allocations.Count(), 0u);
 }
 
+// Drips come and go for many lifetimes, so the list runs through its
+// storage again and again: the running ones stay the newest, in order.
+TEST_F(DripEngine, DripsKeepTheirOrderAcrossManyLifetimes) {
+  vrl::Vars().r_massacre = 0;
+  int added = 0;
+  for (int frame = 0; frame < 2000; ++frame) {
+    for (int k = 0; k < 2; ++k) {
+      ElementEngine().ResetSkipCounter();
+      ElementEngine().Add(added++, 0);
+    }
+    ElementEngine().Draw();
+  }
+  const int n = ElementEngine().Count();
+  ASSERT_GT(n, 900);
+  int out_of_order = 0;
+  for (int i = 0; i < n; ++i) out_of_order += ElementEngine().At(i).bottomx != static_cast<float>(added - n + i);
+  EXPECT_EQ(out_of_order, 0);
+}
+
 TEST_F(DripEngine, MassacreZeroAgesAndRemovesButDrawsNothing) {
   ElementEngine().Add(10, 10);
   ElementEngine().Draw();
