@@ -171,15 +171,15 @@ void TPartEngine::PopFront(Ring& r) {
   } while (r.count > 0 && hot_[Index(r, 0)].Done());
 }
 
-int TPartEngine::OldestFront(const int* rings, int n) const {
+int TPartEngine::OldestFront() const {
   int oldest = -1;
   uint32_t first = 0;
-  for (int j = 0; j < n; ++j) {
-    const Ring& r = rings_[rings[j]];
+  for (int n = 0; n < kRings; ++n) {
+    const Ring& r = rings_[n];
     if (r.live == 0) continue;
     const uint32_t number = number_[Index(r, 0)];
     if (oldest < 0 || static_cast<int32_t>(number - first) < 0) {
-      oldest = rings[j];
+      oldest = n;
       first = number;
     }
   }
@@ -256,13 +256,12 @@ void TPartEngine::SetHot(size_t k) {
   h.scale = s.scale;
   h.growth = s.growth;
   h.grown = updates_;
-  if (s.done != 0) h.bits |= kHotDone;
   if ((s.flags & kTurning) != 0 || s.delay > 0) h.bits |= kHotBusy;
   if (s.flags & kSpriteGrow) h.bits |= kHotGrows;
   if (s.flags & kTurning) h.bits |= kHotTurns;
   SetViewRanges(k, s);
   views_.shown[k] = ShownUntil(s);
-  views_.key[k] = s.done != 0 ? kGone : s.layer;
+  views_.key[k] = s.layer;
   views_.bits[k] = s.delay > 0 ? kHotAsleep : 0;
 }
 
@@ -307,8 +306,7 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
   if (live_ == kPartSpriteCap) {
     // Full: the oldest sprite makes room (each ring's front is its oldest
     // running sprite), and gaps it uncovers leave with it.
-    static constexpr int kAll[kRings] = {0, 1, 2, 3};
-    Ring& oldest = rings_[OldestFront(kAll, kRings)];
+    Ring& oldest = rings_[OldestFront()];
     Finish(oldest, Index(oldest, 0));
     PopFront(oldest);
   }

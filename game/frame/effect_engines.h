@@ -36,7 +36,7 @@ enum : uint16_t {
 struct TPartSprite {
   int image = 0;         // texture slot
   uint8_t layer = 0;     // 0 below the players, 1 above
-  uint8_t done = 0;      // 0 running, 3 finished
+  uint8_t done = 0;      // 0 running (a finished sprite leaves the engine with its record)
   uint8_t angle = 0;     // byte angle (256 a turn)
   uint8_t spin = 0;      // milliseconds per angle step of the spin flags
   uint32_t colour = 0;   // $AABBGGRR tint
@@ -175,15 +175,15 @@ class TPartEngine {
     const int p = r.head + i;
     return static_cast<size_t>(r.base + (p < kRing ? p : p - kRing));
   }
-  // Both small records of a sprite from its full one.
+  // Both small records of a sprite from its full one, just made (so
+  // running).
   void SetHot(size_t k);
   // A steady sprite's scale with the growth of every update since it was
   // last brought up to date.
   float GrownScale(const Hot& h) const;
   void CatchUp(Hot& h);
-  // The ring among `n` rings whose front sprite came first; -1 when all
-  // are empty.
-  int OldestFront(const int* rings, int n) const;
+  // The ring whose front sprite came first; -1 when none runs.
+  int OldestFront() const;
   // The ranges of view offsets that show the sprite on the surface size the
   // ranges are kept for.
   void SetViewRanges(size_t k, const TPartSprite& s);
