@@ -101,8 +101,9 @@ void DyingThink(TMonoSprite& obj, int slot) {
   // Any other kind does nothing and stays dying.
 }
 
-// ObjectThink for the object in `slot` (-1: outside the pool).
-void ThinkIn(TMonoSprite& obj, int slot) {
+// ObjectThink for the object in `slot` (-1: outside the pool). Inline, so
+// the object pass runs it in its own loop.
+inline __attribute__((always_inline)) void ThinkIn(TMonoSprite& obj, int slot) {
   if (KindIn(obj, slot) == ObjKind::Player) {
     ConsolePrint("MAJOR INTERNAL ERROR.#1");
     return;
@@ -223,7 +224,9 @@ int ObjectSweepWith(int layer, ObjectStep step) {
   return SweepLayer(layer, [step](TMonoSprite& obj, int) { step(obj); });
 }
 
-int ObjectSweep(int layer) { return SweepLayer(layer, ThinkIn); }
+int ObjectSweep(int layer) {
+  return SweepLayer(layer, [](TMonoSprite& obj, int slot) { ThinkIn(obj, slot); });
+}
 
 void ClearObjectOwners(const PlayerHandle& player) {
   if (player.IsNone()) return;

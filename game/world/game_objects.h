@@ -150,16 +150,16 @@ struct ObjectPool {
   // Per network id, how many slots bear it (live, dying or free: a free
   // slot keeps its stale id), so a fresh id is found without a scan.
   uint16_t id_slots[65536]{};
-  ObjectPool() {
+  constexpr ObjectPool() {
     for (auto& o : objects) o.dead.value = kObjFree;  // not through the pool: it is being made
     for (auto& l : sweep_layers) l = kNoLayer;
     id_slots[0] = kMaxObjects;
   }
 };
-inline ObjectPool& Pool() {
-  static ObjectPool pool;
-  return pool;
-}
+// Made before the program starts (its first state is a constant), so the
+// many calls a frame makes reach it without a test for its construction.
+inline constinit ObjectPool pool_storage;
+inline ObjectPool& Pool() { return pool_storage; }
 // The slot whose object holds the field at `field`, or -1 for a field of
 // an object outside the pool.
 inline int SlotOfField(const void* field) {
