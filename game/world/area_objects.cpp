@@ -214,9 +214,14 @@ void AreaPushThink(int slot) {
       if (NetworkRole() != 2 && o.target > 0) ActivateTargets(o.target);
     }
   }
+  // Every slot named "gib" is pushed, in use or not; the pool's table of
+  // kinds names them without reading every object.
+  if (!PoolHasCorpsesOrGibs()) return;
+  const ObjKind* kinds = PoolKinds();
   for (int i = 0; i < kMaxObjects; ++i) {
+    if (kinds[i] != ObjKind::Gib) continue;
     TMonoSprite& g = *GameObject(i);
-    if (g.objname == "gib" && ObjectInBrickRect(r.x1, r.y1, r.x2, r.y2, g)) PushSpeed(g.dx, g.dy, direction, speed);
+    if (ObjectInBrickRect(r.x1, r.y1, r.x2, r.y2, g)) PushSpeed(g.dx, g.dy, direction, speed);
   }
 }
 

@@ -133,9 +133,16 @@ TEST_F(AreaTest, GibsArePushedInPlaybackToo) {
   gib->objname = "gib";
   gib->x = 100;
   gib->y = 170;
+  // A corpse in the same place is not a gib: the area leaves it alone
+  // (its slot is left free, so nothing else moves it).
+  vrl::TMonoSprite* corpse = vrl::FindFreeObject();
+  *corpse = *gib;
+  corpse->objname = "corpse";
+  corpse->dead = vrl::kObjFree;
   Tplayer& p = AddPlayer("p", 3 * 32, 170, 3);
   Frame();
   EXPECT_DOUBLE_EQ(gib->dy, -5.0);
+  EXPECT_DOUBLE_EQ(corpse->dy, 0.0);
   EXPECT_DOUBLE_EQ(p.dy, 0.0);
 }
 
