@@ -34,6 +34,11 @@ uint32_t Millis(double v) {
   return t < 0 || t > int64_t{UINT32_MAX} ? 0u : static_cast<uint32_t>(t);
 }
 
+// A sprite's byte angle: the nearest whole value, its low byte. A whole
+// angle is its own nearest value (the spawners' random angles).
+uint8_t AngleByte(double v) { return static_cast<uint8_t>(Round(v)); }
+uint8_t AngleByte(int32_t v) { return static_cast<uint8_t>(v); }
+
 // DrawnAlpha's rule, here where the draw pass can have it inline: a few
 // thousand sprites are drawn per frame, and the division is the longest
 // step of each.
@@ -159,7 +164,7 @@ void TPartEngine::Clear() {
 void TPartEngine::Finish(Ring& r, size_t k) {
   hot_[k].bits |= kHotDone;
   views_.key[k] = kGone;
-  free_[static_cast<size_t>((free_head_ + free_count_++) % kPartSpriteCap)] = slot_[k];
+  free_[static_cast<size_t>((free_head_ + free_count_++) & (kPartSpriteCap - 1))] = slot_[k];
   --r.live;
   --live_;
 }
@@ -227,14 +232,31 @@ void TPartEngine::CatchUp(Hot& h) {
   h.grown = updates_;
 }
 
-void TPartEngine::SetViewRanges(size_t k, const TPartSprite& s) {
+inline uint32_t TPartEngine::ShownUntil(const TPartSprite& s) {
+  if (s.alpha == 0) return s.start;
+  if (!(s.flags & (kSpriteFade | kSpriteBrightFade))) return s.ends;
+  // FadedAlpha rounds alpha * left / span halves to even: it is 0 exactly
+  // when 2 * alpha * left <= span (the quotient never comes within a
+  // rounding step of one half without being it), that is while left, the
+  // milliseconds to the end, is at most span / (2 * alpha).
+  const uint32_t span = s.ends - s.start;
+  if (span == 0) return s.start;
+  return s.ends - span / (2u * s.alpha);
+}
+
+// Inline: a new sprite's place, radius and flags are mostly known where
+// it is made, and the small records are then filled in without reading
+// back the full one.
+inline void TPartEngine::SetViewRanges(size_t k, const TPartSprite& s) {
   auto held = [](int32_t o) { return static_cast<int16_t>(std::clamp(o, -kViewLimit - 1, kViewLimit)); };
   int32_t left, right, top, bottom;
   // Both axes the direct way when they can (nearly always: a radius is
-  // whole and near), so the two are worked out side by side.
+  // whole and near), so the two are worked out side by side. A surface
+  // size is whole, so only its range is tested.
   int64_t x_steps, y_steps;
   const bool on_grid = OnGrid(s.x, x_steps) && OnGrid(s.y, y_steps);
-  if (on_grid && WholeAndNear(range_width_) && WholeAndNear(range_height_)) {
+  auto near = [](int size) { return size >= 0 && size < kNear; };
+  if (on_grid && near(range_width_) && near(range_height_)) {
     DirectRange(x_steps, s.radius, range_width_, left, right);
     DirectRange(y_steps, s.radius, range_height_, top, bottom);
   } else {
@@ -247,34 +269,22 @@ void TPartEngine::SetViewRanges(size_t k, const TPartSprite& s) {
   views_.bottom[k] = held(bottom);
 }
 
-void TPartEngine::SetHot(size_t k) {
-  const TPartSprite& s = Rec(k);
+inline void TPartEngine::SetHot(size_t k, const TPartSprite& s) {
   Hot& h = hot_[k];
-  h = Hot{};
   h.ends = s.ends;
   h.delay = s.delay;
   h.scale = s.scale;
   h.growth = s.growth;
   h.grown = updates_;
-  if ((s.flags & kTurning) != 0 || s.delay > 0) h.bits |= kHotBusy;
-  if (s.flags & kSpriteGrow) h.bits |= kHotGrows;
-  if (s.flags & kTurning) h.bits |= kHotTurns;
+  uint8_t bits = 0;
+  if ((s.flags & kTurning) != 0 || s.delay > 0) bits |= kHotBusy;
+  if (s.flags & kSpriteGrow) bits |= kHotGrows;
+  if (s.flags & kTurning) bits |= kHotTurns;
+  h.bits = bits;
   SetViewRanges(k, s);
   views_.shown[k] = ShownUntil(s);
   views_.key[k] = s.layer;
   views_.bits[k] = s.delay > 0 ? kHotAsleep : 0;
-}
-
-uint32_t TPartEngine::ShownUntil(const TPartSprite& s) {
-  if (s.alpha == 0) return s.start;
-  if (!(s.flags & (kSpriteFade | kSpriteBrightFade))) return s.ends;
-  // FadedAlpha rounds alpha * left / span halves to even: it is 0 exactly
-  // when 2 * alpha * left <= span (the quotient never comes within a
-  // rounding step of one half without being it), that is while left, the
-  // milliseconds to the end, is at most span / (2 * alpha).
-  const uint32_t span = s.ends - s.start;
-  if (span == 0) return s.start;
-  return s.ends - span / (2u * s.alpha);
 }
 
 void TPartEngine::Compact(Ring& r) {
@@ -300,9 +310,12 @@ void TPartEngine::Tidy(Ring& r) {
   if (8 * (r.count - r.live) > r.count) Compact(r);
 }
 
-void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle, double scale,
-                      double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
-                      uint8_t layer, uint32_t effect, uint32_t delay) {
+template <typename Angle>
+__attribute__((always_inline)) inline void TPartEngine::Put(int image, uint16_t flags, double x, double y, double vx,
+                                                            double vy, Angle angle, double scale, double radius,
+                                                            double life, double growth, uint8_t alpha, uint8_t pattern,
+                                                            uint32_t colour, uint8_t layer, uint32_t effect,
+                                                            uint32_t delay) {
   if (live_ == kPartSpriteCap) {
     // Full: the oldest sprite makes room (each ring's front is its oldest
     // running sprite), and gaps it uncovers leave with it.
@@ -318,39 +331,43 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
   // The pool has a free record: a running sprite holds one, and at most
   // kPartSpriteCap run.
   slot_[k] = free_[static_cast<size_t>(free_head_)];
-  free_head_ = (free_head_ + 1) % kPartSpriteCap;
+  free_head_ = (free_head_ + 1) & (kPartSpriteCap - 1);
   --free_count_;
   // The next sprite's record is fetched while this one is filled in: the
   // records are handed out in no order the processor can foresee.
   __builtin_prefetch(&pool_[free_[static_cast<size_t>(free_head_)]], 1);
-  TPartSprite& s = Rec(k);
-  s = TPartSprite{};
+  // The record is made up here and stored whole, and the small records
+  // are filled in from it, so nothing is read back from the pool.
+  TPartSprite s;
   s.image = image;
   s.layer = layer;
+  s.done = 0;
+  s.angle = AngleByte(angle);
+  s.spin = s.angle;
+  if (s.spin == 0 && (flags & (kSpriteSpin | kSpriteSpinBack))) s.spin = 1;
   s.colour = colour;
-  s.effect = effect;
-  s.flags = flags;
-  s.alpha = alpha;
-  s.growth = static_cast<float>(growth);
-  s.delay = delay;
+  s.scale = static_cast<float>(Round(scale));
   s.x = static_cast<float>(x);
   s.y = static_cast<float>(y);
   s.vx = static_cast<float>(vx);
   s.vy = static_cast<float>(vy);
-  s.scale = static_cast<float>(Round(scale));
+  s.effect = effect;
   s.radius = static_cast<uint16_t>(Trunc(radius));
   s.pattern = pattern;
-  s.angle = static_cast<uint8_t>(Round(angle));
-  s.spin = s.angle;
-  if (s.spin == 0 && (flags & (kSpriteSpin | kSpriteSpinBack))) s.spin = 1;
   if (delay > 0) {
-    s.ends = Millis(life);
     s.start = 0;
+    s.ends = Millis(life);
   } else {
-    s.start = Now();
-    s.ends = Now() + Millis(life);
+    const uint32_t now = Now();
+    s.start = now;
+    s.ends = now + Millis(life);
   }
-  SetHot(k);
+  s.flags = flags;
+  s.alpha = alpha;
+  s.growth = static_cast<float>(growth);
+  s.delay = delay;
+  Rec(k) = s;
+  SetHot(k, s);
   number_[k] = next_number_++;
   if (!r.busy) {
     if (r.live > 0 && TickAfter(r.last_ends, s.ends)) r.ends_in_order = false;
@@ -359,6 +376,12 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
   ++r.count;
   ++r.live;
   ++live_;
+}
+
+void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle, double scale,
+                      double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
+                      uint8_t layer, uint32_t effect, uint32_t delay) {
+  Put(image, flags, x, y, vx, vy, angle, scale, radius, life, growth, alpha, pattern, colour, layer, effect, delay);
 }
 
 void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
@@ -530,7 +553,7 @@ void TPartEngine::AddPuffs(double x, double y) {
 }
 
 void TPartEngine::AddSmokePuff(double x, double y) {
-  Add(IMG_SMOKE32B, 0x09, x, y, 0, 0, Random(255), 48, 256, 600, -0.33, 255, 0, 0x00FFFFFFu, 1, 0x103, 0);
+  Put(IMG_SMOKE32B, 0x09, x, y, 0, 0, Random(255), 48, 256, 600, -0.33, 255, 0, 0x00FFFFFFu, 1, 0x103, 0);
 }
 
 void TPartEngine::AddRisingSmoke(double x, double y) {
@@ -658,6 +681,8 @@ TPartEngine& PartEngine() {
   static TPartEngine e;
   return e;
 }
+
+void AddSmokePuffToPartEngine(double x, double y) { PartEngine().AddSmokePuff(x, y); }
 
 TElementEngine& ElementEngine() {
   static TElementEngine e;

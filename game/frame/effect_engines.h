@@ -54,7 +54,8 @@ struct TPartSprite {
   uint32_t delay = 0;  // FrameTime at which a sleeping sprite wakes; 0 awake
 };
 
-constexpr int kPartSpriteCap = 16384;
+constexpr int kPartSpriteCap = 16384;  // a power of 2: the queue of free records wraps by a mask
+static_assert((kPartSpriteCap & (kPartSpriteCap - 1)) == 0);
 
 class TPartEngine {
  public:
@@ -175,9 +176,15 @@ class TPartEngine {
     const int p = r.head + i;
     return static_cast<size_t>(r.base + (p < kRing ? p : p - kRing));
   }
+  // Add's body, kept inline where it is used: the spawners' constants then
+  // fold into it (a busy match adds smoke by the hundred per frame).
+  template <typename Angle>
+  inline void Put(int image, uint16_t flags, double x, double y, double vx, double vy, Angle angle, double scale,
+                  double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
+                  uint8_t layer, uint32_t effect, uint32_t delay);
   // Both small records of a sprite from its full one, just made (so
   // running).
-  void SetHot(size_t k);
+  void SetHot(size_t k, const TPartSprite& s);
   // A steady sprite's scale with the growth of every update since it was
   // last brought up to date.
   float GrownScale(const Hot& h) const;
@@ -273,6 +280,9 @@ class TElementEngine {
 // The engine instances of the program (made on first use, before play).
 TPartEngine& PartEngine();
 TElementEngine& ElementEngine();
+// PartEngine().AddSmokePuff(x, y) in one call, the engine's lookup and the
+// spawner inline: the world asks for smoke by the hundred per frame.
+void AddSmokePuffToPartEngine(double x, double y);
 
 // Whether a world point lies on the render surface or within `radius`
 // pixels of it (edges included).

@@ -149,11 +149,10 @@ void SpawnShotgunSmoke(const Tplayer& p) {
   WorldToFrame().FxRisingSmoke(p.x - CosDeg(deg) * 20, p.y + o - SinDeg(deg) * 20);
 }
 
-void SpawnSmoke(int32_t x, int32_t y) {
-  if (Vars().r_fx_smoke == 1) {
-    WorldToFrame().FxSmokePuff(x, y);
-    return;
-  }
+namespace {
+// Out of line: with it apart, the usual way of SpawnSmoke (the sprite
+// engine's puff, every other frame of every grenade) saves no registers.
+__attribute__((noinline)) void SpawnSmokeObject(int32_t x, int32_t y) {
   TMonoSprite* o = NewLiveObject("smoke");
   if (!o) return;
   o->x = x - 4;
@@ -162,6 +161,15 @@ void SpawnSmoke(int32_t x, int32_t y) {
   o->layer = 0;
   o->fangle = Random(255);
   o->dxid = 0;
+}
+}  // namespace
+
+void SpawnSmoke(int32_t x, int32_t y) {
+  if (Vars().r_fx_smoke == 1) {
+    WorldToFrame().FxSmokePuff(x, y);
+    return;
+  }
+  SpawnSmokeObject(x, y);
 }
 
 ViewRect effects_detail::AskedView() {

@@ -1,6 +1,9 @@
 // The sprite engine and the blood drip engine: spawners, ageing, fades,
 // spin, removal, pool caps, and a pixel check on the soft back end.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -486,6 +489,67 @@ TEST_F(SpriteEngine, APassDrawsASpriteExactlyWhenItsPlaceIsOnScreen) {
   before = Textured();
   PartEngine().Draw(0);
   EXPECT_EQ(Textured() - before, 1u) << "100 is within 16 of a surface 90 wide";
+}
+
+// The smoke puff is the general spawner with the puff's values, its own
+// code folded for them: every field of the sprite, the random draws and
+// the passes that show it are those of the general spawner, for whole and
+// fractional places, and places far off the map or not finite.
+TEST_F(SpriteEngine, SmokePuffIsTheGeneralSpawnerWithThePuffsValues) {
+  StartGraph(vrl::VideoBackend::Null, 64, 48);
+  const double places[][2] = {{100, 200},     {0, 0},        {-300, 17},        {0.5, -0.25},    {1e-7, 33.3},
+                              {250000.75, 5}, {-7, 3.0e9},   {3e9, -4e9},       {1e20, 1},       {NAN, 40},
+                              {5, INFINITY},  {-16385, 700}, {33000.5, -33000}, {8388609, 12.5}, {-1e-30, 2}};
+  struct Drawn {
+    vrl::TPartSprite s;
+    uint32_t seed;
+    std::vector<int> shown;
+  };
+  auto run = [&](bool puff, double x, double y, uint32_t seed, uint32_t now) {
+    PartEngine().Clear();
+    SetTime(now);
+    vrl::SetRandomSeed(seed);
+    if (puff) vrl::AddSmokePuffToPartEngine(x, y);
+    else
+      PartEngine().Add(vrl::IMG_SMOKE32B, 0x09, x, y, 0, 0, vrl::Random(255), 48, 256, 600, -0.33, 255, 0, 0x00FFFFFFu,
+                       1, 0x103, 0);
+    Drawn d{PartEngine().At(0), vrl::GetRandomSeed(), {}};
+    // The view swept across both edges of both axes, and times within
+    // and after the fade.
+    for (const uint32_t t : {now, now + 300, now + 598, now + 599, now + 600})
+      for (const int32_t o : {-400, -320, -300, -290, -257, -256, -255, -200, -100, -50, -1, 0, 1, 60, 256, 257}) {
+        SetTime(t);
+        const int32_t ox = std::isfinite(x) && std::fabs(x) < 1e6 ? static_cast<int32_t>(-x) + o : o;
+        const int32_t oy = std::isfinite(y) && std::fabs(y) < 1e6 ? static_cast<int32_t>(-y) - o / 2 : o;
+        vrl::Camera().ViewOffsetX = ox;
+        vrl::Camera().ViewOffsetY = oy;
+        const uint64_t before = Textured();
+        PartEngine().Draw(1);
+        d.shown.push_back(static_cast<int>(Textured() - before));
+      }
+    return d;
+  };
+  for (const auto& p : places)
+    for (const uint32_t seed : {1u, 77u, 123456789u, 4000000000u})
+      for (const uint32_t now : {0u, 5000u, 0xFFFFFF00u}) {
+        const Drawn a = run(true, p[0], p[1], seed, now), b = run(false, p[0], p[1], seed, now);
+        const vrl::TPartSprite &s = a.s, &t = b.s;
+        const auto same_bits = [](float u, float v) { return std::memcmp(&u, &v, sizeof u) == 0; };
+        const bool same = s.image == t.image && s.layer == t.layer && s.done == t.done && s.angle == t.angle &&
+                          s.spin == t.spin && s.colour == t.colour && same_bits(s.scale, t.scale) &&
+                          same_bits(s.x, t.x) && same_bits(s.y, t.y) && same_bits(s.vx, t.vx) &&
+                          same_bits(s.vy, t.vy) && s.effect == t.effect && s.radius == t.radius &&
+                          s.pattern == t.pattern && s.start == t.start && s.ends == t.ends && s.flags == t.flags &&
+                          s.alpha == t.alpha && same_bits(s.growth, t.growth) && s.delay == t.delay;
+        EXPECT_TRUE(same) << "at " << p[0] << ", " << p[1] << " seed " << seed << " time " << now;
+        EXPECT_EQ(a.seed, b.seed);
+        EXPECT_EQ(a.shown, b.shown) << "at " << p[0] << ", " << p[1] << " seed " << seed << " time " << now;
+      }
+  // Some sweep shows the puff and some does not, so the comparison above
+  // compares something.
+  const Drawn d = run(true, 100, 200, 1, 5000);
+  EXPECT_NE(std::count(d.shown.begin(), d.shown.end(), 1), 0);
+  EXPECT_NE(std::count(d.shown.begin(), d.shown.end(), 0), 0);
 }
 
 // Sprites that move or spin are kept apart from those that do not, and
