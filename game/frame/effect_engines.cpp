@@ -39,6 +39,26 @@ uint32_t Millis(double v) {
 uint8_t AngleByte(double v) { return static_cast<uint8_t>(Round(v)); }
 uint8_t AngleByte(int32_t v) { return static_cast<uint8_t>(v); }
 
+// The solid cells of the grid as the effects see them: a cell outside the
+// map is not solid. The map's size is read once, so a pass over many drips
+// holds it in registers (a read of the grid's bytes could otherwise be
+// changed by any store of the pass, as far as the compiler knows).
+class EffectCells {
+ public:
+  EffectCells()
+      : grid_(Grid()),
+        columns_(std::min<uint32_t>(grid_.bricks_x, kMapCellsMax)),
+        rows_(std::min<uint32_t>(grid_.bricks_y, kMapCellsMax)) {}
+  bool Solid(int32_t column, int32_t row) const {
+    return static_cast<uint32_t>(column) < columns_ && static_cast<uint32_t>(row) < rows_ &&
+           grid_.MapCells[column][row].solid == 1;
+  }
+
+ private:
+  const MapGridState& grid_;
+  uint32_t columns_, rows_;
+};
+
 // DrawnAlpha's rule, here where the draw pass can have it inline: a few
 // thousand sprites are drawn per frame, and the division is the longest
 // step of each.
@@ -655,6 +675,7 @@ void TElementEngine::Draw() {
 
 void TElementEngine::Age() {
   // Each running drip is aged in place; those that end stay as gaps.
+  const EffectCells cells;
   for (int i = head_; i < end_; ++i) {
     TTrailElement& e = pool_[static_cast<size_t>(i)];
     if (e.dead || e.life == 0) continue;
@@ -665,7 +686,7 @@ void TElementEngine::Age() {
     if (e.life == 0) {
       e.dead = 1;
       --count_;
-    } else if (e.life > 50 && EffectCellSolid(e.column, Div(Trunc32(e.bottomy), kCellHeight))) {
+    } else if (e.life > 50 && cells.Solid(e.column, Div(Trunc32(e.bottomy), kCellHeight))) {
       e.life = 50;
     }
   }
@@ -695,10 +716,7 @@ bool IsOnScreen(double x, double y, double radius) {
   return sx >= -radius && sx <= g.Width + radius && sy >= -radius && sy <= g.Height + radius;
 }
 
-bool EffectCellSolid(int32_t column, int32_t row) {
-  const TMapCell* c = MapCell(column, row);
-  return c != nullptr && c->solid == 1;
-}
+bool EffectCellSolid(int32_t column, int32_t row) { return EffectCells().Solid(column, row); }
 
 void SpawnSpark(uint16_t x, uint16_t y) {
   TMonoSprite* o = FindFreeObject();
