@@ -144,10 +144,18 @@ __attribute__((target_clones("avx2", "default"))) uint32_t CountInView(const int
                                                                        const uint32_t* until, const uint16_t* keys,
                                                                        size_t n, uint16_t key, int16_t x, int16_t y,
                                                                        uint32_t now) {
+  // Counted in 16-bit lanes, a run at a time short enough that they
+  // cannot overflow: the tests are 16-bit wide, and so are the sums.
+  constexpr size_t kRun = 32768;
   uint32_t counted = 0;
-  for (size_t i = 0; i < n; ++i)
-    counted += (keys[i] == key) & (left[i] <= x) & (x <= right[i]) & (top[i] <= y) & (y <= bottom[i]) &
-               TickAfter(until[i], now);
+  for (size_t from = 0; from < n; from += kRun) {
+    const size_t to = std::min(n, from + kRun);
+    uint16_t run = 0;
+    for (size_t i = from; i < to; ++i)
+      run += (keys[i] == key) & (left[i] <= x) & (x <= right[i]) & (top[i] <= y) & (y <= bottom[i]) &
+             TickAfter(until[i], now);
+    counted += run;
+  }
   return counted;
 }
 
