@@ -39,6 +39,9 @@ uint32_t Millis(double v) {
 uint8_t AngleByte(double v) { return static_cast<uint8_t>(Round(v)); }
 uint8_t AngleByte(int32_t v) { return static_cast<uint8_t>(v); }
 
+// Trunc32 of a float, tested for its range without widening it first.
+inline int32_t TruncFloat(float v) { return std::fabs(v) < 2147483648.f ? static_cast<int32_t>(v) : Trunc32(v); }
+
 // The solid cells of the grid as the effects see them: a cell outside the
 // map is not solid. The map's size is read once, so a pass over many drips
 // holds it in registers (a read of the grid's bytes could otherwise be
@@ -686,7 +689,7 @@ void TElementEngine::Age() {
   const EffectCells cells;
   for (int i = head_; i < end_; ++i) {
     TTrailElement& e = pool_[static_cast<size_t>(i)];
-    if (e.dead || e.life == 0) continue;
+    if (e.life == 0) continue;  // dead, or never to run (a drip ends as its life reaches 0)
     if (e.life < 50) e.alpha = e.life * 5;
     --e.life;
     e.topy += e.speed / 4;
@@ -694,7 +697,7 @@ void TElementEngine::Age() {
     if (e.life == 0) {
       e.dead = 1;
       --count_;
-    } else if (e.life > 50 && cells.Solid(e.column, Div(Trunc32(e.bottomy), kCellHeight))) {
+    } else if (e.life > 50 && cells.Solid(e.column, Div(TruncFloat(e.bottomy), kCellHeight))) {
       e.life = 50;
     }
   }
