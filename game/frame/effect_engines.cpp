@@ -367,9 +367,9 @@ __attribute__((always_inline)) inline void TPartEngine::Put(int image, uint16_t 
   // The next sprite's record is fetched while this one is filled in: the
   // records are handed out in no order the processor can foresee.
   __builtin_prefetch(&pool_[free_[static_cast<size_t>(free_head_)]], 1);
-  // The record is made up here and stored whole, and the small records
-  // are filled in from it, so nothing is read back from the pool.
-  TPartSprite s;
+  // Every field is written once (no clearing first); the small records
+  // are filled in from the values where they are known.
+  TPartSprite& s = Rec(k);
   s.image = image;
   s.layer = layer;
   s.done = 0;
@@ -397,7 +397,6 @@ __attribute__((always_inline)) inline void TPartEngine::Put(int image, uint16_t 
   s.alpha = alpha;
   s.growth = static_cast<float>(growth);
   s.delay = delay;
-  Rec(k) = s;
   SetHot(k, s);
   number_[k] = next_number_++;
   if (!r.busy) {
