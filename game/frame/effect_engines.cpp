@@ -713,7 +713,7 @@ TPartEngine& PartEngine() {
   return e;
 }
 
-void AddSmokePuffToPartEngine(double x, double y) { PartEngine().AddSmokePuff(x, y); }
+__attribute__((flatten)) void AddSmokePuffToPartEngine(double x, double y) { PartEngine().AddSmokePuff(x, y); }
 
 TElementEngine& ElementEngine() {
   static TElementEngine e;

@@ -59,7 +59,9 @@ static_assert((kPartSpriteCap & (kPartSpriteCap - 1)) == 0);
 
 class TPartEngine {
  public:
-  TPartEngine();
+  // Never inline: the spawners that reach the engine through PartEngine()
+  // carry none of the making of it.
+  __attribute__((noinline)) TPartEngine();
 
   void Clear();
   // Sprites in the list, sleeping ones included.

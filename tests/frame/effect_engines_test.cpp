@@ -505,11 +505,13 @@ TEST_F(SpriteEngine, SmokePuffIsTheGeneralSpawnerWithThePuffsValues) {
     uint32_t seed;
     std::vector<int> shown;
   };
-  auto run = [&](bool puff, double x, double y, uint32_t seed, uint32_t now) {
+  // 0: the general spawner, 1: the engine's puff, 2: the world's way in.
+  auto run = [&](int way, double x, double y, uint32_t seed, uint32_t now) {
     PartEngine().Clear();
     SetTime(now);
     vrl::SetRandomSeed(seed);
-    if (puff) vrl::AddSmokePuffToPartEngine(x, y);
+    if (way == 2) vrl::AddSmokePuffToPartEngine(x, y);
+    else if (way == 1) PartEngine().AddSmokePuff(x, y);
     else
       PartEngine().Add(vrl::IMG_SMOKE32B, 0x09, x, y, 0, 0, vrl::Random(255), 48, 256, 600, -0.33, 255, 0, 0x00FFFFFFu,
                        1, 0x103, 0);
@@ -532,22 +534,25 @@ TEST_F(SpriteEngine, SmokePuffIsTheGeneralSpawnerWithThePuffsValues) {
   for (const auto& p : places)
     for (const uint32_t seed : {1u, 77u, 123456789u, 4000000000u})
       for (const uint32_t now : {0u, 5000u, 0xFFFFFF00u}) {
-        const Drawn a = run(true, p[0], p[1], seed, now), b = run(false, p[0], p[1], seed, now);
-        const vrl::TPartSprite &s = a.s, &t = b.s;
-        const auto same_bits = [](float u, float v) { return std::memcmp(&u, &v, sizeof u) == 0; };
-        const bool same = s.image == t.image && s.layer == t.layer && s.done == t.done && s.angle == t.angle &&
-                          s.spin == t.spin && s.colour == t.colour && same_bits(s.scale, t.scale) &&
-                          same_bits(s.x, t.x) && same_bits(s.y, t.y) && same_bits(s.vx, t.vx) &&
-                          same_bits(s.vy, t.vy) && s.effect == t.effect && s.radius == t.radius &&
-                          s.pattern == t.pattern && s.start == t.start && s.ends == t.ends && s.flags == t.flags &&
-                          s.alpha == t.alpha && same_bits(s.growth, t.growth) && s.delay == t.delay;
-        EXPECT_TRUE(same) << "at " << p[0] << ", " << p[1] << " seed " << seed << " time " << now;
-        EXPECT_EQ(a.seed, b.seed);
-        EXPECT_EQ(a.shown, b.shown) << "at " << p[0] << ", " << p[1] << " seed " << seed << " time " << now;
+        const Drawn b = run(0, p[0], p[1], seed, now);
+        for (const int way : {1, 2}) {
+          const Drawn a = run(way, p[0], p[1], seed, now);
+          const vrl::TPartSprite &s = a.s, &t = b.s;
+          const auto same_bits = [](float u, float v) { return std::memcmp(&u, &v, sizeof u) == 0; };
+          const bool same = s.image == t.image && s.layer == t.layer && s.done == t.done && s.angle == t.angle &&
+                            s.spin == t.spin && s.colour == t.colour && same_bits(s.scale, t.scale) &&
+                            same_bits(s.x, t.x) && same_bits(s.y, t.y) && same_bits(s.vx, t.vx) &&
+                            same_bits(s.vy, t.vy) && s.effect == t.effect && s.radius == t.radius &&
+                            s.pattern == t.pattern && s.start == t.start && s.ends == t.ends && s.flags == t.flags &&
+                            s.alpha == t.alpha && same_bits(s.growth, t.growth) && s.delay == t.delay;
+          EXPECT_TRUE(same) << "at " << p[0] << ", " << p[1] << " seed " << seed << " time " << now;
+          EXPECT_EQ(a.seed, b.seed);
+          EXPECT_EQ(a.shown, b.shown) << "at " << p[0] << ", " << p[1] << " seed " << seed << " time " << now;
+        }
       }
   // Some sweep shows the puff and some does not, so the comparison above
   // compares something.
-  const Drawn d = run(true, 100, 200, 1, 5000);
+  const Drawn d = run(2, 100, 200, 1, 5000);
   EXPECT_NE(std::count(d.shown.begin(), d.shown.end(), 1), 0);
   EXPECT_NE(std::count(d.shown.begin(), d.shown.end(), 0), 0);
 }
