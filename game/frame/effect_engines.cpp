@@ -195,6 +195,10 @@ void TPartEngine::Clear() {
 void TPartEngine::Finish(Ring& r, size_t k) {
   hot_[k].bits |= kHotDone;
   views_.key[k] = kGone;
+  Release(r, k);
+}
+
+void TPartEngine::Release(Ring& r, size_t k) {
   free_[static_cast<size_t>((free_head_ + free_count_++) & (kPartSpriteCap - 1))] = slot_[k];
   --r.live;
   --live_;
@@ -418,8 +422,11 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
   if (!r.busy && r.ends_in_order) {
     // Nothing moves, and the sprites end in the order they stand: those
     // that ended are at the front.
-    while (r.count > 0 && TickReached(now, hot_[Index(r, 0)].ends)) {
-      Finish(r, Index(r, 0));
+    while (r.count > 0) {
+      const size_t k = Index(r, 0);
+      if (!TickReached(now, hot_[k].ends)) break;
+      // It leaves the ring at once, so it is not marked as a gap.
+      Release(r, k);
       PopFront(r);
     }
     if (r.live == 0) r.head = r.count = 0;
@@ -431,6 +438,9 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
   bool in_order = true;
   bool any_left = false;
   uint32_t last_ends = 0;
+  // The spinning sprites share a few step lengths: the step count of the
+  // last one is kept.
+  uint32_t steps_of = 0, steps = 0;
   for (int i = 0; i < r.count; ++i) {
     const size_t k = Index(r, i);
     Hot& h = hot_[k];
@@ -454,9 +464,14 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
           s.y += s.vy;
           SetViewRanges(k, s);
         }
-        const uint32_t spin = std::max<uint32_t>(s.spin, 1);
-        if (s.flags & kSpriteSpin) s.angle = static_cast<uint8_t>((now / spin) % 255);
-        else if (s.flags & kSpriteSpinBack) s.angle = static_cast<uint8_t>(255 - (now / spin) % 255);
+        if (s.flags & (kSpriteSpin | kSpriteSpinBack)) {
+          const uint32_t spin = std::max<uint32_t>(s.spin, 1);
+          if (spin != steps_of) {
+            steps_of = spin;
+            steps = (now / spin) % 255;
+          }
+          s.angle = static_cast<uint8_t>(s.flags & kSpriteSpin ? steps : 255 - steps);
+        }
       }
       if (h.bits & kHotGrows) h.scale += h.growth;
     }

@@ -206,6 +206,10 @@ class TPartEngine {
   static uint32_t ShownUntil(const TPartSprite& s);
   // A running sprite finishes: it stays as a gap until it leaves the ring.
   void Finish(Ring& r, size_t k);
+  // Its record goes back to the free queue and it no longer counts as
+  // running; Finish, without the marks of a gap, for a sprite that leaves
+  // the ring at once (nothing reads a position outside a ring).
+  void Release(Ring& r, size_t k);
   // Closes the gaps that finished sprites left, keeping the order.
   void Compact(Ring& r);
   // The front position leaves the ring, and the gaps behind it.

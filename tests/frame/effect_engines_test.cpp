@@ -108,6 +108,40 @@ TEST_F(SpriteEngine, SpinStepsThrough255AnglesAndBack) {
   EXPECT_EQ(PartEngine().At(0).spin, 1);
 }
 
+// Sprites of many step lengths and both ways, side by side and mixed with
+// moving and still ones, each turn by their own step length at every
+// update (an update works out a step count once per run of one length).
+TEST_F(SpriteEngine, SpinningSpritesOfMixedStepLengthsEachTurnByTheirOwn) {
+  struct Spinner {
+    uint16_t flags;
+    double angle;  // the step length in milliseconds (0 counts as 1)
+  };
+  const Spinner spinners[] = {{0x20, 8},  {0x40, 16},  {0x20, 16}, {0x40, 8},  {0x20, 3}, {0x60, 3},
+                              {0x02, 5},  {0x20, 0},   {0x40, 1},  {0x20, 7},  {0x20, 7}, {0x40, 7},
+                              {0x01, 40}, {0x20, 255}, {0x22, 16}, {0x40, 255}};
+  PartEngine().Clear();
+  SetTime(1);
+  for (const Spinner& p : spinners)
+    PartEngine().Add(55, p.flags, 10, 10, 0.5, 0, p.angle, 32, 256, 1e7, 0, 255, 0, 0, 1, 0x103, 0);
+  ASSERT_EQ(PartEngine().Count(), static_cast<int>(std::size(spinners)));
+  int checked = 0;
+  for (const uint32_t now : {2u, 100u, 2039u, 2040u, 4079u, 65280u, 1000003u}) {
+    SetTime(now);
+    PartEngine().Update();
+    for (int i = 0; i < PartEngine().Count(); ++i) {
+      const vrl::TPartSprite s = PartEngine().At(i);
+      const Spinner& p = spinners[i];
+      const uint32_t step = now / std::max<uint32_t>(static_cast<uint32_t>(p.angle), 1u) % 255;
+      int expected = static_cast<int>(p.angle);  // not spinning: as made
+      if (p.flags & vrl::kSpriteSpin) expected = static_cast<int>(step);
+      else if (p.flags & vrl::kSpriteSpinBack) expected = static_cast<int>(255 - step);
+      EXPECT_EQ(s.angle, expected) << "sprite " << i << " at " << now;
+      checked += (p.flags & (vrl::kSpriteSpin | vrl::kSpriteSpinBack)) != 0;
+    }
+  }
+  EXPECT_EQ(checked, 7 * 14);
+}
+
 TEST_F(SpriteEngine, MoveAndGrowPerFrame) {
   PartEngine().AddRisingSmoke(50, 60);
   const auto before = PartEngine().At(0);
