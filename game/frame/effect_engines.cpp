@@ -371,37 +371,40 @@ __attribute__((always_inline)) inline void TPartEngine::Put(int image, uint16_t 
   // The next sprite's record is fetched while this one is filled in: the
   // records are handed out in no order the processor can foresee.
   __builtin_prefetch(&pool_[free_[static_cast<size_t>(free_head_)]], 1);
-  // Every field is written once (no clearing first); the small records
-  // are filled in from the values where they are known.
-  TPartSprite& s = Rec(k);
-  s.image = image;
-  s.layer = layer;
-  s.done = 0;
-  s.angle = AngleByte(angle);
-  s.spin = s.angle;
-  if (s.spin == 0 && (flags & (kSpriteSpin | kSpriteSpinBack))) s.spin = 1;
-  s.colour = colour;
-  s.scale = static_cast<float>(Round(scale));
-  s.x = static_cast<float>(x);
-  s.y = static_cast<float>(y);
-  s.vx = static_cast<float>(vx);
-  s.vy = static_cast<float>(vy);
-  s.effect = effect;
-  s.radius = static_cast<uint16_t>(Trunc(radius));
-  s.pattern = pattern;
-  if (delay > 0) {
-    s.start = 0;
-    s.ends = Millis(life);
-  } else {
-    const uint32_t now = Now();
+  // The record's fields, worked out once. The small records are filled
+  // in from a copy kept in registers and the record is then written once,
+  // field by field (no clearing first): the stores to the small records
+  // could reach the record as far as the compiler knows, so it would
+  // otherwise read back every field it had just written.
+  const uint32_t now = delay > 0 ? 0 : Now();
+  auto fill = [&](TPartSprite& s) {
+    s.image = image;
+    s.layer = layer;
+    s.done = 0;
+    s.angle = AngleByte(angle);
+    s.spin = s.angle;
+    if (s.spin == 0 && (flags & (kSpriteSpin | kSpriteSpinBack))) s.spin = 1;
+    s.colour = colour;
+    s.scale = static_cast<float>(Round(scale));
+    s.x = static_cast<float>(x);
+    s.y = static_cast<float>(y);
+    s.vx = static_cast<float>(vx);
+    s.vy = static_cast<float>(vy);
+    s.effect = effect;
+    s.radius = static_cast<uint16_t>(Trunc(radius));
+    s.pattern = pattern;
+    // A sleeping sprite holds its lifetime until it wakes.
     s.start = now;
     s.ends = now + Millis(life);
-  }
-  s.flags = flags;
-  s.alpha = alpha;
-  s.growth = static_cast<float>(growth);
-  s.delay = delay;
+    s.flags = flags;
+    s.alpha = alpha;
+    s.growth = static_cast<float>(growth);
+    s.delay = delay;
+  };
+  TPartSprite s;
+  fill(s);
   SetHot(k, s);
+  fill(Rec(k));
   number_[k] = next_number_++;
   if (!r.busy) {
     if (r.live > 0 && TickAfter(r.last_ends, s.ends)) r.ends_in_order = false;
