@@ -52,10 +52,15 @@ class EffectCells {
       : grid_(Grid()),
         columns_(std::min<uint32_t>(grid_.bricks_x, kMapCellsMax)),
         rows_(std::min<uint32_t>(grid_.bricks_y, kMapCellsMax)) {}
-  bool Solid(int32_t column, int32_t row) const {
-    return static_cast<uint32_t>(column) < columns_ && static_cast<uint32_t>(row) < rows_ &&
-           grid_.MapCells[column][row].solid == 1;
+  uint32_t Columns() const { return columns_; }
+  uint32_t Rows() const { return rows_; }
+  // The cell, null outside the map.
+  const TMapCell* Find(int32_t column, int32_t row) const {
+    return static_cast<uint32_t>(column) < columns_ && static_cast<uint32_t>(row) < rows_ ? &grid_.MapCells[column][row]
+                                                                                          : nullptr;
   }
+  static bool Solid(const TMapCell* c) { return c != nullptr && c->solid == 1; }
+  bool Solid(int32_t column, int32_t row) const { return Solid(Find(column, row)); }
 
  private:
   const MapGridState& grid_;
@@ -704,6 +709,27 @@ void TElementEngine::Draw() {
 void TElementEngine::Age() {
   // Each running drip is aged in place; those that end stay as gaps.
   const EffectCells cells;
+  if (cells.Columns() != cell_columns_ || cells.Rows() != cell_rows_) {
+    // Another map size: every drip's cell is looked up anew.
+    cell_columns_ = cells.Columns();
+    cell_rows_ = cells.Rows();
+    for (int i = head_; i < end_; ++i) pool_[static_cast<size_t>(i)].row_ends = TTrailElement{}.row_ends;
+  }
+  // Whether the lower end is in a solid cell, looked up again only when it
+  // may have reached another row (the solid flags themselves are read every
+  // time: doors open and close).
+  auto in_brick = [&cells](TTrailElement& e) {
+    if (!(e.bottomy < e.row_ends)) {
+      const int32_t whole = TruncFloat(e.bottomy);
+      const int32_t row = Div(whole, kCellHeight);
+      e.cell = cells.Find(e.column, row);
+      // From 0 on, the row is the same for every place below the next
+      // row's top (exact as a float here); elsewhere it is looked up again
+      // next time.
+      e.row_ends = whole >= 0 && whole < (1 << 20) ? static_cast<float>((row + 1) * kCellHeight) : e.bottomy;
+    }
+    return EffectCells::Solid(e.cell);
+  };
   for (int i = head_; i < end_; ++i) {
     TTrailElement& e = pool_[static_cast<size_t>(i)];
     if (e.life == 0) continue;  // dead, or never to run (a drip ends as its life reaches 0)
@@ -714,7 +740,7 @@ void TElementEngine::Age() {
     if (e.life == 0) {
       e.dead = 1;
       --count_;
-    } else if (e.life > 50 && cells.Solid(e.column, Div(TruncFloat(e.bottomy), kCellHeight))) {
+    } else if (e.life > 50 && in_brick(e)) {
       e.life = 50;
     }
   }

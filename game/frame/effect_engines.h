@@ -17,6 +17,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "game/assets/texture_table.h"
@@ -239,6 +240,8 @@ class TPartEngine {
   int live_ = 0;                              // running sprites of every ring
 };
 
+struct TMapCell;
+
 struct TTrailElement {
   uint8_t dead = 0;
   float bottomx = 0, bottomy = 0;  // the fast lower end
@@ -248,6 +251,11 @@ struct TTrailElement {
   int16_t column = -1;  // the map column of the lower end (-1: none), which never moves sideways
   float speed = 0;      // pixels per frame of the lower end
   uint32_t mirror = 0;  // 0x200, 0x400 or 0x600
+  // The grid cell of the lower end as last looked up (null: outside the
+  // map), good while bottomy stays below row_ends: a drip only runs down,
+  // and its cell changes only at the top of the next row.
+  float row_ends = -std::numeric_limits<float>::infinity();
+  const TMapCell* cell = nullptr;
 };
 
 constexpr int kElementCap = 1500;
@@ -278,6 +286,8 @@ class TElementEngine {
   // every drip down the list each frame cost more than ageing it.
   void Compact();
   std::vector<TTrailElement> pool_;  // list order, positions head_ .. end_ - 1, running or dead
+  // The map size the drips' cells were looked up for.
+  uint32_t cell_columns_ = 0, cell_rows_ = 0;
   int head_ = 0, end_ = 0;
   int count_ = 0;  // running drips
   uint8_t skip_ = 0;

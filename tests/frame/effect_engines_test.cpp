@@ -814,6 +814,88 @@ TEST_F(DripEngine, DripsOutsideTheGridRunTheirWholeLife) {
   EXPECT_EQ(ElementEngine().At(0).life, 50);
 }
 
+// Drips keep the cell of their lower end from one frame to the next; what
+// they do must stay what the rule gives when it looks the cell up every
+// frame: across row edges, above the map, beside it, while doors open and
+// close, and while the map changes its size.
+TEST_F(DripEngine, DripsMeetBricksAsTheRuleLooksThemUpEveryFrame) {
+  MakeGrid(12, 12, {});
+  auto& grid = vrl::Grid();
+  auto set = [&grid](int column, int row, bool solid) { grid.MapCells[column][row].solid = solid ? 1 : 0; };
+  for (int column = 0; column < 12; ++column) set(column, 11, true);
+  set(2, 4, true);
+  set(5, 6, true);
+  set(7, 2, true);
+  // Solid cells beside the map, which count only once it grows over them.
+  for (int row = 0; row < 12; ++row) set(13, row, true);
+  vrl::Vars().r_massacre = 0;
+  const double places[][2] = {{70, -40},  {70, -16.5}, {70, -15.5}, {70, -0.25}, {70, 15.75}, {70, 16},   {166, 31.9},
+                              {166, 80},  {230, 0},    {230, 20},   {-5, 40},    {380, 40},   {100, 1e7}, {100, 3e9},
+                              {100, NAN}, {250, 170},  {40, 60},    {200, 100},  {420, 40}};
+  for (const auto& p : places) {
+    ElementEngine().ResetSkipCounter();
+    ElementEngine().Add(p[0], p[1]);
+  }
+  ASSERT_EQ(ElementEngine().Count(), static_cast<int>(std::size(places)));
+  // The rule, a frame at a time, on copies.
+  std::vector<vrl::TTrailElement> expected;
+  for (int i = 0; i < ElementEngine().Count(); ++i) expected.push_back(ElementEngine().At(i));
+  int bricked = 0;
+  for (int frame = 0; frame < 520; ++frame) {
+    // Doors: cells turn solid and open again amid a drip's row.
+    if (frame == 30) set(2, 5, true);
+    if (frame == 31) set(2, 5, false);
+    if (frame == 60) set(7, 4, true);
+    if (frame == 100) set(5, 7, true);
+    // A door closes on a drip amid the row it stays in this frame.
+    if (frame == 40 || frame == 90 || frame == 130) {
+      int closed = 0;
+      for (const vrl::TTrailElement& e : expected) {
+        const float below = e.bottomy + e.speed;
+        const int32_t row = vrl::Div(vrl::Trunc32(e.bottomy), vrl::kCellHeight);
+        if (e.life <= 52 || e.column < 0 || e.column >= 12 || row < 0 || row >= 11 ||
+            vrl::Div(vrl::Trunc32(below), vrl::kCellHeight) != row || vrl::EffectCellSolid(e.column, row))
+          continue;
+        set(e.column, row, true);
+        ++closed;
+        break;
+      }
+      EXPECT_EQ(closed, 1) << "frame " << frame;
+    }
+    // The map grows over a drip beside it, then shrinks under the drips
+    // and grows back.
+    if (frame == 5) grid.bricks_x = 14;
+    if (frame == 150) grid.bricks_y = 5;
+    if (frame == 151) grid.bricks_x = 3;
+    if (frame == 200) grid.bricks_y = 12;
+    if (frame == 260) grid.bricks_x = 12;
+    for (vrl::TTrailElement& e : expected) {
+      if (e.life == 0) continue;
+      if (e.life < 50) e.alpha = e.life * 5;
+      --e.life;
+      e.topy += e.speed / 4;
+      e.bottomy += e.speed;
+      if (e.life > 50 && vrl::EffectCellSolid(e.column, vrl::Div(vrl::Trunc32(e.bottomy), vrl::kCellHeight))) {
+        e.life = 50;
+        ++bricked;
+      }
+    }
+    ElementEngine().Draw();
+    int i = 0;
+    for (const vrl::TTrailElement& e : expected) {
+      if (e.life == 0) continue;
+      const vrl::TTrailElement& got = ElementEngine().At(i++);
+      EXPECT_EQ(got.life, e.life) << "frame " << frame << " drip at " << e.bottomx;
+      EXPECT_EQ(got.alpha, e.alpha) << "frame " << frame << " drip at " << e.bottomx;
+    }
+    ASSERT_EQ(i, ElementEngine().Count()) << "frame " << frame;
+  }
+  EXPECT_EQ(ElementEngine().Count(), 0);
+  EXPECT_GE(bricked, 6) << "the drips met bricks";
+  for (int column = 0; column < 14; ++column)
+    for (int row = 0; row < 12; ++row) set(column, row, false);
+}
+
 TEST_F(DripEngine, CellsOutsideTheGridAreNotSolid) {
   MakeGrid(4, 4, {0, 1, 2, 3});
   EXPECT_TRUE(vrl::EffectCellSolid(0, 0));
