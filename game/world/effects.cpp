@@ -184,12 +184,23 @@ using effects_detail::AskedView;
 using effects_detail::innermost_held_view;
 }  // namespace
 
-HeldView::HeldView() : view_(AskedView()), outer_(innermost_held_view) { innermost_held_view = this; }
+HeldView::HeldView() : outer_(innermost_held_view) {
+  Take(AskedView());
+  innermost_held_view = this;
+}
 
 HeldView::~HeldView() { innermost_held_view = outer_; }
 
+void HeldView::Take(const ViewRect& view) {
+  view_ = view;
+  left_ = -int64_t{view.offset_x};
+  right_ = int64_t{view.width} - view.offset_x;
+  top_ = -int64_t{view.offset_y};
+  bottom_ = int64_t{view.height} - view.offset_y;
+}
+
 void RefreshHeldView() {
-  for (HeldView* h = innermost_held_view; h != nullptr; h = h->outer_) h->view_ = AskedView();
+  for (HeldView* h = innermost_held_view; h != nullptr; h = h->outer_) h->Take(AskedView());
 }
 
 ViewRect CurrentView() {
