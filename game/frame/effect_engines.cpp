@@ -34,6 +34,39 @@ uint32_t Millis(double v) {
   return t < 0 || t > int64_t{UINT32_MAX} ? 0u : static_cast<uint32_t>(t);
 }
 
+// A sprite's byte angle: the nearest whole value, its low byte. A whole
+// angle is its own nearest value (the spawners' random angles).
+uint8_t AngleByte(double v) { return static_cast<uint8_t>(Round(v)); }
+uint8_t AngleByte(int32_t v) { return static_cast<uint8_t>(v); }
+
+// Trunc32 of a float, tested for its range without widening it first.
+inline int32_t TruncFloat(float v) { return std::fabs(v) < 2147483648.f ? static_cast<int32_t>(v) : Trunc32(v); }
+
+// The solid cells of the grid as the effects see them: a cell outside the
+// map is not solid. The map's size is read once, so a pass over many drips
+// holds it in registers (a read of the grid's bytes could otherwise be
+// changed by any store of the pass, as far as the compiler knows).
+class EffectCells {
+ public:
+  EffectCells()
+      : grid_(Grid()),
+        columns_(std::min<uint32_t>(grid_.bricks_x, kMapCellsMax)),
+        rows_(std::min<uint32_t>(grid_.bricks_y, kMapCellsMax)) {}
+  uint32_t Columns() const { return columns_; }
+  uint32_t Rows() const { return rows_; }
+  // The cell, null outside the map.
+  const TMapCell* Find(int32_t column, int32_t row) const {
+    return static_cast<uint32_t>(column) < columns_ && static_cast<uint32_t>(row) < rows_ ? &grid_.MapCells[column][row]
+                                                                                          : nullptr;
+  }
+  static bool Solid(const TMapCell* c) { return c != nullptr && c->solid == 1; }
+  bool Solid(int32_t column, int32_t row) const { return Solid(Find(column, row)); }
+
+ private:
+  const MapGridState& grid_;
+  uint32_t columns_, rows_;
+};
+
 // DrawnAlpha's rule, here where the draw pass can have it inline: a few
 // thousand sprites are drawn per frame, and the division is the longest
 // step of each.
@@ -119,10 +152,18 @@ __attribute__((target_clones("avx2", "default"))) uint32_t CountInView(const int
                                                                        const uint32_t* until, const uint16_t* keys,
                                                                        size_t n, uint16_t key, int16_t x, int16_t y,
                                                                        uint32_t now) {
+  // Counted in 16-bit lanes, a run at a time short enough that they
+  // cannot overflow: the tests are 16-bit wide, and so are the sums.
+  constexpr size_t kRun = 32768;
   uint32_t counted = 0;
-  for (size_t i = 0; i < n; ++i)
-    counted += (keys[i] == key) & (left[i] <= x) & (x <= right[i]) & (top[i] <= y) & (y <= bottom[i]) &
-               TickAfter(until[i], now);
+  for (size_t from = 0; from < n; from += kRun) {
+    const size_t to = std::min(n, from + kRun);
+    uint16_t run = 0;
+    for (size_t i = from; i < to; ++i)
+      run += (keys[i] == key) & (left[i] <= x) & (x <= right[i]) & (top[i] <= y) & (y <= bottom[i]) &
+             TickAfter(until[i], now);
+    counted += run;
+  }
   return counted;
 }
 
@@ -159,7 +200,11 @@ void TPartEngine::Clear() {
 void TPartEngine::Finish(Ring& r, size_t k) {
   hot_[k].bits |= kHotDone;
   views_.key[k] = kGone;
-  free_[static_cast<size_t>((free_head_ + free_count_++) % kPartSpriteCap)] = slot_[k];
+  Release(r, k);
+}
+
+void TPartEngine::Release(Ring& r, size_t k) {
+  free_[static_cast<size_t>((free_head_ + free_count_++) & (kPartSpriteCap - 1))] = slot_[k];
   --r.live;
   --live_;
 }
@@ -227,14 +272,31 @@ void TPartEngine::CatchUp(Hot& h) {
   h.grown = updates_;
 }
 
-void TPartEngine::SetViewRanges(size_t k, const TPartSprite& s) {
+inline uint32_t TPartEngine::ShownUntil(const TPartSprite& s) {
+  if (s.alpha == 0) return s.start;
+  if (!(s.flags & (kSpriteFade | kSpriteBrightFade))) return s.ends;
+  // FadedAlpha rounds alpha * left / span halves to even: it is 0 exactly
+  // when 2 * alpha * left <= span (the quotient never comes within a
+  // rounding step of one half without being it), that is while left, the
+  // milliseconds to the end, is at most span / (2 * alpha).
+  const uint32_t span = s.ends - s.start;
+  if (span == 0) return s.start;
+  return s.ends - span / (2u * s.alpha);
+}
+
+// Inline: a new sprite's place, radius and flags are mostly known where
+// it is made, and the small records are then filled in without reading
+// back the full one.
+inline void TPartEngine::SetViewRanges(size_t k, const TPartSprite& s) {
   auto held = [](int32_t o) { return static_cast<int16_t>(std::clamp(o, -kViewLimit - 1, kViewLimit)); };
   int32_t left, right, top, bottom;
   // Both axes the direct way when they can (nearly always: a radius is
-  // whole and near), so the two are worked out side by side.
+  // whole and near), so the two are worked out side by side. A surface
+  // size is whole, so only its range is tested.
   int64_t x_steps, y_steps;
   const bool on_grid = OnGrid(s.x, x_steps) && OnGrid(s.y, y_steps);
-  if (on_grid && WholeAndNear(range_width_) && WholeAndNear(range_height_)) {
+  auto near = [](int size) { return size >= 0 && size < kNear; };
+  if (on_grid && near(range_width_) && near(range_height_)) {
     DirectRange(x_steps, s.radius, range_width_, left, right);
     DirectRange(y_steps, s.radius, range_height_, top, bottom);
   } else {
@@ -247,34 +309,22 @@ void TPartEngine::SetViewRanges(size_t k, const TPartSprite& s) {
   views_.bottom[k] = held(bottom);
 }
 
-void TPartEngine::SetHot(size_t k) {
-  const TPartSprite& s = Rec(k);
+inline void TPartEngine::SetHot(size_t k, const TPartSprite& s) {
   Hot& h = hot_[k];
-  h = Hot{};
   h.ends = s.ends;
   h.delay = s.delay;
   h.scale = s.scale;
   h.growth = s.growth;
   h.grown = updates_;
-  if ((s.flags & kTurning) != 0 || s.delay > 0) h.bits |= kHotBusy;
-  if (s.flags & kSpriteGrow) h.bits |= kHotGrows;
-  if (s.flags & kTurning) h.bits |= kHotTurns;
+  uint8_t bits = 0;
+  if ((s.flags & kTurning) != 0 || s.delay > 0) bits |= kHotBusy;
+  if (s.flags & kSpriteGrow) bits |= kHotGrows;
+  if (s.flags & kTurning) bits |= kHotTurns;
+  h.bits = bits;
   SetViewRanges(k, s);
   views_.shown[k] = ShownUntil(s);
   views_.key[k] = s.layer;
   views_.bits[k] = s.delay > 0 ? kHotAsleep : 0;
-}
-
-uint32_t TPartEngine::ShownUntil(const TPartSprite& s) {
-  if (s.alpha == 0) return s.start;
-  if (!(s.flags & (kSpriteFade | kSpriteBrightFade))) return s.ends;
-  // FadedAlpha rounds alpha * left / span halves to even: it is 0 exactly
-  // when 2 * alpha * left <= span (the quotient never comes within a
-  // rounding step of one half without being it), that is while left, the
-  // milliseconds to the end, is at most span / (2 * alpha).
-  const uint32_t span = s.ends - s.start;
-  if (span == 0) return s.start;
-  return s.ends - span / (2u * s.alpha);
 }
 
 void TPartEngine::Compact(Ring& r) {
@@ -300,9 +350,12 @@ void TPartEngine::Tidy(Ring& r) {
   if (8 * (r.count - r.live) > r.count) Compact(r);
 }
 
-void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle, double scale,
-                      double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
-                      uint8_t layer, uint32_t effect, uint32_t delay) {
+template <typename Angle>
+__attribute__((always_inline)) inline void TPartEngine::Put(int image, uint16_t flags, double x, double y, double vx,
+                                                            double vy, Angle angle, double scale, double radius,
+                                                            double life, double growth, uint8_t alpha, uint8_t pattern,
+                                                            uint32_t colour, uint8_t layer, uint32_t effect,
+                                                            uint32_t delay) {
   if (live_ == kPartSpriteCap) {
     // Full: the oldest sprite makes room (each ring's front is its oldest
     // running sprite), and gaps it uncovers leave with it.
@@ -318,39 +371,45 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
   // The pool has a free record: a running sprite holds one, and at most
   // kPartSpriteCap run.
   slot_[k] = free_[static_cast<size_t>(free_head_)];
-  free_head_ = (free_head_ + 1) % kPartSpriteCap;
+  free_head_ = (free_head_ + 1) & (kPartSpriteCap - 1);
   --free_count_;
   // The next sprite's record is fetched while this one is filled in: the
   // records are handed out in no order the processor can foresee.
   __builtin_prefetch(&pool_[free_[static_cast<size_t>(free_head_)]], 1);
-  TPartSprite& s = Rec(k);
-  s = TPartSprite{};
-  s.image = image;
-  s.layer = layer;
-  s.colour = colour;
-  s.effect = effect;
-  s.flags = flags;
-  s.alpha = alpha;
-  s.growth = static_cast<float>(growth);
-  s.delay = delay;
-  s.x = static_cast<float>(x);
-  s.y = static_cast<float>(y);
-  s.vx = static_cast<float>(vx);
-  s.vy = static_cast<float>(vy);
-  s.scale = static_cast<float>(Round(scale));
-  s.radius = static_cast<uint16_t>(Trunc(radius));
-  s.pattern = pattern;
-  s.angle = static_cast<uint8_t>(Round(angle));
-  s.spin = s.angle;
-  if (s.spin == 0 && (flags & (kSpriteSpin | kSpriteSpinBack))) s.spin = 1;
-  if (delay > 0) {
-    s.ends = Millis(life);
-    s.start = 0;
-  } else {
-    s.start = Now();
-    s.ends = Now() + Millis(life);
-  }
-  SetHot(k);
+  // The record's fields, worked out once. The small records are filled
+  // in from a copy kept in registers and the record is then written once,
+  // field by field (no clearing first): the stores to the small records
+  // could reach the record as far as the compiler knows, so it would
+  // otherwise read back every field it had just written.
+  const uint32_t now = delay > 0 ? 0 : Now();
+  auto fill = [&](TPartSprite& s) {
+    s.image = image;
+    s.layer = layer;
+    s.done = 0;
+    s.angle = AngleByte(angle);
+    s.spin = s.angle;
+    if (s.spin == 0 && (flags & (kSpriteSpin | kSpriteSpinBack))) s.spin = 1;
+    s.colour = colour;
+    s.scale = static_cast<float>(Round(scale));
+    s.x = static_cast<float>(x);
+    s.y = static_cast<float>(y);
+    s.vx = static_cast<float>(vx);
+    s.vy = static_cast<float>(vy);
+    s.effect = effect;
+    s.radius = static_cast<uint16_t>(Trunc(radius));
+    s.pattern = pattern;
+    // A sleeping sprite holds its lifetime until it wakes.
+    s.start = now;
+    s.ends = now + Millis(life);
+    s.flags = flags;
+    s.alpha = alpha;
+    s.growth = static_cast<float>(growth);
+    s.delay = delay;
+  };
+  TPartSprite s;
+  fill(s);
+  SetHot(k, s);
+  fill(Rec(k));
   number_[k] = next_number_++;
   if (!r.busy) {
     if (r.live > 0 && TickAfter(r.last_ends, s.ends)) r.ends_in_order = false;
@@ -361,12 +420,21 @@ void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, 
   ++live_;
 }
 
+void TPartEngine::Add(int image, uint16_t flags, double x, double y, double vx, double vy, double angle, double scale,
+                      double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
+                      uint8_t layer, uint32_t effect, uint32_t delay) {
+  Put(image, flags, x, y, vx, vy, angle, scale, radius, life, growth, alpha, pattern, colour, layer, effect, delay);
+}
+
 void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
   if (!r.busy && r.ends_in_order) {
     // Nothing moves, and the sprites end in the order they stand: those
     // that ended are at the front.
-    while (r.count > 0 && TickReached(now, hot_[Index(r, 0)].ends)) {
-      Finish(r, Index(r, 0));
+    while (r.count > 0) {
+      const size_t k = Index(r, 0);
+      if (!TickReached(now, hot_[k].ends)) break;
+      // It leaves the ring at once, so it is not marked as a gap.
+      Release(r, k);
       PopFront(r);
     }
     if (r.live == 0) r.head = r.count = 0;
@@ -378,6 +446,9 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
   bool in_order = true;
   bool any_left = false;
   uint32_t last_ends = 0;
+  // The spinning sprites share a few step lengths: the step count of the
+  // last one is kept.
+  uint32_t steps_of = 0, steps = 0;
   for (int i = 0; i < r.count; ++i) {
     const size_t k = Index(r, i);
     Hot& h = hot_[k];
@@ -401,9 +472,14 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
           s.y += s.vy;
           SetViewRanges(k, s);
         }
-        const uint32_t spin = std::max<uint32_t>(s.spin, 1);
-        if (s.flags & kSpriteSpin) s.angle = static_cast<uint8_t>((now / spin) % 255);
-        else if (s.flags & kSpriteSpinBack) s.angle = static_cast<uint8_t>(255 - (now / spin) % 255);
+        if (s.flags & (kSpriteSpin | kSpriteSpinBack)) {
+          const uint32_t spin = std::max<uint32_t>(s.spin, 1);
+          if (spin != steps_of) {
+            steps_of = spin;
+            steps = (now / spin) % 255;
+          }
+          s.angle = static_cast<uint8_t>(s.flags & kSpriteSpin ? steps : 255 - steps);
+        }
       }
       if (h.bits & kHotGrows) h.scale += h.growth;
     }
@@ -530,7 +606,7 @@ void TPartEngine::AddPuffs(double x, double y) {
 }
 
 void TPartEngine::AddSmokePuff(double x, double y) {
-  Add(IMG_SMOKE32B, 0x09, x, y, 0, 0, Random(255), 48, 256, 600, -0.33, 255, 0, 0x00FFFFFFu, 1, 0x103, 0);
+  Put(IMG_SMOKE32B, 0x09, x, y, 0, 0, Random(255), 48, 256, 600, -0.33, 255, 0, 0x00FFFFFFu, 1, 0x103, 0);
 }
 
 void TPartEngine::AddRisingSmoke(double x, double y) {
@@ -632,9 +708,31 @@ void TElementEngine::Draw() {
 
 void TElementEngine::Age() {
   // Each running drip is aged in place; those that end stay as gaps.
+  const EffectCells cells;
+  if (cells.Columns() != cell_columns_ || cells.Rows() != cell_rows_) {
+    // Another map size: every drip's cell is looked up anew.
+    cell_columns_ = cells.Columns();
+    cell_rows_ = cells.Rows();
+    for (int i = head_; i < end_; ++i) pool_[static_cast<size_t>(i)].row_ends = TTrailElement{}.row_ends;
+  }
+  // Whether the lower end is in a solid cell, looked up again only when it
+  // may have reached another row (the solid flags themselves are read every
+  // time: doors open and close).
+  auto in_brick = [&cells](TTrailElement& e) {
+    if (!(e.bottomy < e.row_ends)) {
+      const int32_t whole = TruncFloat(e.bottomy);
+      const int32_t row = Div(whole, kCellHeight);
+      e.cell = cells.Find(e.column, row);
+      // From 0 on, the row is the same for every place below the next
+      // row's top (exact as a float here); elsewhere it is looked up again
+      // next time.
+      e.row_ends = whole >= 0 && whole < (1 << 20) ? static_cast<float>((row + 1) * kCellHeight) : e.bottomy;
+    }
+    return EffectCells::Solid(e.cell);
+  };
   for (int i = head_; i < end_; ++i) {
     TTrailElement& e = pool_[static_cast<size_t>(i)];
-    if (e.dead || e.life == 0) continue;
+    if (e.life == 0) continue;  // dead, or never to run (a drip ends as its life reaches 0)
     if (e.life < 50) e.alpha = e.life * 5;
     --e.life;
     e.topy += e.speed / 4;
@@ -642,7 +740,7 @@ void TElementEngine::Age() {
     if (e.life == 0) {
       e.dead = 1;
       --count_;
-    } else if (e.life > 50 && EffectCellSolid(e.column, Div(Trunc32(e.bottomy), kCellHeight))) {
+    } else if (e.life > 50 && in_brick(e)) {
       e.life = 50;
     }
   }
@@ -659,6 +757,8 @@ TPartEngine& PartEngine() {
   return e;
 }
 
+__attribute__((flatten)) void AddSmokePuffToPartEngine(double x, double y) { PartEngine().AddSmokePuff(x, y); }
+
 TElementEngine& ElementEngine() {
   static TElementEngine e;
   return e;
@@ -670,10 +770,7 @@ bool IsOnScreen(double x, double y, double radius) {
   return sx >= -radius && sx <= g.Width + radius && sy >= -radius && sy <= g.Height + radius;
 }
 
-bool EffectCellSolid(int32_t column, int32_t row) {
-  const TMapCell* c = MapCell(column, row);
-  return c != nullptr && c->solid == 1;
-}
+bool EffectCellSolid(int32_t column, int32_t row) { return EffectCells().Solid(column, row); }
 
 void SpawnSpark(uint16_t x, uint16_t y) {
   TMonoSprite* o = FindFreeObject();

@@ -17,6 +17,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "game/assets/texture_table.h"
@@ -54,11 +55,14 @@ struct TPartSprite {
   uint32_t delay = 0;  // FrameTime at which a sleeping sprite wakes; 0 awake
 };
 
-constexpr int kPartSpriteCap = 16384;
+constexpr int kPartSpriteCap = 16384;  // a power of 2: the queue of free records wraps by a mask
+static_assert((kPartSpriteCap & (kPartSpriteCap - 1)) == 0);
 
 class TPartEngine {
  public:
-  TPartEngine();
+  // Never inline: the spawners that reach the engine through PartEngine()
+  // carry none of the making of it.
+  __attribute__((noinline)) TPartEngine();
 
   void Clear();
   // Sprites in the list, sleeping ones included.
@@ -175,9 +179,15 @@ class TPartEngine {
     const int p = r.head + i;
     return static_cast<size_t>(r.base + (p < kRing ? p : p - kRing));
   }
+  // Add's body, kept inline where it is used: the spawners' constants then
+  // fold into it (a busy match adds smoke by the hundred per frame).
+  template <typename Angle>
+  inline void Put(int image, uint16_t flags, double x, double y, double vx, double vy, Angle angle, double scale,
+                  double radius, double life, double growth, uint8_t alpha, uint8_t pattern, uint32_t colour,
+                  uint8_t layer, uint32_t effect, uint32_t delay);
   // Both small records of a sprite from its full one, just made (so
   // running).
-  void SetHot(size_t k);
+  void SetHot(size_t k, const TPartSprite& s);
   // A steady sprite's scale with the growth of every update since it was
   // last brought up to date.
   float GrownScale(const Hot& h) const;
@@ -197,6 +207,10 @@ class TPartEngine {
   static uint32_t ShownUntil(const TPartSprite& s);
   // A running sprite finishes: it stays as a gap until it leaves the ring.
   void Finish(Ring& r, size_t k);
+  // Its record goes back to the free queue and it no longer counts as
+  // running; Finish, without the marks of a gap, for a sprite that leaves
+  // the ring at once (nothing reads a position outside a ring).
+  void Release(Ring& r, size_t k);
   // Closes the gaps that finished sprites left, keeping the order.
   void Compact(Ring& r);
   // The front position leaves the ring, and the gaps behind it.
@@ -226,6 +240,8 @@ class TPartEngine {
   int live_ = 0;                              // running sprites of every ring
 };
 
+struct TMapCell;
+
 struct TTrailElement {
   uint8_t dead = 0;
   float bottomx = 0, bottomy = 0;  // the fast lower end
@@ -235,6 +251,11 @@ struct TTrailElement {
   int16_t column = -1;  // the map column of the lower end (-1: none), which never moves sideways
   float speed = 0;      // pixels per frame of the lower end
   uint32_t mirror = 0;  // 0x200, 0x400 or 0x600
+  // The grid cell of the lower end as last looked up (null: outside the
+  // map), good while bottomy stays below row_ends: a drip only runs down,
+  // and its cell changes only at the top of the next row.
+  float row_ends = -std::numeric_limits<float>::infinity();
+  const TMapCell* cell = nullptr;
 };
 
 constexpr int kElementCap = 1500;
@@ -265,6 +286,8 @@ class TElementEngine {
   // every drip down the list each frame cost more than ageing it.
   void Compact();
   std::vector<TTrailElement> pool_;  // list order, positions head_ .. end_ - 1, running or dead
+  // The map size the drips' cells were looked up for.
+  uint32_t cell_columns_ = 0, cell_rows_ = 0;
   int head_ = 0, end_ = 0;
   int count_ = 0;  // running drips
   uint8_t skip_ = 0;
@@ -273,6 +296,9 @@ class TElementEngine {
 // The engine instances of the program (made on first use, before play).
 TPartEngine& PartEngine();
 TElementEngine& ElementEngine();
+// PartEngine().AddSmokePuff(x, y) in one call, the engine's lookup and the
+// spawner inline: the world asks for smoke by the hundred per frame.
+void AddSmokePuffToPartEngine(double x, double y);
 
 // Whether a world point lies on the render surface or within `radius`
 // pixels of it (edges included).

@@ -70,7 +70,7 @@ void InstallWorldToFrame() {
     PartEngine().AddSprite(image, life, x, y, static_cast<uint8_t>(std::clamp(alpha, 0, 255)),
                            static_cast<uint8_t>(layer), colour);
   };
-  t.FxSmokePuff = [](double x, double y) { PartEngine().AddSmokePuff(x, y); };
+  t.FxSmokePuff = AddSmokePuffToPartEngine;
   t.FxRisingSmoke = [](double x, double y) { PartEngine().AddRisingSmoke(x, y); };
   t.FxRings = [](double x, double y) { PartEngine().AddRings(x, y); };
   t.FxParticle = [](int kind, double x, double y, double dx, double dy) {

@@ -149,11 +149,10 @@ void SpawnShotgunSmoke(const Tplayer& p) {
   WorldToFrame().FxRisingSmoke(p.x - CosDeg(deg) * 20, p.y + o - SinDeg(deg) * 20);
 }
 
-void SpawnSmoke(int32_t x, int32_t y) {
-  if (Vars().r_fx_smoke == 1) {
-    WorldToFrame().FxSmokePuff(x, y);
-    return;
-  }
+namespace {
+// Out of line: with it apart, the usual way of SpawnSmoke (the sprite
+// engine's puff, every other frame of every grenade) saves no registers.
+__attribute__((noinline)) void SpawnSmokeObject(int32_t x, int32_t y) {
   TMonoSprite* o = NewLiveObject("smoke");
   if (!o) return;
   o->x = x - 4;
@@ -162,6 +161,15 @@ void SpawnSmoke(int32_t x, int32_t y) {
   o->layer = 0;
   o->fangle = Random(255);
   o->dxid = 0;
+}
+}  // namespace
+
+void SpawnSmoke(int32_t x, int32_t y) {
+  if (Vars().r_fx_smoke == 1) {
+    WorldToFrame().FxSmokePuff(x, y);
+    return;
+  }
+  SpawnSmokeObject(x, y);
 }
 
 ViewRect effects_detail::AskedView() {
@@ -176,12 +184,23 @@ using effects_detail::AskedView;
 using effects_detail::innermost_held_view;
 }  // namespace
 
-HeldView::HeldView() : view_(AskedView()), outer_(innermost_held_view) { innermost_held_view = this; }
+HeldView::HeldView() : outer_(innermost_held_view) {
+  Take(AskedView());
+  innermost_held_view = this;
+}
 
 HeldView::~HeldView() { innermost_held_view = outer_; }
 
+void HeldView::Take(const ViewRect& view) {
+  view_ = view;
+  left_ = -int64_t{view.offset_x};
+  right_ = int64_t{view.width} - view.offset_x;
+  top_ = -int64_t{view.offset_y};
+  bottom_ = int64_t{view.height} - view.offset_y;
+}
+
 void RefreshHeldView() {
-  for (HeldView* h = innermost_held_view; h != nullptr; h = h->outer_) h->view_ = AskedView();
+  for (HeldView* h = innermost_held_view; h != nullptr; h = h->outer_) h->Take(AskedView());
 }
 
 ViewRect CurrentView() {

@@ -51,9 +51,19 @@ class HeldView {
   HeldView(const HeldView&) = delete;
   HeldView& operator=(const HeldView&) = delete;
   const ViewRect& View() const { return view_; }
+  // View().Contains(x, y, margin), against bounds worked out once for the
+  // view: x + offset_x + margin > 0 is x + margin > -offset_x, and
+  // x + offset_x < width + margin is x - margin < width - offset_x (exact
+  // in 64 bits, as are the sums of Contains).
+  bool Shows(int32_t x, int32_t y, int32_t margin) const {
+    const int64_t px = x, py = y;
+    return px + margin > left_ && px - margin < right_ && py + margin > top_ && py - margin < bottom_;
+  }
 
  private:
+  void Take(const ViewRect& view);
   ViewRect view_;
+  int64_t left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
   HeldView* outer_;
   friend ViewRect CurrentView();
   friend void RefreshHeldView();
@@ -73,7 +83,7 @@ ViewRect AskedView();
 // a view held.
 inline bool PointInView(int32_t x, int32_t y, int32_t margin) {
   const HeldView* held = effects_detail::innermost_held_view;
-  return held != nullptr ? held->View().Contains(x, y, margin) : effects_detail::AskedView().Contains(x, y, margin);
+  return held != nullptr ? held->Shows(x, y, margin) : effects_detail::AskedView().Contains(x, y, margin);
 }
 
 // Wall marks (nothing while r_markstime is 0). Rail colours outside 1..8

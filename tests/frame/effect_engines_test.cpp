@@ -1,6 +1,9 @@
 // The sprite engine and the blood drip engine: spawners, ageing, fades,
 // spin, removal, pool caps, and a pixel check on the soft back end.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -103,6 +106,40 @@ TEST_F(SpriteEngine, SpinStepsThrough255AnglesAndBack) {
   PartEngine().Clear();
   PartEngine().Add(55, 0x20, 0, 0, 0, 0, 0, 32, 256, 100, 0, 255, 0, 0, 1, 0x103, 0);
   EXPECT_EQ(PartEngine().At(0).spin, 1);
+}
+
+// Sprites of many step lengths and both ways, side by side and mixed with
+// moving and still ones, each turn by their own step length at every
+// update (an update works out a step count once per run of one length).
+TEST_F(SpriteEngine, SpinningSpritesOfMixedStepLengthsEachTurnByTheirOwn) {
+  struct Spinner {
+    uint16_t flags;
+    double angle;  // the step length in milliseconds (0 counts as 1)
+  };
+  const Spinner spinners[] = {{0x20, 8},  {0x40, 16},  {0x20, 16}, {0x40, 8},  {0x20, 3}, {0x60, 3},
+                              {0x02, 5},  {0x20, 0},   {0x40, 1},  {0x20, 7},  {0x20, 7}, {0x40, 7},
+                              {0x01, 40}, {0x20, 255}, {0x22, 16}, {0x40, 255}};
+  PartEngine().Clear();
+  SetTime(1);
+  for (const Spinner& p : spinners)
+    PartEngine().Add(55, p.flags, 10, 10, 0.5, 0, p.angle, 32, 256, 1e7, 0, 255, 0, 0, 1, 0x103, 0);
+  ASSERT_EQ(PartEngine().Count(), static_cast<int>(std::size(spinners)));
+  int checked = 0;
+  for (const uint32_t now : {2u, 100u, 2039u, 2040u, 4079u, 65280u, 1000003u}) {
+    SetTime(now);
+    PartEngine().Update();
+    for (int i = 0; i < PartEngine().Count(); ++i) {
+      const vrl::TPartSprite s = PartEngine().At(i);
+      const Spinner& p = spinners[i];
+      const uint32_t step = now / std::max<uint32_t>(static_cast<uint32_t>(p.angle), 1u) % 255;
+      int expected = static_cast<int>(p.angle);  // not spinning: as made
+      if (p.flags & vrl::kSpriteSpin) expected = static_cast<int>(step);
+      else if (p.flags & vrl::kSpriteSpinBack) expected = static_cast<int>(255 - step);
+      EXPECT_EQ(s.angle, expected) << "sprite " << i << " at " << now;
+      checked += (p.flags & (vrl::kSpriteSpin | vrl::kSpriteSpinBack)) != 0;
+    }
+  }
+  EXPECT_EQ(checked, 7 * 14);
 }
 
 TEST_F(SpriteEngine, MoveAndGrowPerFrame) {
@@ -488,6 +525,72 @@ TEST_F(SpriteEngine, APassDrawsASpriteExactlyWhenItsPlaceIsOnScreen) {
   EXPECT_EQ(Textured() - before, 1u) << "100 is within 16 of a surface 90 wide";
 }
 
+// The smoke puff is the general spawner with the puff's values, its own
+// code folded for them: every field of the sprite, the random draws and
+// the passes that show it are those of the general spawner, for whole and
+// fractional places, and places far off the map or not finite.
+TEST_F(SpriteEngine, SmokePuffIsTheGeneralSpawnerWithThePuffsValues) {
+  StartGraph(vrl::VideoBackend::Null, 64, 48);
+  const double places[][2] = {{100, 200},     {0, 0},        {-300, 17},        {0.5, -0.25},    {1e-7, 33.3},
+                              {250000.75, 5}, {-7, 3.0e9},   {3e9, -4e9},       {1e20, 1},       {NAN, 40},
+                              {5, INFINITY},  {-16385, 700}, {33000.5, -33000}, {8388609, 12.5}, {-1e-30, 2}};
+  struct Drawn {
+    vrl::TPartSprite s;
+    uint32_t seed;
+    std::vector<int> shown;
+  };
+  // 0: the general spawner, 1: the engine's puff, 2: the world's way in.
+  auto run = [&](int way, double x, double y, uint32_t seed, uint32_t now) {
+    PartEngine().Clear();
+    SetTime(now);
+    vrl::SetRandomSeed(seed);
+    if (way == 2) vrl::AddSmokePuffToPartEngine(x, y);
+    else if (way == 1) PartEngine().AddSmokePuff(x, y);
+    else
+      PartEngine().Add(vrl::IMG_SMOKE32B, 0x09, x, y, 0, 0, vrl::Random(255), 48, 256, 600, -0.33, 255, 0, 0x00FFFFFFu,
+                       1, 0x103, 0);
+    Drawn d{PartEngine().At(0), vrl::GetRandomSeed(), {}};
+    // The view swept across both edges of both axes, and times within
+    // and after the fade.
+    for (const uint32_t t : {now, now + 300, now + 598, now + 599, now + 600})
+      for (const int32_t o : {-400, -320, -300, -290, -257, -256, -255, -200, -100, -50, -1, 0, 1, 60, 256, 257}) {
+        SetTime(t);
+        const int32_t ox = std::isfinite(x) && std::fabs(x) < 1e6 ? static_cast<int32_t>(-x) + o : o;
+        const int32_t oy = std::isfinite(y) && std::fabs(y) < 1e6 ? static_cast<int32_t>(-y) - o / 2 : o;
+        vrl::Camera().ViewOffsetX = ox;
+        vrl::Camera().ViewOffsetY = oy;
+        const uint64_t before = Textured();
+        PartEngine().Draw(1);
+        d.shown.push_back(static_cast<int>(Textured() - before));
+      }
+    return d;
+  };
+  for (const auto& p : places)
+    for (const uint32_t seed : {1u, 77u, 123456789u, 4000000000u})
+      for (const uint32_t now : {0u, 5000u, 0xFFFFFF00u}) {
+        const Drawn b = run(0, p[0], p[1], seed, now);
+        for (const int way : {1, 2}) {
+          const Drawn a = run(way, p[0], p[1], seed, now);
+          const vrl::TPartSprite &s = a.s, &t = b.s;
+          const auto same_bits = [](float u, float v) { return std::memcmp(&u, &v, sizeof u) == 0; };
+          const bool same = s.image == t.image && s.layer == t.layer && s.done == t.done && s.angle == t.angle &&
+                            s.spin == t.spin && s.colour == t.colour && same_bits(s.scale, t.scale) &&
+                            same_bits(s.x, t.x) && same_bits(s.y, t.y) && same_bits(s.vx, t.vx) &&
+                            same_bits(s.vy, t.vy) && s.effect == t.effect && s.radius == t.radius &&
+                            s.pattern == t.pattern && s.start == t.start && s.ends == t.ends && s.flags == t.flags &&
+                            s.alpha == t.alpha && same_bits(s.growth, t.growth) && s.delay == t.delay;
+          EXPECT_TRUE(same) << "at " << p[0] << ", " << p[1] << " seed " << seed << " time " << now;
+          EXPECT_EQ(a.seed, b.seed);
+          EXPECT_EQ(a.shown, b.shown) << "at " << p[0] << ", " << p[1] << " seed " << seed << " time " << now;
+        }
+      }
+  // Some sweep shows the puff and some does not, so the comparison above
+  // compares something.
+  const Drawn d = run(2, 100, 200, 1, 5000);
+  EXPECT_NE(std::count(d.shown.begin(), d.shown.end(), 1), 0);
+  EXPECT_NE(std::count(d.shown.begin(), d.shown.end(), 0), 0);
+}
+
 // Sprites that move or spin are kept apart from those that do not, and
 // growth is added late for the latter: a pass still draws newest first
 // across both, so the oldest lies on top, and a grown sprite has grown by
@@ -709,6 +812,88 @@ TEST_F(DripEngine, DripsOutsideTheGridRunTheirWholeLife) {
   ElementEngine().Add(40, 40);
   ElementEngine().Draw();
   EXPECT_EQ(ElementEngine().At(0).life, 50);
+}
+
+// Drips keep the cell of their lower end from one frame to the next; what
+// they do must stay what the rule gives when it looks the cell up every
+// frame: across row edges, above the map, beside it, while doors open and
+// close, and while the map changes its size.
+TEST_F(DripEngine, DripsMeetBricksAsTheRuleLooksThemUpEveryFrame) {
+  MakeGrid(12, 12, {});
+  auto& grid = vrl::Grid();
+  auto set = [&grid](int column, int row, bool solid) { grid.MapCells[column][row].solid = solid ? 1 : 0; };
+  for (int column = 0; column < 12; ++column) set(column, 11, true);
+  set(2, 4, true);
+  set(5, 6, true);
+  set(7, 2, true);
+  // Solid cells beside the map, which count only once it grows over them.
+  for (int row = 0; row < 12; ++row) set(13, row, true);
+  vrl::Vars().r_massacre = 0;
+  const double places[][2] = {{70, -40},  {70, -16.5}, {70, -15.5}, {70, -0.25}, {70, 15.75}, {70, 16},   {166, 31.9},
+                              {166, 80},  {230, 0},    {230, 20},   {-5, 40},    {380, 40},   {100, 1e7}, {100, 3e9},
+                              {100, NAN}, {250, 170},  {40, 60},    {200, 100},  {420, 40}};
+  for (const auto& p : places) {
+    ElementEngine().ResetSkipCounter();
+    ElementEngine().Add(p[0], p[1]);
+  }
+  ASSERT_EQ(ElementEngine().Count(), static_cast<int>(std::size(places)));
+  // The rule, a frame at a time, on copies.
+  std::vector<vrl::TTrailElement> expected;
+  for (int i = 0; i < ElementEngine().Count(); ++i) expected.push_back(ElementEngine().At(i));
+  int bricked = 0;
+  for (int frame = 0; frame < 520; ++frame) {
+    // Doors: cells turn solid and open again amid a drip's row.
+    if (frame == 30) set(2, 5, true);
+    if (frame == 31) set(2, 5, false);
+    if (frame == 60) set(7, 4, true);
+    if (frame == 100) set(5, 7, true);
+    // A door closes on a drip amid the row it stays in this frame.
+    if (frame == 40 || frame == 90 || frame == 130) {
+      int closed = 0;
+      for (const vrl::TTrailElement& e : expected) {
+        const float below = e.bottomy + e.speed;
+        const int32_t row = vrl::Div(vrl::Trunc32(e.bottomy), vrl::kCellHeight);
+        if (e.life <= 52 || e.column < 0 || e.column >= 12 || row < 0 || row >= 11 ||
+            vrl::Div(vrl::Trunc32(below), vrl::kCellHeight) != row || vrl::EffectCellSolid(e.column, row))
+          continue;
+        set(e.column, row, true);
+        ++closed;
+        break;
+      }
+      EXPECT_EQ(closed, 1) << "frame " << frame;
+    }
+    // The map grows over a drip beside it, then shrinks under the drips
+    // and grows back.
+    if (frame == 5) grid.bricks_x = 14;
+    if (frame == 150) grid.bricks_y = 5;
+    if (frame == 151) grid.bricks_x = 3;
+    if (frame == 200) grid.bricks_y = 12;
+    if (frame == 260) grid.bricks_x = 12;
+    for (vrl::TTrailElement& e : expected) {
+      if (e.life == 0) continue;
+      if (e.life < 50) e.alpha = e.life * 5;
+      --e.life;
+      e.topy += e.speed / 4;
+      e.bottomy += e.speed;
+      if (e.life > 50 && vrl::EffectCellSolid(e.column, vrl::Div(vrl::Trunc32(e.bottomy), vrl::kCellHeight))) {
+        e.life = 50;
+        ++bricked;
+      }
+    }
+    ElementEngine().Draw();
+    int i = 0;
+    for (const vrl::TTrailElement& e : expected) {
+      if (e.life == 0) continue;
+      const vrl::TTrailElement& got = ElementEngine().At(i++);
+      EXPECT_EQ(got.life, e.life) << "frame " << frame << " drip at " << e.bottomx;
+      EXPECT_EQ(got.alpha, e.alpha) << "frame " << frame << " drip at " << e.bottomx;
+    }
+    ASSERT_EQ(i, ElementEngine().Count()) << "frame " << frame;
+  }
+  EXPECT_EQ(ElementEngine().Count(), 0);
+  EXPECT_GE(bricked, 6) << "the drips met bricks";
+  for (int column = 0; column < 14; ++column)
+    for (int row = 0; row < 12; ++row) set(column, row, false);
 }
 
 TEST_F(DripEngine, CellsOutsideTheGridAreNotSolid) {

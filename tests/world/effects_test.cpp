@@ -1,5 +1,6 @@
 #include "game/world/effects.h"
 
+#include <climits>
 #include <cmath>
 
 #include "combat_fixture.h"
@@ -228,6 +229,41 @@ TEST_F(CombatTest, PointInViewUsesSurfaceAndOffset) {
   vrl::WorldToFrame().GetViewOffset = [](int& x, int& y) { x = -1000, y = 0; };
   EXPECT_TRUE(vrl::PointInView(1100, 100, 0));
   EXPECT_FALSE(vrl::PointInView(100, 100, 0));
+}
+
+// A held view tests points against bounds it works out once; the answer
+// is the view's own test for every view, point and margin, the ends of the
+// 32-bit range, empty surfaces and negative margins included.
+TEST_F(CombatTest, HeldViewTestsPointsAsTheViewDoes) {
+  struct View {
+    int w, h, ox, oy;
+  };
+  static View view{};
+  vrl::WorldToFrame().RenderSurfaceSize = [](int& w, int& h) { w = view.w, h = view.h; };
+  vrl::WorldToFrame().GetViewOffset = [](int& x, int& y) { x = view.ox, y = view.oy; };
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
+  const View views[] = {{640, 480, 0, 0},       {640, 480, -1000, 37}, {0, 0, 5, -5},        {-3, 20, 0, 0},
+                        {640, 480, kMax, kMin}, {kMax, kMax, kMin, 0}, {100, 50, kMin, kMax}};
+  const int32_t places[] = {kMin, kMin + 1, -70000, -1001, -1000, -999, -65, -64,  -1,   0,        1,
+                            37,   479,      480,    639,   640,   641,  999, 1000, 1640, kMax - 1, kMax};
+  const int32_t margins[] = {0, 1, 16, 64, -1, -30, kMax, kMin};
+  int shown = 0, hidden = 0;
+  for (const View& v : views) {
+    view = v;
+    const vrl::HeldView held;
+    const vrl::ViewRect rect = vrl::CurrentView();
+    ASSERT_EQ(rect.offset_x, v.ox);
+    for (const int32_t x : places)
+      for (const int32_t y : places)
+        for (const int32_t m : margins) {
+          const bool expected = rect.Contains(x, y, m);
+          ASSERT_EQ(vrl::PointInView(x, y, m), expected) << "view " << v.w << " x " << v.h << " at " << v.ox << ", "
+                                                         << v.oy << "; point " << x << ", " << y << " margin " << m;
+          ++(expected ? shown : hidden);
+        }
+  }
+  EXPECT_GT(shown, 1000);
+  EXPECT_GT(hidden, 1000);
 }
 
 // A held view answers the on-screen test with the view taken when it
