@@ -21,9 +21,19 @@ namespace {
 
 constexpr int kImgShaftSprite = 29, kImgGlow = 54, kImgShaftBand = 64;
 
-bool InPlayerBox(const Tplayer& p, double x, double y) {
+// The player's box, in two parts: the columns rule out nearly every
+// player, so scans test them first.
+bool InPlayerColumns(const Tplayer& p, double x) { return p.x - 9 < x && x < p.x + 9; }
+bool InPlayerRows(const Tplayer& p, double y) {
   const double top = p.crouch ? p.y - 6 : p.y - 22;
-  return p.x - 9 < x && x < p.x + 9 && top < y && y < p.y + 23;
+  return top < y && y < p.y + 23;
+}
+// Slot s holds a living player other than the owner whose box holds the
+// point. The tests are pure, so the cheapest that rules most slots out
+// comes first, before even whether the slot is taken.
+bool HitsSlot(int s, const Tplayer* owner, double x, double y) {
+  const Tplayer& p = SlotStorage(s);
+  return InPlayerColumns(p, x) && SlotTaken(s) && p.dead == 0 && &p != owner && InPlayerRows(p, y);
 }
 
 bool DecidesWorldEvents() { return NetworkRole() != 2 && !Match().DemoPlaying; }
@@ -205,8 +215,8 @@ bool HitscanHitPlayer(TMonoSprite& obj) {
   Tplayer* owner = obj.owner.Get();
   const auto& n = obj.objname;
   for (int s = 0; s < kMaxPlayers; ++s) {
-    Tplayer* p = Player(s);
-    if (!p || p->dead != 0 || p == owner || !InPlayerBox(*p, obj.x, obj.y)) continue;
+    if (!HitsSlot(s, owner, obj.x, obj.y)) continue;
+    Tplayer* p = &SlotStorage(s);
     if (n == "shotgun") {
       const double ddx = static_cast<double>(Round(std::fabs(p->x - obj.endx)));
       const double ddy = static_cast<double>(Round(std::fabs(p->y - obj.endy)));
@@ -267,10 +277,8 @@ bool HitscanHitPlayer(TMonoSprite& obj) {
 
 bool ObjectHitsPlayer(const TMonoSprite& obj) {
   const Tplayer* owner = obj.owner.Get();
-  for (int s = 0; s < kMaxPlayers; ++s) {
-    const Tplayer* p = Player(s);
-    if (p && p->dead == 0 && p != owner && InPlayerBox(*p, obj.x, obj.y)) return true;
-  }
+  for (int s = 0; s < kMaxPlayers; ++s)
+    if (HitsSlot(s, owner, obj.x, obj.y)) return true;
   return false;
 }
 

@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "combat_fixture.h"
+#include "game/world/damage.h"
 #include "game/world/map_grid.h"
 #include "game/world/object_kinds.h"
+#include "game/world/players.h"
 #include "game/world/shootables.h"
 
 namespace combattest {
@@ -118,6 +120,32 @@ TEST_F(HitscanTest, MachineGunStopsAtFirstPlayer) {
   EXPECT_GT(first.dx, 0);         // knocked away from the shot
   EXPECT_EQ(CountObjects("shots2"), 1);
   EXPECT_EQ(Rec().sprites, 0);  // no bullet mark in open air
+}
+
+// The player scans test the box before whether a slot is taken: an empty
+// slot whose stale fields put a living player right at the shot is still
+// no one, and a taken one there is hit by every kind of scan.
+TEST_F(HitscanTest, EmptySlotAtTheShotIsNoVictim) {
+  Tplayer& shooter = AddPlayer("s", 40, 100, 1);
+  Tplayer& gone = AddPlayer("g", 300, 100, 2);
+  const int slot = vrl::PlayerSlot(&gone);
+  vrl::RemovePlayer(slot);
+  Tplayer& stale = vrl::SlotStorage(slot);
+  stale.x = 150;
+  stale.y = 100;
+  stale.health = 100;
+  ASSERT_FALSE(vrl::SlotTaken(slot));
+  TMonoSprite& rocket = Shot("rocket", &shooter, 150, 100);
+  TMonoSprite& bullet = Trace("machine", &shooter, 150, 100, 90);
+  EXPECT_FALSE(vrl::ShotHitsPlayer(rocket));
+  EXPECT_FALSE(vrl::ObjectHitsPlayer(bullet));
+  EXPECT_FALSE(vrl::HitscanHitPlayer(bullet));
+  EXPECT_EQ(stale.damagetaken, 0);
+  Tplayer& there = AddPlayer("t", 150, 100, 3);
+  EXPECT_TRUE(vrl::ShotHitsPlayer(rocket));
+  EXPECT_TRUE(vrl::ObjectHitsPlayer(bullet));
+  EXPECT_TRUE(vrl::HitscanHitPlayer(bullet));
+  EXPECT_EQ(there.damagetaken, 5);
 }
 
 TEST_F(HitscanTest, CrouchingBoxStartsSixAbove) {
