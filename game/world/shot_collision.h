@@ -47,17 +47,14 @@ static_assert(kCellWidth == 1 << 5 && kCellHeight == 1 << 4, "cell indices are t
 // toward zero, v lies in a cell for -cell < v < trunc_end; rounded to the
 // nearest (halves to even), for -cell + 0.5 < v < round_end. An axis of no
 // cells takes no value at all: the ends then lie below the starts.
-struct AxisSpan {
-  double trunc_end = 0, round_end = 0;
-};
 template <int kCell>
 struct AxisSpans {
-  AxisSpan by_size[256];
-  constexpr AxisSpans() : by_size{} {
+  double trunc_end[256], round_end[256];
+  constexpr AxisSpans() : trunc_end{}, round_end{} {
     for (int n = 0; n < 256; ++n) {
       const int cells = n < kMapCellsMax ? n : kMapCellsMax;
-      by_size[n] =
-          cells == 0 ? AxisSpan{-kCell, -kCell} : AxisSpan{static_cast<double>(cells * kCell), cells * kCell - 0.5};
+      trunc_end[n] = cells == 0 ? -kCell : cells * kCell;
+      round_end[n] = cells == 0 ? -kCell : cells * kCell - 0.5;
     }
   }
 };
@@ -86,15 +83,19 @@ inline unsigned RoundIndex(double v, int shift) {
 // comparisons and a shift per axis; NaN and everything outside take the
 // integer rule itself.
 struct ShotGridSpans {
-  shot_detail::AxisSpan columns, rows;
+  // Each a scalar of its own: a run of probes that asks one kind only loads
+  // only its two ends.
+  double column_trunc_end, row_trunc_end, column_round_end, row_round_end;
 
   static ShotGridSpans Now() {
     const auto& g = Grid();
-    return {shot_detail::kColumnSpans.by_size[g.bricks_x], shot_detail::kRowSpans.by_size[g.bricks_y]};
+    using shot_detail::kColumnSpans, shot_detail::kRowSpans;
+    return {kColumnSpans.trunc_end[g.bricks_x], kRowSpans.trunc_end[g.bricks_y], kColumnSpans.round_end[g.bricks_x],
+            kRowSpans.round_end[g.bricks_y]};
   }
   // The truncated point lies in a cell of the grid (then TruncCell is it).
   bool TruncInside(double x, double y) const {
-    return x > -kCellWidth && x < columns.trunc_end && y > -kCellHeight && y < rows.trunc_end;
+    return x > -kCellWidth && x < column_trunc_end && y > -kCellHeight && y < row_trunc_end;
   }
   static const TMapCell& TruncCell(double x, double y) {
     return Grid().MapCells[shot_detail::TruncIndex(x, 5)][shot_detail::TruncIndex(y, 4)];
@@ -111,7 +112,7 @@ struct ShotGridSpans {
   }
   // PointBlocksShot(WholePixel(Round(x)), WholePixel(Round(y))).
   bool RoundBlocks(double x, double y) const {
-    if (x > -kCellWidth + 0.5 && x < columns.round_end && y > -kCellHeight + 0.5 && y < rows.round_end)
+    if (x > -kCellWidth + 0.5 && x < column_round_end && y > -kCellHeight + 0.5 && y < row_round_end)
       return shot_detail::Blocks(Grid().MapCells[shot_detail::RoundIndex(x, 5)][shot_detail::RoundIndex(y, 4)]);
     return PointBlocksShot(WholePixel(Round(x)), WholePixel(Round(y)));
   }
