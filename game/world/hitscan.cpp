@@ -162,6 +162,8 @@ void HitscanThink(TMonoSprite& obj) {
   const int a = ShotDirection(obj.fangle);
   const double cx = CosDeg(a), cy = SinDeg(a);
   bool go_on = true;
+  // Nothing a step does resizes the grid: its spans are read once.
+  const ShotGridSpans grid = ShotGridSpans::Now();
   for (int guard = 0; go_on && guard < kMaxTraceSteps; ++guard) {
     obj.x += cx;
     obj.y += cy;
@@ -187,10 +189,10 @@ void HitscanThink(TMonoSprite& obj) {
       if (!band) BeamSprite(obj, owner);
     }
     if (playing) {
-      if (ObjectInWall(obj) || ObjectHitsPlayer(obj)) break;
+      if (grid.RoundBlocks(obj.x, obj.y) || ObjectHitsPlayer(obj)) break;
       if (old_demo && shaft && steps >= obj.kindflag) break;
     } else {
-      if (ObjectInWall(obj)) break;
+      if (grid.RoundBlocks(obj.x, obj.y)) break;  // ObjectInWall
       if (obj.remotecopy == 0 ? HitscanHitPlayer(obj) : ObjectHitsPlayer(obj)) break;
     }
   }
@@ -211,10 +213,13 @@ void HitscanThink(TMonoSprite& obj) {
   if (shaft) obj.kindflag = static_cast<uint8_t>(steps);
 }
 
-bool HitscanHitPlayer(TMonoSprite& obj) {
-  Tplayer* owner = obj.owner.Get();
+namespace {
+
+// The player scan of a trace from slot `first` on, every earlier slot's
+// columns missing the point.
+[[gnu::noinline]] bool StrikeFrom(TMonoSprite& obj, int first, Tplayer* owner) {
   const auto& n = obj.objname;
-  for (int s = 0; s < kMaxPlayers; ++s) {
+  for (int s = first; s < kMaxPlayers; ++s) {
     if (!HitsSlot(s, owner, obj.x, obj.y)) continue;
     Tplayer* p = &SlotStorage(s);
     if (n == "shotgun") {
@@ -275,10 +280,27 @@ bool HitscanHitPlayer(TMonoSprite& obj) {
   return false;
 }
 
-bool ObjectHitsPlayer(const TMonoSprite& obj) {
-  const Tplayer* owner = obj.owner.Get();
-  for (int s = 0; s < kMaxPlayers; ++s)
+bool AnyHitFrom(const TMonoSprite& obj, int first, const Tplayer* owner) {
+  for (int s = first; s < kMaxPlayers; ++s)
     if (HitsSlot(s, owner, obj.x, obj.y)) return true;
+  return false;
+}
+
+}  // namespace
+
+// Nearly every step of a trace is far from every player: the scans look for
+// the first slot whose columns hold the point before anything else, and
+// only then for the shooter (a pure lookup, which there gives what it gave
+// at the start).
+bool HitscanHitPlayer(TMonoSprite& obj) {
+  for (int s = 0; s < kMaxPlayers; ++s)
+    if (InPlayerColumns(SlotStorage(s), obj.x)) return StrikeFrom(obj, s, obj.owner.Get());
+  return false;
+}
+
+bool ObjectHitsPlayer(const TMonoSprite& obj) {
+  for (int s = 0; s < kMaxPlayers; ++s)
+    if (InPlayerColumns(SlotStorage(s), obj.x)) return AnyHitFrom(obj, s, obj.owner.Get());
   return false;
 }
 

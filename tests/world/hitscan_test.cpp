@@ -148,6 +148,22 @@ TEST_F(HitscanTest, EmptySlotAtTheShotIsNoVictim) {
   EXPECT_EQ(there.damagetaken, 5);
 }
 
+// The shooter's own box may hold the point first in slot order: the scans
+// pass over the shooter and find the player behind in a later slot.
+TEST_F(HitscanTest, ShooterFirstInSlotOrderIsPassedOver) {
+  Tplayer& shooter = AddPlayer("s", 150, 100, 1);
+  Tplayer& v = AddPlayer("v", 156, 100, 2);
+  TMonoSprite& bullet = Trace("machine", &shooter, 152, 100, 90);
+  EXPECT_TRUE(vrl::ObjectHitsPlayer(bullet));
+  EXPECT_TRUE(vrl::HitscanHitPlayer(bullet));
+  EXPECT_EQ(v.damagetaken, 5);
+  EXPECT_EQ(shooter.damagetaken, 0);
+  vrl::RemovePlayer(vrl::PlayerSlot(&v));
+  EXPECT_FALSE(vrl::ObjectHitsPlayer(bullet));
+  EXPECT_FALSE(vrl::HitscanHitPlayer(bullet));
+  EXPECT_EQ(shooter.damagetaken, 0);
+}
+
 TEST_F(HitscanTest, CrouchingBoxStartsSixAbove) {
   Tplayer& shooter = AddPlayer("s", 40, 60, 1);
   Tplayer& v = AddPlayer("v", 150, 100, 2);
