@@ -443,7 +443,9 @@ Tplayer* ShotVictim(const TMonoSprite& obj) {
   // The first living player other than the shooter whose box holds the
   // shot. Every shot in the air asks this each frame and most are far from
   // everyone, so the box is tested first (even before whether the slot is
-  // taken) and the shooter only on a hit.
+  // taken) and the shooter only on a hit. Unrolled: the eight tests are
+  // little more than the loop's own counting.
+#pragma GCC unroll 8
   for (int s = 0; s < kMaxPlayers; ++s) {
     Tplayer& p = SlotStorage(s);
     if (!(p.x - 12 < obj.x && obj.x < p.x + 12) || !SlotTaken(s)) continue;
