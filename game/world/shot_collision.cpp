@@ -78,7 +78,8 @@ void GrenadeBounceSound(TMonoSprite& obj) {
 
 void GrenadePhysics(TMonoSprite& obj) {
   // A thrown object carrying a broken velocity or position stops where it is.
-  if (!std::isfinite(obj.dx) || !std::isfinite(obj.dy) || !std::isfinite(obj.x) || !std::isfinite(obj.y)) {
+  // v - v is 0 for a finite v and NaN for any other: one test takes all four.
+  if (std::isnan((obj.dx - obj.dx) + (obj.dy - obj.dy) + (obj.x - obj.x) + (obj.y - obj.y))) {
     obj.dx = obj.dy = 0;
     if (!std::isfinite(obj.x)) obj.x = 24;
     if (!std::isfinite(obj.y)) obj.y = 12;

@@ -169,6 +169,35 @@ TEST_F(ProjectileTest, GrenadeBouncesOffFloor) {
   EXPECT_EQ(CountSound(vrl::combat_snd::BOUNCE), 1);
 }
 
+// A broken velocity or place (NaN or infinite, in any of the four) stops
+// a thrown object where it is, a broken place taking the top-left corner;
+// huge finite values are not broken and fly on under the speed caps.
+TEST_F(ProjectileTest, GrenadeWithBrokenValuesStops) {
+  const double inf = INFINITY, nan = NAN;
+  for (int field = 0; field < 4; ++field)
+    for (double bad : {nan, inf, -inf, 1e308, -1e308}) {
+      TMonoSprite& g = Shot("grenade", nullptr, 300, 100);
+      g.halfsize = 4;
+      g.gravity = 2.5;
+      g.dx = 2;
+      g.dy = -1;
+      double* fields[4] = {&g.dx, &g.dy, &g.x, &g.y};
+      *fields[field] = bad;
+      vrl::GrenadePhysics(g);
+      if (std::isfinite(bad)) {
+        EXPECT_TRUE(std::isfinite(g.dx) && std::isfinite(g.dy)) << field << " " << bad;
+        EXPECT_LE(std::fabs(g.dx), 7) << field << " " << bad;
+        g.dead = vrl::kObjFree;
+        continue;
+      }
+      EXPECT_EQ(g.dx, 0) << field << " " << bad;
+      EXPECT_EQ(g.dy, 0) << field << " " << bad;
+      EXPECT_EQ(g.x, field == 2 ? 24 : 300) << field << " " << bad;
+      EXPECT_EQ(g.y, field == 3 ? 12 : 100) << field << " " << bad;
+      g.dead = vrl::kObjFree;
+    }
+}
+
 TEST_F(ProjectileTest, GrenadeSpeedCapsAndRest) {
   TMonoSprite& g = Shot("grenade", nullptr, 300, 100);
   g.halfsize = 4;
