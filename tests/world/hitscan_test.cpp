@@ -271,22 +271,8 @@ TEST_F(HitscanTest, ShootablesAreDecidedOnlyByLocalGameAndServer) {
     button.y = 6;
     button.wait = 50;
     button.aux = 1;  // shootable
-    trigger = vrl::TSpecialObject{};
-    trigger.active = 1;
-    trigger.objtype = vrl::SOBJ_DOORTRIGGER;
-    trigger.x = 18;
-    trigger.y = 6;
-    trigger.lenght = 1;
-    trigger.target = 7;
-    door = vrl::TSpecialObject{};
-    door.active = 1;
-    door.objtype = vrl::SOBJ_DOOR;
-    door.x = 5;
-    door.y = 10;
-    door.lenght = 1;
-    door.targetname = 7;
-    door.target = 1;  // closed
-    door.wait = 100;
+    trigger = DoorTriggerRecord(18, 6);
+    door = ClosedDoorRecord();
   };
   const struct {
     uint16_t role;

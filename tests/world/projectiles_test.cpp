@@ -198,6 +198,31 @@ TEST_F(ProjectileTest, GrenadeWithBrokenValuesStops) {
     }
 }
 
+// A grenade whose life ends in a frame that puffs object smoke hands its
+// slot to the puff, which then stands 4 pixels up and left; the door
+// trigger is asked at the slot's place after the puff, so the puff's place
+// in the trigger's strip opens the door though the grenade's own is below.
+TEST_F(ProjectileTest, DoorTriggerIsAskedWhereTheSlotIsAfterTheSmoke) {
+  auto& so = vrl::SpecialObjs();
+  so.NoSpecialObjects = 0;
+  so.SpecialObjects[0] = DoorTriggerRecord(18, 6);  // its strip: x 576..608, y 96..104
+  vrl::TSpecialObject& door = so.SpecialObjects[1];
+  door = ClosedDoorRecord();
+  so.SpecialObjectMax = 2;
+  vrl::Vars().r_fx_smoke = 2;
+  for (double y : {107.0, 111.0}) {  // the puff at 103 (in the strip) or 107 (not)
+    door.target = 1;
+    TMonoSprite& g = Shot("grenade", nullptr, 590, y);
+    ASSERT_EQ(vrl::GameObjectSlot(&g), 0);
+    g.param = 0;  // its last frame
+    g.age = 10;
+    g.fxtimer = 0;
+    vrl::GrenadeThink(g);
+    EXPECT_EQ(door.target, y == 107.0 ? 0 : 1) << y;
+    g.dead = vrl::kObjFree;
+  }
+}
+
 TEST_F(ProjectileTest, GrenadeSpeedCapsAndRest) {
   TMonoSprite& g = Shot("grenade", nullptr, 300, 100);
   g.halfsize = 4;
