@@ -442,14 +442,17 @@ namespace {
 Tplayer* ShotVictim(const TMonoSprite& obj) {
   // The first living player other than the shooter whose box holds the
   // shot. Every shot in the air asks this each frame and most are far from
-  // everyone, so the box is tested first and the shooter only on a hit.
+  // everyone, so the box is tested first (even before whether the slot is
+  // taken) and the shooter only on a hit. Unrolled: the eight tests are
+  // little more than the loop's own counting.
+#pragma GCC unroll 8
   for (int s = 0; s < kMaxPlayers; ++s) {
-    Tplayer* p = Player(s);
-    if (!p || !(p->x - 12 < obj.x && obj.x < p->x + 12)) continue;
-    const double top = p->crouch ? p->y - 8 : p->y - 24;
-    if (!(top < obj.y && obj.y < p->y + 22) || p->dead != 0) continue;
-    if (p == obj.owner.Get()) continue;
-    return p;
+    Tplayer& p = SlotStorage(s);
+    if (!(p.x - 12 < obj.x && obj.x < p.x + 12) || !SlotTaken(s)) continue;
+    const double top = p.crouch ? p.y - 8 : p.y - 24;
+    if (!(top < obj.y && obj.y < p.y + 22) || p.dead != 0) continue;
+    if (&p == obj.owner.Get()) continue;
+    return &p;
   }
   return nullptr;
 }

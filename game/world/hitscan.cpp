@@ -21,9 +21,19 @@ namespace {
 
 constexpr int kImgShaftSprite = 29, kImgGlow = 54, kImgShaftBand = 64;
 
-bool InPlayerBox(const Tplayer& p, double x, double y) {
+// The player's box, in two parts: the columns rule out nearly every
+// player, so scans test them first.
+bool InPlayerColumns(const Tplayer& p, double x) { return p.x - 9 < x && x < p.x + 9; }
+bool InPlayerRows(const Tplayer& p, double y) {
   const double top = p.crouch ? p.y - 6 : p.y - 22;
-  return p.x - 9 < x && x < p.x + 9 && top < y && y < p.y + 23;
+  return top < y && y < p.y + 23;
+}
+// Slot s holds a living player other than the owner whose box holds the
+// point. The tests are pure, so the cheapest that rules most slots out
+// comes first, before even whether the slot is taken.
+bool HitsSlot(int s, const Tplayer* owner, double x, double y) {
+  const Tplayer& p = SlotStorage(s);
+  return InPlayerColumns(p, x) && SlotTaken(s) && p.dead == 0 && &p != owner && InPlayerRows(p, y);
 }
 
 bool DecidesWorldEvents() { return NetworkRole() != 2 && !Match().DemoPlaying; }
@@ -152,6 +162,8 @@ void HitscanThink(TMonoSprite& obj) {
   const int a = ShotDirection(obj.fangle);
   const double cx = CosDeg(a), cy = SinDeg(a);
   bool go_on = true;
+  // Nothing a step does resizes the grid: its spans are read once.
+  const ShotGridSpans grid = ShotGridSpans::Now();
   for (int guard = 0; go_on && guard < kMaxTraceSteps; ++guard) {
     obj.x += cx;
     obj.y += cy;
@@ -177,10 +189,10 @@ void HitscanThink(TMonoSprite& obj) {
       if (!band) BeamSprite(obj, owner);
     }
     if (playing) {
-      if (ObjectInWall(obj) || ObjectHitsPlayer(obj)) break;
+      if (grid.RoundBlocks(obj.x, obj.y) || ObjectHitsPlayer(obj)) break;
       if (old_demo && shaft && steps >= obj.kindflag) break;
     } else {
-      if (ObjectInWall(obj)) break;
+      if (grid.RoundBlocks(obj.x, obj.y)) break;  // ObjectInWall
       if (obj.remotecopy == 0 ? HitscanHitPlayer(obj) : ObjectHitsPlayer(obj)) break;
     }
   }
@@ -201,12 +213,15 @@ void HitscanThink(TMonoSprite& obj) {
   if (shaft) obj.kindflag = static_cast<uint8_t>(steps);
 }
 
-bool HitscanHitPlayer(TMonoSprite& obj) {
-  Tplayer* owner = obj.owner.Get();
+namespace {
+
+// The player scan of a trace from slot `first` on, every earlier slot's
+// columns missing the point.
+[[gnu::noinline]] bool StrikeFrom(TMonoSprite& obj, int first, Tplayer* owner) {
   const auto& n = obj.objname;
-  for (int s = 0; s < kMaxPlayers; ++s) {
-    Tplayer* p = Player(s);
-    if (!p || p->dead != 0 || p == owner || !InPlayerBox(*p, obj.x, obj.y)) continue;
+  for (int s = first; s < kMaxPlayers; ++s) {
+    if (!HitsSlot(s, owner, obj.x, obj.y)) continue;
+    Tplayer* p = &SlotStorage(s);
     if (n == "shotgun") {
       const double ddx = static_cast<double>(Round(std::fabs(p->x - obj.endx)));
       const double ddy = static_cast<double>(Round(std::fabs(p->y - obj.endy)));
@@ -265,12 +280,27 @@ bool HitscanHitPlayer(TMonoSprite& obj) {
   return false;
 }
 
+bool AnyHitFrom(const TMonoSprite& obj, int first, const Tplayer* owner) {
+  for (int s = first; s < kMaxPlayers; ++s)
+    if (HitsSlot(s, owner, obj.x, obj.y)) return true;
+  return false;
+}
+
+}  // namespace
+
+// Nearly every step of a trace is far from every player: the scans look for
+// the first slot whose columns hold the point before anything else, and
+// only then for the shooter (a pure lookup, which there gives what it gave
+// at the start).
+bool HitscanHitPlayer(TMonoSprite& obj) {
+  for (int s = 0; s < kMaxPlayers; ++s)
+    if (InPlayerColumns(SlotStorage(s), obj.x)) return StrikeFrom(obj, s, obj.owner.Get());
+  return false;
+}
+
 bool ObjectHitsPlayer(const TMonoSprite& obj) {
-  const Tplayer* owner = obj.owner.Get();
-  for (int s = 0; s < kMaxPlayers; ++s) {
-    const Tplayer* p = Player(s);
-    if (p && p->dead == 0 && p != owner && InPlayerBox(*p, obj.x, obj.y)) return true;
-  }
+  for (int s = 0; s < kMaxPlayers; ++s)
+    if (InPlayerColumns(SlotStorage(s), obj.x)) return AnyHitFrom(obj, s, obj.owner.Get());
   return false;
 }
 

@@ -73,9 +73,12 @@ MapInfoState& MapInfo();
 // Cell access. Only columns 0..bricks_x-1 and rows 0..bricks_y-1 belong to
 // the map; everything outside counts as solid wall. Every movement and shot
 // probes cells many times a frame, so these are inline.
+// A negative index, seen unsigned, is beyond every size: one comparison
+// takes both ends of each axis.
 inline bool InMap(int x, int y) {
   const auto& g = Grid();
-  return x >= 0 && y >= 0 && x < g.bricks_x && y < g.bricks_y && x < kMapCellsMax && y < kMapCellsMax;
+  return static_cast<unsigned>(x) < g.bricks_x && static_cast<unsigned>(y) < g.bricks_y && x < kMapCellsMax &&
+         y < kMapCellsMax;
 }
 inline TMapCell* MapCell(int x, int y) { return InMap(x, y) ? &Grid().MapCells[x][y] : nullptr; }  // null outside
 inline bool CellSolid(int x, int y) {

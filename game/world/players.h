@@ -168,6 +168,13 @@ inline Tplayer* Player(int slot) {
   return s.occupied[slot] ? &s.players[slot] : nullptr;
 }
 
+// The storage of a slot 0..7, taken or not, and whether it is taken. A scan
+// whose first test rules out most slots may make that test before asking
+// whether the slot is taken: an empty slot's fields are stale, never
+// undefined.
+inline Tplayer& SlotStorage(int slot) { return players_detail::Slots().players[slot]; }
+inline bool SlotTaken(int slot) { return players_detail::Slots().occupied[slot]; }
+
 inline Tplayer* PlayerHandle::Get() const {
   Tplayer* p = Player(slot);
   if (!p || p->dxid != dxid || players_detail::Slots().serial[slot] != serial) return nullptr;

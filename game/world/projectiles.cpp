@@ -219,11 +219,22 @@ bool GrenadeThink(TMonoSprite& o) {
   if (o.param > 0) --o.param;
   else o.dead = kObjFree;
   ++o.age;
-  ShootButtonAt(Round32(o.x), Round32(o.y));
+  // The place rounded serves the button, the smoke and the door trigger.
+  // It is rounded again after a call that could move this object: a pressed
+  // button, and a puff of smoke (which may take this very slot when its
+  // life has just ended).
+  int rx = Round32(o.x), ry = Round32(o.y);
+  if (!MissesEveryButton(rx, ry)) {
+    ShootButtonIfDecided(rx, ry);
+    rx = Round32(o.x);
+    ry = Round32(o.y);
+  }
   if (o.age >= 102) o.age = 102;
   if (o.age >= 6 && o.age <= 99 && Vars().r_fx_smoke >= 1) {
     if (o.fxtimer == 0) {
-      SpawnSmoke(Round32(o.x), Round32(o.y));
+      SpawnSmoke(rx, ry);
+      rx = Round32(o.x);
+      ry = Round32(o.y);
       o.fxtimer = 1;
     } else {
       --o.fxtimer;
@@ -234,7 +245,7 @@ bool GrenadeThink(TMonoSprite& o) {
       if (Playing()) o.age = 100;
       else GrenadePhysics(o);
     }
-  } else if (!Playing() && (o.age > 100 || ShotHitsPlayer(o) || ShootDoorTriggerAt(Round32(o.x), Round32(o.y)))) {
+  } else if (!Playing() && (o.age > 100 || ShotHitsPlayer(o) || ShootDoorTriggerAt(rx, ry))) {
     o.age = 0;
     o.dead = kObjDying;
     o.subkind = 1;

@@ -11,16 +11,9 @@
 namespace vrl {
 namespace {
 
-constexpr uint8_t kBrickEmpty = 37;
+using shot_detail::kBrickEmpty;
 
-// Pixel coordinate to a whole number the cell rules divide: a non-finite or
-// far-away value lands outside the grid (and so in wall).
-int Whole(int64_t v) {
-  constexpr int64_t kFar = 1 << 20;
-  if (v > kFar) return static_cast<int>(kFar);
-  if (v < -kFar) return static_cast<int>(-kFar);
-  return static_cast<int>(v);
-}
+int Whole(int64_t v) { return WholePixel(v); }
 
 bool CellSolidAt(int x, int y) { return CellSolid(Div(x, kCellWidth), Div(y, kCellHeight)); }
 uint8_t CellCodeAt(int x, int y) { return CellCode(Div(x, kCellWidth), Div(y, kCellHeight)); }
@@ -36,14 +29,30 @@ bool TouchesSolid(const TMonoSprite& obj, int c) {
 
 }  // namespace
 
-bool ObjectInWall(const TMonoSprite& obj) { return PointBlocksShot(Whole(Round(obj.x)), Whole(Round(obj.y))); }
+bool ObjectInWall(const TMonoSprite& obj) { return ShotGridSpans::Now().RoundBlocks(obj.x, obj.y); }
 
 bool ObjectBoxInWall(const TMonoSprite& obj) {
   const int h = obj.halfsize;
   // The probes are the corners of the box and of the box half its size.
   // Pixel to cell is monotonic, so when the outer corners share one cell
   // every probe lies in it: one lookup answers for all eight (the usual
-  // case for a small box in flight).
+  // case for a small box in flight). With the outer corners inside the grid
+  // every probe is too, and the cells are taken from the real values.
+  const ShotGridSpans grid = ShotGridSpans::Now();
+  const double x0 = obj.x - h, x1 = obj.x + h, y0 = obj.y - h, y1 = obj.y + h;
+  if (h >= 0 && grid.TruncInside(x0, y0) && grid.TruncInside(x1, y1)) {
+    using shot_detail::TruncIndex;
+    const unsigned column = TruncIndex(x0, 5), row = TruncIndex(y0, 4);
+    if (column == TruncIndex(x1, 5) && row == TruncIndex(y1, 4))
+      return shot_detail::Blocks(Grid().MapCells[column][row]);
+    for (int d : {h, h / 2}) {
+      const double px[4] = {obj.x - d, obj.x + d, obj.x - d, obj.x + d};
+      const double py[4] = {obj.y - d, obj.y + d, obj.y + d, obj.y - d};
+      for (int i = 0; i < 4; ++i)
+        if (shot_detail::Blocks(ShotGridSpans::TruncCell(px[i], py[i]))) return true;
+    }
+    return false;
+  }
   const int left = Div(Whole(Trunc(obj.x - h)), kCellWidth), right = Div(Whole(Trunc(obj.x + h)), kCellWidth);
   const int top = Div(Whole(Trunc(obj.y - h)), kCellHeight), bottom = Div(Whole(Trunc(obj.y + h)), kCellHeight);
   if (left == right && top == bottom) return CellBlocksShot(left, top);
@@ -69,15 +78,17 @@ void GrenadeBounceSound(TMonoSprite& obj) {
 
 void GrenadePhysics(TMonoSprite& obj) {
   // A thrown object carrying a broken velocity or position stops where it is.
-  if (!std::isfinite(obj.dx) || !std::isfinite(obj.dy) || !std::isfinite(obj.x) || !std::isfinite(obj.y)) {
+  // v - v is 0 for a finite v and NaN for any other: one test takes all four.
+  if (std::isnan((obj.dx - obj.dx) + (obj.dy - obj.dy) + (obj.x - obj.x) + (obj.y - obj.y))) {
     obj.dx = obj.dy = 0;
     if (!std::isfinite(obj.x)) obj.x = 24;
     if (!std::isfinite(obj.y)) obj.y = 12;
     return;
   }
   if (obj.dx == 0 && obj.dy == 0) return;
-  if (obj.dy > -0.3 && obj.dy < 0.3 && obj.dx > -0.3 && obj.dx < 0.3 &&
-      CellSolidAt(Whole(Trunc(obj.x)), Whole(Trunc(obj.y + obj.halfsize)))) {
+  // Nothing below resizes the grid: its spans are read once.
+  const ShotGridSpans grid = ShotGridSpans::Now();
+  if (obj.dy > -0.3 && obj.dy < 0.3 && obj.dx > -0.3 && obj.dx < 0.3 && grid.TruncSolid(obj.x, obj.y + obj.halfsize)) {
     obj.dx = 0;
     return;
   }
@@ -90,24 +101,25 @@ void GrenadePhysics(TMonoSprite& obj) {
   if (obj.y < 12) obj.y = 12;
   if (obj.counter < 255) ++obj.counter;
 
+  // The bounces below change the velocity only: the probes share the place.
   const int h = obj.halfsize;
-  const int ty = Whole(Trunc(obj.y)), tx = Whole(Trunc(obj.x));
-  if (PointBlocksShot(Whole(Trunc(obj.x - h)), ty)) {
+  const double x = obj.x, y = obj.y;
+  if (grid.TruncBlocks(x - h, y)) {
     obj.dx = std::fabs(obj.dx);
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;
     obj.param2 = 0;
-  } else if (PointBlocksShot(Whole(Trunc(obj.x + h)), ty)) {
+  } else if (grid.TruncBlocks(x + h, y)) {
     if (obj.dx > 0) obj.dx = -obj.dx;
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;
     obj.param2 = 1;
   }
-  if (PointBlocksShot(tx, Whole(Trunc(obj.y - h)))) {
+  if (grid.TruncBlocks(x, y - h)) {
     obj.dy = std::fabs(obj.dy);
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;
-  } else if (PointBlocksShot(tx, Whole(Trunc(obj.y + h)))) {
+  } else if (grid.TruncBlocks(x, y + h)) {
     if (obj.dy > 0) obj.dy = -obj.dy;
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;

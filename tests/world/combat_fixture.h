@@ -99,6 +99,27 @@ class CombatTest : public openmap::OpenMapFixture {
 
   static void SetCell(int x, int y, uint8_t code, uint8_t solid) { PlainCell(x, y, code, solid); }
 
+  // A door trigger of one cell's strip at the cell, aimed at doors named 7,
+  // and a closed door named 7 of one cell at (5, 10).
+  static vrl::TSpecialObject DoorTriggerRecord(uint16_t x, uint16_t y) {
+    vrl::TSpecialObject t;
+    t.active = 1;
+    t.objtype = vrl::SOBJ_DOORTRIGGER;
+    t.x = x;
+    t.y = y;
+    t.lenght = 1;
+    t.target = 7;
+    return t;
+  }
+  static vrl::TSpecialObject ClosedDoorRecord() {
+    vrl::TSpecialObject d = DoorTriggerRecord(5, 10);
+    d.objtype = vrl::SOBJ_DOOR;
+    d.targetname = 7;
+    d.target = 1;  // closed
+    d.wait = 100;
+    return d;
+  }
+
   // A game object owned by the player (or none), as a shot of that kind.
   static vrl::TMonoSprite& Shot(const char* kind, vrl::Tplayer* owner, double x = 0, double y = 0,
                                 uint8_t subkind = 0) {

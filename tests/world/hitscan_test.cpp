@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "combat_fixture.h"
+#include "game/world/damage.h"
 #include "game/world/map_grid.h"
 #include "game/world/object_kinds.h"
+#include "game/world/players.h"
 #include "game/world/shootables.h"
 
 namespace combattest {
@@ -120,6 +122,48 @@ TEST_F(HitscanTest, MachineGunStopsAtFirstPlayer) {
   EXPECT_EQ(Rec().sprites, 0);  // no bullet mark in open air
 }
 
+// The player scans test the box before whether a slot is taken: an empty
+// slot whose stale fields put a living player right at the shot is still
+// no one, and a taken one there is hit by every kind of scan.
+TEST_F(HitscanTest, EmptySlotAtTheShotIsNoVictim) {
+  Tplayer& shooter = AddPlayer("s", 40, 100, 1);
+  Tplayer& gone = AddPlayer("g", 300, 100, 2);
+  const int slot = vrl::PlayerSlot(&gone);
+  vrl::RemovePlayer(slot);
+  Tplayer& stale = vrl::SlotStorage(slot);
+  stale.x = 150;
+  stale.y = 100;
+  stale.health = 100;
+  ASSERT_FALSE(vrl::SlotTaken(slot));
+  TMonoSprite& rocket = Shot("rocket", &shooter, 150, 100);
+  TMonoSprite& bullet = Trace("machine", &shooter, 150, 100, 90);
+  EXPECT_FALSE(vrl::ShotHitsPlayer(rocket));
+  EXPECT_FALSE(vrl::ObjectHitsPlayer(bullet));
+  EXPECT_FALSE(vrl::HitscanHitPlayer(bullet));
+  EXPECT_EQ(stale.damagetaken, 0);
+  Tplayer& there = AddPlayer("t", 150, 100, 3);
+  EXPECT_TRUE(vrl::ShotHitsPlayer(rocket));
+  EXPECT_TRUE(vrl::ObjectHitsPlayer(bullet));
+  EXPECT_TRUE(vrl::HitscanHitPlayer(bullet));
+  EXPECT_EQ(there.damagetaken, 5);
+}
+
+// The shooter's own box may hold the point first in slot order: the scans
+// pass over the shooter and find the player behind in a later slot.
+TEST_F(HitscanTest, ShooterFirstInSlotOrderIsPassedOver) {
+  Tplayer& shooter = AddPlayer("s", 150, 100, 1);
+  Tplayer& v = AddPlayer("v", 156, 100, 2);
+  TMonoSprite& bullet = Trace("machine", &shooter, 152, 100, 90);
+  EXPECT_TRUE(vrl::ObjectHitsPlayer(bullet));
+  EXPECT_TRUE(vrl::HitscanHitPlayer(bullet));
+  EXPECT_EQ(v.damagetaken, 5);
+  EXPECT_EQ(shooter.damagetaken, 0);
+  vrl::RemovePlayer(vrl::PlayerSlot(&v));
+  EXPECT_FALSE(vrl::ObjectHitsPlayer(bullet));
+  EXPECT_FALSE(vrl::HitscanHitPlayer(bullet));
+  EXPECT_EQ(shooter.damagetaken, 0);
+}
+
 TEST_F(HitscanTest, CrouchingBoxStartsSixAbove) {
   Tplayer& shooter = AddPlayer("s", 40, 60, 1);
   Tplayer& v = AddPlayer("v", 150, 100, 2);
@@ -227,22 +271,8 @@ TEST_F(HitscanTest, ShootablesAreDecidedOnlyByLocalGameAndServer) {
     button.y = 6;
     button.wait = 50;
     button.aux = 1;  // shootable
-    trigger = vrl::TSpecialObject{};
-    trigger.active = 1;
-    trigger.objtype = vrl::SOBJ_DOORTRIGGER;
-    trigger.x = 18;
-    trigger.y = 6;
-    trigger.lenght = 1;
-    trigger.target = 7;
-    door = vrl::TSpecialObject{};
-    door.active = 1;
-    door.objtype = vrl::SOBJ_DOOR;
-    door.x = 5;
-    door.y = 10;
-    door.lenght = 1;
-    door.targetname = 7;
-    door.target = 1;  // closed
-    door.wait = 100;
+    trigger = DoorTriggerRecord(18, 6);
+    door = ClosedDoorRecord();
   };
   const struct {
     uint16_t role;

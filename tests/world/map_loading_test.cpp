@@ -1,5 +1,6 @@
 // Loading maps into the grid: cell attributes, objects, locations, sections,
 // the demo block, the item countdown, and every refusal.
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,30 @@ TEST_F(MapTest, CellsOutsideTheMapAreSolid) {
     EXPECT_GE(CellCode(x, y), BRICK_WALL_FIRST);
   }
   EXPECT_FALSE(ItemCellTick(-1, 0));
+}
+
+// InMap answers as the plain rule (0 <= x < bricks_x, 0 <= y < bricks_y,
+// both inside the 251 cells of storage) for every size a map may claim and
+// indices at both ends, the storage's edge and the int range.
+TEST_F(MapTest, InMapAnswersAsThePlainRule) {
+  auto& g = Grid();
+  const int indices[] = {INT32_MIN, -100000, -256, -2,  -1,  0,   1,   2,   19,    20,     29,
+                         30,        249,     250,  251, 252, 254, 255, 256, 65535, 100000, INT32_MAX};
+  int inside = 0, outside = 0;
+  for (int bx : {0, 1, 20, 250, 251, 252, 255})
+    for (int by : {0, 1, 30, 251, 255}) {
+      g.bricks_x = static_cast<uint8_t>(bx);
+      g.bricks_y = static_cast<uint8_t>(by);
+      for (int x : indices)
+        for (int y : indices) {
+          const bool plain = x >= 0 && y >= 0 && x < bx && y < by && x < kMapCellsMax && y < kMapCellsMax;
+          ASSERT_EQ(InMap(x, y), plain) << bx << "x" << by << " at " << x << "," << y;
+          ASSERT_EQ(MapCell(x, y) != nullptr, plain);
+          (plain ? inside : outside)++;
+        }
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_GT(outside, 1000);
 }
 
 TEST_F(MapTest, SpecialObjectsTakeTheirTypeWords) {

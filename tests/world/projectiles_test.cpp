@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "combat_fixture.h"
 #include "game/world/damage.h"
@@ -23,6 +24,17 @@ class ProjectileTest : public CombatTest {
     o.kindflag = kindflag;
     o.subkind = kindflag ? 2 : 0;
     return o;
+  }
+  // Walls, empty bricks (solid, no wall to a shot) and open cells in a
+  // pattern over the whole storage, whatever the map's size, so that a
+  // wrong cell shows: of `kinds` (4 or more) kinds per cell, two are open.
+  static void FillStorage(int column_step, int row_step, int kinds) {
+    for (int c = 0; c < vrl::kMapCellsMax; ++c)
+      for (int r = 0; r < vrl::kMapCellsMax; ++r) {
+        const int k = (c * column_step + r * row_step) % kinds;
+        vrl::Grid().MapCells[c][r].solid = k >= 2;
+        vrl::Grid().MapCells[c][r].code = k == 2 ? 37 : 54;
+      }
   }
   // Runs the object pass of every layer once (one game frame of objects).
   static void Frame() {
@@ -157,6 +169,60 @@ TEST_F(ProjectileTest, GrenadeBouncesOffFloor) {
   EXPECT_EQ(CountSound(vrl::combat_snd::BOUNCE), 1);
 }
 
+// A broken velocity or place (NaN or infinite, in any of the four) stops
+// a thrown object where it is, a broken place taking the top-left corner;
+// huge finite values are not broken and fly on under the speed caps.
+TEST_F(ProjectileTest, GrenadeWithBrokenValuesStops) {
+  const double inf = INFINITY, nan = NAN;
+  for (int field = 0; field < 4; ++field)
+    for (double bad : {nan, inf, -inf, 1e308, -1e308}) {
+      TMonoSprite& g = Shot("grenade", nullptr, 300, 100);
+      g.halfsize = 4;
+      g.gravity = 2.5;
+      g.dx = 2;
+      g.dy = -1;
+      double* fields[4] = {&g.dx, &g.dy, &g.x, &g.y};
+      *fields[field] = bad;
+      vrl::GrenadePhysics(g);
+      if (std::isfinite(bad)) {
+        EXPECT_TRUE(std::isfinite(g.dx) && std::isfinite(g.dy)) << field << " " << bad;
+        EXPECT_LE(std::fabs(g.dx), 7) << field << " " << bad;
+        g.dead = vrl::kObjFree;
+        continue;
+      }
+      EXPECT_EQ(g.dx, 0) << field << " " << bad;
+      EXPECT_EQ(g.dy, 0) << field << " " << bad;
+      EXPECT_EQ(g.x, field == 2 ? 24 : 300) << field << " " << bad;
+      EXPECT_EQ(g.y, field == 3 ? 12 : 100) << field << " " << bad;
+      g.dead = vrl::kObjFree;
+    }
+}
+
+// A grenade whose life ends in a frame that puffs object smoke hands its
+// slot to the puff, which then stands 4 pixels up and left; the door
+// trigger is asked at the slot's place after the puff, so the puff's place
+// in the trigger's strip opens the door though the grenade's own is below.
+TEST_F(ProjectileTest, DoorTriggerIsAskedWhereTheSlotIsAfterTheSmoke) {
+  auto& so = vrl::SpecialObjs();
+  so.NoSpecialObjects = 0;
+  so.SpecialObjects[0] = DoorTriggerRecord(18, 6);  // its strip: x 576..608, y 96..104
+  vrl::TSpecialObject& door = so.SpecialObjects[1];
+  door = ClosedDoorRecord();
+  so.SpecialObjectMax = 2;
+  vrl::Vars().r_fx_smoke = 2;
+  for (double y : {107.0, 111.0}) {  // the puff at 103 (in the strip) or 107 (not)
+    door.target = 1;
+    TMonoSprite& g = Shot("grenade", nullptr, 590, y);
+    ASSERT_EQ(vrl::GameObjectSlot(&g), 0);
+    g.param = 0;  // its last frame
+    g.age = 10;
+    g.fxtimer = 0;
+    vrl::GrenadeThink(g);
+    EXPECT_EQ(door.target, y == 107.0 ? 0 : 1) << y;
+    g.dead = vrl::kObjFree;
+  }
+}
+
 TEST_F(ProjectileTest, GrenadeSpeedCapsAndRest) {
   TMonoSprite& g = Shot("grenade", nullptr, 300, 100);
   g.halfsize = 4;
@@ -229,6 +295,85 @@ TEST_F(ProjectileTest, BoxTestAgreesWithEveryProbeNearBorders) {
   }
   EXPECT_GT(blocked, 1000);  // the table met walls and open cells alike
   EXPECT_GT(open, 1000);
+}
+
+// The probes that find their cell from the real coordinates answer as the
+// integer rule on the truncated (rounded) pixel, for every map size an axis
+// can have (none, one cell, more than the storage holds) and for values on
+// both sides of each edge, far beyond the grid and not finite at all.
+TEST_F(ProjectileTest, RealProbesAnswerAsTheIntegerRule) {
+  auto& g = vrl::Grid();
+  FillStorage(7, 3, 5);
+  const double inf = INFINITY, nan = NAN;
+  std::vector<double> xs = {nan, inf, -inf, 1e300, -1e300, 9.3e18, -9.3e18, 3e9, -3e9, 1048577, -1048577};
+  std::vector<double> ys = xs;
+  for (double edge : {0.0, 32.0, 640.0, 8000.0, 8032.0, 8160.0, 8192.0})
+    for (double d : {-32.5,   -32.0, -31.5,  -31.4999, -16.5, -16.0, -15.5, -15.4, -1.0, -0.5, -0.25,
+                     -1e-300, 0.0,   1e-300, 0.25,     0.5,   0.75,  1.0,   15.5,  16.0, 31.5, 31.99})
+      xs.push_back(edge + d);
+  for (double edge : {0.0, 16.0, 320.0, 4000.0, 4016.0, 4080.0, 4096.0})
+    for (double d : {-16.5, -16.0, -15.5, -15.4999, -1.0, -0.5, -0.25, 0.0, 0.25, 0.5, 1.0, 7.5, 15.5, 15.99})
+      ys.push_back(edge + d);
+  auto plain = [](int64_t x, int64_t y) { return vrl::PointBlocksShot(vrl::WholePixel(x), vrl::WholePixel(y)); };
+  int checked = 0, blocked = 0;
+  for (int bx : {0, 1, 2, 20, 250, 251, 252, 255})
+    for (int by : {0, 1, 30, 251, 255}) {
+      g.bricks_x = static_cast<uint8_t>(bx);
+      g.bricks_y = static_cast<uint8_t>(by);
+      const auto grid = vrl::ShotGridSpans::Now();
+      for (double x : xs)
+        for (double y : ys) {
+          const bool t = plain(vrl::Trunc(x), vrl::Trunc(y));
+          ASSERT_EQ(grid.TruncBlocks(x, y), t) << bx << "x" << by << " at " << x << "," << y;
+          const bool solid = vrl::CellSolid(vrl::Div(vrl::WholePixel(vrl::Trunc(x)), vrl::kCellWidth),
+                                            vrl::Div(vrl::WholePixel(vrl::Trunc(y)), vrl::kCellHeight));
+          ASSERT_EQ(grid.TruncSolid(x, y), solid) << bx << "x" << by << " at " << x << "," << y;
+          const bool r = plain(vrl::Round(x), vrl::Round(y));
+          ASSERT_EQ(grid.RoundBlocks(x, y), r) << bx << "x" << by << " at " << x << "," << y;
+          TMonoSprite o;
+          o.x = x;
+          o.y = y;
+          ASSERT_EQ(vrl::ObjectInWall(o), r) << bx << "x" << by << " at " << x << "," << y;
+          ++checked;
+          blocked += t;
+        }
+    }
+  EXPECT_GT(checked, 100000);
+  EXPECT_GT(blocked, 1000);  // walls and open cells alike
+  EXPECT_GT(checked - blocked, 1000);
+}
+
+// The box test on the same pattern near the far edges of the storage and
+// of small maps, against its eight probes one by one.
+TEST_F(ProjectileTest, BoxTestAgreesWithEveryProbeAtGridEdges) {
+  auto& g = vrl::Grid();
+  FillStorage(3, 5, 4);
+  auto probes = [](const TMonoSprite& o) {
+    const int h = o.halfsize;
+    for (int d : {h, h / 2})
+      for (int sx : {-1, 1})
+        for (int sy : {-1, 1})
+          if (vrl::PointBlocksShot(vrl::WholePixel(vrl::Trunc(o.x + sx * d)),
+                                   vrl::WholePixel(vrl::Trunc(o.y + sy * d))))
+            return true;
+    return false;
+  };
+  int checked = 0;
+  for (int size : {0, 3, 251, 255}) {
+    g.bricks_x = g.bricks_y = static_cast<uint8_t>(size);
+    for (int16_t h : {0, 1, 3, 8, 40, -4})
+      for (double x :
+           {-40.0, -33.0, -31.0, -1.5, 0.0, 5.0, 31.5, 90.0, 95.9, 96.5, 8000.5, 8030.0, 8033.0, double{NAN}})
+        for (double y : {-20.0, -15.0, -0.5, 0.0, 8.5, 47.0, 48.5, 4000.0, 4010.5, 4017.0, double{INFINITY}}) {
+          TMonoSprite o;
+          o.halfsize = h;
+          o.x = x;
+          o.y = y;
+          ASSERT_EQ(vrl::ObjectBoxInWall(o), probes(o)) << size << " h " << h << " at " << x << "," << y;
+          ++checked;
+        }
+  }
+  EXPECT_EQ(checked, 4 * 6 * 14 * 11);
 }
 
 TEST_F(ProjectileTest, BoxTestsUseHalfAndQuarterPoints) {
