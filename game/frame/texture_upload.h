@@ -18,9 +18,33 @@ const TVTDb* OpenArchive(int n);
 
 // The renderer's copy of a slot (0..5000) or font (0..6), uploaded first
 // when stale. An out-of-range slot gives an empty image, which draws
-// nothing.
-const PowerImage& Img(int slot);
+// nothing. (Img is defined below.)
 const PowerImage& FontImg(int font);
+
+namespace texture_upload_detail {
+// What Img needs to hand out a slot's copy without a call: the table
+// image the copy was made from, that image's generation at the upload,
+// and the copy. `source` is null until the slot is uploaded and again once
+// its copy is released; a slot whose image has a new generation since
+// (a new load, a release) takes the full path, which uploads it again.
+struct SyncedSlot {
+  const TAGFImage* source = nullptr;
+  uint32_t generation = 0;
+  const PowerImage* image = nullptr;
+};
+extern SyncedSlot g_synced_slots[kImageSlots];
+const PowerImage& ImgUpload(int slot);
+}  // namespace texture_upload_detail
+
+// Nearly every call of the frame asks for a slot already up to date, which
+// is handed out here without a call.
+inline const PowerImage& Img(int slot) {
+  if (static_cast<unsigned>(slot) < static_cast<unsigned>(kImageSlots)) {
+    const auto& s = texture_upload_detail::g_synced_slots[slot];
+    if (s.source != nullptr && s.source->Generation == s.generation) return *s.image;
+  }
+  return texture_upload_detail::ImgUpload(slot);
+}
 // Uploads every stale image (after a load).
 void UploadAllTextures();
 // The program sets this at start-up: once an image or font is uploaded,
