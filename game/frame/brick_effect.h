@@ -9,6 +9,7 @@
 namespace vrl {
 
 struct PowerImage;
+class TPowerGraph;
 
 struct BrickEffectState {
   uint8_t BrickFxStopped = 1;  // 1: off; bricks drawn with the insets as they stand
@@ -29,6 +30,21 @@ void StepBrickEffect();
 void ResetBrickEffect();
 // One wall brick with its top-left corner at screen (x, y).
 void DrawBrick(const PowerImage& img, int x, int y, int pattern, uint32_t effect);
+
+// DrawBrick for a pass over many bricks: the effect's state, the view
+// offset and the renderer are read once, when the painter is made. Nothing
+// drawn during the pass steps the effect or moves the view.
+class BrickPainter {
+ public:
+  BrickPainter();
+  void Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) const;
+
+ private:
+  BrickEffectState fx_;
+  int32_t view_x_;
+  int stopped_iv_, stopped_ih_;  // the insets as drawn while the effect is off
+  TPowerGraph& graph_;
+};
 
 void ResetBrickEffectState();  // tests
 
