@@ -64,14 +64,14 @@ void DrawBrick(const PowerImage& img, int x, int y, int pattern, uint32_t effect
 BrickPainter::BrickPainter()
     : fx_(BrickEffect()),
       view_x_(Camera().ViewOffsetX),
-      stopped_iv_(Round32(fx_.BrickFxInsetY)),
-      stopped_ih_(Round32(fx_.BrickFxInsetX)),
-      graph_(Frame().PowerGraph) {}
+      per_column_(!fx_.BrickFxStopped && fx_.BrickFxSpeed != 0 && (fx_.BrickFxMode == 0 || fx_.BrickFxMode == 1)),
+      graph_(Frame().PowerGraph) {
+  if (!per_column_) hidden_ = !Insets(view_x_, iv_, ih_);
+}
 
-void BrickPainter::Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) const {
-  int iv = stopped_iv_, ih = stopped_ih_;
+bool BrickPainter::Insets(int x, int& iv, int& ih) const {
+  float v = fx_.BrickFxInsetY, h = fx_.BrickFxInsetX;
   if (!fx_.BrickFxStopped) {
-    float v = fx_.BrickFxInsetY, h = fx_.BrickFxInsetX;
     // x - ViewOffsetX is the brick's map x. A front that never moves
     // (speed 0) keeps the vertical inset, as mode 2 does.
     const float map_x = static_cast<float>(x - view_x_);
@@ -81,10 +81,16 @@ void BrickPainter::Draw(const PowerImage& img, int x, int y, int pattern, uint32
     }
     if (v < 0) v = 0;
     if (h < 0) h = 0;
-    if (v >= 8 || h >= 16) return;
-    iv = Round32(v);
-    ih = Round32(h);
+    if (v >= 8 || h >= 16) return false;
   }
+  iv = Round32(v);
+  ih = Round32(h);
+  return true;
+}
+
+void BrickPainter::Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) const {
+  int iv = iv_, ih = ih_;
+  if (per_column_ ? !Insets(x, iv, ih) : hidden_) return;
   graph_.TexQuad(img, x + ih, y + iv, x + 32 - ih, y + iv, x + 32 - ih, y + 16 - iv, x + ih, y + 16 - iv, pattern,
                  effect);
 }

@@ -40,9 +40,16 @@ class BrickPainter {
   void Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) const;
 
  private:
+  // The insets of a brick at screen x; false when the brick is not drawn.
+  bool Insets(int x, int& iv, int& ih) const;
+
   BrickEffectState fx_;
   int32_t view_x_;
-  int stopped_iv_, stopped_ih_;  // the insets as drawn while the effect is off
+  // Unless a moving front sets each brick's inset by its column, every
+  // brick has the same insets: then they are worked out once.
+  bool per_column_;
+  bool hidden_ = false;  // the same insets hide every brick
+  int iv_ = 0, ih_ = 0;
   TPowerGraph& graph_;
 };
 
