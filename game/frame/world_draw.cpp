@@ -177,9 +177,10 @@ void LiquidCell(const PowerImage& img, int px, int py, uint32_t colour, int colu
 // pads, items). Off screen only the rules run (item countdowns and fade-in,
 // domination counters); nothing is drawn.
 void RuleCellStep(TMapCell& cell, int x, int y, bool in_view, int px, int py) {
-  if (in_view) HazardMark(cell, px, py);
-  FlagBase(cell, in_view, px, py);
-  DomPoint(cell, in_view, x, px, py);
+  const auto& v = Vars();
+  if (in_view && v.r_markemptydeath) HazardMark(cell, px, py);
+  if (in_view && v.gametype == GT_CTF) FlagBase(cell, in_view, px, py);
+  if (v.gametype == GT_DOMINATION) DomPoint(cell, in_view, x, px, py);
   if (JumpPad(cell, in_view, px, py)) return;
   if (cell.itemcell == 1) ItemCell(cell, in_view, x, y, px, py);
 }
@@ -359,18 +360,20 @@ void DrawWorldImage(const WorldDrawCall& c) {
   const PowerImage& img = Img(c.image);
   const int ox = c.screen ? 0 : Camera().ViewOffsetX;
   const int oy = c.screen ? 0 : Camera().ViewOffsetY;
-  const int x = static_cast<int>(Trunc(c.x)) + ox, y = static_cast<int>(Trunc(c.y)) + oy;
+  // Whole screen pixels, for the calls that take them.
+  const auto x = [&] { return static_cast<int>(Trunc(c.x)) + ox; };
+  const auto y = [&] { return static_cast<int>(Trunc(c.y)) + oy; };
   const bool antialias = g.Antialias;
   g.Antialias = c.antialias;
   switch (c.op) {
     case DrawOp::Draw:
-      g.Draw(img, x, y, c.pattern, c.effect);
+      g.Draw(img, x(), y(), c.pattern, c.effect);
       break;
     case DrawOp::DrawScaled:
-      g.DrawScaled(img, x, y, c.scale, c.pattern, c.effect);
+      g.DrawScaled(img, x(), y(), c.scale, c.pattern, c.effect);
       break;
     case DrawOp::DrawColored:
-      g.DrawColored(img, x, y, c.colour, c.pattern, c.effect);
+      g.DrawColored(img, x(), y(), c.colour, c.pattern, c.effect);
       break;
     case DrawOp::DrawRotated:
       g.DrawRotated(img, c.x + ox, c.y + oy, c.angle, c.scale, c.pattern, c.effect);
@@ -380,8 +383,8 @@ void DrawWorldImage(const WorldDrawCall& c) {
       break;
     case DrawOp::AlongLine:
       // The band's texture runs unscaled along the line from texoffset on.
-      g.DrawAlongLine(img, x, y, static_cast<int>(Trunc(c.x2)) + ox, static_cast<int>(Trunc(c.y2)) + oy, c.halfwidth, 0,
-                      c.texoffset, c.texwidth, c.texwidth, c.colour, c.pattern, c.effect);
+      g.DrawAlongLine(img, x(), y(), static_cast<int>(Trunc(c.x2)) + ox, static_cast<int>(Trunc(c.y2)) + oy,
+                      c.halfwidth, 0, c.texoffset, c.texwidth, c.texwidth, c.colour, c.pattern, c.effect);
       break;
   }
   g.Antialias = antialias;
