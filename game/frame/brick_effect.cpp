@@ -88,11 +88,4 @@ bool BrickPainter::Insets(int x, int& iv, int& ih) const {
   return true;
 }
 
-void BrickPainter::Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) const {
-  int iv = iv_, ih = ih_;
-  if (per_column_ ? !Insets(x, iv, ih) : hidden_) return;
-  graph_.TexQuad(img, x + ih, y + iv, x + 32 - ih, y + iv, x + 32 - ih, y + 16 - iv, x + ih, y + 16 - iv, pattern,
-                 effect);
-}
-
 }  // namespace vrl

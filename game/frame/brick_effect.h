@@ -6,10 +6,9 @@
 #pragma once
 #include <cstdint>
 
-namespace vrl {
+#include "game/platform/power_graph.h"
 
-struct PowerImage;
-class TPowerGraph;
+namespace vrl {
 
 struct BrickEffectState {
   uint8_t BrickFxStopped = 1;  // 1: off; bricks drawn with the insets as they stand
@@ -52,6 +51,13 @@ class BrickPainter {
   int iv_ = 0, ih_ = 0;
   TPowerGraph& graph_;
 };
+
+inline void BrickPainter::Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) const {
+  int iv = iv_, ih = ih_;
+  if (per_column_ ? !Insets(x, iv, ih) : hidden_) return;
+  graph_.TexQuad(img, x + ih, y + iv, x + 32 - ih, y + iv, x + 32 - ih, y + 16 - iv, x + ih, y + 16 - iv, pattern,
+                 effect);
+}
 
 void ResetBrickEffectState();  // tests
 

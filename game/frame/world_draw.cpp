@@ -272,13 +272,14 @@ void DrawMapCells() {
       continue;
     }
     for (; r < rules.size() && rules[r].x == x && rules[r].y < in_view.first; ++r) MapCellOffView(x, rules[r].y);
-    TMapCell* column = grid.MapCells[x];
+    TMapCell* const column = grid.MapCells[x];
     const int px = x * kCellWidth + view_x;
-    for (int y = in_view.first; y < in_view.end; ++y) {
-      const uint8_t c = column[y].code;
+    for (TMapCell *cell = column + in_view.first, *end = column + in_view.end; cell != end; ++cell) {
+      const uint8_t c = cell->code;
       if (c == 0) continue;  // empty: nothing to draw, no rule
+      const int y = static_cast<int>(cell - column);
       const int py = y * kCellHeight + view_y;
-      if (c <= 53) RuleCellStep(column[y], x, y, true, px, py);
+      if (c <= 53) RuleCellStep(*cell, x, y, true, px, py);
       else walls.Draw(c, px, py);
     }
     // The listed cells in view had their step just now.
