@@ -147,14 +147,23 @@ class WallPainter {
     int b = code;
     if (replace_ > 0 && b >= BRICK_WALL_FIRST) b = replace_;
     if (b >= BRICK_WALL_FIRST && b < kFirstWall2) {
-      if (palette_) bricks_.Draw(Img(IMG_PALETTE), px, py, b - BRICK_WALL_FIRST, palette_effect_);
-      else bricks_.Draw(Img(IMG_BRICKS_T), px, py, b - BRICK_WALL_FIRST, 0);
+      if (palette_) bricks_.Draw(Picture(IMG_PALETTE, palette_img_), px, py, b - BRICK_WALL_FIRST, palette_effect_);
+      else bricks_.Draw(Picture(IMG_BRICKS_T, bricks_img_), px, py, b - BRICK_WALL_FIRST, 0);
     } else if (b >= kFirstWall2) {
-      bricks_.Draw(Img(IMG_BRICKS_T2), px, py, b - kFirstWall2, 0);
+      bricks_.Draw(Picture(IMG_BRICKS_T2, bricks2_img_), px, py, b - kFirstWall2, 0);
     }
   }
 
  private:
+  // A picture is asked for when its first brick is drawn; nothing drawn
+  // during the pass loads or releases a picture, so it stays the same.
+  static const PowerImage& Picture(int slot, const PowerImage*& kept) {
+    if (kept == nullptr) kept = &Img(slot);
+    return *kept;
+  }
+  mutable const PowerImage* palette_img_ = nullptr;
+  mutable const PowerImage* bricks_img_ = nullptr;
+  mutable const PowerImage* bricks2_img_ = nullptr;
   const uint8_t replace_ = MatchFlow().BrickReplaceCode;
   bool palette_ = false;
   uint32_t palette_effect_ = 0;
@@ -311,9 +320,11 @@ void DrawLiquids() {
   const RowRange rows = RowsInView(surface, std::min<int>(grid.bricks_y, kMapCellsMax));
   for (int x = 0; x < grid.bricks_x && x < kMapCellsMax; ++x) {
     if (!surface.ColumnIn(x * kCellWidth, kCellMargin)) continue;
-    for (int y = rows.first; y < rows.end; ++y) {
-      const uint8_t c = grid.MapCells[x][y].code;
+    const TMapCell* const cells = grid.MapCells[x];
+    for (const TMapCell *cell = cells + rows.first, *end = cells + rows.end; cell != end; ++cell) {
+      const uint8_t c = cell->code;
       if (c != BRICK_LAVA && c != BRICK_WATER) continue;
+      const int y = static_cast<int>(cell - cells);
       LiquidCell(c == BRICK_LAVA ? lava : water, x * kCellWidth + cam.ViewOffsetX, y * kCellHeight + cam.ViewOffsetY,
                  colour, column);
     }
