@@ -65,7 +65,7 @@ const PowerImage& ImgUpload(int slot) {
   Uploaded& u = s.images[static_cast<size_t>(slot)];
   TAGFImage& src = s.table.Images[static_cast<size_t>(slot)];
   Sync(src, u);
-  g_synced_slots[slot] = SyncedSlot{&src, u.generation, &u.image};
+  g_synced_slots[slot] = SyncedSlot{&src.Generation, u.generation, &u.image};
   return u.image;
 }
 

@@ -22,14 +22,16 @@ const TVTDb* OpenArchive(int n);
 const PowerImage& FontImg(int font);
 
 namespace texture_upload_detail {
-// What Img needs to hand out a slot's copy without a call: the table
-// image the copy was made from, that image's generation at the upload,
-// and the copy. `source` is null until the slot is uploaded and again once
-// its copy is released; a slot whose image has a new generation since
-// (a new load, a release) takes the full path, which uploads it again.
+// What Img needs to hand out a slot's copy without a call: the generation
+// of the table image the copy was made from, its value at the upload, and
+// the copy. Until the slot is uploaded, and again once its copy is
+// released, the generation read is kNotSynced's, which never matches; a
+// slot whose image has a new generation since (a new load, a release)
+// takes the full path too, which uploads it again.
+inline constexpr uint32_t kNotSynced = 0;
 struct SyncedSlot {
-  const TAGFImage* source = nullptr;
-  uint32_t generation = 0;
+  const uint32_t* source_generation = &kNotSynced;
+  uint32_t generation = ~kNotSynced;
   const PowerImage* image = nullptr;
 };
 extern SyncedSlot g_synced_slots[kImageSlots];
@@ -41,7 +43,7 @@ const PowerImage& ImgUpload(int slot);
 inline const PowerImage& Img(int slot) {
   if (static_cast<unsigned>(slot) < static_cast<unsigned>(kImageSlots)) {
     const auto& s = texture_upload_detail::g_synced_slots[slot];
-    if (s.source != nullptr && s.source->Generation == s.generation) return *s.image;
+    if (*s.source_generation == s.generation) return *s.image;
   }
   return texture_upload_detail::ImgUpload(slot);
 }
