@@ -58,23 +58,34 @@ void ResetBrickEffect() {
 }
 
 void DrawBrick(const PowerImage& img, int x, int y, int pattern, uint32_t effect) {
-  const auto& fx = BrickEffect();
-  float v = fx.BrickFxInsetY, h = fx.BrickFxInsetX;
-  if (!fx.BrickFxStopped) {
+  BrickPainter().Draw(img, x, y, pattern, effect);
+}
+
+BrickPainter::BrickPainter()
+    : fx_(BrickEffect()),
+      view_x_(Camera().ViewOffsetX),
+      per_column_(!fx_.BrickFxStopped && fx_.BrickFxSpeed != 0 && (fx_.BrickFxMode == 0 || fx_.BrickFxMode == 1)),
+      graph_(Frame().PowerGraph) {
+  if (!per_column_) hidden_ = !Insets(view_x_, iv_, ih_);
+}
+
+bool BrickPainter::Insets(int x, int& iv, int& ih) const {
+  float v = fx_.BrickFxInsetY, h = fx_.BrickFxInsetX;
+  if (!fx_.BrickFxStopped) {
     // x - ViewOffsetX is the brick's map x. A front that never moves
     // (speed 0) keeps the vertical inset, as mode 2 does.
-    const float map_x = static_cast<float>(x - Camera().ViewOffsetX);
-    if (fx.BrickFxSpeed != 0) {
-      if (fx.BrickFxMode == 0) v = (fx.BrickFxFront - map_x) / fx.BrickFxSpeed;
-      if (fx.BrickFxMode == 1) v = (map_x - fx.BrickFxFront) / fx.BrickFxSpeed;
+    const float map_x = static_cast<float>(x - view_x_);
+    if (fx_.BrickFxSpeed != 0) {
+      if (fx_.BrickFxMode == 0) v = (fx_.BrickFxFront - map_x) / fx_.BrickFxSpeed;
+      if (fx_.BrickFxMode == 1) v = (map_x - fx_.BrickFxFront) / fx_.BrickFxSpeed;
     }
     if (v < 0) v = 0;
     if (h < 0) h = 0;
-    if (v >= 8 || h >= 16) return;
+    if (v >= 8 || h >= 16) return false;
   }
-  const int iv = Round32(v), ih = Round32(h);
-  Frame().PowerGraph.TexQuad(img, x + ih, y + iv, x + 32 - ih, y + iv, x + 32 - ih, y + 16 - iv, x + ih, y + 16 - iv,
-                             pattern, effect);
+  iv = Round32(v);
+  ih = Round32(h);
+  return true;
 }
 
 }  // namespace vrl

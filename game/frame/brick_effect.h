@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-namespace vrl {
+#include "game/platform/power_graph.h"
 
-struct PowerImage;
+namespace vrl {
 
 struct BrickEffectState {
   uint8_t BrickFxStopped = 1;  // 1: off; bricks drawn with the insets as they stand
@@ -29,6 +29,35 @@ void StepBrickEffect();
 void ResetBrickEffect();
 // One wall brick with its top-left corner at screen (x, y).
 void DrawBrick(const PowerImage& img, int x, int y, int pattern, uint32_t effect);
+
+// DrawBrick for a pass over many bricks: the effect's state, the view
+// offset and the renderer are read once, when the painter is made. Nothing
+// drawn during the pass steps the effect or moves the view.
+class BrickPainter {
+ public:
+  BrickPainter();
+  void Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) const;
+
+ private:
+  // The insets of a brick at screen x; false when the brick is not drawn.
+  bool Insets(int x, int& iv, int& ih) const;
+
+  BrickEffectState fx_;
+  int32_t view_x_;
+  // Unless a moving front sets each brick's inset by its column, every
+  // brick has the same insets: then they are worked out once.
+  bool per_column_;
+  bool hidden_ = false;  // the same insets hide every brick
+  int iv_ = 0, ih_ = 0;
+  TPowerGraph& graph_;
+};
+
+inline void BrickPainter::Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) const {
+  int iv = iv_, ih = ih_;
+  if (per_column_ ? !Insets(x, iv, ih) : hidden_) return;
+  graph_.TexQuad(img, x + ih, y + iv, x + 32 - ih, y + iv, x + 32 - ih, y + 16 - iv, x + ih, y + 16 - iv, pattern,
+                 effect);
+}
 
 void ResetBrickEffectState();  // tests
 

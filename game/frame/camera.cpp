@@ -43,11 +43,6 @@ int RemoteHumanCount() {
 
 }  // namespace
 
-CameraState& Camera() {
-  static CameraState s;
-  return s;
-}
-
 void ResetCamera() { Camera() = CameraState{}; }
 
 void CenterCamera() {

@@ -18,7 +18,11 @@ struct CameraState {
   uint8_t DemoLoaded = 0;         // set by the demo player while a demo is open
   int8_t CursorShown = -1;        // the cursor state last set; -1 none yet
 };
-CameraState& Camera();
+// Inline: the drawing code asks for the view offsets at every drawn thing.
+inline CameraState& Camera() {
+  static constinit CameraState s;
+  return s;
+}
 
 void CenterCamera();
 // The match start: the menu is left and the view put at 0, 0.

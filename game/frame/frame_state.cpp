@@ -31,11 +31,15 @@ ProgramSwitches ReadProgramSwitches() {
   return s;
 }
 
-namespace {
-std::unique_ptr<FrameState>& Holder() {
-  static std::unique_ptr<FrameState> f = std::make_unique<FrameState>();
-  return f;
+namespace frame_state_detail {
+constinit std::unique_ptr<FrameState> g_frame;
+FrameState& MakeFrame() {
+  if (g_frame == nullptr) g_frame = std::make_unique<FrameState>();
+  return *g_frame;
 }
+}  // namespace frame_state_detail
+
+namespace {
 
 struct OwnConsoleInput {
   uint8_t ConsoleOpen = 0;
@@ -66,10 +70,8 @@ void PointAtOwn() {
 }
 }  // namespace
 
-FrameState& Frame() { return *Holder(); }
-
 void ResetFrameState() {
-  Holder() = std::make_unique<FrameState>();
+  frame_state_detail::g_frame = std::make_unique<FrameState>();
   ResetMatchClock();
   ResetMatchFlowFrame();
 }

@@ -124,7 +124,19 @@ struct FrameState {
   InputScript Script;
 };
 
-FrameState& Frame();
+namespace frame_state_detail {
+// Made at the first call of Frame() and remade by ResetFrameState.
+extern std::unique_ptr<FrameState> g_frame;
+FrameState& MakeFrame();
+}  // namespace frame_state_detail
+
+// Called all over every frame, so it is inline.
+inline FrameState& Frame() {
+  FrameState* f = frame_state_detail::g_frame.get();
+  if (f == nullptr) [[unlikely]]
+    return frame_state_detail::MakeFrame();
+  return *f;
+}
 // Tests: everything back to its start values (the renderer is finalised).
 void ResetFrameState();
 

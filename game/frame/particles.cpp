@@ -42,7 +42,9 @@ void TParticleEngine::Add(uint8_t kind, double x, double y, double vx, double vy
   ++count_;
 }
 
-bool TParticleEngine::UpdateOne(TParticle& p) {
+bool TParticleEngine::UpdateOne(TParticle& p) { return UpdateOne(p, ElementEngine()); }
+
+bool TParticleEngine::UpdateOne(TParticle& p, TElementEngine& drips) {
   p.x += p.vx;
   p.y += p.vy;
   p.vy += 0.035;
@@ -62,17 +64,19 @@ bool TParticleEngine::UpdateOne(TParticle& p) {
   }
   ++p.age;
   const bool lives = p.life > p.age;
-  if (p.trail == 1) ElementEngine().Add(static_cast<double>(Round(p.x)), static_cast<double>(Round(p.y)));
+  if (p.trail == 1) drips.Add(static_cast<double>(Round(p.x)), static_cast<double>(Round(p.y)));
   return lives;
 }
 
 void TParticleEngine::Update() {
   int prev = -1;
   int i = head_;
+  if (i < 0) return;
+  TElementEngine& drips = ElementEngine();
   while (i >= 0) {
     TParticle& p = pool_[static_cast<size_t>(i)];
     const int next = p.next;
-    if (UpdateOne(p)) {
+    if (UpdateOne(p, drips)) {
       prev = i;
     } else {
       // Unlinked and back to the pool at once; the others keep their order.

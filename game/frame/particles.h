@@ -14,6 +14,8 @@
 
 namespace vrl {
 
+class TElementEngine;
+
 struct TParticle {
   double x = 0, y = 0;    // world position
   double vx = 0, vy = 0;  // pixels per game frame
@@ -45,8 +47,10 @@ class TParticleEngine {
   int Capacity() const { return static_cast<int>(pool_.size()); }
   const TParticle* Storage() const { return pool_.data(); }
 
-  // One particle's frame step; false when it has finished.
+  // One particle's frame step; false when it has finished. Drips go to
+  // ElementEngine(), or to `drips` (the same engine, asked once per pass).
   static bool UpdateOne(TParticle& p);
+  static bool UpdateOne(TParticle& p, TElementEngine& drips);
   // Whether the particle lies on the top edge of a solid brick.
   static bool Resting(const TParticle& p);
 

@@ -54,14 +54,22 @@ void Sync(TAGFImage& src, Uploaded& dst) {
 
 TextureTable& Textures() { return State().table; }
 
-const PowerImage& Img(int slot) {
+namespace texture_upload_detail {
+
+constinit SyncedSlot g_synced_slots[kImageSlots];
+
+const PowerImage& ImgUpload(int slot) {
   static const PowerImage kEmpty;
   if (slot < 0 || slot >= kImageSlots) return kEmpty;
   auto& s = State();
   Uploaded& u = s.images[static_cast<size_t>(slot)];
-  Sync(s.table.Images[static_cast<size_t>(slot)], u);
+  TAGFImage& src = s.table.Images[static_cast<size_t>(slot)];
+  Sync(src, u);
+  g_synced_slots[slot] = SyncedSlot{&src.Generation, u.generation, &u.image};
   return u.image;
 }
+
+}  // namespace texture_upload_detail
 
 const PowerImage& FontImg(int font) {
   static const PowerImage kEmpty;
@@ -129,6 +137,7 @@ void FinalizeAll() {
     u.image.Finalize(graph);
     u.synced = false;
   }
+  for (auto& slot : texture_upload_detail::g_synced_slots) slot = texture_upload_detail::SyncedSlot{};
 }
 
 bool LoadModelSheet(const ModelSheetRequest& sheet) {

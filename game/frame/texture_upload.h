@@ -18,9 +18,35 @@ const TVTDb* OpenArchive(int n);
 
 // The renderer's copy of a slot (0..5000) or font (0..6), uploaded first
 // when stale. An out-of-range slot gives an empty image, which draws
-// nothing.
-const PowerImage& Img(int slot);
+// nothing. (Img is defined below.)
 const PowerImage& FontImg(int font);
+
+namespace texture_upload_detail {
+// What Img needs to hand out a slot's copy without a call: the generation
+// of the table image the copy was made from, its value at the upload, and
+// the copy. Until the slot is uploaded, and again once its copy is
+// released, the generation read is kNotSynced's, which never matches; a
+// slot whose image has a new generation since (a new load, a release)
+// takes the full path too, which uploads it again.
+inline constexpr uint32_t kNotSynced = 0;
+struct SyncedSlot {
+  const uint32_t* source_generation = &kNotSynced;
+  uint32_t generation = ~kNotSynced;
+  const PowerImage* image = nullptr;
+};
+extern SyncedSlot g_synced_slots[kImageSlots];
+const PowerImage& ImgUpload(int slot);
+}  // namespace texture_upload_detail
+
+// Nearly every call of the frame asks for a slot already up to date, which
+// is handed out here without a call.
+inline const PowerImage& Img(int slot) {
+  if (static_cast<unsigned>(slot) < static_cast<unsigned>(kImageSlots)) {
+    const auto& s = texture_upload_detail::g_synced_slots[slot];
+    if (*s.source_generation == s.generation) return *s.image;
+  }
+  return texture_upload_detail::ImgUpload(slot);
+}
 // Uploads every stale image (after a load).
 void UploadAllTextures();
 // The program sets this at start-up: once an image or font is uploaded,

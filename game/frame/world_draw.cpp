@@ -31,11 +31,6 @@ const char* const kDomNames[3] = {"alpha", "beta", "gamma"};
 
 TPowerGraph& G() { return Frame().PowerGraph; }
 
-// Wall bricks come in through the brick entrance effect.
-void PutBrick(const PowerImage& img, int x, int y, int pattern, uint32_t effect) {
-  DrawBrick(img, x, y, pattern, effect);
-}
-
 // A cell is in view when its top-left corner lies on screen or within 32
 // pixels of it; every cell that can put a pixel on screen is.
 constexpr int kCellMargin = 32;
@@ -137,19 +132,43 @@ void ItemCell(TMapCell& cell, bool in_view, int x, int y, int px, int py) {
   }
 }
 
-void Wall(const TMapCell& cell, int px, int py) {
-  int b = cell.code;
-  const uint8_t replace = MatchFlow().BrickReplaceCode;
-  if (replace > 0 && b >= BRICK_WALL_FIRST) b = replace;
-  if (b >= BRICK_WALL_FIRST && b < kFirstWall2) {
+// The wall bricks of one cell pass. The brick codes' pictures, the
+// "brickreplace" code and the map's palette are read once per pass; the
+// bricks come in through the brick entrance effect.
+class WallPainter {
+ public:
+  WallPainter() {
     const auto& info = MapInfo();
-    if (info.CustomPalette && (replace == 0 || WorldDraw().PaletteFromCommand))
-      PutBrick(Img(IMG_PALETTE), px, py, b - BRICK_WALL_FIRST, info.PaletteTransparent ? 2 : 0);
-    else PutBrick(Img(IMG_BRICKS_T), px, py, b - BRICK_WALL_FIRST, 0);
-  } else if (b >= kFirstWall2) {
-    PutBrick(Img(IMG_BRICKS_T2), px, py, b - kFirstWall2, 0);
+    palette_ = info.CustomPalette && (replace_ == 0 || WorldDraw().PaletteFromCommand);
+    palette_effect_ = info.PaletteTransparent ? 2 : 0;
   }
-}
+  // Codes below the first wall brick are drawn by the rules' steps.
+  void Draw(uint8_t code, int px, int py) const {
+    int b = code;
+    if (replace_ > 0 && b >= BRICK_WALL_FIRST) b = replace_;
+    if (b >= BRICK_WALL_FIRST && b < kFirstWall2) {
+      if (palette_) bricks_.Draw(Picture(IMG_PALETTE, palette_img_), px, py, b - BRICK_WALL_FIRST, palette_effect_);
+      else bricks_.Draw(Picture(IMG_BRICKS_T, bricks_img_), px, py, b - BRICK_WALL_FIRST, 0);
+    } else if (b >= kFirstWall2) {
+      bricks_.Draw(Picture(IMG_BRICKS_T2, bricks2_img_), px, py, b - kFirstWall2, 0);
+    }
+  }
+
+ private:
+  // A picture is asked for when its first brick is drawn; nothing drawn
+  // during the pass loads or releases a picture, so it stays the same.
+  static const PowerImage& Picture(int slot, const PowerImage*& kept) {
+    if (kept == nullptr) kept = &Img(slot);
+    return *kept;
+  }
+  mutable const PowerImage* palette_img_ = nullptr;
+  mutable const PowerImage* bricks_img_ = nullptr;
+  mutable const PowerImage* bricks2_img_ = nullptr;
+  const uint8_t replace_ = MatchFlow().BrickReplaceCode;
+  bool palette_ = false;
+  uint32_t palette_effect_ = 0;
+  BrickPainter bricks_;
+};
 
 // One liquid cell: a 32 x 16 window of the liquid picture, swaying
 // sideways with the clock (the window wraps around the picture's width).
@@ -163,22 +182,25 @@ void LiquidCell(const PowerImage& img, int px, int py, uint32_t colour, int colu
   if (w1 < 32) G().DrawPart(img, px + w1, py, 0, 0, 0, std::min(32 - w1, pw), 16, colour, 0x102);
 }
 
-// One cell of the cell pass. Off screen only the rules run (item
-// countdowns and fade-in, domination counters); nothing is drawn.
-void MapCellStep(int x, int y, bool in_view) {
+// One cell of codes 1..53 (hazards, flag bases, domination points, jump
+// pads, items). Off screen only the rules run (item countdowns and fade-in,
+// domination counters); nothing is drawn.
+void RuleCellStep(TMapCell& cell, int x, int y, bool in_view, int px, int py) {
+  const auto& v = Vars();
+  if (in_view && v.r_markemptydeath) HazardMark(cell, px, py);
+  if (in_view && v.gametype == GT_CTF) FlagBase(cell, in_view, px, py);
+  if (v.gametype == GT_DOMINATION) DomPoint(cell, in_view, x, px, py);
+  if (JumpPad(cell, in_view, px, py)) return;
+  if (cell.itemcell == 1) ItemCell(cell, in_view, x, y, px, py);
+}
+
+// A cell off screen: only a rule cell has a step there.
+void MapCellOffView(int x, int y) {
   TMapCell& cell = Grid().MapCells[x][y];
-  const auto& cam = Camera();
-  const int px = x * kCellWidth + cam.ViewOffsetX, py = y * kCellHeight + cam.ViewOffsetY;
   const uint8_t c = cell.code;
-  if (c >= 1 && c <= 53) {
-    if (in_view) HazardMark(cell, px, py);
-    FlagBase(cell, in_view, px, py);
-    DomPoint(cell, in_view, x, px, py);
-    if (JumpPad(cell, in_view, px, py)) return;
-    if (cell.itemcell == 1) ItemCell(cell, in_view, x, y, px, py);
-  } else if (in_view) {
-    Wall(cell, px, py);
-  }
+  if (c < 1 || c > 53) return;
+  const auto& cam = Camera();
+  RuleCellStep(cell, x, y, false, x * kCellWidth + cam.ViewOffsetX, y * kCellHeight + cam.ViewOffsetY);
 }
 
 // The rows [first, end) of the map that are in view; empty when none is.
@@ -241,26 +263,38 @@ void DrawBackground() {
 // Both are met column by column, top to bottom, so the rules run in the
 // same order as a pass over every cell would run them.
 void DrawMapCells() {
-  const auto& grid = Grid();
+  auto& grid = Grid();
   const int columns = std::min<int>(grid.bricks_x, kMapCellsMax), rows = std::min<int>(grid.bricks_y, kMapCellsMax);
   const ViewRect view = CurrentView();
   const RowRange in_view = RowsInView(view, rows);
   const std::vector<CellPos>& rules = RuleCells();
+  // No step of a cell moves the view.
+  const int view_x = Camera().ViewOffsetX, view_y = Camera().ViewOffsetY;
+  const WallPainter walls;
   size_t r = 0;
   for (int x = 0; x < columns; ++x) {
     // List entries of earlier columns were met already.
     while (r < rules.size() && rules[r].x < x) ++r;
     if (!view.ColumnIn(x * kCellWidth, kCellMargin)) {
       for (; r < rules.size() && rules[r].x == x; ++r)
-        if (rules[r].y < rows) MapCellStep(x, rules[r].y, false);
+        if (rules[r].y < rows) MapCellOffView(x, rules[r].y);
       continue;
     }
-    for (; r < rules.size() && rules[r].x == x && rules[r].y < in_view.first; ++r) MapCellStep(x, rules[r].y, false);
-    for (int y = in_view.first; y < in_view.end; ++y) MapCellStep(x, y, true);
+    for (; r < rules.size() && rules[r].x == x && rules[r].y < in_view.first; ++r) MapCellOffView(x, rules[r].y);
+    TMapCell* const column = grid.MapCells[x];
+    const int px = x * kCellWidth + view_x;
+    for (TMapCell *cell = column + in_view.first, *end = column + in_view.end; cell != end; ++cell) {
+      const uint8_t c = cell->code;
+      if (c == 0) continue;  // empty: nothing to draw, no rule
+      const int y = static_cast<int>(cell - column);
+      const int py = y * kCellHeight + view_y;
+      if (c <= 53) RuleCellStep(*cell, x, y, true, px, py);
+      else walls.Draw(c, px, py);
+    }
     // The listed cells in view had their step just now.
     while (r < rules.size() && rules[r].x == x && rules[r].y < in_view.end) ++r;
     for (; r < rules.size() && rules[r].x == x; ++r)
-      if (rules[r].y < rows) MapCellStep(x, rules[r].y, false);
+      if (rules[r].y < rows) MapCellOffView(x, rules[r].y);
   }
 }
 
@@ -286,9 +320,11 @@ void DrawLiquids() {
   const RowRange rows = RowsInView(surface, std::min<int>(grid.bricks_y, kMapCellsMax));
   for (int x = 0; x < grid.bricks_x && x < kMapCellsMax; ++x) {
     if (!surface.ColumnIn(x * kCellWidth, kCellMargin)) continue;
-    for (int y = rows.first; y < rows.end; ++y) {
-      const uint8_t c = grid.MapCells[x][y].code;
+    const TMapCell* const cells = grid.MapCells[x];
+    for (const TMapCell *cell = cells + rows.first, *end = cells + rows.end; cell != end; ++cell) {
+      const uint8_t c = cell->code;
       if (c != BRICK_LAVA && c != BRICK_WATER) continue;
+      const int y = static_cast<int>(cell - cells);
       LiquidCell(c == BRICK_LAVA ? lava : water, x * kCellWidth + cam.ViewOffsetX, y * kCellHeight + cam.ViewOffsetY,
                  colour, column);
     }
@@ -336,18 +372,20 @@ void DrawWorldImage(const WorldDrawCall& c) {
   const PowerImage& img = Img(c.image);
   const int ox = c.screen ? 0 : Camera().ViewOffsetX;
   const int oy = c.screen ? 0 : Camera().ViewOffsetY;
-  const int x = static_cast<int>(Trunc(c.x)) + ox, y = static_cast<int>(Trunc(c.y)) + oy;
+  // Whole screen pixels, for the calls that take them.
+  const auto x = [&] { return static_cast<int>(Trunc(c.x)) + ox; };
+  const auto y = [&] { return static_cast<int>(Trunc(c.y)) + oy; };
   const bool antialias = g.Antialias;
   g.Antialias = c.antialias;
   switch (c.op) {
     case DrawOp::Draw:
-      g.Draw(img, x, y, c.pattern, c.effect);
+      g.Draw(img, x(), y(), c.pattern, c.effect);
       break;
     case DrawOp::DrawScaled:
-      g.DrawScaled(img, x, y, c.scale, c.pattern, c.effect);
+      g.DrawScaled(img, x(), y(), c.scale, c.pattern, c.effect);
       break;
     case DrawOp::DrawColored:
-      g.DrawColored(img, x, y, c.colour, c.pattern, c.effect);
+      g.DrawColored(img, x(), y(), c.colour, c.pattern, c.effect);
       break;
     case DrawOp::DrawRotated:
       g.DrawRotated(img, c.x + ox, c.y + oy, c.angle, c.scale, c.pattern, c.effect);
@@ -357,8 +395,8 @@ void DrawWorldImage(const WorldDrawCall& c) {
       break;
     case DrawOp::AlongLine:
       // The band's texture runs unscaled along the line from texoffset on.
-      g.DrawAlongLine(img, x, y, static_cast<int>(Trunc(c.x2)) + ox, static_cast<int>(Trunc(c.y2)) + oy, c.halfwidth, 0,
-                      c.texoffset, c.texwidth, c.texwidth, c.colour, c.pattern, c.effect);
+      g.DrawAlongLine(img, x(), y(), static_cast<int>(Trunc(c.x2)) + ox, static_cast<int>(Trunc(c.y2)) + oy,
+                      c.halfwidth, 0, c.texoffset, c.texwidth, c.texwidth, c.colour, c.pattern, c.effect);
       break;
   }
   g.Antialias = antialias;

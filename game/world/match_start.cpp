@@ -98,9 +98,8 @@ bool ReadList(const std::string& path, std::vector<std::string>& out) {
 
 }  // namespace
 
-MatchFlowState& MatchFlow() {
-  static MatchFlowState state;
-  return state;
+namespace match_start_detail {
+constinit MatchFlowState g_match_flow;
 }
 
 void ResetMatchFlow() { MatchFlow() = MatchFlowState{}; }

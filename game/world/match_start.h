@@ -56,7 +56,11 @@ struct MatchFlowState {
   FunModeFlags FunModes;
   std::vector<std::string> MapList;  // the rotation list, empty at start-up
 };
-MatchFlowState& MatchFlow();
+namespace match_start_detail {
+extern MatchFlowState g_match_flow;  // constant-initialised: usable at any time
+}
+// Inline: the drawing code reads the flow state at every cell and object.
+inline MatchFlowState& MatchFlow() { return match_start_detail::g_match_flow; }
 
 // Most map-rotation draws of one PickRandomMap before it gives up.
 constexpr int kMaxRotationDraws = 256;

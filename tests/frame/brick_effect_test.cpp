@@ -33,11 +33,18 @@ class BrickEntrance : public vrltest::HudTest {
   struct Box {
     int left = -1, top = -1, right = -1, bottom = -1;
   };
-  static std::vector<Box> DrawRow(int x, int y, int n) {
+  // With `painter`, the row is drawn by one BrickPainter made first, as the
+  // cell pass draws; else brick by brick through DrawBrick.
+  static std::vector<Box> DrawRow(int x, int y, int n, bool painter = false) {
     auto& g = Frame().PowerGraph;
     g.Clear(0xFF000000u);
     g.BeginScene();
-    for (int k = 0; k < n; ++k) DrawBrick(Img(IMG_BRICKS_T), x + 32 * k, y, 0, 0);
+    if (painter) {
+      const BrickPainter bricks;
+      for (int k = 0; k < n; ++k) bricks.Draw(Img(IMG_BRICKS_T), x + 32 * k, y, 0, 0);
+    } else {
+      for (int k = 0; k < n; ++k) DrawBrick(Img(IMG_BRICKS_T), x + 32 * k, y, 0, 0);
+    }
     g.EndScene();
     std::vector<uint8_t> rgb;
     int w = 0, h = 0;
@@ -172,6 +179,72 @@ TEST_F(BrickEntrance, TheFreeCameraStopsTheEffectWithBricksWhole) {
   // The next start turns it on again.
   StartBrickEffect();
   EXPECT_EQ(BrickEffect().BrickFxStopped, 0);
+}
+
+// The painter works the insets out once when no moving front makes them
+// differ by column; for every state of the effect each brick must come out
+// as the brick-by-brick rule gives it: the front's distance from the
+// brick's map x over the speed (modes 0 and 1 with a moving front), else
+// the vertical inset; either hides the brick from 8 (16 sideways) on, and
+// a stopped effect draws the insets as they stand.
+TEST_F(BrickEntrance, APainterDrawsEveryBrickAsTheRuleDoes) {
+  Camera().ViewOffsetX = -40;
+  struct State {
+    const char* what;
+    uint8_t stopped, mode;
+    float inset_y, inset_x, front, speed;
+  };
+  const State states[] = {
+      {"stopped, whole", 1, 0, 0, 0, 100, 16},
+      {"stopped with insets", 1, 0, 3, 5, 100, 16},
+      {"front from the right", 0, 0, 2, 1, 150, 16},
+      {"front from the left", 0, 1, 2, 3, 140, 16},
+      {"front from the right, slow", 0, 0, 0, 0, 100, 24},
+      {"front that never moves", 0, 0, 4, 6, 100, 0},
+      {"front that never moves, hidden", 0, 1, 9, 0, 100, 0},
+      {"all together", 0, 2, 2.5f, 3, 100, 16},
+      {"all together, hidden sideways", 0, 2, 0, 16, 100, 16},
+      {"all together, hidden", 0, 2, 8.5f, 0, 100, 16},
+      {"unknown mode", 0, 7, 1.5f, 2, 100, 16},
+  };
+  constexpr int kX = 8, kY = 200, kBricks = 8;
+  for (const State& st : states) {
+    SCOPED_TRACE(st.what);
+    auto& fx = BrickEffect();
+    fx.BrickFxStopped = st.stopped;
+    fx.BrickFxMode = st.mode;
+    fx.BrickFxInsetY = st.inset_y;
+    fx.BrickFxInsetX = st.inset_x;
+    fx.BrickFxFront = st.front;
+    fx.BrickFxSpeed = st.speed;
+    std::vector<Box> expected(kBricks);
+    for (int k = 0; k < kBricks; ++k) {
+      const int x = kX + 32 * k;
+      float v = st.inset_y, h = st.inset_x;
+      if (!st.stopped) {
+        const float map_x = static_cast<float>(x + 40);
+        if (st.speed != 0 && st.mode == 0) v = (st.front - map_x) / st.speed;
+        if (st.speed != 0 && st.mode == 1) v = (map_x - st.front) / st.speed;
+        v = std::max(v, 0.0f);
+        h = std::max(h, 0.0f);
+        if (v >= 8 || h >= 16) continue;
+      }
+      const int iv = Round32(v), ih = Round32(h);
+      if (iv >= 8) continue;  // a quad of no height
+      expected[static_cast<size_t>(k)] = Box{x + ih, kY + iv, x + 31 - ih, kY + 15 - iv};
+    }
+    for (bool painter : {false, true}) {
+      const std::vector<Box> row = DrawRow(kX, kY, kBricks, painter);
+      for (int k = 0; k < kBricks; ++k) {
+        const Box& b = row[static_cast<size_t>(k)];
+        const Box& e = expected[static_cast<size_t>(k)];
+        EXPECT_EQ(b.left, e.left) << "brick " << k << (painter ? " (painter)" : "");
+        EXPECT_EQ(b.top, e.top) << "brick " << k << (painter ? " (painter)" : "");
+        EXPECT_EQ(b.right, e.right) << "brick " << k << (painter ? " (painter)" : "");
+        EXPECT_EQ(b.bottom, e.bottom) << "brick " << k << (painter ? " (painter)" : "");
+      }
+    }
+  }
 }
 
 TEST_F(BrickEntrance, StartingRemovesEveryBloodDrip) {

@@ -51,4 +51,49 @@ TEST_F(TextureUploading, TexelsStayUnlessTheProgramAsks) {
   EXPECT_EQ(Textures().Images[IMG_ITEM].PatternTexel(1, 0, 0), Colour(1));
 }
 
+// Img hands out an up-to-date copy without the full check; every change
+// of the slot's picture must still reach the renderer, asked once or again
+// and again (each step asks twice: the second call takes the short way).
+TEST_F(TextureUploading, EveryChangeOfThePictureReachesTheCopy) {
+  StartGraph(VideoBackend::Soft, 64, 32);
+  struct Step {
+    const char* what;
+    void (*change)();
+    int pattern_width;  // of the copy afterwards; 0: nothing uploaded
+    uint32_t pixel;     // pattern 1 drawn at 0, 0
+  };
+  const Step steps[] = {
+      {"first load", [] { MakeSlot(IMG_ITEM, 16, 16, 4, 2, Colour); }, 16, Colour(1) & 0xFFFFFFu},
+      {"unchanged", [] {}, 16, Colour(1) & 0xFFFFFFu},
+      {"new load", [] { MakeSlot(IMG_ITEM, 12, 12, 4, 2, [](int p) { return Colour(p + 4); }); }, 12,
+       Colour(5) & 0xFFFFFFu},
+      {"same size, new texels", [] { MakeSlot(IMG_ITEM, 12, 12, 4, 2, [](int p) { return Colour(p + 8); }); }, 12,
+       Colour(9) & 0xFFFFFFu},
+      {"picture released", [] { Textures().Images[IMG_ITEM].Finalize(); }, 0, 0},
+      {"loaded again", [] { MakeSlot(IMG_ITEM, 16, 16, 4, 2, [](int p) { return Colour(p + 2); }); }, 16,
+       Colour(3) & 0xFFFFFFu},
+      {"every texture released", [] { FinalizeAll(); }, 0, 0},
+      {"loaded after the release", [] { MakeSlot(IMG_ITEM, 16, 16, 4, 2, Colour); }, 16, Colour(1) & 0xFFFFFFu},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (int ask = 0; ask < 2; ++ask) {
+      EXPECT_EQ(Img(IMG_ITEM).pattern_width, step.pattern_width);
+      EXPECT_EQ(Img(IMG_ITEM).Initialized(), step.pattern_width != 0);
+      EXPECT_EQ(DrawnPattern(1), step.pixel);
+    }
+  }
+}
+
+// Slots outside the table give the empty picture, which draws nothing.
+TEST_F(TextureUploading, OutOfRangeSlotsAreEmpty) {
+  StartGraph(VideoBackend::Soft, 64, 32);
+  for (int slot : {-1, kImageSlots, kImageSlots + 1, -kImageSlots}) {
+    SCOPED_TRACE(slot);
+    EXPECT_FALSE(Img(slot).Initialized());
+    EXPECT_EQ(Img(slot).pattern_width, 0);
+  }
+}
+
 }  // namespace
