@@ -16,14 +16,14 @@ struct ShortString {
   char chars[Capacity] = {};
 
   ShortString() = default;
-  constexpr ShortString(std::string_view s) { Assign(s); }  // NOLINT: implicit on purpose
+  ShortString(std::string_view s) { Assign(s); }  // NOLINT: implicit on purpose
 
   // Copies at most Capacity characters; the tail is zeroed so records compare
   // and serialise deterministically.
-  constexpr void Assign(std::string_view s) {
+  void Assign(std::string_view s) {
     len = static_cast<uint8_t>(std::min(s.size(), Capacity));
-    if (len != 0) std::copy_n(s.data(), len, chars);  // an empty view may have no data at all
-    std::fill(chars + len, chars + Capacity, '\0');
+    if (len != 0) std::memcpy(chars, s.data(), len);  // an empty view may have no data at all
+    std::memset(chars + len, 0, Capacity - len);
   }
   ShortString& operator=(std::string_view s) {
     Assign(s);

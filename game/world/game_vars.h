@@ -17,10 +17,10 @@ struct GameVars {
 #include "game/world/game_vars.def"
 };
 
-// One table for the whole run, made before the program starts (its
-// defaults are constants), so the readers reach it without a test for its
-// construction; inline, as every rule reads it.
-inline constinit GameVars vars_storage;
-inline GameVars& Vars() { return vars_storage; }
+// One table for the whole run; inline, as every rule reads it.
+inline GameVars& Vars() {
+  static GameVars vars;
+  return vars;
+}
 
 }  // namespace vrl
