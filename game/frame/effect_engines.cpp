@@ -289,6 +289,24 @@ inline uint32_t TPartEngine::ShownUntil(const TPartSprite& s) {
 // back the full one.
 inline void TPartEngine::SetViewRanges(size_t k, const TPartSprite& s) {
   auto held = [](int32_t o) { return static_cast<int16_t>(std::clamp(o, -kViewLimit - 1, kViewLimit)); };
+  // A sprite at a whole place near the origin with a small radius, on a
+  // small surface (smoke and puffs, made at rounded points): the ranges are
+  // the plain sums DirectRange comes to for whole steps, never empty and
+  // well within 16 bits, so nothing is held either.
+  if (small_surface_ && s.radius < kSmall) {
+    const double x = s.x, y = s.y;
+    if (std::fabs(x) < kSmall && std::fabs(y) < kSmall) {
+      const int32_t ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
+      if (ix == x && iy == y) {
+        const int32_t r = s.radius;
+        views_.left[k] = static_cast<int16_t>(-(ix + r));
+        views_.right[k] = static_cast<int16_t>(range_width_ + r - ix);
+        views_.top[k] = static_cast<int16_t>(-(iy + r));
+        views_.bottom[k] = static_cast<int16_t>(range_height_ + r - iy);
+        return;
+      }
+    }
+  }
   int32_t left, right, top, bottom;
   // Both axes the direct way when they can (nearly always: a radius is
   // whole and near), so the two are worked out side by side. A surface
@@ -522,6 +540,7 @@ void TPartEngine::Draw(int layer) {
     // A new surface size: every sprite's view ranges are worked out anew.
     range_width_ = g.Width;
     range_height_ = g.Height;
+    small_surface_ = range_width_ >= 0 && range_width_ < kSmall && range_height_ >= 0 && range_height_ < kSmall;
     for (const Ring& ring : rings_)
       for (int i = 0; i < ring.count; ++i) SetViewRanges(Index(ring, i), Rec(Index(ring, i)));
   }

@@ -237,7 +237,11 @@ class TPartEngine {
   uint32_t next_number_ = 0;
   uint32_t updates_ = 0;                      // updates since the engine was made
   int range_width_ = -1, range_height_ = -1;  // the surface size of the view ranges
-  int live_ = 0;                              // running sprites of every ring
+  // Both sizes below kSmall: with places and radii below it too, every sum
+  // of SetViewRanges lies within 16 bits.
+  static constexpr int32_t kSmall = 1 << 13;
+  bool small_surface_ = false;
+  int live_ = 0;  // running sprites of every ring
 };
 
 struct TMapCell;
