@@ -737,30 +737,43 @@ void TElementEngine::Age() {
   // Whether the lower end is in a solid cell, looked up again only when it
   // may have reached another row (the solid flags themselves are read every
   // time: doors open and close).
+  // A drip outside the map keeps this cell, never solid, so the test of
+  // the flag needs no null test.
+  static const TMapCell kOpen{};
   auto in_brick = [&cells](TTrailElement& e) {
     if (!(e.bottomy < e.row_ends)) {
       const int32_t whole = TruncFloat(e.bottomy);
       const int32_t row = Div(whole, kCellHeight);
-      e.cell = cells.Find(e.column, row);
+      const TMapCell* c = cells.Find(e.column, row);
+      e.cell = c != nullptr ? c : &kOpen;
       // From 0 on, the row is the same for every place below the next
       // row's top (exact as a float here); elsewhere it is looked up again
       // next time.
       e.row_ends = whole >= 0 && whole < (1 << 20) ? static_cast<float>((row + 1) * kCellHeight) : e.bottomy;
     }
-    return EffectCells::Solid(e.cell);
+    return e.cell->solid == 1;
   };
   for (int i = head_; i < end_; ++i) {
     TTrailElement& e = pool_[static_cast<size_t>(i)];
-    if (e.life == 0) continue;  // dead, or never to run (a drip ends as its life reaches 0)
-    if (e.life < 50) e.alpha = e.life * 5;
-    --e.life;
+    const uint16_t life = e.life;
+    // Most drips have more than 50 frames left: they only run down and
+    // test their cell. A drip with no life is dead, or never to run (a
+    // drip ends as its life reaches 0).
+    if (life > 50) {
+      e.life = static_cast<uint16_t>(life - 1);
+      e.topy += e.speed / 4;
+      e.bottomy += e.speed;
+      if (life > 51 && in_brick(e)) e.life = 50;
+      continue;
+    }
+    if (life == 0) continue;
+    if (life < 50) e.alpha = life * 5;
+    e.life = static_cast<uint16_t>(life - 1);
     e.topy += e.speed / 4;
     e.bottomy += e.speed;
-    if (e.life == 0) {
+    if (life == 1) {
       e.dead = 1;
       --count_;
-    } else if (e.life > 50 && in_brick(e)) {
-      e.life = 50;
     }
   }
   while (head_ < end_ && pool_[static_cast<size_t>(head_)].dead) ++head_;

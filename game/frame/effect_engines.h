@@ -255,9 +255,10 @@ struct TTrailElement {
   int16_t column = -1;  // the map column of the lower end (-1: none), which never moves sideways
   float speed = 0;      // pixels per frame of the lower end
   uint32_t mirror = 0;  // 0x200, 0x400 or 0x600
-  // The grid cell of the lower end as last looked up (null: outside the
-  // map), good while bottomy stays below row_ends: a drip only runs down,
-  // and its cell changes only at the top of the next row.
+  // The grid cell of the lower end as last looked up (outside the map, a
+  // cell of the engine's own that is never solid; null before the first
+  // look-up), good while bottomy stays below row_ends: a drip only runs
+  // down, and its cell changes only at the top of the next row.
   float row_ends = -std::numeric_limits<float>::infinity();
   const TMapCell* cell = nullptr;
 };
