@@ -171,13 +171,7 @@ __attribute__((target_clones("avx2", "default"))) uint32_t CountInView(const int
 
 // ---- TPartEngine ----
 
-TPartEngine::TPartEngine()
-    : pool_(kPartSpriteCap),
-      free_(kPartSpriteCap),
-      slot_(kRings * kRing),
-      hot_(kRings * kRing),
-      views_(kRings * kRing),
-      number_(kRings * kRing) {
+TPartEngine::TPartEngine() {
   Clear();
   for (int n = 0; n < kRings; ++n) {
     rings_[n].base = n * kRing;

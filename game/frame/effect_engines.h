@@ -15,6 +15,7 @@
 // sprite is dropped to make room for the new one. The drip pool holds the
 // rules' 1500 elements; further drips are not added.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -116,6 +117,7 @@ class TPartEngine {
   // the gaps below an eighth of a ring's positions, so a ring never fills
   // up while sprites are dropped for room.
   static constexpr int kRing = kPartSpriteCap + kPartSpriteCap / 4;
+  static constexpr int kRings = 4;
   // What the passes over every sprite read, kept beside the full records
   // in small records of their own, one for the draw passes and one for the
   // update: most sprites are wall marks, tested for the screen without
@@ -141,13 +143,21 @@ class TPartEngine {
   // show it, the tick its faded alpha reaches 0 (ShownUntil), and its key:
   // its layer while it runs, kGone once it finished.
   static constexpr uint16_t kGone = 0x100;
+  static constexpr size_t kPositions = size_t{kRings} * kRing;
   struct Views {
-    explicit Views(size_t n)
-        : left(n, 1), right(n, 0), top(n, 1), bottom(n, 0), shown(n, 0), key(n, kGone), bits(n, 0) {}
-    std::vector<int16_t> left, right, top, bottom;
-    std::vector<uint32_t> shown;
-    std::vector<uint16_t> key;
-    std::vector<uint8_t> bits;  // kHotAsleep
+    Views() {
+      left.fill(1);
+      right.fill(0);
+      top.fill(1);
+      bottom.fill(0);
+      shown.fill(0);
+      key.fill(kGone);
+      bits.fill(0);
+    }
+    std::array<int16_t, kPositions> left, right, top, bottom;
+    std::array<uint32_t, kPositions> shown;
+    std::array<uint16_t, kPositions> key;
+    std::array<uint8_t, kPositions> bits;  // kHotAsleep
     void Move(size_t to, size_t from) {
       left[to] = left[from];
       right[to] = right[from];
@@ -165,7 +175,6 @@ class TPartEngine {
     uint8_t bits = 0;  // every flag but kHotAsleep
     bool Done() const { return (bits & kHotDone) != 0; }
   };
-  static constexpr int kRings = 4;
   struct Ring {
     int base = 0;  // first position of the ring in the engine's storage
     bool busy = false;
@@ -226,13 +235,17 @@ class TPartEngine {
   // queue hands the records out nearly in storage order.
   TPartSprite& Rec(size_t k) { return pool_[slot_[k]]; }
   const TPartSprite& Rec(size_t k) const { return pool_[slot_[k]]; }
-  std::vector<TPartSprite> pool_;
-  std::vector<uint16_t> free_;
+  //
+  // Every store is part of the engine itself, sized once: the one engine
+  // of the program then finds each of them at a fixed place, with no base
+  // address to load first.
+  std::array<TPartSprite, kPartSpriteCap> pool_;
+  std::array<uint16_t, kPartSpriteCap> free_;
   int free_head_ = 0, free_count_ = 0;
-  std::vector<uint16_t> slot_;    // ring positions, ring n from n * kRing
-  std::vector<Hot> hot_;          // the same positions
-  Views views_;                   // the same positions
-  std::vector<uint32_t> number_;  // the same positions: the count of sprites added before each
+  std::array<uint16_t, kPositions> slot_{};    // ring positions, ring n from n * kRing
+  std::array<Hot, kPositions> hot_;            // the same positions
+  Views views_;                                // the same positions
+  std::array<uint32_t, kPositions> number_{};  // the same positions: the count of sprites added before each
   Ring rings_[kRings];
   uint32_t next_number_ = 0;
   uint32_t updates_ = 0;                      // updates since the engine was made
