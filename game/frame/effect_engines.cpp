@@ -143,15 +143,15 @@ inline void ViewRange(double v, double margin, double size, int32_t& lo, int32_t
 }
 
 // The count of a pass over n sprites' draw records: those of layer `key`,
-// shown at view offsets (x, y) and not yet faded out. Every test on its own
-// and no branch: about half the sprites pass, in no order a branch could
-// learn, and the compiler tests many at once; processors with wider
-// vectors take a copy made for them.
-__attribute__((target_clones("avx2", "default"))) uint32_t CountInView(const int16_t* left, const int16_t* right,
-                                                                       const int16_t* top, const int16_t* bottom,
-                                                                       const uint32_t* until, const uint16_t* keys,
-                                                                       size_t n, uint16_t key, int16_t x, int16_t y,
-                                                                       uint32_t now) {
+// shown at view offsets (x, y) and, when Timed, not yet faded out. Every
+// test on its own and no branch: about half the sprites pass, in no order
+// a branch could learn, and the compiler tests many at once; processors
+// with wider vectors take a copy made for them.
+template <bool Timed>
+__attribute__((always_inline)) inline uint32_t CountRuns(const int16_t* left, const int16_t* right, const int16_t* top,
+                                                         const int16_t* bottom, const uint32_t* until,
+                                                         const uint16_t* keys, size_t n, uint16_t key, int16_t x,
+                                                         int16_t y, uint32_t now) {
   // Counted in 16-bit lanes, a run at a time short enough that they
   // cannot overflow: the tests are 16-bit wide, and so are the sums.
   constexpr size_t kRun = 32768;
@@ -159,12 +159,31 @@ __attribute__((target_clones("avx2", "default"))) uint32_t CountInView(const int
   for (size_t from = 0; from < n; from += kRun) {
     const size_t to = std::min(n, from + kRun);
     uint16_t run = 0;
-    for (size_t i = from; i < to; ++i)
-      run += (keys[i] == key) & (left[i] <= x) & (x <= right[i]) & (top[i] <= y) & (y <= bottom[i]) &
-             TickAfter(until[i], now);
+    for (size_t i = from; i < to; ++i) {
+      uint16_t in = (keys[i] == key) & (left[i] <= x) & (x <= right[i]) & (top[i] <= y) & (y <= bottom[i]);
+      if constexpr (Timed) in &= TickAfter(until[i], now);
+      run += in;
+    }
     counted += run;
   }
   return counted;
+}
+
+__attribute__((target_clones("avx2", "default"))) uint32_t CountInView(const int16_t* left, const int16_t* right,
+                                                                       const int16_t* top, const int16_t* bottom,
+                                                                       const uint32_t* until, const uint16_t* keys,
+                                                                       size_t n, uint16_t key, int16_t x, int16_t y,
+                                                                       uint32_t now) {
+  return CountRuns<true>(left, right, top, bottom, until, keys, n, key, x, y, now);
+}
+
+// The same count for sprites known to be still shown: the ticks are not
+// read.
+__attribute__((target_clones("avx2", "default"))) uint32_t CountPlaced(const int16_t* left, const int16_t* right,
+                                                                       const int16_t* top, const int16_t* bottom,
+                                                                       const uint16_t* keys, size_t n, uint16_t key,
+                                                                       int16_t x, int16_t y) {
+  return CountRuns<false>(left, right, top, bottom, nullptr, keys, n, key, x, y, 0);
 }
 
 }  // namespace
@@ -426,6 +445,14 @@ __attribute__((always_inline)) inline void TPartEngine::Put(int image, uint16_t 
   if (!r.busy) {
     if (r.live > 0 && TickAfter(r.last_ends, s.ends)) r.ends_in_order = false;
     r.last_ends = s.ends;
+    const uint32_t shown = ShownUntil(s);
+    if (r.live == 0) {
+      r.shown_in_order = true;
+      r.first_shown = shown;
+    } else if (TickAfter(r.last_shown, shown) || shown - r.first_shown >= kShownSpan) {
+      r.shown_in_order = false;
+    }
+    r.last_shown = shown;
   }
   ++r.count;
   ++r.live;
@@ -516,10 +543,32 @@ void TPartEngine::Update() {
   for (Ring& r : rings_) UpdateRing(r, now);
 }
 
-uint64_t TPartEngine::CountShown(size_t from, size_t n, uint16_t key, int32_t ox, int32_t oy, uint32_t now) const {
+uint64_t TPartEngine::CountShown(size_t from, size_t n, uint16_t key, int32_t ox, int32_t oy, uint32_t now,
+                                 bool timed) const {
+  if (!timed)
+    return CountPlaced(views_.left.data() + from, views_.right.data() + from, views_.top.data() + from,
+                       views_.bottom.data() + from, views_.key.data() + from, n, key, static_cast<int16_t>(ox),
+                       static_cast<int16_t>(oy));
   return CountInView(views_.left.data() + from, views_.right.data() + from, views_.top.data() + from,
                      views_.bottom.data() + from, views_.shown.data() + from, views_.key.data() + from, n, key,
                      static_cast<int16_t>(ox), static_cast<int16_t>(oy), now);
+}
+
+int TPartEngine::StillShownFrom(const Ring& r, uint32_t now) const {
+  // The running sprites' ticks lie in order within kShownSpan from
+  // first_shown. For a now at most kShownSpan after first_shown, or at
+  // most kShownSpan before it, no comparison of a tick with now wraps
+  // round between them, so those after now are a tail of the ring.
+  const uint32_t since = now - r.first_shown;
+  if (r.busy || !r.shown_in_order || (since > kShownSpan && since < 0x80000000u + kShownSpan)) return -1;
+  // Faded out sprites wait at the front for their end: a few at most.
+  constexpr int kLook = 64;
+  const int look = std::min(r.count, kLook);
+  for (int i = 0; i < look; ++i) {
+    const size_t k = Index(r, i);
+    if (views_.key[k] != kGone && TickAfter(views_.shown[k], now)) return i;
+  }
+  return look == r.count ? look : -1;
 }
 
 int TPartEngine::DrawnAlpha(const TPartSprite& s, uint32_t now) { return FadedAlpha(s, now); }
@@ -568,13 +617,19 @@ void TPartEngine::Draw(int layer) {
         for (int i = 0; i < r.count; ++i) counted += drawn(Index(r, i));
         continue;
       }
-      // The ring's positions in storage order (at most two runs). Only a
-      // busy ring holds sleeping sprites, whose delays are looked up.
-      const int first = std::min(r.count, kRing - r.head);
-      const size_t runs[2][2] = {{static_cast<size_t>(r.base + r.head), static_cast<size_t>(first)},
-                                 {static_cast<size_t>(r.base), static_cast<size_t>(r.count - first)}};
+      // The ring's positions in storage order (at most two runs), from the
+      // first one still shown when that is known. Only a busy ring holds
+      // sleeping sprites, whose delays are looked up.
+      const int shown_from = StillShownFrom(r, now);
+      const bool timed = shown_from < 0;
+      const int skip = timed ? 0 : shown_from;
+      const int head = r.head + skip < kRing ? r.head + skip : r.head + skip - kRing;
+      const int left = r.count - skip;
+      const int first = std::min(left, kRing - head);
+      const size_t runs[2][2] = {{static_cast<size_t>(r.base + head), static_cast<size_t>(first)},
+                                 {static_cast<size_t>(r.base), static_cast<size_t>(left - first)}};
       for (const auto& [from, n] : runs) {
-        counted += CountShown(from, n, key, ox, oy, now);
+        counted += CountShown(from, n, key, ox, oy, now, timed);
         if (!r.busy) continue;
         for (size_t k = from; k < from + n; ++k)
           if (asleep(k) && shown(k)) --counted;

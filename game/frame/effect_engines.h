@@ -183,7 +183,14 @@ class TPartEngine {
     // the one before it: then an update only has to look at the front.
     bool ends_in_order = true;
     uint32_t last_ends = 0;  // of the newest sprite
+    // Likewise for the ticks from which the running sprites of a steady
+    // ring are no longer shown (ShownUntil), which also lie less than
+    // kShownSpan after the first one's: then those still shown at a tick
+    // are a tail of the ring, and the count of a pass reads no ticks.
+    bool shown_in_order = true;
+    uint32_t first_shown = 0, last_shown = 0;
   };
+  static constexpr uint32_t kShownSpan = 1u << 30;
   size_t Index(const Ring& r, int i) const {
     const int p = r.head + i;
     return static_cast<size_t>(r.base + (p < kRing ? p : p - kRing));
@@ -208,8 +215,13 @@ class TPartEngine {
   void SetViewRanges(size_t k, const TPartSprite& s);
   // Of the n positions from `from` in storage, those of layer `key` that
   // are running, not faded out and shown at view offsets (ox, oy) within
-  // kViewLimit, asleep or not.
-  uint64_t CountShown(size_t from, size_t n, uint16_t key, int32_t ox, int32_t oy, uint32_t now) const;
+  // kViewLimit, asleep or not; not faded out is taken as known unless
+  // timed.
+  uint64_t CountShown(size_t from, size_t n, uint16_t key, int32_t ox, int32_t oy, uint32_t now, bool timed) const;
+  // The ring position from which every running sprite is still shown at
+  // now (the ring's count when none is), found by looking at the front;
+  // -1 when it is not known so.
+  int StillShownFrom(const Ring& r, uint32_t now) const;
   // The tick from which a running sprite's faded alpha is 0, so it is no
   // longer drawn (its start, when it never is): the draw pass skips it
   // without working out the fade.

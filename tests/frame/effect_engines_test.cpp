@@ -452,6 +452,109 @@ TEST_F(SpriteEngine, ASpriteIsDrawnExactlyWhileItsFadedAlphaIsAboveZero) {
   }
 }
 
+// A pass counts the sprites of a steady ring that are still shown by
+// their fades, whether the ticks at which they fade out come in order
+// (then the pass reads only the front's) or not, with gaps amid the ring
+// and with sprites off the screen.
+TEST_F(SpriteEngine, APassCountsTheSpritesStillShownWhateverOrderTheirFadesEndIn) {
+  StartGraph(vrl::VideoBackend::Null, 64, 48);
+  vrl::Camera().ViewOffsetX = vrl::Camera().ViewOffsetY = 0;
+  struct Mark {
+    uint16_t flags;
+    uint8_t alpha;
+    uint32_t life;
+    double x;
+  };
+  // In order: steady lifetimes and fades, one off the screen.
+  const std::vector<Mark> in_order = {{0x01, 221, 300, 10},  {0x01, 221, 300, 20}, {0x00, 87, 310, 30},
+                                      {0x01, 221, 320, 500}, {0x10, 255, 330, 40}, {0x01, 221, 340, 50}};
+  // Out of order: a short one between longer ones (later than the first
+  // to fade out, earlier than the one before it).
+  const std::vector<Mark> between = {{0x01, 221, 100, 10}, {0x01, 221, 500, 15}, {0x01, 221, 200, 20}};
+  // Out of order: a short one after long ones, and a sprite that is never
+  // shown.
+  const std::vector<Mark> mixed = {{0x01, 221, 400, 10}, {0x01, 221, 50, 20},  {0x01, 0, 200, 30},  {0x00, 87, 250, 40},
+                                   {0x01, 3, 1000, 50},  {0x01, 221, 120, 60}, {0x01, 221, 330, 45}};
+  // In order, but one stays shown for longer than the ticks' span.
+  const std::vector<Mark> long_lived = {
+      {0x01, 221, 300, 10}, {0x01, 255, (1u << 30) + 5, 35}, {0x01, 221, 1u << 31, 45}};
+  const struct {
+    const char* name;
+    const std::vector<Mark>* marks;
+  } sets[] = {{"in order", &in_order}, {"between", &between}, {"mixed", &mixed}, {"long lived", &long_lived}};
+  for (const auto& [name, marks] : sets) {
+    for (const bool with_gaps : {false, true}) {
+      PartEngine().Clear();
+      uint32_t now = 50000;
+      SetTime(now);
+      for (const Mark& m : *marks) {
+        PartEngine().Add(vrl::IMG_RAILHIT, m.flags, m.x, 20, 0, 0, 0, 64, 16, m.life, 0, m.alpha, 0, 0xFFFFFFu, 0,
+                         0x102, 0);
+        SetTime(now += 7);
+      }
+      int mismatches = 0, shown = 0;
+      for (uint32_t t = 0; t <= 1100; t += 3) {
+        SetTime(now + t);
+        // Updates let ended sprites go, leaving gaps amid an unordered ring.
+        if (with_gaps) PartEngine().Update();
+        int expected = 0;
+        for (int i = 0; i < PartEngine().Count(); ++i) {
+          const vrl::TPartSprite s = PartEngine().At(i);
+          expected += vrl::TickAfter(s.ends, now + t) && TPartEngine::DrawnAlpha(s, now + t) != 0 &&
+                      vrl::IsOnScreen(s.x, s.y, 16);
+        }
+        const uint64_t before = Textured();
+        PartEngine().Draw(0);
+        shown += expected;
+        mismatches += static_cast<int>(Textured() - before) != expected;
+      }
+      EXPECT_EQ(mismatches, 0) << name << (with_gaps ? ", with gaps" : "");
+      EXPECT_GT(shown, 50);
+    }
+  }
+}
+
+// Sprites whose ticks lie far apart are counted by their own ticks, as
+// the ticks compare (each against now, a half turn of the clock either
+// way), even where those comparisons do not keep the sprites' order.
+TEST_F(SpriteEngine, APassCountsSpritesWithTicksFarApartEachByItsOwnTick) {
+  StartGraph(vrl::VideoBackend::Null, 64, 48);
+  vrl::Camera().ViewOffsetX = vrl::Camera().ViewOffsetY = 0;
+  constexpr uint32_t kStart = 50000, kQuarter = 1u << 30, kHalf = 1u << 31;
+  const struct {
+    uint32_t lives[2];  // added 7 ms apart, never fading
+    uint32_t nows[4];
+  } cases[] = {
+      // The second ends less than a half turn after the first, but more
+      // than a half turn after now while the first does not.
+      {{kQuarter, kHalf + kQuarter - 100}, {kStart + 14, kStart + 1000, kStart + kQuarter - 1, kStart + kQuarter + 9}},
+      // Both end a quarter turn on, 5 ms apart: now a half turn before
+      // the first, or 1 to 4 ms less.
+      {{kQuarter - 10, kQuarter - 12},
+       {kStart + kQuarter - 10 - kHalf + 3, kStart + kQuarter - 10 - kHalf + 1, kStart + kQuarter - 10 - kHalf,
+        kStart + kQuarter - 8}},
+  };
+  int counted = 0;
+  for (const auto& c : cases) {
+    PartEngine().Clear();
+    SetTime(kStart);
+    PartEngine().Add(vrl::IMG_RAILHIT, 0, 10, 20, 0, 0, 0, 64, 16, c.lives[0], 0, 87, 0, 0xFFFFFFu, 0, 0x102, 0);
+    SetTime(kStart + 7);
+    PartEngine().Add(vrl::IMG_RAILHIT, 0, 20, 20, 0, 0, 0, 64, 16, c.lives[1], 0, 87, 0, 0xFFFFFFu, 0, 0x102, 0);
+    for (const uint32_t now : c.nows) {
+      SetTime(now);
+      int expected = 0;
+      for (int i = 0; i < PartEngine().Count(); ++i) expected += vrl::TickAfter(PartEngine().At(i).ends, now);
+      const uint64_t before = Textured();
+      PartEngine().Draw(0);
+      EXPECT_EQ(static_cast<int>(Textured() - before), expected)
+          << "lives " << c.lives[0] << ", " << c.lives[1] << " at " << now;
+      counted += expected;
+    }
+  }
+  EXPECT_GT(counted, 6);
+}
+
 // The on-screen test of a pass agrees with IsOnScreen for places on and
 // just beyond the edges (whole and fractional), for view offsets near and
 // far beyond any map, and after the surface changes its size.
