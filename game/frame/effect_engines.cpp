@@ -469,13 +469,25 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
   if (!r.busy && r.ends_in_order) {
     // Nothing moves, and the sprites end in the order they stand: those
     // that ended are at the front.
-    while (r.count > 0) {
-      const size_t k = Index(r, 0);
+    // Release and PopFront for each, the ring's and the queue's counts
+    // kept in registers until the last one has gone.
+    int head = r.head, count = r.count, released = 0;
+    const int queue_end = free_head_ + free_count_;
+    while (count > 0) {
+      const size_t k = static_cast<size_t>(r.base + head);
       if (!TickReached(now, hot_[k].ends)) break;
       // It leaves the ring at once, so it is not marked as a gap.
-      Release(r, k);
-      PopFront(r);
+      free_[static_cast<size_t>((queue_end + released++) & (kPartSpriteCap - 1))] = slot_[k];
+      do {
+        head = head + 1 < kRing ? head + 1 : 0;
+        --count;
+      } while (count > 0 && hot_[static_cast<size_t>(r.base + head)].Done());
     }
+    r.head = head;
+    r.count = count;
+    r.live -= released;
+    live_ -= released;
+    free_count_ += released;
     if (r.live == 0) r.head = r.count = 0;
     return;
   }
