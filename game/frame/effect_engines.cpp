@@ -497,9 +497,11 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
   bool in_order = true;
   bool any_left = false;
   uint32_t last_ends = 0;
-  // The spinning sprites share a few step lengths: the step count of the
-  // last one is kept.
-  uint32_t steps_of = 0, steps = 0;
+  // The spinning sprites share a few step lengths (plasma rings come in
+  // pairs of two): the step counts of the last two are kept, the older
+  // one making room for a new length.
+  uint32_t steps_of[2] = {0, 0}, steps[2] = {0, 0};
+  int older = 0;
   for (int i = 0; i < r.count; ++i) {
     const size_t k = Index(r, i);
     Hot& h = hot_[k];
@@ -525,11 +527,14 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
         }
         if (s.flags & (kSpriteSpin | kSpriteSpinBack)) {
           const uint32_t spin = std::max<uint32_t>(s.spin, 1);
-          if (spin != steps_of) {
-            steps_of = spin;
-            steps = (now / spin) % 255;
+          int e = spin == steps_of[0] ? 0 : (spin == steps_of[1] ? 1 : -1);
+          if (e < 0) {
+            e = older;
+            older ^= 1;
+            steps_of[e] = spin;
+            steps[e] = (now / spin) % 255;
           }
-          s.angle = static_cast<uint8_t>(s.flags & kSpriteSpin ? steps : 255 - steps);
+          s.angle = static_cast<uint8_t>(s.flags & kSpriteSpin ? steps[e] : 255 - steps[e]);
         }
       }
       if (h.bits & kHotGrows) h.scale += h.growth;
