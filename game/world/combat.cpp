@@ -38,8 +38,6 @@ uint16_t FreshObjectId(int32_t bound) {
   return 0;
 }
 
-void DrawWorld(const WorldDrawCall& call) { WorldToFrame().DrawWorldImage(call); }
-
 void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale) {
   WorldDrawCall c;
   c.op = DrawOp::DrawRotated;

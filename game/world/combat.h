@@ -13,6 +13,7 @@
 #include "game/world/match_end.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/world_services.h"
 
 namespace vrl {
 
@@ -83,7 +84,8 @@ struct WorldDrawCall {
   bool screen = false;                                            // position already on the screen (no view offset)
   int halfwidth = 0, texoffset = 0, texwidth = 0, texheight = 0;  // AlongLine band
 };
-void DrawWorld(const WorldDrawCall& call);
+// Inline: the world's objects draw some hundreds of calls a frame.
+inline void DrawWorld(const WorldDrawCall& call) { WorldToFrame().DrawWorldImage(call); }
 // An object drawn rotated to its angle (degrees) at its position: alpha
 // blend, smoothed.
 void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale = 256);
