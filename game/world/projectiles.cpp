@@ -135,17 +135,25 @@ void RocketThink(TMonoSprite& o) {
 }
 
 void ExplosionThink(TMonoSprite& o) {
-  if (o.age == 32 && MatchFlow().FunModes.starbloom && Random(4) != 0) o.age = 0;
   if (o.age >= 32) {
-    o.dead = kObjFree;
-    return;
+    // Star bloom may start the blast over once its last frame has passed.
+    if (!(o.age == 32 && MatchFlow().FunModes.starbloom && Random(4) != 0)) {
+      o.dead = kObjFree;
+      return;
+    }
+    o.age = 0;
   }
   const auto& v = Vars();
-  if (v.r_fx_explo && PointInView(Round32(o.x), Round32(o.y), 64)) {
+  // Most blasts are off screen. The truncated place lies within a pixel of
+  // the rounded one, so a blast whose rounded place is beyond the glow's
+  // wide margin is beyond the picture's narrow one too: one test rules out
+  // both draws.
+  const bool near_view = PointInView(Round32(o.x), Round32(o.y), 64);
+  if (v.r_fx_explo && near_view) {
     if (o.kindflag == 0) Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(255 - 4u * o.age, 255, 208, 96), 0x103);
     else Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(34, 85, 255, 85), 3);
   }
-  if (PointInView(Trunc32(o.x), Trunc32(o.y), 24)) {
+  if (near_view && PointInView(Trunc32(o.x), Trunc32(o.y), 24)) {
     WorldDrawCall c;
     c.op = o.kindflag == 0 ? DrawOp::DrawRotated : DrawOp::DrawRotatedColored;
     c.image = kImgExplosion;

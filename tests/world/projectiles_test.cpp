@@ -1,8 +1,11 @@
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "combat_fixture.h"
 #include "game/world/damage.h"
+#include "game/world/effects.h"
 #include "game/world/object_kinds.h"
 #include "game/world/shot_collision.h"
 #include "game/world/weapons.h"
@@ -88,6 +91,53 @@ TEST_F(ProjectileTest, ExplosionLastsThirtyTwoFrames) {
   }
   EXPECT_EQ(frames, 33);  // 32 drawn frames and the one that frees it
   EXPECT_EQ(CountSound(vrl::combat_snd::EXPL), 1);
+}
+
+// A blast draws its glow (when glows are on) where its rounded place is
+// within 64 pixels of the view, and its picture where its truncated place
+// is within 24: on both sides of every edge of the view, with the view
+// asked of the frame and with it held.
+TEST_F(ProjectileTest, ExplosionDrawsWhereItsPlacesAreNearTheView) {
+  vrl::WorldToFrame().RenderSurfaceSize = [](int& w, int& h) { w = 640, h = 480; };
+  vrl::WorldToFrame().GetViewOffset = [](int& x, int& y) { x = -1000, y = -500; };
+  const vrl::ViewRect view{640, 480, -1000, -500};
+  std::vector<double> near_x, near_y;
+  for (double d = -67; d <= 67; d += 0.25) {
+    near_x.push_back(1000 + d);
+    near_x.push_back(1640 + d);
+    near_y.push_back(500 + d);
+    near_y.push_back(980 + d);
+  }
+  std::vector<std::pair<double, double>> places;
+  for (double x : near_x)
+    for (double y : {300.0, 440.5, 700.0, 1046.5}) places.push_back({x, y});
+  for (double y : near_y)
+    for (double x : {900.0, 940.5, 1300.0, 1703.5}) places.push_back({x, y});
+  TMonoSprite& o = Shot("rocket", nullptr);
+  int glows = 0, pictures = 0, neither = 0;
+  for (bool held : {false, true}) {
+    std::optional<vrl::HeldView> hold;
+    if (held) hold.emplace();
+    for (uint8_t fx : {0, 1})
+      for (auto [x, y] : places) {
+        vrl::Vars().r_fx_explo = fx;
+        o.x = x;
+        o.y = y;
+        o.dead = vrl::kObjDying;
+        o.age = 5;
+        Rec().draws = 0;
+        vrl::ExplosionThink(o);
+        const bool glow = fx && view.Contains(vrl::Round32(x), vrl::Round32(y), 64);
+        const bool picture = view.Contains(vrl::Trunc32(x), vrl::Trunc32(y), 24);
+        ASSERT_EQ(Rec().draws, glow + picture) << x << "," << y << " glows " << int{fx} << " held " << held;
+        glows += glow;
+        pictures += picture;
+        neither += !glow && !picture;
+      }
+  }
+  EXPECT_GT(glows - pictures, 500);  // many places take a glow only
+  EXPECT_GT(pictures, 1000);
+  EXPECT_GT(neither, 1000);
 }
 
 TEST_F(ProjectileTest, RocketWhoseLifeEndsAtWallStillExplodes) {
