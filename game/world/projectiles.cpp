@@ -53,11 +53,21 @@ bool AuthoritativeImpact(const TMonoSprite& o, bool box) {
   return ShootDoorTriggerAt(Round32(o.x), Round32(o.y));
 }
 
-// One step along the flight direction, held inside the top-left corner.
-void Fly(TMonoSprite& o) {
-  const int a = ShotDirection(o.fangle);
-  o.x += CosDeg(a) * o.speed;
-  o.y += SinDeg(a) * o.speed;
+// The cosine and sine of a shot's flight direction. ShotDirection gives a
+// normalised degree already: the tables are read at it as it is.
+struct Heading {
+  double cos, sin;
+};
+Heading HeadingOf(double fangle) {
+  const int a = ShotDirection(fangle);
+  const auto& t = combat_detail::Tables();
+  return {t.cos[a], t.sin[a]};
+}
+
+// One step along the heading, held inside the top-left corner.
+void Fly(TMonoSprite& o, const Heading& h) {
+  o.x += h.cos * o.speed;
+  o.y += h.sin * o.speed;
   if (!(o.x >= 24)) o.x = 24;  // also catches a non-finite position
   if (!(o.y >= 12)) o.y = 12;
 }
@@ -93,9 +103,9 @@ void RocketThink(TMonoSprite& o) {
     return;
   }
   if (MatchFlow().FunModes.drunkrocket && Random(15) == 1) o.fangle = Random(360);
-  const int a = ShotDirection(o.fangle);
-  const double gx = o.x - o.speed / 2 * CosDeg(a), gy = o.y - o.speed / 2 * SinDeg(a);
-  Fly(o);
+  const Heading heading = HeadingOf(o.fangle);
+  const double gx = o.x - o.speed / 2 * heading.cos, gy = o.y - o.speed / 2 * heading.sin;
+  Fly(o, heading);
   ShootButtonAt(Trunc32(o.x), Trunc32(o.y));
   if (o.fxtimer < 2) {
     ++o.fxtimer;
@@ -182,7 +192,7 @@ void ExplosionThink(TMonoSprite& o) {
 void PlasmaThink(TMonoSprite& o) {
   const bool copy = o.remotecopy == 1;
   if (!(copy && ObjectInWall(o))) {
-    Fly(o);
+    Fly(o, HeadingOf(o.fangle));
     ShootButtonAt(Round32(o.x), Round32(o.y));
   }
   auto rings = [&o] { WorldToFrame().FxRings(o.x, o.y); };

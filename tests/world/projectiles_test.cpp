@@ -57,6 +57,51 @@ TEST_F(ProjectileTest, RocketFliesSixPixelsAFrameAndDrawsFromThirdFrame) {
   EXPECT_EQ(r.counter, 747);
 }
 
+// Rockets and plasma balls step their speed along the direction the tables
+// give for their angle, whatever the angle (past a turn either way, a
+// fraction away from a whole degree, not finite, far out of range).
+TEST_F(ProjectileTest, ShotsStepAlongTheirDirectionAtAnyAngle) {
+  int steps = 0;
+  for (double angle : {0.0,
+                       0.5,
+                       1.5,
+                       44.5,
+                       90.0,
+                       179.49,
+                       270.5,
+                       359.5,
+                       360.0,
+                       361.0,
+                       719.5,
+                       -0.5,
+                       -1.0,
+                       -90.0,
+                       -359.5,
+                       -725.25,
+                       1e15,
+                       -1e15,
+                       1e300,
+                       double{NAN},
+                       double{INFINITY},
+                       -double{INFINITY}})
+    for (const char* kind : {"rocket", "plasma"}) {
+      TMonoSprite& o = Shot(kind, nullptr, 300, 120);
+      o.fangle = angle;
+      o.speed = 6.5;
+      o.halfsize = 0;
+      o.counter = 750;
+      const int a = vrl::ShotDirection(angle);
+      const double x = 300 + vrl::CosDeg(a) * 6.5, y = 120 + vrl::SinDeg(a) * 6.5;
+      if (kind[0] == 'r') vrl::RocketThink(o);
+      else vrl::PlasmaThink(o);
+      ASSERT_EQ(o.x, x) << kind << " " << angle;
+      ASSERT_EQ(o.y, y) << kind << " " << angle;
+      o.dead = vrl::kObjFree;
+      ++steps;
+    }
+  EXPECT_EQ(steps, 44);
+}
+
 TEST_F(ProjectileTest, RocketExplodesAtWallWithSplashOnce) {
   Tplayer& shooter = AddPlayer("Shooter", 100, 100, 1);
   Tplayer& v = AddPlayer("Victim", 590, 130, 2);  // below the flight path, near the wall
