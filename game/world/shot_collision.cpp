@@ -40,7 +40,7 @@ bool ObjectBoxInWall(const TMonoSprite& obj) {
   // every probe is too, and the cells are taken from the real values.
   const ShotGridSpans grid = ShotGridSpans::Now();
   const double x0 = obj.x - h, x1 = obj.x + h, y0 = obj.y - h, y1 = obj.y + h;
-  if (h >= 0 && grid.TruncInside(x0, y0) && grid.TruncInside(x1, y1)) {
+  if (grid.TruncInside(x0, y0) && grid.TruncInside(x1, y1)) {
     using shot_detail::TruncIndex;
     const unsigned column = TruncIndex(x0, 5), row = TruncIndex(y0, 4);
     if (column == TruncIndex(x1, 5) && row == TruncIndex(y1, 4))
@@ -102,24 +102,45 @@ void GrenadePhysics(TMonoSprite& obj) {
   if (obj.counter < 255) ++obj.counter;
 
   // The bounces below change the velocity only: the probes share the place.
+  // Each probe is TruncBlocks of its point, h pixels left of, right of,
+  // above and below the centre. When the ends on each axis lie inside the
+  // grid so do all four points and the centre between them (pixel to cell
+  // is monotonic): the four cells are found by six indices and read side by
+  // side.
   const int h = obj.halfsize;
   const double x = obj.x, y = obj.y;
-  if (grid.TruncBlocks(x - h, y)) {
+  const double x0 = x - h, x1 = x + h, y0 = y - h, y1 = y + h;
+  bool left, right, up, down;
+  if (grid.TruncInside(x0, y0) && grid.TruncInside(x1, y1)) {
+    using shot_detail::Blocks, shot_detail::TruncIndex;
+    const auto& cells = Grid().MapCells;
+    const unsigned column = TruncIndex(x, 5), row = TruncIndex(y, 4);
+    left = Blocks(cells[TruncIndex(x0, 5)][row]);
+    right = Blocks(cells[TruncIndex(x1, 5)][row]);
+    up = Blocks(cells[column][TruncIndex(y0, 4)]);
+    down = Blocks(cells[column][TruncIndex(y1, 4)]);
+  } else {
+    left = grid.TruncBlocks(x0, y);
+    right = grid.TruncBlocks(x1, y);
+    up = grid.TruncBlocks(x, y0);
+    down = grid.TruncBlocks(x, y1);
+  }
+  if (left) {
     obj.dx = std::fabs(obj.dx);
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;
     obj.param2 = 0;
-  } else if (grid.TruncBlocks(x + h, y)) {
+  } else if (right) {
     if (obj.dx > 0) obj.dx = -obj.dx;
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;
     obj.param2 = 1;
   }
-  if (grid.TruncBlocks(x, y - h)) {
+  if (up) {
     obj.dy = std::fabs(obj.dy);
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;
-  } else if (grid.TruncBlocks(x, y + h)) {
+  } else if (down) {
     if (obj.dy > 0) obj.dy = -obj.dy;
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;

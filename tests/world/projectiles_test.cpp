@@ -438,6 +438,58 @@ TEST_F(ProjectileTest, RealProbesAnswerAsTheIntegerRule) {
   EXPECT_GT(checked - blocked, 1000);
 }
 
+// A grenade bounces off the cells its four probes find (h pixels left of,
+// right of, above and below its new place), each answering as the integer
+// rule on its truncated pixel: near cell borders and the far edges of the
+// storage and of small maps, for boxes of any size.
+TEST_F(ProjectileTest, GrenadeBouncesAsItsFourProbesAnswer) {
+  auto& g = vrl::Grid();
+  FillStorage(3, 5, 4);
+  auto blocks = [](double x, double y) {
+    return vrl::PointBlocksShot(vrl::WholePixel(vrl::Trunc(x)), vrl::WholePixel(vrl::Trunc(y)));
+  };
+  std::vector<double> xs, ys;
+  for (double edge : {64.0, 96.0, 640.0, 8000.0, 8032.0})
+    for (double d = -9; d <= 9; d += 0.75) xs.push_back(edge + d);
+  for (double edge : {32.0, 48.0, 320.0, 4000.0, 4016.0})
+    for (double d = -9; d <= 9; d += 0.75) ys.push_back(edge + d);
+  int checked = 0, bounced = 0, free = 0;
+  for (int size : {3, 20, 251, 255}) {
+    g.bricks_x = g.bricks_y = static_cast<uint8_t>(size);
+    for (int16_t h : {0, 1, 4, 8, 40, -4})
+      for (double x : xs)
+        for (double y : ys) {
+          TMonoSprite& o = Shot("grenade", nullptr, x, y);
+          o.halfsize = h;
+          o.gravity = 0;
+          o.dx = 0.5;
+          o.dy = 0.5;
+          o.param2 = 7;
+          vrl::GrenadePhysics(o);
+          // The step (no fall, no drag upward) and the bounces by the plain
+          // probes.
+          double dx = 0.5 / 1.003, dy = 0.5;
+          const double nx = x + dx, ny = y + dy;
+          uint8_t side = 7;
+          if (blocks(nx - h, ny)) dx = std::fabs(dx) / 1.07, side = 0;
+          else if (blocks(nx + h, ny)) dx = -dx / 1.07, side = 1;
+          if (blocks(nx, ny - h)) dx /= 1.07;
+          else if (blocks(nx, ny + h)) dy = -dy, dx /= 1.07;
+          ASSERT_EQ(o.x, nx);
+          ASSERT_EQ(o.y, ny);
+          ASSERT_EQ(o.dx, dx) << size << " h " << h << " at " << x << "," << y;
+          ASSERT_EQ(o.dy, dy) << size << " h " << h << " at " << x << "," << y;
+          ASSERT_EQ(o.param2, side) << size << " h " << h << " at " << x << "," << y;
+          (dx == 0.5 / 1.003 && dy == 0.5 ? free : bounced)++;
+          ++checked;
+          o.dead = vrl::kObjFree;
+        }
+  }
+  EXPECT_EQ(checked, 4 * 6 * 25 * 25 * 5 * 5);
+  EXPECT_GT(bounced, 10000);
+  EXPECT_GT(free, 10000);
+}
+
 // The box test on the same pattern near the far edges of the storage and
 // of small maps, against its eight probes one by one.
 TEST_F(ProjectileTest, BoxTestAgreesWithEveryProbeAtGridEdges) {
