@@ -37,14 +37,22 @@ bool ObjectBoxInWall(const TMonoSprite& obj) {
   // Pixel to cell is monotonic, so when the outer corners share one cell
   // every probe lies in it: one lookup answers for all eight (the usual
   // case for a small box in flight). With the outer corners inside the grid
-  // every probe is too, and the cells are taken from the real values.
+  // every probe is too, lying between them (for a box of negative size as
+  // well), and the cells are taken from the real values.
   const ShotGridSpans grid = ShotGridSpans::Now();
   const double x0 = obj.x - h, x1 = obj.x + h, y0 = obj.y - h, y1 = obj.y + h;
   if (grid.TruncInside(x0, y0) && grid.TruncInside(x1, y1)) {
+    using shot_detail::Blocks;
     using shot_detail::TruncIndex;
-    const unsigned column = TruncIndex(x0, 5), row = TruncIndex(y0, 4);
-    if (column == TruncIndex(x1, 5) && row == TruncIndex(y1, 4))
-      return shot_detail::Blocks(Grid().MapCells[column][row]);
+    const auto& cells = Grid().MapCells;
+    const unsigned c0 = TruncIndex(x0, 5), r0 = TruncIndex(y0, 4), c1 = TruncIndex(x1, 5), r1 = TruncIndex(y1, 4);
+    if (c0 == c1 && r0 == r1) return Blocks(cells[c0][r0]);
+    // A box over at most two columns and two rows: the outer corners take
+    // all its cells, and each inner corner lies in one of them. (The
+    // differences are unsigned: a box of negative size, its ends swapped,
+    // takes its probes one by one.)
+    if (c1 - c0 <= 1 && r1 - r0 <= 1)
+      return Blocks(cells[c0][r0]) || Blocks(cells[c1][r1]) || Blocks(cells[c0][r1]) || Blocks(cells[c1][r0]);
     for (int d : {h, h / 2}) {
       const double px[4] = {obj.x - d, obj.x + d, obj.x - d, obj.x + d};
       const double py[4] = {obj.y - d, obj.y + d, obj.y + d, obj.y - d};

@@ -375,7 +375,7 @@ TEST_F(ProjectileTest, BoxTestAgreesWithEveryProbeNearBorders) {
     return false;
   };
   int blocked = 0, open = 0;
-  for (int16_t h : {0, 1, 3, 5, 8, -4}) {
+  for (int16_t h : {0, 1, 3, 5, 8, 16, 24, -4}) {
     for (double x = 500; x < 640; x += 0.75) {
       for (double y = 84; y < 132; y += 0.5) {
         TMonoSprite o;
