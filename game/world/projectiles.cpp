@@ -240,7 +240,7 @@ bool GrenadeThink(TMonoSprite& o) {
   // The place rounded serves the button, the smoke and the door trigger.
   // It is rounded again after a call that could move this object: a pressed
   // button, and a puff of smoke (which may take this very slot when its
-  // life has just ended).
+  // life has just ended, the slot then being free).
   int rx = Round32(o.x), ry = Round32(o.y);
   if (!MissesEveryButton(rx, ry)) {
     ShootButtonIfDecided(rx, ry);
@@ -250,9 +250,12 @@ bool GrenadeThink(TMonoSprite& o) {
   if (o.age >= 102) o.age = 102;
   if (o.age >= 6 && o.age <= 99 && Vars().r_fx_smoke >= 1) {
     if (o.fxtimer == 0) {
+      const bool slot_free = o.dead == kObjFree;
       SpawnSmoke(rx, ry);
-      rx = Round32(o.x);
-      ry = Round32(o.y);
+      if (slot_free) {
+        rx = Round32(o.x);
+        ry = Round32(o.y);
+      }
       o.fxtimer = 1;
     } else {
       --o.fxtimer;
