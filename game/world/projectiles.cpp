@@ -58,7 +58,7 @@ bool AuthoritativeImpact(const TMonoSprite& o, bool box) {
 struct Heading {
   double cos, sin;
 };
-Heading HeadingOf(double fangle) {
+[[gnu::always_inline]] inline Heading HeadingOf(double fangle) {
   const int a = ShotDirection(fangle);
   const auto& t = combat_detail::Tables();
   return {t.cos[a], t.sin[a]};
