@@ -144,26 +144,18 @@ void RocketThink(TMonoSprite& o) {
   }
 }
 
-void ExplosionThink(TMonoSprite& o) {
-  if (o.age >= 32) {
-    // Star bloom may start the blast over once its last frame has passed.
-    if (!(o.age == 32 && MatchFlow().FunModes.starbloom && Random(4) != 0)) {
-      o.dead = kObjFree;
-      return;
-    }
-    o.age = 0;
-  }
+namespace {
+
+// The draws of a blast near the view: the glow (when glows are on) within
+// the wide margin of its rounded place, the picture within the narrow one
+// of its truncated place.
+[[gnu::noinline]] void DrawExplosion(const TMonoSprite& o) {
   const auto& v = Vars();
-  // Most blasts are off screen. The truncated place lies within a pixel of
-  // the rounded one, so a blast whose rounded place is beyond the glow's
-  // wide margin is beyond the picture's narrow one too: one test rules out
-  // both draws.
-  const bool near_view = PointInView(Round32(o.x), Round32(o.y), 64);
-  if (v.r_fx_explo && near_view) {
+  if (v.r_fx_explo) {
     if (o.kindflag == 0) Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(255 - 4u * o.age, 255, 208, 96), 0x103);
     else Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(34, 85, 255, 85), 3);
   }
-  if (near_view && PointInView(Trunc32(o.x), Trunc32(o.y), 24)) {
+  if (PointInView(Trunc32(o.x), Trunc32(o.y), 24)) {
     WorldDrawCall c;
     c.op = o.kindflag == 0 ? DrawOp::DrawRotated : DrawOp::DrawRotatedColored;
     c.image = kImgExplosion;
@@ -176,16 +168,37 @@ void ExplosionThink(TMonoSprite& o) {
     c.antialias = true;
     DrawWorld(c);
   }
-  if (o.age == 0) {
-    Packet<6> rec;
-    rec.U16(o.dxid);
-    rec.I16(RoundWord(o.x));
-    rec.I16(RoundWord(o.y));
-    WriteRecord(combat_msg::DDEMO_OBJDESTROY, rec);
-    AddExplosionMark(static_cast<float>(o.x), static_cast<float>(o.y));
-    PlaySoundAt(combat_snd::EXPL, o.x, o.y);
-    if (!Playing()) SplashDamage(o, 100, 60, o.y, o.x);
+}
+
+// The blast's first frame: its record, scorch mark, sound and splash.
+[[gnu::noinline]] void StartExplosion(TMonoSprite& o) {
+  Packet<6> rec;
+  rec.U16(o.dxid);
+  rec.I16(RoundWord(o.x));
+  rec.I16(RoundWord(o.y));
+  WriteRecord(combat_msg::DDEMO_OBJDESTROY, rec);
+  AddExplosionMark(static_cast<float>(o.x), static_cast<float>(o.y));
+  PlaySoundAt(combat_snd::EXPL, o.x, o.y);
+  if (!Playing()) SplashDamage(o, 100, 60, o.y, o.x);
+}
+
+}  // namespace
+
+// A dying rocket's frame. Most blasts are off screen, and their step is
+// kept to the age and one view test: the truncated place lies within a
+// pixel of the rounded one, so a blast whose rounded place is beyond the
+// glow's wide margin is beyond the picture's narrow one too.
+void ExplosionThink(TMonoSprite& o) {
+  if (o.age >= 32) {
+    // Star bloom may start the blast over once its last frame has passed.
+    if (!(o.age == 32 && MatchFlow().FunModes.starbloom && Random(4) != 0)) {
+      o.dead = kObjFree;
+      return;
+    }
+    o.age = 0;
   }
+  if (PointInView(Round32(o.x), Round32(o.y), 64)) DrawExplosion(o);
+  if (o.age == 0) StartExplosion(o);
   ++o.age;
 }
 
