@@ -393,7 +393,12 @@ void SplashDamage(TMonoSprite& obj, double damage, double radius, double cy, dou
   for (int s = 0; s < kMaxPlayers; ++s) {
     Tplayer* p = Player(s);
     if (!p || p->health <= 0 || p->dead != 0) continue;
-    const double h = std::hypot(p->x - cx, p->y - cy);
+    // The distance is at least the longer leg: a player a pixel or more
+    // beyond the radius along either axis is out of reach without the
+    // library call (the pixel keeps the answer clear of the call's last bit).
+    const double ax = p->x - cx, ay = p->y - cy;
+    if (!(std::fabs(ax) < radius + 1 && std::fabs(ay) < radius + 1)) continue;
+    const double h = std::hypot(ax, ay);
     if (!(h < radius)) continue;
     const double full = h == 0 ? damage : std::min(damage, damage * radius / h / 3.5);
     DamagePlayer(*p, static_cast<int32_t>(Trunc(full)), obj, DIE_WEAPON);

@@ -53,11 +53,21 @@ bool AuthoritativeImpact(const TMonoSprite& o, bool box) {
   return ShootDoorTriggerAt(Round32(o.x), Round32(o.y));
 }
 
-// One step along the flight direction, held inside the top-left corner.
-void Fly(TMonoSprite& o) {
-  const int a = ShotDirection(o.fangle);
-  o.x += CosDeg(a) * o.speed;
-  o.y += SinDeg(a) * o.speed;
+// The cosine and sine of a shot's flight direction. ShotDirection gives a
+// normalised degree already: the tables are read at it as it is.
+struct Heading {
+  double cos, sin;
+};
+[[gnu::always_inline]] inline Heading HeadingOf(double fangle) {
+  const int a = ShotDirection(fangle);
+  const auto& t = combat_detail::Tables();
+  return {t.cos[a], t.sin[a]};
+}
+
+// One step along the heading, held inside the top-left corner.
+void Fly(TMonoSprite& o, const Heading& h) {
+  o.x += h.cos * o.speed;
+  o.y += h.sin * o.speed;
   if (!(o.x >= 24)) o.x = 24;  // also catches a non-finite position
   if (!(o.y >= 12)) o.y = 12;
 }
@@ -93,9 +103,9 @@ void RocketThink(TMonoSprite& o) {
     return;
   }
   if (MatchFlow().FunModes.drunkrocket && Random(15) == 1) o.fangle = Random(360);
-  const int a = ShotDirection(o.fangle);
-  const double gx = o.x - o.speed / 2 * CosDeg(a), gy = o.y - o.speed / 2 * SinDeg(a);
-  Fly(o);
+  const Heading heading = HeadingOf(o.fangle);
+  const double gx = o.x - o.speed / 2 * heading.cos, gy = o.y - o.speed / 2 * heading.sin;
+  Fly(o, heading);
   ShootButtonAt(Trunc32(o.x), Trunc32(o.y));
   if (o.fxtimer < 2) {
     ++o.fxtimer;
@@ -134,14 +144,14 @@ void RocketThink(TMonoSprite& o) {
   }
 }
 
-void ExplosionThink(TMonoSprite& o) {
-  if (o.age == 32 && MatchFlow().FunModes.starbloom && Random(4) != 0) o.age = 0;
-  if (o.age >= 32) {
-    o.dead = kObjFree;
-    return;
-  }
+namespace {
+
+// The draws of a blast near the view: the glow (when glows are on) within
+// the wide margin of its rounded place, the picture within the narrow one
+// of its truncated place.
+[[gnu::noinline]] void DrawExplosion(const TMonoSprite& o) {
   const auto& v = Vars();
-  if (v.r_fx_explo && PointInView(Round32(o.x), Round32(o.y), 64)) {
+  if (v.r_fx_explo) {
     if (o.kindflag == 0) Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(255 - 4u * o.age, 255, 208, 96), 0x103);
     else Glow(Round(o.x), Round(o.y), 512 - 16 * o.age, Argb(34, 85, 255, 85), 3);
   }
@@ -158,23 +168,44 @@ void ExplosionThink(TMonoSprite& o) {
     c.antialias = true;
     DrawWorld(c);
   }
-  if (o.age == 0) {
-    Packet<6> rec;
-    rec.U16(o.dxid);
-    rec.I16(RoundWord(o.x));
-    rec.I16(RoundWord(o.y));
-    WriteRecord(combat_msg::DDEMO_OBJDESTROY, rec);
-    AddExplosionMark(static_cast<float>(o.x), static_cast<float>(o.y));
-    PlaySoundAt(combat_snd::EXPL, o.x, o.y);
-    if (!Playing()) SplashDamage(o, 100, 60, o.y, o.x);
+}
+
+// The blast's first frame: its record, scorch mark, sound and splash.
+[[gnu::noinline]] void StartExplosion(TMonoSprite& o) {
+  Packet<6> rec;
+  rec.U16(o.dxid);
+  rec.I16(RoundWord(o.x));
+  rec.I16(RoundWord(o.y));
+  WriteRecord(combat_msg::DDEMO_OBJDESTROY, rec);
+  AddExplosionMark(static_cast<float>(o.x), static_cast<float>(o.y));
+  PlaySoundAt(combat_snd::EXPL, o.x, o.y);
+  if (!Playing()) SplashDamage(o, 100, 60, o.y, o.x);
+}
+
+}  // namespace
+
+// A dying rocket's frame. Most blasts are off screen, and their step is
+// kept to the age and one view test: the truncated place lies within a
+// pixel of the rounded one, so a blast whose rounded place is beyond the
+// glow's wide margin is beyond the picture's narrow one too.
+void ExplosionThink(TMonoSprite& o) {
+  if (o.age >= 32) {
+    // Star bloom may start the blast over once its last frame has passed.
+    if (!(o.age == 32 && MatchFlow().FunModes.starbloom && Random(4) != 0)) {
+      o.dead = kObjFree;
+      return;
+    }
+    o.age = 0;
   }
+  if (PointInView(Round32(o.x), Round32(o.y), 64)) DrawExplosion(o);
+  if (o.age == 0) StartExplosion(o);
   ++o.age;
 }
 
 void PlasmaThink(TMonoSprite& o) {
   const bool copy = o.remotecopy == 1;
   if (!(copy && ObjectInWall(o))) {
-    Fly(o);
+    Fly(o, HeadingOf(o.fangle));
     ShootButtonAt(Round32(o.x), Round32(o.y));
   }
   auto rings = [&o] { WorldToFrame().FxRings(o.x, o.y); };
@@ -222,7 +253,7 @@ bool GrenadeThink(TMonoSprite& o) {
   // The place rounded serves the button, the smoke and the door trigger.
   // It is rounded again after a call that could move this object: a pressed
   // button, and a puff of smoke (which may take this very slot when its
-  // life has just ended).
+  // life has just ended, the slot then being free).
   int rx = Round32(o.x), ry = Round32(o.y);
   if (!MissesEveryButton(rx, ry)) {
     ShootButtonIfDecided(rx, ry);
@@ -232,9 +263,12 @@ bool GrenadeThink(TMonoSprite& o) {
   if (o.age >= 102) o.age = 102;
   if (o.age >= 6 && o.age <= 99 && Vars().r_fx_smoke >= 1) {
     if (o.fxtimer == 0) {
+      const bool slot_free = o.dead == kObjFree;
       SpawnSmoke(rx, ry);
-      rx = Round32(o.x);
-      ry = Round32(o.y);
+      if (slot_free) {
+        rx = Round32(o.x);
+        ry = Round32(o.y);
+      }
       o.fxtimer = 1;
     } else {
       --o.fxtimer;

@@ -37,14 +37,22 @@ bool ObjectBoxInWall(const TMonoSprite& obj) {
   // Pixel to cell is monotonic, so when the outer corners share one cell
   // every probe lies in it: one lookup answers for all eight (the usual
   // case for a small box in flight). With the outer corners inside the grid
-  // every probe is too, and the cells are taken from the real values.
+  // every probe is too, lying between them (for a box of negative size as
+  // well), and the cells are taken from the real values.
   const ShotGridSpans grid = ShotGridSpans::Now();
   const double x0 = obj.x - h, x1 = obj.x + h, y0 = obj.y - h, y1 = obj.y + h;
-  if (h >= 0 && grid.TruncInside(x0, y0) && grid.TruncInside(x1, y1)) {
+  if (grid.TruncInside(x0, y0) && grid.TruncInside(x1, y1)) {
+    using shot_detail::Blocks;
     using shot_detail::TruncIndex;
-    const unsigned column = TruncIndex(x0, 5), row = TruncIndex(y0, 4);
-    if (column == TruncIndex(x1, 5) && row == TruncIndex(y1, 4))
-      return shot_detail::Blocks(Grid().MapCells[column][row]);
+    const auto& cells = Grid().MapCells;
+    const unsigned c0 = TruncIndex(x0, 5), r0 = TruncIndex(y0, 4), c1 = TruncIndex(x1, 5), r1 = TruncIndex(y1, 4);
+    if (c0 == c1 && r0 == r1) return Blocks(cells[c0][r0]);
+    // A box over at most two columns and two rows: the outer corners take
+    // all its cells, and each inner corner lies in one of them. (The
+    // differences are unsigned: a box of negative size, its ends swapped,
+    // takes its probes one by one.)
+    if (c1 - c0 <= 1 && r1 - r0 <= 1)
+      return Blocks(cells[c0][r0]) || Blocks(cells[c1][r1]) || Blocks(cells[c0][r1]) || Blocks(cells[c1][r0]);
     for (int d : {h, h / 2}) {
       const double px[4] = {obj.x - d, obj.x + d, obj.x - d, obj.x + d};
       const double py[4] = {obj.y - d, obj.y + d, obj.y + d, obj.y - d};
@@ -102,24 +110,45 @@ void GrenadePhysics(TMonoSprite& obj) {
   if (obj.counter < 255) ++obj.counter;
 
   // The bounces below change the velocity only: the probes share the place.
+  // Each probe is TruncBlocks of its point, h pixels left of, right of,
+  // above and below the centre. When the ends on each axis lie inside the
+  // grid so do all four points and the centre between them (pixel to cell
+  // is monotonic): the four cells are found by six indices and read side by
+  // side.
   const int h = obj.halfsize;
   const double x = obj.x, y = obj.y;
-  if (grid.TruncBlocks(x - h, y)) {
+  const double x0 = x - h, x1 = x + h, y0 = y - h, y1 = y + h;
+  bool left, right, up, down;
+  if (grid.TruncInside(x0, y0) && grid.TruncInside(x1, y1)) {
+    using shot_detail::Blocks, shot_detail::TruncIndex;
+    const auto& cells = Grid().MapCells;
+    const unsigned column = TruncIndex(x, 5), row = TruncIndex(y, 4);
+    left = Blocks(cells[TruncIndex(x0, 5)][row]);
+    right = Blocks(cells[TruncIndex(x1, 5)][row]);
+    up = Blocks(cells[column][TruncIndex(y0, 4)]);
+    down = Blocks(cells[column][TruncIndex(y1, 4)]);
+  } else {
+    left = grid.TruncBlocks(x0, y);
+    right = grid.TruncBlocks(x1, y);
+    up = grid.TruncBlocks(x, y0);
+    down = grid.TruncBlocks(x, y1);
+  }
+  if (left) {
     obj.dx = std::fabs(obj.dx);
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;
     obj.param2 = 0;
-  } else if (grid.TruncBlocks(x + h, y)) {
+  } else if (right) {
     if (obj.dx > 0) obj.dx = -obj.dx;
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;
     obj.param2 = 1;
   }
-  if (grid.TruncBlocks(x, y - h)) {
+  if (up) {
     obj.dy = std::fabs(obj.dy);
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;
-  } else if (grid.TruncBlocks(x, y + h)) {
+  } else if (down) {
     if (obj.dy > 0) obj.dy = -obj.dy;
     GrenadeBounceSound(obj);
     obj.dx /= 1.07;

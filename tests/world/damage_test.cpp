@@ -1,6 +1,8 @@
 #include "game/world/damage.h"
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "combat_fixture.h"
 #include "game/world/obituaries.h"
@@ -358,6 +360,37 @@ TEST_F(CombatTest, SplashDamageByDistance) {
   EXPECT_EQ(far.armor, 200);
   EXPECT_EQ(CountObjects("blood"), 8);
   EXPECT_GT(near.dx, 0);  // pushed away, to the right
+}
+
+// Splash reaches a player exactly while his distance from the blast is
+// below the radius: on both sides of its edge along each axis, across the
+// diagonals, and never at a broken place.
+TEST_F(CombatTest, SplashReachesExactlyWithinItsRadius) {
+  Tplayer& a = AddPlayer("a", 100, 100, 1);
+  Tplayer& v = AddPlayer("v", 0, 0, 2);
+  TMonoSprite& boom = Shot("rocket", &a, 300, 100);
+  std::vector<double> legs = {0.0,    0.5,  3.0,    42.4, 42.43, 42.5, 59.0, 59.9,
+                              59.999, 60.0, 60.001, 60.5, 60.99, 61.0, 61.5};
+  for (size_t i = 0, n = legs.size(); i < n; ++i) legs.push_back(-legs[i]);
+  legs.push_back(NAN);
+  legs.push_back(INFINITY);
+  int reached = 0, missed = 0;
+  for (double lx : legs)
+    for (double ly : legs) {
+      v.x = 300 + lx;
+      v.y = 100 + ly;
+      v.armor = 200;
+      v.health = 100;
+      v.dead = 0;
+      vrl::SplashDamage(boom, 100, 60, 100, 300);
+      const bool expected = std::hypot(v.x - 300, v.y - 100) < 60;
+      ASSERT_EQ(v.armor != 200 || v.health != 100, expected) << lx << "," << ly;
+      (expected ? reached : missed)++;
+      for (int i = 0; i < vrl::kMaxObjects; ++i)
+        if (vrl::GameObject(i)->objname == "blood") vrl::GameObject(i)->dead = vrl::kObjFree;
+    }
+  EXPECT_GT(reached, 100);
+  EXPECT_GT(missed, 100);
 }
 
 TEST_F(CombatTest, SplashBurstsNearCorpse) {

@@ -1,8 +1,11 @@
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "combat_fixture.h"
 #include "game/world/damage.h"
+#include "game/world/effects.h"
 #include "game/world/object_kinds.h"
 #include "game/world/shot_collision.h"
 #include "game/world/weapons.h"
@@ -54,6 +57,51 @@ TEST_F(ProjectileTest, RocketFliesSixPixelsAFrameAndDrawsFromThirdFrame) {
   EXPECT_EQ(r.counter, 747);
 }
 
+// Rockets and plasma balls step their speed along the direction the tables
+// give for their angle, whatever the angle (past a turn either way, a
+// fraction away from a whole degree, not finite, far out of range).
+TEST_F(ProjectileTest, ShotsStepAlongTheirDirectionAtAnyAngle) {
+  int steps = 0;
+  for (double angle : {0.0,
+                       0.5,
+                       1.5,
+                       44.5,
+                       90.0,
+                       179.49,
+                       270.5,
+                       359.5,
+                       360.0,
+                       361.0,
+                       719.5,
+                       -0.5,
+                       -1.0,
+                       -90.0,
+                       -359.5,
+                       -725.25,
+                       1e15,
+                       -1e15,
+                       1e300,
+                       double{NAN},
+                       double{INFINITY},
+                       -double{INFINITY}})
+    for (const char* kind : {"rocket", "plasma"}) {
+      TMonoSprite& o = Shot(kind, nullptr, 300, 120);
+      o.fangle = angle;
+      o.speed = 6.5;
+      o.halfsize = 0;
+      o.counter = 750;
+      const int a = vrl::ShotDirection(angle);
+      const double x = 300 + vrl::CosDeg(a) * 6.5, y = 120 + vrl::SinDeg(a) * 6.5;
+      if (kind[0] == 'r') vrl::RocketThink(o);
+      else vrl::PlasmaThink(o);
+      ASSERT_EQ(o.x, x) << kind << " " << angle;
+      ASSERT_EQ(o.y, y) << kind << " " << angle;
+      o.dead = vrl::kObjFree;
+      ++steps;
+    }
+  EXPECT_EQ(steps, 44);
+}
+
 TEST_F(ProjectileTest, RocketExplodesAtWallWithSplashOnce) {
   Tplayer& shooter = AddPlayer("Shooter", 100, 100, 1);
   Tplayer& v = AddPlayer("Victim", 590, 130, 2);  // below the flight path, near the wall
@@ -88,6 +136,53 @@ TEST_F(ProjectileTest, ExplosionLastsThirtyTwoFrames) {
   }
   EXPECT_EQ(frames, 33);  // 32 drawn frames and the one that frees it
   EXPECT_EQ(CountSound(vrl::combat_snd::EXPL), 1);
+}
+
+// A blast draws its glow (when glows are on) where its rounded place is
+// within 64 pixels of the view, and its picture where its truncated place
+// is within 24: on both sides of every edge of the view, with the view
+// asked of the frame and with it held.
+TEST_F(ProjectileTest, ExplosionDrawsWhereItsPlacesAreNearTheView) {
+  vrl::WorldToFrame().RenderSurfaceSize = [](int& w, int& h) { w = 640, h = 480; };
+  vrl::WorldToFrame().GetViewOffset = [](int& x, int& y) { x = -1000, y = -500; };
+  const vrl::ViewRect view{640, 480, -1000, -500};
+  std::vector<double> near_x, near_y;
+  for (double d = -67; d <= 67; d += 0.25) {
+    near_x.push_back(1000 + d);
+    near_x.push_back(1640 + d);
+    near_y.push_back(500 + d);
+    near_y.push_back(980 + d);
+  }
+  std::vector<std::pair<double, double>> places;
+  for (double x : near_x)
+    for (double y : {300.0, 440.5, 700.0, 1046.5}) places.push_back({x, y});
+  for (double y : near_y)
+    for (double x : {900.0, 940.5, 1300.0, 1703.5}) places.push_back({x, y});
+  TMonoSprite& o = Shot("rocket", nullptr);
+  int glows = 0, pictures = 0, neither = 0;
+  for (bool held : {false, true}) {
+    std::optional<vrl::HeldView> hold;
+    if (held) hold.emplace();
+    for (uint8_t fx : {0, 1})
+      for (auto [x, y] : places) {
+        vrl::Vars().r_fx_explo = fx;
+        o.x = x;
+        o.y = y;
+        o.dead = vrl::kObjDying;
+        o.age = 5;
+        Rec().draws = 0;
+        vrl::ExplosionThink(o);
+        const bool glow = fx && view.Contains(vrl::Round32(x), vrl::Round32(y), 64);
+        const bool picture = view.Contains(vrl::Trunc32(x), vrl::Trunc32(y), 24);
+        ASSERT_EQ(Rec().draws, glow + picture) << x << "," << y << " glows " << int{fx} << " held " << held;
+        glows += glow;
+        pictures += picture;
+        neither += !glow && !picture;
+      }
+  }
+  EXPECT_GT(glows - pictures, 500);  // many places take a glow only
+  EXPECT_GT(pictures, 1000);
+  EXPECT_GT(neither, 1000);
 }
 
 TEST_F(ProjectileTest, RocketWhoseLifeEndsAtWallStillExplodes) {
@@ -280,7 +375,7 @@ TEST_F(ProjectileTest, BoxTestAgreesWithEveryProbeNearBorders) {
     return false;
   };
   int blocked = 0, open = 0;
-  for (int16_t h : {0, 1, 3, 5, 8, -4}) {
+  for (int16_t h : {0, 1, 3, 5, 8, 16, 24, -4}) {
     for (double x = 500; x < 640; x += 0.75) {
       for (double y = 84; y < 132; y += 0.5) {
         TMonoSprite o;
@@ -341,6 +436,58 @@ TEST_F(ProjectileTest, RealProbesAnswerAsTheIntegerRule) {
   EXPECT_GT(checked, 100000);
   EXPECT_GT(blocked, 1000);  // walls and open cells alike
   EXPECT_GT(checked - blocked, 1000);
+}
+
+// A grenade bounces off the cells its four probes find (h pixels left of,
+// right of, above and below its new place), each answering as the integer
+// rule on its truncated pixel: near cell borders and the far edges of the
+// storage and of small maps, for boxes of any size.
+TEST_F(ProjectileTest, GrenadeBouncesAsItsFourProbesAnswer) {
+  auto& g = vrl::Grid();
+  FillStorage(3, 5, 4);
+  auto blocks = [](double x, double y) {
+    return vrl::PointBlocksShot(vrl::WholePixel(vrl::Trunc(x)), vrl::WholePixel(vrl::Trunc(y)));
+  };
+  std::vector<double> xs, ys;
+  for (double edge : {64.0, 96.0, 640.0, 8000.0, 8032.0})
+    for (double d = -9; d <= 9; d += 0.75) xs.push_back(edge + d);
+  for (double edge : {32.0, 48.0, 320.0, 4000.0, 4016.0})
+    for (double d = -9; d <= 9; d += 0.75) ys.push_back(edge + d);
+  int checked = 0, bounced = 0, free = 0;
+  for (int size : {3, 20, 251, 255}) {
+    g.bricks_x = g.bricks_y = static_cast<uint8_t>(size);
+    for (int16_t h : {0, 1, 4, 8, 40, -4})
+      for (double x : xs)
+        for (double y : ys) {
+          TMonoSprite& o = Shot("grenade", nullptr, x, y);
+          o.halfsize = h;
+          o.gravity = 0;
+          o.dx = 0.5;
+          o.dy = 0.5;
+          o.param2 = 7;
+          vrl::GrenadePhysics(o);
+          // The step (no fall, no drag upward) and the bounces by the plain
+          // probes.
+          double dx = 0.5 / 1.003, dy = 0.5;
+          const double nx = x + dx, ny = y + dy;
+          uint8_t side = 7;
+          if (blocks(nx - h, ny)) dx = std::fabs(dx) / 1.07, side = 0;
+          else if (blocks(nx + h, ny)) dx = -dx / 1.07, side = 1;
+          if (blocks(nx, ny - h)) dx /= 1.07;
+          else if (blocks(nx, ny + h)) dy = -dy, dx /= 1.07;
+          ASSERT_EQ(o.x, nx);
+          ASSERT_EQ(o.y, ny);
+          ASSERT_EQ(o.dx, dx) << size << " h " << h << " at " << x << "," << y;
+          ASSERT_EQ(o.dy, dy) << size << " h " << h << " at " << x << "," << y;
+          ASSERT_EQ(o.param2, side) << size << " h " << h << " at " << x << "," << y;
+          (dx == 0.5 / 1.003 && dy == 0.5 ? free : bounced)++;
+          ++checked;
+          o.dead = vrl::kObjFree;
+        }
+  }
+  EXPECT_EQ(checked, 4 * 6 * 25 * 25 * 5 * 5);
+  EXPECT_GT(bounced, 10000);
+  EXPECT_GT(free, 10000);
 }
 
 // The box test on the same pattern near the far edges of the storage and
