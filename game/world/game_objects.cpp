@@ -26,8 +26,9 @@ ObjKind KindIn(const TMonoSprite& obj, int slot) {
 
 // First dispatch group: the rule of the object's kind runs; true when it
 // ended the step early. Kinds are numbers kept with the names, so the
-// dispatch compares no strings.
-bool ThinkFirstGroup(TMonoSprite& obj, int slot) {
+// dispatch compares no strings. Inline (like the second group), so the
+// object pass dispatches from its own loop without a call per group.
+inline __attribute__((always_inline)) bool ThinkFirstGroup(TMonoSprite& obj, int slot) {
   switch (KindIn(obj, slot)) {
     case ObjKind::Flash:
       return FlashThink(obj);
@@ -62,7 +63,7 @@ bool ThinkFirstGroup(TMonoSprite& obj, int slot) {
 
 // Second group, by the kind the name has now (a rule of the first group
 // may have renamed the object).
-void ThinkSecondGroup(TMonoSprite& obj, int slot) {
+inline __attribute__((always_inline)) void ThinkSecondGroup(TMonoSprite& obj, int slot) {
   switch (KindIn(obj, slot)) {
     case ObjKind::Rocket:
       RocketThink(obj);
@@ -207,7 +208,9 @@ int SweepLayer(int layer, Step step) {
   for (int slot = NextSlotOnLayer(layers, 0, layer); slot < kMaxObjects;
        slot = NextSlotOnLayer(layers, slot + 1, layer)) {
     TMonoSprite& obj = pool[static_cast<size_t>(slot)];
-    if (obj.dead >= kObjFree || obj.layer != layer) continue;
+    // The table holds a layer below 255 only for a slot in use on that
+    // layer, so only the free slots' mark needs the object's own fields.
+    if (layer == objects_detail::ObjectPool::kNoLayer && (obj.dead >= kObjFree || obj.layer != layer)) continue;
     step(obj, slot);
     if (layer == 0) {
       if (PoolSlotKind(slot) == ObjKind::Corpse) CorpsePhysics(slot);
