@@ -203,11 +203,14 @@ bool PlayerPhysics(Tplayer& p) {
     }
   }
 
-  // Floor and ceiling.
-  if (PlayerHitCeiling(p) && PlayerOnGround(p)) {
+  // Floor and ceiling. The second ceiling test is asked again only when the
+  // first found one: the ground test between them may have moved the
+  // player, but without a ceiling it did not run.
+  const bool ceiling = PlayerHitCeiling(p);
+  if (ceiling && PlayerOnGround(p)) {
     p.dy = 0;
     p.y = SnapRow(p.y);
-  } else if (PlayerHitCeiling(p) && p.dy < 0) {
+  } else if (ceiling && PlayerHitCeiling(p) && p.dy < 0) {
     p.dy = 0;
     p.jumptimer = 3;
     p.y = SnapRow(p.y);

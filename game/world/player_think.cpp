@@ -254,15 +254,12 @@ void FrozenStep(int slot, Tplayer& p, const PlayerHandle& self) {
   UpdateAimPoint(p, p.aim, static_cast<double>(Trunc(p.y)), static_cast<double>(Trunc(p.x)));
 }
 
-// A bot's crouch and fire come from its key bits.
+// A bot's crouch and fire come from its key bits. Run right after
+// CrouchKeys, which has already stood the bot up when its head is free: the
+// same test of the same place would only repeat that, so it is not asked
+// again.
 void BotActions(Tplayer& p) {
-  if ((p.keys & kBotJump) == 0) {
-    if (p.keys & kBotCrouch) {
-      if (PlayerOnGround(p)) p.crouch = 1;
-    } else if (!PlayerHeadBlocked(p)) {
-      p.crouch = 0;
-    }
-  }
+  if ((p.keys & kBotJump) == 0 && (p.keys & kBotCrouch) != 0 && PlayerOnGround(p)) p.crouch = 1;
   if (p.refire == 0) {
     p.weapon = p.nextweapon;
     if (p.keys & kBotFire) FireWeapon(p);
