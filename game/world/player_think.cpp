@@ -224,10 +224,12 @@ void SpinBarrel(Tplayer& p) {
 }
 
 void CountDownTimers(Tplayer& p) {
-  for (uint8_t* t : {&p.weaponchange, &p.rewardtimer, &p.excellenttimer, &p.refire, &p.jumptimer, &p.shaftsoundtimer,
-                     &p.noammotimer, &p.lavatimer, &p.paintimer, &p.hittimer, &p.quadsoundtimer, &p.regenflash,
-                     &p.battlesoundtimer, &p.flysoundtimer, &p.gauntlettimer, &p.gauntlethittimer})
-    Down(*t);
+  // Named one by one rather than through a list of their addresses, so the
+  // step is sixteen plain decrements.
+  const auto down = [](auto&... timers) { (Down(timers), ...); };
+  down(p.weaponchange, p.rewardtimer, p.excellenttimer, p.refire, p.jumptimer, p.shaftsoundtimer, p.noammotimer,
+       p.lavatimer, p.paintimer, p.hittimer, p.quadsoundtimer, p.regenflash, p.battlesoundtimer, p.flysoundtimer,
+       p.gauntlettimer, p.gauntlethittimer);
 }
 
 // A dead player waits for the respawn; fire held shortens the wait. True
