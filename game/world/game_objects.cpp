@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -103,13 +104,15 @@ void DyingThink(TMonoSprite& obj, int slot) {
 }
 
 // ObjectThink for the object in `slot` (-1: outside the pool). Inline, so
-// the object pass runs it in its own loop.
+// the object pass runs it in its own loop. `in_use`: the caller knows the
+// object is live or dying.
+template <bool in_use = false>
 inline __attribute__((always_inline)) void ThinkIn(TMonoSprite& obj, int slot) {
   if (KindIn(obj, slot) == ObjKind::Player) {
     ConsolePrint("MAJOR INTERNAL ERROR.#1");
     return;
   }
-  if (obj.dead == kObjFree) return;
+  if (!in_use && obj.dead == kObjFree) return;
   if (obj.dead == kObjDying) {
     DyingThink(obj, slot);
     return;
@@ -196,7 +199,9 @@ int NextSlotOnLayer(const uint8_t* layers, int from, int layer) {
 
 // The sweep itself; the object pass instantiates it with ObjectThink, so
 // no object's step goes through a pointer. The step is given the slot too.
-template <typename Step>
+// `kAnyLayer`: whether `layer` may be 255, the mark of the free slots too;
+// for any other layer the table holds it only for slots in use.
+template <bool kAnyLayer, typename Step>
 int SweepLayer(int layer, Step step) {
   auto& pool = Pool();
   const HeldView view;                // one view for every object's on-screen test
@@ -210,8 +215,8 @@ int SweepLayer(int layer, Step step) {
     TMonoSprite& obj = pool[static_cast<size_t>(slot)];
     // The table holds a layer below 255 only for a slot in use on that
     // layer, so only the free slots' mark needs the object's own fields.
-    if (layer == objects_detail::ObjectPool::kNoLayer && (obj.dead >= kObjFree || obj.layer != layer)) continue;
-    step(obj, slot);
+    if (kAnyLayer && (obj.dead >= kObjFree || obj.layer != layer)) continue;
+    step(obj, slot, std::bool_constant<!kAnyLayer>{});
     if (layer == 0) {
       if (PoolSlotKind(slot) == ObjKind::Corpse) CorpsePhysics(slot);
       if (PoolSlotKind(slot) == ObjKind::Shaft2 && obj.dead == kObjFree) ConsolePrint("^3 OBJCYCLE DEAD!");
@@ -221,14 +226,22 @@ int SweepLayer(int layer, Step step) {
   return calls;
 }
 
+// Every layer but 255 takes the sweep that trusts the table. The step is
+// told (as a type) whether the object it is given is known to be in use.
+template <typename Step>
+int Sweep(int layer, Step step) {
+  if (layer == objects_detail::ObjectPool::kNoLayer) return SweepLayer<true>(layer, step);
+  return SweepLayer<false>(layer, step);
+}
+
 }  // namespace
 
 int ObjectSweepWith(int layer, ObjectStep step) {
-  return SweepLayer(layer, [step](TMonoSprite& obj, int) { step(obj); });
+  return Sweep(layer, [step](TMonoSprite& obj, int, auto) { step(obj); });
 }
 
 int ObjectSweep(int layer) {
-  return SweepLayer(layer, [](TMonoSprite& obj, int slot) { ThinkIn(obj, slot); });
+  return Sweep(layer, [](TMonoSprite& obj, int slot, auto in_use) { ThinkIn<decltype(in_use)::value>(obj, slot); });
 }
 
 void ClearObjectOwners(const PlayerHandle& player) {
