@@ -91,7 +91,9 @@ inline __attribute__((always_inline)) void ThinkSecondGroup(TMonoSprite& obj, in
   }
 }
 
-void DyingThink(TMonoSprite& obj, int slot) {
+// The dying-state step; inline like the groups, since every explosion
+// passes through it each frame of its fade.
+inline __attribute__((always_inline)) void DyingThink(TMonoSprite& obj, int slot) {
   const ObjKind kind = KindIn(obj, slot);
   if (kind == ObjKind::Blood || kind == ObjKind::Smoke) {
     obj.dead = kObjFree;
