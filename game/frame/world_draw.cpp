@@ -321,6 +321,9 @@ void DrawLiquids() {
   for (int x = 0; x < grid.bricks_x && x < kMapCellsMax; ++x) {
     if (!surface.ColumnIn(x * kCellWidth, kCellMargin)) continue;
     const TMapCell* const cells = grid.MapCells[x];
+    // Few cells hold a liquid: unrolled, the loop's counting is paid once
+    // per few cells passed over.
+#pragma GCC unroll 8
     for (const TMapCell *cell = cells + rows.first, *end = cells + rows.end; cell != end; ++cell) {
       const uint8_t c = cell->code;
       if (c != BRICK_LAVA && c != BRICK_WATER) continue;
