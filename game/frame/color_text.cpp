@@ -1,7 +1,7 @@
 #include "game/frame/color_text.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "common/game_math.h"
 #include "game/frame/frame_state.h"
@@ -175,7 +175,7 @@ int NumberDigitLeft(int i, int n, int digit_width) {
 void DrawNumber(int32_t value, int x, int y, int digit_width, int digit_height, uint32_t colour) {
   if (value < 0) return;
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%d", value);
+  std::to_chars(digits, digits + sizeof digits, value);  // value >= 0: the digits alone
   const int n = value < 10 ? 1 : value < 100 ? 2 : 3;
   const PowerImage& img = Img(IMG_NUMBERS);
   auto& g = Frame().PowerGraph;

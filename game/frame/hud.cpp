@@ -1,6 +1,7 @@
 #include "game/frame/hud.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -36,10 +37,11 @@ uint32_t WithAlpha(uint32_t alpha, uint32_t rgb) { return ((alpha & 0xFF) << 24)
 
 TPowerGraph& G() { return Frame().PowerGraph; }
 
-// A number as text, for the font digits.
+// A number as text, for the font digits (the same digits as printf's %lld,
+// without the format parsing: the status rows draw several per frame).
 struct NumberText {
-  char text[16];
-  explicit NumberText(int64_t v) { std::snprintf(text, sizeof text, "%lld", static_cast<long long>(v)); }
+  char text[24];
+  explicit NumberText(int64_t v) { *std::to_chars(text, text + sizeof text - 1, v).ptr = '\0'; }
 };
 
 bool Alive(const Tplayer& p) { return p.dead == 0; }

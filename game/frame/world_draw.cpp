@@ -321,6 +321,9 @@ void DrawLiquids() {
   for (int x = 0; x < grid.bricks_x && x < kMapCellsMax; ++x) {
     if (!surface.ColumnIn(x * kCellWidth, kCellMargin)) continue;
     const TMapCell* const cells = grid.MapCells[x];
+    // Few cells hold a liquid: unrolled, the loop's counting is paid once
+    // per few cells passed over.
+#pragma GCC unroll 8
     for (const TMapCell *cell = cells + rows.first, *end = cells + rows.end; cell != end; ++cell) {
       const uint8_t c = cell->code;
       if (c != BRICK_LAVA && c != BRICK_WATER) continue;
@@ -367,16 +370,15 @@ void MagicLevelTick() {
 
 // One drawing call of a world object: world positions are moved by the
 // view offset, screen positions are drawn as they are.
-void DrawWorldImage(const WorldDrawCall& c) {
-  auto& g = Frame().PowerGraph;
-  const PowerImage& img = Img(c.image);
-  const int ox = c.screen ? 0 : Camera().ViewOffsetX;
-  const int oy = c.screen ? 0 : Camera().ViewOffsetY;
-  // Whole screen pixels, for the calls that take them.
+namespace {
+
+// The calls that take whole screen pixels. They are rarer than the
+// rotated ones and need many more arguments, so they are kept out of line:
+// the common path then saves and restores fewer registers.
+__attribute__((noinline)) void DrawAtPixels(TPowerGraph& g, const PowerImage& img, const WorldDrawCall& c, int ox,
+                                            int oy) {
   const auto x = [&] { return static_cast<int>(Trunc(c.x)) + ox; };
   const auto y = [&] { return static_cast<int>(Trunc(c.y)) + oy; };
-  const bool antialias = g.Antialias;
-  g.Antialias = c.antialias;
   switch (c.op) {
     case DrawOp::Draw:
       g.Draw(img, x(), y(), c.pattern, c.effect);
@@ -387,18 +389,30 @@ void DrawWorldImage(const WorldDrawCall& c) {
     case DrawOp::DrawColored:
       g.DrawColored(img, x(), y(), c.colour, c.pattern, c.effect);
       break;
-    case DrawOp::DrawRotated:
-      g.DrawRotated(img, c.x + ox, c.y + oy, c.angle, c.scale, c.pattern, c.effect);
-      break;
-    case DrawOp::DrawRotatedColored:
-      g.DrawRotatedColored(img, c.x + ox, c.y + oy, c.angle, c.scale, c.colour, c.pattern, c.effect);
-      break;
     case DrawOp::AlongLine:
       // The band's texture runs unscaled along the line from texoffset on.
       g.DrawAlongLine(img, x(), y(), static_cast<int>(Trunc(c.x2)) + ox, static_cast<int>(Trunc(c.y2)) + oy,
                       c.halfwidth, 0, c.texoffset, c.texwidth, c.texwidth, c.colour, c.pattern, c.effect);
       break;
+    case DrawOp::DrawRotated:
+    case DrawOp::DrawRotatedColored:
+      break;  // drawn by the caller
   }
+}
+
+}  // namespace
+
+void DrawWorldImage(const WorldDrawCall& c) {
+  auto& g = Frame().PowerGraph;
+  const PowerImage& img = Img(c.image);
+  const int ox = c.screen ? 0 : Camera().ViewOffsetX;
+  const int oy = c.screen ? 0 : Camera().ViewOffsetY;
+  const bool antialias = g.Antialias;
+  g.Antialias = c.antialias;
+  if (c.op == DrawOp::DrawRotated) g.DrawRotated(img, c.x + ox, c.y + oy, c.angle, c.scale, c.pattern, c.effect);
+  else if (c.op == DrawOp::DrawRotatedColored)
+    g.DrawRotatedColored(img, c.x + ox, c.y + oy, c.angle, c.scale, c.colour, c.pattern, c.effect);
+  else DrawAtPixels(g, img, c, ox, oy);
   g.Antialias = antialias;
 }
 

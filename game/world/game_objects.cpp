@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,8 +27,9 @@ ObjKind KindIn(const TMonoSprite& obj, int slot) {
 
 // First dispatch group: the rule of the object's kind runs; true when it
 // ended the step early. Kinds are numbers kept with the names, so the
-// dispatch compares no strings.
-bool ThinkFirstGroup(TMonoSprite& obj, int slot) {
+// dispatch compares no strings. Inline (like the second group), so the
+// object pass dispatches from its own loop without a call per group.
+inline __attribute__((always_inline)) bool ThinkFirstGroup(TMonoSprite& obj, int slot) {
   switch (KindIn(obj, slot)) {
     case ObjKind::Flash:
       return FlashThink(obj);
@@ -62,7 +64,7 @@ bool ThinkFirstGroup(TMonoSprite& obj, int slot) {
 
 // Second group, by the kind the name has now (a rule of the first group
 // may have renamed the object).
-void ThinkSecondGroup(TMonoSprite& obj, int slot) {
+inline __attribute__((always_inline)) void ThinkSecondGroup(TMonoSprite& obj, int slot) {
   switch (KindIn(obj, slot)) {
     case ObjKind::Rocket:
       RocketThink(obj);
@@ -89,7 +91,9 @@ void ThinkSecondGroup(TMonoSprite& obj, int slot) {
   }
 }
 
-void DyingThink(TMonoSprite& obj, int slot) {
+// The dying-state step; inline like the groups, since every explosion
+// passes through it each frame of its fade.
+inline __attribute__((always_inline)) void DyingThink(TMonoSprite& obj, int slot) {
   const ObjKind kind = KindIn(obj, slot);
   if (kind == ObjKind::Blood || kind == ObjKind::Smoke) {
     obj.dead = kObjFree;
@@ -102,13 +106,15 @@ void DyingThink(TMonoSprite& obj, int slot) {
 }
 
 // ObjectThink for the object in `slot` (-1: outside the pool). Inline, so
-// the object pass runs it in its own loop.
+// the object pass runs it in its own loop. `in_use`: the caller knows the
+// object is live or dying.
+template <bool in_use = false>
 inline __attribute__((always_inline)) void ThinkIn(TMonoSprite& obj, int slot) {
   if (KindIn(obj, slot) == ObjKind::Player) {
     ConsolePrint("MAJOR INTERNAL ERROR.#1");
     return;
   }
-  if (obj.dead == kObjFree) return;
+  if (!in_use && obj.dead == kObjFree) return;
   if (obj.dead == kObjDying) {
     DyingThink(obj, slot);
     return;
@@ -195,7 +201,9 @@ int NextSlotOnLayer(const uint8_t* layers, int from, int layer) {
 
 // The sweep itself; the object pass instantiates it with ObjectThink, so
 // no object's step goes through a pointer. The step is given the slot too.
-template <typename Step>
+// `kAnyLayer`: whether `layer` may be 255, the mark of the free slots too;
+// for any other layer the table holds it only for slots in use.
+template <bool kAnyLayer, typename Step>
 int SweepLayer(int layer, Step step) {
   auto& pool = Pool();
   const HeldView view;                // one view for every object's on-screen test
@@ -207,8 +215,10 @@ int SweepLayer(int layer, Step step) {
   for (int slot = NextSlotOnLayer(layers, 0, layer); slot < kMaxObjects;
        slot = NextSlotOnLayer(layers, slot + 1, layer)) {
     TMonoSprite& obj = pool[static_cast<size_t>(slot)];
-    if (obj.dead >= kObjFree || obj.layer != layer) continue;
-    step(obj, slot);
+    // The table holds a layer below 255 only for a slot in use on that
+    // layer, so only the free slots' mark needs the object's own fields.
+    if (kAnyLayer && (obj.dead >= kObjFree || obj.layer != layer)) continue;
+    step(obj, slot, std::bool_constant<!kAnyLayer>{});
     if (layer == 0) {
       if (PoolSlotKind(slot) == ObjKind::Corpse) CorpsePhysics(slot);
       if (PoolSlotKind(slot) == ObjKind::Shaft2 && obj.dead == kObjFree) ConsolePrint("^3 OBJCYCLE DEAD!");
@@ -218,14 +228,22 @@ int SweepLayer(int layer, Step step) {
   return calls;
 }
 
+// Every layer but 255 takes the sweep that trusts the table. The step is
+// told (as a type) whether the object it is given is known to be in use.
+template <typename Step>
+int Sweep(int layer, Step step) {
+  if (layer == objects_detail::ObjectPool::kNoLayer) return SweepLayer<true>(layer, step);
+  return SweepLayer<false>(layer, step);
+}
+
 }  // namespace
 
 int ObjectSweepWith(int layer, ObjectStep step) {
-  return SweepLayer(layer, [step](TMonoSprite& obj, int) { step(obj); });
+  return Sweep(layer, [step](TMonoSprite& obj, int, auto) { step(obj); });
 }
 
 int ObjectSweep(int layer) {
-  return SweepLayer(layer, [](TMonoSprite& obj, int slot) { ThinkIn(obj, slot); });
+  return Sweep(layer, [](TMonoSprite& obj, int slot, auto in_use) { ThinkIn<decltype(in_use)::value>(obj, slot); });
 }
 
 void ClearObjectOwners(const PlayerHandle& player) {

@@ -266,6 +266,9 @@ std::string_view GetLocationNameAt(double px, double py) {
   const auto& locs = MapInfo().MapLocations;
   int best = -1;
   int64_t best_dist = 0;
+  // Most of the slots are unused and cost a test each: unrolled, the loop's
+  // own counting is paid once per ten slots.
+#pragma GCC unroll 10
   for (int i = 1; i <= kMaxMapLocations; ++i) {
     if (locs[i].used == 0) continue;
     const double dx = kCellWidth * double(locs[i].x) - px, dy = kCellHeight * double(locs[i].y) - py;

@@ -162,10 +162,18 @@ bool PlayerPhysics(Tplayer& p) {
   p.x += p.dx;
   p.y += p.dy;
 
-  if (!PlayerOnGround(p)) p.groundframes = 0;
+  // The ground test after the move answers again for as long as the player
+  // stays at the place it left (it reads only the place, the state and the
+  // grid, and no step here changes the state or the grid). That place is
+  // above zero on both axes or not a number, so the test would not move the
+  // player either; a NaN never compares equal and is tested afresh.
+  const bool moved_ground = PlayerOnGround(p);
+  const double ground_x = p.x, ground_y = p.y;
+  const auto on_ground = [&] { return p.x == ground_x && p.y == ground_y ? moved_ground : PlayerOnGround(p); };
+  if (!moved_ground) p.groundframes = 0;
 
   if (p.crouch != 0) {
-    if (PlayerHeadBlocked(p) && PlayerOnGround(p)) {
+    if (PlayerHeadBlocked(p) && on_ground()) {
       p.dy = 0;
       p.crouch = 1;
       p.y = SnapRow(p.y);
@@ -174,7 +182,7 @@ bool PlayerPhysics(Tplayer& p) {
       p.jumptimer = 3;
       p.crouch = 1;
       p.y = SnapRow(p.y);
-    } else if (PlayerOnGround(p) && p.dy > 0) {
+    } else if (on_ground() && p.dy > 0) {
       p.crouch = 1;
       p.dy = 0;
       p.y = SnapRow(p.y);
@@ -203,15 +211,18 @@ bool PlayerPhysics(Tplayer& p) {
     }
   }
 
-  // Floor and ceiling.
-  if (PlayerHitCeiling(p) && PlayerOnGround(p)) {
+  // Floor and ceiling. The second ceiling test is asked again only when the
+  // first found one: the ground test between them may have moved the
+  // player, but without a ceiling it did not run.
+  const bool ceiling = PlayerHitCeiling(p);
+  if (ceiling && on_ground()) {
     p.dy = 0;
     p.y = SnapRow(p.y);
-  } else if (PlayerHitCeiling(p) && p.dy < 0) {
+  } else if (ceiling && PlayerHitCeiling(p) && p.dy < 0) {
     p.dy = 0;
     p.jumptimer = 3;
     p.y = SnapRow(p.y);
-  } else if (PlayerOnGround(p) && p.dy > 0) {
+  } else if (on_ground() && p.dy > 0) {
     p.dy = 0;
     if (p.groundframes != 255) ++p.groundframes;
     p.y = SnapRow(p.y);

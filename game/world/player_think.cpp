@@ -224,10 +224,12 @@ void SpinBarrel(Tplayer& p) {
 }
 
 void CountDownTimers(Tplayer& p) {
-  for (uint8_t* t : {&p.weaponchange, &p.rewardtimer, &p.excellenttimer, &p.refire, &p.jumptimer, &p.shaftsoundtimer,
-                     &p.noammotimer, &p.lavatimer, &p.paintimer, &p.hittimer, &p.quadsoundtimer, &p.regenflash,
-                     &p.battlesoundtimer, &p.flysoundtimer, &p.gauntlettimer, &p.gauntlethittimer})
-    Down(*t);
+  // Named one by one rather than through a list of their addresses, so the
+  // step is sixteen plain decrements.
+  const auto down = [](auto&... timers) { (Down(timers), ...); };
+  down(p.weaponchange, p.rewardtimer, p.excellenttimer, p.refire, p.jumptimer, p.shaftsoundtimer, p.noammotimer,
+       p.lavatimer, p.paintimer, p.hittimer, p.quadsoundtimer, p.regenflash, p.battlesoundtimer, p.flysoundtimer,
+       p.gauntlettimer, p.gauntlethittimer);
 }
 
 // A dead player waits for the respawn; fire held shortens the wait. True
@@ -254,15 +256,12 @@ void FrozenStep(int slot, Tplayer& p, const PlayerHandle& self) {
   UpdateAimPoint(p, p.aim, static_cast<double>(Trunc(p.y)), static_cast<double>(Trunc(p.x)));
 }
 
-// A bot's crouch and fire come from its key bits.
+// A bot's crouch and fire come from its key bits. Run right after
+// CrouchKeys, which has already stood the bot up when its head is free: the
+// same test of the same place would only repeat that, so it is not asked
+// again.
 void BotActions(Tplayer& p) {
-  if ((p.keys & kBotJump) == 0) {
-    if (p.keys & kBotCrouch) {
-      if (PlayerOnGround(p)) p.crouch = 1;
-    } else if (!PlayerHeadBlocked(p)) {
-      p.crouch = 0;
-    }
-  }
+  if ((p.keys & kBotJump) == 0 && (p.keys & kBotCrouch) != 0 && PlayerOnGround(p)) p.crouch = 1;
   if (p.refire == 0) {
     p.weapon = p.nextweapon;
     if (p.keys & kBotFire) FireWeapon(p);

@@ -34,6 +34,13 @@ const std::vector<std::string> kPool = {"####################", "#..............
                                         "#WWWWWWWWWWWWWWWWWW#", "#WWWWWWWWWWWWWWWWWW#", "#WWWWWWWWWWWWWWWWWW#",
                                         "#..................#", "#..................#", "####################"};
 
+// The room with a ledge one cell wide in column 4 (row 10) under a block
+// at head height (row 7); column 5 beside it has no floor until row 11.
+const std::vector<std::string> kLedge = {"####################", "#..................#", "#..................#",
+                                         "#..................#", "#..................#", "#..................#",
+                                         "#..................#", "#...#..............#", "#..................#",
+                                         "#..................#", "#...#..............#", "####################"};
+
 constexpr double kFloorY = 152;
 constexpr double kAirY = 80;
 constexpr double kRest = 0.056 * 1.1;  // dy of a resting step before the landing case
@@ -104,6 +111,10 @@ const StepCase kStepCases[] = {
     // (free); 41.4 - 10 = 31.4 rounds to 31, column 0 (the wall).
     {"wall_half_rounds_even", &kRoom, 41.5, kAirY, -1, 0, 0, 0, 0, 2, 40.5, kAirY + kRest, -1, kRest, true, 0, 2, 0, 0},
     {"wall_below_half", &kRoom, 41.4, kAirY, -1, 0, 0, 0, 0, 2, 41, kAirY + kRest, 0, kRest, false, 0, 0, 0, 0},
+    // Walking left off the ledge's edge into the block: the moved place
+    // (x 167) stands on the ledge, but the wall stop puts the player back at
+    // x 169, over column 5 alone, where there is no floor: it keeps falling.
+    {"wall_stop_off_ledge", &kLedge, 169, 136, -2, 0, 0, 0, 0, 2, 169, 136 + kRest, 0, kRest, false, 0, 0, 0, 0},
     // Sliding down along a wall keeps falling.
     {"wall_slide_falls", &kRoom, 40, kAirY, -2, 1.0, 0, 0, 0, 0, 41, kAirY + 1.056 * 1.1, 0, 1.056 * 1.1, false, 0, 0,
      0, 0},
