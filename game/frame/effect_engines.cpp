@@ -822,22 +822,17 @@ void TElementEngine::Age() {
   for (int i = head_; i < end_; ++i) {
     TTrailElement& e = pool_[static_cast<size_t>(i)];
     const uint16_t life = e.life;
-    // Most drips have more than 50 frames left: they only run down and
-    // test their cell. A drip with no life is dead, or never to run (a
-    // drip ends as its life reaches 0).
-    if (life > 50) {
-      e.life = static_cast<uint16_t>(life - 1);
-      e.topy += e.speed / 4;
-      e.bottomy += e.speed;
-      if (life > 51 && in_brick(e)) e.life = 50;
-      continue;
-    }
+    // A drip with no life is dead, or never to run (a drip ends as its life
+    // reaches 0). The others run down; while more than 50 frames are left
+    // they test their cell, in the last 50 they fade.
     if (life == 0) continue;
     if (life < 50) e.alpha = life * 5;
     e.life = static_cast<uint16_t>(life - 1);
     e.topy += e.speed / 4;
     e.bottomy += e.speed;
-    if (life == 1) {
+    if (life > 51) {
+      if (in_brick(e)) e.life = 50;
+    } else if (life == 1) {
       e.dead = 1;
       --count_;
     }

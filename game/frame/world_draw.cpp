@@ -35,22 +35,23 @@ TPowerGraph& G() { return Frame().PowerGraph; }
 // pixels of it; every cell that can put a pixel on screen is.
 constexpr int kCellMargin = 32;
 
+// The cell steps below are called only where they apply (the marks on, the
+// game type theirs, the flag base in view): the caller tests that once.
 void HazardMark(const TMapCell& cell, int px, int py) {
-  if (!Vars().r_markemptydeath) return;
   if (Vars().gametype == GT_TRIXARENA && Match().warmupleft <= 0) return;
   if (cell.code == BRICK_EMPTY) G().FillRect(px, py, 32, 16, 0x33FFFF00, 0x102);
   if (cell.code == BRICK_DEATH_AREA) G().FillRect(px, py, 32, 16, 0x330000FF, 0x102);
 }
 
-void FlagBase(const TMapCell& cell, bool in_view, int px, int py) {
-  if (Vars().gametype != GT_CTF || cell.state != 0 || !in_view) return;
+void FlagBase(const TMapCell& cell, int px, int py) {
+  if (cell.state != 0) return;
   const int frame = Frame().FlagAnimFrame;
   if (cell.code == BRICK_BLUE_FLAG) G().Draw(Img(IMG_FLAG), px + 2, py - 25, frame, 2);
   if (cell.code == BRICK_RED_FLAG) G().Draw(Img(IMG_FLAG), px - 6, py - 25, frame + 14, 0x202);
 }
 
 void DomPoint(TMapCell& cell, bool in_view, int x, int px, int py) {
-  if (Vars().gametype != GT_DOMINATION || cell.code != BRICK_DOMINATION_POINT) return;
+  if (cell.code != BRICK_DOMINATION_POINT) return;
   if (Frame().DomAnimPhase == 0) cell.animphase = cell.animphase < 46 ? static_cast<uint8_t>(cell.animphase + 1) : 0;
   cell.pickupfx = cell.pickupfx > 0 ? cell.pickupfx - 1.0 : 0.0;
   if (!in_view) return;
@@ -188,7 +189,7 @@ void LiquidCell(const PowerImage& img, int px, int py, uint32_t colour, int colu
 void RuleCellStep(TMapCell& cell, int x, int y, bool in_view, int px, int py) {
   const auto& v = Vars();
   if (in_view && v.r_markemptydeath) HazardMark(cell, px, py);
-  if (in_view && v.gametype == GT_CTF) FlagBase(cell, in_view, px, py);
+  if (in_view && v.gametype == GT_CTF) FlagBase(cell, px, py);
   if (v.gametype == GT_DOMINATION) DomPoint(cell, in_view, x, px, py);
   if (JumpPad(cell, in_view, px, py)) return;
   if (cell.itemcell == 1) ItemCell(cell, in_view, x, y, px, py);

@@ -13,13 +13,11 @@ namespace {
 
 using shot_detail::kBrickEmpty;
 
-int Whole(int64_t v) { return WholePixel(v); }
-
 bool CellSolidAt(int x, int y) { return CellSolid(Div(x, kCellWidth), Div(y, kCellHeight)); }
 uint8_t CellCodeAt(int x, int y) { return CellCode(Div(x, kCellWidth), Div(y, kCellHeight)); }
 
 bool TouchesSolid(const TMonoSprite& obj, int c) {
-  const int x = Whole(Trunc(obj.x)), y = Whole(Trunc(obj.y));
+  const int x = WholePixel(Trunc(obj.x)), y = WholePixel(Trunc(obj.y));
   for (int side : {-1, 1}) {
     const int cx = x + side * c;
     if (!CellSolidAt(cx, y) && CellCodeAt(cx, y) != kBrickEmpty && PointBlocksShot(cx, y + c)) return true;
@@ -53,22 +51,17 @@ bool ObjectBoxInWall(const TMonoSprite& obj) {
     // takes its probes one by one.)
     if (c1 - c0 <= 1 && r1 - r0 <= 1)
       return Blocks(cells[c0][r0]) || Blocks(cells[c1][r1]) || Blocks(cells[c0][r1]) || Blocks(cells[c1][r0]);
-    for (int d : {h, h / 2}) {
-      const double px[4] = {obj.x - d, obj.x + d, obj.x - d, obj.x + d};
-      const double py[4] = {obj.y - d, obj.y + d, obj.y + d, obj.y - d};
-      for (int i = 0; i < 4; ++i)
-        if (shot_detail::Blocks(ShotGridSpans::TruncCell(px[i], py[i]))) return true;
-    }
-    return false;
+  } else {
+    const int left = Div(WholePixel(Trunc(x0)), kCellWidth), right = Div(WholePixel(Trunc(x1)), kCellWidth);
+    const int top = Div(WholePixel(Trunc(y0)), kCellHeight), bottom = Div(WholePixel(Trunc(y1)), kCellHeight);
+    if (left == right && top == bottom) return CellBlocksShot(left, top);
   }
-  const int left = Div(Whole(Trunc(obj.x - h)), kCellWidth), right = Div(Whole(Trunc(obj.x + h)), kCellWidth);
-  const int top = Div(Whole(Trunc(obj.y - h)), kCellHeight), bottom = Div(Whole(Trunc(obj.y + h)), kCellHeight);
-  if (left == right && top == bottom) return CellBlocksShot(left, top);
+  // Every probe on its own (each answers as the integer rule would).
   for (int d : {h, h / 2}) {
     const double px[4] = {obj.x - d, obj.x + d, obj.x - d, obj.x + d};
     const double py[4] = {obj.y - d, obj.y + d, obj.y + d, obj.y - d};
     for (int i = 0; i < 4; ++i)
-      if (PointBlocksShot(Whole(Trunc(px[i])), Whole(Trunc(py[i])))) return true;
+      if (grid.TruncBlocks(px[i], py[i])) return true;
   }
   return false;
 }
