@@ -6,13 +6,15 @@
 # The layers, lowest first (a folder may include its own headers and those
 # of the folders listed for it):
 #   common
-#   game/platform, game/world          common
+#   game/platform, game/protocol       common
+#   game/world                         common, game/protocol
 #   game/assets, game/sound            + game/platform, game/world
 #   game/frame                         + game/assets, game/sound
 #   game/console                       + game/frame
 #   game/net                           + game/console
 #   game/demo                          + game/net
 #   game/menu, game/botapi             + game/demo
+#   game/app                           + game/menu, game/botapi
 #   game/main.cpp, game/wiring         every game folder
 #   editor                             common, game/assets (map format, asset readers)
 #   chat, setup                        common
@@ -45,8 +47,9 @@ BEGIN {
   g1 = "common"
   set("common", "")
   set("game/platform", g1)
-  set("game/world", g1)
-  g2 = g1 " game/platform game/world"
+  set("game/protocol", g1)
+  set("game/world", g1 " game/protocol")
+  g2 = g1 " game/platform game/protocol game/world"
   set("game/assets", g2)
   set("game/sound", g2)
   g3 = g2 " game/assets game/sound"
@@ -60,7 +63,9 @@ BEGIN {
   g7 = g6 " game/demo"
   set("game/menu", g7)
   set("game/botapi", g7)
-  all_game = g7 " game/menu game/botapi"
+  g8 = g7 " game/menu game/botapi"
+  set("game/app", g8)
+  all_game = g8 " game/app"
   set("game", all_game)
   set("editor", "common game/assets")
   set("chat", "common")
