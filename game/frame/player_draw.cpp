@@ -9,7 +9,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/particles.h"
 #include "game/frame/texture_upload.h"
-#include "game/sound/sound_ids.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"

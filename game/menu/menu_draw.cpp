@@ -5,7 +5,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/menu/menu_state.h"
-#include "game/sound/sound_ids.h"
+#include "game/protocol/sounds.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -27,8 +27,6 @@ bool PointerIn(int x1, int y1, int x2, int y2) {
 }
 
 bool MenuPress() { return Menu().MenuInputDelay == 0 && MenuInputDown(kMouse1); }
-
-static_assert(SND_MENU2 == 38 && SND_MENU3 == 39, "the menu sounds");
 
 void MenuMoveSound() { PlaySoundAt(SND_MENU2, 0, 0); }
 void MenuActionSound() { PlaySoundAt(SND_MENU3, 0, 0); }

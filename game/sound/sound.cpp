@@ -4,6 +4,7 @@
 
 #include "common/file_paths.h"
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_host.h"
@@ -15,35 +16,16 @@
 
 namespace vrl {
 
-static_assert(SND_VOTE == kFixedSoundCount);
-
 namespace {
 std::unique_ptr<SoundBackend>& BackendSlot() {
   static std::unique_ptr<SoundBackend> backend;
   return backend;
 }
 
-const char* const kSoundFiles[kFixedSoundCount] = {
-    "1_min.wav",          "5_min.wav",        "ammopkup.wav", "armor.wav",      "bfg_fire.wav",  "Bounce.wav",
-    "button.wav",         "Damage2.wav",      "Damage3.wav",  "Dr1_end.wav",    "DR1_STRT.wav",  "Error.wav",
-    "excellent.wav",      "expl.wav",         "fight.wav",    "flight.wav",     "gameend.wav",   "gauntl_r1.wav",
-    "gauntl_r2.wav",      "gib1.wav",         "gib2.wav",     "Grenade.wav",    "haste.wav",     "health100.wav",
-    "health25.wav",       "health5.wav",      "health50.wav", "hit.wav",        "holdable.wav",  "humiliation.wav",
-    "impressive.wav",     "invisibility.wav", "jumppad.wav",  "lava.wav",       "lg_hum.wav",    "lg_start.wav",
-    "machine.wav",        "menu2.wav",        "menu3.wav",    "noammo.wav",     "one.wav",       "plasma.wav",
-    "poweruprespawn.wav", "prepare.wav",      "protect3.wav", "quaddamage.wav", "rail.wav",      "regen.wav",
-    "regeneration.wav",   "respawn.wav",      "rocket.wav",   "shard.wav",      "shotgun.wav",   "sudden_death.wav",
-    "talk.wav",           "three.wav",        "two.wav",      "wearoff.wav",    "wpkup.wav",     "gauntl_a.wav",
-    "takenlead.wav",      "lostlead.wav",     "tiedlead.wav", "redleads.wav",   "blueleads.wav", "teamstied.wav",
-    "flagcap.wav",        "flagret.wav",      "flagtk.wav",   "domtake.wav",    "domtake2.wav",  "vote.wav",
-};
-
 // A sound this far from the centre of the screen (or farther) is not heard.
 constexpr double kHearRangeX = 450;
 constexpr double kHearRangeY = 350;
 }  // namespace
-
-const char* SoundFileName(int id) { return id >= 1 && id <= kFixedSoundCount ? kSoundFiles[id - 1] : nullptr; }
 
 SoundState& Sound() {
   static SoundState state;
@@ -100,11 +82,13 @@ void LoadSounds() {
     ConsolePrint("^1No sounds found. Sound disabled.");
     return;
   }
-  // Load order of the sample table: 1..40, 42..60, 41, 61..72.
-  for (int id = 1; id <= 40; ++id) LoadSample(id, kSoundFiles[id - 1]);
-  for (int id = 42; id <= 60; ++id) LoadSample(id, kSoundFiles[id - 1]);
-  LoadSample(SND_ONE, kSoundFiles[SND_ONE - 1]);
-  for (int id = 61; id <= kFixedSoundCount; ++id) LoadSample(id, kSoundFiles[id - 1]);
+  // The sample table loads in id order, except that "one" comes after
+  // "gauntl_a", the last of the first sixty.
+  for (const SoundRow& row : kSoundTable) {
+    if (row.id == SND_ONE) continue;
+    LoadSample(row.id, row.file);
+    if (row.id == SND_GAUNTL_A) LoadSample(SND_ONE, SoundFileName(SND_ONE));
+  }
   st.SampleCount = kFixedSoundCount;
   if (SoundBackend* b = Backend())
     for (int id = 1; id <= kFixedSoundCount; ++id) b->SetSampleMinMaxDistance(st.Samples[id], 0.0f, 1000.0f);

@@ -7,10 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "game/protocol/sounds.h"
 #include "game/sound/sound_backend.h"
-#include "game/sound/sound_ids.h"
 
 namespace vrl {
+
+// Highest sound id of the sample table (ids 0..kMaxSoundId; 0 is never
+// loaded). Ids are 16-bit everywhere, so model sounds never wrap into the
+// fixed ones.
+constexpr int kMaxSoundId = 5000;
+// The sounds of one model folder, loaded after the fixed sounds.
+constexpr int kModelSoundCount = 8;
 
 constexpr uint32_t kSampleModeHardware = 0x80029;
 constexpr uint32_t kSampleModeSoftware = 0x2029;

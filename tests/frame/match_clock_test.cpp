@@ -7,7 +7,7 @@
 
 #include "frame_fixture.h"
 #include "game/frame/hud.h"
-#include "game/sound/sound_ids.h"
+#include "game/protocol/sounds.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "frame_fixture.h"
 #include "game/frame/match_clock.h"
-#include "game/sound/sound_ids.h"
+#include "game/protocol/sounds.h"
 #include "game/world/match_end.h"
 #include "game/world/player_io.h"
 

@@ -1,5 +1,6 @@
 // PlaySoundAt: who hears a sound, with which pan and volume, on scrolling
 // maps and on one-screen maps.
+#include "game/protocol/sounds.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/players.h"

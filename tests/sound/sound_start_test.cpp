@@ -3,6 +3,7 @@
 // directory files, and the real SDL2_mixer library on the dummy driver.
 #include <cstdlib>
 
+#include "game/protocol/sounds.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace vrltest {
@@ -88,15 +89,16 @@ TEST_F(SoundStartTest, LoadOrderCaseAndMissingFiles) {
   const vrl::SoundState& st = vrl::Sound();
   EXPECT_EQ(st.SampleCount, vrl::kFixedSoundCount);
   ASSERT_EQ(fake_->loaded.size(), 71u);
-  // Ids 1..40, 42..60, then 41, then 61..72 (47 is missing).
-  EXPECT_EQ(st.Samples[1], 1);
-  EXPECT_EQ(st.Samples[40], 40);
-  EXPECT_EQ(st.Samples[42], 41);
+  // The table's order from 1_min to noammo, then plasma to gauntl_a, then
+  // one, then takenlead to vote (rail is missing, so its handle is 0).
+  EXPECT_EQ(st.Samples[vrl::SND_1_MIN], 1);
+  EXPECT_EQ(st.Samples[vrl::SND_NOAMMO], 40);
+  EXPECT_EQ(st.Samples[vrl::SND_PLASMA], 41);
   EXPECT_EQ(st.Samples[vrl::SND_RAIL], 0);
-  EXPECT_EQ(st.Samples[60], 58);
+  EXPECT_EQ(st.Samples[vrl::SND_GAUNTL_A], 58);
   EXPECT_EQ(st.Samples[vrl::SND_ONE], 59);
-  EXPECT_EQ(st.Samples[61], 60);
-  EXPECT_EQ(st.Samples[72], 71);
+  EXPECT_EQ(st.Samples[vrl::SND_TAKENLEAD], 60);
+  EXPECT_EQ(st.Samples[vrl::SND_VOTE], 71);
   EXPECT_NE(fake_->loaded[58].find("ONE.WAV"), std::string::npos);
 }
 
