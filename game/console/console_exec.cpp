@@ -17,6 +17,7 @@
 #include "game/console/debug_commands.h"
 #include "game/console/game_commands.h"
 #include "game/console/key_binds.h"
+#include "game/protocol/sounds.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr uint8_t kMmpSay = 0x04;
 constexpr uint8_t kMmpSayTeam = 0x43;
 constexpr uint8_t kDdemoSay = 52;
-constexpr int kSndTalk = 55;
 // Lines run lines (binds, config files, handlers); a chain that never ends
 // is stopped here instead of exhausting the stack.
 constexpr int kMaxLineDepth = 64;
@@ -181,7 +181,7 @@ void RunChat(const std::string& raw, size_t text_start, bool team) {
   std::vector<uint8_t> msg{kind};
   msg.insert(msg.end(), body.Data().begin(), body.Data().end());
   SendFromThisMachine(msg.data(), msg.size(), true);
-  PlaySoundAt(kSndTalk, 0, 0);
+  PlaySoundAt(SND_TALK, 0, 0);
 }
 
 bool StartsWith(const std::string& s, std::string_view prefix) {

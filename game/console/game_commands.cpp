@@ -16,6 +16,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/program.h"
+#include "game/protocol/sounds.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
 #include "game/world/game_objects.h"
@@ -33,7 +34,6 @@ namespace vrl {
 
 namespace {
 
-constexpr int kSndPrepare = 44;
 constexpr uint8_t kPowerupSeconds = 30;
 
 bool InDemo() { return Match().DemoPlaying != 0; }
@@ -164,7 +164,7 @@ void CmdMap(const ConsoleLine& line) {
     // A refused map has ended the game already (disconnect): nothing to restart.
     if (!StartGame()) return;
   }
-  if (!from_menu) PlaySoundAt(kSndPrepare, 0, 0);
+  if (!from_menu) PlaySoundAt(SND_PREPARE, 0, 0);
   Match().warmupleft = v.warmup * 50;
   if (v.gametype != old_type) {
     ValidateMap();
@@ -246,7 +246,7 @@ void CmdRestart(const ConsoleLine&) {
     Match().warmupleft = 150;
   } else {
     if (v.gametype == GT_TRIXARENA) Match().warmupleft = 500;
-    PlaySoundAt(kSndPrepare, 0, 0);
+    PlaySoundAt(SND_PREPARE, 0, 0);
   }
   RestartMap();
 }

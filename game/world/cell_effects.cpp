@@ -3,6 +3,7 @@
 #include "common/byte_io.h"
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
@@ -34,7 +35,7 @@ void JumpPad(Tplayer& p) {
   if (code != BRICK_JUMPPAD && code != BRICK_STRONG_JUMPPAD) return;
   // A launch with the head against a ceiling is silent.
   if (p.dy > -3.0 && !PlayerHitCeiling(p)) {
-    PlaySoundAt(item_snd::JUMPPAD, p.x, p.y);
+    PlaySoundAt(SND_JUMPPAD, p.x, p.y);
     if (NetworkRole() != 0) {
       uint8_t msg[4] = {item_wire::MMP_PLAYERSOUND, 2};
       PutU16(msg + 2, p.dxid);
@@ -58,7 +59,7 @@ void Hazards(Tplayer& p) {
       if (p.lavatimer > 0) return;
       DamagePlayer(p, 12 + Random(6), world, DIE_LAVA);
       p.lavatimer = kLavaPause;
-      PlaySoundAt(item_snd::LAVA, p.x, p.y);
+      PlaySoundAt(SND_LAVA, p.x, p.y);
       PositionRecord(item_wire::DDEMO_LAVA, p);
     } else if (cell->code == BRICK_DEATH_AREA) {
       DamagePlayer(p, kDeathAreaDamage, world, DIE_DEATHAREA);

@@ -47,13 +47,6 @@ enum : uint8_t {
   DIE_OWNPLASMA = 7
 };
 
-// Fixed sound ids played by these rules (the numbering of the sound folder).
-namespace combat_snd {
-constexpr int BFG_FIRE = 5, BOUNCE = 6, DAMAGE3 = 9, EXCELLENT = 13, EXPL = 14, GAUNTL_R1 = 18, GAUNTL_R2 = 19,
-              GRENADE = 22, HIT = 28, HUMILIATION = 30, IMPRESSIVE = 31, LG_HUM = 35, LG_START = 36, MACHINE = 37,
-              NOAMMO = 40, PLASMA = 42, PROTECT3 = 45, RAIL = 47, ROCKET = 51, SHOTGUN = 53, GAUNTL_A = 60;
-}  // namespace combat_snd
-
 // Message kinds and demo record kinds written here.
 namespace combat_msg {
 constexpr uint8_t MMP_DAMAGE = 0x08, MMP_FIRE = 0x0B, MMP_RAILTRAIL = 0x0C, MMP_FIRERAIL = 0x0D, MMP_SPAWNROCKET = 0x0F,

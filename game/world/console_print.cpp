@@ -2,14 +2,13 @@
 
 #include <array>
 
+#include "game/protocol/sounds.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
 namespace {
-
-constexpr int kSndError = 12;
 
 // Ring buffer of the newest lines; head is the slot of the newest line.
 struct History {
@@ -131,7 +130,7 @@ void ShowMessageBox(std::string_view title, std::string_view line1, std::string_
   WorldToMenu().ShowMessageBox();
 }
 
-void PlayErrorSound() { PlaySoundAt(kSndError, 0, 0); }
+void PlayErrorSound() { PlaySoundAt(SND_ERROR, 0, 0); }
 
 void ResetConsolePrint() {
   PrintState() = ConsolePrintState{};

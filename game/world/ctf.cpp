@@ -5,6 +5,7 @@
 
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/domination.h"
@@ -21,8 +22,6 @@
 namespace vrl {
 
 namespace {
-
-constexpr int kSndFlagCapture = 67, kSndFlagTaken = 69;
 
 // The first base cell of a code in scan order (columns, then rows), or null.
 TMapCell* FirstCellWithCode(uint8_t code) {
@@ -61,7 +60,7 @@ void Announce(const Packet<N>& msg, uint8_t record_kind, const uint8_t* record, 
 void CaptureAt(Tplayer& p) {
   auto& flow = MatchFlow();
   p.flagcarrier = 0;
-  PlaySoundAt(kSndFlagCapture, 0, 0);
+  PlaySoundAt(SND_FLAGCAP, 0, 0);
   // TeamScores: red captures first, blue second.
   const int side = p.team == 1 ? 0 : 1;
   flow.TeamScores[side] = static_cast<int16_t>(static_cast<uint16_t>(flow.TeamScores[side]) + 1);
@@ -76,7 +75,7 @@ void CaptureAt(Tplayer& p) {
 
 void TakeAt(Tplayer& p, TMapCell& base, int column, int row) {
   p.flagcarrier = 1;
-  PlaySoundAt(kSndFlagTaken, 0, 0);
+  PlaySoundAt(SND_FLAGTK, 0, 0);
   base.state = 1;
   BroadcastFlagTaken(static_cast<uint8_t>(column), static_cast<uint8_t>(row), p.dxid);
   PrintCtfMessage(p.dxid, "taken");

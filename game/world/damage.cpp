@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/ctf.h"
@@ -110,7 +111,7 @@ int32_t ScaledDamage(const Hit& h, int32_t d) {
   if (h.victim.battle > 0) {
     d = d / 2;
     if (h.victim.battlesoundtimer == 0) {
-      PlaySoundAtPlayer(combat_snd::PROTECT3, h.victim);
+      PlaySoundAtPlayer(SND_PROTECT3, h.victim);
       h.victim.battlesoundtimer = 50;
     }
   }
@@ -142,7 +143,7 @@ void DropBelongings(Tplayer& victim) {
 void PlayHitSound(const Hit& h) {
   if (!h.weapon_cause || !Vars().hitsound || !h.attacker || h.self || h.attacker->hittimer != 0) return;
   if (ShownOnStatusBar(*h.attacker) && !(IsTeamGame() && h.same_team)) {
-    PlaySoundAtPlayer(combat_snd::HIT, *h.attacker);
+    PlaySoundAtPlayer(SND_HIT, *h.attacker);
     h.attacker->hittimer = 5;
   }
 }
@@ -192,7 +193,7 @@ void CountRailStreak(const Hit& h) {
   Tplayer& a = *h.attacker;
   if (a.railstreak > 1) {
     a.railstreak = 0;
-    GiveReward(a, 1, combat_snd::IMPRESSIVE, 199);
+    GiveReward(a, 1, SND_IMPRESSIVE, 199);
     if (Match().warmupleft == 0) a.impressive = AddU16(a.impressive, 1);
   } else {
     ++a.railstreak;
@@ -288,11 +289,11 @@ void ScoreWeaponDeath(const Hit& h, uint8_t carried_flag) {
   }
   PrintObituary(victim, h.obj, OBIT_KILL);
   if (h.opponents && h.obj.objname == "gauntlet") {
-    GiveReward(attacker, 3, combat_snd::HUMILIATION, 175);
+    GiveReward(attacker, 3, SND_HUMILIATION, 175);
     attacker.humiliation = AddU16(attacker.humiliation, 1);
   }
   if (h.opponents && attacker.excellenttimer > 0) {
-    GiveReward(attacker, 2, combat_snd::EXCELLENT, 175);
+    GiveReward(attacker, 2, SND_EXCELLENT, 175);
     attacker.excellent = AddU16(attacker.excellent, 1);
   }
   attacker.excellenttimer = 250;

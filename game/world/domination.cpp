@@ -2,6 +2,7 @@
 
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
@@ -16,8 +17,6 @@
 namespace vrl {
 
 namespace {
-
-constexpr int kSndDomTake = 70, kSndDomTake2 = 71;
 
 template <typename Fn>
 void ForEachPoint(Fn fn) {
@@ -60,8 +59,8 @@ void SetDomPointOwner(int x, int y, uint8_t team, uint8_t kind) {
   if (c == nullptr || c->code != BRICK_DOMINATION_POINT || team > 2) return;
   c->state = team;
   if (kind != dom_msg::MMP_DOMCAPTURE) return;
-  PlaySoundAt(kSndDomTake, kCellWidth * x, kCellHeight * y);
-  PlaySoundAt(kSndDomTake2, 0, 0);
+  PlaySoundAt(SND_DOMTAKE, kCellWidth * x, kCellHeight * y);
+  PlaySoundAt(SND_DOMTAKE2, 0, 0);
   const uint8_t body[4] = {dom_msg::MMP_DOMCAPTURE, static_cast<uint8_t>(x), static_cast<uint8_t>(y), team};
   WriteDemoRecord(dom_msg::DDEMO_DOMCAPTURE, body + 1, 3);
   if (NetworkRole() == 1) SendToAll(body, sizeof body, true);

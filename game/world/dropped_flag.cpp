@@ -4,6 +4,7 @@
 
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/ctf.h"
 #include "game/world/dropped_items.h"
@@ -64,7 +65,7 @@ void FlagGoesHome(TMonoSprite& o) {
   ReturnFlagHome(o.param);
   PrintCtfMessage(o.param, "retur");
   BroadcastFlagReturn(o.dxid, o.param);
-  PlaySoundAt(item_snd::FLAGRET, 0, 0);
+  PlaySoundAt(SND_FLAGRET, 0, 0);
   o.dead = kObjFree;
 }
 
@@ -74,7 +75,7 @@ bool TouchFlag(TMonoSprite& o) {
   if (p == nullptr) return false;
   if (p->team != o.param) {
     p->flagcarrier = 1;
-    PlaySoundAt(item_snd::FLAGTK, 0, 0);
+    PlaySoundAt(SND_FLAGTK, 0, 0);
     o.dead = kObjFree;
     PrintCtfMessage(p->dxid, "taken");
     BroadcastFlagPickup(o, *p);
@@ -85,7 +86,7 @@ bool TouchFlag(TMonoSprite& o) {
   PrintCtfMessage(o.param, "retur");
   p->frags += 1;
   BroadcastFlagReturn(o.dxid, p->team);
-  PlaySoundAt(item_snd::FLAGRET, 0, 0);
+  PlaySoundAt(SND_FLAGRET, 0, 0);
   return true;
 }
 
@@ -151,7 +152,7 @@ void ShootButton(int px, int py) {
     const int bx = b.x * kCellWidth, by = b.y * kCellHeight;
     sobj::Pressed(b) = 1;
     sobj::Holdtime(b) = sobj::ButtonWait(b);
-    PlaySoundAt(item_snd::BUTTON, bx, by);
+    PlaySoundAt(SND_BUTTON, bx, by);
     AnnounceObjectState(i, 1);
     ActivateTargets(sobj::ButtonTarget(b));
   });

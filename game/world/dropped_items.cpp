@@ -6,6 +6,7 @@
 #include "common/byte_io.h"
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
@@ -34,10 +35,9 @@ struct PowerupInfo {
   int sound;
 };
 // By powerup type.
-constexpr PowerupInfo kPowerups[6] = {
-    {&Tplayer::regen, item_snd::REGENERATION}, {&Tplayer::battle, item_snd::HOLDABLE},
-    {&Tplayer::haste, item_snd::HASTE},        {&Tplayer::quad, item_snd::QUADDAMAGE},
-    {&Tplayer::fly, item_snd::FLIGHT},         {&Tplayer::invis, item_snd::INVISIBILITY}};
+constexpr PowerupInfo kPowerups[6] = {{&Tplayer::regen, SND_REGENERATION}, {&Tplayer::battle, SND_HOLDABLE},
+                                      {&Tplayer::haste, SND_HASTE},        {&Tplayer::quad, SND_QUADDAMAGE},
+                                      {&Tplayer::fly, SND_FLIGHT},         {&Tplayer::invis, SND_INVISIBILITY}};
 // The order in which a dying player's powerups drop.
 constexpr uint8_t kDropPriority[6] = {PW_QUAD, PW_REGEN, PW_BATTLE, PW_FLY, PW_HASTE, PW_INVIS};
 
@@ -333,7 +333,7 @@ void DrawDroppedPowerup(TMonoSprite& o) {
 bool DroppedWeaponThink(TMonoSprite& o) {
   if (o.remotecopy == 0 && PickupsAllowed())
     if (Tplayer* p = Taker(o)) {
-      PlaySoundAtPlayer(item_snd::WPKUP, *p);
+      PlaySoundAtPlayer(SND_WPKUP, *p);
       GiveDroppedWeapon(*p, o.param);
       if (!p->remote) ShowWeaponBar(PlayerSlot(p));
       StartBarFlash(*p);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/damage.h"
 #include "game/world/dropped_flag.h"
@@ -258,11 +259,11 @@ namespace {
     if (n == "gauntlet") {
       if (!owner) return false;  // the stroke of a player who left hurts nobody
       owner->gauntlethittimer = owner->haste > 0 ? 15 : 25;
-      PlaySoundAtPlayer(combat_snd::GAUNTL_A, *owner);
+      PlaySoundAtPlayer(SND_GAUNTL_A, *owner);
       DamagePlayer(*p, 35, obj, DIE_WEAPON);
       for (int i = 0; i < 4; ++i) SpawnBlood(p);
       if (owner->quad > 0 && owner->quadsoundtimer == 0) {
-        PlaySoundAtPlayer(combat_snd::DAMAGE3, *owner);
+        PlaySoundAtPlayer(SND_DAMAGE3, *owner);
         owner->quadsoundtimer = 50;
       }
       ApplyKnockback(*p, obj, HasQuad(owner) ? 90 : 60);

@@ -5,6 +5,7 @@
 #include "common/byte_io.h"
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/ctf.h"
 #include "game/world/game_vars.h"
@@ -57,37 +58,37 @@ struct ItemRule {
 };
 
 constexpr ItemRule kItems[31] = {
-    {ItemKind::Weapon, 0, 0, 0, 0, item_snd::ERROR, 0},  // 0: no item
-    {ItemKind::Weapon, WPN_SHOTGUN, 10, 0, 1000, item_snd::WPKUP, 0},
-    {ItemKind::Weapon, WPN_GRENADE, 10, 0, 1000, item_snd::WPKUP, 0},
-    {ItemKind::Weapon, WPN_ROCKET, 10, 0, 1000, item_snd::WPKUP, 0},
-    {ItemKind::Weapon, WPN_SHAFT, 130, 0, 2000, item_snd::WPKUP, 0},
-    {ItemKind::Weapon, WPN_RAILGUN, 10, 0, 1500, item_snd::WPKUP, 0},
-    {ItemKind::Weapon, WPN_PLASMA, 50, 0, 1000, item_snd::WPKUP, 0},
-    {ItemKind::Weapon, WPN_BFG, 15, 0, 5000, item_snd::WPKUP, 0},
-    {ItemKind::Ammo, WPN_MACHINEGUN, 50, 200, 1000, item_snd::AMMOPKUP, 0},
-    {ItemKind::Ammo, WPN_SHOTGUN, 10, 100, 1000, item_snd::AMMOPKUP, 0},
-    {ItemKind::Ammo, WPN_GRENADE, 5, 100, 1000, item_snd::AMMOPKUP, 0},
-    {ItemKind::Ammo, WPN_ROCKET, 5, 100, 1000, item_snd::AMMOPKUP, 0},
-    {ItemKind::Ammo, WPN_SHAFT, 70, 200, 1000, item_snd::AMMOPKUP, 0},
-    {ItemKind::Ammo, WPN_RAILGUN, 5, 100, 1000, item_snd::AMMOPKUP, 0},
-    {ItemKind::Ammo, WPN_PLASMA, 30, 200, 1000, item_snd::AMMOPKUP, 0},
-    {ItemKind::Ammo, WPN_BFG, 10, 50, 3000, item_snd::AMMOPKUP, 0},
-    {ItemKind::Armor, 0, 5, 200, 1000, item_snd::SHARD, 0},
-    {ItemKind::Armor, 0, 50, 200, 1500, item_snd::ARMOR, 0},
-    {ItemKind::Armor, 0, 100, 200, 1500, item_snd::ARMOR, 0},
-    {ItemKind::Health, 0, 5, 200, 1000, item_snd::HEALTH5, 0},
-    {ItemKind::Health, 0, 25, 100, 1000, item_snd::HEALTH25, 0},
-    {ItemKind::Health, 0, 50, 100, 1500, item_snd::HEALTH50, 0},
-    {ItemKind::Health, 0, 100, 200, 3000, item_snd::HEALTH100, 0},
-    {ItemKind::Powerup, 0, 0, 0, 6000, item_snd::REGENERATION, 1},
-    {ItemKind::Powerup, 0, 0, 0, 6000, item_snd::HOLDABLE, 3},
-    {ItemKind::Powerup, 0, 0, 0, 6000, item_snd::HASTE, 4},
-    {ItemKind::Powerup, 0, 0, 0, 6000, item_snd::QUADDAMAGE, 5},
-    {ItemKind::Powerup, 0, 0, 0, 6000, item_snd::FLIGHT, 2},
-    {ItemKind::Powerup, 0, 0, 0, 6000, item_snd::INVISIBILITY, 6},
-    {ItemKind::TrixWeapon, WPN_GRENADE, 1, 0, 65535, item_snd::WPKUP, 0},
-    {ItemKind::TrixWeapon, WPN_ROCKET, 1, 0, 65535, item_snd::WPKUP, 0},
+    {ItemKind::Weapon, 0, 0, 0, 0, SND_ERROR, 0},  // 0: no item
+    {ItemKind::Weapon, WPN_SHOTGUN, 10, 0, 1000, SND_WPKUP, 0},
+    {ItemKind::Weapon, WPN_GRENADE, 10, 0, 1000, SND_WPKUP, 0},
+    {ItemKind::Weapon, WPN_ROCKET, 10, 0, 1000, SND_WPKUP, 0},
+    {ItemKind::Weapon, WPN_SHAFT, 130, 0, 2000, SND_WPKUP, 0},
+    {ItemKind::Weapon, WPN_RAILGUN, 10, 0, 1500, SND_WPKUP, 0},
+    {ItemKind::Weapon, WPN_PLASMA, 50, 0, 1000, SND_WPKUP, 0},
+    {ItemKind::Weapon, WPN_BFG, 15, 0, 5000, SND_WPKUP, 0},
+    {ItemKind::Ammo, WPN_MACHINEGUN, 50, 200, 1000, SND_AMMOPKUP, 0},
+    {ItemKind::Ammo, WPN_SHOTGUN, 10, 100, 1000, SND_AMMOPKUP, 0},
+    {ItemKind::Ammo, WPN_GRENADE, 5, 100, 1000, SND_AMMOPKUP, 0},
+    {ItemKind::Ammo, WPN_ROCKET, 5, 100, 1000, SND_AMMOPKUP, 0},
+    {ItemKind::Ammo, WPN_SHAFT, 70, 200, 1000, SND_AMMOPKUP, 0},
+    {ItemKind::Ammo, WPN_RAILGUN, 5, 100, 1000, SND_AMMOPKUP, 0},
+    {ItemKind::Ammo, WPN_PLASMA, 30, 200, 1000, SND_AMMOPKUP, 0},
+    {ItemKind::Ammo, WPN_BFG, 10, 50, 3000, SND_AMMOPKUP, 0},
+    {ItemKind::Armor, 0, 5, 200, 1000, SND_SHARD, 0},
+    {ItemKind::Armor, 0, 50, 200, 1500, SND_ARMOR, 0},
+    {ItemKind::Armor, 0, 100, 200, 1500, SND_ARMOR, 0},
+    {ItemKind::Health, 0, 5, 200, 1000, SND_HEALTH5, 0},
+    {ItemKind::Health, 0, 25, 100, 1000, SND_HEALTH25, 0},
+    {ItemKind::Health, 0, 50, 100, 1500, SND_HEALTH50, 0},
+    {ItemKind::Health, 0, 100, 200, 3000, SND_HEALTH100, 0},
+    {ItemKind::Powerup, 0, 0, 0, 6000, SND_REGENERATION, 1},
+    {ItemKind::Powerup, 0, 0, 0, 6000, SND_HOLDABLE, 3},
+    {ItemKind::Powerup, 0, 0, 0, 6000, SND_HASTE, 4},
+    {ItemKind::Powerup, 0, 0, 0, 6000, SND_QUADDAMAGE, 5},
+    {ItemKind::Powerup, 0, 0, 0, 6000, SND_FLIGHT, 2},
+    {ItemKind::Powerup, 0, 0, 0, 6000, SND_INVISIBILITY, 6},
+    {ItemKind::TrixWeapon, WPN_GRENADE, 1, 0, 65535, SND_WPKUP, 0},
+    {ItemKind::TrixWeapon, WPN_ROCKET, 1, 0, 65535, SND_WPKUP, 0},
 };
 
 // The powerup timer of an item code 23..28.
@@ -219,7 +220,7 @@ void PickupItems(Tplayer& p) {
 }
 
 void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player) {
-  const int sound = code >= 1 && code <= 30 ? kItems[code].sound : item_snd::ERROR;
+  const int sound = code >= 1 && code <= 30 ? kItems[code].sound : SND_ERROR;
   PlaySoundAt(sound, kCellWidth * column, kCellHeight * row);
   const auto cx = static_cast<uint8_t>(column), cy = static_cast<uint8_t>(row);
   if (code != BRICK_BLUE_FLAG) {

@@ -35,12 +35,4 @@ constexpr uint8_t MMP_ITEMTAKEN = 0x06, MMP_PLAYERSOUND = 0x2F;
 constexpr uint8_t DDEMO_PICKUP = 13, DDEMO_JUMPPAD = 21, DDEMO_LAVA = 22, DDEMO_ITEMTAKEN = 24;
 }  // namespace item_wire
 
-// Sound ids of the item and map-object rules.
-namespace item_snd {
-constexpr int AMMOPKUP = 3, ARMOR = 4, BUTTON = 7, DR1_END = 10, DR1_STRT = 11, ERROR = 12, FLIGHT = 16, HASTE = 23,
-              HEALTH100 = 24, HEALTH25 = 25, HEALTH5 = 26, HEALTH50 = 27, HOLDABLE = 29, INVISIBILITY = 32,
-              JUMPPAD = 33, LAVA = 34, QUADDAMAGE = 46, REGENERATION = 49, SHARD = 52, WPKUP = 59, FLAGCAP = 67,
-              FLAGRET = 68, FLAGTK = 69;
-}  // namespace item_snd
-
 }  // namespace vrl

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/world/effects.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
@@ -247,7 +248,7 @@ bool ItemCellTick(int x, int y) {
   if (c->countdown < 1) return true;
   --c->countdown;
   if (c->countdown == 50 && powerup) {
-    PlaySoundAt(kSndPowerupRespawn, kCellWidth * x, kCellHeight * y);
+    PlaySoundAt(SND_POWERUPRESPAWN, kCellWidth * x, kCellHeight * y);
     if (role == 1) WorldToNet().SendPowerupSoon(cx, cy);
     WorldToDemo().WritePowerupSoon(static_cast<uint16_t>(kCellWidth * x), static_cast<uint16_t>(kCellHeight * y));
   }

@@ -16,7 +16,6 @@ namespace vrl {
 constexpr int kMapCellsMax = 251;  // the grid's storage per side
 constexpr int kCellWidth = 32;     // pixels per cell
 constexpr int kCellHeight = 16;
-constexpr int kSndPowerupRespawn = 43;
 
 struct TMapCell {
   uint8_t code = 0;        // BRICK_ code

@@ -4,6 +4,7 @@
 
 #include "common/byte_io.h"
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/world/area_objects.h"
 #include "game/world/combat.h"
 #include "game/world/effects.h"
@@ -149,7 +150,7 @@ void PressButton(int slot, TSpecialObject& o) {
   sobj::Pressed(o) = 1;
   sobj::Holdtime(o) = sobj::ButtonWait(o);
   AnnounceObjectState(slot, 1);
-  PlaySoundAt(item_snd::BUTTON, kCellWidth * o.x, kCellHeight * o.y);
+  PlaySoundAt(SND_BUTTON, kCellWidth * o.x, kCellHeight * o.y);
   ActivateTargets(sobj::ButtonTarget(o));
 }
 
@@ -228,7 +229,7 @@ void ActivateTarget(int slot) {
     sobj::Closed(*o) = 0;
     if (sobj::Doortime(*o) == 0) {
       LockDoorTriggers(slot);
-      DoorSound(item_snd::DR1_STRT, *o);
+      DoorSound(SND_DR1_STRT, *o);
       AnnounceObjectState(slot, 0);
     }
     sobj::Doortime(*o) = sobj::DoorWait(*o);
@@ -239,7 +240,7 @@ void ActivateTarget(int slot) {
     } else {
       sobj::Nowanim(*o) = sobj::Closed(*o) == 1 ? 0 : kDoorAnimFrames;
       sobj::Closed(*o) = 1;
-      if (sobj::Doortime(*o) == 0) DoorSound(item_snd::DR1_END, *o);
+      if (sobj::Doortime(*o) == 0) DoorSound(SND_DR1_END, *o);
       AnnounceObjectState(slot, 1);
     }
     sobj::Doortime(*o) = sobj::DoorWait(*o);
@@ -311,12 +312,12 @@ void DoorThink(int slot) {
       sobj::Closed(o) = 1;
       CrushSweep(o);
       AnnounceObjectState(slot, 1);
-      DoorSound(item_snd::DR1_END, o);
+      DoorSound(SND_DR1_END, o);
       anim = kDoorAnimFrames;
     }
   } else if (NormallyOpen(orientation) && doortime == 1 && sobj::Closed(o) == 1) {
     sobj::Closed(o) = 0;
-    DoorSound(item_snd::DR1_STRT, o);
+    DoorSound(SND_DR1_STRT, o);
     AnnounceObjectState(slot, 0);
     anim = kDoorAnimFrames;
   }

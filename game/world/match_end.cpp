@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/ctf.h"
@@ -19,10 +20,6 @@
 namespace vrl {
 
 namespace {
-
-constexpr int kSndGameEnd = 17;
-constexpr int kSndTakenLead = 61, kSndLostLead = 62, kSndTiedLead = 63;
-constexpr int kSndRedLeads = 64, kSndBlueLeads = 65, kSndTeamsTied = 66;
 
 int OccupiedSlots() {
   int n = 0;
@@ -267,7 +264,7 @@ void EndMatch(uint8_t reason) {
   auto& flow = MatchFlow();
   MatchEnd().MatchEndTime = CurrentFrameTime();
   flow.MatchOver = 1;
-  if (reason != END_TRIXFINISH) PlaySoundAt(kSndGameEnd, 0, 0);
+  if (reason != END_TRIXFINISH) PlaySoundAt(SND_GAMEEND, 0, 0);
   WorldToFrame().ShowStatsPage();
   const uint8_t role = NetworkRole();
   if (role == 1) SendEndMessages(reason);
@@ -305,15 +302,15 @@ void UpdateLeadAnnouncer() {
   if (v.announcer) {
     if (IsTeamGame()) {
       const int margin = v.gametype == GT_DOMINATION ? 2 : 1;
-      if (a - b >= margin) Announce(1, kSndBlueLeads);
-      else if (b - a >= margin) Announce(2, kSndRedLeads);
-      else if (a == b) Announce(3, kSndTeamsTied);
+      if (a - b >= margin) Announce(1, SND_BLUELEADS);
+      else if (b - a >= margin) Announce(2, SND_REDLEADS);
+      else if (a == b) Announce(3, SND_TEAMSTIED);
     } else if (a > b) {
-      Announce(1, kSndTakenLead);
+      Announce(1, SND_TAKENLEAD);
     } else if (a < b) {
-      Announce(2, kSndLostLead);
+      Announce(2, SND_LOSTLEAD);
     } else {
-      Announce(3, kSndTiedLead);
+      Announce(3, SND_TIEDLEAD);
     }
   }
   flow.FragBarOwn = a;

@@ -7,6 +7,7 @@
 #include "common/byte_io.h"
 #include "common/file_paths.h"
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/world/console_print.h"
 #include "game/world/domination.h"
 #include "game/world/game_objects.h"
@@ -23,8 +24,6 @@
 namespace vrl {
 
 namespace {
-
-constexpr int kSndPrepare = 44;
 
 void Refuse(const std::string& line, const char* title, const char* line1, const char* line2) {
   ConsolePrint(line);
@@ -226,7 +225,7 @@ bool StartGame() {
     WorldToNet().SendJoinRequest();
   }
   ResetGameState();
-  PlaySoundAt(kSndPrepare, 0, 0);
+  PlaySoundAt(SND_PREPARE, 0, 0);
   WorldToNet().LobbyPlayerCount();
   if (role == 1) WorldToNet().ServerStartListening();
   if (BotDllActive()) {

@@ -5,6 +5,7 @@
 
 #include "common/byte_io.h"
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/world/aim_input.h"
 #include "game/world/cell_effects.h"
 #include "game/world/console_print.h"
@@ -26,8 +27,6 @@ const float JumpChainLift[7] = {0.0f, 0.0f, 0.4f, 0.8f, 1.0f, 1.2f, 1.4f};
 const float RunChainBonus[7] = {0.0f, 0.33f, 0.8f, 1.1f, 1.4f, 1.8f, 2.2f};
 
 namespace {
-
-constexpr int kSndFlight = 16, kSndGauntletWhir1 = 18, kSndGauntletWhir2 = 19;
 
 void Down(uint8_t& v) {
   if (v > 0) --v;
@@ -63,7 +62,7 @@ void RemoteStep(int slot, Tplayer& p) {
     Tplayer* q = Player(slot);
     if (q == nullptr) return;
     if (q->gauntlettimer == 0) {
-      PlaySoundAt(q->gauntletsoundflip == 0 ? kSndGauntletWhir1 : kSndGauntletWhir2, q->x, q->y);
+      PlaySoundAt(q->gauntletsoundflip == 0 ? SND_GAUNTL_R1 : SND_GAUNTL_R2, q->x, q->y);
       q->gauntletsoundflip = q->gauntletsoundflip == 0 ? 1 : 0;
       q->gauntlettimer = 12;
     }
@@ -121,7 +120,7 @@ void Jump(Tplayer& p) {
     p.crouch = 0;
     p.jumpchain = 0;
     if (p.flysoundtimer == 0) {
-      PlaySoundAt(kSndFlight, p.x, p.y);
+      PlaySoundAt(SND_FLIGHT, p.x, p.y);
       p.flysoundtimer = 35;
       uint8_t msg[4] = {wire::MMP_PLAYERSOUND, 1};
       PutU16(msg + 2, p.dxid);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
@@ -178,7 +179,7 @@ namespace {
   rec.I16(RoundWord(o.y));
   WriteRecord(combat_msg::DDEMO_OBJDESTROY, rec);
   AddExplosionMark(static_cast<float>(o.x), static_cast<float>(o.y));
-  PlaySoundAt(combat_snd::EXPL, o.x, o.y);
+  PlaySoundAt(SND_EXPL, o.x, o.y);
   if (!Playing()) SplashDamage(o, 100, 60, o.y, o.x);
 }
 
@@ -374,7 +375,7 @@ void Shaft2Think(TMonoSprite& o) {
   else o.fangle = owner->fangle * 360 / 254;
   owner->shaftsoundtimer = static_cast<uint8_t>(owner->shaftsoundtimer + 2);
   if (owner->shaftsoundtimer >= 22) {
-    PlaySoundAtPlayer(combat_snd::LG_HUM, *owner);
+    PlaySoundAtPlayer(SND_LG_HUM, *owner);
     owner->shaftsoundtimer = 2;
   }
   if (o.param > 0) --o.param;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/game_objects.h"
 #include "game/world/map_grid.h"
@@ -72,7 +73,7 @@ bool ItemTouchesSolid(const TMonoSprite& obj) { return TouchesSolid(obj, 4); }
 void GrenadeBounceSound(TMonoSprite& obj) {
   if (obj.objname != "grenade") return;
   if (obj.counter > 12 && obj.dy != 0) {
-    PlaySoundAt(combat_snd::BOUNCE, obj.x, obj.y);
+    PlaySoundAt(SND_BOUNCE, obj.x, obj.y);
     obj.counter = 0;
   }
 }

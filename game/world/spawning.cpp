@@ -5,6 +5,7 @@
 
 #include "common/byte_io.h"
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -16,7 +17,6 @@
 namespace vrl {
 namespace {
 
-constexpr int kSndRespawn = 50;
 constexpr uint8_t kGtCtf = 3, kGtRail = 4, kGtPractice = 6;
 
 bool InsideBorder(int x, int y) {
@@ -184,7 +184,7 @@ void RespawnPlayer(Tplayer& p, bool keep) {
   if (Grid().bricks_x > 20) p.dir = 16.0 * Grid().bricks_x > p.x ? 3 : 2;
   WorldToFrame().CenterCamera();
   SpawnFlash(32.0 * s.SpawnCellX, 16.0 * s.SpawnCellY);
-  if (p.remote == 0) PlaySoundAt(kSndRespawn, p.x, p.y);
+  if (p.remote == 0) PlaySoundAt(SND_RESPAWN, p.x, p.y);
 }
 
 void SpawnFlash(double x, double y) {

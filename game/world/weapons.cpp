@@ -4,6 +4,7 @@
 
 #include "common/byte_io.h"
 #include "common/game_math.h"
+#include "game/protocol/sounds.h"
 #include "game/world/auto_switch.h"
 #include "game/world/combat.h"
 #include "game/world/effects.h"
@@ -48,7 +49,7 @@ bool SpendAmmo(Tplayer& p, int weapon) {
 // The quad sound of a shot; true when it played now.
 bool QuadSound(Tplayer& p) {
   if (p.quad > 0 && p.quadsoundtimer == 0) {
-    PlaySoundAtPlayer(combat_snd::DAMAGE3, p);
+    PlaySoundAtPlayer(SND_DAMAGE3, p);
     p.quadsoundtimer = 50;
     return true;
   }
@@ -168,9 +169,7 @@ void FireFlyer(Tplayer& p, Flyer kind, double sx, double sy, double sangle) {
     SendFireRequest(p, combat_msg::MMP_FIRE, static_cast<uint8_t>(weapon), weapon, false);
     return;
   }
-  const int sound = kind == Flyer::Rocket ? combat_snd::ROCKET
-                    : kind == Flyer::Bfg  ? combat_snd::BFG_FIRE
-                                          : combat_snd::PLASMA;
+  const int sound = kind == Flyer::Rocket ? SND_ROCKET : kind == Flyer::Bfg ? SND_BFG_FIRE : SND_PLASMA;
   PlaySoundAtPlayer(sound, p);
   SetRefire(p, weapon);
   QuadSound(p);
@@ -365,7 +364,7 @@ void FireShotgun(Tplayer& p, double sx, double sy, double sangle) {
   }
   ++p.sg_shots;
   CallUpdateAimPoint(p);
-  PlaySoundAtPlayer(combat_snd::SHOTGUN, p);
+  PlaySoundAtPlayer(SND_SHOTGUN, p);
   QuadSoundAnnounced(p);
   SpawnShotgunSmoke(p);
   if (Playing()) {
@@ -386,7 +385,7 @@ void FireMachinegun(Tplayer& p, double sx, double sy, double sangle) {
     SendFireRequest(p, combat_msg::MMP_FIRE, WPN_MACHINEGUN, WPN_MACHINEGUN, false);
     return;
   }
-  PlaySoundAtPlayer(combat_snd::MACHINE, p);
+  PlaySoundAtPlayer(SND_MACHINE, p);
   p.mgfiringuntil = CurrentFrameTime() + 200;
   QuadSoundAnnounced(p);
   ++p.mg_shots;
@@ -423,7 +422,7 @@ void FireGrenade(Tplayer& p, double sx, double sy, double sangle) {
     SendFireRequest(p, combat_msg::MMP_FIRE, WPN_GRENADE, WPN_GRENADE, true);
     return;
   }
-  PlaySoundAtPlayer(combat_snd::GRENADE, p);
+  PlaySoundAtPlayer(SND_GRENADE, p);
   SetRefire(p, WPN_GRENADE);
   QuadSound(p);
   if (MatchFlow().FunModes.starbloom) {
@@ -524,7 +523,7 @@ void FireRail(Tplayer& p, double scolour, double sx, double sy, double sangle) {
     p.ammo[WPN_RAILGUN] = 13;
   }
   CallUpdateAimPoint(p);
-  PlaySoundAtPlayer(combat_snd::RAIL, p);
+  PlaySoundAtPlayer(SND_RAIL, p);
   ++p.rg_shots;
 
   double rx = 0, ry = 0, rex = 0, rey = 0, rangle = 0;
@@ -588,7 +587,7 @@ void FireShaft(Tplayer& p, uint8_t remote) {
     if (o->dead == kObjLive && !me.IsNone() && o->owner == me) return;
   }
   if (p.shaftsoundtimer == 0) {
-    PlaySoundAtPlayer(combat_snd::LG_START, p);
+    PlaySoundAtPlayer(SND_LG_START, p);
     p.shaftsoundtimer = 2;
     QuadSound(p);
   }
@@ -630,10 +629,10 @@ void FireGauntlet(Tplayer& p) {
   if (!Playing() && p.dead > 1) return;
   if (p.gauntlettimer == 0) {
     if (p.gauntletsoundflip == 0) {
-      PlaySoundAtPlayer(combat_snd::GAUNTL_R1, p);
+      PlaySoundAtPlayer(SND_GAUNTL_R1, p);
       p.gauntletsoundflip = 1;
     } else {
-      PlaySoundAtPlayer(combat_snd::GAUNTL_R2, p);
+      PlaySoundAtPlayer(SND_GAUNTL_R2, p);
       p.gauntletsoundflip = 0;
     }
     p.gauntlettimer = 12;
@@ -676,7 +675,7 @@ void OutOfAmmo(Tplayer& p) {
     rec.I16(RoundWord(p.x));
     rec.I16(RoundWord(p.y));
     WriteRecord(combat_msg::DDEMO_NOAMMO, rec);
-    PlaySoundAtPlayer(combat_snd::NOAMMO, p);
+    PlaySoundAtPlayer(SND_NOAMMO, p);
     if (Networked()) SendPlayerSound(p, 4);
     p.noammotimer = 30;
     return;
@@ -694,7 +693,7 @@ void OutOfAmmo(Tplayer& p) {
 
 void ShaftBeam(Tplayer& p) {
   if (p.shaftsoundtimer == 0) {
-    PlaySoundAtPlayer(combat_snd::LG_START, p);
+    PlaySoundAtPlayer(SND_LG_START, p);
     p.shaftsoundtimer = 2;
     QuadSound(p);
   }
@@ -702,7 +701,7 @@ void ShaftBeam(Tplayer& p) {
   if (p.shaftframe > 15) p.shaftframe = 0;
   p.shaftsoundtimer = static_cast<uint8_t>(p.shaftsoundtimer + 2);
   if (p.shaftsoundtimer > 21) {
-    PlaySoundAtPlayer(combat_snd::LG_HUM, p);
+    PlaySoundAtPlayer(SND_LG_HUM, p);
     p.shaftsoundtimer = 2;
   }
   const PlayerHandle me = PlayerHandle::Of(&p);

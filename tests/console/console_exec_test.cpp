@@ -2,6 +2,7 @@
 // chat lines, the plug-in hand-off, the quiet flags, the handler table and
 // the general commands.
 #include "game/frame/frame_state.h"
+#include "game/protocol/sounds.h"
 #include "game/world/match_start.h"
 #include "game/world/player_io.h"
 #include "tests/console/console_fixture.h"
@@ -38,7 +39,7 @@ void InstallSpies() {
     g_demo_says.emplace_back(static_cast<uint16_t>(d[0] | d[1] << 8), std::string(d + 3, d + n));
   };
   vrl::WorldToSound().PlaySoundAt = [](int id, double, double) {
-    if (id == 55) ++g_talk_sounds;
+    if (id == vrl::SND_TALK) ++g_talk_sounds;
   };
 }
 

@@ -1,6 +1,7 @@
 // Jump pads, lava and death areas acting on a player.
 #include "game/world/cell_effects.h"
 
+#include "game/protocol/sounds.h"
 #include "game/world/item_pickup.h"
 #include "game/world/player_physics.h"
 #include "item_fixture.h"
@@ -35,7 +36,7 @@ TEST_F(CellEffectsTest, JumpPadsThrowThePlayerUp) {
     vrl::ApplyCellEffects(p);
     EXPECT_EQ(p.dy, pad.dy);
     EXPECT_EQ(p.dx, 1.5);
-    EXPECT_EQ(CountSound(vrl::item_snd::JUMPPAD), 1);
+    EXPECT_EQ(CountSound(vrl::SND_JUMPPAD), 1);
     ASSERT_EQ(Rec().to_all.size(), 1u);
     EXPECT_EQ(Rec().to_all[0].data, (std::vector<uint8_t>{0x2F, 2, 0x02, 0x01}));
     ASSERT_EQ(Rec().records.size(), 1u);
@@ -45,7 +46,7 @@ TEST_F(CellEffectsTest, JumpPadsThrowThePlayerUp) {
     // Still on the pad and already rising: the speed is set again, silently.
     vrl::ApplyCellEffects(p);
     EXPECT_EQ(p.dy, pad.dy);
-    EXPECT_EQ(CountSound(vrl::item_snd::JUMPPAD), 1);
+    EXPECT_EQ(CountSound(vrl::SND_JUMPPAD), 1);
   }
 }
 
@@ -57,7 +58,7 @@ TEST_F(CellEffectsTest, AJumpPadUnderACeilingLaunchesSilently) {
   ASSERT_TRUE(vrl::PlayerHitCeiling(p));
   vrl::ApplyCellEffects(p);
   EXPECT_EQ(p.dy, -4.0);
-  EXPECT_EQ(CountSound(vrl::item_snd::JUMPPAD), 0);
+  EXPECT_EQ(CountSound(vrl::SND_JUMPPAD), 0);
 }
 
 TEST_F(CellEffectsTest, LavaBurnsOncePerPauseAndShieldsTheOtherRows) {
@@ -74,7 +75,7 @@ TEST_F(CellEffectsTest, LavaBurnsOncePerPauseAndShieldsTheOtherRows) {
   EXPECT_GE(p.health, 100 - 17);
   EXPECT_LE(p.health, 100 - 12);
   EXPECT_EQ(p.lavatimer, 8);
-  EXPECT_EQ(CountSound(vrl::item_snd::LAVA), 1);
+  EXPECT_EQ(CountSound(vrl::SND_LAVA), 1);
   EXPECT_EQ(All(Rec().records, vrl::item_wire::DDEMO_LAVA).size(), 1u);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/protocol/sounds.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_F(ConsolePrintTest, MessageBoxAndErrorSound) {
 
   vrl::PlayErrorSound();
   ASSERT_EQ(Rec().sounds.size(), 1u);
-  EXPECT_EQ(Rec().sounds[0].id, 12);
+  EXPECT_EQ(Rec().sounds[0].id, vrl::SND_ERROR);
   EXPECT_EQ(Rec().sounds[0].x, 0.0);
   EXPECT_EQ(Rec().sounds[0].y, 0.0);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "combat_fixture.h"
+#include "game/protocol/sounds.h"
 #include "game/world/obituaries.h"
 
 namespace combattest {
@@ -57,7 +58,7 @@ TEST_P(DamageTable, ArmourQuadAndBattleSuit) {
   vrl::DamagePlayer(victim, c.damage, shot, vrl::DIE_WEAPON);
   EXPECT_EQ(victim.health, c.expect_health) << c.name;
   EXPECT_EQ(victim.armor, c.expect_armor) << c.name;
-  EXPECT_EQ(CountSound(vrl::combat_snd::PROTECT3), c.victim_battle ? 1 : 0) << c.name;
+  EXPECT_EQ(CountSound(vrl::SND_PROTECT3), c.victim_battle ? 1 : 0) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, DamageTable, ::testing::ValuesIn(kDamageCases));
@@ -192,7 +193,7 @@ TEST_F(CombatTest, WarmUpKeepsFragsButHumiliationCounts) {
   EXPECT_EQ(b.deaths, 0);
   EXPECT_EQ(a.humiliation, 1);
   EXPECT_EQ(a.rewardkind, 3);
-  EXPECT_EQ(CountSound(vrl::combat_snd::HUMILIATION), 1);
+  EXPECT_EQ(CountSound(vrl::SND_HUMILIATION), 1);
 }
 
 TEST_F(CombatTest, ExcellentAndImpressiveRewards) {
@@ -217,7 +218,7 @@ TEST_F(CombatTest, ExcellentAndImpressiveRewards) {
     }
   EXPECT_EQ(pains, 2);
   // Only one reward sound: the timer set by the first silences the second.
-  EXPECT_EQ(CountSound(vrl::combat_snd::IMPRESSIVE) + CountSound(vrl::combat_snd::EXCELLENT), 1);
+  EXPECT_EQ(CountSound(vrl::SND_IMPRESSIVE) + CountSound(vrl::SND_EXCELLENT), 1);
 }
 
 TEST_F(CombatTest, RailStreakGrowsOnHits) {

@@ -2,6 +2,7 @@
 // team, sent home by lava or time, falling and settling.
 #include "game/world/dropped_flag.h"
 
+#include "game/protocol/sounds.h"
 #include "game/world/item_pickup.h"
 #include "item_fixture.h"
 
@@ -48,7 +49,7 @@ TEST_F(FlagTest, TheLowerSlotDecidesBetweenTwoTouchingPlayers) {
     EXPECT_EQ(first.flagcarrier, c.taken ? 1 : 0);
     EXPECT_EQ(first.frags, c.taken ? 0 : 1);
     EXPECT_EQ(second.flagcarrier + second.frags, 0);
-    EXPECT_EQ(CountSound(c.taken ? vrl::item_snd::FLAGTK : vrl::item_snd::FLAGRET), 1);
+    EXPECT_EQ(CountSound(c.taken ? vrl::SND_FLAGTK : vrl::SND_FLAGRET), 1);
   }
 }
 
@@ -69,7 +70,7 @@ TEST_F(FlagTest, LavaAndTimeSendTheFlagHome) {
   TMonoSprite& burnt = Flag(1, 6 * 32 + 4, 9 * 16 + 4);
   vrl::FlagObjectThink(burnt);
   EXPECT_EQ(burnt.dead, vrl::kObjFree);
-  EXPECT_EQ(CountSound(vrl::item_snd::FLAGRET), 1);
+  EXPECT_EQ(CountSound(vrl::SND_FLAGRET), 1);
   TMonoSprite& old = Flag(0, 300, 14 * 16 - 3);
   old.counter = 2;
   vrl::FlagObjectThink(old);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/protocol/sounds.h"
 #include "game/world/damage.h"
 #include "game/world/item_pickup.h"
 #include "item_fixture.h"
@@ -177,7 +178,7 @@ TEST_F(DropTest, TheFirstLivingPlayerInReachTakesTheItem) {
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0]->data, (std::vector<uint8_t>{0x40, 0xF4, 0x01, 12, 0}));
   EXPECT_EQ(Rec().rebroadcast.size(), 1u);
-  EXPECT_EQ(CountSound(vrl::item_snd::WPKUP), 1);
+  EXPECT_EQ(CountSound(vrl::SND_WPKUP), 1);
   EXPECT_EQ(Rec().bar_flashes, std::vector<int>{1});
   // A powerup replaces the taker's own higher timer.
   taker.quad = 30;

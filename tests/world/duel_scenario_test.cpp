@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "combat_fixture.h"
+#include "game/protocol/sounds.h"
 #include "game/world/damage.h"
 #include "game/world/weapons.h"
 
@@ -79,7 +80,7 @@ TEST_F(DuelTest, RocketAgainstTheWallNearAPlayer) {
   EXPECT_EQ(two->damagetaken, h < 60 ? damage : 0);
   const int armour_part = static_cast<int>(vrl::Round(0.67 * damage));
   EXPECT_EQ(two->health, vrl::Round(100 - armour_part - 0.33 * damage));
-  EXPECT_EQ(CountSound(vrl::combat_snd::EXPL), 1);
+  EXPECT_EQ(CountSound(vrl::SND_EXPL), 1);
 }
 
 TEST_F(DuelTest, GrenadeBouncesOffTheFloor) {
@@ -101,7 +102,7 @@ TEST_F(DuelTest, GrenadeBouncesOffTheFloor) {
   ASSERT_TRUE(bounced);
   EXPECT_NEAR(g->dy, -(last_dy + 0.05), 1e-9);  // reversed, no loss on dy
   EXPECT_LT(g->y + g->halfsize, 13 * 16 + 4);
-  EXPECT_EQ(CountSound(vrl::combat_snd::BOUNCE), 1);
+  EXPECT_EQ(CountSound(vrl::SND_BOUNCE), 1);
   while (g->objname == "grenade" && g->dead == 0) Frame(false);
   EXPECT_EQ(g->subkind, 1);  // exploded as a grenade
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat_fixture.h"
+#include "game/protocol/sounds.h"
 #include "game/world/object_kinds.h"
 
 namespace combattest {
@@ -175,7 +176,7 @@ TEST_F(CombatTest, GibFallsAndBleeds) {
   EXPECT_EQ(frames, 11);
   EXPECT_GT(g.y, 100);
   EXPECT_EQ(CountObjects("blood"), 2);  // a drop every sixth frame
-  EXPECT_EQ(CountSound(vrl::combat_snd::BOUNCE), 0);
+  EXPECT_EQ(CountSound(vrl::SND_BOUNCE), 0);
 }
 
 TEST_F(CombatTest, SparkShrinksAndFlashLastsEightFrames) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "combat_fixture.h"
+#include "game/protocol/sounds.h"
 #include "game/world/damage.h"
 #include "game/world/map_grid.h"
 #include "game/world/object_kinds.h"
@@ -216,7 +217,7 @@ TEST_F(HitscanTest, GauntletReachAndHitTimer) {
   vrl::TraceShotThink(stroke);
   EXPECT_EQ(near.damagetaken, 35);
   EXPECT_EQ(shooter.gauntlethittimer, 25);
-  EXPECT_EQ(CountSound(vrl::combat_snd::GAUNTL_A), 1);
+  EXPECT_EQ(CountSound(vrl::SND_GAUNTL_A), 1);
   near.x = 135;  // 35 pixels: beyond the 20 steps
   shooter.gauntlethittimer = 0;
   vrl::TraceShotThink(Trace("gauntlet", &shooter, 100, 100, 90));

@@ -2,6 +2,7 @@
 // comes back, who may take it, and how a pick-up is announced.
 #include "game/world/item_pickup.h"
 
+#include "game/protocol/sounds.h"
 #include "game/world/auto_switch.h"
 #include "item_fixture.h"
 
@@ -163,17 +164,16 @@ TEST_F(PickupTest, AServerAnnouncesEveryPickupTwiceAndRecordsIt) {
   // The powerup record comes last: player, powerup number 5 (quad), 31 s.
   EXPECT_EQ(Rec().records[1].kind, vrl::item_wire::DDEMO_ITEMTAKEN);
   EXPECT_EQ(Rec().records[1].data, (std::vector<uint8_t>{0x34, 0x12, 5, 31}));
-  EXPECT_EQ(CountSound(vrl::item_snd::QUADDAMAGE), 1);
+  EXPECT_EQ(CountSound(vrl::SND_QUADDAMAGE), 1);
 }
 
 TEST_F(PickupTest, AnnouncedSoundsByCodeAndNothingSentForTheBlueFlagBase) {
   const struct {
     uint8_t code;
     int sound;
-  } cases[] = {{3, vrl::item_snd::WPKUP},     {29, vrl::item_snd::WPKUP},        {12, vrl::item_snd::AMMOPKUP},
-               {16, vrl::item_snd::SHARD},    {18, vrl::item_snd::ARMOR},        {19, vrl::item_snd::HEALTH5},
-               {20, vrl::item_snd::HEALTH25}, {21, vrl::item_snd::HEALTH50},     {22, vrl::item_snd::HEALTH100},
-               {24, vrl::item_snd::HOLDABLE}, {28, vrl::item_snd::INVISIBILITY}, {40, vrl::item_snd::ERROR}};
+  } cases[] = {{3, vrl::SND_WPKUP},      {29, vrl::SND_WPKUP},    {12, vrl::SND_AMMOPKUP},     {16, vrl::SND_SHARD},
+               {18, vrl::SND_ARMOR},     {19, vrl::SND_HEALTH5},  {20, vrl::SND_HEALTH25},     {21, vrl::SND_HEALTH50},
+               {22, vrl::SND_HEALTH100}, {24, vrl::SND_HOLDABLE}, {28, vrl::SND_INVISIBILITY}, {40, vrl::SND_ERROR}};
   vrl::Match().netstatus = 1;
   Rec().recording = true;
   for (const auto& c : cases) {

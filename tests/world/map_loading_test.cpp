@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/map_file.h"
+#include "game/protocol/sounds.h"
 #include "tests/world/map_test_support.h"
 
 using namespace vrl;
@@ -401,7 +402,7 @@ TEST_F(MapTest, ItemCellCountdown) {
   Grid().MapCells[5][5].countdown = 51;
   EXPECT_FALSE(ItemCellTick(5, 5));
   EXPECT_EQ(Log().events, (std::vector<std::string>{"net-soon 5 5", "demo-soon 160 80"}));
-  EXPECT_EQ(Log().sounds, std::vector<int>{kSndPowerupRespawn});
+  EXPECT_EQ(Log().sounds, std::vector<int>{SND_POWERUPRESPAWN});
   // Powerups off on the server: never present.
   Vars().sv_powerup = 0;
   Grid().MapCells[5][5].countdown = 0;

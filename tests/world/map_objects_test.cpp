@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "game/protocol/sounds.h"
 #include "game/world/dropped_flag.h"
 #include "game/world/hitscan.h"
 #include "game/world/item_pickup.h"
@@ -62,9 +63,9 @@ TEST_F(MapObjectsTest, AButtonOpensItsDoorAndTheDoorClosesAfterItsWait) {
   Tplayer& p = StandIn(3, 12);
   Frame();
   EXPECT_EQ(sobj::Pressed(button), 1);
-  EXPECT_EQ(CountSound(vrl::item_snd::BUTTON), 1);
+  EXPECT_EQ(CountSound(vrl::SND_BUTTON), 1);
   EXPECT_EQ(sobj::Closed(door), 0);
-  EXPECT_EQ(CountSound(vrl::item_snd::DR1_STRT), 1);
+  EXPECT_EQ(CountSound(vrl::SND_DR1_STRT), 1);
   const auto states = All(Rec().to_all, vrl::sobj_wire::MMP_OBJCHANGESTATE);
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0]->data, (std::vector<uint8_t>{0x20, static_cast<uint8_t>(SlotOf(button)), 1}));
@@ -79,7 +80,7 @@ TEST_F(MapObjectsTest, AButtonOpensItsDoorAndTheDoorClosesAfterItsWait) {
   }
   EXPECT_EQ(frames, 20);  // opened in frame 1, shut when its countdown reaches 1
   EXPECT_TRUE(Solid(10, 5) && Solid(11, 5) && Solid(12, 5));
-  EXPECT_EQ(CountSound(vrl::item_snd::DR1_END), 1);
+  EXPECT_EQ(CountSound(vrl::SND_DR1_END), 1);
   // The button comes back up after its wait.
   for (int i = 0; i < 40; ++i) Frame();
   EXPECT_EQ(sobj::Pressed(button), 0);
@@ -92,8 +93,8 @@ TEST_F(MapObjectsTest, TwoPlayersOnAButtonPressItTwice) {
   StandIn(3, 12, 3);
   StandIn(3, 12, 4);
   Frame();
-  EXPECT_EQ(CountSound(vrl::item_snd::BUTTON), 2);
-  EXPECT_EQ(CountSound(vrl::item_snd::DR1_STRT), 1);  // the second activation only restarts the countdown
+  EXPECT_EQ(CountSound(vrl::SND_BUTTON), 2);
+  EXPECT_EQ(CountSound(vrl::SND_DR1_STRT), 1);  // the second activation only restarts the countdown
   EXPECT_EQ(sobj::Doortime(door), 80);
 }
 

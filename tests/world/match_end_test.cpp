@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/protocol/sounds.h"
 #include "game/world/ctf.h"
 #include "game/world/map_grid.h"
 #include "tests/world/match_rules_fixture.h"
@@ -49,7 +50,7 @@ TEST_F(MatchEnd, ReportListsScoresAndStatisticsAsWorded) {
 
   EXPECT_EQ(vrl::MatchFlow().MatchOver, 1);
   EXPECT_EQ(RuleRec().stats_pages, 1);
-  EXPECT_EQ(Count(RuleRec().sounds, 17), 1);  // the end sound
+  EXPECT_EQ(Count(RuleRec().sounds, vrl::SND_GAMEEND), 1);
   const auto lines = Printed();
   // The header ends with the date and time, whose format tests do not pin.
   bool header = false;
@@ -110,7 +111,7 @@ TEST_F(MatchEnd, TrixFinishIsQuiet) {
   AddPlayer("runner", 2, 0, 1, 0, 0);
   vrl::EndMatch(vrl::END_TRIXFINISH);
   EXPECT_EQ(vrl::MatchFlow().MatchOver, 1);
-  EXPECT_EQ(Count(RuleRec().sounds, 17), 0);
+  EXPECT_EQ(Count(RuleRec().sounds, vrl::SND_GAMEEND), 0);
   for (const auto& l : Printed()) {
     EXPECT_NE(l.rfind("^2Scores", 0), 0u) << l;
     EXPECT_NE(l.rfind("Stats for", 0), 0u) << l;
@@ -217,7 +218,7 @@ TEST_F(MatchEnd, LeadAnnouncerSpeaksOnlyOnChanges) {
   vrl::UpdateLeadAnnouncer();
   other->frags = 2;
   vrl::UpdateLeadAnnouncer();
-  EXPECT_EQ(RuleRec().sounds, (std::vector<int>{61, 62, 63}));  // taken, lost, tied
+  EXPECT_EQ(RuleRec().sounds, (std::vector<int>{vrl::SND_TAKENLEAD, vrl::SND_LOSTLEAD, vrl::SND_TIEDLEAD}));
   EXPECT_EQ(flow.FragBarOwn, 2);
   EXPECT_EQ(flow.FragBarBest, 2);
   // Off with the announcer switched off; the frag bar still follows.
@@ -240,7 +241,7 @@ TEST_F(MatchEnd, DominationLeadNeedsTwoShownPoints) {
   EXPECT_TRUE(RuleRec().sounds.empty());
   flow.TeamScores[1] = 6;  // 2 ahead
   vrl::UpdateLeadAnnouncer();
-  EXPECT_EQ(RuleRec().sounds, (std::vector<int>{65}));  // blue leads
+  EXPECT_EQ(RuleRec().sounds, (std::vector<int>{vrl::SND_BLUELEADS}));
   EXPECT_EQ(flow.FragBarOwn, 2);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "game/protocol/sounds.h"
 #include "tests/common/test_dir.h"
 #include "tests/world/motion_fixture.h"
 
@@ -50,7 +51,7 @@ TEST_F(MotionTest, LocalGameCreatesTwoPlayersOnSpawnPoints) {
   EXPECT_EQ(vrl::MatchFlow().MapInfoTimer, 8);
   EXPECT_TRUE(MRec().sent_all.empty());
   ASSERT_FALSE(MRec().sounds.empty());
-  EXPECT_EQ(MRec().sounds.back().id, 44);  // prepare to fight
+  EXPECT_EQ(MRec().sounds.back().id, vrl::SND_PREPARE);
 }
 
 TEST_F(MotionTest, NoplayerOneLeavesOnlyTheSecondPlayer) {

@@ -3,6 +3,7 @@
 // aim and weapon keys, the deferred trix arena restart, and determinism.
 #include <cmath>
 
+#include "game/protocol/sounds.h"
 #include "game/world/player_physics.h"
 #include "game/world/player_think.h"
 #include "tests/world/motion_fixture.h"
@@ -162,7 +163,7 @@ TEST_F(ControlTest, SwimmingAndFlying) {
     EXPECT_DOUBLE_EQ(flyer.dy, -2.0);
   }
   int flight_sounds = 0;
-  for (const auto& s : MRec().sounds) flight_sounds += s.id == 16;
+  for (const auto& s : MRec().sounds) flight_sounds += s.id == vrl::SND_FLIGHT;
   EXPECT_EQ(flight_sounds, 2);  // at most every 35 frames
 }
 

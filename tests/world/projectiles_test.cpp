@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "combat_fixture.h"
+#include "game/protocol/sounds.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
 #include "game/world/object_kinds.h"
@@ -118,7 +119,7 @@ TEST_F(ProjectileTest, RocketExplodesAtWallWithSplashOnce) {
   EXPECT_LT(boom_x, 608 + 6);  // at most one step into it
   for (int i = 0; i < 40; ++i) Frame();
   EXPECT_EQ(r.dead, vrl::kObjFree);
-  EXPECT_EQ(CountSound(vrl::combat_snd::EXPL), 1);
+  EXPECT_EQ(CountSound(vrl::SND_EXPL), 1);
   const double h = std::hypot(v.x - boom_x, v.y - 100);
   const int dmg = static_cast<int>(std::trunc(std::min(100.0, 100 * 60 / h / 3.5)));
   EXPECT_EQ(v.damagetaken, std::min(dmg, 100));
@@ -135,7 +136,7 @@ TEST_F(ProjectileTest, ExplosionLastsThirtyTwoFrames) {
     ++frames;
   }
   EXPECT_EQ(frames, 33);  // 32 drawn frames and the one that frees it
-  EXPECT_EQ(CountSound(vrl::combat_snd::EXPL), 1);
+  EXPECT_EQ(CountSound(vrl::SND_EXPL), 1);
 }
 
 // A blast draws its glow (when glows are on) where its rounded place is
@@ -255,13 +256,13 @@ TEST_F(ProjectileTest, GrenadeBouncesOffFloor) {
   vrl::GrenadePhysics(g);
   EXPECT_NEAR(g.dy, -3.05, 1e-9);
   EXPECT_NEAR(g.dx, 1 / 1.003 / 1.07, 1e-12);
-  EXPECT_EQ(CountSound(vrl::combat_snd::BOUNCE), 1);
+  EXPECT_EQ(CountSound(vrl::SND_BOUNCE), 1);
   EXPECT_EQ(g.counter, 0);
   // A second bounce within 12 frames makes no sound.
   g.dy = 3;
   g.y = 201;
   vrl::GrenadePhysics(g);
-  EXPECT_EQ(CountSound(vrl::combat_snd::BOUNCE), 1);
+  EXPECT_EQ(CountSound(vrl::SND_BOUNCE), 1);
 }
 
 // A broken velocity or place (NaN or infinite, in any of the four) stops

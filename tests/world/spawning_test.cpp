@@ -2,6 +2,7 @@
 // equipment by game type, the fallback, the aim point.
 #include <set>
 
+#include "game/protocol/sounds.h"
 #include "tests/world/motion_fixture.h"
 
 namespace vrltest {
@@ -126,7 +127,7 @@ TEST_F(MotionTest, RespawnFacesTheMiddleAndFlashes) {
     if (vrl::GameObject(i)->dead == vrl::kObjLive && vrl::GameObject(i)->objname == "flash") ++flashes;
   EXPECT_EQ(flashes, 8);
   ASSERT_FALSE(MRec().sounds.empty());
-  EXPECT_EQ(MRec().sounds.back().id, 50);
+  EXPECT_EQ(MRec().sounds.back().id, vrl::SND_RESPAWN);
 }
 
 TEST_F(MotionTest, StartEquipmentByGameType) {

@@ -3,6 +3,7 @@
 // server's scoring once per clock second.
 #include <gtest/gtest.h>
 
+#include "game/protocol/sounds.h"
 #include "game/world/ctf.h"
 #include "game/world/domination.h"
 #include "game/world/game_objects.h"
@@ -32,7 +33,7 @@ TEST_F(Ctf, RedPlayerTakesTheBlueFlagAndCapturesAtHome) {
   EXPECT_EQ(red->flagcarrier, 1);
   EXPECT_EQ(Cell(1, 0).state, 1);
   EXPECT_FALSE(vrl::IsFlag40Home());
-  EXPECT_EQ(Count(RuleRec().sounds, 69), 1);
+  EXPECT_EQ(Count(RuleRec().sounds, vrl::SND_FLAGTK), 1);
   ASSERT_NE(SentOfKind(0x33), nullptr);
   EXPECT_EQ(*SentOfKind(0x33), (std::vector<uint8_t>{0x33, 1, 0, 0x01, 0x01}));
   vrl::PickupTeamCell(*red, 6, 0);
@@ -41,7 +42,7 @@ TEST_F(Ctf, RedPlayerTakesTheBlueFlagAndCapturesAtHome) {
   EXPECT_EQ(vrl::MatchFlow().TeamScores[0], 1);  // red captures first
   EXPECT_EQ(vrl::MatchFlow().TeamScores[1], 0);
   EXPECT_TRUE(vrl::IsFlag40Home());
-  EXPECT_EQ(Count(RuleRec().sounds, 67), 1);
+  EXPECT_EQ(Count(RuleRec().sounds, vrl::SND_FLAGCAP), 1);
   ASSERT_NE(SentOfKind(0x3B), nullptr);
   EXPECT_EQ(*SentOfKind(0x3B), (std::vector<uint8_t>{0x3B, 1, 0, 0, 0}));
 }
@@ -198,7 +199,7 @@ TEST_F(Domination, TouchCapturesWithAPause) {
   vrl::PickupTeamCell(*red, 1, 0);
   EXPECT_EQ(Cell(1, 0).state, 1);
   EXPECT_DOUBLE_EQ(Cell(1, 0).pickupfx, 25.0);
-  EXPECT_EQ(RuleRec().sounds, (std::vector<int>{70, 71}));
+  EXPECT_EQ(RuleRec().sounds, (std::vector<int>{vrl::SND_DOMTAKE, vrl::SND_DOMTAKE2}));
   ASSERT_NE(SentOfKind(0x3D), nullptr);
   EXPECT_EQ(*SentOfKind(0x3D), (std::vector<uint8_t>{0x3D, 1, 0, 1}));
   // During the pause a blue player cannot take it back.

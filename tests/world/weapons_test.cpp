@@ -5,6 +5,7 @@
 
 #include "combat_fixture.h"
 #include "common/byte_io.h"
+#include "game/protocol/sounds.h"
 
 namespace combattest {
 namespace {
@@ -33,10 +34,10 @@ struct WeaponCase {
 };
 
 const WeaponCase kWeaponCases[] = {
-    {1, "machine", vrl::combat_snd::MACHINE, 5, 4, 1.0},  {2, "shotgun", vrl::combat_snd::SHOTGUN, 50, 40, 1.0},
-    {3, "grenade", vrl::combat_snd::GRENADE, 45, 30, 0},  {4, "rocket", vrl::combat_snd::ROCKET, 40, 30, 6.0},
-    {6, "rail", vrl::combat_snd::RAIL, 85, 50, 1.0},      {7, "plasma", vrl::combat_snd::PLASMA, 5, 5, 7.0},
-    {8, "rocket", vrl::combat_snd::BFG_FIRE, 12, 8, 7.0},
+    {1, "machine", vrl::SND_MACHINE, 5, 4, 1.0},  {2, "shotgun", vrl::SND_SHOTGUN, 50, 40, 1.0},
+    {3, "grenade", vrl::SND_GRENADE, 45, 30, 0},  {4, "rocket", vrl::SND_ROCKET, 40, 30, 6.0},
+    {6, "rail", vrl::SND_RAIL, 85, 50, 1.0},      {7, "plasma", vrl::SND_PLASMA, 5, 5, 7.0},
+    {8, "rocket", vrl::SND_BFG_FIRE, 12, 8, 7.0},
 };
 
 class FirePerWeapon : public WeaponsTest, public ::testing::WithParamInterface<WeaponCase> {};
@@ -286,7 +287,7 @@ TEST_F(WeaponsTest, DeadOrEmptyWeaponMakesNoShot) {
       EXPECT_EQ(p.ammo[w], empty ? 0 : 10);
       EXPECT_EQ(live_objects(), 0);
       EXPECT_EQ(p.shafting, 0);
-      EXPECT_EQ(CountSound(vrl::combat_snd::NOAMMO), empty ? 1 : 0);
+      EXPECT_EQ(CountSound(vrl::SND_NOAMMO), empty ? 1 : 0);
     }
   }
 }
@@ -330,7 +331,7 @@ TEST_F(WeaponsTest, EmptyWeaponClicksThenSwitches) {
   p.ammo[4] = 0;
   p.weapon = 4;
   vrl::FireWeapon(p);
-  EXPECT_EQ(CountSound(vrl::combat_snd::NOAMMO), 1);
+  EXPECT_EQ(CountSound(vrl::SND_NOAMMO), 1);
   EXPECT_EQ(p.noammotimer, 30);
   EXPECT_EQ(p.refire, 0);
   EXPECT_NE(FindRecord(vrl::combat_msg::DDEMO_NOAMMO), nullptr);
@@ -343,7 +344,7 @@ TEST_F(WeaponsTest, EmptyWeaponClicksThenSwitches) {
   EXPECT_EQ(p.nextweapon, vrl::WPN_PLASMA);
   EXPECT_EQ(p.refire, 20);
   EXPECT_EQ(vrl::ControlFrame().WeaponBarTime1, vrl::Vars().weapbartime);
-  EXPECT_EQ(CountSound(vrl::combat_snd::NOAMMO), 1);
+  EXPECT_EQ(CountSound(vrl::SND_NOAMMO), 1);
   // With the switch off nothing more happens until the click timer ends.
   vrl::Vars().weaponswitch_on_end = 0;
   p.refire = 0;
@@ -455,7 +456,7 @@ TEST_F(WeaponsTest, ShaftSpendsPerCallAndMakesOneBeam) {
   vrl::FireWeapon(p);
   EXPECT_EQ(p.ammo[5], 8);
   EXPECT_EQ(CountObjects("shaft2"), 1);
-  EXPECT_EQ(CountSound(vrl::combat_snd::LG_START), 1);
+  EXPECT_EQ(CountSound(vrl::SND_LG_START), 1);
 }
 
 TEST_F(WeaponsTest, GauntletStrokes) {
@@ -464,7 +465,7 @@ TEST_F(WeaponsTest, GauntletStrokes) {
   EXPECT_EQ(CountObjects("gauntlet"), 1);
   EXPECT_EQ(p.refire, 1);
   EXPECT_EQ(p.gauntletframe, 1);
-  EXPECT_EQ(CountSound(vrl::combat_snd::GAUNTL_R1), 1);
+  EXPECT_EQ(CountSound(vrl::SND_GAUNTL_R1), 1);
   p.gauntlethittimer = 10;
   p.refire = 0;
   vrl::FireGauntlet(p);
