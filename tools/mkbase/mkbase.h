@@ -20,6 +20,7 @@ struct NamedFile {
   std::string name;
   std::vector<uint8_t> data;
 };
+// The fixed sounds: one file per row of the sound table, named as there.
 std::vector<NamedFile> BuildSounds();
 std::vector<NamedFile> BuildModelSounds(int voice);
 std::vector<uint8_t> Wav16(const std::vector<float>& samples, int rate);

@@ -3,6 +3,8 @@
 // (a fixed voice, speed and pitch, so the output is the same every build);
 // without it they fall back to formant-filtered buzz syllables, one per
 // syllable of the phrase.
+#include "game/protocol/sounds.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -201,6 +203,204 @@ Buf Chord(std::initializer_list<float> notes, float sec, int wave, float spacing
   return b;
 }
 
+// The samples of the fixed sounds, by sound id. The switch names every id
+// of the sound table, so a new row without its sound does not build.
+Buf SynthesiseSound(vrl::SoundId id) {
+  using enum vrl::SoundId;
+  switch (id) {
+    case SND_1_MIN:
+      return Announce("one minute remaining", "oaiu");
+    case SND_5_MIN:
+      return Announce("five minutes remaining", "aiiu");
+    case SND_AMMOPKUP:
+      return Chord({660, 990}, 0.12f, 1, 0.05f);
+    case SND_ARMOR: {
+      Buf b = Noise(0.3f, 0.3f, 0.1f, 5, 4);
+      MixIn(b, Tone(220, 330, 0.3f, 3, 3), 0, 0.7f);
+      return b;
+    }
+    case SND_BFG_FIRE: {
+      Buf b = Tone(180, 60, 0.9f, 2, 2);
+      MixIn(b, Noise(0.9f, 0.2f, 0.05f, 3, 5), 0, 0.8f);
+      return b;
+    }
+    case SND_BOUNCE:
+      return Tone(520, 300, 0.08f, 3, 8);
+    case SND_BUTTON:
+      return Chord({880, 660}, 0.1f, 1, 0.06f);
+    case SND_DAMAGE2: {
+      Buf b = Tone(60, 55, 0.7f, 2, 2);
+      MixIn(b, Tone(120, 110, 0.7f, 1, 2), 0, 0.5f);
+      return b;
+    }
+    case SND_DAMAGE3:
+      return Tone(90, 80, 0.5f, 1, 3);
+    case SND_DR1_END: {
+      Buf b = Noise(0.25f, 0.3f, 0.05f, 6, 6);
+      MixIn(b, Tone(80, 50, 0.25f, 0, 6), 0, 1);
+      return b;
+    }
+    case SND_DR1_STRT: {
+      Buf b = Noise(0.5f, 0.05f, 0.15f, 1, 7);
+      MixIn(b, Tone(70, 110, 0.5f, 2, 1), 0, 0.6f);
+      return b;
+    }
+    case SND_ERROR:
+      return Chord({220, 180}, 0.2f, 1, 0.12f);
+    case SND_EXCELLENT:
+      return Announce("excellent!", "eeee", 122, true);
+    case SND_EXPL:
+      return Explosion(0.9f, 8);
+    case SND_FIGHT:
+      return Announce("fight!", "ai", 125, true);
+    case SND_FLIGHT:
+      return Tone(300, 700, 0.5f, 3, 1);
+    case SND_GAMEEND:
+      return Chord({523, 659, 784, 1046}, 0.5f, 3, 0.15f);
+    case SND_GAUNTL_R1: {
+      Buf b = Tone(180, 200, 0.4f, 2, 0.5f);
+      MixIn(b, Noise(0.4f, 0.5f, 0.5f, 1, 9), 0, 0.3f);
+      return b;
+    }
+    case SND_GAUNTL_R2: {
+      Buf b = Tone(200, 230, 0.4f, 2, 0.5f);
+      MixIn(b, Noise(0.4f, 0.6f, 0.6f, 1, 10), 0, 0.3f);
+      return b;
+    }
+    case SND_GIB1:
+      return Noise(0.35f, 0.2f, 0.05f, 6, 11);
+    case SND_GIB2:
+      return Noise(0.4f, 0.25f, 0.04f, 5, 12);
+    case SND_GRENADE: {
+      Buf b = Noise(0.25f, 0.4f, 0.1f, 7, 13);
+      MixIn(b, Tone(200, 120, 0.2f, 0, 6), 0, 0.8f);
+      return b;
+    }
+    case SND_HASTE:
+      return Tone(400, 1200, 0.4f, 2, 2);
+    case SND_HEALTH100:
+      return Chord({523, 784, 1046}, 0.3f, 3, 0.07f);
+    case SND_HEALTH25:
+      return Chord({523, 659}, 0.2f, 3, 0.06f);
+    case SND_HEALTH5:
+      return Tone(880, 990, 0.12f, 3, 5);
+    case SND_HEALTH50:
+      return Chord({523, 659, 784}, 0.22f, 3, 0.06f);
+    case SND_HIT:
+      return Tone(1400, 1300, 0.06f, 1, 6);
+    case SND_HOLDABLE:
+      return Chord({700, 1050}, 0.15f, 0, 0.05f);
+    case SND_HUMILIATION:
+      return Announce("humiliation!", "uiiao", 105);
+    case SND_IMPRESSIVE:
+      return Announce("impressive!", "ieie", 122, true);
+    case SND_INVISIBILITY:
+      return Tone(900, 200, 0.6f, 0, 2);
+    case SND_JUMPPAD:
+      return Tone(200, 800, 0.25f, 3, 3);
+    case SND_LAVA:
+      return Noise(0.6f, 0.08f, 0.03f, 2, 14);
+    case SND_LG_HUM: {
+      Buf b = Tone(110, 110, 0.5f, 2, 0);
+      MixIn(b, Noise(0.5f, 0.7f, 0.7f, 0, 15), 0, 0.25f);
+      return b;
+    }
+    case SND_LG_START: {
+      Buf b = Tone(80, 220, 0.25f, 2, 1);
+      MixIn(b, Noise(0.25f, 0.8f, 0.4f, 2, 16), 0, 0.4f);
+      return b;
+    }
+    case SND_MACHINE: {
+      Buf b = Noise(0.09f, 0.5f, 0.1f, 8, 17);
+      MixIn(b, Tone(140, 90, 0.09f, 1, 8), 0, 0.6f);
+      return b;
+    }
+    case SND_MENU2:
+      return Tone(1200, 1200, 0.05f, 3, 6);
+    case SND_MENU3:
+      return Tone(800, 1000, 0.08f, 3, 5);
+    case SND_NOAMMO:
+      return Tone(300, 300, 0.05f, 1, 8);
+    case SND_ONE:
+      return Announce("one", "ua");
+    case SND_PLASMA:
+      return Tone(900, 500, 0.15f, 0, 4);
+    case SND_POWERUPRESPAWN:
+      return Chord({392, 523, 659}, 0.35f, 0, 0.08f);
+    case SND_PREPARE:
+      return Announce("prepare to fight", "eae", 115);
+    case SND_PROTECT3:
+      return Tone(150, 150, 0.4f, 3, 2);
+    case SND_QUADDAMAGE: {
+      Buf b = Tone(55, 110, 0.8f, 2, 1.5f);
+      MixIn(b, Announce("quad damage", "ao", 95), 0.1f, 0.7f);
+      return b;
+    }
+    case SND_RAIL: {
+      Buf b = Tone(1800, 300, 0.6f, 2, 3);
+      MixIn(b, Noise(0.6f, 0.9f, 0.3f, 4, 18), 0, 0.3f);
+      return b;
+    }
+    case SND_REGEN:
+      return Tone(660, 880, 0.15f, 0, 4);
+    case SND_REGENERATION:
+      return Chord({440, 554, 659, 880}, 0.3f, 0, 0.06f);
+    case SND_RESPAWN:
+      return Tone(200, 1200, 0.35f, 0, 2);
+    case SND_ROCKET: {
+      Buf b = Noise(0.45f, 0.3f, 0.08f, 3, 19);
+      MixIn(b, Tone(160, 80, 0.45f, 2, 3), 0, 0.5f);
+      return b;
+    }
+    case SND_SHARD:
+      return Tone(1500, 1700, 0.1f, 0, 5);
+    case SND_SHOTGUN:
+      return Noise(0.4f, 0.7f, 0.05f, 5, 20);
+    case SND_SUDDEN_DEATH:
+      return Announce("sudden death!", "uaeeae", 100);
+    case SND_TALK:
+      return Chord({1046, 1318}, 0.08f, 0, 0.05f);
+    case SND_THREE:
+      return Announce("three", "i", 118);
+    case SND_TWO:
+      return Announce("two", "u", 118);
+    case SND_WEAROFF:
+      return Tone(600, 200, 0.4f, 3, 3);
+    case SND_WPKUP: {
+      Buf b = Noise(0.15f, 0.4f, 0.2f, 6, 21);
+      MixIn(b, Tone(330, 440, 0.15f, 1, 5), 0.03f, 0.5f);
+      return b;
+    }
+    case SND_GAUNTL_A:
+      return Noise(0.3f, 0.9f, 0.5f, 4, 22);
+    case SND_TAKENLEAD:
+      return Announce("you have taken the lead", "oueaie", 122, true);
+    case SND_LOSTLEAD:
+      return Announce("you have lost the lead", "oueoe", 105);
+    case SND_TIEDLEAD:
+      return Announce("you are tied for the lead", "aieoeie", 115);
+    case SND_REDLEADS:
+      return Announce("red leads", "eie", 118, true);
+    case SND_BLUELEADS:
+      return Announce("blue leads", "uie", 118, true);
+    case SND_TEAMSTIED:
+      return Announce("teams are tied", "iaai", 115);
+    case SND_FLAGCAP:
+      return Chord({523, 659, 784, 1046, 1318}, 0.4f, 1, 0.08f);
+    case SND_FLAGRET:
+      return Chord({784, 659, 523}, 0.3f, 3, 0.08f);
+    case SND_FLAGTK:
+      return Chord({440, 880}, 0.3f, 2, 0.1f);
+    case SND_DOMTAKE:
+      return Chord({587, 880}, 0.25f, 3, 0.07f);
+    case SND_DOMTAKE2:
+      return Chord({880, 587}, 0.25f, 3, 0.07f);
+    case SND_VOTE:
+      return Chord({660, 660, 990}, 0.12f, 1, 0.1f);
+  }
+  return {};
+}
+
 }  // namespace
 
 extern "C" char** environ;
@@ -244,145 +444,12 @@ std::vector<uint8_t> Wav16(const std::vector<float>& samples, int rate) {
 }
 
 std::vector<NamedFile> BuildSounds() {
-  std::vector<std::pair<std::string, Buf>> s;
-  auto add = [&](const char* name, Buf b) {
-    Normalize(b);
-    s.emplace_back(name, std::move(b));
-  };
-  add("1_min.wav", Announce("one minute remaining", "oaiu"));
-  add("5_min.wav", Announce("five minutes remaining", "aiiu"));
-  add("ammopkup.wav", Chord({660, 990}, 0.12f, 1, 0.05f));
-  add("armor.wav", [] {
-    Buf b = Noise(0.3f, 0.3f, 0.1f, 5, 4);
-    MixIn(b, Tone(220, 330, 0.3f, 3, 3), 0, 0.7f);
-    return b;
-  }());
-  add("bfg_fire.wav", [] {
-    Buf b = Tone(180, 60, 0.9f, 2, 2);
-    MixIn(b, Noise(0.9f, 0.2f, 0.05f, 3, 5), 0, 0.8f);
-    return b;
-  }());
-  add("Bounce.wav", Tone(520, 300, 0.08f, 3, 8));
-  add("button.wav", Chord({880, 660}, 0.1f, 1, 0.06f));
-  add("Damage2.wav", [] {
-    Buf b = Tone(60, 55, 0.7f, 2, 2);
-    MixIn(b, Tone(120, 110, 0.7f, 1, 2), 0, 0.5f);
-    return b;
-  }());
-  add("Damage3.wav", Tone(90, 80, 0.5f, 1, 3));
-  add("Dr1_end.wav", [] {
-    Buf b = Noise(0.25f, 0.3f, 0.05f, 6, 6);
-    MixIn(b, Tone(80, 50, 0.25f, 0, 6), 0, 1);
-    return b;
-  }());
-  add("DR1_STRT.wav", [] {
-    Buf b = Noise(0.5f, 0.05f, 0.15f, 1, 7);
-    MixIn(b, Tone(70, 110, 0.5f, 2, 1), 0, 0.6f);
-    return b;
-  }());
-  add("Error.wav", Chord({220, 180}, 0.2f, 1, 0.12f));
-  add("excellent.wav", Announce("excellent!", "eeee", 122, true));
-  add("expl.wav", Explosion(0.9f, 8));
-  add("fight.wav", Announce("fight!", "ai", 125, true));
-  add("flight.wav", Tone(300, 700, 0.5f, 3, 1));
-  add("gameend.wav", Chord({523, 659, 784, 1046}, 0.5f, 3, 0.15f));
-  add("gauntl_r1.wav", [] {
-    Buf b = Tone(180, 200, 0.4f, 2, 0.5f);
-    MixIn(b, Noise(0.4f, 0.5f, 0.5f, 1, 9), 0, 0.3f);
-    return b;
-  }());
-  add("gauntl_r2.wav", [] {
-    Buf b = Tone(200, 230, 0.4f, 2, 0.5f);
-    MixIn(b, Noise(0.4f, 0.6f, 0.6f, 1, 10), 0, 0.3f);
-    return b;
-  }());
-  add("gib1.wav", Noise(0.35f, 0.2f, 0.05f, 6, 11));
-  add("gib2.wav", Noise(0.4f, 0.25f, 0.04f, 5, 12));
-  add("Grenade.wav", [] {
-    Buf b = Noise(0.25f, 0.4f, 0.1f, 7, 13);
-    MixIn(b, Tone(200, 120, 0.2f, 0, 6), 0, 0.8f);
-    return b;
-  }());
-  add("haste.wav", Tone(400, 1200, 0.4f, 2, 2));
-  add("health100.wav", Chord({523, 784, 1046}, 0.3f, 3, 0.07f));
-  add("health25.wav", Chord({523, 659}, 0.2f, 3, 0.06f));
-  add("health5.wav", Tone(880, 990, 0.12f, 3, 5));
-  add("health50.wav", Chord({523, 659, 784}, 0.22f, 3, 0.06f));
-  add("hit.wav", Tone(1400, 1300, 0.06f, 1, 6));
-  add("holdable.wav", Chord({700, 1050}, 0.15f, 0, 0.05f));
-  add("humiliation.wav", Announce("humiliation!", "uiiao", 105));
-  add("impressive.wav", Announce("impressive!", "ieie", 122, true));
-  add("invisibility.wav", Tone(900, 200, 0.6f, 0, 2));
-  add("jumppad.wav", Tone(200, 800, 0.25f, 3, 3));
-  add("lava.wav", Noise(0.6f, 0.08f, 0.03f, 2, 14));
-  add("lg_hum.wav", [] {
-    Buf b = Tone(110, 110, 0.5f, 2, 0);
-    MixIn(b, Noise(0.5f, 0.7f, 0.7f, 0, 15), 0, 0.25f);
-    return b;
-  }());
-  add("lg_start.wav", [] {
-    Buf b = Tone(80, 220, 0.25f, 2, 1);
-    MixIn(b, Noise(0.25f, 0.8f, 0.4f, 2, 16), 0, 0.4f);
-    return b;
-  }());
-  add("machine.wav", [] {
-    Buf b = Noise(0.09f, 0.5f, 0.1f, 8, 17);
-    MixIn(b, Tone(140, 90, 0.09f, 1, 8), 0, 0.6f);
-    return b;
-  }());
-  add("menu2.wav", Tone(1200, 1200, 0.05f, 3, 6));
-  add("menu3.wav", Tone(800, 1000, 0.08f, 3, 5));
-  add("noammo.wav", Tone(300, 300, 0.05f, 1, 8));
-  add("one.wav", Announce("one", "ua"));
-  add("plasma.wav", Tone(900, 500, 0.15f, 0, 4));
-  add("poweruprespawn.wav", Chord({392, 523, 659}, 0.35f, 0, 0.08f));
-  add("prepare.wav", Announce("prepare to fight", "eae", 115));
-  add("protect3.wav", Tone(150, 150, 0.4f, 3, 2));
-  add("quaddamage.wav", [] {
-    Buf b = Tone(55, 110, 0.8f, 2, 1.5f);
-    MixIn(b, Announce("quad damage", "ao", 95), 0.1f, 0.7f);
-    return b;
-  }());
-  add("rail.wav", [] {
-    Buf b = Tone(1800, 300, 0.6f, 2, 3);
-    MixIn(b, Noise(0.6f, 0.9f, 0.3f, 4, 18), 0, 0.3f);
-    return b;
-  }());
-  add("regen.wav", Tone(660, 880, 0.15f, 0, 4));
-  add("regeneration.wav", Chord({440, 554, 659, 880}, 0.3f, 0, 0.06f));
-  add("respawn.wav", Tone(200, 1200, 0.35f, 0, 2));
-  add("rocket.wav", [] {
-    Buf b = Noise(0.45f, 0.3f, 0.08f, 3, 19);
-    MixIn(b, Tone(160, 80, 0.45f, 2, 3), 0, 0.5f);
-    return b;
-  }());
-  add("shard.wav", Tone(1500, 1700, 0.1f, 0, 5));
-  add("shotgun.wav", Noise(0.4f, 0.7f, 0.05f, 5, 20));
-  add("sudden_death.wav", Announce("sudden death!", "uaeeae", 100));
-  add("talk.wav", Chord({1046, 1318}, 0.08f, 0, 0.05f));
-  add("three.wav", Announce("three", "i", 118));
-  add("two.wav", Announce("two", "u", 118));
-  add("wearoff.wav", Tone(600, 200, 0.4f, 3, 3));
-  add("wpkup.wav", [] {
-    Buf b = Noise(0.15f, 0.4f, 0.2f, 6, 21);
-    MixIn(b, Tone(330, 440, 0.15f, 1, 5), 0.03f, 0.5f);
-    return b;
-  }());
-  add("gauntl_a.wav", Noise(0.3f, 0.9f, 0.5f, 4, 22));
-  add("takenlead.wav", Announce("you have taken the lead", "oueaie", 122, true));
-  add("lostlead.wav", Announce("you have lost the lead", "oueoe", 105));
-  add("tiedlead.wav", Announce("you are tied for the lead", "aieoeie", 115));
-  add("redleads.wav", Announce("red leads", "eie", 118, true));
-  add("blueleads.wav", Announce("blue leads", "uie", 118, true));
-  add("teamstied.wav", Announce("teams are tied", "iaai", 115));
-  add("flagcap.wav", Chord({523, 659, 784, 1046, 1318}, 0.4f, 1, 0.08f));
-  add("flagret.wav", Chord({784, 659, 523}, 0.3f, 3, 0.08f));
-  add("flagtk.wav", Chord({440, 880}, 0.3f, 2, 0.1f));
-  add("domtake.wav", Chord({587, 880}, 0.25f, 3, 0.07f));
-  add("domtake2.wav", Chord({880, 587}, 0.25f, 3, 0.07f));
-  add("vote.wav", Chord({660, 660, 990}, 0.12f, 1, 0.1f));
   std::vector<NamedFile> out;
-  for (auto& [name, b] : s) out.push_back({name, Wav16(b, kRate)});
+  for (const vrl::SoundRow& row : vrl::kSoundTable) {
+    Buf b = SynthesiseSound(row.id);
+    Normalize(b);
+    out.push_back({row.file, Wav16(b, kRate)});
+  }
   return out;
 }
 
