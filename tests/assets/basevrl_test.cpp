@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 
 #include "common/file_paths.h"
 #include "common/map_file.h"
 #include "game/assets/texture_table.h"
+#include "game/protocol/sounds.h"
 #include "tests/assets/asset_fixtures.h"
 #include "tests/common/test_dir.h"
 
@@ -146,27 +148,15 @@ TEST_F(BaseData, FontsLoadAndFitTheirRows) {
 }
 
 TEST_F(BaseData, SoundsModelsAndTextFiles) {
-  const char* sounds[] = {
-      "1_min.wav",          "5_min.wav",        "ammopkup.wav", "armor.wav",      "bfg_fire.wav",  "Bounce.wav",
-      "button.wav",         "Damage2.wav",      "Damage3.wav",  "Dr1_end.wav",    "DR1_STRT.wav",  "Error.wav",
-      "excellent.wav",      "expl.wav",         "fight.wav",    "flight.wav",     "gameend.wav",   "gauntl_r1.wav",
-      "gauntl_r2.wav",      "gib1.wav",         "gib2.wav",     "Grenade.wav",    "haste.wav",     "health100.wav",
-      "health25.wav",       "health5.wav",      "health50.wav", "hit.wav",        "holdable.wav",  "humiliation.wav",
-      "impressive.wav",     "invisibility.wav", "jumppad.wav",  "lava.wav",       "lg_hum.wav",    "lg_start.wav",
-      "machine.wav",        "menu2.wav",        "menu3.wav",    "noammo.wav",     "one.wav",       "plasma.wav",
-      "poweruprespawn.wav", "prepare.wav",      "protect3.wav", "quaddamage.wav", "rail.wav",      "regen.wav",
-      "regeneration.wav",   "respawn.wav",      "rocket.wav",   "shard.wav",      "shotgun.wav",   "sudden_death.wav",
-      "talk.wav",           "three.wav",        "two.wav",      "wearoff.wav",    "wpkup.wav",     "gauntl_a.wav",
-      "takenlead.wav",      "lostlead.wav",     "tiedlead.wav", "redleads.wav",   "blueleads.wav", "teamstied.wav",
-      "flagcap.wav",        "flagret.wav",      "flagtk.wav",   "domtake.wav",    "domtake2.wav",  "vote.wav"};
-  ASSERT_EQ(std::size(sounds), 72u);
-  for (const char* s : sounds) {
-    std::vector<uint8_t> wav = vrltest::ReadBytes(BaseDir() + "/sound/" + s);
-    ASSERT_GT(wav.size(), 44u + 200) << s;
-    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF") << s;
-    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ") << s;
+  // Every sound the game loads is there, and nothing else.
+  ASSERT_EQ(std::size(vrl::kSoundTable), 72u);
+  for (const vrl::SoundRow& row : vrl::kSoundTable) {
+    std::vector<uint8_t> wav = vrltest::ReadBytes(BaseDir() + "/sound/" + row.file);
+    ASSERT_GT(wav.size(), 44u + 200) << row.file;
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF") << row.file;
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ") << row.file;
   }
-  EXPECT_EQ(vrl::ListDirectorySorted(BaseDir() + "/sound", ".wav").size(), 72u);
+  EXPECT_EQ(vrl::ListDirectorySorted(BaseDir() + "/sound", ".wav").size(), std::size(vrl::kSoundTable));
   for (const char* skin : {"default", "red", "blue"})
     for (const char* model : {"dovav", "kestrel"}) {
       const std::string dir = BaseDir() + "/models/" + model;
