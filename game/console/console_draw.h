@@ -6,12 +6,14 @@
 #pragma once
 #include <cstdint>
 
+#include "common/key_codes.h"
+
 namespace vrl {
 
 struct ConsoleDrawState {
-  uint16_t ConsoleHeight = 0;  // pixels from the top of the render surface
-  int32_t ScrollUpKey = 253;   // held: scroll back one line per frame
-  int32_t ScrollDownKey = 254;
+  uint16_t ConsoleHeight = 0;         // pixels from the top of the render surface
+  int32_t ScrollUpKey = kKeyWheelUp;  // held: scroll back one line per frame
+  int32_t ScrollDownKey = kKeyWheelDown;
 };
 ConsoleDrawState& ConsoleDraw();
 

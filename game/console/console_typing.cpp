@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/game_math.h"
+#include "common/key_codes.h"
 #include "common/text_words.h"
 #include "game/console/console_draw.h"
 #include "game/console/console_exec.h"
@@ -15,7 +16,6 @@
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
-#include "game/platform/key_codes.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
@@ -25,9 +25,6 @@
 namespace vrl {
 
 namespace {
-
-constexpr int kKeyBackspace = 8, kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37,
-              kKeyRight = 39, kKeyInsert = 45, kKeyV = 86;
 
 std::string& Line() { return *ConsoleInput().ConsoleLine; }
 int32_t& Cursor() { return *ConsoleInput().ConsoleCursor; }
@@ -107,7 +104,7 @@ void FormKeyPress(int ch) {
 void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
   (void)alt;
   auto& cs = Console();
-  const bool paste = (shift && key == kKeyInsert) || (ctrl && key == kKeyV);
+  const bool paste = (shift && key == kKeyInsert) || (ctrl && key == LetterKey('V'));
   if (ConsoleIsOpen()) {
     ClampCursor();
     switch (key) {

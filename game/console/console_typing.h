@@ -22,7 +22,7 @@ std::optional<std::string>& TestClipboard();
 
 // Tmainform.FormKeyPress: one typed character (8 Backspace, 13 Enter).
 void FormKeyPress(int ch);
-// Tmainform.FormKeyDown: one key pressed (codes of game/platform/key_codes.h).
+// Tmainform.FormKeyDown: one key pressed (codes of common/key_codes.h).
 void FormKeyDown(int key, bool shift, bool ctrl, bool alt);
 // Tab completion of the console line against the command words.
 void CompleteCommand(const std::string& text);

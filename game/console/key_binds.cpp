@@ -4,61 +4,15 @@
 #include <array>
 #include <iterator>
 
+#include "common/key_codes.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
-#include "game/platform/key_codes.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 
 namespace vrl {
 namespace {
-
-std::array<std::string, kKeyCodeCount> BuildKeyNames() {
-  std::array<std::string, kKeyCodeCount> n;
-  n[0] = "unbinded";
-  n[8] = "backspace";
-  n[9] = "tab";
-  n[13] = "enter";
-  n[16] = "shift";
-  n[17] = "ctrl";
-  n[18] = "alt";
-  n[20] = "capslock";
-  n[32] = "space";
-  n[33] = "pgup";
-  n[34] = "pgdown";
-  n[35] = "end";
-  n[36] = "home";
-  n[37] = "leftarrow";
-  n[38] = "uparrow";
-  n[39] = "rightarrow";
-  n[40] = "downarrow";
-  n[42] = "num*";
-  n[45] = "insert";
-  n[46] = "delete";
-  for (int c = 48; c <= 57; ++c) n[c] = std::string(1, static_cast<char>(c));
-  for (int c = 65; c <= 90; ++c) n[c] = std::string(1, static_cast<char>(c));
-  for (int c = 96; c <= 105; ++c) n[c] = "num" + std::to_string(c - 96);
-  n[106] = "num*";
-  n[107] = "num+";
-  n[109] = "num-";
-  n[110] = "num.";
-  n[111] = "num/";
-  for (int c = 112; c <= 123; ++c) n[c] = "f" + std::to_string(c - 111);
-  n[244] = "mbutton3";
-  for (int c = 245; c <= 249; ++c) n[c] = "mbutton" + std::to_string(c - 241);
-  n[250] = "mbutton1";
-  n[251] = "mbutton2";
-  n[252] = "mbutton3";
-  n[253] = "mwheelup";
-  n[254] = "mwheeldown";
-  return n;
-}
-
-const std::array<std::string, kKeyCodeCount>& Names() {
-  static const auto names = BuildKeyNames();
-  return names;
-}
 
 std::array<std::string, kActionKeyCount> BuildActionNames() {
   std::array<std::string, kActionKeyCount> a;
@@ -139,22 +93,16 @@ void CmdP2Default(const ConsoleLine&) { DefaultControlsP2(); }
 KeyBindState InitialKeyBinds() {
   KeyBindState s;
   for (int code = 1; code < kKeyCodeCount; ++code)
-    if (!KeyName(code).empty() && code != 106 && code != 244) s.KeyBinds[code] = "1";
-  s.KeyBinds[112] = "vote yes";
-  s.KeyBinds[113] = "vote no";
-  s.KeyBinds[121] = "ready";
+    if (!KeyName(code).empty() && code != kKeyNumMultiply && code != kKeyStrayMouse3) s.KeyBinds[code] = "1";
+  s.KeyBinds[FunctionKey(1)] = "vote yes";
+  s.KeyBinds[FunctionKey(2)] = "vote no";
+  s.KeyBinds[FunctionKey(10)] = "ready";
   return s;
 }
 
 KeyBindState& Keys() {
   static KeyBindState state = InitialKeyBinds();
   return state;
-}
-
-const std::string& KeyName(int code) {
-  static const std::string none;
-  if (code < 0 || code >= kKeyCodeCount) return none;
-  return Names()[code];
 }
 
 const std::string& ActionName(int slot) {
@@ -232,29 +180,39 @@ void AddActionLines(std::vector<std::string>& lines) {
 }
 
 void DefaultControlsP1() {
-  // moveright, moveleft, moveup, movedown, nextweapon, prevweapon, lookup,
-  // lookdown, fire, center, weapon0..weapon8, scoreboard.
-  static constexpr int32_t kSlots[20] = {39, 37, 38, 40, 251, 0, 0, 0, 250, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32};
+  static constexpr int32_t kSlots[20] = {
+      kKeyRight,  kKeyLeft, kKeyUp, kKeyDown,                 // moveright, moveleft, moveup, movedown
+      kKeyMouse2, 0,        0,      0,                        // nextweapon, prevweapon, lookup, lookdown
+      kKeyMouse1, 0,                                          // fire, center
+      0,          0,        0,      0,        0, 0, 0, 0, 0,  // weapon0..weapon8
+      kKeySpace,                                              // scoreboard
+  };
   Vars().mouselook = 1;
-  for (int code : {37, 38, 39, 40, 250, 251}) UnbindKey(code);
+  for (int code : {kKeyLeft, kKeyUp, kKeyRight, kKeyDown, kKeyMouse1, kKeyMouse2}) UnbindKey(code);
   std::copy(std::begin(kSlots), std::end(kSlots), Keys().ActionKeys);
-  Keys().KeyBinds[112] = "vote yes";
-  Keys().KeyBinds[113] = "vote no";
-  Keys().KeyBinds[121] = "ready";
-  Keys().KeyBinds[13] = "messagemode";
+  Keys().KeyBinds[FunctionKey(1)] = "vote yes";
+  Keys().KeyBinds[FunctionKey(2)] = "vote no";
+  Keys().KeyBinds[FunctionKey(10)] = "ready";
+  Keys().KeyBinds[kKeyEnter] = "messagemode";
   ConsolePrint("player 1 controls now default.");
 }
 
 void DefaultControlsP2() {
-  // The same actions of player 2, without a scoreboard key.
-  static constexpr int32_t kSlots[19] = {68, 65, 87, 83, 81, 0, 84, 70, 82, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  for (int code : {68, 65, 87, 83, 81, 84, 70, 82}) UnbindKey(code);
-  std::copy(std::begin(kSlots), std::end(kSlots), Keys().ActionKeys + 20);
+  // The same actions of player 2 on letter keys, without a scoreboard key;
+  // weapon0..weapon8 stay free.
+  static constexpr char kLetters[19] = {
+      'D', 'A', 'W', 'S',  // moveright, moveleft, moveup, movedown
+      'Q', 0,   'T', 'F',  // nextweapon, prevweapon, lookup, lookdown
+      'R', 0,              // fire, center
+  };
+  for (char letter : kLetters)
+    if (letter != 0) UnbindKey(LetterKey(letter));
+  for (int i = 0; i < 19; ++i) Keys().ActionKeys[20 + i] = kLetters[i] != 0 ? LetterKey(kLetters[i]) : 0;
   ConsolePrint("player 2 controls now default.");
 }
 
 void RunKeyBind(int code) {
-  if (code <= 0 || code >= 245) return;
+  if (code <= 0 || code >= kFirstMouseCode) return;
   const std::string bind = Keys().KeyBinds[code];
   if (bind.empty() || bind == "1") return;
   auto& con = Console();

@@ -1,17 +1,17 @@
-// Key codes and their names, the 39 action slots of the two local players
-// and the console binds: a line bound to a key runs when the key is
-// released. Codes are Windows virtual-key codes; mouse buttons 1..3 are
-// 250..252, buttons 4..8 are 245..249, the wheel 253 (up) and 254 (down).
+// The 39 action slots of the two local players and the console binds: a
+// line bound to a key runs when the key is released. Keys are the codes of
+// common/key_codes.h, which also holds their names.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/key_codes.h"
+
 namespace vrl {
 
 constexpr int kActionKeyCount = 39;
-constexpr int kKeyCodeCount = 256;
 
 struct KeyBindState {
   int32_t ActionKeys[kActionKeyCount] = {};
@@ -21,9 +21,6 @@ struct KeyBindState {
 KeyBindState& Keys();
 KeyBindState InitialKeyBinds();
 
-// The names that configuration files use for key codes ("" for none).
-const std::string& KeyName(int code);
-// Key names are read by KeyCodeFromLowerName (game/platform/key_codes.h).
 // The console name of an action slot 0..38 ("moveright" ... "p2weapon8").
 const std::string& ActionName(int slot);
 // The slot an action name stands for, or -1.
@@ -43,7 +40,7 @@ void DefaultControlsP2();
 
 // The key-release handler's part: runs the bind of a released keyboard key
 // with NoHistory and NoEcho set and QuietOutput cleared for the call. Binds
-// of the mouse codes 245..254 are kept but never run.
+// of the mouse codes (kFirstMouseCode and up) are kept but never run.
 void RunKeyBind(int code);
 
 // The bind commands (bind, unbind, unbindkeys, p2unbindkeys,

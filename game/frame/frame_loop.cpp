@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/game_math.h"
+#include "common/key_codes.h"
 #include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
@@ -61,7 +62,7 @@ void StepGlow() {
 void ShowInputKeys() {
   auto& f = Frame();
   if (!f.ShowInput) return;
-  for (int code = 1; code <= 255; ++code)
+  for (int code = 1; code < kKeyCodeCount; ++code)
     if (f.DXInput.KeyDown(code)) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "KEY-%c-%d", static_cast<char>(code), code);

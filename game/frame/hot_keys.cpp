@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "common/key_codes.h"
 #include "game/frame/camera.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
-#include "game/platform/key_codes.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/world/console_print.h"

@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "common/game_math.h"
+#include "common/key_codes.h"
 #include "common/text_words.h"
 #include "game/frame/app_events.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hot_keys.h"
 #include "game/frame/texture_upload.h"
-#include "game/platform/key_codes.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
@@ -31,7 +31,8 @@ void HandleInputEvent(const InputEvent& ev) {
       const bool shift = f.DXInput.Held(kKeyShift), ctrl = f.DXInput.Held(kKeyCtrl), alt = f.DXInput.Held(kKeyAlt);
       FrameToConsole().FormKeyDown(key, shift, ctrl, alt);
       // These keys type a control character as well.
-      if (key == 8 || key == 9 || key == 13 || key == 27) FrameToConsole().FormKeyPress(key);
+      if (key == kKeyBackspace || key == kKeyTab || key == kKeyEnter || key == kKeyEsc)
+        FrameToConsole().FormKeyPress(key);
       break;
     }
     case InputKind::KeyUp: {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/key_codes.h"
 #include "game/console/console_state.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
@@ -43,7 +44,7 @@ bool IsAddressChar(int ch) {
 }
 
 bool TypeAddressChar(std::string& text, int ch) {
-  if (ch == 8) {
+  if (ch == kKeyBackspace) {
     if (!text.empty()) text.pop_back();
     return true;
   }
@@ -102,7 +103,7 @@ void DrawAddressBox(int x, int y, TComboBoxVRL& box) {
     g.FillFrameRect(x, y + 19, 220, 4, kTint, 0xAA000000u, kFxText);
     if (click) box.open = 0;
   }
-  if (!box.open && m.MenuInputDelay == 0 && MenuInputDown(kMenuKeyEnter) && !box.text.empty()) {
+  if (!box.open && m.MenuInputDelay == 0 && MenuInputDown(kKeyEnter) && !box.text.empty()) {
     AddRecentAddress(box);
     // The same road as a typed "connect": its checks and messages.
     ConsoleExecuteQuiet("connect " + box.text);

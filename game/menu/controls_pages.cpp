@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/key_codes.h"
 #include "game/console/key_binds.h"
 #include "game/frame/frame_state.h"
 #include "game/menu/menu_draw.h"
@@ -83,7 +84,7 @@ void Activate(bool first) {
 // The first input held, in code order, becomes the row's key.
 void TakeKey(bool first) {
   auto& m = Menu();
-  for (int code = 0; code < 256; ++code) {
+  for (int code = 0; code < kKeyCodeCount; ++code) {
     if (!MenuInputDown(static_cast<uint8_t>(code))) continue;
     m.MenuInputDelay = 10;
     m.MenuEditField = 0;
@@ -102,7 +103,7 @@ bool PointerRows(bool first) {
   auto& m = Menu();
   const auto& in = Frame().DXInput;
   const bool moved = in.MouseDX() != 0 || in.MouseDY() != 0;
-  const bool button = MenuInputDown(kMouse1);
+  const bool button = MenuInputDown(kKeyMouse1);
   const int reset = ResetRow(first);
   if (!(moved || button) || !PointerIn(kLabelX, kRowTop, 600, DrawnY(first, reset) + kRowStep)) return false;
   // Bands of 16 pixels from y 64; on a shared edge the later row wins. The
@@ -144,11 +145,11 @@ void ControlsPage(bool first) {
   const int rows = ResetRow(first) + 1;
   if (StepMenuRow(rows)) return;
   if (m.MenuFadeState != 0) return;
-  if (MenuInputDown(kMenuKeyEnter) && m.MenuItem < rows) {
+  if (MenuInputDown(kKeyEnter) && m.MenuItem < rows) {
     Activate(first);
     return;
   }
-  if (MenuInputDown(kMenuKeyEsc) || (MenuInputDown(kMouse1) && on_back)) {
+  if (MenuInputDown(kKeyEsc) || (MenuInputDown(kKeyMouse1) && on_back)) {
     GoToMenuPage(first ? kPagePlayer1 : kPagePlayer2);
     m.MenuItem = first ? 9 : 8;
   }

@@ -34,8 +34,8 @@ void CreditsPage() {
   }
   if (m.CreditsScroll < 32 * n + 40) ++m.CreditsScroll;
   if (m.MenuFadeState != 0) return;
-  if (MenuInputDown(kMenuKeySpace) && m.CreditsScroll < 2 * (20 * n + 480)) m.CreditsScroll += 3;
-  if (MenuInputDown(kMenuKeyEsc) || (MenuInputDown(kMouse1) && on_back)) GoToMenuPage(kPageMain);
+  if (MenuInputDown(kKeySpace) && m.CreditsScroll < 2 * (20 * n + 480)) m.CreditsScroll += 3;
+  if (MenuInputDown(kKeyEsc) || (MenuInputDown(kKeyMouse1) && on_back)) GoToMenuPage(kPageMain);
 }
 
 }  // namespace vrl

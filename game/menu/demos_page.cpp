@@ -113,24 +113,24 @@ void ListKeys() {
   auto& b = Browser();
   const int32_t n = Count();
   const int32_t last = n > 0 ? n - 1 : 0;
-  const bool fast = MenuInputDown(kMenuKeyTab);
-  if (MenuInputDown(kMenuKeyHome)) {
+  const bool fast = MenuInputDown(kKeyTab);
+  if (MenuInputDown(kKeyHome)) {
     MoveSelection(0, 0, 4);
-  } else if (MenuInputDown(kMenuKeyEnd)) {
+  } else if (MenuInputDown(kKeyEnd)) {
     MoveSelection(last, n >= 22 ? last - 20 : b.Top, 5);
-  } else if (MenuInputDown(kMenuKeyUp) || MenuInputDown(kWheelUp) || (MenuPress() && PointerIn(570, 120, 615, 184))) {
-    const bool wheel = MenuInputDown(kWheelUp);
+  } else if (MenuInputDown(kKeyUp) || MenuInputDown(kKeyWheelUp) || (MenuPress() && PointerIn(570, 120, 615, 184))) {
+    const bool wheel = MenuInputDown(kKeyWheelUp);
     const int32_t sel = b.Sel > 0 ? b.Sel - 1 : b.Sel;
     MoveSelection(sel, sel < b.Top ? b.Top - 1 : b.Top, wheel || fast ? 1 : 4);
-  } else if (MenuInputDown(kMenuKeyDown) || MenuInputDown(kWheelDown) ||
+  } else if (MenuInputDown(kKeyDown) || MenuInputDown(kKeyWheelDown) ||
              (MenuPress() && PointerIn(570, 185, 615, 248))) {
-    const bool wheel = MenuInputDown(kWheelDown);
+    const bool wheel = MenuInputDown(kKeyWheelDown);
     const int32_t sel = b.Sel < last ? b.Sel + 1 : b.Sel;
     MoveSelection(sel, sel - b.Top > 20 ? b.Top + 1 : b.Top, wheel || fast ? 1 : 4);
-  } else if (MenuInputDown(kMenuKeyPgUp)) {
+  } else if (MenuInputDown(kKeyPageUp)) {
     if (b.Sel > 20) MoveSelection(b.Sel - 21, std::max(0, b.Top - 21), 5);
     else MoveSelection(0, 0, 5);
-  } else if (MenuInputDown(kMenuKeyPgDn)) {
+  } else if (MenuInputDown(kKeyPageDown)) {
     if (n - 1 - b.Sel >= 21) {
       int32_t top = b.Top + 21;
       if (n >= 21) top = std::min(top, n - 21);
@@ -157,7 +157,7 @@ bool ConfirmDeletion() {
   MenuTextCentred("\"" + m.ConfirmDeleteName + "\"", 210, kFont2b);
   MenuTextCentred("Enter or OK deletes this file, Esc keeps it.", 230, kFont2b);
   if (m.MenuInputDelay != 0) return true;
-  if (MenuInputDown(kMenuKeyEnter) || (MenuPress() && MenuPanelHitTest(120, 165, 400, 150) == 1)) {
+  if (MenuInputDown(kKeyEnter) || (MenuPress() && MenuPanelHitTest(120, 165, 400, 150) == 1)) {
     m.ConfirmDelete = 0;
     m.MenuInputDelay = 10;
     auto& b = Browser();
@@ -176,7 +176,7 @@ bool ConfirmDeletion() {
     DemoBrowserChangeFolder(b.Folder);
     b.Top = top;
     b.Sel = std::min(sel, std::max(0, Count() - 1));
-  } else if (MenuInputDown(kMenuKeyEsc)) {
+  } else if (MenuInputDown(kKeyEsc)) {
     m.ConfirmDelete = 0;
     m.MenuInputDelay = 10;
   }
@@ -210,7 +210,7 @@ void DemosPage() {
   if (ConfirmDeletion()) return;
   const bool console = MenuConsoleOpen();
   if (m.MenuInputDelay != 0) return;
-  if (m.MenuFadeState == 0 && (MenuInputDown(kMenuKeyEsc) || (Frame().MouseClicked && PointerOnBackButton()))) {
+  if (m.MenuFadeState == 0 && (MenuInputDown(kKeyEsc) || (Frame().MouseClicked && PointerOnBackButton()))) {
     if (Count() > 0 && Browser().List[0] == "..") {
       Enter("..");
       m.MenuInputDelay = 10;
@@ -221,7 +221,7 @@ void DemosPage() {
     return;
   }
   if (console) return;
-  if (MenuInputDown(kMenuKeyEnter) || MenuInputDown(kMouse2) || MenuInputDown(kMouse3) ||
+  if (MenuInputDown(kKeyEnter) || MenuInputDown(kKeyMouse2) || MenuInputDown(kKeyMouse3) ||
       (MenuPress() && PointerOnRightButton())) {
     Activate();
     return;

@@ -159,22 +159,22 @@ bool FocusAndRowInput() {
   auto& f = Frame();
   if (MenuConsoleOpen() || m.MenuInputDelay != 0 || m.MenuEditField != 0 || m.MenuFadeState != 0) return false;
   bool activate = false;
-  if (MenuInputDown(kMenuKeyLeft)) {
+  if (MenuInputDown(kKeyLeft)) {
     if (m.MenuFocus == kFocusStart) SetFocus(kFocusRows, 0);
     else if (m.MenuFocus == kFocusRows) SetFocus(kFocusList, kNoRow);
     else SetFocus(kFocusStart, kNoRow);
-  } else if (MenuInputDown(kMenuKeyTab) || MenuInputDown(kMenuKeyRight)) {
+  } else if (MenuInputDown(kKeyTab) || MenuInputDown(kKeyRight)) {
     if (m.MenuFocus == kFocusList) SetFocus(kFocusRows, 0);
     else if (m.MenuFocus == kFocusRows) SetFocus(kFocusStart, kNoRow);
     else SetFocus(kFocusList, kNoRow);
-  } else if (m.MenuFocus == kFocusRows && (MenuInputDown(kMenuKeyUp) || MenuInputDown(kMenuKeyDown))) {
-    const int step = MenuInputDown(kMenuKeyUp) ? kRowCount - 1 : 1;
+  } else if (m.MenuFocus == kFocusRows && (MenuInputDown(kKeyUp) || MenuInputDown(kKeyDown))) {
+    const int step = MenuInputDown(kKeyUp) ? kRowCount - 1 : 1;
     SetFocus(kFocusRows, static_cast<uint8_t>(m.MenuItem < kRowCount ? (m.MenuItem + step) % kRowCount : 0));
-  } else if (MenuInputDown(kMenuKeyEnter)) {
+  } else if (MenuInputDown(kKeyEnter)) {
     activate = true;
   }
   const bool moved = f.DXInput.MouseDX() != 0 || f.DXInput.MouseDY() != 0;
-  const bool pressed = MenuInputDown(kMouse1);
+  const bool pressed = MenuInputDown(kKeyMouse1);
   if ((moved || pressed) && PointerIn(285, 100, 640, 340)) {
     m.MenuFocus = kFocusRows;
     if (m.MenuItem == kNoRow) m.MenuItem = 0;
@@ -217,18 +217,19 @@ void LocalGamePage() {
   }
   if (!MenuConsoleOpen() && m.MenuFocus == kFocusList) MapListKeys();
   DrawMapSelectPage();
-  if (m.MenuEditField != 0 && m.MenuInputDelay == 0 && MenuInputDown(kMenuKeyEsc)) CancelMenuEdit();
+  if (m.MenuEditField != 0 && m.MenuInputDelay == 0 && MenuInputDown(kKeyEsc)) CancelMenuEdit();
   if (m.MenuInputDelay != 0 || m.MenuFadeState != 0 || MenuConsoleOpen() || m.MenuEditField != 0) return;
   const std::string entry = SelectedMapEntry();
-  if (m.MenuFocus == kFocusList && (MenuInputDown(kMenuKeyEnter) || MenuInputDown(kMouse2) || MenuInputDown(kMouse3))) {
+  if (m.MenuFocus == kFocusList &&
+      (MenuInputDown(kKeyEnter) || MenuInputDown(kKeyMouse2) || MenuInputDown(kKeyMouse3))) {
     if (!entry.empty() && IsBrowserFolderEntry(entry)) {
       EnterSelectedMapFolder();
       m.MenuInputDelay = 10;
       MenuActionSound();
     }
-  } else if (m.MenuFocus == kFocusStart && MenuInputDown(kMenuKeyEnter)) {
+  } else if (m.MenuFocus == kFocusStart && MenuInputDown(kKeyEnter)) {
     StartOrEnter();
-  } else if (MenuInputDown(kMenuKeyEsc)) {
+  } else if (MenuInputDown(kKeyEsc)) {
     GoToMenuPage(kPageMain);
   }
 }

@@ -34,7 +34,7 @@ bool MessageBox() {
   MenuTextCentred(ps.message_box_line1, 210, kFont2b);
   MenuTextCentred(ps.message_box_line2, 230, kFont2b);
   if (m.MenuInputDelay == 0 &&
-      (MenuInputDown(kMenuKeyEnter) || (MenuPress() && MenuPanelHitTest(120, 165, 400, 150) == 1))) {
+      (MenuInputDown(kKeyEnter) || (MenuPress() && MenuPanelHitTest(120, 165, 400, 150) == 1))) {
     ps.message_box_shown = 0;
     m.MenuInputDelay = 15;
   }

@@ -168,11 +168,11 @@ void MapListKeys() {
   auto& b = Browser();
   if (m.MenuInputDelay != 0) return;
   const uint8_t arrow = MenuPress() ? MenuPanelHitTest(kPanelX, kPanelY, kPanelW, kPanelH) : 0;
-  if (MenuInputDown(kMenuKeyUp) || MenuInputDown(kWheelUp) || arrow == 2) {
-    StepUp(MenuInputDown(kWheelUp) ? 1 : 4);
-  } else if (MenuInputDown(kMenuKeyDown) || MenuInputDown(kWheelDown) || arrow == 3) {
-    StepDown(MenuInputDown(kWheelDown) ? 1 : 4);
-  } else if (MenuInputDown(kMenuKeyPgDn)) {
+  if (MenuInputDown(kKeyUp) || MenuInputDown(kKeyWheelUp) || arrow == 2) {
+    StepUp(MenuInputDown(kKeyWheelUp) ? 1 : 4);
+  } else if (MenuInputDown(kKeyDown) || MenuInputDown(kKeyWheelDown) || arrow == 3) {
+    StepDown(MenuInputDown(kKeyWheelDown) ? 1 : 4);
+  } else if (MenuInputDown(kKeyPageDown)) {
     if (Count() - 1 - b.Sel >= kRows) {
       MenuMoveSound();
       b.Sel += kRows;
@@ -183,7 +183,7 @@ void MapListKeys() {
       b.Top = std::max(0, b.Sel - (kRows - 2));
     }
     m.MenuInputDelay = 5;
-  } else if (MenuInputDown(kMenuKeyPgUp)) {
+  } else if (MenuInputDown(kKeyPageUp)) {
     if (b.Sel >= kRows) {
       MenuMoveSound();
       b.Sel -= kRows;
@@ -193,12 +193,12 @@ void MapListKeys() {
       b.Top = 0;
     }
     m.MenuInputDelay = 5;
-  } else if (MenuInputDown(kMenuKeyHome)) {
+  } else if (MenuInputDown(kKeyHome)) {
     if (b.Sel > 0) MenuMoveSound();
     b.Sel = 0;
     b.Top = 0;
     m.MenuInputDelay = 5;
-  } else if (MenuInputDown(kMenuKeyEnd)) {
+  } else if (MenuInputDown(kKeyEnd)) {
     if (b.Sel < Last()) MenuMoveSound();
     b.Sel = Last();
     if (Count() >= kRows) b.Top = b.Sel - (kRows - 2);

@@ -12,10 +12,10 @@ namespace vrl {
 
 bool MenuInputDown(uint8_t code) {
   const auto& in = Frame().DXInput;
-  if (code == kWheelUp) return in.Wheel() > 0;
-  if (code == kWheelDown) return in.Wheel() < 0;
-  if (code >= 250 && code <= 252) return in.MouseButton(code - 250);
-  if (code >= 245 && code <= 249) return in.MouseButton(code - 245 + 3);
+  if (code == kKeyWheelUp) return in.Wheel() > 0;
+  if (code == kKeyWheelDown) return in.Wheel() < 0;
+  if (code >= kKeyMouse1 && code <= kKeyMouse3) return in.MouseButton(code - kKeyMouse1);
+  if (code >= kKeyMouse4 && code <= kKeyMouse8) return in.MouseButton(code - kKeyMouse4 + 3);
   return in.KeyDown(code);
 }
 
@@ -26,15 +26,15 @@ bool PointerIn(int x1, int y1, int x2, int y2) {
   return m.PointerX >= x1 && m.PointerX <= x2 && m.PointerY >= y1 && m.PointerY <= y2;
 }
 
-bool MenuPress() { return Menu().MenuInputDelay == 0 && MenuInputDown(kMouse1); }
+bool MenuPress() { return Menu().MenuInputDelay == 0 && MenuInputDown(kKeyMouse1); }
 
 void MenuMoveSound() { PlaySoundAt(SND_MENU2, 0, 0); }
 void MenuActionSound() { PlaySoundAt(SND_MENU3, 0, 0); }
 
 bool StepMenuRow(int rows) {
-  if (!MenuInputDown(kMenuKeyUp) && !MenuInputDown(kMenuKeyDown)) return false;
+  if (!MenuInputDown(kKeyUp) && !MenuInputDown(kKeyDown)) return false;
   auto& m = Menu();
-  const int step = MenuInputDown(kMenuKeyUp) ? rows - 1 : 1;
+  const int step = MenuInputDown(kKeyUp) ? rows - 1 : 1;
   m.MenuItem = static_cast<uint8_t>((m.MenuItem + step) % rows);
   MenuMoveSound();
   m.MenuInputDelay = 5;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/key_codes.h"
+
 namespace vrl {
 
 // Blend effects of the renderer as the menu names them.
@@ -17,14 +19,8 @@ constexpr int kFont1 = 0, kFont2b = 1, kFont2s = 2, kFont2ss = 3, kFont4 = 4, kF
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-// Key codes the pages read.
-constexpr uint8_t kMenuKeyTab = 9, kMenuKeyEnter = 13, kMenuKeyCtrl = 17, kMenuKeyEsc = 27, kMenuKeySpace = 32,
-                  kMenuKeyPgUp = 33, kMenuKeyPgDn = 34, kMenuKeyEnd = 35, kMenuKeyHome = 36, kMenuKeyLeft = 37,
-                  kMenuKeyUp = 38, kMenuKeyRight = 39, kMenuKeyDown = 40, kMenuKeyDelete = 46;
-constexpr uint8_t kMouse1 = 250, kMouse2 = 251, kMouse3 = 252, kWheelUp = 253, kWheelDown = 254;
-
-// Whether an input code is down in this frame's poll (keys, mouse buttons
-// 250..252 and 245..249, wheel 253 up and 254 down).
+// Whether an input code (common/key_codes.h: keys, mouse buttons and the
+// wheel) is down in this frame's poll.
 bool MenuInputDown(uint8_t code);
 // Whether the console is open.
 bool MenuConsoleOpen();

@@ -255,7 +255,7 @@ bool PointerRows(bool first, int rows) {
   auto& m = Menu();
   const auto& in = Frame().DXInput;
   const bool moved = in.MouseDX() != 0 || in.MouseDY() != 0;
-  const bool button = MenuInputDown(kMouse1);
+  const bool button = MenuInputDown(kKeyMouse1);
   const int bottom = RowY(rows);
   if (!(moved || button) || !PointerIn(kRowX, kRowTop, 320, bottom)) return false;
   // Bands of 20 pixels; on a shared edge the lower row wins, and the last
@@ -297,13 +297,13 @@ void PropertiesPage(bool first) {
   }
   if (m.MenuInputDelay != 0 || (first && MenuConsoleOpen())) return;
   if (PointerRows(first, rows) || m.MenuFadeState != 0) return;
-  const bool back = first ? Frame().MouseClicked != 0 : MenuInputDown(kMouse1);
-  if (MenuInputDown(kMenuKeyEsc) || (back && on_back)) {
+  const bool back = first ? Frame().MouseClicked != 0 : MenuInputDown(kKeyMouse1);
+  if (MenuInputDown(kKeyEsc) || (back && on_back)) {
     Leave(first);
     return;
   }
   if (StepMenuRow(rows)) return;
-  if (MenuInputDown(kMenuKeyEnter) && m.MenuItem < rows) Activate(first, m.MenuItem);
+  if (MenuInputDown(kKeyEnter) && m.MenuItem < rows) Activate(first, m.MenuItem);
 }
 
 }  // namespace

@@ -17,13 +17,13 @@ void SetupPage() {
   MenuText("Please read help file, section \"Console Commands\"", 20, 160, kFont1);
   if (m.MenuFadeState != 0) return;
   if (m.MenuInputDelay == 0 && !MenuConsoleOpen() &&
-      (MenuInputDown(kMenuKeyEnter) || (Frame().MouseClicked && PointerIn(20, 80, 400, 100)))) {
+      (MenuInputDown(kKeyEnter) || (Frame().MouseClicked && PointerIn(20, 80, 400, 100)))) {
     m.PropsFromSetup = 1;
     GoToMenuPage(kPagePlayer1);
     m.MenuInputDelay = 8;
     return;
   }
-  if (MenuInputDown(kMenuKeyEsc) || (Frame().MouseClicked && on_back)) GoToMenuPage(kPageMain);
+  if (MenuInputDown(kKeyEsc) || (Frame().MouseClicked && on_back)) GoToMenuPage(kPageMain);
 }
 
 void PendingPage() {
@@ -36,7 +36,7 @@ void PendingPage() {
   const bool on_back = DrawBackButton();
   MenuText("This page is not built yet.", 20, 80, kFont3);
   if (m.MenuFadeState != 0 || m.MenuInputDelay != 0) return;
-  if (MenuInputDown(kMenuKeyEsc) || (Frame().MouseClicked && on_back)) {
+  if (MenuInputDown(kKeyEsc) || (Frame().MouseClicked && on_back)) {
     const bool back_to_setup = m.MenuPage == kPagePlayer1 && m.PropsFromSetup;
     m.PropsFromSetup = 0;
     GoToMenuPage(back_to_setup ? kPageSetup : kPageMain);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/platform/key_codes.h"
+#include "common/key_codes.h"
 
 namespace vrl {
 namespace {
@@ -17,7 +17,7 @@ void TDXInput::Feed(const InputEvent& ev) {
   switch (ev.kind) {
     case InputKind::KeyDown:
     case InputKind::KeyUp: {
-      if (ev.code <= 0 || ev.code > 255) return;
+      if (ev.code <= 0 || ev.code >= kKeyCodeCount) return;
       const uint8_t v = ev.kind == InputKind::KeyDown ? 1 : 0;
       held_[static_cast<size_t>(ev.code)] = v;
       // Generic modifier codes hold while either side is held; a generic

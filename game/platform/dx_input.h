@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/key_codes.h"
 #include "game/platform/input_events.h"
 
 namespace vrl {
@@ -23,8 +24,8 @@ class TDXInput {
   void Reset();
 
   // State of the current poll.
-  bool KeyDown(int code) const { return code >= 0 && code < 256 && keys_[static_cast<size_t>(code)] != 0; }
-  const std::array<uint8_t, 256>& Keys() const { return keys_; }
+  bool KeyDown(int code) const { return code >= 0 && code < kKeyCodeCount && keys_[static_cast<size_t>(code)] != 0; }
+  const std::array<uint8_t, kKeyCodeCount>& Keys() const { return keys_; }
   int MouseDX() const { return mouse_dx_; }
   int MouseDY() const { return mouse_dy_; }
   // Mouse button 0..7 (0 left, 1 right, 2 middle, 3..7 further buttons).
@@ -32,11 +33,11 @@ class TDXInput {
   int Wheel() const { return wheel_; }  // +1 up, -1 down, 0 none in this poll
 
   // Live device state (between polls), for the key handlers.
-  bool Held(int code) const { return code >= 0 && code < 256 && held_[static_cast<size_t>(code)] != 0; }
+  bool Held(int code) const { return code >= 0 && code < kKeyCodeCount && held_[static_cast<size_t>(code)] != 0; }
 
  private:
-  std::array<uint8_t, 256> held_{};
-  std::array<uint8_t, 256> keys_{};
+  std::array<uint8_t, kKeyCodeCount> held_{};
+  std::array<uint8_t, kKeyCodeCount> keys_{};
   int pending_dx_ = 0, pending_dy_ = 0, pending_wheel_ = 0;
   int mouse_dx_ = 0, mouse_dy_ = 0, wheel_ = 0;
 };

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "common/text_words.h"
-#include "game/platform/key_codes.h"
+#include "game/platform/scancode_keys.h"
 
 namespace vrl {
 namespace {

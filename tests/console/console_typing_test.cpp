@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "common/key_codes.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_services.h"
 #include "game/frame/hot_keys.h"
 #include "game/frame/hud.h"
-#include "game/platform/key_codes.h"
 #include "tests/console/console_screen_fixture.h"
 
 using namespace vrl;

@@ -1,8 +1,8 @@
 // Key names, action slots and console binds.
 #include "game/console/key_binds.h"
 
+#include "common/key_codes.h"
 #include "common/text_words.h"
-#include "game/platform/key_codes.h"
 #include "tests/console/console_fixture.h"
 
 namespace vrltest {

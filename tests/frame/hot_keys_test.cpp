@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/key_codes.h"
 #include "frame_fixture.h"
 #include "game/frame/main_window.h"
-#include "game/platform/key_codes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "game/platform/dx_input.h"
 #include "game/platform/input_events.h"
-#include "game/platform/key_codes.h"
+#include "game/platform/scancode_keys.h"
 
 namespace {
 
