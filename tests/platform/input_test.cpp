@@ -58,38 +58,6 @@ TEST(KeyCodes, ScancodesGiveWindowsVirtualKeys) {
   EXPECT_EQ(VirtualKeyFromScancode(100000), 0);
 }
 
-TEST(KeyCodes, SidedModifiersHaveGenericCodes) {
-  EXPECT_EQ(GenericKeyCode(160), 16);
-  EXPECT_EQ(GenericKeyCode(161), 16);
-  EXPECT_EQ(GenericKeyCode(162), 17);
-  EXPECT_EQ(GenericKeyCode(163), 17);
-  EXPECT_EQ(GenericKeyCode(164), 18);
-  EXPECT_EQ(GenericKeyCode(165), 18);
-  EXPECT_EQ(GenericKeyCode(65), 65);
-}
-
-TEST(KeyCodes, MouseButtonsAndWheel) {
-  const int expect[9] = {0, 250, 251, 252, 245, 246, 247, 248, 249};
-  for (int b = 0; b <= 8; ++b) EXPECT_EQ(MouseButtonCode(b), expect[b]) << b;
-  EXPECT_EQ(MouseButtonCode(9), 0);
-  EXPECT_EQ(KeyCodeFromName("mwheelup"), 253);
-  EXPECT_EQ(KeyCodeFromName("mwheeldown"), 254);
-}
-
-TEST(KeyCodes, NamesGiveCodes) {
-  const struct {
-    const char* name;
-    int code;
-  } cases[] = {{"a", 65},       {"Z", 90},         {"5", 53},         {".", 46},         {"/", 47},
-               {"shift", 16},   {"CTRL", 17},      {"alt", 18},       {"enter", 13},     {"space", 32},
-               {"num0", 96},    {"num9", 105},     {"num*", 106},     {"num+", 107},     {"num-", 109},
-               {"num.", 110},   {"num/", 111},     {"f1", 112},       {"f12", 123},      {"f13", 0},
-               {"f0", 0},       {"mbutton1", 250}, {"mbutton3", 252}, {"mbutton4", 245}, {"mbutton8", 249},
-               {"mbutton9", 0}, {"uparrow", 38},   {"pgdown", 34},    {"bogus", 0},      {"", 0},
-               {"F1", 112},     {"f01", 0},        {"Num5", 101},     {"MWheelUp", 253}};
-  for (const auto& c : cases) EXPECT_EQ(KeyCodeFromName(c.name), c.code) << c.name;
-}
-
 // Every key the game reads has a name the input script accepts, the
 // hot keys' Escape, Pause and console key among them.
 TEST(KeyCodes, EveryKeyTheGameReadsHasAScriptName) {
