@@ -163,10 +163,4 @@ void ShutdownSound() {
   st.SoundEnabled = 0;
 }
 
-void ResetSound() {
-  SetSoundBackend(nullptr);
-  Sound() = SoundState{};
-  ResetMusic();
-}
-
 }  // namespace vrl

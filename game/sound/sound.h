@@ -63,7 +63,4 @@ int SoundPan(double d);
 // sound library.
 void ShutdownSound();
 
-// Tests: a known state (no backend, sound off, empty table).
-void ResetSound();
-
 }  // namespace vrl
