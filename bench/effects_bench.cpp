@@ -9,6 +9,7 @@
 #include "bench/bench_budget.h"
 #include "common/game_math.h"
 #include "game/frame/effect_engines.h"
+#include "game/frame/frame_reset.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/particles.h"
@@ -19,14 +20,14 @@
 #include "game/world/match_start.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/world_reset.h"
 
 namespace {
 
 using namespace vrl;
 
 void StartRenderer(VideoBackend backend) {
-  FinalizeAll();
-  ResetFrameState();
+  ResetFrame();
   auto& g = Frame().PowerGraph;
   g.Width = 640;
   g.Height = 480;
@@ -183,9 +184,8 @@ void BM_FightFrameSoft(benchmark::State& state) {
   // tick with r_massacre 3; the storm (every = 1) has no budget.
   const double budget = every == 5 ? (state.range(1) == 0 ? 5.0 : state.range(1) == 3 ? 20.0 : 0.0) : 0.0;
   vrlbench::Figure(state, per_frame, budget, "ms");
-  ResetEffectEngines();
-  ResetPlayers();
-  FinalizeAll();
+  ResetFrame();
+  ResetWorld();
 }
 BENCHMARK(BM_FightFrameSoft)
     ->Args({5, 0})

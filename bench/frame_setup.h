@@ -9,6 +9,7 @@
 #include "game/assets/vtdb.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_loop.h"
+#include "game/frame/frame_reset.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/program.h"
@@ -45,10 +46,7 @@ inline bool LoadGraphics(const std::string& base) {
 // The frame loop on `backend` at w x h, in the menu or (with a match) in
 // play. False when the back end or the base data is missing.
 inline bool PrepareFrameLoop(vrl::VideoBackend backend, int w, int h, bool in_menu, BusyMatch* match) {
-  vrl::FinalizeAll();
-  vrl::ResetFrameState();
-  vrl::ResetFrameServices();
-  vrl::ResetEffectEngines();
+  vrl::ResetFrame();
   vrl::UseFixedClock(true);
   vrl::ResetWorldServices();
   vrl::InstallGame();
@@ -88,9 +86,7 @@ inline void SteerMatch(BusyMatch& match, int64_t tick, int64_t pool_percent) {
 inline int64_t WarmUpFrames() { return 50 * static_cast<int64_t>(vrl::Vars().r_markstime) + 100; }
 
 inline void FinishFrameLoop() {
-  vrl::FinalizeAll();
-  vrl::ResetEffectEngines();
-  vrl::ResetFrameState();
+  vrl::ResetFrame();
   vrl::UseFixedClock(false);
 }
 

@@ -11,6 +11,7 @@
 #include "bench/frame_setup.h"
 #include "game/console/console_draw.h"
 #include "game/frame/camera.h"
+#include "game/frame/frame_reset.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/player_draw.h"
@@ -25,6 +26,7 @@
 #include "game/world/map_loading.h"
 #include "game/world/match_start.h"
 #include "game/world/players.h"
+#include "game/world/world_reset.h"
 
 namespace {
 
@@ -33,9 +35,8 @@ using namespace vrl;
 // The renderer, the generated pictures and models, the largest map and
 // eight players spread over it; false when the base data is missing.
 bool Prepare(int w, int h) {
-  ResetFrameState();
-  ResetFrameServices();
-  ResetPlayers();
+  ResetWorld();
+  ResetFrame();
   auto& g = Frame().PowerGraph;
   g.Width = w;
   g.Height = h;
@@ -94,8 +95,7 @@ void BM_ScreenFrameSoft(benchmark::State& state) {
   for (auto _ : state) DrawFrame();
   state.SetItemsProcessed(state.iterations());
   vrlbench::Budget(state, 0);
-  FinalizeAll();
-  ResetFrameState();
+  ResetFrame();
 }
 BENCHMARK(BM_ScreenFrameSoft)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond);
 

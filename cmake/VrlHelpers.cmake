@@ -1,5 +1,39 @@
+# vrl_expose_headers(<target> <folder> [HEADERS <file>...]): the headers
+# (.h) and tables (.def) of <folder>, a path from the project root, become
+# the target's public include path, and nothing else of the tree does. They
+# are linked into a tree of the target's own in the build folder under the
+# same path, so "game/world/players.h" resolves for the target, for what
+# links it, and through PUBLIC links for what links that, while a header of
+# a library outside those links is not found. HEADERS names the files where
+# one folder holds several libraries. May be called again for another folder.
+function(vrl_expose_headers target folder)
+  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  set(src ${PROJECT_SOURCE_DIR}/${folder})
+  if(ARG_HEADERS)
+    list(TRANSFORM ARG_HEADERS PREPEND ${src}/ OUTPUT_VARIABLE headers)
+  else()
+    file(GLOB headers CONFIGURE_DEPENDS ${src}/*.h ${src}/*.def)
+  endif()
+  set(tree ${PROJECT_BINARY_DIR}/include/${target})
+  # Made afresh at every configure run, so a removed header leaves no link.
+  file(REMOVE_RECURSE ${tree}/${folder})
+  file(MAKE_DIRECTORY ${tree}/${folder})
+  foreach(header ${headers})
+    get_filename_component(file_name ${header} NAME)
+    file(CREATE_LINK ${header} ${tree}/${folder}/${file_name} SYMBOLIC)
+  endforeach()
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${tree})
+  else()
+    target_include_directories(${target} PUBLIC ${tree})
+  endif()
+endfunction()
+
 # vrl_library(<target> [DEPS ...]): one library per folder, made of every
-# .cpp file in that folder (new files are picked up on the next build).
+# .cpp file in that folder (new files are picked up on the next build). It
+# exposes only its own folder's headers; those of its DEPS reach it, and
+# whatever links it, through the PUBLIC link.
 function(vrl_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -8,18 +42,20 @@ function(vrl_library name)
   else()
     add_library(${name} INTERFACE)
   endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  vrl_expose_headers(${name} ${folder})
   get_target_property(kind ${name} TYPE)
   if(kind STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   else()
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
 endfunction()
 
 # vrl_test_folder(<name> LIBS ...): one test program of every *_test.cpp
-# file in the current folder, linked against the libraries it tests.
+# file in the current folder, linked against the libraries it tests (the
+# game headers it and its fixtures include come from those) and the test
+# folders' fixture headers.
 function(vrl_test_folder name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -27,7 +63,7 @@ function(vrl_test_folder name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} vrl_test_fixtures GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE
     VRL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VRL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60

@@ -27,7 +27,10 @@
 #
 # Includes are read as written: "dir/file.h" from the root, "./x.h" and
 # "../x.h" from the including file's folder, and "file.h" from the
-# including file's own folder (always allowed).
+# including file's own folder (always allowed). <dir/file.h> is read from
+# the root too when dir is a project folder; other angle includes (<vector>,
+# <SDL2/SDL.h>) are system headers and left alone. Headers, sources and the
+# .def tables that headers include are all read.
 set -euo pipefail
 
 ROOT="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
@@ -39,8 +42,8 @@ for d in common game editor chat setup tools tests bench fuzz; do
 done
 [ ${#dirs[@]} -gt 0 ] || { echo "check-layers: no source folders under $ROOT" >&2; exit 2; }
 
-{ grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
-  '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${dirs[@]}" || true; } |
+{ grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' --include='*.def' \
+  '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${dirs[@]}" || true; } |
 awk '
 function set(layer, list) { allowed[layer] = " " layer " " list " " }
 BEGIN {
@@ -114,11 +117,16 @@ function resolve(dir, inc,   parts, n, i, out, m, k, s) {
   rest = substr($0, length(file) + 2)
   line = rest; sub(/:.*/, "", line)
   text = substr(rest, length(line) + 2)
-  inc = text; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
-  if (inc !~ /\//) next                       # own folder
+  angle = (text ~ /include[[:space:]]*</)
+  inc = text
+  if (angle) { sub(/^[^<]*</, "", inc); sub(/>.*/, "", inc); shown = "<" inc ">" }
+  else { sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc); shown = "\"" inc "\"" }
+  if (inc !~ /\//) next                       # own folder, or a system header
   dir = file; sub(/\/[^\/]*$/, "", dir)
   target = inc
-  if (inc ~ /^\.\.?\//) target = resolve(dir, inc)
+  if (angle) {
+    if (layer_of(inc) == "") next             # a system header
+  } else if (inc ~ /^\.\.?\//) target = resolve(dir, inc)
   from = layer_of(file)
   to = layer_of(target)
   if (from == "?") {
@@ -126,13 +134,13 @@ function resolve(dir, inc,   parts, n, i, out, m, k, s) {
     next
   }
   if (to == "") {
-    if (inc ~ /^\.\.?\//) { print file ":" line ": includes \"" inc "\" outside the project folders"; bad++ }
+    if (inc ~ /^\.\.?\//) { print file ":" line ": includes " shown " outside the project folders"; bad++ }
     next
   }
-  if (to == "?") { print file ":" line ": includes \"" inc "\" from a folder with no place in the layer order"; bad++; next }
+  if (to == "?") { print file ":" line ": includes " shown " from a folder with no place in the layer order"; bad++; next }
   if (from == "top" || from == to) next
   if (to == "top" || index(allowed[from], " " to " ") == 0) {
-    print file ":" line ": " from " may not include \"" inc "\" (" to ")"
+    print file ":" line ": " from " may not include " shown " (" to ")"
     bad++
   }
 }

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config git
+  # the source layout check (scripts/check-format.sh)
+  clang-format
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # game program

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
+# Installs what is missing, checks that the C++ sources follow
+# clang-format, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer (warnings are errors), builds the libraries
 # again with clang, and runs every test (unit, fuzz corpus runs and
 # whole-program tests) through CTest.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
+# The layout first: a file that differs fails the run before the build.
+bash "$ROOT/scripts/check-format.sh" "$ROOT"
 BUILD="${VRL_TEST_BUILD:-$ROOT/build-test}"
 JOBS="$(nproc)"
 LAUNCHER=()

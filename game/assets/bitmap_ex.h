@@ -37,7 +37,7 @@ class TBitmapEx {
   void LoadFromFile(const std::string& path);
   // By content: "BM" BMP, FF D8 FF E0 JPEG, else TGA. Raises ImageLoadError.
   void LoadFromStream(const uint8_t* data, size_t size);
-  // 64 x 64 orange cross-hatch with "NO IMAGE"; Placeholder := 1.
+  // 64 x 64 orange cross-hatch with "NO IMAGE"; sets Placeholder to 1.
   void MakePlaceholder();
 
   void LoadTga(const uint8_t* data, size_t size);

@@ -50,6 +50,8 @@ void ReadShotTicks() {
   if (!ParseShotTicks(v, Ticks())) ConsoleWindowAddLine(std::string("VRL_SHOT_TICKS not understood: ") + v);
 }
 
+void ResetShotTicks() { Ticks().clear(); }
+
 bool ShotWanted(int64_t tick) { return std::binary_search(Ticks().begin(), Ticks().end(), tick); }
 
 void ArmShotBeforeTick(int64_t tick) {

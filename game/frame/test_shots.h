@@ -14,6 +14,8 @@ namespace vrl {
 bool ParseShotTicks(std::string_view text, std::vector<int64_t>& ticks);
 // Reads VRL_SHOT_TICKS once at start.
 void ReadShotTicks();
+// Tests: no tick listed.
+void ResetShotTicks();
 // Before the frame of `tick`: the renderer keeps the picture it presents.
 void ArmShotBeforeTick(int64_t tick);
 // After the frame of `tick` was presented: saves it when listed.

@@ -147,10 +147,4 @@ void ShutdownSound() {
   st.SoundEnabled = 0;
 }
 
-void ResetSound() {
-  SetSoundBackend(nullptr);
-  Sound() = SoundState{};
-  ResetMusic();
-}
-
 }  // namespace vrl

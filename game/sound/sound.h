@@ -70,7 +70,4 @@ int SoundPan(double d);
 // sound library.
 void ShutdownSound();
 
-// Tests: a known state (no backend, sound off, empty table).
-void ResetSound();
-
 }  // namespace vrl

@@ -8,7 +8,7 @@
 // row within 0..250; the probes treat any cell outside the loaded map as
 // solid wall and never abandon the frame. Two places answer a lookup
 // outside 0..250 in their own way: the friction of a step stops the player
-// (dx := 0) and the corpse's ground probe answers false.
+// (sets dx to 0) and the corpse's ground probe answers false.
 #pragma once
 #include <cstdint>
 

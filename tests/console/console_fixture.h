@@ -10,9 +10,11 @@
 #include "game/console/config_files.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_paths.h"
+#include "game/console/console_reset.h"
 #include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/console/key_binds.h"
+#include "game/frame/frame_reset.h"
 #include "game/frame/frame_state.h"
 #include "game/sound/music.h"
 #include "game/world/console_print.h"
@@ -20,6 +22,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
+#include "game/world/world_reset.h"
 #include "game/world/world_services.h"
 
 namespace vrltest {
@@ -27,32 +30,25 @@ namespace vrltest {
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vrl::ResetConsolePrint();
-    vrl::ResetConsoleState();
-    vrl::ResetKeyBinds();
-    vrl::ResetMatchState();
-    vrl::ResetPlayers();
-    vrl::Vars() = vrl::GameVars{};
-    vrl::Paths() = vrl::ConsolePaths{};
-    vrl::ResetWorldServices();
+    vrl::ResetWorld();
+    vrl::ResetFrame();
+    vrl::ResetConsole();
     window_lines().clear();
     vrl::WorldToFrame().ConsoleWindowLine = [](const std::string& l) { window_lines().push_back(l); };
     // Lines the world runs reach this console.
     vrl::WorldToConsole().Execute = vrl::ConsoleExecuteLine;
     vrl::WorldToConsole().ExecuteQuiet = vrl::ConsoleExecuteLineQuiet;
-    vrl::ClearConsoleCommands();
     vrl::RegisterConsoleCommands();
     // The frame below the console: a game is shown, not the menu.
-    vrl::ResetFrameState();
     vrl::Frame().InMenu = 0;
     // A map of exactly one screen.
     vrl::Grid().bricks_x = 20;
     vrl::Grid().bricks_y = 30;
   }
   void TearDown() override {
-    vrl::ResetWorldServices();
-    vrl::ResetConsoleState();
-    vrl::ResetConsolePrint();
+    vrl::ResetConsole();
+    vrl::ResetFrame();
+    vrl::ResetWorld();
   }
 
   // Runs one line and returns the lines it printed, oldest first.

@@ -1,7 +1,8 @@
 // The drawing tests' known state plus the console's own: its variables,
-// its input line and its drawing state.
+// its input line, its commands and its drawing state.
 #pragma once
 #include "game/console/console_draw.h"
+#include "game/console/console_reset.h"
 #include "game/console/console_state.h"
 #include "game/console/console_typing.h"
 #include "game/console/key_binds.h"
@@ -13,9 +14,7 @@ class ConsoleScreenTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    vrl::ResetConsoleState();
-    vrl::ResetConsoleTyping();
-    vrl::ResetConsoleDraw();
+    vrl::ResetConsole();
   }
 };
 

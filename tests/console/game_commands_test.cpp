@@ -6,7 +6,8 @@
 #include <filesystem>
 
 #include "game/console/console_exec.h"
-#include "game/console/console_state.h"
+#include "game/console/console_reset.h"
+#include "game/frame/frame_reset.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "tests/common/test_dir.h"
@@ -21,18 +22,18 @@ class CommandTest : public MotionTest {
  protected:
   void SetUp() override {
     MotionTest::SetUp();
-    vrl::ResetConsoleState();
+    vrl::ResetFrame();
+    vrl::ResetConsole();
     vrl::RegisterConsoleCommands();
     vrl::WorldToConsole().Execute = vrl::ConsoleExecuteLine;
     vrl::WorldToConsole().ExecuteQuiet = vrl::ConsoleExecuteLineQuiet;
-    vrl::ResetFrameState();
     vrl::Frame().InMenu = 0;
     vrl::MapSearch().BaseDir = dir_.Path();
     std::filesystem::create_directories(dir_ / "maps");
   }
   void TearDown() override {
-    vrl::ResetConsoleState();
-    vrl::ResetFrameServices();
+    vrl::ResetConsole();
+    vrl::ResetFrame();
     MotionTest::TearDown();
   }
   void WriteMap(const std::string& name, const TestMap& map) { map.WriteTo(dir_ / ("maps/" + name + ".mapa")); }

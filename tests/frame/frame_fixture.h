@@ -1,9 +1,9 @@
-// A known state of the frame, the world's print service and the settings
-// for every frame test.
+// A known state of the world and the frame for every frame test.
 #pragma once
 #include <gtest/gtest.h>
 
 #include "game/frame/console_window.h"
+#include "game/frame/frame_reset.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/world/console_print.h"
@@ -12,6 +12,7 @@
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/world_reset.h"
 #include "game/world/world_services.h"
 
 namespace vrltest {
@@ -19,21 +20,12 @@ namespace vrltest {
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vrl::ResetFrameState();
-    vrl::ResetFrameServices();
-    vrl::ResetConsolePrint();
-    vrl::ResetConsoleWindow();
-    vrl::ResetPlayers();
-    vrl::ResetMatchState();
-    vrl::ResetPlayerIo();
-    vrl::Vars() = vrl::GameVars{};
-    vrl::MatchFlow() = vrl::MatchFlowState{};
-    vrl::ResetWorldServices();
+    vrl::ResetWorld();
+    vrl::ResetFrame();
   }
   void TearDown() override {
-    vrl::ResetWorldServices();
-    vrl::ResetFrameServices();
-    vrl::ResetFrameState();
+    vrl::ResetFrame();
+    vrl::ResetWorld();
   }
   // The newest console history line (colour codes kept).
   static std::string LastPrinted() {

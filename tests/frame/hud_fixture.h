@@ -1,6 +1,6 @@
-// A known state for the effect, marker and HUD tests: frame, world, camera,
-// settings and the three effect engines reset; a small brick grid on demand;
-// images and fonts made in memory for the soft back end.
+// A known state for the effect, marker and HUD tests: the world and the
+// frame reset; a small brick grid on demand; images and fonts made in memory
+// for the soft back end.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "common/game_math.h"
 #include "game/frame/camera.h"
 #include "game/frame/effect_engines.h"
+#include "game/frame/frame_reset.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
@@ -23,6 +24,7 @@
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/world_reset.h"
 #include "game/world/world_services.h"
 
 namespace vrltest {
@@ -30,32 +32,14 @@ namespace vrltest {
 class HudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Textures of an earlier test's renderer go first, while it still exists.
-    vrl::FinalizeAll();
-    vrl::ResetFrameState();
-    vrl::ResetFrameServices();
-    vrl::ResetConsolePrint();
-    vrl::ResetPlayers();
-    vrl::ResetMatchState();
-    vrl::ResetLoadedMap();
-    vrl::ResetGameObjects();
-    vrl::ResetCamera();
-    vrl::Vars() = vrl::GameVars{};
-    vrl::MatchFlow() = vrl::MatchFlowState{};
-    vrl::ResetWorldServices();
-    vrl::ControlFrame() = vrl::ControlFrameState{};
-    vrl::ResetEffectEngines();
-    vrl::ResetHud();
+    vrl::ResetWorld();
+    vrl::ResetFrame();
     vrl::SetRandomSeed(1234);
     vrl::Frame().FrameTime = 10000;
   }
   void TearDown() override {
-    vrl::FinalizeAll();
-    vrl::ResetWorldServices();
-    vrl::ResetEffectEngines();
-    vrl::ResetHud();
-    vrl::ResetFrameServices();
-    vrl::ResetFrameState();
+    vrl::ResetFrame();
+    vrl::ResetWorld();
   }
 
   // A map of w x h cells; `solid_rows` lists rows made of solid wall bricks.

@@ -1,5 +1,5 @@
-// A known state for the drawing tests: the frame and the world's tables,
-// and helpers that put small pictures and fonts made here into the texture
+// A known state for the drawing tests: the frame and the world (reset by the
+// frame fixture), and helpers that put small pictures and fonts made here into the texture
 // table.
 #pragma once
 #include <gtest/gtest.h>
@@ -33,15 +33,7 @@ class ScreenTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    vrl::ResetLoadedMap();
-    vrl::ResetGameObjects();
-    vrl::ResetCamera();
-    vrl::ResetWorldDraw();
     vrl::SetRandomSeed(1);
-  }
-  void TearDown() override {
-    vrl::FinalizeAll();
-    FrameTest::TearDown();
   }
 
   // The renderer of the given back end, with an empty texture table.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/frame/frame_reset.h"
 #include "game/frame/frame_state.h"
 #include "game/menu/menu_state.h"
 
@@ -12,13 +13,13 @@ namespace {
 
 struct EditTest : ::testing::Test {
   void SetUp() override {
-    vrl::ResetFrameState();
+    vrl::ResetFrame();
     vrl::ResetMenuState();
     vrl::Frame().InMenu = 1;
   }
   void TearDown() override {
     vrl::ResetMenuState();
-    vrl::ResetFrameState();
+    vrl::ResetFrame();
   }
   static std::string Type(const std::string& keys) {
     for (char c : keys) vrl::MenuEditKey(static_cast<unsigned char>(c));

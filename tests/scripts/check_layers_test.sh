@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check against small trees made here: each case is one file with
 # one include, and the check must pass or fail as the table says and name
-# the offending line when it fails.
+# the offending line when it fails. An include written <like/this.h> in the
+# table is written in angle brackets, any other in quotes.
 #
 # Usage: check_layers_test.sh path/to/check-layers.sh
 set -euo pipefail
@@ -47,6 +48,25 @@ CASES=(
   "fail    tests/world/players_test.cpp       tests/frame/frame_fixture.h"
   "fail    tests/world/players_test.cpp       tests/e2e/run_program.h"
   "fail    tests/shiny/thing_test.cpp         common/crc32.h"
+  "pass    game/frame/hud.cpp                 <game/world/players.h>"
+  "pass    game/world/players.cpp             <common/crc32.h>"
+  "pass    game/world/players.cpp             <SDL2/SDL.h>"
+  "pass    game/world/players.cpp             <sys/stat.h>"
+  "pass    game/world/players.cpp             <cstdint>"
+  "pass    game/menu/page.cpp                 <QtWidgets/QWidget>"
+  "fail    game/world/players.cpp             <game/frame/hud.h>"
+  "fail    game/protocol/protocol.cpp         <game/world/players.h>"
+  "fail    common/crc32.cpp                   <game/world/players.h>"
+  "fail    chat/irc_client.cpp                <setup/settings.h>"
+  "fail    tests/world/players_test.cpp       <tests/frame/frame_fixture.h>"
+  "fail    game/shiny/thing.cpp               <common/crc32.h>"
+  "pass    game/world/game_vars.def           common/short_string.h"
+  "pass    game/console/console_vars.def      game/world/game_vars.def"
+  "pass    game/protocol/net_messages.def     <common/byte_io.h>"
+  "fail    game/world/game_vars.def           game/frame/hud.h"
+  "fail    game/world/game_vars.def           <game/console/console_exec.h>"
+  "fail    game/protocol/net_messages.def     game/world/game_vars.def"
+  "fail    game/frame/effects.cpp             game/console/console_vars.def"
 )
 
 failures=0
@@ -56,7 +76,9 @@ for row in "${CASES[@]}"; do
   n=$((n + 1))
   tree="$WORK/$n"
   mkdir -p "$tree/$(dirname "$from")"
-  printf '// case %d\n#include <vector>\n\n#include "%s"\n' "$n" "$inc" >"$tree/$from"
+  written="\"$inc\""
+  [[ "$inc" == \<* ]] && written="$inc"
+  printf '// case %d\n#include <vector>\n\n#include %s\n' "$n" "$written" >"$tree/$from"
   set +e
   out="$(bash "$CHECK" "$tree" 2>&1)"
   rc=$?

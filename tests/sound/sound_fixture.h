@@ -17,11 +17,13 @@
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_host.h"
+#include "game/sound/sound_reset.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/world_reset.h"
 #include "game/world/world_services.h"
 #include "tests/common/test_dir.h"
 
@@ -143,17 +145,10 @@ inline std::vector<std::string>& WindowLines() {
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    vrl::ResetWorld();
     vrl::ResetSound();
-    vrl::ResetModels();
-    vrl::ResetPlayers();
-    vrl::ResetMatchState();
-    vrl::ResetConsolePrint();
-    vrl::ClearConsoleHistory();
-    vrl::Vars() = vrl::GameVars{};
-    vrl::ResetSoundHost();
     started_ = true;
     vrl::SoundToFrame().Started = [] { return started_; };
-    vrl::ResetWorldServices();
     vrl::WorldToFrame().ConsoleWindowLine = [](const std::string& line) { WindowLines().push_back(line); };
     WindowLines().clear();
     vrl::SetRandomSeed(1);
@@ -164,8 +159,7 @@ class SoundTest : public ::testing::Test {
   }
   void TearDown() override {
     vrl::ResetSound();
-    vrl::ResetWorldServices();
-    vrl::ResetSoundHost();
+    vrl::ResetWorld();
   }
 
   // Console lines printed since the test began, oldest first.

@@ -8,8 +8,10 @@
 
 #include "common/service_entry.h"
 #include "game/console/console_exec.h"
+#include "game/console/console_reset.h"
 #include "game/console/console_state.h"
 #include "game/frame/frame_loop.h"
+#include "game/frame/frame_reset.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
@@ -18,10 +20,12 @@
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_host.h"
+#include "game/sound/sound_reset.h"
 #include "game/wiring/install_game.h"
 #include "game/world/game_vars.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/world_reset.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -156,10 +160,10 @@ const Waiting kLeftEmpty[] = {
 };
 
 TEST(ProgramWiring, OnlyEntriesOfUnbuiltSubsystemsStayEmpty) {
-  ResetWorldServices();
-  ResetSoundHost();
-  ResetFrameServices();
-  ResetConsoleState();
+  ResetWorld();
+  ResetSound();
+  ResetFrame();
+  ResetConsole();
   InstallGame();
   std::set<std::string> empty, all;
   ForEachServiceEntry([&](const ServiceEntryBase& e) {

@@ -92,10 +92,7 @@ class CombatTest : public openmap::OpenMapFixture {
     vrl::Vars().corpsetime = 10;
     BuildMap(20, 15);
   }
-  void TearDown() override {
-    vrl::ResetWorldServices();
-    vrl::ResetPlayerIo();
-  }
+  void TearDown() override { vrl::ResetWorld(); }
 
   static void SetCell(int x, int y, uint8_t code, uint8_t solid) { PlainCell(x, y, code, solid); }
 

@@ -12,6 +12,7 @@
 #include "game/world/map_loading.h"
 #include "game/world/map_search.h"
 #include "game/world/match_state.h"
+#include "game/world/world_reset.h"
 #include "game/world/world_services.h"
 #include "tests/common/test_dir.h"
 #include "tests/world/map_builder.h"
@@ -35,13 +36,8 @@ inline ServiceLog& Log() {
 class MapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vrl::ResetLoadedMap();
-    vrl::ResetConsolePrint();
-    vrl::ResetMatchState();
-    vrl::Vars() = vrl::GameVars{};
-    vrl::MapSearch() = vrl::MapSearchState{};
+    vrl::ResetWorld();
     Log() = ServiceLog{};
-    vrl::ResetWorldServices();
     vrl::WorldToConsole().ExecuteQuiet = [](const std::string& l) { Log().quiet_lines.push_back(l); };
     vrl::WorldToSound().PlaySoundAt = [](int s, double, double) { Log().sounds.push_back(s); };
     vrl::WorldToFrame().RenderSurfaceSize = [](int& w, int& h) {

@@ -85,10 +85,7 @@ class MotionTest : public ::testing::Test {
     keys[vrl::ACT_P2 + vrl::ACT_FIRE] = kP2Fire;
     vrl::PlayerInput().action_keys = keys;
   }
-  void TearDown() override {
-    vrl::ResetWorldServices();
-    vrl::ResetPlayerIo();
-  }
+  void TearDown() override { vrl::ResetWorld(); }
 
   // Loads a map given as rows of text (see map_builder.h) through the real
   // loader.

@@ -11,6 +11,7 @@
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
+#include "game/world/world_reset.h"
 #include "game/world/world_services.h"
 
 namespace vrltest {
@@ -35,14 +36,10 @@ inline Recorded& Rec() {
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vrl::ResetPlayers();
-    vrl::ResetGameObjects();
-    vrl::ResetConsolePrint();
-    vrl::ResetMatchState();
+    vrl::ResetWorld();
     vrl::Vars().messagetime = 125;
     vrl::Vars().log = 1;
     Rec() = Recorded{};
-    vrl::ResetWorldServices();
     vrl::WorldToFrame().ConsoleWindowLine = [](const std::string& l) { Rec().window_lines.push_back(l); };
     vrl::WorldToBot().ConsoleMessage = [](const std::string& t) { Rec().bot_messages.push_back(t); };
     vrl::WorldToBot().AddPlayer = [](const vrl::Tplayer& p) { Rec().bot_added_slots.push_back(vrl::PlayerSlot(&p)); };
