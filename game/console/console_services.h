@@ -11,17 +11,6 @@
 
 namespace vrl {
 
-struct ConsoleToNetTable {
-  static constexpr const char* kTableName = "ConsoleToNet";
-  VRL_SERVICE(void(), SendMatchSettings);  // MMP_MATCHSETTINGS to all
-  // The lobby's entry of this server: player limit, host name, map and game
-  // type.
-  VRL_SERVICE(void(int value), LobbySetMaxPlayers);
-  VRL_SERVICE(void(const std::string& name), LobbySetName);
-  VRL_SERVICE(void(const std::string& map, uint8_t gametype), LobbySetMap);
-};
-ConsoleToNetTable& ConsoleToNet();
-
 struct ConsoleToDemoTable {
   static constexpr const char* kTableName = "ConsoleToDemo";
   // Ends the recording with the given reason.

@@ -20,6 +20,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/world_services.h"
 
@@ -164,7 +165,7 @@ void Broadcast(const VarRow& row) {
   switch (row.broadcast) {
     case VarBroadcast::kMatchSettings:
     case VarBroadcast::kMatchSettingsAlways:
-      if (IsServer()) ConsoleToNet().SendMatchSettings();
+      if (IsServer()) NetPort().SendMatchSettings();
       break;
     case VarBroadcast::kOption0:
     case VarBroadcast::kOption1:
@@ -177,7 +178,7 @@ void Broadcast(const VarRow& row) {
       }
       break;
     case VarBroadcast::kLobbyMaxPlayers:
-      if (!InMenu()) ConsoleToNet().LobbySetMaxPlayers(static_cast<int>(VarValue(row)));
+      if (!InMenu()) NetPort().LobbySetMaxPlayers(static_cast<int>(VarValue(row)));
       break;
     case VarBroadcast::kNone:
       break;
@@ -386,7 +387,7 @@ void CmdSvHostname(const ConsoleLine& line) {
   ShortString<50> full(GetWordsFrom(line.raw, 1));
   host = full.View().substr(0, 30);
   ConsolePrint("\"sv_hostname\" is changed to \"" + host.Str() + "^7^n\"");
-  if (!InMenu()) ConsoleToNet().LobbySetName(host.Str());
+  if (!InMenu()) NetPort().LobbySetName(host.Str());
 }
 
 void CmdSvMaplistFile(const ConsoleLine& line) {

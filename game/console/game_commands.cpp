@@ -26,6 +26,7 @@
 #include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 
@@ -149,7 +150,7 @@ void CmdMap(const ConsoleLine& line) {
   }
   {
     const std::string name = PathFileName(path);
-    ConsoleToNet().LobbySetMap(name.substr(0, name.size() >= 5 ? name.size() - 5 : 0), v.gametype);
+    NetPort().LobbySetMap(name.substr(0, name.size() >= 5 ? name.size() - 5 : 0), v.gametype);
   }
   if (NetworkRole() == 1) {
     const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};

@@ -31,6 +31,7 @@
 #include "game/world/map_objects.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_think.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
@@ -96,7 +97,7 @@ void MenuTick() {
     Frame().PowerGraph.EndScene();
     Frame().PowerGraph.Present();
   }
-  FrameToNet().FlushQueue();
+  NetPort().FlushQueue();
 }
 
 void StepAnimationPhases() {
@@ -229,8 +230,8 @@ void OverlaysStep() {
 void ConsoleStep() { FrameToConsole().DrawConsole(); }
 
 void NetworkStep() {
-  FrameToNet().SyncFrame();
-  FrameToNet().FlushQueue();
+  NetPort().SyncFrame();
+  NetPort().FlushQueue();
 }
 
 void FadeStep() { FrameToMenu().FadeStep(); }

@@ -51,23 +51,6 @@ struct FrameToConsoleTable {
 };
 FrameToConsoleTable& FrameToConsole();
 
-struct FrameToNetTable {
-  static constexpr const char* kTableName = "FrameToNet";
-  VRL_SERVICE(void(), StartNetwork);  // UDP endpoint, local addresses
-  VRL_SERVICE(void(), LobbyConnect);  // the lobby socket switched on
-  VRL_SERVICE(void(), ResetVoteState);
-  VRL_SERVICE(void(), FlushQueue);  // the send queue, once per frame
-  VRL_SERVICE(void(), SyncFrame);   // player states to the peers
-  // Server: the running vote; its tally once a second.
-  VRL_SERVICE(bool(), VoteActive, false);  // [false]
-  VRL_SERVICE(void(), VoteFrame);
-  // A player dropped by time-out is remembered (name, model, frags) for a
-  // return; the lobby hears the new player count.
-  VRL_SERVICE(void(const std::string& name, const std::string& model, int32_t frags), RememberDroppedPlayer);
-  VRL_SERVICE(void(int count), LobbySetPlayers);
-};
-FrameToNetTable& FrameToNet();
-
 struct FrameToDemoTable {
   static constexpr const char* kTableName = "FrameToDemo";
   // Once per game frame after the HUD: the periodic records while

@@ -58,7 +58,6 @@ ConsoleInputLink& Link() {
   return l;
 }
 FrameToConsoleTable to_console;
-FrameToNetTable to_net;
 FrameToDemoTable to_demo;
 FrameToMenuTable to_menu;
 FrameToBotTable to_bot;
@@ -82,14 +81,12 @@ ConsoleInputLink& ConsoleInput() {
 }
 
 FrameToConsoleTable& FrameToConsole() { return to_console; }
-FrameToNetTable& FrameToNet() { return to_net; }
 FrameToDemoTable& FrameToDemo() { return to_demo; }
 FrameToMenuTable& FrameToMenu() { return to_menu; }
 FrameToBotTable& FrameToBot() { return to_bot; }
 
 void ResetFrameServices() {
   to_console = FrameToConsoleTable{};
-  to_net = FrameToNetTable{};
   to_demo = FrameToDemoTable{};
   to_menu = FrameToMenuTable{};
   to_bot = FrameToBotTable{};

@@ -20,6 +20,7 @@
 #include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
@@ -90,8 +91,8 @@ void ServerMatchDuties() {
     end.MatchEndTime = now;
   }
   auto& state = MatchFlowFrame();
-  if (FrameToNet().VoteActive() && Elapsed(state.NextVoteCheck, now) > 0) {
-    FrameToNet().VoteFrame();
+  if (NetPort().VoteActive() && Elapsed(state.NextVoteCheck, now) > 0) {
+    NetPort().VoteFrame();
     state.NextVoteCheck = now + 1000;
   }
 }

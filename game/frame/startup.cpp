@@ -26,6 +26,7 @@
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/map_search.h"
+#include "game/world/net_port.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -201,7 +202,7 @@ void PrepareProgram() {
   f.DXTimer.SetFPS(50);
   f.BanList.clear();
   f.ConnectHistory.clear();
-  FrameToNet().ResetVoteState();
+  NetPort().ResetVoteState();
   f.PowerGraph.Width = 640;
   f.PowerGraph.Height = 480;
   ConsolePrint("VRL Engine ver 075.        vorlane.example.net");
@@ -374,7 +375,7 @@ void RunConfigFiles() {
 void RunStartLines() {
   const auto& f = Frame();
   if (f.StartInLobby) {
-    FrameToNet().LobbyConnect();
+    NetPort().LobbyConnect();
   } else {
     // The command-line switches run as console lines: the same checks,
     // messages and hosting as the words typed at the console.
@@ -407,7 +408,7 @@ bool FormCreate() {
   SetReleaseTexelsAfterUpload(true);
   LoadAllGrafix();
   f.DXTimer.MayProcess = true;
-  FrameToNet().ResetVoteState();
+  NetPort().ResetVoteState();
   StartSoundFromSetup(ini);
   if (!LoadPlayerModels()) return false;
   if (f.PowerGraph.Windowed && ini.stretch) {
@@ -415,7 +416,7 @@ bool FormCreate() {
     ZoomWindow();
   }
   Line("--- Fs_VRL_Network ---");
-  FrameToNet().StartNetwork();
+  NetPort().StartNetwork();
   NameTheServer();
   if (!FrameToMenu().LoadCredits()) Line("Failed to load credits data");
   // The map browser reads the folder; every path is made from BaseDir, the

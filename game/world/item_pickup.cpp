@@ -11,6 +11,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
@@ -229,7 +230,7 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
       uint8_t msg[6] = {item_wire::MMP_ITEMTAKEN, cx, cy, code, 0, 0};
       PutU16(msg + 4, player ? player->dxid : 0);
       SendToAll(msg, sizeof msg, true);
-      WorldToNet().ScheduleRebroadcast(msg, sizeof msg);
+      NetPort().ScheduleRebroadcast(msg, sizeof msg);
     }
   }
   if (player != nullptr && BotDllActive()) WorldToBot().ItemTaken(cx, cy, code, player->dxid);

@@ -3,6 +3,7 @@
 #include "game/world/combat.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
 
@@ -27,13 +28,9 @@ void WriteDemoRecord(uint8_t kind, const uint8_t* payload, size_t size) {
   WorldToDemo().WriteRecord(kind, payload, size);
 }
 
-void SendToAll(const uint8_t* data, size_t size, bool acknowledged) {
-  WorldToNet().SendToAll(data, size, acknowledged);
-}
+void SendToAll(const uint8_t* data, size_t size, bool acknowledged) { NetPort().SendToAll(data, size, acknowledged); }
 
-void SendToHost(const uint8_t* data, size_t size, bool acknowledged) {
-  WorldToNet().SendToHost(data, size, acknowledged);
-}
+void SendToHost(const uint8_t* data, size_t size, bool acknowledged) { NetPort().SendToHost(data, size, acknowledged); }
 
 void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged) {
   if (NetworkRole() == 1) SendToAll(data, size, acknowledged);

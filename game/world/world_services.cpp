@@ -1,5 +1,7 @@
 #include "game/world/world_services.h"
 
+#include "game/world/net_port.h"
+
 namespace vrl {
 
 // The tables live for the whole run, so every entry is listed from the
@@ -8,7 +10,6 @@ namespace {
 WorldToSoundTable to_sound;
 WorldToFrameTable to_frame;
 WorldToConsoleTable to_console;
-WorldToNetTable to_net;
 WorldToDemoTable to_demo;
 WorldToMenuTable to_menu;
 WorldToBotTable to_bot;
@@ -19,8 +20,6 @@ WorldToSoundTable& WorldToSound() { return to_sound; }
 WorldToFrameTable& WorldToFrame() { return to_frame; }
 
 WorldToConsoleTable& WorldToConsole() { return to_console; }
-
-WorldToNetTable& WorldToNet() { return to_net; }
 
 WorldToDemoTable& WorldToDemo() { return to_demo; }
 
@@ -34,16 +33,14 @@ void ConsoleExecuteQuiet(const std::string& line) { WorldToConsole().ExecuteQuie
 
 void PlaySoundAt(int sound, double x, double y) { WorldToSound().PlaySoundAt(sound, x, y); }
 
-int32_t ServerCountdown() { return WorldToNet().ServerCountdown(); }
-
 void ResetWorldServices() {
   WorldToSound() = WorldToSoundTable{};
   WorldToFrame() = WorldToFrameTable{};
   WorldToConsole() = WorldToConsoleTable{};
-  WorldToNet() = WorldToNetTable{};
   WorldToDemo() = WorldToDemoTable{};
   WorldToMenu() = WorldToMenuTable{};
   WorldToBot() = WorldToBotTable{};
+  NetPort() = NetPortTable{};
 }
 
 }  // namespace vrl

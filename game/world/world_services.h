@@ -93,35 +93,6 @@ struct WorldToConsoleTable {
 };
 WorldToConsoleTable& WorldToConsole();
 
-struct WorldToNetTable {
-  static constexpr const char* kTableName = "WorldToNet";
-  // Messages are built by the world with their exact byte layouts, kind byte
-  // first: to all clients, to the server, to one remote player's own
-  // address (server only).
-  VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToAll);
-  VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToHost);
-  VRL_SERVICE(void(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged), SendToPlayer);
-  // Server: to one address and port (a joining client); a message sent to
-  // all once more 1200 ms later.
-  VRL_SERVICE(void(const std::string& ip, uint16_t port, const uint8_t* msg, size_t len, bool acknowledged),
-              SendToAddress);
-  VRL_SERVICE(void(const uint8_t* msg, size_t len), ScheduleRebroadcast);
-  // Server: MMP_ITEMRESPAWN [x, y] to all (acknowledged) and
-  // MMP_POWERUPSOON [0, x, y] (plain).
-  VRL_SERVICE(void(uint8_t x, uint8_t y), SendItemRespawn);
-  VRL_SERVICE(void(uint8_t x, uint8_t y), SendPowerupSoon);
-  // Client: the warm-up second the server last sent. [0]
-  VRL_SERVICE(int32_t(), ServerCountdown, 0);
-  // Client: MMP_NEWPLAYER or MMP_SPECTATORJOIN.
-  VRL_SERVICE(void(), SendJoinRequest);
-  VRL_SERVICE(void(), ServerStartListening);
-  VRL_SERVICE(void(), LobbyPlayerCount);
-  VRL_SERVICE(bool(), LobbyActive, false);  // [false] the server is announced
-  VRL_SERVICE(void(), ClearDroppedPlayers);
-  VRL_SERVICE(const char*(), HostAddressText, "");  // [""]
-};
-WorldToNetTable& WorldToNet();
-
 struct WorldToDemoTable {
   static constexpr const char* kTableName = "WorldToDemo";
   VRL_SERVICE(bool(), Recording, false);  // [false]
@@ -167,8 +138,6 @@ WorldToBotTable& WorldToBot();
 void ConsoleExecute(const std::string& line);
 void ConsoleExecuteQuiet(const std::string& line);
 void PlaySoundAt(int sound, double x, double y);
-// Client: the warm-up second the server last sent; 0 without one.
-int32_t ServerCountdown();
 
 // Tests: every table back to empty.
 void ResetWorldServices();

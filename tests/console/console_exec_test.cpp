@@ -3,6 +3,7 @@
 // the general commands.
 #include "game/frame/frame_state.h"
 #include "game/world/match_start.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "tests/console/console_fixture.h"
 
@@ -22,11 +23,11 @@ void InstallSpies() {
   g_demo_says.clear();
   g_talk_sounds = 0;
   vrl::ConsoleToBot().Command = [](const std::string& l) { g_bot_lines.push_back(l); };
-  vrl::WorldToNet().SendToAll = [](const uint8_t* d, size_t n, bool ack) {
+  vrl::NetPort().SendToAll = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
     g_sent.emplace_back(d, d + n);
   };
-  vrl::WorldToNet().SendToHost = [](const uint8_t* d, size_t n, bool ack) {
+  vrl::NetPort().SendToHost = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
     g_sent.emplace_back(d, d + n);
   };

@@ -12,6 +12,7 @@
 #include "game/assets/bitmap_ex.h"
 #include "game/frame/frame_capture.h"
 #include "game/platform/power_timer.h"
+#include "game/world/net_port.h"
 #include "tests/common/allocation_counter.h"
 #include "tests/common/test_dir.h"
 
@@ -96,7 +97,7 @@ TEST_F(FrameLoop, AnimationPhases) {
 TEST_F(FrameLoop, MenuTickClearsPresentsAndAdvancesNoGame) {
   StartGraph(VideoBackend::Null);
   FrameToMenu().MenuFrame = [] { Order().push_back("menu"); };
-  FrameToNet().FlushQueue = [] { Order().push_back("flush"); };
+  NetPort().FlushQueue = [] { Order().push_back("flush"); };
   FrameToConsole().DrawConsole = [] { Order().push_back("console"); };
   Frame().InMenu = 1;
   AdvanceFixedClock(20);
@@ -125,8 +126,8 @@ TEST_F(FrameLoop, GameFrameRunsItsStepsInOrder) {
   FrameToDemo().DemoFrame = [] { Order().push_back(step("demo")); };
   FrameToBot().BotFrame = [] { Order().push_back("bot"); };
   FrameToConsole().DrawConsole = [] { Order().push_back(step("console")); };
-  FrameToNet().SyncFrame = [] { Order().push_back("sync"); };
-  FrameToNet().FlushQueue = [] { Order().push_back("flush"); };
+  NetPort().SyncFrame = [] { Order().push_back("sync"); };
+  NetPort().FlushQueue = [] { Order().push_back("flush"); };
   FrameToMenu().FadeStep = [] { Order().push_back("fade"); };
   FrameToMenu().MenuFrame = [] { Order().push_back("menu"); };
   Frame().InMenu = 0;

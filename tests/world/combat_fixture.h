@@ -16,6 +16,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/world_reset.h"
@@ -66,7 +67,7 @@ class CombatTest : public openmap::OpenMapFixture {
     Rec() = Recorded{};
     vrl::ResetWorldServices();
     vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { Rec().sounds.push_back(id); };
-    vrl::WorldToNet().SendToPlayer = [](const vrl::Tplayer&, const uint8_t* m, size_t n, bool ack) {
+    vrl::NetPort().SendToPlayer = [](const vrl::Tplayer&, const uint8_t* m, size_t n, bool ack) {
       Rec().to_player.push_back({m[0], {m, m + n}, ack});
     };
     vrl::WorldToFrame().DrawWorldImage = [](const vrl::WorldDrawCall&) { ++Rec().draws; };
@@ -75,10 +76,10 @@ class CombatTest : public openmap::OpenMapFixture {
     vrl::WorldToFrame().FxParticle = [](int, double, double, double, double) { ++Rec().particles; };
     vrl::WorldToFrame().FxRings = [](double, double) { ++Rec().rings; };
     vrl::WorldToFrame().FxCorpseGibs = [](double, double) { ++Rec().corpse_gibs; };
-    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
+    vrl::NetPort().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
       Rec().to_all.push_back({m[0], {m, m + n}, ack});
     };
-    vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) {
+    vrl::NetPort().SendToHost = [](const uint8_t* m, size_t n, bool ack) {
       Rec().to_host.push_back({m[0], {m, m + n}, ack});
     };
     vrl::WorldToDemo().Recording = [] { return Rec().recording; };

@@ -18,6 +18,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/world_reset.h"
@@ -63,7 +64,7 @@ class ItemTest : public openmap::OpenMapFixture {
     Rec() = Recorded{};
     vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { Rec().sounds.push_back(id); };
     vrl::WorldToFrame().DrawWorldImage = [](const vrl::WorldDrawCall& c) { Rec().draws.push_back(c); };
-    auto& net = vrl::WorldToNet();
+    auto& net = vrl::NetPort();
     net.SendToAll = [](const uint8_t* m, size_t n, bool ack) { Rec().to_all.push_back({m[0], {m, m + n}, ack}); };
     net.SendToHost = [](const uint8_t* m, size_t n, bool ack) { Rec().to_host.push_back({m[0], {m, m + n}, ack}); };
     net.SendToAddress = [](const std::string&, uint16_t, const uint8_t* m, size_t n, bool ack) {

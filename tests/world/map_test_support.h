@@ -12,6 +12,7 @@
 #include "game/world/map_loading.h"
 #include "game/world/map_search.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/world_services.h"
 #include "tests/common/test_dir.h"
 #include "tests/world/map_builder.h"
@@ -56,10 +57,10 @@ class MapTest : public ::testing::Test {
     vrl::WorldToFrame().StartBrickEffect = [] { ++Log().brick_starts; };
     vrl::WorldToFrame().ResetBrickEffect = [] { ++Log().brick_resets; };
     vrl::WorldToFrame().ReloadPaletteTexture = [] { ++Log().palette_reloads; };
-    vrl::WorldToNet().SendItemRespawn = [](uint8_t x, uint8_t y) {
+    vrl::NetPort().SendItemRespawn = [](uint8_t x, uint8_t y) {
       Log().events.push_back("net-item " + std::to_string(x) + " " + std::to_string(y));
     };
-    vrl::WorldToNet().SendPowerupSoon = [](uint8_t x, uint8_t y) {
+    vrl::NetPort().SendPowerupSoon = [](uint8_t x, uint8_t y) {
       Log().events.push_back("net-soon " + std::to_string(x) + " " + std::to_string(y));
     };
     vrl::WorldToDemo().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t c) {

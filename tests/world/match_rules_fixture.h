@@ -14,6 +14,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/players.h"
 #include "game/world/world_reset.h"
 #include "game/world/world_services.h"
@@ -40,7 +41,7 @@ class MatchRulesTest : public ::testing::Test {
     vrl::ResetWorld();
     RuleRec() = RuleLog{};
     vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { RuleRec().sounds.push_back(id); };
-    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
+    vrl::NetPort().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
       RuleRec().sent.emplace_back(m, m + n);
       RuleRec().acknowledged.push_back(ack);
     };

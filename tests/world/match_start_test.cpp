@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "game/world/net_port.h"
 #include "tests/common/test_dir.h"
 #include "tests/world/motion_fixture.h"
 
@@ -67,7 +68,7 @@ TEST_F(MotionTest, ServerCreatesItsHostAndATestPlayerNoPeerCanBe) {
   vrl::Match().netstatus = 1;
   vrl::Vars().gametype = 2;
   vrl::Vars().sv_testplayer2 = 1;
-  vrl::WorldToNet().HostAddressText = [] { return "10.0.0.5"; };
+  vrl::NetPort().HostAddressText = [] { return "10.0.0.5"; };
   vrl::StartGame();
   ASSERT_EQ(Occupied(), 2);
   EXPECT_EQ(vrl::Player(0)->ip, "10.0.0.5");

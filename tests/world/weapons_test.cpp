@@ -5,6 +5,7 @@
 
 #include "combat_fixture.h"
 #include "common/byte_io.h"
+#include "game/world/net_port.h"
 
 namespace combattest {
 namespace {
@@ -247,7 +248,7 @@ TEST_F(WeaponsTest, FireWeaponGates) {
   p.refire = 0;
   vrl::Match().netstatus = 2;
   static int32_t countdown;
-  vrl::WorldToNet().ServerCountdown = [] { return countdown; };
+  vrl::NetPort().ServerCountdown = [] { return countdown; };
   for (int32_t c : {3, 2, 1}) {
     countdown = c;
     vrl::FireWeapon(p);
