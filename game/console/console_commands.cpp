@@ -11,6 +11,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/player_io.h"
 
 namespace vrl {
@@ -116,7 +117,7 @@ void CmdShowCons(const ConsoleLine&) {}
 
 void CmdHalfQuit(const ConsoleLine&) {
   // A running recording is saved before the frames stop.
-  if (DemoRecordingNow()) ConsoleToDemo().StopDemoRecording(4);
+  if (DemoRecordingNow()) DemoPort().StopRecording(4);
   HalfQuit();
 }
 

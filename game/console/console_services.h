@@ -11,13 +11,6 @@
 
 namespace vrl {
 
-struct ConsoleToDemoTable {
-  static constexpr const char* kTableName = "ConsoleToDemo";
-  // Ends the recording with the given reason.
-  VRL_SERVICE(void(int reason), StopDemoRecording);
-};
-ConsoleToDemoTable& ConsoleToDemo();
-
 struct ConsoleToMenuTable {
   static constexpr const char* kTableName = "ConsoleToMenu";
   // The menu's edit field and the direct-connect address box: a typed

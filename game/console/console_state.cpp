@@ -13,17 +13,14 @@ ConsoleState& Console() {
 }
 
 namespace {
-ConsoleToDemoTable to_demo;
 ConsoleToMenuTable to_menu;
 ConsoleToBotTable to_bot;
 }  // namespace
 
-ConsoleToDemoTable& ConsoleToDemo() { return to_demo; }
 ConsoleToMenuTable& ConsoleToMenu() { return to_menu; }
 ConsoleToBotTable& ConsoleToBot() { return to_bot; }
 
 void ResetConsoleServices() {
-  to_demo = ConsoleToDemoTable{};
   to_menu = ConsoleToMenuTable{};
   to_bot = ConsoleToBotTable{};
 }

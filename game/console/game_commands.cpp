@@ -18,6 +18,7 @@
 #include "game/frame/program.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -136,7 +137,7 @@ void CmdMap(const ConsoleLine& line) {
     }
   }
 
-  if (DemoRecordingNow()) ConsoleToDemo().StopDemoRecording(4);
+  if (DemoRecordingNow()) DemoPort().StopRecording(4);
   v.gametype = new_type;
 
   if (NetworkRole() == 1) {
@@ -237,7 +238,7 @@ void CmdRestart(const ConsoleLine&) {
     ConsolePrint("cannot execute command. no server.");
     return;
   }
-  if (DemoRecordingNow()) ConsoleToDemo().StopDemoRecording(0);
+  if (DemoRecordingNow()) DemoPort().StopRecording(0);
   Match().warmupleft = v.warmup * 50;
   if (NetworkRole() == 1) {
     const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};

@@ -24,6 +24,7 @@
 #include "game/sound/music.h"
 #include "game/world/cell_effects.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/item_pickup.h"
@@ -179,7 +180,7 @@ void CrosshairsStep() { DrawCrosshairs(); }
 void RequestedScreensStep() { DrawRequestedScreens(); }
 void StatusBarsStep() { DrawStatusBars(); }
 void HudStep() { DrawHud(); }
-void DemoStep() { FrameToDemo().DemoFrame(); }
+void DemoStep() { DemoPort().DemoFrame(); }
 void BotStep() { FrameToBot().BotFrame(); }
 
 void NextPlayerStep() {

@@ -51,14 +51,6 @@ struct FrameToConsoleTable {
 };
 FrameToConsoleTable& FrameToConsole();
 
-struct FrameToDemoTable {
-  static constexpr const char* kTableName = "FrameToDemo";
-  // Once per game frame after the HUD: the periodic records while
-  // recording, the due records while playing.
-  VRL_SERVICE(void(), DemoFrame);
-};
-FrameToDemoTable& FrameToDemo();
-
 struct FrameToMenuTable {
   static constexpr const char* kTableName = "FrameToMenu";
   VRL_SERVICE(bool(), LoadCredits, true);  // [true]

@@ -58,7 +58,6 @@ ConsoleInputLink& Link() {
   return l;
 }
 FrameToConsoleTable to_console;
-FrameToDemoTable to_demo;
 FrameToMenuTable to_menu;
 FrameToBotTable to_bot;
 void PointAtOwn() {
@@ -81,13 +80,11 @@ ConsoleInputLink& ConsoleInput() {
 }
 
 FrameToConsoleTable& FrameToConsole() { return to_console; }
-FrameToDemoTable& FrameToDemo() { return to_demo; }
 FrameToMenuTable& FrameToMenu() { return to_menu; }
 FrameToBotTable& FrameToBot() { return to_bot; }
 
 void ResetFrameServices() {
   to_console = FrameToConsoleTable{};
-  to_demo = FrameToDemoTable{};
   to_menu = FrameToMenuTable{};
   to_bot = FrameToBotTable{};
   PointAtOwn();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/game_math.h"
+#include "game/world/demo_port.h"
 #include "game/world/effects.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
@@ -242,7 +243,7 @@ bool ItemCellTick(int x, int y) {
   if (c->countdown == 1) {
     c->animphase = 0;
     if (role == 1) NetPort().SendItemRespawn(cx, cy);
-    WorldToDemo().WriteItemRespawn(cx, cy, c->code);
+    DemoPort().WriteItemRespawn(cx, cy, c->code);
   }
   if (role == 2 || Match().DemoPlaying) return c->countdown < 1;
   if (c->countdown < 1) return true;
@@ -250,7 +251,7 @@ bool ItemCellTick(int x, int y) {
   if (c->countdown == 50 && powerup) {
     PlaySoundAt(kSndPowerupRespawn, kCellWidth * x, kCellHeight * y);
     if (role == 1) NetPort().SendPowerupSoon(cx, cy);
-    WorldToDemo().WritePowerupSoon(static_cast<uint16_t>(kCellWidth * x), static_cast<uint16_t>(kCellHeight * y));
+    DemoPort().WritePowerupSoon(static_cast<uint16_t>(kCellWidth * x), static_cast<uint16_t>(kCellHeight * y));
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include "game/world/player_io.h"
 
 #include "game/world/combat.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
@@ -21,11 +22,11 @@ ControlFrameState& ControlFrame() {
   return state;
 }
 
-bool DemoRecordingNow() { return WorldToDemo().Recording(); }
+bool DemoRecordingNow() { return DemoPort().Recording(); }
 
 void WriteDemoRecord(uint8_t kind, const uint8_t* payload, size_t size) {
   if (!DemoRecordingNow()) return;
-  WorldToDemo().WriteRecord(kind, payload, size);
+  DemoPort().WriteRecord(kind, payload, size);
 }
 
 void SendToAll(const uint8_t* data, size_t size, bool acknowledged) { NetPort().SendToAll(data, size, acknowledged); }

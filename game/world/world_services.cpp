@@ -1,5 +1,6 @@
 #include "game/world/world_services.h"
 
+#include "game/world/demo_port.h"
 #include "game/world/net_port.h"
 
 namespace vrl {
@@ -10,7 +11,6 @@ namespace {
 WorldToSoundTable to_sound;
 WorldToFrameTable to_frame;
 WorldToConsoleTable to_console;
-WorldToDemoTable to_demo;
 WorldToMenuTable to_menu;
 WorldToBotTable to_bot;
 }  // namespace
@@ -20,8 +20,6 @@ WorldToSoundTable& WorldToSound() { return to_sound; }
 WorldToFrameTable& WorldToFrame() { return to_frame; }
 
 WorldToConsoleTable& WorldToConsole() { return to_console; }
-
-WorldToDemoTable& WorldToDemo() { return to_demo; }
 
 WorldToMenuTable& WorldToMenu() { return to_menu; }
 
@@ -37,10 +35,10 @@ void ResetWorldServices() {
   WorldToSound() = WorldToSoundTable{};
   WorldToFrame() = WorldToFrameTable{};
   WorldToConsole() = WorldToConsoleTable{};
-  WorldToDemo() = WorldToDemoTable{};
   WorldToMenu() = WorldToMenuTable{};
   WorldToBot() = WorldToBotTable{};
   NetPort() = NetPortTable{};
+  DemoPort() = DemoPortTable{};
 }
 
 }  // namespace vrl

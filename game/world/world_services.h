@@ -93,20 +93,6 @@ struct WorldToConsoleTable {
 };
 WorldToConsoleTable& WorldToConsole();
 
-struct WorldToDemoTable {
-  static constexpr const char* kTableName = "WorldToDemo";
-  VRL_SERVICE(bool(), Recording, false);  // [false]
-  // One record; the recorder adds the clock header. Written only while
-  // recording.
-  VRL_SERVICE(void(uint8_t kind, const uint8_t* body, size_t len), WriteRecord);
-  // DDEMO_ITEMRESPAWN [x, y, code] and DDEMO_POWERUPSOON [pixel x, pixel y].
-  VRL_SERVICE(void(uint8_t x, uint8_t y, uint8_t code), WriteItemRespawn);
-  VRL_SERVICE(void(uint16_t x, uint16_t y), WritePowerupSoon);
-  // Ends the recording (the match end's reason, or the quitting program's).
-  VRL_SERVICE(void(int reason), StopRecording);
-};
-WorldToDemoTable& WorldToDemo();
-
 struct WorldToMenuTable {
   static constexpr const char* kTableName = "WorldToMenu";
   // The message box (MessageBoxState, console_print.h) asks for its page and

@@ -12,6 +12,7 @@
 #include "game/assets/bitmap_ex.h"
 #include "game/frame/frame_capture.h"
 #include "game/platform/power_timer.h"
+#include "game/world/demo_port.h"
 #include "game/world/net_port.h"
 #include "tests/common/allocation_counter.h"
 #include "tests/common/test_dir.h"
@@ -123,7 +124,7 @@ TEST_F(FrameLoop, GameFrameRunsItsStepsInOrder) {
     return std::string(name) + "@" + std::to_string(MatchFlow().GameFrames) + " line " +
            std::to_string(PrintState().message_lines[0].time);
   };
-  FrameToDemo().DemoFrame = [] { Order().push_back(step("demo")); };
+  DemoPort().DemoFrame = [] { Order().push_back(step("demo")); };
   FrameToBot().BotFrame = [] { Order().push_back("bot"); };
   FrameToConsole().DrawConsole = [] { Order().push_back(step("console")); };
   NetPort().SyncFrame = [] { Order().push_back("sync"); };

@@ -11,6 +11,7 @@
 #include "common/game_math.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -82,13 +83,13 @@ class CombatTest : public openmap::OpenMapFixture {
     vrl::NetPort().SendToHost = [](const uint8_t* m, size_t n, bool ack) {
       Rec().to_host.push_back({m[0], {m, m + n}, ack});
     };
-    vrl::WorldToDemo().Recording = [] { return Rec().recording; };
-    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
+    vrl::DemoPort().Recording = [] { return Rec().recording; };
+    vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
       Rec().records.push_back({kind, {b, b + n}});
     };
     // The match end is the real one; its last step ends the recording with
     // the reason, which is where the tests read it.
-    vrl::WorldToDemo().StopRecording = [](int reason) { Rec().end_reasons.push_back(static_cast<uint8_t>(reason)); };
+    vrl::DemoPort().StopRecording = [](int reason) { Rec().end_reasons.push_back(static_cast<uint8_t>(reason)); };
     vrl::Vars().r_fx_smoke = 0;
     vrl::Vars().corpsetime = 10;
     BuildMap(20, 15);

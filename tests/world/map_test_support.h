@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/map_loading.h"
@@ -63,10 +64,10 @@ class MapTest : public ::testing::Test {
     vrl::NetPort().SendPowerupSoon = [](uint8_t x, uint8_t y) {
       Log().events.push_back("net-soon " + std::to_string(x) + " " + std::to_string(y));
     };
-    vrl::WorldToDemo().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t c) {
+    vrl::DemoPort().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t c) {
       Log().events.push_back("demo-item " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(c));
     };
-    vrl::WorldToDemo().WritePowerupSoon = [](uint16_t x, uint16_t y) {
+    vrl::DemoPort().WritePowerupSoon = [](uint16_t x, uint16_t y) {
       Log().events.push_back("demo-soon " + std::to_string(x) + " " + std::to_string(y));
     };
   }

@@ -10,6 +10,7 @@
 
 #include "common/map_file.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
@@ -45,8 +46,8 @@ class MatchRulesTest : public ::testing::Test {
       RuleRec().sent.emplace_back(m, m + n);
       RuleRec().acknowledged.push_back(ack);
     };
-    vrl::WorldToDemo().Recording = [] { return RuleRec().recording; };
-    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
+    vrl::DemoPort().Recording = [] { return RuleRec().recording; };
+    vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
       std::vector<uint8_t> r{kind};
       r.insert(r.end(), b, b + n);
       RuleRec().records.push_back(r);

@@ -11,6 +11,7 @@
 #include "common/game_math.h"
 #include "game/world/aim_input.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -67,8 +68,8 @@ class MotionTest : public ::testing::Test {
     vrl::WorldToSound().PlaySoundAt = [](int id, double x, double y) { MRec().sounds.push_back({id, x, y}); };
     vrl::NetPort().SendToAll = [](const uint8_t* d, size_t n, bool) { MRec().sent_all.emplace_back(d, d + n); };
     vrl::NetPort().SendToHost = [](const uint8_t* d, size_t n, bool) { MRec().sent_host.emplace_back(d, d + n); };
-    vrl::WorldToDemo().Recording = [] { return MRec().recording; };
-    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
+    vrl::DemoPort().Recording = [] { return MRec().recording; };
+    vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
       MRec().demo.emplace_back(kind, std::vector<uint8_t>(d, d + n));
     };
     vrl::NetPort().SendJoinRequest = [] { ++MRec().join_requests; };
