@@ -22,15 +22,6 @@ struct ConsoleToMenuTable {
 };
 ConsoleToMenuTable& ConsoleToMenu();
 
-// Sent only while BotDllActive() holds.
-struct ConsoleToBotTable {
-  static constexpr const char* kTableName = "ConsoleToBot";
-  VRL_SERVICE(void(const std::string& line), Command);  // DLL_CMD with a console line
-  VRL_SERVICE(void(uint16_t sender, const std::string& text), ChatReceived);
-  VRL_SERVICE(void(), MapChanged);
-};
-ConsoleToBotTable& ConsoleToBot();
-
 // Tests: every table back to empty.
 void ResetConsoleServices();
 

@@ -14,16 +14,11 @@ ConsoleState& Console() {
 
 namespace {
 ConsoleToMenuTable to_menu;
-ConsoleToBotTable to_bot;
 }  // namespace
 
 ConsoleToMenuTable& ConsoleToMenu() { return to_menu; }
-ConsoleToBotTable& ConsoleToBot() { return to_bot; }
 
-void ResetConsoleServices() {
-  to_menu = ConsoleToMenuTable{};
-  to_bot = ConsoleToBotTable{};
-}
+void ResetConsoleServices() { to_menu = ConsoleToMenuTable{}; }
 
 ConsolePaths& Paths() {
   static ConsolePaths paths;

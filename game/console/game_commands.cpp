@@ -17,6 +17,7 @@
 #include "game/frame/hud.h"
 #include "game/frame/program.h"
 #include "game/sound/models.h"
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
@@ -172,7 +173,7 @@ void CmdMap(const ConsoleLine& line) {
     ValidateMap();
     ResetGameState();
   }
-  if (BotDllActive()) ConsoleToBot().MapChanged();
+  if (BotDllActive()) BotPort().MapChanged();
   RestartMap();
   ReloadModels();
 }

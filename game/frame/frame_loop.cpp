@@ -22,6 +22,7 @@
 #include "game/frame/team_choice.h"
 #include "game/frame/world_draw.h"
 #include "game/sound/music.h"
+#include "game/world/bot_port.h"
 #include "game/world/cell_effects.h"
 #include "game/world/console_print.h"
 #include "game/world/demo_port.h"
@@ -125,7 +126,7 @@ void PlayerControl() {
   for (int slot = 7; slot >= 0; --slot) {
     if (Player(slot) == nullptr) continue;
     PlayerThink(slot);
-    FrameToBot().NormalizeBotAngle(slot);
+    BotPort().NormalizeBotAngle(slot);
   }
   // A restart asked for by a finished trix arena run waits for the end of
   // the slot loop.
@@ -181,7 +182,7 @@ void RequestedScreensStep() { DrawRequestedScreens(); }
 void StatusBarsStep() { DrawStatusBars(); }
 void HudStep() { DrawHud(); }
 void DemoStep() { DemoPort().DemoFrame(); }
-void BotStep() { FrameToBot().BotFrame(); }
+void BotStep() { BotPort().BotFrame(); }
 
 void NextPlayerStep() {
   if (NextPlayerKeyPressed()) {

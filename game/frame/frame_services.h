@@ -68,16 +68,6 @@ struct FrameToMenuTable {
 };
 FrameToMenuTable& FrameToMenu();
 
-struct FrameToBotTable {
-  static constexpr const char* kTableName = "FrameToBot";
-  VRL_SERVICE(void(), LoadBotDll);
-  VRL_SERVICE(void(), UnloadBotDll);
-  VRL_SERVICE(void(), BotFrame);  // SendPlayersToBotDll and DLL_MainLoop
-  VRL_SERVICE(void(int slot), NormalizeBotAngle);
-  VRL_SERVICE(void(uint16_t dxid), RemovePlayer);  // a player left the game
-};
-FrameToBotTable& FrameToBot();
-
 // Tests: every table back to empty and the console input link back at the
 // frame's own storage.
 void ResetFrameServices();

@@ -59,7 +59,6 @@ ConsoleInputLink& Link() {
 }
 FrameToConsoleTable to_console;
 FrameToMenuTable to_menu;
-FrameToBotTable to_bot;
 void PointAtOwn() {
   auto& o = Own();
   o = OwnConsoleInput{};
@@ -81,12 +80,10 @@ ConsoleInputLink& ConsoleInput() {
 
 FrameToConsoleTable& FrameToConsole() { return to_console; }
 FrameToMenuTable& FrameToMenu() { return to_menu; }
-FrameToBotTable& FrameToBot() { return to_bot; }
 
 void ResetFrameServices() {
   to_console = FrameToConsoleTable{};
   to_menu = FrameToMenuTable{};
-  to_bot = FrameToBotTable{};
   PointAtOwn();
 }
 

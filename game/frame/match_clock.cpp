@@ -5,6 +5,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/sound/sound_ids.h"
+#include "game/world/bot_port.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/ctf.h"
@@ -89,7 +90,7 @@ void DropSilentPlayer() {
     rec.U16(p->dxid);
     WriteDemoRecord(clock_msg::DDEMO_PLAYERLEFT, rec.bytes, rec.size);
     NetPort().RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
-    if (BotDllActive()) FrameToBot().RemovePlayer(p->dxid);
+    if (BotDllActive()) BotPort().RemovePlayer(p->dxid);
     RemovePlayer(slot);
     NetPort().LobbySetPlayers(OccupiedSlots());
     return;

@@ -21,6 +21,7 @@
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
@@ -358,7 +359,7 @@ void RunConfigFiles() {
   const auto& f = Frame();
   if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"))) FrameToConsole().DefaultControls();
   FrameToConsole().ExecConfig("vrlconfig");
-  FrameToBot().LoadBotDll();
+  BotPort().LoadBotDll();
   if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) FrameToConsole().ExecConfig("autoexec");
   if (!ModelExists(Vars().model.View())) {
     ConsolePrint("invalid model+skin name.");

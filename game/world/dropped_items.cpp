@@ -6,6 +6,7 @@
 #include "common/byte_io.h"
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/world/bot_port.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
@@ -411,7 +412,7 @@ void TakenEvent(uint8_t record, uint8_t message, const TMonoSprite& o, const Tpl
 }  // namespace
 
 void BroadcastWeaponTaken(const TMonoSprite& o, const Tplayer& p) {
-  if (BotDllActive()) WorldToBot().DroppableWeaponTaken(o.dxid, p.dxid);
+  if (BotDllActive()) BotPort().DroppableWeaponTaken(o.dxid, p.dxid);
   TakenEvent(drop_wire::DDEMO_WEAPONTAKEN, drop_wire::MMP_WEAPONTAKEN, o, p, true);
 }
 

@@ -5,6 +5,7 @@
 #include "common/byte_io.h"
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/world/bot_port.h"
 #include "game/world/combat.h"
 #include "game/world/ctf.h"
 #include "game/world/game_vars.h"
@@ -233,7 +234,7 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
       NetPort().ScheduleRebroadcast(msg, sizeof msg);
     }
   }
-  if (player != nullptr && BotDllActive()) WorldToBot().ItemTaken(cx, cy, code, player->dxid);
+  if (player != nullptr && BotDllActive()) BotPort().ItemTaken(cx, cy, code, player->dxid);
 }
 
 }  // namespace vrl

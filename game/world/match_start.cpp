@@ -7,6 +7,7 @@
 #include "common/byte_io.h"
 #include "common/file_paths.h"
 #include "common/game_math.h"
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/domination.h"
 #include "game/world/game_objects.h"
@@ -231,8 +232,8 @@ bool StartGame() {
   NetPort().LobbyPlayerCount();
   if (role == 1) NetPort().ServerStartListening();
   if (BotDllActive()) {
-    WorldToBot().BeginGame();
-    WorldToBot().ResetGame();
+    BotPort().BeginGame();
+    BotPort().ResetGame();
   }
   return true;
 }
@@ -365,7 +366,7 @@ void RestartMap() {
   if (role == 0 && v.gametype == GT_TRIXARENA && v.trixmasta && Match().warmupleft > 0)
     ConsoleExecuteQuiet("record temp");
   if (Match().warmupleft <= 1) flow.MapInfoTimer = 0;
-  if (BotDllActive()) WorldToBot().ResetGame();
+  if (BotDllActive()) BotPort().ResetGame();
 }
 
 bool LoadMapList() {

@@ -1,5 +1,6 @@
 #include "game/world/world_services.h"
 
+#include "game/world/bot_port.h"
 #include "game/world/demo_port.h"
 #include "game/world/net_port.h"
 
@@ -12,7 +13,6 @@ WorldToSoundTable to_sound;
 WorldToFrameTable to_frame;
 WorldToConsoleTable to_console;
 WorldToMenuTable to_menu;
-WorldToBotTable to_bot;
 }  // namespace
 
 WorldToSoundTable& WorldToSound() { return to_sound; }
@@ -22,8 +22,6 @@ WorldToFrameTable& WorldToFrame() { return to_frame; }
 WorldToConsoleTable& WorldToConsole() { return to_console; }
 
 WorldToMenuTable& WorldToMenu() { return to_menu; }
-
-WorldToBotTable& WorldToBot() { return to_bot; }
 
 void ConsoleExecute(const std::string& line) { WorldToConsole().Execute(line); }
 
@@ -36,9 +34,9 @@ void ResetWorldServices() {
   WorldToFrame() = WorldToFrameTable{};
   WorldToConsole() = WorldToConsoleTable{};
   WorldToMenu() = WorldToMenuTable{};
-  WorldToBot() = WorldToBotTable{};
   NetPort() = NetPortTable{};
   DemoPort() = DemoPortTable{};
+  BotPort() = BotPortTable{};
 }
 
 }  // namespace vrl

@@ -101,24 +101,6 @@ struct WorldToMenuTable {
 };
 WorldToMenuTable& WorldToMenu();
 
-// Events for the bot plug-in, sent only while BotDllActive() (match_state.h)
-// holds. The host leaves an export that the plug-in lacks uncalled.
-struct WorldToBotTable {
-  static constexpr const char* kTableName = "WorldToBot";
-  // Every printed line cut to 255 characters, colour codes kept.
-  VRL_SERVICE(void(const std::string& text), ConsoleMessage);
-  VRL_SERVICE(void(const Tplayer& player), AddPlayer);  // a newly registered player
-  // Victim id, attacker id or 0, damage.
-  VRL_SERVICE(void(uint16_t victim, uint16_t attacker, int32_t damage), DamageReceived);
-  // DLL_EVENT_ItemTaken (cell column, row, brick code, taker) and
-  // DLL_EVENT_DroppableWeaponTaken (object, taker).
-  VRL_SERVICE(void(uint8_t column, uint8_t row, uint8_t code, uint16_t player), ItemTaken);
-  VRL_SERVICE(void(uint16_t object, uint16_t player), DroppableWeaponTaken);
-  VRL_SERVICE(void(), BeginGame);
-  VRL_SERVICE(void(), ResetGame);
-};
-WorldToBotTable& WorldToBot();
-
 // Runs one console line through the console, echoed or quiet; the frame
 // uses these too, as the console sits above it.
 void ConsoleExecute(const std::string& line);

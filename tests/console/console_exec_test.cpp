@@ -2,6 +2,7 @@
 // chat lines, the plug-in hand-off, the quiet flags, the handler table and
 // the general commands.
 #include "game/frame/frame_state.h"
+#include "game/world/bot_port.h"
 #include "game/world/demo_port.h"
 #include "game/world/match_start.h"
 #include "game/world/net_port.h"
@@ -23,7 +24,7 @@ void InstallSpies() {
   g_sent.clear();
   g_demo_says.clear();
   g_talk_sounds = 0;
-  vrl::ConsoleToBot().Command = [](const std::string& l) { g_bot_lines.push_back(l); };
+  vrl::BotPort().Command = [](const std::string& l) { g_bot_lines.push_back(l); };
   vrl::NetPort().SendToAll = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
     g_sent.emplace_back(d, d + n);

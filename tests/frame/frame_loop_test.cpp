@@ -12,6 +12,7 @@
 #include "game/assets/bitmap_ex.h"
 #include "game/frame/frame_capture.h"
 #include "game/platform/power_timer.h"
+#include "game/world/bot_port.h"
 #include "game/world/demo_port.h"
 #include "game/world/net_port.h"
 #include "tests/common/allocation_counter.h"
@@ -125,7 +126,7 @@ TEST_F(FrameLoop, GameFrameRunsItsStepsInOrder) {
            std::to_string(PrintState().message_lines[0].time);
   };
   DemoPort().DemoFrame = [] { Order().push_back(step("demo")); };
-  FrameToBot().BotFrame = [] { Order().push_back("bot"); };
+  BotPort().BotFrame = [] { Order().push_back("bot"); };
   FrameToConsole().DrawConsole = [] { Order().push_back(step("console")); };
   NetPort().SyncFrame = [] { Order().push_back("sync"); };
   NetPort().FlushQueue = [] { Order().push_back("flush"); };
@@ -166,7 +167,7 @@ TEST_F(FrameLoop, PlayerControlRunsSlotsSevenDownToZero) {
   RegisterPlayer(p);
   RegisterPlayer(p);
   RemovePlayer(1);
-  FrameToBot().NormalizeBotAngle = [](int slot) { slots.push_back(slot); };
+  BotPort().NormalizeBotAngle = [](int slot) { slots.push_back(slot); };
   PlayerControl();
   EXPECT_EQ(slots, (std::vector<int>{2, 0}));
 }
