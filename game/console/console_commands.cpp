@@ -6,7 +6,6 @@
 #include "common/game_math.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
-#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"

@@ -11,7 +11,6 @@
 #include "common/text_words.h"
 #include "game/console/config_files.h"
 #include "game/console/console_commands.h"
-#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
 #include "game/console/debug_commands.h"

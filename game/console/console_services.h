@@ -1,8 +1,9 @@
-// What the console needs of the layers above it, one table per layer:
-// network and lobby, demos, menus, the bot plug-in host. The program's
-// wiring (game/wiring) installs the routines; an empty entry does nothing,
-// so the console runs alone in tests. Everything below the console (frame,
-// sound, world) it calls directly.
+// What the console needs of the menus above it. The network and lobby, the
+// demos and the bot plug-in host are reached through the world's ports
+// (net_port.h, demo_port.h, bot_port.h). The program's wiring (game/wiring)
+// installs the routines; an empty entry does nothing, so the console runs
+// alone in tests. Everything below the console (frame, sound, world) it
+// calls directly.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -8,7 +8,6 @@
 #include "common/byte_io.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
-#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/frame/camera.h"
 #include "game/frame/frame_state.h"

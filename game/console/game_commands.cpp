@@ -9,7 +9,6 @@
 #include "common/map_file.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
-#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
 #include "game/console/key_binds.h"

@@ -1,8 +1,9 @@
 // What the frame loop, the start-up, the hot keys and the shutdown need of
-// the layers above the frame, one table per layer: console, network, demos,
-// menus, bot plug-in host. The program's wiring (game/wiring) installs the
-// routines; an entry left empty does nothing (a query gives the value in
-// brackets), so the frame runs alone in tests.
+// the layers above the frame, one table per layer: console, menus. The
+// network, the demos and the bot plug-in host are reached through the
+// world's ports (net_port.h, demo_port.h, bot_port.h). The program's wiring
+// (game/wiring) installs the routines; an entry left empty does nothing (a
+// query gives the value in brackets), so the frame runs alone in tests.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,7 +1,6 @@
 #include "game/frame/match_clock.h"
 
 #include "common/game_math.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/sound/sound_ids.h"

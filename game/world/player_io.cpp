@@ -6,7 +6,6 @@
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
 #include "game/world/players.h"
-#include "game/world/world_services.h"
 
 namespace vrl {
 

@@ -8,7 +8,6 @@
 #include "game/world/game_objects.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
-#include "game/world/world_services.h"
 
 namespace vrl {
 namespace {

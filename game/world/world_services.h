@@ -1,10 +1,11 @@
 // What the game world needs of the layers above it, one table per layer:
-// sound, frame, console, network, demos, menus and the bot plug-in host.
-// The world calls through these tables; the program's wiring (game/wiring)
-// installs the routines. An empty entry does nothing and a query gives the
-// value in brackets, so the world runs alone in tests.
+// sound, frame, console and menus. The network, the demos and the bot
+// plug-in host are reached through their ports (net_port.h, demo_port.h,
+// bot_port.h), which the frame and the console share. The world calls
+// through these tables; the program's wiring (game/wiring) installs the
+// routines. An empty entry does nothing and a query gives the value in
+// brackets, so the world runs alone in tests.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -107,7 +108,7 @@ void ConsoleExecute(const std::string& line);
 void ConsoleExecuteQuiet(const std::string& line);
 void PlaySoundAt(int sound, double x, double y);
 
-// Tests: every table back to empty.
+// Tests: every table and every port back to empty.
 void ResetWorldServices();
 
 }  // namespace vrl
