@@ -6,11 +6,11 @@
 #include "common/game_math.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
-#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/player_io.h"
 
 namespace vrl {
@@ -116,7 +116,7 @@ void CmdShowCons(const ConsoleLine&) {}
 
 void CmdHalfQuit(const ConsoleLine&) {
   // A running recording is saved before the frames stop.
-  if (DemoRecordingNow()) ConsoleToDemo().StopDemoRecording(4);
+  if (DemoRecordingNow()) DemoPort().StopRecording(4);
   HalfQuit();
 }
 

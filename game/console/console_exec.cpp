@@ -11,13 +11,13 @@
 #include "common/text_words.h"
 #include "game/console/config_files.h"
 #include "game/console/console_commands.h"
-#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
 #include "game/console/debug_commands.h"
 #include "game/console/game_commands.h"
 #include "game/console/key_binds.h"
 #include "game/protocol/sounds.h"
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
@@ -168,7 +168,7 @@ void RunChat(const std::string& raw, size_t text_start, bool team) {
     ConsolePrint("^%Dedicated^7: ^5" + text);
   }
 
-  if (BotDllActive() && (team || !Vars().sv_dedicated)) ConsoleToBot().ChatReceived(id, text);
+  if (BotDllActive() && (team || !Vars().sv_dedicated)) BotPort().ChatReceived(id, text);
 
   // The demo record and the message share the layout after the kind:
   // sender id, text length, text.
@@ -214,7 +214,7 @@ void RunLine(const std::string& raw) {
 
   // The plug-in sees every non-chat line; the remote console password is
   // masked here as everywhere else.
-  if (BotDllActive()) ConsoleToBot().Command(MaskSecretLine(raw));
+  if (BotDllActive()) BotPort().Command(MaskSecretLine(raw));
 
   if (const HandlerEntry* e = FindEntry(line.word0)) {
     if ((e->flags & kLocalGameOnly) && NetworkRole() != 0) return;

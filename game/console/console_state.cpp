@@ -13,23 +13,12 @@ ConsoleState& Console() {
 }
 
 namespace {
-ConsoleToNetTable to_net;
-ConsoleToDemoTable to_demo;
 ConsoleToMenuTable to_menu;
-ConsoleToBotTable to_bot;
 }  // namespace
 
-ConsoleToNetTable& ConsoleToNet() { return to_net; }
-ConsoleToDemoTable& ConsoleToDemo() { return to_demo; }
 ConsoleToMenuTable& ConsoleToMenu() { return to_menu; }
-ConsoleToBotTable& ConsoleToBot() { return to_bot; }
 
-void ResetConsoleServices() {
-  to_net = ConsoleToNetTable{};
-  to_demo = ConsoleToDemoTable{};
-  to_menu = ConsoleToMenuTable{};
-  to_bot = ConsoleToBotTable{};
-}
+void ResetConsoleServices() { to_menu = ConsoleToMenuTable{}; }
 
 ConsolePaths& Paths() {
   static ConsolePaths paths;

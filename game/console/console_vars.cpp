@@ -8,7 +8,6 @@
 #include "common/byte_io.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
-#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/frame/camera.h"
 #include "game/frame/frame_state.h"
@@ -20,6 +19,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/world_services.h"
 
@@ -164,7 +164,7 @@ void Broadcast(const VarRow& row) {
   switch (row.broadcast) {
     case VarBroadcast::kMatchSettings:
     case VarBroadcast::kMatchSettingsAlways:
-      if (IsServer()) ConsoleToNet().SendMatchSettings();
+      if (IsServer()) NetPort().SendMatchSettings();
       break;
     case VarBroadcast::kOption0:
     case VarBroadcast::kOption1:
@@ -177,7 +177,7 @@ void Broadcast(const VarRow& row) {
       }
       break;
     case VarBroadcast::kLobbyMaxPlayers:
-      if (!InMenu()) ConsoleToNet().LobbySetMaxPlayers(static_cast<int>(VarValue(row)));
+      if (!InMenu()) NetPort().LobbySetMaxPlayers(static_cast<int>(VarValue(row)));
       break;
     case VarBroadcast::kNone:
       break;
@@ -386,7 +386,7 @@ void CmdSvHostname(const ConsoleLine& line) {
   ShortString<50> full(GetWordsFrom(line.raw, 1));
   host = full.View().substr(0, 30);
   ConsolePrint("\"sv_hostname\" is changed to \"" + host.Str() + "^7^n\"");
-  if (!InMenu()) ConsoleToNet().LobbySetName(host.Str());
+  if (!InMenu()) NetPort().LobbySetName(host.Str());
 }
 
 void CmdSvMaplistFile(const ConsoleLine& line) {

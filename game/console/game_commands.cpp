@@ -9,7 +9,6 @@
 #include "common/map_file.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
-#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
 #include "game/console/key_binds.h"
@@ -18,7 +17,9 @@
 #include "game/frame/program.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/models.h"
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -27,6 +28,7 @@
 #include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 
@@ -135,7 +137,7 @@ void CmdMap(const ConsoleLine& line) {
     }
   }
 
-  if (DemoRecordingNow()) ConsoleToDemo().StopDemoRecording(4);
+  if (DemoRecordingNow()) DemoPort().StopRecording(4);
   v.gametype = new_type;
 
   if (NetworkRole() == 1) {
@@ -149,7 +151,7 @@ void CmdMap(const ConsoleLine& line) {
   }
   {
     const std::string name = PathFileName(path);
-    ConsoleToNet().LobbySetMap(name.substr(0, name.size() >= 5 ? name.size() - 5 : 0), v.gametype);
+    NetPort().LobbySetMap(name.substr(0, name.size() >= 5 ? name.size() - 5 : 0), v.gametype);
   }
   if (NetworkRole() == 1) {
     const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};
@@ -170,7 +172,7 @@ void CmdMap(const ConsoleLine& line) {
     ValidateMap();
     ResetGameState();
   }
-  if (BotDllActive()) ConsoleToBot().MapChanged();
+  if (BotDllActive()) BotPort().MapChanged();
   RestartMap();
   ReloadModels();
 }
@@ -236,7 +238,7 @@ void CmdRestart(const ConsoleLine&) {
     ConsolePrint("cannot execute command. no server.");
     return;
   }
-  if (DemoRecordingNow()) ConsoleToDemo().StopDemoRecording(0);
+  if (DemoRecordingNow()) DemoPort().StopRecording(0);
   Match().warmupleft = v.warmup * 50;
   if (NetworkRole() == 1) {
     const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};

@@ -11,6 +11,7 @@
 #include "game/frame/gamma.h"
 #include "game/frame/texture_upload.h"
 #include "game/sound/sound.h"
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/world_services.h"
@@ -105,7 +106,7 @@ void FormClose() {
 
 void FormDestroy() {
   auto& f = Frame();
-  FrameToBot().UnloadBotDll();
+  BotPort().UnloadBotDll();
   FinalizeAll();
   f.PowerGraph.Finalize();
 }

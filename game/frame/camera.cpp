@@ -15,6 +15,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"

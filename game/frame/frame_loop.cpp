@@ -23,8 +23,10 @@
 #include "game/frame/team_choice.h"
 #include "game/frame/world_draw.h"
 #include "game/sound/music.h"
+#include "game/world/bot_port.h"
 #include "game/world/cell_effects.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/item_pickup.h"
@@ -32,6 +34,7 @@
 #include "game/world/map_objects.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_think.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
@@ -97,7 +100,7 @@ void MenuTick() {
     Frame().PowerGraph.EndScene();
     Frame().PowerGraph.Present();
   }
-  FrameToNet().FlushQueue();
+  NetPort().FlushQueue();
 }
 
 void StepAnimationPhases() {
@@ -124,7 +127,7 @@ void PlayerControl() {
   for (int slot = 7; slot >= 0; --slot) {
     if (Player(slot) == nullptr) continue;
     PlayerThink(slot);
-    FrameToBot().NormalizeBotAngle(slot);
+    BotPort().NormalizeBotAngle(slot);
   }
   // A restart asked for by a finished trix arena run waits for the end of
   // the slot loop.
@@ -179,8 +182,8 @@ void CrosshairsStep() { DrawCrosshairs(); }
 void RequestedScreensStep() { DrawRequestedScreens(); }
 void StatusBarsStep() { DrawStatusBars(); }
 void HudStep() { DrawHud(); }
-void DemoStep() { FrameToDemo().DemoFrame(); }
-void BotStep() { FrameToBot().BotFrame(); }
+void DemoStep() { DemoPort().DemoFrame(); }
+void BotStep() { BotPort().BotFrame(); }
 
 void NextPlayerStep() {
   if (NextPlayerKeyPressed()) {
@@ -230,8 +233,8 @@ void OverlaysStep() {
 void ConsoleStep() { FrameToConsole().DrawConsole(); }
 
 void NetworkStep() {
-  FrameToNet().SyncFrame();
-  FrameToNet().FlushQueue();
+  NetPort().SyncFrame();
+  NetPort().FlushQueue();
 }
 
 void FadeStep() { FrameToMenu().FadeStep(); }

@@ -58,10 +58,7 @@ ConsoleInputLink& Link() {
   return l;
 }
 FrameToConsoleTable to_console;
-FrameToNetTable to_net;
-FrameToDemoTable to_demo;
 FrameToMenuTable to_menu;
-FrameToBotTable to_bot;
 void PointAtOwn() {
   auto& o = Own();
   o = OwnConsoleInput{};
@@ -82,17 +79,11 @@ ConsoleInputLink& ConsoleInput() {
 }
 
 FrameToConsoleTable& FrameToConsole() { return to_console; }
-FrameToNetTable& FrameToNet() { return to_net; }
-FrameToDemoTable& FrameToDemo() { return to_demo; }
 FrameToMenuTable& FrameToMenu() { return to_menu; }
-FrameToBotTable& FrameToBot() { return to_bot; }
 
 void ResetFrameServices() {
   to_console = FrameToConsoleTable{};
-  to_net = FrameToNetTable{};
-  to_demo = FrameToDemoTable{};
   to_menu = FrameToMenuTable{};
-  to_bot = FrameToBotTable{};
   PointAtOwn();
 }
 

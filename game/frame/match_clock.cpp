@@ -1,10 +1,10 @@
 #include "game/frame/match_clock.h"
 
 #include "common/game_math.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/protocol/sounds.h"
+#include "game/world/bot_port.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/ctf.h"
@@ -16,6 +16,7 @@
 #include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/player_physics.h"
 #include "game/world/players.h"
@@ -87,10 +88,10 @@ void DropSilentPlayer() {
     Packet<2> rec;
     rec.U16(p->dxid);
     WriteDemoRecord(clock_msg::DDEMO_PLAYERLEFT, rec.bytes, rec.size);
-    FrameToNet().RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
-    if (BotDllActive()) FrameToBot().RemovePlayer(p->dxid);
+    NetPort().RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
+    if (BotDllActive()) BotPort().RemovePlayer(p->dxid);
     RemovePlayer(slot);
-    FrameToNet().LobbySetPlayers(OccupiedSlots());
+    NetPort().LobbySetPlayers(OccupiedSlots());
     return;
   }
 }

@@ -9,7 +9,6 @@
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
 #include "game/frame/fixed_text.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/protocol/sounds.h"
@@ -20,6 +19,7 @@
 #include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
@@ -90,8 +90,8 @@ void ServerMatchDuties() {
     end.MatchEndTime = now;
   }
   auto& state = MatchFlowFrame();
-  if (FrameToNet().VoteActive() && Elapsed(state.NextVoteCheck, now) > 0) {
-    FrameToNet().VoteFrame();
+  if (NetPort().VoteActive() && Elapsed(state.NextVoteCheck, now) > 0) {
+    NetPort().VoteFrame();
     state.NextVoteCheck = now + 1000;
   }
 }

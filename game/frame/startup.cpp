@@ -21,11 +21,13 @@
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/map_search.h"
+#include "game/world/net_port.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -201,7 +203,7 @@ void PrepareProgram() {
   f.DXTimer.SetFPS(50);
   f.BanList.clear();
   f.ConnectHistory.clear();
-  FrameToNet().ResetVoteState();
+  NetPort().ResetVoteState();
   f.PowerGraph.Width = 640;
   f.PowerGraph.Height = 480;
   ConsolePrint("VRL Engine ver 075.        vorlane.example.net");
@@ -357,7 +359,7 @@ void RunConfigFiles() {
   const auto& f = Frame();
   if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"))) FrameToConsole().DefaultControls();
   FrameToConsole().ExecConfig("vrlconfig");
-  FrameToBot().LoadBotDll();
+  BotPort().LoadBotDll();
   if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) FrameToConsole().ExecConfig("autoexec");
   if (!ModelExists(Vars().model.View())) {
     ConsolePrint("invalid model+skin name.");
@@ -374,7 +376,7 @@ void RunConfigFiles() {
 void RunStartLines() {
   const auto& f = Frame();
   if (f.StartInLobby) {
-    FrameToNet().LobbyConnect();
+    NetPort().LobbyConnect();
   } else {
     // The command-line switches run as console lines: the same checks,
     // messages and hosting as the words typed at the console.
@@ -407,7 +409,7 @@ bool FormCreate() {
   SetReleaseTexelsAfterUpload(true);
   LoadAllGrafix();
   f.DXTimer.MayProcess = true;
-  FrameToNet().ResetVoteState();
+  NetPort().ResetVoteState();
   StartSoundFromSetup(ini);
   if (!LoadPlayerModels()) return false;
   if (f.PowerGraph.Windowed && ini.stretch) {
@@ -415,7 +417,7 @@ bool FormCreate() {
     ZoomWindow();
   }
   Line("--- Fs_VRL_Network ---");
-  FrameToNet().StartNetwork();
+  NetPort().StartNetwork();
   NameTheServer();
   if (!FrameToMenu().LoadCredits()) Line("Failed to load credits data");
   // The map browser reads the folder; every path is made from BaseDir, the

@@ -3,17 +3,18 @@
 namespace vrl {
 
 // Lowest layer first. The layers not built yet (network and lobby, demos,
-// the bot plug-in host) install nothing: their tables (WorldToNet,
-// WorldToDemo, WorldToBot, FrameToNet, FrameToDemo, FrameToBot,
-// ConsoleToNet, ConsoleToDemo, ConsoleToBot) stay empty, and so do the
-// menu entries of pages not built yet. The test of the wiring lists every
-// entry left empty.
+// the bot plug-in host) install nothing yet: their ports (NetPort,
+// DemoPort, BotPort) stay empty, and so do the menu entries of pages not
+// built yet. The test of the wiring lists every entry left empty.
 void InstallGame() {
   InstallWorldServices();
   InstallSoundServices();
   InstallFrameServices();
   RegisterConsoleWords();
+  InstallNetServices();
+  InstallDemoServices();
   InstallMenuServices();
+  InstallBotServices();
 }
 
 }  // namespace vrl

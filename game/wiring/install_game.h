@@ -14,6 +14,9 @@ void InstallWorldServices();  // world -> sound, frame, console
 void InstallSoundServices();  // sound -> frame
 void InstallFrameServices();  // frame -> console
 void RegisterConsoleWords();  // the console's words and those of the frame and sound
+void InstallNetServices();    // the net port: world, frame, console -> network and lobby
+void InstallDemoServices();   // the demo port: world, frame, console -> demos
 void InstallMenuServices();   // world, frame, console -> menus; the menus' words
+void InstallBotServices();    // the bot port: world, frame, console -> bot plug-in host
 
 }  // namespace vrl

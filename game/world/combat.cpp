@@ -8,6 +8,7 @@
 #include "game/world/game_vars.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/player_physics.h"
 #include "game/world/spawning.h"
@@ -53,7 +54,7 @@ void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale) 
 }
 
 void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged) {
-  WorldToNet().SendToPlayer(player, msg, len, acknowledged);
+  NetPort().SendToPlayer(player, msg, len, acknowledged);
 }
 
 uint32_t CurrentFrameTime() { return ControlFrame().FrameTime; }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/protocol/sounds.h"
+#include "game/world/bot_port.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/world_services.h"
@@ -70,7 +71,7 @@ void ConsolePrint(std::string_view text) {
   st.message_lines[slot].time = t;
 
   // Bot plug-in.
-  if (BotDllActive()) WorldToBot().ConsoleMessage(std::string(text.substr(0, 255)));
+  if (BotDllActive()) BotPort().ConsoleMessage(std::string(text.substr(0, 255)));
 
   // Console window.
   ConsoleWindowLine("console: " + StripColorCodes(text));

@@ -5,6 +5,7 @@
 
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
+#include "game/world/bot_port.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/ctf.h"
@@ -333,7 +334,7 @@ void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
 
   const Hit h = MakeHit(victim, obj, cause);
   d = ScaledDamage(h, d);
-  if (BotDllActive()) WorldToBot().DamageReceived(victim.dxid, h.attacker ? h.attacker->dxid : 0, d);
+  if (BotDllActive()) BotPort().DamageReceived(victim.dxid, h.attacker ? h.attacker->dxid : 0, d);
   AbsorbDamage(victim, d);
   const uint8_t carried_flag = victim.flagcarrier;
   if (victim.health < 1) DropBelongings(victim);

@@ -7,6 +7,7 @@
 #include "common/game_math.h"
 #include "common/map_file.h"
 #include "game/protocol/sounds.h"
+#include "game/world/bot_port.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
@@ -16,6 +17,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/object_kinds.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
@@ -405,12 +407,12 @@ void TakenEvent(uint8_t record, uint8_t message, const TMonoSprite& o, const Tpl
   PutU16(msg + 1, o.dxid);
   PutU16(msg + 3, p.dxid);
   SendToAll(msg, sizeof msg, true);
-  if (again) WorldToNet().ScheduleRebroadcast(msg, sizeof msg);
+  if (again) NetPort().ScheduleRebroadcast(msg, sizeof msg);
 }
 }  // namespace
 
 void BroadcastWeaponTaken(const TMonoSprite& o, const Tplayer& p) {
-  if (BotDllActive()) WorldToBot().DroppableWeaponTaken(o.dxid, p.dxid);
+  if (BotDllActive()) BotPort().DroppableWeaponTaken(o.dxid, p.dxid);
   TakenEvent(drop_wire::DDEMO_WEAPONTAKEN, drop_wire::MMP_WEAPONTAKEN, o, p, true);
 }
 
@@ -444,13 +446,13 @@ void BroadcastItemRemoved(const TMonoSprite& o) {
 void SendWeaponDropTo(const std::string& ip, uint16_t port, const TMonoSprite& o) {
   if (NetworkRole() != 1) return;
   const auto m = WeaponMessage(drop_wire::MMP_WEAPONOBJECT, o, 0);
-  WorldToNet().SendToAddress(ip, port, m.bytes, m.size, true);
+  NetPort().SendToAddress(ip, port, m.bytes, m.size, true);
 }
 
 void SendPowerupDropTo(const std::string& ip, uint16_t port, const TMonoSprite& o) {
   if (NetworkRole() != 1) return;
   const auto m = PowerupMessage(drop_wire::MMP_POWERUPOBJECT, o, 0);
-  WorldToNet().SendToAddress(ip, port, m.bytes, m.size, true);
+  NetPort().SendToAddress(ip, port, m.bytes, m.size, true);
 }
 
 void DemoWriteWeaponDrop(const TMonoSprite& o) { WeaponRecord(drop_wire::DDEMO_WEAPONOBJECT, o, 0); }

@@ -6,12 +6,14 @@
 #include "common/game_math.h"
 #include "common/map_file.h"
 #include "game/protocol/sounds.h"
+#include "game/world/bot_port.h"
 #include "game/world/combat.h"
 #include "game/world/ctf.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
@@ -230,10 +232,10 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
       uint8_t msg[6] = {item_wire::MMP_ITEMTAKEN, cx, cy, code, 0, 0};
       PutU16(msg + 4, player ? player->dxid : 0);
       SendToAll(msg, sizeof msg, true);
-      WorldToNet().ScheduleRebroadcast(msg, sizeof msg);
+      NetPort().ScheduleRebroadcast(msg, sizeof msg);
     }
   }
-  if (player != nullptr && BotDllActive()) WorldToBot().ItemTaken(cx, cy, code, player->dxid);
+  if (player != nullptr && BotDllActive()) BotPort().ItemTaken(cx, cy, code, player->dxid);
 }
 
 }  // namespace vrl

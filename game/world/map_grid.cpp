@@ -4,9 +4,11 @@
 
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
+#include "game/world/demo_port.h"
 #include "game/world/effects.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/players.h"
 #include "game/world/shootables.h"
 #include "game/world/world_services.h"
@@ -241,16 +243,16 @@ bool ItemCellTick(int x, int y) {
   const auto cx = static_cast<uint8_t>(x), cy = static_cast<uint8_t>(y);
   if (c->countdown == 1) {
     c->animphase = 0;
-    if (role == 1) WorldToNet().SendItemRespawn(cx, cy);
-    WorldToDemo().WriteItemRespawn(cx, cy, c->code);
+    if (role == 1) NetPort().SendItemRespawn(cx, cy);
+    DemoPort().WriteItemRespawn(cx, cy, c->code);
   }
   if (role == 2 || Match().DemoPlaying) return c->countdown < 1;
   if (c->countdown < 1) return true;
   --c->countdown;
   if (c->countdown == 50 && powerup) {
     PlaySoundAt(SND_POWERUPRESPAWN, kCellWidth * x, kCellHeight * y);
-    if (role == 1) WorldToNet().SendPowerupSoon(cx, cy);
-    WorldToDemo().WritePowerupSoon(static_cast<uint16_t>(kCellWidth * x), static_cast<uint16_t>(kCellHeight * y));
+    if (role == 1) NetPort().SendPowerupSoon(cx, cy);
+    DemoPort().WritePowerupSoon(static_cast<uint16_t>(kCellWidth * x), static_cast<uint16_t>(kCellHeight * y));
   }
   return false;
 }

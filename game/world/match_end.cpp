@@ -8,6 +8,7 @@
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/ctf.h"
+#include "game/world/demo_port.h"
 #include "game/world/domination.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -280,7 +281,7 @@ void EndMatch(uint8_t reason) {
   }
   if (IsTeamGame()) PrintTeamScores();
   UpdateLeadAnnouncer();
-  WorldToDemo().StopRecording(reason);
+  DemoPort().StopRecording(reason);
 }
 
 void UpdateLeadAnnouncer() {

@@ -8,6 +8,7 @@
 #include "common/file_paths.h"
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/domination.h"
 #include "game/world/game_objects.h"
@@ -16,6 +17,7 @@
 #include "game/world/map_loading.h"
 #include "game/world/map_search.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
@@ -200,12 +202,12 @@ bool StartGame() {
     flow.SecondStatusBar = (v.noplayer == 1 || v.noplayer == 2) ? 0 : 1;
   } else if (role == 1 && v.sv_dedicated == 0) {
     Tplayer host = NewLocalPlayer(0, v.name.Str(), v.model.Str());
-    host.ip = WorldToNet().HostAddressText();
+    host.ip = NetPort().HostAddressText();
     flow.SecondStatusBar = 0;
     const int first = CreatePlayer(host);
     if (first < 0) return true;
     RespawnSlot(first);
-    const bool lobby = WorldToNet().LobbyActive();
+    const bool lobby = NetPort().LobbyActive();
     if (!lobby && v.sv_testplayer2) {
       Tplayer test = NewLocalPlayer(1, v.p2name.Str(), v.p2model.Str());
       // An address no peer can have, so the test player never matches a
@@ -222,15 +224,15 @@ bool StartGame() {
   flow.SecondFollowedPlayer = 1;
   if (role == 2) {
     if (!v.spectator) flow.SecondStatusBar = 0;
-    WorldToNet().SendJoinRequest();
+    NetPort().SendJoinRequest();
   }
   ResetGameState();
   PlaySoundAt(SND_PREPARE, 0, 0);
-  WorldToNet().LobbyPlayerCount();
-  if (role == 1) WorldToNet().ServerStartListening();
+  NetPort().LobbyPlayerCount();
+  if (role == 1) NetPort().ServerStartListening();
   if (BotDllActive()) {
-    WorldToBot().BeginGame();
-    WorldToBot().ResetGame();
+    BotPort().BeginGame();
+    BotPort().ResetGame();
   }
   return true;
 }
@@ -323,7 +325,7 @@ void ResetMapState() {
         break;
     }
   }
-  if (NetworkRole() == 1) WorldToNet().ClearDroppedPlayers();
+  if (NetworkRole() == 1) NetPort().ClearDroppedPlayers();
   WorldToFrame().ClearEffects();
 }
 
@@ -363,7 +365,7 @@ void RestartMap() {
   if (role == 0 && v.gametype == GT_TRIXARENA && v.trixmasta && Match().warmupleft > 0)
     ConsoleExecuteQuiet("record temp");
   if (Match().warmupleft <= 1) flow.MapInfoTimer = 0;
-  if (BotDllActive()) WorldToBot().ResetGame();
+  if (BotDllActive()) BotPort().ResetGame();
 }
 
 bool LoadMapList() {

@@ -1,10 +1,11 @@
 #include "game/world/player_io.h"
 
 #include "game/world/combat.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/players.h"
-#include "game/world/world_services.h"
 
 namespace vrl {
 
@@ -20,20 +21,16 @@ ControlFrameState& ControlFrame() {
   return state;
 }
 
-bool DemoRecordingNow() { return WorldToDemo().Recording(); }
+bool DemoRecordingNow() { return DemoPort().Recording(); }
 
 void WriteDemoRecord(uint8_t kind, const uint8_t* payload, size_t size) {
   if (!DemoRecordingNow()) return;
-  WorldToDemo().WriteRecord(kind, payload, size);
+  DemoPort().WriteRecord(kind, payload, size);
 }
 
-void SendToAll(const uint8_t* data, size_t size, bool acknowledged) {
-  WorldToNet().SendToAll(data, size, acknowledged);
-}
+void SendToAll(const uint8_t* data, size_t size, bool acknowledged) { NetPort().SendToAll(data, size, acknowledged); }
 
-void SendToHost(const uint8_t* data, size_t size, bool acknowledged) {
-  WorldToNet().SendToHost(data, size, acknowledged);
-}
+void SendToHost(const uint8_t* data, size_t size, bool acknowledged) { NetPort().SendToHost(data, size, acknowledged); }
 
 void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged) {
   if (NetworkRole() == 1) SendToAll(data, size, acknowledged);

@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/game_objects.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
-#include "game/world/world_services.h"
 
 namespace vrl {
 namespace {
@@ -64,7 +64,7 @@ int RegisterPlayer(const Tplayer& player) {
   ++s.serial[static_cast<size_t>(slot)];
   p.demoping = 9999;
 
-  if (BotDllActive()) WorldToBot().AddPlayer(p);
+  if (BotDllActive()) BotPort().AddPlayer(p);
 
   ConsoleWindowLine("Player created: #" + std::to_string(slot) + " " + StripColorCodes(p.name.View()));
   return slot;

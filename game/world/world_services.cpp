@@ -1,5 +1,9 @@
 #include "game/world/world_services.h"
 
+#include "game/world/bot_port.h"
+#include "game/world/demo_port.h"
+#include "game/world/net_port.h"
+
 namespace vrl {
 
 // The tables live for the whole run, so every entry is listed from the
@@ -8,10 +12,7 @@ namespace {
 WorldToSoundTable to_sound;
 WorldToFrameTable to_frame;
 WorldToConsoleTable to_console;
-WorldToNetTable to_net;
-WorldToDemoTable to_demo;
 WorldToMenuTable to_menu;
-WorldToBotTable to_bot;
 }  // namespace
 
 WorldToSoundTable& WorldToSound() { return to_sound; }
@@ -20,13 +21,7 @@ WorldToFrameTable& WorldToFrame() { return to_frame; }
 
 WorldToConsoleTable& WorldToConsole() { return to_console; }
 
-WorldToNetTable& WorldToNet() { return to_net; }
-
-WorldToDemoTable& WorldToDemo() { return to_demo; }
-
 WorldToMenuTable& WorldToMenu() { return to_menu; }
-
-WorldToBotTable& WorldToBot() { return to_bot; }
 
 void ConsoleExecute(const std::string& line) { WorldToConsole().Execute(line); }
 
@@ -34,16 +29,14 @@ void ConsoleExecuteQuiet(const std::string& line) { WorldToConsole().ExecuteQuie
 
 void PlaySoundAt(int sound, double x, double y) { WorldToSound().PlaySoundAt(sound, x, y); }
 
-int32_t ServerCountdown() { return WorldToNet().ServerCountdown(); }
-
 void ResetWorldServices() {
   WorldToSound() = WorldToSoundTable{};
   WorldToFrame() = WorldToFrameTable{};
   WorldToConsole() = WorldToConsoleTable{};
-  WorldToNet() = WorldToNetTable{};
-  WorldToDemo() = WorldToDemoTable{};
   WorldToMenu() = WorldToMenuTable{};
-  WorldToBot() = WorldToBotTable{};
+  NetPort() = NetPortTable{};
+  DemoPort() = DemoPortTable{};
+  BotPort() = BotPortTable{};
 }
 
 }  // namespace vrl

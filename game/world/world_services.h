@@ -1,10 +1,11 @@
 // What the game world needs of the layers above it, one table per layer:
-// sound, frame, console, network, demos, menus and the bot plug-in host.
-// The world calls through these tables; the program's wiring (game/wiring)
-// installs the routines. An empty entry does nothing and a query gives the
-// value in brackets, so the world runs alone in tests.
+// sound, frame, console and menus. The network, the demos and the bot
+// plug-in host are reached through their ports (net_port.h, demo_port.h,
+// bot_port.h), which the frame and the console share. The world calls
+// through these tables; the program's wiring (game/wiring) installs the
+// routines. An empty entry does nothing and a query gives the value in
+// brackets, so the world runs alone in tests.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -93,49 +94,6 @@ struct WorldToConsoleTable {
 };
 WorldToConsoleTable& WorldToConsole();
 
-struct WorldToNetTable {
-  static constexpr const char* kTableName = "WorldToNet";
-  // Messages are built by the world with their exact byte layouts, kind byte
-  // first: to all clients, to the server, to one remote player's own
-  // address (server only).
-  VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToAll);
-  VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToHost);
-  VRL_SERVICE(void(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged), SendToPlayer);
-  // Server: to one address and port (a joining client); a message sent to
-  // all once more 1200 ms later.
-  VRL_SERVICE(void(const std::string& ip, uint16_t port, const uint8_t* msg, size_t len, bool acknowledged),
-              SendToAddress);
-  VRL_SERVICE(void(const uint8_t* msg, size_t len), ScheduleRebroadcast);
-  // Server: MMP_ITEMRESPAWN [x, y] to all (acknowledged) and
-  // MMP_POWERUPSOON [0, x, y] (plain).
-  VRL_SERVICE(void(uint8_t x, uint8_t y), SendItemRespawn);
-  VRL_SERVICE(void(uint8_t x, uint8_t y), SendPowerupSoon);
-  // Client: the warm-up second the server last sent. [0]
-  VRL_SERVICE(int32_t(), ServerCountdown, 0);
-  // Client: MMP_NEWPLAYER or MMP_SPECTATORJOIN.
-  VRL_SERVICE(void(), SendJoinRequest);
-  VRL_SERVICE(void(), ServerStartListening);
-  VRL_SERVICE(void(), LobbyPlayerCount);
-  VRL_SERVICE(bool(), LobbyActive, false);  // [false] the server is announced
-  VRL_SERVICE(void(), ClearDroppedPlayers);
-  VRL_SERVICE(const char*(), HostAddressText, "");  // [""]
-};
-WorldToNetTable& WorldToNet();
-
-struct WorldToDemoTable {
-  static constexpr const char* kTableName = "WorldToDemo";
-  VRL_SERVICE(bool(), Recording, false);  // [false]
-  // One record; the recorder adds the clock header. Written only while
-  // recording.
-  VRL_SERVICE(void(uint8_t kind, const uint8_t* body, size_t len), WriteRecord);
-  // DDEMO_ITEMRESPAWN [x, y, code] and DDEMO_POWERUPSOON [pixel x, pixel y].
-  VRL_SERVICE(void(uint8_t x, uint8_t y, uint8_t code), WriteItemRespawn);
-  VRL_SERVICE(void(uint16_t x, uint16_t y), WritePowerupSoon);
-  // Ends the recording (the match end's reason, or the quitting program's).
-  VRL_SERVICE(void(int reason), StopRecording);
-};
-WorldToDemoTable& WorldToDemo();
-
 struct WorldToMenuTable {
   static constexpr const char* kTableName = "WorldToMenu";
   // The message box (MessageBoxState, console_print.h) asks for its page and
@@ -144,33 +102,13 @@ struct WorldToMenuTable {
 };
 WorldToMenuTable& WorldToMenu();
 
-// Events for the bot plug-in, sent only while BotDllActive() (match_state.h)
-// holds. The host leaves an export that the plug-in lacks uncalled.
-struct WorldToBotTable {
-  static constexpr const char* kTableName = "WorldToBot";
-  // Every printed line cut to 255 characters, colour codes kept.
-  VRL_SERVICE(void(const std::string& text), ConsoleMessage);
-  VRL_SERVICE(void(const Tplayer& player), AddPlayer);  // a newly registered player
-  // Victim id, attacker id or 0, damage.
-  VRL_SERVICE(void(uint16_t victim, uint16_t attacker, int32_t damage), DamageReceived);
-  // DLL_EVENT_ItemTaken (cell column, row, brick code, taker) and
-  // DLL_EVENT_DroppableWeaponTaken (object, taker).
-  VRL_SERVICE(void(uint8_t column, uint8_t row, uint8_t code, uint16_t player), ItemTaken);
-  VRL_SERVICE(void(uint16_t object, uint16_t player), DroppableWeaponTaken);
-  VRL_SERVICE(void(), BeginGame);
-  VRL_SERVICE(void(), ResetGame);
-};
-WorldToBotTable& WorldToBot();
-
 // Runs one console line through the console, echoed or quiet; the frame
 // uses these too, as the console sits above it.
 void ConsoleExecute(const std::string& line);
 void ConsoleExecuteQuiet(const std::string& line);
 void PlaySoundAt(int sound, double x, double y);
-// Client: the warm-up second the server last sent; 0 without one.
-int32_t ServerCountdown();
 
-// Tests: every table back to empty.
+// Tests: every table and every port back to empty.
 void ResetWorldServices();
 
 }  // namespace vrl

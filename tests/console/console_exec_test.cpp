@@ -3,7 +3,10 @@
 // the general commands.
 #include "game/frame/frame_state.h"
 #include "game/protocol/sounds.h"
+#include "game/world/bot_port.h"
+#include "game/world/demo_port.h"
 #include "game/world/match_start.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "tests/console/console_fixture.h"
 
@@ -22,17 +25,17 @@ void InstallSpies() {
   g_sent.clear();
   g_demo_says.clear();
   g_talk_sounds = 0;
-  vrl::ConsoleToBot().Command = [](const std::string& l) { g_bot_lines.push_back(l); };
-  vrl::WorldToNet().SendToAll = [](const uint8_t* d, size_t n, bool ack) {
+  vrl::BotPort().Command = [](const std::string& l) { g_bot_lines.push_back(l); };
+  vrl::NetPort().SendToAll = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
     g_sent.emplace_back(d, d + n);
   };
-  vrl::WorldToNet().SendToHost = [](const uint8_t* d, size_t n, bool ack) {
+  vrl::NetPort().SendToHost = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
     g_sent.emplace_back(d, d + n);
   };
-  vrl::WorldToDemo().Recording = [] { return true; };
-  vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
+  vrl::DemoPort().Recording = [] { return true; };
+  vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
     EXPECT_EQ(kind, 52);
     ASSERT_GE(n, 3u);
     EXPECT_EQ(n, 3u + d[2]);
@@ -294,8 +297,8 @@ TEST_F(ExecTest, QuitDisconnectsOutsideTheMenuThenCloses) {
 TEST_F(ExecTest, HalfQuitSavesTheRecordingThenStopsTheFrames) {
   static std::vector<std::string> order;
   order.clear();
-  vrl::WorldToDemo().Recording = [] { return true; };
-  vrl::ConsoleToDemo().StopDemoRecording = [](int reason) {
+  vrl::DemoPort().Recording = [] { return true; };
+  vrl::DemoPort().StopRecording = [](int reason) {
     order.push_back("stop " + std::to_string(reason) + (vrl::Frame().DXTimer.MayProcess ? " running" : " stopped"));
   };
   vrl::Frame().DXTimer.MayProcess = true;
@@ -305,12 +308,12 @@ TEST_F(ExecTest, HalfQuitSavesTheRecordingThenStopsTheFrames) {
   // Without a recording only the frames stop.
   order.clear();
   vrl::Frame().DXTimer.MayProcess = true;
-  vrl::WorldToDemo().Recording = [] { return false; };
+  vrl::DemoPort().Recording = [] { return false; };
   Say("halfquit");
   EXPECT_TRUE(order.empty());
   EXPECT_FALSE(vrl::Frame().DXTimer.MayProcess);
-  vrl::ConsoleToDemo().StopDemoRecording = nullptr;
-  vrl::WorldToDemo().Recording = nullptr;
+  vrl::DemoPort().StopRecording = nullptr;
+  vrl::DemoPort().Recording = nullptr;
 }
 
 // The local-game group: taken in a local game only; in a network game the

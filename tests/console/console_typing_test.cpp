@@ -8,6 +8,7 @@
 #include "game/console/console_services.h"
 #include "game/frame/hot_keys.h"
 #include "game/frame/hud.h"
+#include "game/world/net_port.h"
 #include "tests/console/console_screen_fixture.h"
 
 using namespace vrl;
@@ -40,7 +41,7 @@ class Typing : public vrltest::ConsoleScreenTest {
     TestClipboard() = std::string();
     RegisterConsoleCommands();
     ResetPlayers();
-    WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool) {
+    NetPort().SendToAll = [](const uint8_t* m, size_t n, bool) {
       // kind, sender id (2), text length, text
       if (n < 4) return;
       const std::string text(reinterpret_cast<const char*>(m + 4), std::min<size_t>(m[3], n - 4));

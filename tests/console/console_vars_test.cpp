@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/text_words.h"
+#include "game/world/net_port.h"
 #include "tests/console/console_fixture.h"
 
 namespace vrltest {
@@ -496,12 +497,12 @@ Sent g_sent;
 
 TEST_F(VarsTest, ServerBroadcastsAndEffects) {
   g_sent = Sent{};
-  vrl::ConsoleToNet().SendMatchSettings = [] { ++g_sent.match_settings; };
-  vrl::WorldToNet().SendToAll = [](const uint8_t* d, size_t n, bool ack) {
+  vrl::NetPort().SendMatchSettings = [] { ++g_sent.match_settings; };
+  vrl::NetPort().SendToAll = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
     g_sent.to_all.emplace_back(d, d + n);
   };
-  vrl::ConsoleToNet().LobbySetMaxPlayers = [](int v) { g_sent.lobby_max = v; };
+  vrl::NetPort().LobbySetMaxPlayers = [](int v) { g_sent.lobby_max = v; };
   vrl::Frame().InMenu = 0;
 
   vrl::Match().netstatus = 1;

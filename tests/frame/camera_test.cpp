@@ -1,5 +1,6 @@
 #include "game/frame/camera.h"
 
+#include "game/world/net_port.h"
 #include "tests/frame/screen_fixture.h"
 
 using namespace vrl;
@@ -182,7 +183,7 @@ TEST_F(CameraView, ChangeTeamRules) {
   EXPECT_TRUE(CanChangeTeam());
   Match().netstatus = 2;
   EXPECT_FALSE(CanChangeTeam());  // no countdown known
-  WorldToNet().ServerCountdown = [] { return int32_t{5}; };
+  NetPort().ServerCountdown = [] { return int32_t{5}; };
   EXPECT_TRUE(CanChangeTeam());
   MapInfo().DemoVersion = 3;
   EXPECT_FALSE(CanChangeTeam());

@@ -12,6 +12,9 @@
 #include "game/assets/bitmap_ex.h"
 #include "game/frame/frame_capture.h"
 #include "game/platform/power_timer.h"
+#include "game/world/bot_port.h"
+#include "game/world/demo_port.h"
+#include "game/world/net_port.h"
 #include "tests/common/allocation_counter.h"
 #include "tests/common/test_dir.h"
 
@@ -96,7 +99,7 @@ TEST_F(FrameLoop, AnimationPhases) {
 TEST_F(FrameLoop, MenuTickClearsPresentsAndAdvancesNoGame) {
   StartGraph(VideoBackend::Null);
   FrameToMenu().MenuFrame = [] { Order().push_back("menu"); };
-  FrameToNet().FlushQueue = [] { Order().push_back("flush"); };
+  NetPort().FlushQueue = [] { Order().push_back("flush"); };
   FrameToConsole().DrawConsole = [] { Order().push_back("console"); };
   Frame().InMenu = 1;
   AdvanceFixedClock(20);
@@ -122,11 +125,11 @@ TEST_F(FrameLoop, GameFrameRunsItsStepsInOrder) {
     return std::string(name) + "@" + std::to_string(MatchFlow().GameFrames) + " line " +
            std::to_string(PrintState().message_lines[0].time);
   };
-  FrameToDemo().DemoFrame = [] { Order().push_back(step("demo")); };
-  FrameToBot().BotFrame = [] { Order().push_back("bot"); };
+  DemoPort().DemoFrame = [] { Order().push_back(step("demo")); };
+  BotPort().BotFrame = [] { Order().push_back("bot"); };
   FrameToConsole().DrawConsole = [] { Order().push_back(step("console")); };
-  FrameToNet().SyncFrame = [] { Order().push_back("sync"); };
-  FrameToNet().FlushQueue = [] { Order().push_back("flush"); };
+  NetPort().SyncFrame = [] { Order().push_back("sync"); };
+  NetPort().FlushQueue = [] { Order().push_back("flush"); };
   FrameToMenu().FadeStep = [] { Order().push_back("fade"); };
   FrameToMenu().MenuFrame = [] { Order().push_back("menu"); };
   Frame().InMenu = 0;
@@ -164,7 +167,7 @@ TEST_F(FrameLoop, PlayerControlRunsSlotsSevenDownToZero) {
   RegisterPlayer(p);
   RegisterPlayer(p);
   RemovePlayer(1);
-  FrameToBot().NormalizeBotAngle = [](int slot) { slots.push_back(slot); };
+  BotPort().NormalizeBotAngle = [](int slot) { slots.push_back(slot); };
   PlayerControl();
   EXPECT_EQ(slots, (std::vector<int>{2, 0}));
 }

@@ -8,6 +8,7 @@
 #include "frame_fixture.h"
 #include "game/frame/hud.h"
 #include "game/protocol/sounds.h"
+#include "game/world/net_port.h"
 
 namespace {
 
@@ -30,12 +31,12 @@ class MatchClockTest : public vrltest::FrameTest {
     FrameTest::SetUp();
     Log() = ClockLog{};
     WorldToSound().PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
-    WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
-    WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool) { Log().to_host.emplace_back(m, m + n); };
-    FrameToNet().RememberDroppedPlayer = [](const std::string& name, const std::string&, int32_t) {
+    NetPort().SendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
+    NetPort().SendToHost = [](const uint8_t* m, size_t n, bool) { Log().to_host.emplace_back(m, m + n); };
+    NetPort().RememberDroppedPlayer = [](const std::string& name, const std::string&, int32_t) {
       Log().dropped.push_back(name);
     };
-    FrameToNet().LobbySetPlayers = [](int n) { Log().lobby_counts.push_back(n); };
+    NetPort().LobbySetPlayers = [](int n) { Log().lobby_counts.push_back(n); };
     Vars().drawfragbar = 0;
   }
   static Tplayer* Add(const std::string& name, uint8_t remote = 0) {

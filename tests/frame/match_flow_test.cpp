@@ -10,6 +10,7 @@
 #include "game/frame/match_clock.h"
 #include "game/protocol/sounds.h"
 #include "game/world/match_end.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 
 namespace {
@@ -34,7 +35,7 @@ class MatchFlowTest : public vrltest::FrameTest {
     Log() = FlowLog{};
     ResetMatchEnd();
     WorldToSound().PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
-    WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
+    NetPort().SendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
     WorldToConsole().ExecuteQuiet = [](const std::string& l) { Log().quiet.push_back(l); };
     Vars().drawfragbar = 0;
   }

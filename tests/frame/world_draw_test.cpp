@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/demo_port.h"
 #include "game/world/map_loading.h"
 #include "tests/frame/screen_fixture.h"
 #include "tests/world/map_builder.h"
@@ -131,7 +132,7 @@ TEST_F(WorldDrawing, ItemsOfALoadedMapRespawnInCellOrderInAndOutOfView) {
   for (const auto& c : items) map.Code(c[0], c[1], BRICK_SHOTGUN);
   const std::vector<uint8_t> bytes = map.Bytes();
   ASSERT_TRUE(LoadMapFromBytes(bytes.data(), bytes.size(), "cells.mapa"));
-  WorldToDemo().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t) {
+  DemoPort().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t) {
     g_respawns.push_back(std::to_string(x) + "," + std::to_string(y));
   };
   g_respawns.clear();
@@ -144,7 +145,7 @@ TEST_F(WorldDrawing, ItemsOfALoadedMapRespawnInCellOrderInAndOutOfView) {
   const std::vector<std::string> want = {"3,20", "5,5", "5,50", "8,3", "60,2", "60,40", "97,57"};
   EXPECT_EQ(g_respawns, want);
   for (const auto& c : items) EXPECT_EQ(Cell(c[0], c[1]).countdown, 0) << c[0] << "," << c[1];
-  WorldToDemo().WriteItemRespawn = nullptr;
+  DemoPort().WriteItemRespawn = nullptr;
 }
 
 TEST_F(WorldDrawing, JumpPadsAnimateOnlyInView) {

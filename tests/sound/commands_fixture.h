@@ -8,6 +8,8 @@
 #include "common/byte_io.h"
 #include "common/text_words.h"
 #include "game/sound/sound_commands.h"
+#include "game/world/demo_port.h"
+#include "game/world/net_port.h"
 #include "tests/sound/model_fixture.h"
 
 namespace vrltest {
@@ -27,14 +29,14 @@ class CommandsTest : public ModelTest {
     auto& h = vrl::SoundToFrame();
     h.Started = [] { return g_host.started; };
     h.InMenu = [] { return g_host.in_menu; };
-    vrl::WorldToDemo().Recording = [] { return g_host.recording; };
-    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
+    vrl::DemoPort().Recording = [] { return g_host.recording; };
+    vrl::NetPort().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
       g_sent.push_back("all " + Message(m, n, ack));
     };
-    vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) {
+    vrl::NetPort().SendToHost = [](const uint8_t* m, size_t n, bool ack) {
       g_sent.push_back("host " + Message(m, n, ack));
     };
-    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* body, size_t n) {
+    vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* body, size_t n) {
       std::vector<uint8_t> rec{kind};
       rec.insert(rec.end(), body, body + n);
       g_sent.push_back("demo " + Message(rec.data(), rec.size(), true));

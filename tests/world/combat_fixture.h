@@ -11,11 +11,13 @@
 #include "common/game_math.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/world_reset.h"
@@ -66,7 +68,7 @@ class CombatTest : public openmap::OpenMapFixture {
     Rec() = Recorded{};
     vrl::ResetWorldServices();
     vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { Rec().sounds.push_back(id); };
-    vrl::WorldToNet().SendToPlayer = [](const vrl::Tplayer&, const uint8_t* m, size_t n, bool ack) {
+    vrl::NetPort().SendToPlayer = [](const vrl::Tplayer&, const uint8_t* m, size_t n, bool ack) {
       Rec().to_player.push_back({m[0], {m, m + n}, ack});
     };
     vrl::WorldToFrame().DrawWorldImage = [](const vrl::WorldDrawCall&) { ++Rec().draws; };
@@ -75,19 +77,19 @@ class CombatTest : public openmap::OpenMapFixture {
     vrl::WorldToFrame().FxParticle = [](int, double, double, double, double) { ++Rec().particles; };
     vrl::WorldToFrame().FxRings = [](double, double) { ++Rec().rings; };
     vrl::WorldToFrame().FxCorpseGibs = [](double, double) { ++Rec().corpse_gibs; };
-    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
+    vrl::NetPort().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
       Rec().to_all.push_back({m[0], {m, m + n}, ack});
     };
-    vrl::WorldToNet().SendToHost = [](const uint8_t* m, size_t n, bool ack) {
+    vrl::NetPort().SendToHost = [](const uint8_t* m, size_t n, bool ack) {
       Rec().to_host.push_back({m[0], {m, m + n}, ack});
     };
-    vrl::WorldToDemo().Recording = [] { return Rec().recording; };
-    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
+    vrl::DemoPort().Recording = [] { return Rec().recording; };
+    vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
       Rec().records.push_back({kind, {b, b + n}});
     };
     // The match end is the real one; its last step ends the recording with
     // the reason, which is where the tests read it.
-    vrl::WorldToDemo().StopRecording = [](int reason) { Rec().end_reasons.push_back(static_cast<uint8_t>(reason)); };
+    vrl::DemoPort().StopRecording = [](int reason) { Rec().end_reasons.push_back(static_cast<uint8_t>(reason)); };
     vrl::Vars().r_fx_smoke = 0;
     vrl::Vars().corpsetime = 10;
     BuildMap(20, 15);

@@ -13,11 +13,13 @@
 #include "common/map_file.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/world_reset.h"
@@ -63,21 +65,21 @@ class ItemTest : public openmap::OpenMapFixture {
     Rec() = Recorded{};
     vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { Rec().sounds.push_back(id); };
     vrl::WorldToFrame().DrawWorldImage = [](const vrl::WorldDrawCall& c) { Rec().draws.push_back(c); };
-    auto& net = vrl::WorldToNet();
+    auto& net = vrl::NetPort();
     net.SendToAll = [](const uint8_t* m, size_t n, bool ack) { Rec().to_all.push_back({m[0], {m, m + n}, ack}); };
     net.SendToHost = [](const uint8_t* m, size_t n, bool ack) { Rec().to_host.push_back({m[0], {m, m + n}, ack}); };
     net.SendToAddress = [](const std::string&, uint16_t, const uint8_t* m, size_t n, bool ack) {
       Rec().to_address.push_back({m[0], {m, m + n}, ack});
     };
     net.ScheduleRebroadcast = [](const uint8_t* m, size_t n) { Rec().rebroadcast.push_back({m[0], {m, m + n}}); };
-    vrl::WorldToDemo().Recording = [] { return Rec().recording; };
-    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
+    vrl::DemoPort().Recording = [] { return Rec().recording; };
+    vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
       Rec().records.push_back({kind, {b, b + n}});
     };
     vrl::WorldToFrame().StartBarFlash = [](int which) { Rec().bar_flashes.push_back(which); };
     // The match end is the real one; its last step ends the recording with
     // the reason, which is where the tests read it.
-    vrl::WorldToDemo().StopRecording = [](int reason) { Rec().end_reasons.push_back(static_cast<uint8_t>(reason)); };
+    vrl::DemoPort().StopRecording = [](int reason) { Rec().end_reasons.push_back(static_cast<uint8_t>(reason)); };
     // Past the first frames of the match, when pick-ups begin.
     vrl::MatchFlow().GameSeconds = 1;
     BuildMap(20, 15);

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/map_loading.h"
 #include "game/world/map_search.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/world_reset.h"
 #include "game/world/world_services.h"
 #include "tests/common/test_dir.h"
@@ -52,16 +54,16 @@ class MapTest : public ::testing::Test {
     vrl::WorldToFrame().StartBrickEffect = [] { ++Log().brick_starts; };
     vrl::WorldToFrame().ResetBrickEffect = [] { ++Log().brick_resets; };
     vrl::WorldToFrame().ReloadPaletteTexture = [] { ++Log().palette_reloads; };
-    vrl::WorldToNet().SendItemRespawn = [](uint8_t x, uint8_t y) {
+    vrl::NetPort().SendItemRespawn = [](uint8_t x, uint8_t y) {
       Log().events.push_back("net-item " + std::to_string(x) + " " + std::to_string(y));
     };
-    vrl::WorldToNet().SendPowerupSoon = [](uint8_t x, uint8_t y) {
+    vrl::NetPort().SendPowerupSoon = [](uint8_t x, uint8_t y) {
       Log().events.push_back("net-soon " + std::to_string(x) + " " + std::to_string(y));
     };
-    vrl::WorldToDemo().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t c) {
+    vrl::DemoPort().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t c) {
       Log().events.push_back("demo-item " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(c));
     };
-    vrl::WorldToDemo().WritePowerupSoon = [](uint16_t x, uint16_t y) {
+    vrl::DemoPort().WritePowerupSoon = [](uint16_t x, uint16_t y) {
       Log().events.push_back("demo-soon " + std::to_string(x) + " " + std::to_string(y));
     };
   }

@@ -10,10 +10,12 @@
 
 #include "common/map_file.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/players.h"
 #include "game/world/world_reset.h"
 #include "game/world/world_services.h"
@@ -40,12 +42,12 @@ class MatchRulesTest : public ::testing::Test {
     vrl::ResetWorld();
     RuleRec() = RuleLog{};
     vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { RuleRec().sounds.push_back(id); };
-    vrl::WorldToNet().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
+    vrl::NetPort().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
       RuleRec().sent.emplace_back(m, m + n);
       RuleRec().acknowledged.push_back(ack);
     };
-    vrl::WorldToDemo().Recording = [] { return RuleRec().recording; };
-    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
+    vrl::DemoPort().Recording = [] { return RuleRec().recording; };
+    vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
       std::vector<uint8_t> r{kind};
       r.insert(r.end(), b, b + n);
       RuleRec().records.push_back(r);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "game/protocol/sounds.h"
+#include "game/world/net_port.h"
 #include "tests/common/test_dir.h"
 #include "tests/world/motion_fixture.h"
 
@@ -68,7 +69,7 @@ TEST_F(MotionTest, ServerCreatesItsHostAndATestPlayerNoPeerCanBe) {
   vrl::Match().netstatus = 1;
   vrl::Vars().gametype = 2;
   vrl::Vars().sv_testplayer2 = 1;
-  vrl::WorldToNet().HostAddressText = [] { return "10.0.0.5"; };
+  vrl::NetPort().HostAddressText = [] { return "10.0.0.5"; };
   vrl::StartGame();
   ASSERT_EQ(Occupied(), 2);
   EXPECT_EQ(vrl::Player(0)->ip, "10.0.0.5");

@@ -11,6 +11,7 @@
 #include "common/game_math.h"
 #include "game/world/aim_input.h"
 #include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -18,6 +19,7 @@
 #include "game/world/map_search.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
@@ -64,13 +66,13 @@ class MotionTest : public ::testing::Test {
     vrl::ResetWorldServices();
     vrl::WorldToConsole().ExecuteQuiet = [](const std::string& l) { MRec().quiet_lines.push_back(l); };
     vrl::WorldToSound().PlaySoundAt = [](int id, double x, double y) { MRec().sounds.push_back({id, x, y}); };
-    vrl::WorldToNet().SendToAll = [](const uint8_t* d, size_t n, bool) { MRec().sent_all.emplace_back(d, d + n); };
-    vrl::WorldToNet().SendToHost = [](const uint8_t* d, size_t n, bool) { MRec().sent_host.emplace_back(d, d + n); };
-    vrl::WorldToDemo().Recording = [] { return MRec().recording; };
-    vrl::WorldToDemo().WriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
+    vrl::NetPort().SendToAll = [](const uint8_t* d, size_t n, bool) { MRec().sent_all.emplace_back(d, d + n); };
+    vrl::NetPort().SendToHost = [](const uint8_t* d, size_t n, bool) { MRec().sent_host.emplace_back(d, d + n); };
+    vrl::DemoPort().Recording = [] { return MRec().recording; };
+    vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
       MRec().demo.emplace_back(kind, std::vector<uint8_t>(d, d + n));
     };
-    vrl::WorldToNet().SendJoinRequest = [] { ++MRec().join_requests; };
+    vrl::NetPort().SendJoinRequest = [] { ++MRec().join_requests; };
     int32_t* keys = TestActionKeys();
     for (int i = 0; i < vrl::kActionSlotCount; ++i) keys[i] = 0;
     keys[vrl::ACT_MOVERIGHT] = kP1Right;

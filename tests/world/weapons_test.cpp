@@ -6,6 +6,7 @@
 #include "combat_fixture.h"
 #include "common/byte_io.h"
 #include "game/protocol/sounds.h"
+#include "game/world/net_port.h"
 
 namespace combattest {
 namespace {
@@ -248,7 +249,7 @@ TEST_F(WeaponsTest, FireWeaponGates) {
   p.refire = 0;
   vrl::Match().netstatus = 2;
   static int32_t countdown;
-  vrl::WorldToNet().ServerCountdown = [] { return countdown; };
+  vrl::NetPort().ServerCountdown = [] { return countdown; };
   for (int32_t c : {3, 2, 1}) {
     countdown = c;
     vrl::FireWeapon(p);

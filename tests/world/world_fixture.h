@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
@@ -41,8 +42,8 @@ class WorldTest : public ::testing::Test {
     vrl::Vars().log = 1;
     Rec() = Recorded{};
     vrl::WorldToFrame().ConsoleWindowLine = [](const std::string& l) { Rec().window_lines.push_back(l); };
-    vrl::WorldToBot().ConsoleMessage = [](const std::string& t) { Rec().bot_messages.push_back(t); };
-    vrl::WorldToBot().AddPlayer = [](const vrl::Tplayer& p) { Rec().bot_added_slots.push_back(vrl::PlayerSlot(&p)); };
+    vrl::BotPort().ConsoleMessage = [](const std::string& t) { Rec().bot_messages.push_back(t); };
+    vrl::BotPort().AddPlayer = [](const vrl::Tplayer& p) { Rec().bot_added_slots.push_back(vrl::PlayerSlot(&p)); };
     vrl::WorldToSound().PlaySoundAt = [](int id, double x, double y) { Rec().sounds.push_back({id, x, y}); };
     vrl::WorldToMenu().ShowMessageBox = [] { ++Rec().message_box_requests; };
   }

@@ -1,0 +1,34 @@
+// What the world, the frame and the console ask of the demo subsystem
+// (game/demo), which sits above all three: one port, declared in the lowest
+// layer that calls it. The demos' installer (game/wiring,
+// InstallDemoServices) fills it; an empty entry does nothing and a query
+// gives the value in brackets, so the layers below run alone in tests.
+// ResetWorldServices() empties it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "common/service_entry.h"
+
+namespace vrl {
+
+struct DemoPortTable {
+  static constexpr const char* kTableName = "DemoPort";
+
+  VRL_SERVICE(bool(), Recording, false);  // [false]
+  // One record; the recorder adds the clock header. Written only while
+  // recording.
+  VRL_SERVICE(void(uint8_t kind, const uint8_t* body, size_t len), WriteRecord);
+  // DDEMO_ITEMRESPAWN [x, y, code] and DDEMO_POWERUPSOON [pixel x, pixel y].
+  VRL_SERVICE(void(uint8_t x, uint8_t y, uint8_t code), WriteItemRespawn);
+  VRL_SERVICE(void(uint16_t x, uint16_t y), WritePowerupSoon);
+  // Ends the recording with the given reason: the match end's, or that of
+  // a map change, a restart or a quit.
+  VRL_SERVICE(void(int reason), StopRecording);
+  // Once per game frame after the HUD: the periodic records while
+  // recording, the due records while playing.
+  VRL_SERVICE(void(), DemoFrame);
+};
+DemoPortTable& DemoPort();
+
+}  // namespace vrl

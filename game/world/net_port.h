@@ -1,0 +1,76 @@
+// What the world, the frame and the console ask of the network and lobby
+// subsystem (game/net), which sits above all three: one port, declared in
+// the lowest layer that calls it. The network's installer (game/wiring,
+// InstallNetServices) fills it; an empty entry does nothing and a query
+// gives the value in brackets, so the layers below run alone in tests.
+// ResetWorldServices() empties it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/service_entry.h"
+
+namespace vrl {
+
+struct Tplayer;
+
+struct NetPortTable {
+  static constexpr const char* kTableName = "NetPort";
+
+  // Messages are built by the caller with their exact byte layouts, kind
+  // byte first: to all clients, to the server, to one remote player's own
+  // address (server only).
+  VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToAll);
+  VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToHost);
+  VRL_SERVICE(void(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged), SendToPlayer);
+  // Server: to one address and port (a joining client); a message sent to
+  // all once more 1200 ms later.
+  VRL_SERVICE(void(const std::string& ip, uint16_t port, const uint8_t* msg, size_t len, bool acknowledged),
+              SendToAddress);
+  VRL_SERVICE(void(const uint8_t* msg, size_t len), ScheduleRebroadcast);
+  // Server: MMP_ITEMRESPAWN [x, y] to all (acknowledged) and
+  // MMP_POWERUPSOON [0, x, y] (plain).
+  VRL_SERVICE(void(uint8_t x, uint8_t y), SendItemRespawn);
+  VRL_SERVICE(void(uint8_t x, uint8_t y), SendPowerupSoon);
+  VRL_SERVICE(void(), SendMatchSettings);  // MMP_MATCHSETTINGS to all
+
+  // The endpoint: the UDP socket and the local addresses at start-up; the
+  // send queue, once per frame; the player states to the peers.
+  VRL_SERVICE(void(), StartNetwork);
+  VRL_SERVICE(void(), FlushQueue);
+  VRL_SERVICE(void(), SyncFrame);
+  // A game starting: the server listens, a client asks to join
+  // (MMP_NEWPLAYER or MMP_SPECTATORJOIN).
+  VRL_SERVICE(void(), ServerStartListening);
+  VRL_SERVICE(void(), SendJoinRequest);
+  // Client: the warm-up second the server last sent. [0]
+  VRL_SERVICE(int32_t(), ServerCountdown, 0);
+  VRL_SERVICE(const char*(), HostAddressText, "");  // [""]
+  // Server: a player dropped by time-out is remembered (name, model, frags)
+  // for a return; a new game forgets them.
+  VRL_SERVICE(void(const std::string& name, const std::string& model, int32_t frags), RememberDroppedPlayer);
+  VRL_SERVICE(void(), ClearDroppedPlayers);
+
+  // Server: the running vote; its tally once a second.
+  VRL_SERVICE(void(), ResetVoteState);
+  VRL_SERVICE(bool(), VoteActive, false);  // [false]
+  VRL_SERVICE(void(), VoteFrame);
+
+  // The lobby: the socket switched on; whether this server is announced
+  // [false]; its entry's player count (the game's own count, or the count
+  // given), player limit, host name, map and game type.
+  VRL_SERVICE(void(), LobbyConnect);
+  VRL_SERVICE(bool(), LobbyActive, false);
+  VRL_SERVICE(void(), LobbyPlayerCount);
+  VRL_SERVICE(void(int count), LobbySetPlayers);
+  VRL_SERVICE(void(int value), LobbySetMaxPlayers);
+  VRL_SERVICE(void(const std::string& name), LobbySetName);
+  VRL_SERVICE(void(const std::string& map, uint8_t gametype), LobbySetMap);
+};
+NetPortTable& NetPort();
+
+// Client: the warm-up second the server last sent; 0 without one.
+int32_t ServerCountdown();
+
+}  // namespace vrl
