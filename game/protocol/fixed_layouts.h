@@ -33,12 +33,12 @@ namespace vrl {
 #define VRL_MESSAGE(value, Name, names, direction, delivery, bytes, fields) \
   VRL_PROTO_DECLARE(Name##Msg, value, (bytes)-1, fields)
 #define VRL_MESSAGE_AS(value, Name, names, direction, delivery, Layout) VRL_PROTO_DERIVE(Name##Msg, value, Layout##Msg)
-#include "game/protocol/net_messages.def"
+#include VRL_NET_MESSAGES_DEF
 
 #define VRL_RECORD(value, Name, names, written, bytes, fields) VRL_PROTO_DECLARE(Name##Record, value, bytes, fields)
 #define VRL_RECORD_AS(value, Name, names, written, Layout) VRL_PROTO_DERIVE(Name##Record, value, Layout##Record)
 #define VRL_RECORD_AS_MESSAGE(value, Name, names, written, Message) VRL_PROTO_DERIVE(Name##Record, value, Message##Msg)
-#include "game/protocol/demo_records.def"
+#include VRL_DEMO_RECORDS_DEF
 #undef VRL_FIELD
 
 // Every field, in wire order: visit(field, field type, "name").
@@ -49,9 +49,9 @@ namespace vrl {
   }
 #define VRL_FIELD(name, ...) visit(self.name, __VA_ARGS__{}, #name);
 #define VRL_MESSAGE(value, Name, names, direction, delivery, bytes, fields) VRL_PROTO_VISIT(Name##Msg, fields)
-#include "game/protocol/net_messages.def"
+#include VRL_NET_MESSAGES_DEF
 #define VRL_RECORD(value, Name, names, written, bytes, fields) VRL_PROTO_VISIT(Name##Record, fields)
-#include "game/protocol/demo_records.def"
+#include VRL_DEMO_RECORDS_DEF
 #undef VRL_FIELD
 
 // Write and Read through the visitors.
@@ -66,18 +66,18 @@ namespace vrl {
     return in.ok;                                \
   }
 #define VRL_MESSAGE(value, Name, names, direction, delivery, bytes, fields) VRL_PROTO_DEFINE(Name##Msg)
-#include "game/protocol/net_messages.def"
+#include VRL_NET_MESSAGES_DEF
 #define VRL_RECORD(value, Name, names, written, bytes, fields) VRL_PROTO_DEFINE(Name##Record)
-#include "game/protocol/demo_records.def"
+#include VRL_DEMO_RECORDS_DEF
 #undef VRL_PROTO_DEFINE
 
 #define VRL_PROTO_EQUAL(Type, ...) \
   inline bool Type::operator==([[maybe_unused]] const Type& other) const { return true __VA_ARGS__; }
 #define VRL_FIELD(name, ...) &&__VA_ARGS__::Equal(name, other.name)
 #define VRL_MESSAGE(value, Name, names, direction, delivery, bytes, fields) VRL_PROTO_EQUAL(Name##Msg, fields)
-#include "game/protocol/net_messages.def"
+#include VRL_NET_MESSAGES_DEF
 #define VRL_RECORD(value, Name, names, written, bytes, fields) VRL_PROTO_EQUAL(Name##Record, fields)
-#include "game/protocol/demo_records.def"
+#include VRL_DEMO_RECORDS_DEF
 #undef VRL_FIELD
 #undef VRL_PROTO_EQUAL
 
@@ -85,9 +85,9 @@ namespace vrl {
   static_assert(Type::kSize == 0 __VA_ARGS__, #Type ": the stated size is not the sum of its fields");
 #define VRL_FIELD(name, ...) +__VA_ARGS__::kBytes
 #define VRL_MESSAGE(value, Name, names, direction, delivery, bytes, fields) VRL_PROTO_SIZE(Name##Msg, fields)
-#include "game/protocol/net_messages.def"
+#include VRL_NET_MESSAGES_DEF
 #define VRL_RECORD(value, Name, names, written, bytes, fields) VRL_PROTO_SIZE(Name##Record, fields)
-#include "game/protocol/demo_records.def"
+#include VRL_DEMO_RECORDS_DEF
 #undef VRL_FIELD
 #undef VRL_PROTO_SIZE
 

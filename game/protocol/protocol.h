@@ -54,7 +54,7 @@ inline constexpr MessageRow kMessageRows[] = {
 #define VRL_MESSAGE_VARIABLE(value, Name, names, direction, delivery, min, max) \
   {value, VRL_PROTO_NAME_STRINGS(names), Direction::direction, Delivery::delivery, min, max},
 #define VRL_MESSAGE_IGNORED(value) {value, "", "", Direction::None, Delivery::None, 1, kMaxMessageBytes},
-#include "game/protocol/net_messages.def"
+#include VRL_NET_MESSAGES_DEF
 };
 
 // One row per record kind.
@@ -74,7 +74,7 @@ inline constexpr RecordRow kRecordRows[] = {
   {value, VRL_PROTO_NAME_STRINGS(names), Written::written, Message##Msg::kSize, Message##Msg::kSize},
 #define VRL_RECORD_VARIABLE(value, Name, names, written, min, max) \
   {value, VRL_PROTO_NAME_STRINGS(names), Written::written, min, max},
-#include "game/protocol/demo_records.def"
+#include VRL_DEMO_RECORDS_DEF
 };
 
 namespace protocol_detail {
@@ -110,7 +110,7 @@ bool VisitMessageKind(uint8_t kind, F&& f) {
 #define VRL_MESSAGE_IGNORED(value) \
   case value:                      \
     return false;
-#include "game/protocol/net_messages.def"
+#include VRL_NET_MESSAGES_DEF
     default:
       return false;
   }
@@ -126,7 +126,7 @@ bool VisitRecordKind(uint8_t kind, F&& f) {
 #define VRL_RECORD_AS(value, Name, ...) VRL_RECORD(value, Name)
 #define VRL_RECORD_AS_MESSAGE(value, Name, ...) VRL_RECORD(value, Name)
 #define VRL_RECORD_VARIABLE(value, Name, ...) VRL_RECORD(value, Name)
-#include "game/protocol/demo_records.def"
+#include VRL_DEMO_RECORDS_DEF
     default:
       return false;
   }
@@ -139,7 +139,7 @@ void ForEachMessage(F&& f) {
 #define VRL_MESSAGE(value, Name, ...) f(std::type_identity<Name##Msg>{});
 #define VRL_MESSAGE_AS(value, Name, ...) VRL_MESSAGE(value, Name)
 #define VRL_MESSAGE_VARIABLE(value, Name, ...) VRL_MESSAGE(value, Name)
-#include "game/protocol/net_messages.def"
+#include VRL_NET_MESSAGES_DEF
 }
 
 template <class F>
@@ -148,7 +148,7 @@ void ForEachRecord(F&& f) {
 #define VRL_RECORD_AS(value, Name, ...) VRL_RECORD(value, Name)
 #define VRL_RECORD_AS_MESSAGE(value, Name, ...) VRL_RECORD(value, Name)
 #define VRL_RECORD_VARIABLE(value, Name, ...) VRL_RECORD(value, Name)
-#include "game/protocol/demo_records.def"
+#include VRL_DEMO_RECORDS_DEF
 }
 
 // A struct of a fixed layout (kSize known) or of a variable one.

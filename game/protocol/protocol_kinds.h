@@ -18,7 +18,7 @@ enum MessageKind : uint8_t {
 #define VRL_MESSAGE(value, Name, names, ...) VRL_PROTO_ENUMERATORS(value, names)
 #define VRL_MESSAGE_AS(value, Name, names, ...) VRL_PROTO_ENUMERATORS(value, names)
 #define VRL_MESSAGE_VARIABLE(value, Name, names, ...) VRL_PROTO_ENUMERATORS(value, names)
-#include "game/protocol/net_messages.def"
+#include VRL_NET_MESSAGES_DEF
 };
 
 enum RecordKind : uint8_t {
@@ -26,7 +26,7 @@ enum RecordKind : uint8_t {
 #define VRL_RECORD_AS(value, Name, names, ...) VRL_PROTO_ENUMERATORS(value, names)
 #define VRL_RECORD_AS_MESSAGE(value, Name, names, ...) VRL_PROTO_ENUMERATORS(value, names)
 #define VRL_RECORD_VARIABLE(value, Name, names, ...) VRL_PROTO_ENUMERATORS(value, names)
-#include "game/protocol/demo_records.def"
+#include VRL_DEMO_RECORDS_DEF
 };
 
 // Who sends a message kind to whom, and how (the columns of the table).

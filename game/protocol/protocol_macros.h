@@ -4,6 +4,14 @@
 // end in VRL_FIELD(name, field type).
 #pragma once
 
+// The two tables (a check of the tables' own rules builds with others).
+#ifndef VRL_NET_MESSAGES_DEF
+#define VRL_NET_MESSAGES_DEF "game/protocol/net_messages.def"
+#endif
+#ifndef VRL_DEMO_RECORDS_DEF
+#define VRL_DEMO_RECORDS_DEF "game/protocol/demo_records.def"
+#endif
+
 // Fields (see field_codecs.h for what each checks).
 #define VRL_U8(name, lo, hi) VRL_FIELD(name, ::vrl::field::U8<lo, hi>)
 #define VRL_U16(name, lo, hi) VRL_FIELD(name, ::vrl::field::U16<lo, hi>)
