@@ -112,31 +112,46 @@ std::string ByteReader::NulString(size_t max_len) {
 }
 
 bool ByteWriter::Room(size_t n) {
-  if (error_ || n > capacity_ - std::min(capacity_, buf_.size())) {
+  if (error_ || n > capacity_ - std::min(capacity_, Size())) {
     error_ = true;
     return false;
   }
   return true;
 }
 
+uint8_t* ByteWriter::Append(size_t n) {
+  if (!Room(n)) return nullptr;
+  if (fixed_) {
+    uint8_t* at = fixed_ + fixed_size_;
+    fixed_size_ += n;
+    return at;
+  }
+  const size_t at = buf_.size();
+  buf_.resize(at + n);
+  return buf_.data() + at;
+}
+
 void ByteWriter::U8(uint8_t v) {
-  if (Room(1)) buf_.push_back(v);
+  if (uint8_t* out = Append(1)) out[0] = v;
 }
 
 void ByteWriter::U16(uint16_t v) {
-  if (!Room(2)) return;
-  buf_.push_back(static_cast<uint8_t>(v));
-  buf_.push_back(static_cast<uint8_t>(v >> 8));
+  uint8_t* out = Append(2);
+  if (!out) return;
+  out[0] = static_cast<uint8_t>(v);
+  out[1] = static_cast<uint8_t>(v >> 8);
 }
 
 void ByteWriter::U32(uint32_t v) {
-  if (!Room(4)) return;
-  for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  uint8_t* out = Append(4);
+  if (!out) return;
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 void ByteWriter::U64(uint64_t v) {
-  if (!Room(8)) return;
-  for (int i = 0; i < 8; ++i) buf_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  uint8_t* out = Append(8);
+  if (!out) return;
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 void ByteWriter::F32(float v) {
@@ -152,14 +167,13 @@ void ByteWriter::F64(double v) {
 }
 
 void ByteWriter::Bytes(const void* p, size_t n) {
-  if (n == 0 || !Room(n)) return;
-  const uint8_t* b = static_cast<const uint8_t*>(p);
-  buf_.insert(buf_.end(), b, b + n);
+  if (n == 0) return;
+  if (uint8_t* out = Append(n)) std::memcpy(out, p, n);
 }
 
 void ByteWriter::Zeros(size_t n) {
-  if (n == 0 || !Room(n)) return;
-  buf_.insert(buf_.end(), n, 0);
+  if (n == 0) return;
+  if (uint8_t* out = Append(n)) std::memset(out, 0, n);
 }
 
 void ByteWriter::FixedShortString(const std::string& s, size_t capacity) {
@@ -178,11 +192,12 @@ void ByteWriter::VarShortString(const std::string& s, size_t capacity) {
 }
 
 void ByteWriter::PatchU32(size_t pos, uint32_t v) {
-  if (pos > buf_.size() || buf_.size() - pos < 4) {
+  if (pos > Size() || Size() - pos < 4) {
     error_ = true;
     return;
   }
-  for (int i = 0; i < 4; ++i) buf_[pos + i] = static_cast<uint8_t>(v >> (8 * i));
+  uint8_t* out = (fixed_ ? fixed_ : buf_.data()) + pos;
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace vrl

@@ -65,6 +65,10 @@ class ByteWriter {
  public:
   // Growable writer, bounded by capacity (default: unbounded within reason).
   explicit ByteWriter(size_t capacity = SIZE_MAX) : capacity_(capacity) {}
+  // Writer into a caller's fixed buffer of `capacity` bytes: nothing is
+  // allocated; writing past the end sets the error flag and writes nothing.
+  // Data() and Take() belong to the growable form; Written() serves both.
+  ByteWriter(uint8_t* buffer, size_t capacity) : fixed_(buffer), capacity_(buffer ? capacity : 0) {}
 
   void U8(uint8_t v);
   void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
@@ -86,13 +90,20 @@ class ByteWriter {
 
   const std::vector<uint8_t>& Data() const { return buf_; }
   std::vector<uint8_t> Take() { return std::move(buf_); }
-  size_t Size() const { return buf_.size(); }
+  // The bytes written so far, in either form.
+  const uint8_t* Written() const { return fixed_ ? fixed_ : buf_.data(); }
+  size_t Size() const { return fixed_ ? fixed_size_ : buf_.size(); }
   bool Ok() const { return !error_; }
   bool Failed() const { return error_; }
 
  private:
   bool Room(size_t n);
+  // Room for n more bytes and where they go (null, with the error flag
+  // set, when they do not fit).
+  uint8_t* Append(size_t n);
   std::vector<uint8_t> buf_;
+  uint8_t* fixed_ = nullptr;
+  size_t fixed_size_ = 0;
   size_t capacity_;
   bool error_ = false;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "common/short_string.h"
 
@@ -92,6 +94,58 @@ TEST(ByteIo, WriterCapacityIsSticky) {
   EXPECT_EQ(w.Size(), 4u);
   w.U8(1);  // still failed: a message is either whole or refused
   EXPECT_EQ(w.Size(), 4u);
+}
+
+// The fixed form writes into the caller's buffer, the same bytes as the
+// growable form, and stops at the buffer's end without touching past it.
+TEST(ByteIo, FixedBufferWriterMatchesTheGrowableOne) {
+  auto fill = [](ByteWriter& w) {
+    w.U8(0xAB);
+    w.I16(-2);
+    w.U32(0x01020304);
+    w.F64(-2.25);
+    w.FixedShortString("abc", 5);
+    w.Zeros(2);
+  };
+  ByteWriter grown;
+  fill(grown);
+  uint8_t buf[32];
+  std::memset(buf, 0xEE, sizeof buf);
+  ByteWriter fixed(buf, sizeof buf);
+  fill(fixed);
+  ASSERT_TRUE(fixed.Ok());
+  ASSERT_EQ(fixed.Size(), grown.Size());
+  EXPECT_EQ(fixed.Written(), buf);
+  EXPECT_EQ(std::vector<uint8_t>(buf, buf + fixed.Size()), grown.Data());
+  EXPECT_EQ(buf[fixed.Size()], 0xEE);
+  EXPECT_TRUE(fixed.Data().empty());  // the growable storage stays unused
+
+  fixed.PatchU32(1, 0xA1B2C3D4);
+  EXPECT_EQ(buf[1], 0xD4);
+  fixed.PatchU32(fixed.Size() - 3, 1);  // would pass the written end
+  EXPECT_TRUE(fixed.Failed());
+}
+
+TEST(ByteIo, FixedBufferWriterRefusesWhatDoesNotFit) {
+  struct Case {
+    size_t capacity;
+    size_t written;  // after U16, U32, U8
+    bool ok;
+  };
+  for (const Case c : {Case{7, 7, true}, Case{6, 6, false}, Case{1, 0, false}, Case{0, 0, false}}) {
+    uint8_t buf[8];
+    std::memset(buf, 0xEE, sizeof buf);
+    ByteWriter w(buf, c.capacity);
+    w.U16(0x0102);
+    w.U32(0x03040506);
+    w.U8(7);
+    EXPECT_EQ(w.Ok(), c.ok) << c.capacity;
+    EXPECT_EQ(w.Size(), c.written) << c.capacity;
+    for (size_t i = c.written; i < sizeof buf; ++i) EXPECT_EQ(buf[i], 0xEE) << c.capacity << " byte " << i;
+  }
+  ByteWriter none(nullptr, 16);  // no buffer: nothing fits
+  none.U8(1);
+  EXPECT_TRUE(none.Failed());
 }
 
 TEST(ShortString, AssignCutsAndZeroesTail) {
