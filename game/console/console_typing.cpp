@@ -88,6 +88,16 @@ void ConsoleLineKey(int ch) {
   }
 }
 
+// The history entry at the history position becomes the line, with the
+// cursor at its end.
+void HistoryToLine() {
+  auto& ci = ConsoleInput();
+  const auto& hist = *ci.CommandHistory;
+  const int32_t idx = *ci.CommandHistoryIndex;
+  Line() = idx >= 0 && static_cast<size_t>(idx) < hist.size() ? hist[static_cast<size_t>(idx)] : std::string();
+  Cursor() = static_cast<int32_t>(Line().size());
+}
+
 }  // namespace
 
 std::optional<std::string>& TestClipboard() {
@@ -151,6 +161,23 @@ void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
     Line().clear();
     cs.ConsoleScroll = 0;
     Cursor() = 0;
+  }
+}
+
+void ConsoleLineKeyUp(int key) {
+  auto& ci = ConsoleInput();
+  if (key == kKeyEnter) *ci.CommandHistoryIndex = 0;
+  if (key == kKeyTab && !Line().empty()) {
+    CompleteCommand(Line());
+    Cursor() = static_cast<int32_t>(Line().size());
+  }
+  if (key == kKeyUp) {
+    if (*ci.CommandHistoryIndex < static_cast<int32_t>(ci.CommandHistory->size()) - 1) ++*ci.CommandHistoryIndex;
+    HistoryToLine();
+  }
+  if (key == kKeyDown) {
+    if (*ci.CommandHistoryIndex > 0) --*ci.CommandHistoryIndex;
+    HistoryToLine();
   }
 }
 

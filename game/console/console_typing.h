@@ -24,6 +24,9 @@ std::optional<std::string>& TestClipboard();
 void FormKeyPress(int ch);
 // Tmainform.FormKeyDown: one key pressed (codes of game/platform/key_codes.h).
 void FormKeyDown(int key, bool shift, bool ctrl, bool alt);
+// The open console's key releases: Enter starts the history over, Tab
+// completes the line, Up and Down walk the history.
+void ConsoleLineKeyUp(int key);
 // Tab completion of the console line against the command words.
 void CompleteCommand(const std::string& text);
 

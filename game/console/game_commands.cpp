@@ -13,9 +13,10 @@
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
 #include "game/console/key_binds.h"
+#include "game/frame/effect_engines.h"
+#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
-#include "game/frame/program.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
 #include "game/world/game_objects.h"
@@ -310,6 +311,18 @@ void CmdJoin(const ConsoleLine& line) {
   const uint8_t rec[3] = {msg[2], msg[3], team};
   WriteDemoRecord(wire::DDEMO_TEAMCHANGE, rec, sizeof rec);
   ReloadModels();
+}
+
+// Ending a game: the menu is shown again, the game menus are closed, the
+// effects of the ended game dropped; then the network, demo and menu parts.
+void ReturnToMenu() {
+  auto& f = Frame();
+  f.InMenu = 1;
+  f.GameMenuShown = 0;
+  ControlFrame().TeamMenuShown = 0;
+  // No effect of the ended game stays in the engines.
+  ClearEffects();
+  FrameToMenu().ReturnToMenu();
 }
 
 void CmdDisconnect(const ConsoleLine&) {

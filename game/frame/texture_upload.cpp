@@ -87,6 +87,13 @@ void UploadAllTextures() {
 
 void SetReleaseTexelsAfterUpload(bool release) { State().release_texels = release; }
 
+std::unique_ptr<TVTDb>& GraphArchive(int n) {
+  static std::unique_ptr<TVTDb> a1, a2;
+  return n == 1 ? a1 : a2;
+}
+
+const TVTDb* OpenArchive(int n) { return GraphArchive(n).get(); }
+
 namespace {
 
 GrafixSources Sources() {

@@ -1,6 +1,7 @@
 // What the frame asks of the console: start-up and shutdown steps, the
 // main window's keys, the console drawing, and the console's input state
 // that the hot keys read and change.
+#include "game/app/startup.h"
 #include "game/console/config_files.h"
 #include "game/console/console_draw.h"
 #include "game/console/console_paths.h"
@@ -9,7 +10,6 @@
 #include "game/console/key_binds.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
-#include "game/frame/startup.h"
 #include "game/wiring/install_game.h"
 
 namespace vrl {

@@ -5,7 +5,6 @@
 
 #include "game/console/console_exec.h"
 #include "game/console/console_services.h"
-#include "game/frame/hot_keys.h"
 #include "game/frame/hud.h"
 #include "game/platform/key_codes.h"
 #include "tests/console/console_screen_fixture.h"
@@ -160,28 +159,25 @@ TEST_F(Typing, PageKeysScrollWithinTheHistory) {
 
 TEST_F(Typing, UpAndDownWalkTheHistory) {
   *ConsoleInput().CommandHistory = {"", "newest", "older"};
-  FormKeyUp(kKeyUp, false, false);
+  ConsoleLineKeyUp(kKeyUp);
   EXPECT_EQ(Line(), "newest");
-  FormKeyUp(kKeyUp, false, false);
-  FormKeyUp(kKeyUp, false, false);  // stops at the oldest
+  ConsoleLineKeyUp(kKeyUp);
+  ConsoleLineKeyUp(kKeyUp);  // stops at the oldest
   EXPECT_EQ(Line(), "older");
   EXPECT_EQ(Cursor(), 5);
-  FormKeyUp(kKeyDown, false, false);
-  FormKeyUp(kKeyDown, false, false);
-  FormKeyUp(kKeyDown, false, false);
+  ConsoleLineKeyUp(kKeyDown);
+  ConsoleLineKeyUp(kKeyDown);
+  ConsoleLineKeyUp(kKeyDown);
   EXPECT_EQ(Line(), "");
 
   *ConsoleInput().CommandHistory = {""};
   *ConsoleInput().CommandHistoryIndex = 0;
-  FormKeyUp(kKeyUp, false, false);
+  ConsoleLineKeyUp(kKeyUp);
   EXPECT_EQ(Line(), "");
 }
 
 TEST_F(Typing, TabCompletionTable) {
   RegisterTypingCommands();
-  // The frame's key-release handler reaches the completion as the program's
-  // wiring connects it.
-  FrameToConsole().CompleteCommand = [] { CompleteCommand(*ConsoleInput().ConsoleLine); };
   struct Case {
     const char* typed;
     const char* line;
@@ -197,7 +193,7 @@ TEST_F(Typing, TabCompletionTable) {
     Console().CommandNames = {"map", "mapinfo", "maplist", "name", "nextplayer"};
     ClearConsoleHistory();
     Line() = c.typed;
-    FormKeyUp(kKeyTab, false, false);  // the release handler runs the completion
+    ConsoleLineKeyUp(kKeyTab);  // the key release runs the completion
     EXPECT_EQ(Line(), c.line) << c.typed;
     EXPECT_EQ(Cursor(), static_cast<int32_t>(Line().size()));
     std::vector<std::string> printed;

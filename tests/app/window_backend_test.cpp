@@ -19,14 +19,14 @@ extern "C" void __lsan_enable();
 #endif
 
 #include "common/file_paths.h"
-#include "frame_fixture.h"
+#include "game/app/frame_timer.h"
 #include "game/assets/bitmap_ex.h"
 #include "game/frame/frame_capture.h"
-#include "game/frame/frame_loop.h"
 #include "game/frame/main_window.h"
 #include "game/platform/power_timer.h"
 #include "game/world/match_start.h"
 #include "tests/common/test_dir.h"
+#include "tests/frame/frame_fixture.h"
 
 namespace {
 

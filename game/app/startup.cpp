@@ -1,4 +1,4 @@
-#include "game/frame/startup.h"
+#include "game/app/startup.h"
 
 #include <cmath>
 #include <ctime>
@@ -50,13 +50,6 @@ std::string Now() {
   return buf;
 }
 
-// The archives stay open for the whole run (device rebuilds reload from
-// them).
-std::unique_ptr<TVTDb>& Archive(int n) {
-  static std::unique_ptr<TVTDb> a1, a2;
-  return n == 1 ? a1 : a2;
-}
-
 // The base data beside the program; in a build tree, where each program
 // has a folder of its own, the one beside the program's folder. The
 // settings and chat programs find the settings file by the same rule.
@@ -69,21 +62,6 @@ std::string DefaultBaseDir(const std::string& program_dir) {
 }
 
 }  // namespace
-
-const TVTDb* OpenArchive(int n) { return Archive(n).get(); }
-
-void ModeSize(const std::string& r_mode, int& w, int& h) {
-  if (r_mode == "2") {
-    w = 800;
-    h = 600;
-  } else if (r_mode == "3") {
-    w = 1024;
-    h = 768;
-  } else {
-    w = 640;
-    h = 480;
-  }
-}
 
 bool HasSwitch(std::string_view sw) {
   const std::string lower = LowerCase(sw);
@@ -247,12 +225,12 @@ bool OpenGraphArchive(int n, const std::string& file, bool must_exist) {
     FatalError("Failed to open " + file, "Failed to open " + file);
     return false;
   }
-  Archive(n) = std::make_unique<TVTDb>();
-  Archive(n)->OpenMode = TOpenModes::opReadOnly;
-  Archive(n)->FileName = path;
+  GraphArchive(n) = std::make_unique<TVTDb>();
+  GraphArchive(n)->OpenMode = TOpenModes::opReadOnly;
+  GraphArchive(n)->FileName = path;
   if (!f.GameDir.empty() && FileExists(JoinPath(f.GameDir, "system/" + file)))
-    Archive(n)->FileName = JoinPath(f.GameDir, "system/" + file);
-  if (const int rc = Archive(n)->Open(); rc != 0) {
+    GraphArchive(n)->FileName = JoinPath(f.GameDir, "system/" + file);
+  if (const int rc = GraphArchive(n)->Open(); rc != 0) {
     const std::string text = "Failed to open " + file + ": " + TVTDb::ErrorText(rc);
     FatalError(text, text);
     return false;

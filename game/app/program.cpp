@@ -1,4 +1,4 @@
-#include "game/frame/program.h"
+#include "game/app/program.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -9,15 +9,14 @@
 
 #include "common/file_paths.h"
 #include "common/read_status.h"
-#include "game/frame/app_events.h"
+#include "game/app/app_events.h"
+#include "game/app/frame_timer.h"
+#include "game/app/startup.h"
+#include "game/app/window_events.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
-#include "game/frame/effect_engines.h"
-#include "game/frame/frame_loop.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
-#include "game/frame/startup.h"
 #include "game/frame/test_shots.h"
 #include "game/platform/display_loss.h"
 #include "game/sound/models.h"
@@ -62,16 +61,6 @@ StdinLines& Stdin() {
 }
 
 }  // namespace
-
-void ReturnToMenu() {
-  auto& f = Frame();
-  f.InMenu = 1;
-  f.GameMenuShown = 0;
-  ControlFrame().TeamMenuShown = 0;
-  // No effect of the ended game stays in the engines.
-  ClearEffects();
-  FrameToMenu().ReturnToMenu();
-}
 
 void LoadInputScript(const std::string& path) {
   std::string text;

@@ -1,7 +1,8 @@
-#include "game/frame/hot_keys.h"
+#include "game/app/hot_keys.h"
 
 #include <string>
 
+#include "game/console/console_typing.h"
 #include "game/frame/camera.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
@@ -37,33 +38,6 @@ bool ToggleFullScreen() {
 }
 
 namespace {
-
-void HistoryToLine() {
-  auto& ci = ConsoleInput();
-  const auto& hist = *ci.CommandHistory;
-  const int32_t idx = *ci.CommandHistoryIndex;
-  *ci.ConsoleLine = idx >= 0 && static_cast<size_t>(idx) < hist.size() ? hist[static_cast<size_t>(idx)] : std::string();
-  *ci.ConsoleCursor = static_cast<int32_t>(ci.ConsoleLine->size());
-}
-
-// The open console's keys: Enter starts the history over, Tab completes
-// the word, Up and Down walk the history.
-void OpenConsoleKeys(int key) {
-  auto& ci = ConsoleInput();
-  if (key == kKeyEnter) *ci.CommandHistoryIndex = 0;
-  if (key == kKeyTab && !ci.ConsoleLine->empty()) {
-    FrameToConsole().CompleteCommand();
-    *ci.ConsoleCursor = static_cast<int32_t>(ci.ConsoleLine->size());
-  }
-  if (key == kKeyUp) {
-    if (*ci.CommandHistoryIndex < static_cast<int32_t>(ci.CommandHistory->size()) - 1) ++*ci.CommandHistoryIndex;
-    HistoryToLine();
-  }
-  if (key == kKeyDown) {
-    if (*ci.CommandHistoryIndex > 0) --*ci.CommandHistoryIndex;
-    HistoryToLine();
-  }
-}
 
 // Keypad plus and minus during demo playback: two steps of speed.
 void DemoSpeedKeys(int key) {
@@ -164,7 +138,7 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
   if (alt && key == kKeyEnter && !ToggleFullScreen()) return;
   // Pause, in a local game only.
   if (key == kKeyPause && Match().netstatus == 0) f.DXTimer.MayProcess = !f.DXTimer.MayProcess;
-  if (*ci.ConsoleOpen) OpenConsoleKeys(key);
+  if (*ci.ConsoleOpen) ConsoleLineKeyUp(key);
   if ((key == kKeyNumPlus || key == kKeyNumMinus) && Match().DemoPlaying) DemoSpeedKeys(key);
   if (key == kKeyEsc && !f.InMenu) EscapeKey();
   if (ControlFrame().TeamMenuShown == 1 && *ci.ConsoleOpen == 0 && f.GameMenuShown == 0) JoinChoiceKeys(key);

@@ -1,12 +1,12 @@
 // The exception handler, activation and the shutdown's files.
-#include "game/frame/app_events.h"
+#include "game/app/app_events.h"
 
 #include <filesystem>
 
 #include "common/file_paths.h"
 #include "common/ini_file.h"
-#include "frame_fixture.h"
 #include "tests/common/test_dir.h"
+#include "tests/frame/frame_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/frame/app_events.h"
+#include "game/app/app_events.h"
 
 #include <exception>
 

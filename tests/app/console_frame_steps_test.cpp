@@ -1,8 +1,8 @@
 // The drawing steps run through the game's own frame with the null
 // renderer: no window, every rule of the drawing still runs.
+#include "game/app/frame_timer.h"
 #include "game/console/console_draw.h"
 #include "game/console/console_typing.h"
-#include "game/frame/frame_loop.h"
 #include "game/frame/frame_services.h"
 #include "tests/console/console_screen_fixture.h"
 
@@ -10,9 +10,9 @@ using namespace vrl;
 
 namespace {
 
-class FrameSteps : public vrltest::ConsoleScreenTest {};
+class ConsoleFrameSteps : public vrltest::ConsoleScreenTest {};
 
-TEST_F(FrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
+TEST_F(ConsoleFrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
   StartGraph(VideoBackend::Null, 640, 480);
   RegisterTypingCommands();
   FrameToConsole().DrawConsole = DrawConsole;

@@ -1,12 +1,12 @@
 // The hot keys of the main window, driven by injected key events.
-#include "game/frame/hot_keys.h"
+#include "game/app/hot_keys.h"
 
 #include <string>
 #include <vector>
 
-#include "frame_fixture.h"
-#include "game/frame/main_window.h"
+#include "game/app/window_events.h"
 #include "game/platform/key_codes.h"
+#include "tests/frame/frame_fixture.h"
 
 namespace {
 
