@@ -5,6 +5,9 @@
 #include "common/file_paths.h"
 #include "common/ini_file.h"
 #include "common/text_words.h"
+#include "game/app/startup.h"
+#include "game/console/config_files.h"
+#include "game/console/console_state.h"
 #include "game/frame/console_window.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
@@ -32,8 +35,10 @@ void AppException(const std::string& message) {
   }
   if (m.find("async lookup") != std::string::npos || m.find("10049") != std::string::npos ||
       m.find("10065") != std::string::npos) {
+    // The lobby failed. The multiplayer page's connection choice screen and
+    // the lobby socket, which go back and off here too, come with the
+    // multiplayer page and the lobby.
     f.LobbyState = 3;
-    FrameToMenu().LobbyFailed();
     return;
   }
   if (m.find("socket error 1005") == std::string::npos) {
@@ -64,6 +69,14 @@ void AppDeactivate() {
 }
 
 namespace {
+
+// The main configuration, unless the command line asked for none
+// ("+dontsavecfg", "protected").
+void WriteMainConfig() {
+  Console().DontSaveConfig = Frame().DontSaveConfig;
+  Console().ProtectedSwitch = HasSwitch("protected") ? 1 : 0;
+  WriteConfig("vrlconfig");
+}
 
 void SaveLog() {
   auto& f = Frame();
@@ -97,7 +110,7 @@ void FormClose() {
     ConsoleWindowAddLine("error closing direct3d8.");
   }
   ConsoleWindowAddLine("-- Direct3D8 closed --");
-  FrameToConsole().WriteConfig("vrlconfig");
+  WriteMainConfig();
   SaveLog();
   ShutdownSound();
   WriteConnectHistory();

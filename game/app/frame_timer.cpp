@@ -1,13 +1,13 @@
 #include "game/app/frame_timer.h"
 
+#include "game/console/console_draw.h"
 #include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
-#include "game/frame/color_text.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_loop.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
-#include "game/frame/hud.h"
+#include "game/menu/menu_frame.h"
 #include "game/platform/power_timer.h"
 #include "game/sound/music.h"
 #include "game/world/console_print.h"
@@ -16,33 +16,9 @@
 
 namespace vrl {
 
-namespace {
-
-void DrawMessageBoxAlone() {
-  const auto& ps = PrintState();
-  if (!ps.message_box_shown) return;
-  auto& g = Frame().PowerGraph;
-  const int menucolor = Vars().menucolor;
-  const int top = g.Height / 2 - 40;
-  g.FillRect(g.Width / 2 - 180, top, 360, 80, PanelColors[menucolor < 17 ? menucolor : 0], 4);
-  DrawCenteredText(ps.message_box_title, top + 8, 6);
-  DrawCenteredText(ps.message_box_line1, top + 36, 1);
-  DrawCenteredText(ps.message_box_line2, top + 54, 1);
-}
-
-}  // namespace
-
 void MenuTick() {
-  if (FrameToMenu().MenuFrame) {
-    FrameToMenu().MenuFrame();
-  } else {
-    // No menu yet: the message box (a refused map or demo) and the console
-    // are still shown on the cleared frame, so the screen says why.
-    DrawMessageBoxAlone();
-    FrameToConsole().DrawConsole();
-    Frame().PowerGraph.EndScene();
-    Frame().PowerGraph.Present();
-  }
+  // The menu draws and presents its frame itself.
+  MenuFrame();
   FrameToNet().FlushQueue();
 }
 
@@ -83,9 +59,9 @@ void GameFrame() {
   MatchClockStep();
   TimeLimitStep();
   OverlaysStep();
-  ConsoleStep();
+  DrawConsole();
   NetworkStep();
-  FadeStep();
+  MenuFadeStep();
   PresentStep();
   f.MouseClicked = 0;
   CaptureStep();

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "game/console/console_typing.h"
+#include "game/console/key_binds.h"
 #include "game/frame/camera.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
+#include "game/menu/menu_pages.h"
 #include "game/platform/key_codes.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
@@ -61,7 +63,7 @@ void EscapeKey() {
     f.GameMenuShown = f.GameMenuShown ? 0 : 1;
   }
   f.ChatOpen = 0;
-  FrameToConsole().CheckChatLine();
+  CheckChatLine(f.ChatOpen);
 }
 
 // The join choice overlay: auto, red or blue.
@@ -122,7 +124,7 @@ void ToggleConsole() {
     *ci.ConsoleOpen = 1;
     *ci.ConsoleCursor = 0;
     f.ChatOpen = 0;
-    FrameToConsole().CheckChatLine();
+    CheckChatLine(f.ChatOpen);
   }
 }
 
@@ -132,7 +134,7 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
   auto& f = Frame();
   auto& ci = ConsoleInput();
 
-  if (ctrl && key == kKeyDelete) FrameToMenu().DeleteSelectedDemo();
+  if (ctrl && key == kKeyDelete) DeleteSelectedDemo();
   // Alt+Enter: when the renderer cannot start again the program ends, and
   // the key goes no further.
   if (alt && key == kKeyEnter && !ToggleFullScreen()) return;
@@ -145,7 +147,7 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
   if (f.GameMenuShown == 1 && *ci.ConsoleOpen == 0) GameMenuKeys(key);
   if ((key == kKeyConsole1 || key == kKeyConsole2) && !f.MenuEditActive) ToggleConsole();
   // Last, the command bound to the key.
-  if (!f.InMenu && *ci.ConsoleOpen == 0 && (!f.ChatOpen || key == kKeyEnter)) FrameToConsole().RunKeyBind(key);
+  if (!f.InMenu && *ci.ConsoleOpen == 0 && (!f.ChatOpen || key == kKeyEnter)) RunKeyBind(key);
 }
 
 }  // namespace vrl

@@ -11,6 +11,9 @@
 #include "common/text_words.h"
 #include "game/assets/texture_table.h"
 #include "game/assets/vtdb.h"
+#include "game/console/config_files.h"
+#include "game/console/console_paths.h"
+#include "game/console/key_binds.h"
 #include "game/frame/console_window.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
@@ -18,6 +21,8 @@
 #include "game/frame/main_window.h"
 #include "game/frame/setup_ini.h"
 #include "game/frame/texture_upload.h"
+#include "game/menu/credits_text.h"
+#include "game/menu/file_browser.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
@@ -195,7 +200,8 @@ void ReadCommandLine() {
   f.ShowInput = HasSwitch("+showinput") ? 1 : 0;
   MapSearch().BaseDir = f.BaseDir;
   MapSearch().GameDir = f.GameDir;
-  FrameToConsole().SetDirectories(f.BaseDir, f.GameDir, f.GameDirName);
+  SetBaseDir(f.BaseDir);
+  SetGameDir(f.GameDir, f.GameDirName);
 }
 
 // vrlsetup.ini: screen mode, lobby address, gamma, the direct-connect
@@ -325,7 +331,7 @@ bool LoadCommandList() {
     FatalError("Internal Error: cannot open system\\contab.dat", "Internal Error: cannot open system\\contab.dat");
     return false;
   }
-  FrameToConsole().LoadCommandNames(contab);
+  LoadCommandNames();
   Line("Loading file \"contab.dat\"");
   return true;
 }
@@ -333,10 +339,14 @@ bool LoadCommandList() {
 // The configuration files and the plug-in, then the model names checked.
 void RunConfigFiles() {
   const auto& f = Frame();
-  if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"))) FrameToConsole().DefaultControls();
-  FrameToConsole().ExecConfig("vrlconfig");
+  if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"))) {
+    DefaultControlsP1();
+    DefaultControlsP2();
+  }
+  // The start-up's configuration files run announced ("execing ...").
+  ExecConfig("vrlconfig", true);
   FrameToBot().LoadBotDll();
-  if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) FrameToConsole().ExecConfig("autoexec");
+  if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) ExecConfig("autoexec", true);
   if (!ModelExists(Vars().model.View())) {
     ConsolePrint("invalid model+skin name.");
     Vars().model = "dovav+default";
@@ -395,10 +405,11 @@ bool FormCreate() {
   Line("--- Fs_VRL_Network ---");
   FrameToNet().StartNetwork();
   NameTheServer();
-  if (!FrameToMenu().LoadCredits()) Line("Failed to load credits data");
+  if (!LoadCredits()) Line("Failed to load credits data");
   // The map browser reads the folder; every path is made from BaseDir, the
   // current directory is never changed.
-  FrameToMenu().MapBrowserChangeFolder();
+  MapBrowserStart();
+  DemoBrowserStart();
   ClearMessageLineTimes();
   if (!LoadCommandList()) return false;
   // The fixed tables, empty.

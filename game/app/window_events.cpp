@@ -4,7 +4,7 @@
 
 #include "game/app/app_events.h"
 #include "game/app/hot_keys.h"
-#include "game/frame/frame_services.h"
+#include "game/console/console_typing.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/platform/key_codes.h"
@@ -18,9 +18,9 @@ void HandleInputEvent(const InputEvent& ev) {
       f.DXInput.Feed(ev);
       const int key = GenericKeyCode(ev.code);
       const bool shift = f.DXInput.Held(kKeyShift), ctrl = f.DXInput.Held(kKeyCtrl), alt = f.DXInput.Held(kKeyAlt);
-      FrameToConsole().FormKeyDown(key, shift, ctrl, alt);
+      FormKeyDown(key, shift, ctrl, alt);
       // These keys type a control character as well.
-      if (key == 8 || key == 9 || key == 13 || key == 27) FrameToConsole().FormKeyPress(key);
+      if (key == 8 || key == 9 || key == 13 || key == 27) FormKeyPress(key);
       break;
     }
     case InputKind::KeyUp: {
@@ -29,7 +29,7 @@ void HandleInputEvent(const InputEvent& ev) {
       break;
     }
     case InputKind::Char:
-      FrameToConsole().FormKeyPress(ev.code);
+      FormKeyPress(ev.code);
       break;
     case InputKind::ButtonUp:
       f.DXInput.Feed(ev);

@@ -196,14 +196,11 @@ void OverlaysStep() {
   DrawGameMenu();
   TeamChoiceFrame();
 }
-void ConsoleStep() { FrameToConsole().DrawConsole(); }
 
 void NetworkStep() {
   FrameToNet().SyncFrame();
   FrameToNet().FlushQueue();
 }
-
-void FadeStep() { FrameToMenu().FadeStep(); }
 
 void PresentStep() {
   auto& g = Frame().PowerGraph;

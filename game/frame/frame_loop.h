@@ -38,9 +38,7 @@ void ServerDutiesStep();
 void MatchClockStep();
 void TimeLimitStep();
 void OverlaysStep();
-void ConsoleStep();
 void NetworkStep();
-void FadeStep();
 void PresentStep();
 void CaptureStep();
 

@@ -57,7 +57,6 @@ ConsoleInputLink& Link() {
   static ConsoleInputLink l;
   return l;
 }
-FrameToConsoleTable to_console;
 FrameToNetTable to_net;
 FrameToDemoTable to_demo;
 FrameToMenuTable to_menu;
@@ -81,14 +80,12 @@ ConsoleInputLink& ConsoleInput() {
   return Link();
 }
 
-FrameToConsoleTable& FrameToConsole() { return to_console; }
 FrameToNetTable& FrameToNet() { return to_net; }
 FrameToDemoTable& FrameToDemo() { return to_demo; }
 FrameToMenuTable& FrameToMenu() { return to_menu; }
 FrameToBotTable& FrameToBot() { return to_bot; }
 
 void ResetFrameServices() {
-  to_console = FrameToConsoleTable{};
   to_net = FrameToNetTable{};
   to_demo = FrameToDemoTable{};
   to_menu = FrameToMenuTable{};

@@ -16,32 +16,6 @@ namespace vrl {
 
 namespace {
 
-void InstallFrameToConsole() {
-  auto& t = FrameToConsole();
-  t.SetDirectories = [](const std::string& base, const std::string& game_dir, const std::string& name) {
-    SetBaseDir(base);
-    SetGameDir(game_dir, name);
-  };
-  t.LoadCommandNames = [](const std::string&) { LoadCommandNames(); };
-  t.DefaultControls = [] {
-    DefaultControlsP1();
-    DefaultControlsP2();
-  };
-  // The start-up's configuration files run announced ("execing ...").
-  t.ExecConfig = [](const std::string& name) { ExecConfig(name, true); };
-  t.WriteConfig = [](const std::string& name) {
-    Console().DontSaveConfig = Frame().DontSaveConfig;
-    Console().ProtectedSwitch = HasSwitch("protected") ? 1 : 0;
-    WriteConfig(name);
-  };
-  t.FormKeyDown = FormKeyDown;
-  t.FormKeyPress = FormKeyPress;
-  t.CompleteCommand = [] { CompleteCommand(*ConsoleInput().ConsoleLine); };
-  t.CheckChatLine = [] { CheckChatLine(Frame().ChatOpen); };
-  t.RunKeyBind = RunKeyBind;
-  t.DrawConsole = DrawConsole;
-}
-
 // The hot keys work on the console's own input state.
 void LinkConsoleInput() {
   auto& ci = ConsoleInput();
@@ -53,9 +27,6 @@ void LinkConsoleInput() {
 
 }  // namespace
 
-void InstallFrameServices() {
-  InstallFrameToConsole();
-  LinkConsoleInput();
-}
+void InstallFrameServices() { LinkConsoleInput(); }
 
 }  // namespace vrl

@@ -19,16 +19,7 @@ namespace vrl {
 
 void InstallMenuServices() {
   WorldToMenu().ShowMessageBox = MenuShowMessageBox;
-  auto& fm = FrameToMenu();
-  fm.LoadCredits = LoadCredits;
-  fm.MapBrowserChangeFolder = [] {
-    MapBrowserStart();
-    DemoBrowserStart();
-  };
-  fm.MenuFrame = MenuFrame;
-  fm.FadeStep = MenuFadeStep;
-  fm.DeleteSelectedDemo = DeleteSelectedDemo;
-  fm.ReturnToMenu = MenuReturned;
+  FrameToMenu().ReturnToMenu = MenuReturned;
   auto& cm = ConsoleToMenu();
   cm.MenuEditKey = MenuEditKey;
   cm.AddressBoxKey = AddressBoxKey;

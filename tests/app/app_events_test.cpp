@@ -5,8 +5,9 @@
 
 #include "common/file_paths.h"
 #include "common/ini_file.h"
+#include "game/console/console_paths.h"
+#include "tests/app/app_fixture.h"
 #include "tests/common/test_dir.h"
-#include "tests/frame/frame_fixture.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ std::vector<std::string>& Ran() {
   return r;
 }
 
-class AppEvents : public vrltest::FrameTest {
+class AppEvents : public vrltest::AppTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
+    AppTest::SetUp();
     Ran().clear();
     WorldToConsole().ExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
   }
@@ -37,12 +38,9 @@ TEST_F(AppEvents, ConnectionFailures) {
 }
 
 TEST_F(AppEvents, LobbyFailuresAndLosses) {
-  static int failed;
-  failed = 0;
-  FrameToMenu().LobbyFailed = [] { ++failed; };
   AppException("Async Lookup failed");
   EXPECT_EQ(Frame().LobbyState, 3);
-  EXPECT_EQ(failed, 1);
+  EXPECT_TRUE(Ran().empty());
   Frame().InMenu = 0;
   AppException("Socket Error 10054");
   EXPECT_EQ(LastPrinted(), "^3ORBANA: Connection to ORBANA lost...");
@@ -79,6 +77,7 @@ class Shutdown : public AppEvents {
   void SetUp() override {
     AppEvents::SetUp();
     Frame().BaseDir = dir.Path();
+    SetBaseDir(dir.Path());
     ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
     ConsoleWindowAddLine("a start-up line");
   }
@@ -86,12 +85,9 @@ class Shutdown : public AppEvents {
 };
 
 TEST_F(Shutdown, WritesConfigLogAndHistory) {
-  static std::string written;
-  written.clear();
-  FrameToConsole().WriteConfig = [](const std::string& n) { written = n; };
   Frame().ConnectHistory = {"10.0.0.7"};
   FormClose();
-  EXPECT_EQ(written, "vrlconfig");
+  EXPECT_TRUE(FileExists(dir / "vrlconfig.cfg"));
   std::string log;
   ASSERT_TRUE(ReadWholeFile(dir / "LOG.txt", log));
   EXPECT_NE(log.find("a start-up line"), std::string::npos);
@@ -100,9 +96,25 @@ TEST_F(Shutdown, WritesConfigLogAndHistory) {
   EXPECT_EQ(ini.ReadString("DirectConnectHistory", "IP0", "?"), "10.0.0.7");
   for (int n = 1; n < 6; ++n) EXPECT_EQ(ini.ReadString("DirectConnectHistory", "IP" + std::to_string(n), "?"), "") << n;
   // Runs once.
-  written.clear();
+  std::filesystem::remove(dir / "vrlconfig.cfg");
   FormClose();
-  EXPECT_EQ(written, "");
+  EXPECT_FALSE(FileExists(dir / "vrlconfig.cfg"));
+}
+
+TEST_F(Shutdown, CommandLineKeepsTheConfigurationUnwritten) {
+  const struct {
+    uint8_t dont_save;
+    std::vector<std::string> params;
+    bool written;
+  } cases[] = {{0, {}, true}, {1, {}, false}, {0, {"protected"}, false}, {0, {"+protected"}, true}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir / "vrlconfig.cfg");
+    Frame().Closed = 0;
+    Frame().DontSaveConfig = c.dont_save;
+    Frame().Params = c.params;
+    FormClose();
+    EXPECT_EQ(FileExists(dir / "vrlconfig.cfg"), c.written) << int(c.dont_save) << " " << c.params.size();
+  }
 }
 
 TEST_F(Shutdown, EmptyHistoryLeavesTheSettingsFileAlone) {
@@ -125,11 +137,8 @@ TEST_F(Shutdown, NoLogWhenLoggingIsOff) {
 }
 
 TEST_F(Shutdown, FailedStartWritesNoConfiguration) {
-  static int writes;
-  writes = 0;
-  FrameToConsole().WriteConfig = [](const std::string&) { ++writes; };
   FailedStartShutdown();
-  EXPECT_EQ(writes, 0);
+  EXPECT_FALSE(FileExists(dir / "vrlconfig.cfg"));
   EXPECT_TRUE(FileExists(dir / "LOG.txt"));
 }
 

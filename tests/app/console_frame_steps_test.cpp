@@ -15,7 +15,6 @@ class ConsoleFrameSteps : public vrltest::ConsoleScreenTest {};
 TEST_F(ConsoleFrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
   StartGraph(VideoBackend::Null, 640, 480);
   RegisterTypingCommands();
-  FrameToConsole().DrawConsole = DrawConsole;
   ASSERT_EQ(Frame().PowerGraph.Window(), nullptr);
   Frame().InMenu = 0;
   Grid().bricks_x = 120;

@@ -7,12 +7,14 @@
 
 #include "common/file_paths.h"
 #include "game/assets/bitmap_ex.h"
+#include "game/console/console_draw.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_loop.h"
+#include "game/menu/menu_state.h"
 #include "game/platform/power_timer.h"
+#include "tests/app/app_fixture.h"
 #include "tests/common/allocation_counter.h"
 #include "tests/common/test_dir.h"
-#include "tests/frame/frame_fixture.h"
 
 namespace {
 
@@ -23,16 +25,16 @@ std::vector<std::string>& Order() {
   return o;
 }
 
-class FrameTimer : public vrltest::FrameTest {
+class FrameTimer : public vrltest::AppTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
+    AppTest::SetUp();
     Order().clear();
     UseFixedClock(true);
   }
   void TearDown() override {
     UseFixedClock(false);
-    FrameTest::TearDown();
+    AppTest::TearDown();
   }
   void StartGraph(VideoBackend b, int w = 64, int h = 48) {
     Frame().PowerGraph.Width = w;
@@ -43,14 +45,17 @@ class FrameTimer : public vrltest::FrameTest {
 
 TEST_F(FrameTimer, MenuTickClearsPresentsAndAdvancesNoGame) {
   StartGraph(VideoBackend::Null);
-  FrameToMenu().MenuFrame = [] { Order().push_back("menu"); };
-  FrameToNet().FlushQueue = [] { Order().push_back("flush"); };
-  FrameToConsole().DrawConsole = [] { Order().push_back("console"); };
+  // The menu presents its own frame; the queue is flushed after it.
+  FrameToNet().FlushQueue = [] {
+    Order().push_back("flush after " + std::to_string(Frame().PowerGraph.Counts().presents) + " present");
+  };
   Frame().InMenu = 1;
   AdvanceFixedClock(20);
   DXTimerTimer();
   EXPECT_EQ(Frame().FrameTime, GetTickCount());
-  EXPECT_EQ(Order(), (std::vector<std::string>{"menu", "flush"}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"flush after 1 present"}));
+  EXPECT_EQ(Menu().CursorDivider, 1) << "the menu's frame ran";
+  EXPECT_EQ(MatchFlow().GameFrames, 0);
   EXPECT_EQ(Frame().PowerGraph.Counts().clears, 1u);
   EXPECT_EQ(Frame().PowerGraph.Counts().begin_scenes, 1u);
   // psyhodelia: no clear.
@@ -62,27 +67,34 @@ TEST_F(FrameTimer, MenuTickClearsPresentsAndAdvancesNoGame) {
 TEST_F(FrameTimer, GameFrameRunsItsStepsInOrder) {
   StartGraph(VideoBackend::Null);
   // The world and the HUD are drawn by the frame itself; the steps owned
-  // above it are recorded. The match clock runs between the demo step and
-  // the overlays, which count a message line's time down before the
-  // console is drawn.
+  // above it are recorded with what they find. The match clock runs
+  // between the demo step and the overlays, which count a message line's
+  // time down; the open console slides down one step when it is drawn,
+  // before the peers are synchronised, and the menu's fade moves after the
+  // queue is flushed.
   PrintState().message_lines[0] = {"shown", 5};
+  *ConsoleInput().ConsoleOpen = 1;
+  Menu().FadeLevel = 255;
+  Menu().FadeTarget = 0;
   static const auto step = [](const char* name) {
     return std::string(name) + "@" + std::to_string(MatchFlow().GameFrames) + " line " +
-           std::to_string(PrintState().message_lines[0].time);
+           std::to_string(PrintState().message_lines[0].time) + " console " +
+           std::to_string(ConsoleDraw().ConsoleHeight) + " fade " + std::to_string(static_cast<int>(Menu().FadeLevel));
   };
   FrameToDemo().DemoFrame = [] { Order().push_back(step("demo")); };
   FrameToBot().BotFrame = [] { Order().push_back("bot"); };
-  FrameToConsole().DrawConsole = [] { Order().push_back(step("console")); };
-  FrameToNet().SyncFrame = [] { Order().push_back("sync"); };
-  FrameToNet().FlushQueue = [] { Order().push_back("flush"); };
-  FrameToMenu().FadeStep = [] { Order().push_back("fade"); };
-  FrameToMenu().MenuFrame = [] { Order().push_back("menu"); };
+  FrameToNet().SyncFrame = [] { Order().push_back(step("sync")); };
+  FrameToNet().FlushQueue = [] { Order().push_back(step("flush")); };
   Frame().InMenu = 0;
   Frame().MouseClicked = 1;
   Frame().PowerGraph.SetDrawOffset(5, 5);
   PrintState().input_guard_frames = 2;
   DXTimerTimer();
-  EXPECT_EQ(Order(), (std::vector<std::string>{"demo@0 line 5", "bot", "console@1 line 4", "sync", "flush", "fade"}));
+  EXPECT_EQ(Order(),
+            (std::vector<std::string>{"demo@0 line 5 console 0 fade 255", "bot", "sync@1 line 4 console 32 fade 255",
+                                      "flush@1 line 4 console 32 fade 255"}));
+  EXPECT_EQ(Menu().FadeLevel, 220) << "the fade moved last";
+  EXPECT_EQ(Menu().CursorDivider, 0) << "no menu frame in a game frame";
   const auto& c = Frame().PowerGraph.Counts();
   EXPECT_EQ(c.end_scenes, 1u);
   EXPECT_EQ(c.presents, 1u);
@@ -120,7 +132,8 @@ class Capture : public FrameTimer {
 
 TEST_F(Capture, BmpHoldsTheGameFramePixels) {
   Vars().cl_avimode = 1;
-  FrameToConsole().DrawConsole = [] { Frame().PowerGraph.FillRect(4, 6, 2, 2, 0xFF00FF00u, 0); };
+  // Drawn late in the frame, just before the picture is presented.
+  FrameToNet().SyncFrame = [] { Frame().PowerGraph.FillRect(4, 6, 2, 2, 0xFF00FF00u, 0); };
   DXTimerTimer();
   ASSERT_TRUE(FileExists(dir / "0000.bmp"));
   EXPECT_EQ(Frame().AviFrameCounter, 1u);

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "game/app/window_events.h"
+#include "game/console/key_binds.h"
+#include "game/menu/menu_state.h"
 #include "game/platform/key_codes.h"
-#include "tests/frame/frame_fixture.h"
+#include "tests/app/app_fixture.h"
 
 namespace {
 
@@ -21,14 +23,16 @@ std::vector<int>& Binds() {
   return b;
 }
 
-class HotKeys : public vrltest::FrameTest {
+class HotKeys : public vrltest::AppTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
+    AppTest::SetUp();
     Ran().clear();
     Binds().clear();
     WorldToConsole().ExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
-    FrameToConsole().RunKeyBind = [](int key) { Binds().push_back(key); };
+    // Every key is bound to a line that tells which key ran it.
+    RegisterConsoleCommand("probe", [](const ConsoleLine& l) { Binds().push_back(std::stoi(l.word1)); });
+    for (int code = 1; code < kKeyCodeCount; ++code) Keys().KeyBinds[code] = "probe " + std::to_string(code);
     Frame().InMenu = 0;
     Frame().DXTimer.MayProcess = true;
     ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
@@ -208,13 +212,15 @@ TEST_F(HotKeys, AltEnterRebuildsTheRendererAndStillRunsEnter) {
 }
 
 TEST_F(HotKeys, CtrlDeleteDeletesTheSelectedDemo) {
-  static int deleted;
-  deleted = 0;
-  FrameToMenu().DeleteSelectedDemo = [] { ++deleted; };
+  // The demos page asks first before it deletes the selected demo.
+  Frame().InMenu = 1;
+  Menu().MenuPage = kPageDemos;
+  Menu().DemoBrowser.List = {"old.vdm"};
   Press(kKeyDelete);
-  EXPECT_EQ(deleted, 0);
+  EXPECT_EQ(Menu().ConfirmDelete, 0);
   Press(kKeyDelete, kKeyRCtrl);
-  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(Menu().ConfirmDelete, 1);
+  EXPECT_EQ(Menu().ConfirmDeleteName, "old.vdm");
 }
 
 }  // namespace

@@ -118,7 +118,8 @@ TEST_F(WindowBackend, OpensAtEachModeAndCapturesTheGameFrame) {
     Vars().cl_avidemo = 1;
     Vars().cl_avimode = static_cast<uint8_t>(m.mode);
     Vars().fill_bgr = 0x306090;  // red 0x90, green 0x60, blue 0x30
-    FrameToConsole().DrawConsole = [] { Frame().PowerGraph.FillRect(100, 50, 40, 30, 0xFFFFFFFFu, 0); };
+    // Drawn late in the frame, just before the picture is presented.
+    FrameToNet().SyncFrame = [] { Frame().PowerGraph.FillRect(100, 50, 40, 30, 0xFFFFFFFFu, 0); };
     MatchFlow().GameFrames = 1;  // the tick advances the clock to an even frame, which is captured
     DXTimerTimer();
 

@@ -2,15 +2,15 @@
 // mouse, closing and activation.
 #include "game/app/window_events.h"
 
-#include <vector>
+#include <string>
 
-#include "tests/frame/frame_fixture.h"
+#include "tests/app/app_fixture.h"
 
 namespace {
 
 using namespace vrl;
 
-class WindowEvents : public vrltest::FrameTest {};
+class WindowEvents : public vrltest::AppTest {};
 
 TEST_F(WindowEvents, LeftButtonReleaseSetsMouseClicked) {
   InputEvent e;
@@ -24,22 +24,37 @@ TEST_F(WindowEvents, LeftButtonReleaseSetsMouseClicked) {
 }
 
 TEST_F(WindowEvents, KeysReachTheConsoleHandlers) {
-  static std::vector<int> down, typed;
-  down.clear();
-  typed.clear();
-  FrameToConsole().FormKeyDown = [](int key, bool, bool, bool) { down.push_back(key); };
-  FrameToConsole().FormKeyPress = [](int ch) { typed.push_back(ch); };
+  // Key presses reach the open console's editing keys (with the generic
+  // code of a modifier) and the characters that Enter, Backspace, Tab and
+  // Esc type; typed characters reach the line.
+  *ConsoleInput().ConsoleOpen = 1;
   InputEvent e;
-  e.kind = InputKind::KeyDown;
-  e.code = 164;  // left Alt: the handler sees the generic code
-  HandleInputEvent(e);
-  e.code = 13;
-  HandleInputEvent(e);
   e.kind = InputKind::Char;
-  e.code = 'q';
+  for (char c : std::string("ab")) {
+    e.code = c;
+    HandleInputEvent(e);
+  }
+  e.kind = InputKind::KeyDown;
+  e.code = 37;  // Left
   HandleInputEvent(e);
-  EXPECT_EQ(down, (std::vector<int>{18, 13}));
-  EXPECT_EQ(typed, (std::vector<int>{13, 'q'}));
+  e.code = 8;  // Backspace types its character on the key press
+  HandleInputEvent(e);
+  EXPECT_EQ(*ConsoleInput().ConsoleLine, "b");
+  EXPECT_EQ(*ConsoleInput().ConsoleCursor, 0);
+  e.code = 163;  // right Ctrl held: Ctrl+V pastes
+  HandleInputEvent(e);
+  TestClipboard() = std::string("x");
+  e.code = 'V';
+  HandleInputEvent(e);
+  EXPECT_EQ(*ConsoleInput().ConsoleLine, "xb");
+  e.kind = InputKind::KeyUp;
+  e.code = 163;
+  HandleInputEvent(e);
+  e.kind = InputKind::KeyDown;
+  e.code = 13;  // Enter types its character: the line runs
+  HandleInputEvent(e);
+  EXPECT_EQ(*ConsoleInput().ConsoleLine, "");
+  EXPECT_EQ(Console().CommandHistory.at(1), "xb");
 }
 
 TEST_F(WindowEvents, QuitAndActivation) {

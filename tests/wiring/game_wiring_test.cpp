@@ -137,7 +137,6 @@ const Waiting kLeftEmpty[] = {
     {"WorldToDemo.StopRecording", "demos"},
     {"FrameToDemo.DemoFrame", "demos"},
     {"ConsoleToDemo.StopDemoRecording", "demos"},
-    {"FrameToMenu.LobbyFailed", "menus (multiplayer page)"},
     {"WorldToBot.ConsoleMessage", "bot plug-in host"},
     {"WorldToBot.AddPlayer", "bot plug-in host"},
     {"WorldToBot.DamageReceived", "bot plug-in host"},
@@ -175,7 +174,7 @@ TEST(ProgramWiring, OnlyEntriesOfUnbuiltSubsystemsStayEmpty) {
   for (const std::string& name : expected)
     EXPECT_TRUE(empty.count(name)) << name << " is installed now: take it off the list";
   // Every table of every layer took part.
-  for (const char* table : {"WorldToSound", "WorldToFrame", "WorldToConsole", "SoundToFrame", "FrameToConsole"}) {
+  for (const char* table : {"WorldToSound", "WorldToFrame", "WorldToConsole", "SoundToFrame", "ConsoleToMenu"}) {
     bool seen = false;
     for (const std::string& name : all) seen = seen || name.rfind(std::string(table) + ".", 0) == 0;
     EXPECT_TRUE(seen) << table;
