@@ -90,7 +90,7 @@ void BM_ScreenFrameSoft(benchmark::State& state) {
     state.SkipWithError("base data not found (set VRL_HOME)");
     return;
   }
-  *ConsoleInput().ConsoleOpen = 1;
+  Frame().ConsoleOpen = 1;
   for (auto _ : state) DrawFrame();
   state.SetItemsProcessed(state.iterations());
   vrlbench::Budget(state, 0);

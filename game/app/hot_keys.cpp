@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/console/console_state.h"
 #include "game/console/console_typing.h"
 #include "game/console/key_binds.h"
 #include "game/frame/camera.h"
@@ -111,18 +112,18 @@ void GameMenuKeys(int key) {
 // The console keys open or close the console (and close the in-game menu).
 void ToggleConsole() {
   auto& f = Frame();
-  auto& ci = ConsoleInput();
+  auto& cs = Console();
   if (f.GameMenuShown) {
     f.GameMenuShown = 0;
     f.KeyLockUntil = f.FrameTime + 500;
   }
-  if (*ci.ConsoleOpen) {
-    ci.ConsoleLine->clear();
-    *ci.ConsoleOpen = 0;
-    *ci.CommandHistoryIndex = 0;
+  if (f.ConsoleOpen) {
+    cs.ConsoleLine.clear();
+    f.ConsoleOpen = 0;
+    cs.CommandHistoryIndex = 0;
   } else {
-    *ci.ConsoleOpen = 1;
-    *ci.ConsoleCursor = 0;
+    f.ConsoleOpen = 1;
+    cs.ConsoleCursor = 0;
     f.ChatOpen = 0;
     CheckChatLine(f.ChatOpen);
   }
@@ -132,7 +133,6 @@ void ToggleConsole() {
 
 void FormKeyUp(int key, bool ctrl, bool alt) {
   auto& f = Frame();
-  auto& ci = ConsoleInput();
 
   if (ctrl && key == kKeyDelete) DeleteSelectedDemo();
   // Alt+Enter: when the renderer cannot start again the program ends, and
@@ -140,14 +140,14 @@ void FormKeyUp(int key, bool ctrl, bool alt) {
   if (alt && key == kKeyEnter && !ToggleFullScreen()) return;
   // Pause, in a local game only.
   if (key == kKeyPause && Match().netstatus == 0) f.DXTimer.MayProcess = !f.DXTimer.MayProcess;
-  if (*ci.ConsoleOpen) ConsoleLineKeyUp(key);
+  if (f.ConsoleOpen) ConsoleLineKeyUp(key);
   if ((key == kKeyNumPlus || key == kKeyNumMinus) && Match().DemoPlaying) DemoSpeedKeys(key);
   if (key == kKeyEsc && !f.InMenu) EscapeKey();
-  if (ControlFrame().TeamMenuShown == 1 && *ci.ConsoleOpen == 0 && f.GameMenuShown == 0) JoinChoiceKeys(key);
-  if (f.GameMenuShown == 1 && *ci.ConsoleOpen == 0) GameMenuKeys(key);
+  if (ControlFrame().TeamMenuShown == 1 && f.ConsoleOpen == 0 && f.GameMenuShown == 0) JoinChoiceKeys(key);
+  if (f.GameMenuShown == 1 && f.ConsoleOpen == 0) GameMenuKeys(key);
   if ((key == kKeyConsole1 || key == kKeyConsole2) && !f.MenuEditActive) ToggleConsole();
   // Last, the command bound to the key.
-  if (!f.InMenu && *ci.ConsoleOpen == 0 && (!f.ChatOpen || key == kKeyEnter)) RunKeyBind(key);
+  if (!f.InMenu && f.ConsoleOpen == 0 && (!f.ChatOpen || key == kKeyEnter)) RunKeyBind(key);
 }
 
 }  // namespace vrl

@@ -69,7 +69,7 @@ constexpr const char* kHelpPhrases[50][2] = {
     {"Well...", ""},
 };
 
-void CmdToggleConsole(const ConsoleLine&) { Console().ConsoleOpen = Console().ConsoleOpen ? 0 : 1; }
+void CmdToggleConsole(const ConsoleLine&) { Frame().ConsoleOpen = Frame().ConsoleOpen ? 0 : 1; }
 
 void CmdNoConsoleScroll(const ConsoleLine&) { Console().NoWheelConsoleScroll = 1; }
 

@@ -29,9 +29,9 @@ namespace {
 constexpr int kKeyBackspace = 8, kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37,
               kKeyRight = 39, kKeyInsert = 45, kKeyV = 86;
 
-std::string& Line() { return *ConsoleInput().ConsoleLine; }
-int32_t& Cursor() { return *ConsoleInput().ConsoleCursor; }
-bool ConsoleIsOpen() { return *ConsoleInput().ConsoleOpen != 0; }
+std::string& Line() { return Console().ConsoleLine; }
+int32_t& Cursor() { return Console().ConsoleCursor; }
+bool ConsoleIsOpen() { return Frame().ConsoleOpen != 0; }
 
 // The cursor kept inside 0..length of the line.
 void ClampCursor() { Cursor() = std::clamp<int32_t>(Cursor(), 0, static_cast<int32_t>(Line().size())); }
@@ -91,9 +91,8 @@ void ConsoleLineKey(int ch) {
 // The history entry at the history position becomes the line, with the
 // cursor at its end.
 void HistoryToLine() {
-  auto& ci = ConsoleInput();
-  const auto& hist = *ci.CommandHistory;
-  const int32_t idx = *ci.CommandHistoryIndex;
+  const auto& hist = Console().CommandHistory;
+  const int32_t idx = Console().CommandHistoryIndex;
   Line() = idx >= 0 && static_cast<size_t>(idx) < hist.size() ? hist[static_cast<size_t>(idx)] : std::string();
   Cursor() = static_cast<int32_t>(Line().size());
 }
@@ -165,18 +164,18 @@ void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
 }
 
 void ConsoleLineKeyUp(int key) {
-  auto& ci = ConsoleInput();
-  if (key == kKeyEnter) *ci.CommandHistoryIndex = 0;
+  auto& cs = Console();
+  if (key == kKeyEnter) cs.CommandHistoryIndex = 0;
   if (key == kKeyTab && !Line().empty()) {
     CompleteCommand(Line());
     Cursor() = static_cast<int32_t>(Line().size());
   }
   if (key == kKeyUp) {
-    if (*ci.CommandHistoryIndex < static_cast<int32_t>(ci.CommandHistory->size()) - 1) ++*ci.CommandHistoryIndex;
+    if (cs.CommandHistoryIndex < static_cast<int32_t>(cs.CommandHistory.size()) - 1) ++cs.CommandHistoryIndex;
     HistoryToLine();
   }
   if (key == kKeyDown) {
-    if (*ci.CommandHistoryIndex > 0) --*ci.CommandHistoryIndex;
+    if (cs.CommandHistoryIndex > 0) --cs.CommandHistoryIndex;
     HistoryToLine();
   }
 }

@@ -1,10 +1,9 @@
 // Typing: the console's input line (editing, paging, paste, Tab completion,
 // Ctrl+Enter as chat) and typing into the chat bar (game/frame/chat_bar.h).
 // The line being typed, its cursor and the history position are the
-// frame's ConsoleInput() link; the key-release part (Enter, Tab, Up, Down,
-// the console toggle) is the frame's hot-key handler. A line typed at the
-// console runs through ConsoleExecute, the road that lines arriving on
-// standard input take too.
+// console's own (console_state.h); the program shell's key router hands
+// the keys to these routines. A line typed at the console runs through
+// ConsoleExecute, the road that lines arriving on standard input take too.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -159,7 +159,7 @@ void CheckRModeAllowed() {
 }
 
 void UpdateCursorVisibility() {
-  const int8_t want = *ConsoleInput().ConsoleOpen ? 1 : 0;
+  const int8_t want = Frame().ConsoleOpen ? 1 : 0;
   auto& cam = Camera();
   if (want == cam.CursorShown) return;
   // The system cursor matters only over our window while it has the

@@ -84,7 +84,7 @@ void CaptureMouse() {
   // Mouse look: the pointer is held inside the window while the console is
   // closed; SDL's relative mouse mode does what centring the cursor did.
   auto& f = Frame();
-  const bool hold = *ConsoleInput().ConsoleOpen == 0 && f.Active;
+  const bool hold = Frame().ConsoleOpen == 0 && f.Active;
   HoldMouse(hold);
 }
 

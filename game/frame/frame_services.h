@@ -6,25 +6,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "common/service_entry.h"
 
 namespace vrl {
-
-// The console's input state that the hot keys read and change. Each
-// pointer starts at storage of the frame's own; the program's wiring points
-// them at the console's fields.
-struct ConsoleInputLink {
-  uint8_t* ConsoleOpen = nullptr;
-  std::vector<std::string>* CommandHistory = nullptr;  // entry 0: the empty line
-  int32_t* CommandHistoryIndex = nullptr;
-  std::string* ConsoleLine = nullptr;
-  int32_t* ConsoleCursor = nullptr;
-  uint8_t* NoHistory = nullptr;
-  uint8_t* NoEcho = nullptr;
-};
-ConsoleInputLink& ConsoleInput();
 
 struct FrameToNetTable {
   static constexpr const char* kTableName = "FrameToNet";
@@ -69,8 +54,7 @@ struct FrameToBotTable {
 };
 FrameToBotTable& FrameToBot();
 
-// Tests: every table back to empty and the console input link back at the
-// frame's own storage.
+// Tests: every table back to empty.
 void ResetFrameServices();
 
 }  // namespace vrl

@@ -41,43 +41,16 @@ FrameState& MakeFrame() {
 
 namespace {
 
-struct OwnConsoleInput {
-  uint8_t ConsoleOpen = 0;
-  std::vector<std::string> CommandHistory{std::string()};
-  int32_t CommandHistoryIndex = 0;
-  std::string ConsoleLine;
-  int32_t ConsoleCursor = 0;
-  uint8_t NoHistory = 0, NoEcho = 0;
-};
-OwnConsoleInput& Own() {
-  static OwnConsoleInput o;
-  return o;
-}
-ConsoleInputLink& Link() {
-  static ConsoleInputLink l;
-  return l;
-}
 FrameToNetTable to_net;
 FrameToDemoTable to_demo;
 FrameToMenuTable to_menu;
 FrameToBotTable to_bot;
-void PointAtOwn() {
-  auto& o = Own();
-  o = OwnConsoleInput{};
-  Link() = ConsoleInputLink{&o.ConsoleOpen, &o.CommandHistory, &o.CommandHistoryIndex, &o.ConsoleLine, &o.ConsoleCursor,
-                            &o.NoHistory,   &o.NoEcho};
-}
 }  // namespace
 
 void ResetFrameState() {
   frame_state_detail::g_frame = std::make_unique<FrameState>();
   ResetMatchClock();
   ResetMatchFlowFrame();
-}
-
-ConsoleInputLink& ConsoleInput() {
-  if (Link().ConsoleOpen == nullptr) PointAtOwn();
-  return Link();
 }
 
 FrameToNetTable& FrameToNet() { return to_net; }
@@ -90,7 +63,6 @@ void ResetFrameServices() {
   to_demo = FrameToDemoTable{};
   to_menu = FrameToMenuTable{};
   to_bot = FrameToBotTable{};
-  PointAtOwn();
 }
 
 }  // namespace vrl

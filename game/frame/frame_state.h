@@ -72,7 +72,9 @@ struct FrameState {
   int32_t FrameObjectCount = 0;
   int64_t TicksRun = 0;  // ticks since start (input script clock, VRL_QUIT_AFTER)
 
-  // Hot keys and the in-game menus.
+  // What is shown over the game and takes the keys: the drop-down console,
+  // the chat line, the in-game menus.
+  uint8_t ConsoleOpen = 0;
   uint8_t ChatOpen = 0;
   uint8_t MenuEditActive = 0;
   uint8_t GameMenuShown = 0;

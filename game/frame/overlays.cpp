@@ -150,7 +150,7 @@ void DrawObjectCounts() {
 
 void DrawEndScreens() {
   if (Hud().ShowStats) DrawStats();
-  if (*ConsoleInput().ConsoleOpen == 0 && ActionDown(ACT_SCOREBOARD)) DrawTeamScoreboard();
+  if (Frame().ConsoleOpen == 0 && ActionDown(ACT_SCOREBOARD)) DrawTeamScoreboard();
 }
 
 void DrawGameMenu() {

@@ -18,7 +18,7 @@ void ReadPlayerControls() {
   in.mouse_dy = dev.MouseDY();
   auto& cf = ControlFrame();
   cf.FrameTime = f.FrameTime;
-  cf.ConsoleOpen = *ConsoleInput().ConsoleOpen;
+  cf.ConsoleOpen = Frame().ConsoleOpen;
   cf.ChatOpen = f.ChatOpen;
   cf.GameMenuShown = f.GameMenuShown;
 }

@@ -82,7 +82,7 @@ uint16_t ApproachEdge(uint8_t steps, double current, double target) {
 void DrawPlayerLabels() {
   const bool up = MatchFlow().DrawOrderFlip == 1;
   const int ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
-  const bool typing = *ConsoleInput().ConsoleOpen != 0 || Frame().ChatOpen != 0;
+  const bool typing = Frame().ConsoleOpen != 0 || Frame().ChatOpen != 0;
   for (int k = 0; k < kMaxPlayers; ++k) {
     const int slot = up ? 7 - k : k;
     Tplayer* p = Player(slot);

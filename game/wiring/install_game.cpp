@@ -11,7 +11,6 @@ namespace vrl {
 void InstallGame() {
   InstallWorldServices();
   InstallSoundServices();
-  InstallFrameServices();
   RegisterConsoleWords();
   InstallMenuServices();
 }

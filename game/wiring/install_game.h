@@ -12,7 +12,6 @@ void InstallGame();
 // The steps of InstallGame, one per boundary (each in its own file).
 void InstallWorldServices();  // world -> sound, frame, console
 void InstallSoundServices();  // sound -> frame
-void InstallFrameServices();  // frame -> console
 void RegisterConsoleWords();  // the console's words and those of the frame and sound
 void InstallMenuServices();   // world, frame, console -> menus; the menus' words
 

@@ -31,7 +31,7 @@ TEST_F(ConsoleFrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
   p.health = 100;
   p.linkalive = 1;
   MatchFlow().FollowedPlayer = static_cast<uint8_t>(RegisterPlayer(p));
-  *ConsoleInput().ConsoleOpen = 1;
+  Frame().ConsoleOpen = 1;
   for (int i = 0; i < 6; ++i) DXTimerTimer();
   EXPECT_EQ(far.countdown, 0);       // the item came back
   EXPECT_EQ(far.animphase, 2 * 15);  // in frame 4, and fades in from frame 5

@@ -73,7 +73,7 @@ TEST_F(FrameTimer, GameFrameRunsItsStepsInOrder) {
   // before the peers are synchronised, and the menu's fade moves after the
   // queue is flushed.
   PrintState().message_lines[0] = {"shown", 5};
-  *ConsoleInput().ConsoleOpen = 1;
+  Frame().ConsoleOpen = 1;
   Menu().FadeLevel = 255;
   Menu().FadeTarget = 0;
   static const auto step = [](const char* name) {

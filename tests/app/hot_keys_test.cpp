@@ -55,7 +55,6 @@ class HotKeys : public vrltest::AppTest {
       HandleInputEvent(e);
     }
   }
-  static ConsoleInputLink& Con() { return ConsoleInput(); }
 };
 
 TEST_F(HotKeys, DemoSpeedSteps) {
@@ -93,37 +92,37 @@ TEST_F(HotKeys, ConsoleKeysToggleTheConsole) {
   for (int key : {kKeyConsole1, kKeyConsole2}) {
     Frame().ChatOpen = 1;
     Press(key);
-    EXPECT_EQ(*Con().ConsoleOpen, 1);
+    EXPECT_EQ(Frame().ConsoleOpen, 1);
     EXPECT_EQ(Frame().ChatOpen, 0);
-    *Con().ConsoleLine = "typed";
-    *Con().CommandHistoryIndex = 2;
+    Console().ConsoleLine = "typed";
+    Console().CommandHistoryIndex = 2;
     Press(key);
-    EXPECT_EQ(*Con().ConsoleOpen, 0);
-    EXPECT_EQ(*Con().ConsoleLine, "");
-    EXPECT_EQ(*Con().CommandHistoryIndex, 0);
+    EXPECT_EQ(Frame().ConsoleOpen, 0);
+    EXPECT_EQ(Console().ConsoleLine, "");
+    EXPECT_EQ(Console().CommandHistoryIndex, 0);
   }
   Frame().MenuEditActive = 1;
   Press(kKeyConsole1);
-  EXPECT_EQ(*Con().ConsoleOpen, 0);
+  EXPECT_EQ(Frame().ConsoleOpen, 0);
 }
 
 TEST_F(HotKeys, HistoryKeysInTheOpenConsole) {
-  *Con().ConsoleOpen = 1;
+  Frame().ConsoleOpen = 1;
   Press(kKeyUp);  // only the empty entry
-  EXPECT_EQ(*Con().ConsoleLine, "");
-  EXPECT_EQ(*Con().CommandHistoryIndex, 0);
-  *Con().CommandHistory = {"", "newest", "older"};
+  EXPECT_EQ(Console().ConsoleLine, "");
+  EXPECT_EQ(Console().CommandHistoryIndex, 0);
+  Console().CommandHistory = {"", "newest", "older"};
   Press(kKeyUp);
-  EXPECT_EQ(*Con().ConsoleLine, "newest");
-  EXPECT_EQ(*Con().ConsoleCursor, 6);
+  EXPECT_EQ(Console().ConsoleLine, "newest");
+  EXPECT_EQ(Console().ConsoleCursor, 6);
   Press(kKeyUp);
   Press(kKeyUp);
-  EXPECT_EQ(*Con().ConsoleLine, "older");
-  EXPECT_EQ(*Con().CommandHistoryIndex, 2);
+  EXPECT_EQ(Console().ConsoleLine, "older");
+  EXPECT_EQ(Console().CommandHistoryIndex, 2);
   Press(kKeyDown);
-  EXPECT_EQ(*Con().ConsoleLine, "newest");
+  EXPECT_EQ(Console().ConsoleLine, "newest");
   Press(kKeyEnter);
-  EXPECT_EQ(*Con().CommandHistoryIndex, 0);
+  EXPECT_EQ(Console().CommandHistoryIndex, 0);
   EXPECT_TRUE(Binds().empty());  // no bind while the console is open
 }
 

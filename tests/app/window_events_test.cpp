@@ -27,7 +27,7 @@ TEST_F(WindowEvents, KeysReachTheConsoleHandlers) {
   // Key presses reach the open console's editing keys (with the generic
   // code of a modifier) and the characters that Enter, Backspace, Tab and
   // Esc type; typed characters reach the line.
-  *ConsoleInput().ConsoleOpen = 1;
+  Frame().ConsoleOpen = 1;
   InputEvent e;
   e.kind = InputKind::Char;
   for (char c : std::string("ab")) {
@@ -39,21 +39,21 @@ TEST_F(WindowEvents, KeysReachTheConsoleHandlers) {
   HandleInputEvent(e);
   e.code = 8;  // Backspace types its character on the key press
   HandleInputEvent(e);
-  EXPECT_EQ(*ConsoleInput().ConsoleLine, "b");
-  EXPECT_EQ(*ConsoleInput().ConsoleCursor, 0);
+  EXPECT_EQ(Console().ConsoleLine, "b");
+  EXPECT_EQ(Console().ConsoleCursor, 0);
   e.code = 163;  // right Ctrl held: Ctrl+V pastes
   HandleInputEvent(e);
   TestClipboard() = std::string("x");
   e.code = 'V';
   HandleInputEvent(e);
-  EXPECT_EQ(*ConsoleInput().ConsoleLine, "xb");
+  EXPECT_EQ(Console().ConsoleLine, "xb");
   e.kind = InputKind::KeyUp;
   e.code = 163;
   HandleInputEvent(e);
   e.kind = InputKind::KeyDown;
   e.code = 13;  // Enter types its character: the line runs
   HandleInputEvent(e);
-  EXPECT_EQ(*ConsoleInput().ConsoleLine, "");
+  EXPECT_EQ(Console().ConsoleLine, "");
   EXPECT_EQ(Console().CommandHistory.at(1), "xb");
 }
 

@@ -257,9 +257,9 @@ TEST_F(ExecTest, GeneralCommands) {
   EXPECT_EQ(vrl::Console().ConsoleScroll, 0);
 
   Say("toggleconsole");
-  EXPECT_EQ(vrl::Console().ConsoleOpen, 1);
+  EXPECT_EQ(vrl::Frame().ConsoleOpen, 1);
   Say("toggleconsole");
-  EXPECT_EQ(vrl::Console().ConsoleOpen, 0);
+  EXPECT_EQ(vrl::Frame().ConsoleOpen, 0);
   Say("noconsolescroll");
   EXPECT_EQ(vrl::Console().NoWheelConsoleScroll, 1);
 

@@ -45,11 +45,11 @@ class Typing : public vrltest::ConsoleScreenTest {
       const std::string text(reinterpret_cast<const char*>(m + 4), std::min<size_t>(m[3], n - 4));
       RanQuiet().push_back((m[0] == 0x43 ? "say_team " : "\\") + text);
     };
-    *ConsoleInput().ConsoleOpen = 1;
+    Frame().ConsoleOpen = 1;
     ResetKeyBinds();
   }
-  static std::string& Line() { return *ConsoleInput().ConsoleLine; }
-  static int32_t Cursor() { return *ConsoleInput().ConsoleCursor; }
+  static std::string& Line() { return Console().ConsoleLine; }
+  static int32_t Cursor() { return Console().ConsoleCursor; }
   static void Play(const std::vector<int>& keys) {
     for (int k : keys) {
       if (k == kPaste) FormKeyDown(45, true, false, false);  // Shift+Insert
@@ -83,7 +83,7 @@ TEST_F(Typing, EditingTable) {
   };
   for (const auto& c : cases) {
     Line() = c.start;
-    *ConsoleInput().ConsoleCursor = static_cast<int32_t>(c.start.size());
+    Console().ConsoleCursor = static_cast<int32_t>(c.start.size());
     ClipText() = "XY";
     Play(c.keys);
     EXPECT_EQ(Line(), c.line) << c.name;
@@ -97,7 +97,7 @@ TEST_F(Typing, LineStaysWithin255Characters) {
   EXPECT_EQ(Cursor(), 255);
 
   Line() = std::string(250, 'b');
-  *ConsoleInput().ConsoleCursor = 250;
+  Console().ConsoleCursor = 250;
   ClipText() = std::string(20, 'c');
   FormKeyDown('V', false, true, false);  // Ctrl+V
   EXPECT_EQ(Line().size(), 255u);
@@ -118,7 +118,7 @@ TEST_F(Typing, EnterRunsTheLineAndEmptiesIt) {
 }
 
 TEST_F(Typing, KeysDoNothingWhileTheConsoleIsClosed) {
-  *ConsoleInput().ConsoleOpen = 0;
+  Frame().ConsoleOpen = 0;
   Play({'a', kLeft, 13});
   EXPECT_EQ(Line(), "");
   EXPECT_TRUE(Ran().empty());
@@ -132,7 +132,7 @@ TEST_F(Typing, CtrlEnterSendsTheLineAsChat) {
   for (const auto& c : cases) {
     Console().CommandHistory = {""};
     Line() = c.line;
-    *ConsoleInput().ConsoleOpen = 0;  // works with the console closed too
+    Frame().ConsoleOpen = 0;  // works with the console closed too
     FormKeyDown(kKeyEnter, false, true, false);
     ASSERT_EQ(Ran(), std::vector<std::string>{c.sent});
     EXPECT_EQ(Line(), "");
@@ -158,7 +158,7 @@ TEST_F(Typing, PageKeysScrollWithinTheHistory) {
 }
 
 TEST_F(Typing, UpAndDownWalkTheHistory) {
-  *ConsoleInput().CommandHistory = {"", "newest", "older"};
+  Console().CommandHistory = {"", "newest", "older"};
   ConsoleLineKeyUp(kKeyUp);
   EXPECT_EQ(Line(), "newest");
   ConsoleLineKeyUp(kKeyUp);
@@ -170,8 +170,8 @@ TEST_F(Typing, UpAndDownWalkTheHistory) {
   ConsoleLineKeyUp(kKeyDown);
   EXPECT_EQ(Line(), "");
 
-  *ConsoleInput().CommandHistory = {""};
-  *ConsoleInput().CommandHistoryIndex = 0;
+  Console().CommandHistory = {""};
+  Console().CommandHistoryIndex = 0;
   ConsoleLineKeyUp(kKeyUp);
   EXPECT_EQ(Line(), "");
 }
@@ -244,7 +244,7 @@ TEST_F(Typing, ChatBarTypingAndSending) {
   StartGraph(VideoBackend::Null, 640, 480);
   MakeFont(0, 10, 10);
   Frame().FrameTime = 5000;
-  *ConsoleInput().ConsoleOpen = 0;
+  Frame().ConsoleOpen = 0;
   FormKeyPress('a');  // closed: nothing
   EXPECT_EQ(ChatBar().ChatText, "");
   Keys().KeyBinds[kKeyEnter] = "MessageMode";
@@ -320,7 +320,7 @@ TEST_F(Typing, MenuFieldsGetTheirKeysFirst) {
   FormKeyPress('x');  // the edit field, then the open console's line
   EXPECT_EQ(MenuKeys(), "ex");
   EXPECT_EQ(Line(), "x");
-  *ConsoleInput().ConsoleOpen = 0;
+  Frame().ConsoleOpen = 0;
   Frame().MenuEditActive = 0;
   FormKeyPress('7');  // the address box only while the console is closed
   EXPECT_EQ(MenuKeys(), "exa7");

@@ -42,7 +42,7 @@ class GameWiring : public ::testing::Test {
     ResetPlayerIo();
     Frame().DXInput.Reset();
     Frame().DXInput.Update();
-    *ConsoleInput().ConsoleOpen = 0;
+    Frame().ConsoleOpen = 0;
     Frame().ChatOpen = 0;
     Frame().GameMenuShown = 0;
   }
@@ -85,7 +85,7 @@ TEST_F(GameWiring, OpenConsoleChatAndMenuFreezeInput) {
     uint8_t console, chat, menu;
   } cases[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (const Case& c : cases) {
-    *ConsoleInput().ConsoleOpen = c.console;
+    Frame().ConsoleOpen = c.console;
     Frame().ChatOpen = c.chat;
     Frame().GameMenuShown = c.menu;
     ReadPlayerControls();
