@@ -8,6 +8,7 @@
 #include "game/app/startup.h"
 #include "game/console/config_files.h"
 #include "game/console/console_state.h"
+#include "game/console/end_game.h"
 #include "game/frame/console_window.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
@@ -29,8 +30,7 @@ void AppException(const std::string& message) {
   if (!reason.empty()) {
     ShowMessageBox("Disconnected", "Connect Failed", "Error: " + reason);
     f.StartInLobby = 0;
-    // Ending the game is the console's "disconnect" (above the frame).
-    ConsoleExecuteQuiet("disconnect");
+    EndGameQuietly();
     return;
   }
   if (m.find("async lookup") != std::string::npos || m.find("10049") != std::string::npos ||
@@ -48,8 +48,7 @@ void AppException(const std::string& message) {
   }
   if (f.InMenu) {
     ShowMessageBox("Disconnected", "Disconnected from ORBANA", "");
-    // Ending the game is the console's "disconnect" (above the frame).
-    ConsoleExecuteQuiet("disconnect");
+    EndGameQuietly();
   } else {
     ConsolePrint("^3ORBANA: Connection to ORBANA lost...");
   }

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "game/console/console_exec.h"
 #include "game/console/console_state.h"
 #include "game/console/console_typing.h"
+#include "game/console/end_game.h"
+#include "game/console/game_commands.h"
 #include "game/console/key_binds.h"
 #include "game/frame/camera.h"
 #include "game/frame/frame_services.h"
@@ -73,14 +76,15 @@ void JoinChoiceKeys(int key) {
   if (key == kKeyDown && f.GameMenuRow < 2) ++f.GameMenuRow;
   if (key == kKeyUp && f.GameMenuRow > 0) --f.GameMenuRow;
   if (key == kKeyEnter) {
+    // A console line: the join command's checks and its message (which
+    // shows even from a quiet line) are the point.
     static const char* const kJoin[] = {"join auto", "join red", "join blue"};
-    ConsoleExecuteQuiet(kJoin[f.GameMenuRow < 3 ? f.GameMenuRow : 0]);
+    ConsoleExecuteLineQuiet(kJoin[f.GameMenuRow < 3 ? f.GameMenuRow : 0]);
     f.KeyLockUntil = f.FrameTime + 500;
   }
 }
 
-// The in-game menu: resume, (change team,) restart, disconnect. Restart and
-// disconnect go through the console so that they act as typed lines. Every
+// The in-game menu: resume, (change team,) restart, leave the game. Every
 // Enter here sets the key lock, with or without the team row: the same key
 // runs its bind afterwards, and the lock keeps that from opening the chat
 // line, so Enter runs only the chosen row.
@@ -98,13 +102,13 @@ void GameMenuKeys(int key) {
       ControlFrame().TeamMenuShown = 1;
       f.GameMenuRow = 0;
     } else if (row == 2) {
-      ConsoleExecuteQuiet("restart");
+      RestartMatchQuietly();
     } else if (row == 3) {
-      ConsoleExecuteQuiet("disconnect");
+      EndGameQuietly();
     }
   } else {
-    if (row == 1) ConsoleExecuteQuiet("restart");
-    if (row == 2) ConsoleExecuteQuiet("disconnect");
+    if (row == 1) RestartMatchQuietly();
+    if (row == 2) EndGameQuietly();
   }
   f.KeyLockUntil = f.FrameTime + 500;
 }

@@ -13,6 +13,7 @@
 #include "game/app/frame_timer.h"
 #include "game/app/startup.h"
 #include "game/app/window_events.h"
+#include "game/console/console_exec.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
 #include "game/frame/frame_state.h"
@@ -100,7 +101,7 @@ int MainLoopPass() {
   while (!f.CloseRequested && Stdin().Poll(line)) {
     try {
       // A line on standard input is a line typed at the console.
-      ConsoleExecute(line);
+      ConsoleExecuteLine(line);
     } catch (const std::exception& e) {
       AppException(e.what());
     }

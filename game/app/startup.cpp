@@ -12,6 +12,7 @@
 #include "game/assets/texture_table.h"
 #include "game/assets/vtdb.h"
 #include "game/console/config_files.h"
+#include "game/console/console_exec.h"
 #include "game/console/console_paths.h"
 #include "game/console/key_binds.h"
 #include "game/frame/console_window.h"
@@ -366,11 +367,11 @@ void RunStartLines() {
   } else {
     // The command-line switches run as console lines: the same checks,
     // messages and hosting as the words typed at the console.
-    if (!f.StartMap.empty()) ConsoleExecuteQuiet("map " + f.StartMap);
-    if (!f.StartConnect.empty()) ConsoleExecuteQuiet("connect " + f.StartConnect);
+    if (!f.StartMap.empty()) ConsoleExecuteLineQuiet("map " + f.StartMap);
+    if (!f.StartConnect.empty()) ConsoleExecuteLineQuiet("connect " + f.StartConnect);
   }
-  if (!f.StartExec.empty()) ConsoleExecuteQuiet("exec " + f.StartExec);
-  if (!f.StartDemo.empty()) ConsoleExecuteQuiet("demo " + f.StartDemo);
+  if (!f.StartExec.empty()) ConsoleExecuteLineQuiet("exec " + f.StartExec);
+  if (!f.StartDemo.empty()) ConsoleExecuteLineQuiet("demo " + f.StartDemo);
 }
 
 }  // namespace

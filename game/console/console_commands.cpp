@@ -8,6 +8,7 @@
 #include "game/console/console_exec.h"
 #include "game/console/console_services.h"
 #include "game/console/console_state.h"
+#include "game/console/end_game.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/world/console_print.h"
@@ -122,10 +123,9 @@ void CmdHalfQuit(const ConsoleLine&) {
 
 void CmdQuit(const ConsoleLine&) {
   if (!InMenu()) {
-    // The window closes even when the disconnect fails. By its word, so the
-    // handler registered for "disconnect" is the one that runs.
+    // The window closes even when ending the game fails.
     try {
-      ConsoleExecuteLineQuiet("disconnect");
+      EndGameQuietly();
     } catch (const std::exception&) {
     }
   }

@@ -37,6 +37,8 @@ struct ConsoleToMenuTable {
   VRL_SERVICE(bool(int ch), MenuEditKey, false);
   VRL_SERVICE(bool(int ch), AddressBoxKey, false);
   VRL_SERVICE(bool(const std::string& text), AddressBoxPaste, false);
+  // Ending a game brought the menu back: its main page, no fade pending.
+  VRL_SERVICE(void(), ReturnToMenu);
 };
 ConsoleToMenuTable& ConsoleToMenu();
 

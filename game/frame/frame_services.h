@@ -1,5 +1,5 @@
 // What the frame needs of the layers above it, one table per layer:
-// network, demos, menus, bot plug-in host. The program's wiring
+// network, demos, bot plug-in host. The program's wiring
 // (game/wiring) installs the routines; an entry left empty does nothing (a
 // query gives the value in brackets), so the frame runs alone in tests. The
 // program shell (game/app) sits above every layer and calls them directly.
@@ -35,14 +35,6 @@ struct FrameToDemoTable {
   VRL_SERVICE(void(), DemoFrame);
 };
 FrameToDemoTable& FrameToDemo();
-
-struct FrameToMenuTable {
-  static constexpr const char* kTableName = "FrameToMenu";
-  // Ending a game: the network, demo and menu parts (leave messages, queues,
-  // demo streams, the fade); the frame has already set InMenu.
-  VRL_SERVICE(void(), ReturnToMenu);
-};
-FrameToMenuTable& FrameToMenu();
 
 struct FrameToBotTable {
   static constexpr const char* kTableName = "FrameToBot";

@@ -43,7 +43,6 @@ namespace {
 
 FrameToNetTable to_net;
 FrameToDemoTable to_demo;
-FrameToMenuTable to_menu;
 FrameToBotTable to_bot;
 }  // namespace
 
@@ -55,13 +54,11 @@ void ResetFrameState() {
 
 FrameToNetTable& FrameToNet() { return to_net; }
 FrameToDemoTable& FrameToDemo() { return to_demo; }
-FrameToMenuTable& FrameToMenu() { return to_menu; }
 FrameToBotTable& FrameToBot() { return to_bot; }
 
 void ResetFrameServices() {
   to_net = FrameToNetTable{};
   to_demo = FrameToDemoTable{};
-  to_menu = FrameToMenuTable{};
   to_bot = FrameToBotTable{};
 }
 

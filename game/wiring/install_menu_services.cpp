@@ -19,11 +19,11 @@ namespace vrl {
 
 void InstallMenuServices() {
   WorldToMenu().ShowMessageBox = MenuShowMessageBox;
-  FrameToMenu().ReturnToMenu = MenuReturned;
   auto& cm = ConsoleToMenu();
   cm.MenuEditKey = MenuEditKey;
   cm.AddressBoxKey = AddressBoxKey;
   cm.AddressBoxPaste = AddressBoxPaste;
+  cm.ReturnToMenu = MenuReturned;
   RegisterMenuCommands();
 }
 

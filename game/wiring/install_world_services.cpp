@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "game/console/console_exec.h"
+#include "game/console/end_game.h"
+#include "game/console/game_commands.h"
 #include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
@@ -96,6 +98,8 @@ void InstallWorldToConsole() {
   auto& t = WorldToConsole();
   t.Execute = ConsoleExecuteLine;
   t.ExecuteQuiet = ConsoleExecuteLineQuiet;
+  t.EndGame = EndGameQuietly;
+  t.RestartMatch = RestartMatchQuietly;
 }
 
 }  // namespace

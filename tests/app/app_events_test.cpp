@@ -6,6 +6,7 @@
 #include "common/file_paths.h"
 #include "common/ini_file.h"
 #include "game/console/console_paths.h"
+#include "game/console/console_services.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/test_dir.h"
 
@@ -23,7 +24,8 @@ class AppEvents : public vrltest::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     Ran().clear();
-    WorldToConsole().ExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
+    // The end of a game brings the menu back.
+    ConsoleToMenu().ReturnToMenu = [] { Ran().push_back("disconnect"); };
   }
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/app/window_events.h"
+#include "game/console/console_services.h"
 #include "game/console/key_binds.h"
 #include "game/menu/menu_state.h"
 #include "game/platform/key_codes.h"
@@ -29,7 +30,11 @@ class HotKeys : public vrltest::AppTest {
     AppTest::SetUp();
     Ran().clear();
     Binds().clear();
-    WorldToConsole().ExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
+    // What the in-game menus run: the join lines, a restart of the match
+    // (the map restarted) and the end of the game (the menu back).
+    RegisterConsoleCommand("join", [](const ConsoleLine& l) { Ran().push_back(l.work); });
+    WorldToFrame().MapRestarted = [] { Ran().push_back("restart"); };
+    ConsoleToMenu().ReturnToMenu = [] { Ran().push_back("disconnect"); };
     // Every key is bound to a line that tells which key ran it.
     RegisterConsoleCommand("probe", [](const ConsoleLine& l) { Binds().push_back(std::stoi(l.word1)); });
     for (int code = 1; code < kKeyCodeCount; ++code) Keys().KeyBinds[code] = "probe " + std::to_string(code);
@@ -141,6 +146,8 @@ TEST_F(HotKeys, EscClosesTheChatBeforeTheMenuOpens) {
 }
 
 TEST_F(HotKeys, InGameMenuRows) {
+  Tplayer me;
+  ASSERT_EQ(RegisterPlayer(me), 0);  // a game to restart
   Frame().FrameTime = 1000;
   Frame().GameMenuShown = 1;
   Press(kKeyDown);

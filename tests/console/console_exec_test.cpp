@@ -275,10 +275,11 @@ TEST_F(ExecTest, GeneralCommands) {
 TEST_F(ExecTest, QuitDisconnectsOutsideTheMenuThenCloses) {
   static std::vector<std::string> order;
   order.clear();
-  vrl::RegisterConsoleCommand("disconnect", [](const vrl::ConsoleLine&) {
+  // The end of the game brings the menu back, and fails here.
+  vrl::ConsoleToMenu().ReturnToMenu = [] {
     order.push_back(vrl::Frame().CloseRequested ? "disconnect after close" : "disconnect");
     throw std::runtime_error("socket gone");
-  });
+  };
   Say("quit");
   EXPECT_EQ(order, std::vector<std::string>{"disconnect"});
   EXPECT_EQ(vrl::Frame().CloseRequested, 1);

@@ -12,6 +12,8 @@
 #include "game/console/console_paths.h"
 #include "game/console/console_services.h"
 #include "game/console/console_state.h"
+#include "game/console/end_game.h"
+#include "game/console/game_commands.h"
 #include "game/console/key_binds.h"
 #include "game/frame/frame_state.h"
 #include "game/sound/music.h"
@@ -40,6 +42,8 @@ class ConsoleTest : public ::testing::Test {
     // Lines the world runs reach this console.
     vrl::WorldToConsole().Execute = vrl::ConsoleExecuteLine;
     vrl::WorldToConsole().ExecuteQuiet = vrl::ConsoleExecuteLineQuiet;
+    vrl::WorldToConsole().EndGame = vrl::EndGameQuietly;
+    vrl::WorldToConsole().RestartMatch = vrl::RestartMatchQuietly;
     vrl::ClearConsoleCommands();
     vrl::RegisterConsoleCommands();
     // The frame below the console: a game is shown, not the menu.

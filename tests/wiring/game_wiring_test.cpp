@@ -8,13 +8,17 @@
 
 #include "common/service_entry.h"
 #include "game/console/console_exec.h"
+#include "game/console/console_services.h"
 #include "game/console/console_state.h"
+#include "game/console/end_game.h"
+#include "game/console/game_commands.h"
 #include "game/frame/frame_loop.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/player_controls.h"
 #include "game/frame/player_draw.h"
+#include "game/menu/menu_frame.h"
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_host.h"
@@ -189,6 +193,11 @@ TEST(ProgramWiring, InstalledEntriesReachTheirLayers) {
   EXPECT_EQ(WorldToFrame().DrawCorpse, &DrawCorpse);
   EXPECT_EQ(WorldToConsole().Execute, &ConsoleExecuteLine);
   EXPECT_EQ(WorldToConsole().ExecuteQuiet, &ConsoleExecuteLineQuiet);
+  // The rules end and restart a game by the console's operations, run
+  // quietly as the lines they stand for were.
+  EXPECT_EQ(WorldToConsole().EndGame, &EndGameQuietly);
+  EXPECT_EQ(WorldToConsole().RestartMatch, &RestartMatchQuietly);
+  EXPECT_EQ(ConsoleToMenu().ReturnToMenu, &MenuReturned);
 
   // A restart hides the statistics and, with autoshownick, shows names
   // for five seconds.
