@@ -3,22 +3,17 @@
 #include <string>
 
 #include "game/console/console_exec.h"
-#include "game/console/console_state.h"
 #include "game/console/console_typing.h"
 #include "game/console/end_game.h"
 #include "game/console/game_commands.h"
-#include "game/console/key_binds.h"
 #include "game/frame/camera.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
-#include "game/menu/menu_pages.h"
 #include "game/platform/key_codes.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
-#include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/world_services.h"
 
@@ -43,9 +38,6 @@ bool ToggleFullScreen() {
   return true;
 }
 
-namespace {
-
-// Keypad plus and minus during demo playback: two steps of speed.
 void DemoSpeedKeys(int key) {
   auto& sd = Vars().speeddemo;
   for (int i = 0; i < 2; ++i) {
@@ -58,19 +50,14 @@ void DemoSpeedKeys(int key) {
   Frame().DXTimer.SetFPS(DemoSpeedRate(sd));
 }
 
-// Esc outside the front-end menu: closes the chat line, or else shows or
-// hides the in-game menu.
-void EscapeKey() {
+void ToggleGameMenu() {
   auto& f = Frame();
-  if (!f.ChatOpen) {
-    f.GameMenuRow = 0;
-    f.GameMenuShown = f.GameMenuShown ? 0 : 1;
-  }
+  f.GameMenuRow = 0;
+  f.GameMenuShown = f.GameMenuShown ? 0 : 1;
   f.ChatOpen = 0;
   CheckChatLine(f.ChatOpen);
 }
 
-// The join choice overlay: auto, red or blue.
 void JoinChoiceKeys(int key) {
   auto& f = Frame();
   if (key == kKeyDown && f.GameMenuRow < 2) ++f.GameMenuRow;
@@ -84,10 +71,6 @@ void JoinChoiceKeys(int key) {
   }
 }
 
-// The in-game menu: resume, (change team,) restart, leave the game. Every
-// Enter here sets the key lock, with or without the team row: the same key
-// runs its bind afterwards, and the lock keeps that from opening the chat
-// line, so Enter runs only the chosen row.
 void GameMenuKeys(int key) {
   auto& f = Frame();
   const bool team = CanChangeTeam();
@@ -111,47 +94,6 @@ void GameMenuKeys(int key) {
     if (row == 2) EndGameQuietly();
   }
   f.KeyLockUntil = f.FrameTime + 500;
-}
-
-// The console keys open or close the console (and close the in-game menu).
-void ToggleConsole() {
-  auto& f = Frame();
-  auto& cs = Console();
-  if (f.GameMenuShown) {
-    f.GameMenuShown = 0;
-    f.KeyLockUntil = f.FrameTime + 500;
-  }
-  if (f.ConsoleOpen) {
-    cs.ConsoleLine.clear();
-    f.ConsoleOpen = 0;
-    cs.CommandHistoryIndex = 0;
-  } else {
-    f.ConsoleOpen = 1;
-    cs.ConsoleCursor = 0;
-    f.ChatOpen = 0;
-    CheckChatLine(f.ChatOpen);
-  }
-}
-
-}  // namespace
-
-void FormKeyUp(int key, bool ctrl, bool alt) {
-  auto& f = Frame();
-
-  if (ctrl && key == kKeyDelete) DeleteSelectedDemo();
-  // Alt+Enter: when the renderer cannot start again the program ends, and
-  // the key goes no further.
-  if (alt && key == kKeyEnter && !ToggleFullScreen()) return;
-  // Pause, in a local game only.
-  if (key == kKeyPause && Match().netstatus == 0) f.DXTimer.MayProcess = !f.DXTimer.MayProcess;
-  if (f.ConsoleOpen) ConsoleLineKeyUp(key);
-  if ((key == kKeyNumPlus || key == kKeyNumMinus) && Match().DemoPlaying) DemoSpeedKeys(key);
-  if (key == kKeyEsc && !f.InMenu) EscapeKey();
-  if (ControlFrame().TeamMenuShown == 1 && f.ConsoleOpen == 0 && f.GameMenuShown == 0) JoinChoiceKeys(key);
-  if (f.GameMenuShown == 1 && f.ConsoleOpen == 0) GameMenuKeys(key);
-  if ((key == kKeyConsole1 || key == kKeyConsole2) && !f.MenuEditActive) ToggleConsole();
-  // Last, the command bound to the key.
-  if (!f.InMenu && f.ConsoleOpen == 0 && (!f.ChatOpen || key == kKeyEnter)) RunKeyBind(key);
 }
 
 }  // namespace vrl

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/app/app_events.h"
-#include "game/app/hot_keys.h"
+#include "game/app/key_router.h"
 #include "game/console/console_typing.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"

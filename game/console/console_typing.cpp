@@ -46,7 +46,7 @@ void InsertAtCursor(std::string_view text) {
   Cursor() = std::min<int32_t>(Cursor() + static_cast<int32_t>(text.size()), static_cast<int32_t>(line.size()));
 }
 
-std::string Clipboard() {
+std::string ClipboardNow() {
   if (TestClipboard()) return *TestClipboard();
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return {};
   char* text = SDL_GetClipboardText();
@@ -61,7 +61,7 @@ bool MayScrollBack() {
          static_cast<int64_t>(ConsoleHistorySize()) + 1 - Vars().ch_conheight / 15;
 }
 
-void ConsoleLineKey(int ch) {
+void TypeIntoLine(int ch) {
   std::string& line = Line();
   if (line == "`" || line == "^") {
     line.clear();
@@ -104,19 +104,17 @@ std::optional<std::string>& TestClipboard() {
   return text;
 }
 
-void FormKeyPress(int ch) {
-  auto& f = Frame();
-  auto& menu = ConsoleToMenu();
-  if (f.InMenu && f.MenuEditActive) menu.MenuEditKey(ch);
-  if (ConsoleIsOpen()) ConsoleLineKey(ch);
-  if (f.InMenu && !ConsoleIsOpen()) menu.AddressBoxKey(ch);
-  ChatLineKey(ch);
+std::string ClipboardText() { return ClipboardNow(); }
+
+bool IsPasteKey(int key, bool shift, bool ctrl) { return (shift && key == kKeyInsert) || (ctrl && key == kKeyV); }
+
+void ConsoleLineChar(int ch) {
+  if (ConsoleIsOpen()) TypeIntoLine(ch);
 }
 
-void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
-  (void)alt;
+bool ConsoleLineKeyDown(int key, bool shift, bool ctrl) {
   auto& cs = Console();
-  const bool paste = (shift && key == kKeyInsert) || (ctrl && key == kKeyV);
+  const bool paste = IsPasteKey(key, shift, ctrl);
   if (ConsoleIsOpen()) {
     ClampCursor();
     switch (key) {
@@ -146,12 +144,9 @@ void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
         break;
     }
     if (paste) {
-      const std::string text = Clipboard();
+      const std::string text = ClipboardNow();
       if (!text.empty()) InsertAtCursor(text);
     }
-  } else if (paste && Frame().InMenu) {
-    const std::string text = Clipboard();
-    if (!text.empty()) ConsoleToMenu().AddressBoxPaste(text);
   }
   if (ctrl && key == kKeyEnter && !Line().empty()) {
     std::string run = Line();
@@ -160,10 +155,13 @@ void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
     Line().clear();
     cs.ConsoleScroll = 0;
     Cursor() = 0;
+    return true;
   }
+  return false;
 }
 
 void ConsoleLineKeyUp(int key) {
+  if (!ConsoleIsOpen()) return;
   auto& cs = Console();
   if (key == kKeyEnter) cs.CommandHistoryIndex = 0;
   if (key == kKeyTab && !Line().empty()) {
@@ -177,6 +175,25 @@ void ConsoleLineKeyUp(int key) {
   if (key == kKeyDown) {
     if (cs.CommandHistoryIndex > 0) --cs.CommandHistoryIndex;
     HistoryToLine();
+  }
+}
+
+void ToggleConsole() {
+  auto& f = Frame();
+  auto& cs = Console();
+  if (f.GameMenuShown) {
+    f.GameMenuShown = 0;
+    f.KeyLockUntil = f.FrameTime + 500;
+  }
+  if (f.ConsoleOpen) {
+    cs.ConsoleLine.clear();
+    f.ConsoleOpen = 0;
+    cs.CommandHistoryIndex = 0;
+  } else {
+    f.ConsoleOpen = 1;
+    cs.ConsoleCursor = 0;
+    f.ChatOpen = 0;
+    CheckChatLine(f.ChatOpen);
   }
 }
 

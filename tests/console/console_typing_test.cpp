@@ -52,9 +52,9 @@ class Typing : public vrltest::ConsoleScreenTest {
   static int32_t Cursor() { return Console().ConsoleCursor; }
   static void Play(const std::vector<int>& keys) {
     for (int k : keys) {
-      if (k == kPaste) FormKeyDown(45, true, false, false);  // Shift+Insert
-      else if (k >= 1000) FormKeyDown(k - 1000, false, false, false);
-      else FormKeyPress(k);
+      if (k == kPaste) ConsoleLineKeyDown(45, true, false);  // Shift+Insert
+      else if (k >= 1000) ConsoleLineKeyDown(k - 1000, false, false);
+      else ConsoleLineChar(k);
     }
   }
   static std::vector<int> Chars(const std::string& s) { return std::vector<int>(s.begin(), s.end()); }
@@ -99,7 +99,7 @@ TEST_F(Typing, LineStaysWithin255Characters) {
   Line() = std::string(250, 'b');
   Console().ConsoleCursor = 250;
   ClipText() = std::string(20, 'c');
-  FormKeyDown('V', false, true, false);  // Ctrl+V
+  ConsoleLineKeyDown('V', false, true);  // Ctrl+V
   EXPECT_EQ(Line().size(), 255u);
   EXPECT_EQ(Line().substr(250), "ccccc");
   EXPECT_EQ(Cursor(), 255);
@@ -133,7 +133,7 @@ TEST_F(Typing, CtrlEnterSendsTheLineAsChat) {
     Console().CommandHistory = {""};
     Line() = c.line;
     Frame().ConsoleOpen = 0;  // works with the console closed too
-    FormKeyDown(kKeyEnter, false, true, false);
+    ConsoleLineKeyDown(kKeyEnter, false, true);
     ASSERT_EQ(Ran(), std::vector<std::string>{c.sent});
     EXPECT_EQ(Line(), "");
   }
@@ -141,19 +141,19 @@ TEST_F(Typing, CtrlEnterSendsTheLineAsChat) {
 
 TEST_F(Typing, PageKeysScrollWithinTheHistory) {
   for (int i = 0; i < 20; ++i) ConsolePrint("line " + std::to_string(i));
-  for (int i = 0; i < 10; ++i) FormKeyDown(33, false, false, false);
+  for (int i = 0; i < 10; ++i) ConsoleLineKeyDown(33, false, false);
   EXPECT_EQ(Console().ConsoleScroll, 20 + 1 - 240 / 15);
-  FormKeyDown(34, false, false, false);
+  ConsoleLineKeyDown(34, false, false);
   EXPECT_EQ(Console().ConsoleScroll, 4);
-  FormKeyDown(35, false, false, false);  // End
+  ConsoleLineKeyDown(35, false, false);  // End
   EXPECT_EQ(Console().ConsoleScroll, 0);
-  FormKeyDown(34, false, false, false);
+  ConsoleLineKeyDown(34, false, false);
   EXPECT_EQ(Console().ConsoleScroll, 0);
 
   Console().ConsoleScroll = 0;
   ClearConsoleHistory();
   for (int i = 0; i < 10; ++i) ConsolePrint("x");
-  FormKeyDown(33, false, false, false);  // 10 + 1 - 16: no scrolling at all
+  ConsoleLineKeyDown(33, false, false);  // 10 + 1 - 16: no scrolling at all
   EXPECT_EQ(Console().ConsoleScroll, 0);
 }
 
@@ -245,29 +245,29 @@ TEST_F(Typing, ChatBarTypingAndSending) {
   MakeFont(0, 10, 10);
   Frame().FrameTime = 5000;
   Frame().ConsoleOpen = 0;
-  FormKeyPress('a');  // closed: nothing
+  ChatLineKey('a');  // closed: nothing
   EXPECT_EQ(ChatBar().ChatText, "");
   Keys().KeyBinds[kKeyEnter] = "MessageMode";
   ToggleChatBar(false);
-  FormKeyPress(13);  // empty: nothing sent
+  ChatLineKey(13);  // empty: nothing sent
   EXPECT_TRUE(RanQuiet().empty());
-  for (char c : std::string("hello|")) FormKeyPress(c);
-  FormKeyPress(8);
+  for (char c : std::string("hello|")) ChatLineKey(c);
+  ChatLineKey(8);
   EXPECT_EQ(ChatBar().ChatText, "hell");
-  FormKeyPress(13);
+  ChatLineKey(13);
   EXPECT_EQ(RanQuiet(), std::vector<std::string>{"\\hell"});
   EXPECT_EQ(ChatBar().ChatText, "");
   EXPECT_EQ(Frame().ChatOpen, 1);  // Enter's bind "messagemode" closes it
 
   // Narrower than the screen width - 220 pixels: 41 glyphs of 10.
-  for (int i = 0; i < 60; ++i) FormKeyPress('w');
+  for (int i = 0; i < 60; ++i) ChatLineKey('w');
   EXPECT_EQ(ChatBar().ChatText.size(), 41u);
 
   Keys().KeyBinds[kKeyEnter] = "+attack";
   Vars().gametype = GT_TEAMPLAY;
   ChatBar().ChatTeam = 1;
   ChatBar().ChatText = "go";
-  FormKeyPress(13);
+  ChatLineKey(13);
   EXPECT_EQ(RanQuiet().back(), "say_team go");
   EXPECT_EQ(Frame().ChatOpen, 0);
 }
@@ -294,37 +294,6 @@ TEST_F(Typing, ChatBarDrawing) {
   g.Clear(0xFF000000);
   DrawChatLine(0);
   EXPECT_EQ(Pixel(117, 72), 0xFFFF00u);  // the team prompt in yellow
-}
-
-}  // namespace
-
-namespace {
-
-std::string& MenuKeys() {
-  static std::string keys;
-  return keys;
-}
-
-TEST_F(Typing, MenuFieldsGetTheirKeysFirst) {
-  MenuKeys().clear();
-  ConsoleToMenu().MenuEditKey = [](int ch) {
-    MenuKeys() += "e" + std::string(1, static_cast<char>(ch));
-    return true;
-  };
-  ConsoleToMenu().AddressBoxKey = [](int ch) {
-    MenuKeys() += "a" + std::string(1, static_cast<char>(ch));
-    return true;
-  };
-  Frame().InMenu = 1;
-  Frame().MenuEditActive = 1;
-  FormKeyPress('x');  // the edit field, then the open console's line
-  EXPECT_EQ(MenuKeys(), "ex");
-  EXPECT_EQ(Line(), "x");
-  Frame().ConsoleOpen = 0;
-  Frame().MenuEditActive = 0;
-  FormKeyPress('7');  // the address box only while the console is closed
-  EXPECT_EQ(MenuKeys(), "exa7");
-  EXPECT_EQ(Line(), "x");
 }
 
 }  // namespace
