@@ -467,7 +467,6 @@ int GameTypeFromWord(std::string_view w) {
 }
 
 void RegisterGameCommands() {
-  PlayerInput().action_keys = Keys().ActionKeys;
   RegisterConsoleCommand("map", CmdMap);
   RegisterConsoleCommand("give", CmdGive, kLocalGameOnly);
   RegisterConsoleCommand("kill", CmdKill, kLocalGameOnly);

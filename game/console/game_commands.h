@@ -22,8 +22,7 @@ int GameTypeFromWord(std::string_view word);
 void RestartMatch();
 void RestartMatchQuietly();
 
-// Puts the commands into the console's handler table and points the
-// world's action key table at the console's binds.
+// Puts the commands into the console's handler table.
 void RegisterGameCommands();
 
 }  // namespace vrl

@@ -4,6 +4,7 @@
 #include "game/console/console_exec.h"
 #include "game/console/end_game.h"
 #include "game/console/game_commands.h"
+#include "game/console/key_binds.h"
 #include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
@@ -18,6 +19,7 @@
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/wiring/install_game.h"
+#include "game/world/player_io.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -95,6 +97,8 @@ void InstallWorldToFrame() {
 }
 
 void InstallWorldToConsole() {
+  // The players' controls read the action keys of the console's binds.
+  PlayerInput().action_keys = Keys().ActionKeys;
   auto& t = WorldToConsole();
   t.Execute = ConsoleExecuteLine;
   t.ExecuteQuiet = ConsoleExecuteLineQuiet;

@@ -12,6 +12,7 @@
 #include "game/console/console_state.h"
 #include "game/console/end_game.h"
 #include "game/console/game_commands.h"
+#include "game/console/key_binds.h"
 #include "game/frame/frame_loop.h"
 #include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
@@ -198,6 +199,8 @@ TEST(ProgramWiring, InstalledEntriesReachTheirLayers) {
   EXPECT_EQ(WorldToConsole().EndGame, &EndGameQuietly);
   EXPECT_EQ(WorldToConsole().RestartMatch, &RestartMatchQuietly);
   EXPECT_EQ(ConsoleToMenu().ReturnToMenu, &MenuReturned);
+  // The players' controls read the console's action keys.
+  EXPECT_EQ(PlayerInput().action_keys, Keys().ActionKeys);
 
   // A restart hides the statistics and, with autoshownick, shows names
   // for five seconds.
