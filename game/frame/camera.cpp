@@ -179,4 +179,14 @@ void CameraFrameStep() {
   else CenterCamera();
 }
 
+void GetViewOffset(int& x, int& y) {
+  x = Camera().ViewOffsetX;
+  y = Camera().ViewOffsetY;
+}
+
+void SetViewOffset(int x, int y) {
+  Camera().ViewOffsetX = x;
+  Camera().ViewOffsetY = y;
+}
+
 }  // namespace vrl

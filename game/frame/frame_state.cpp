@@ -62,4 +62,18 @@ void ResetFrameServices() {
   to_bot = FrameToBotTable{};
 }
 
+uint32_t FrameTimeNow() { return Frame().FrameTime; }
+
+void RenderSurfaceSize(int& width, int& height) {
+  width = Frame().PowerGraph.Width;
+  height = Frame().PowerGraph.Height;
+}
+
+int ScreenWidth() { return Frame().PowerGraph.Width; }
+int ScreenHeight() { return Frame().PowerGraph.Height; }
+bool ProgramStarted() { return Frame().Started != 0; }
+bool MenuShown() { return Frame().InMenu != 0; }
+uint8_t FlagAnimationFrame() { return Frame().FlagAnimFrame; }
+void SetFrameRate(int frames_per_second) { Frame().DXTimer.SetFPS(frames_per_second); }
+
 }  // namespace vrl

@@ -139,6 +139,18 @@ inline FrameState& Frame() {
     return frame_state_detail::MakeFrame();
   return *f;
 }
+// What the layers below ask of the frame's state: the time of this tick,
+// the drawing surface's size, whether the start-up is done and the menu
+// shown, the flag animation's pattern, the frame timer's rate.
+uint32_t FrameTimeNow();
+void RenderSurfaceSize(int& width, int& height);
+int ScreenWidth();
+int ScreenHeight();
+bool ProgramStarted();
+bool MenuShown();
+uint8_t FlagAnimationFrame();
+void SetFrameRate(int frames_per_second);
+
 // Tests: everything back to its start values (the renderer is finalised).
 void ResetFrameState();
 

@@ -164,4 +164,10 @@ bool LoadModelSheet(const ModelSheetRequest& sheet) {
   return true;
 }
 
+void ImagePatternSize(int slot, int& width, int& height) {
+  const PowerImage& img = Img(slot);
+  width = img.pattern_width;
+  height = img.pattern_height;
+}
+
 }  // namespace vrl

@@ -51,6 +51,8 @@ inline const PowerImage& Img(int slot) {
   }
   return texture_upload_detail::ImgUpload(slot);
 }
+// The pattern size of a slot's picture (0 x 0 for an empty slot).
+void ImagePatternSize(int slot, int& width, int& height);
 // Uploads every stale image (after a load).
 void UploadAllTextures();
 // The program sets this at start-up: once an image or font is uploaded,
