@@ -18,7 +18,7 @@ struct ConsoleState {
   uint8_t NoEcho = 0;     // while 1, a line is not echoed
   std::vector<std::string> CommandHistory{std::string()};
   int32_t CommandHistoryIndex = 0;        // the entry last copied into the line by Up or Down
-  std::string ConsoleLine;                // the line being typed (the console is open: Frame().ConsoleOpen)
+  std::string ConsoleLine;                // typed into the open console (Frame().ConsoleOpen)
   int32_t ConsoleCursor = 0;              // characters before the edit cursor
   uint16_t ConsoleScroll = 0;             // lines the console view is scrolled back
   uint8_t ServerLocked = 0;               // sv_lock: server variables refuse changes

@@ -1,7 +1,8 @@
 // The globals of the game program's frame, start-up and main window: the
 // directories and start-up values, the frame loop's oscillators and
-// counters, the hot keys' menu state, the ban list and the platform objects
-// (renderer, frame timer, input). One instance, reset by ResetFrameState.
+// counters, what is shown over the game (console, chat line, in-game
+// menus), the ban list and the platform objects (renderer, frame timer,
+// input). One instance, reset by ResetFrameState.
 #pragma once
 #include <array>
 #include <cstdint>
