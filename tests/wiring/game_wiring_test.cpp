@@ -179,7 +179,8 @@ TEST(ProgramWiring, OnlyEntriesOfUnbuiltSubsystemsStayEmpty) {
   for (const std::string& name : expected)
     EXPECT_TRUE(empty.count(name)) << name << " is installed now: take it off the list";
   // Every table of every layer took part.
-  for (const char* table : {"WorldToSound", "WorldToFrame", "WorldToConsole", "WorldToMenu", "SoundToFrame", "ConsoleToMenu"}) {
+  for (const char* table :
+       {"WorldToSound", "WorldToFrame", "WorldToConsole", "WorldToMenu", "SoundToFrame", "ConsoleToMenu"}) {
     bool seen = false;
     for (const std::string& name : all) seen = seen || name.rfind(std::string(table) + ".", 0) == 0;
     EXPECT_TRUE(seen) << table;
