@@ -46,15 +46,6 @@ void InsertAtCursor(std::string_view text) {
   Cursor() = std::min<int32_t>(Cursor() + static_cast<int32_t>(text.size()), static_cast<int32_t>(line.size()));
 }
 
-std::string ClipboardNow() {
-  if (TestClipboard()) return *TestClipboard();
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return {};
-  char* text = SDL_GetClipboardText();
-  std::string out = text ? text : "";
-  SDL_free(text);
-  return out;
-}
-
 // Lines the console view may be scrolled back.
 bool MayScrollBack() {
   return static_cast<int64_t>(Console().ConsoleScroll) <
@@ -104,7 +95,14 @@ std::optional<std::string>& TestClipboard() {
   return text;
 }
 
-std::string ClipboardText() { return ClipboardNow(); }
+std::string ClipboardText() {
+  if (TestClipboard()) return *TestClipboard();
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return {};
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
 
 bool IsPasteKey(int key, bool shift, bool ctrl) { return (shift && key == kKeyInsert) || (ctrl && key == kKeyV); }
 
@@ -144,7 +142,7 @@ bool ConsoleLineKeyDown(int key, bool shift, bool ctrl) {
         break;
     }
     if (paste) {
-      const std::string text = ClipboardNow();
+      const std::string text = ClipboardText();
       if (!text.empty()) InsertAtCursor(text);
     }
   }
