@@ -1,5 +1,5 @@
 // The game program vrl: wires the layers together, then runs the program.
-#include "game/frame/program.h"
+#include "game/app/program.h"
 #include "game/wiring/install_game.h"
 
 int main(int argc, char** argv) {

@@ -11,10 +11,10 @@
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
+#include "game/console/end_game.h"
 #include "game/console/key_binds.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
-#include "game/frame/program.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/models.h"
 #include "game/world/bot_port.h"
@@ -62,8 +62,8 @@ void PrintGameTypeHelp() {
 }
 
 // Reports a map refused before it was loaded, as the map rules would after
-// loading it: the console line or the box's lines, the box, and the quiet
-// "disconnect" that ends the game (the map cannot start one). The lines show
+// loading it: the console line or the box's lines, the box, and the end of
+// the game, run quietly (the map cannot start one). The lines show
 // even when "map" runs quietly (the start-up's "+map"), so a refused map
 // always says why.
 void ReportRefusal(MapVerdict verdict, const std::string& word1) {
@@ -74,7 +74,7 @@ void ReportRefusal(MapVerdict verdict, const std::string& word1) {
       for (const std::string* l : {&title, &line1, &line2})
         if (!l->empty()) ConsolePrintForced(*l);
     ShowMessageBox(title, line1, line2);
-    ConsoleExecuteQuiet("disconnect");
+    EndGameQuietly();
   };
   switch (verdict) {
     case MapVerdict::kNoRespawn:
@@ -224,7 +224,9 @@ void CmdP2Kill(const ConsoleLine&) { KillSlot(1); }
 
 // ---- match commands ------------------------------------------------------
 
-void CmdRestart(const ConsoleLine&) {
+}  // namespace
+
+void RestartMatch() {
   auto& v = Vars();
   if (InDemo() || MapInfo().DemoVersion != 0) {
     ConsolePrint("Not able in demo.");
@@ -252,6 +254,15 @@ void CmdRestart(const ConsoleLine&) {
   }
   RestartMap();
 }
+
+void RestartMatchQuietly() {
+  QuietLineScope quiet;
+  RestartMatch();
+}
+
+namespace {
+
+void CmdRestart(const ConsoleLine&) { RestartMatch(); }
 
 void CmdReady(const ConsoleLine&) {
   if (NetworkRole() == 2) return;
@@ -314,42 +325,9 @@ void CmdJoin(const ConsoleLine& line) {
   ReloadModels();
 }
 
-void CmdDisconnect(const ConsoleLine&) {
-  auto& flow = MatchFlow();
-  auto& v = Vars();
-  flow.MatchOver = 0;
-  Frame().DXTimer.SetFPS(50);
-  // Leave messages, demo streams, queues, lobby and the menu page.
-  ReturnToMenu();
-  for (int slot = 0; slot < kMaxPlayers; ++slot) RemovePlayer(slot);
-  Console().ServerLocked = 0;
-  Console().NoEcho = 0;
-  Match().DemoPlaying = 0;
-  ControlFrame().TeamMenuShown = 0;
-  ControlFrame().GameMenuShown = 0;
-  ControlFrame().ChatOpen = 0;
-  flow.DemoRecordedRole = 0;
-  flow.overtime = 0;
-  auto& g = Grid();
-  for (int x = 0; x < g.bricks_x; ++x)
-    for (int y = 0; y < g.bricks_y; ++y)
-      if (g.MapCells[x][y].code != 0 && g.MapCells[x][y].countdown > 0) g.MapCells[x][y].countdown = 0;
-  for (int i = 0; i < kMaxObjects; ++i) GameObject(i)->dead = kObjFree;
-  flow.GameFrames = 0;
-  flow.GameSeconds = 0;
-  flow.gamesudden = flow.SuddenDeath = 0;
-  ClearMessageLineTimes();
-  flow.DrawOrderFlip = static_cast<uint8_t>(Random(2));
-  if (v.gametype == GT_TRIXARENA) {
-    v.gametype = GT_DEATHMATCH;
-    v.noplayer = 0;
-  }
-  MapInfo().DemoVersion = 0;
-  Match().netstatus = 0;
-}
+void CmdDisconnect(const ConsoleLine&) { EndGame(); }
 
-// By its word, so the handler registered for "disconnect" is the one that runs.
-void CmdLeaveArena(const ConsoleLine&) { ConsoleExecuteLineQuiet("disconnect"); }
+void CmdLeaveArena(const ConsoleLine&) { EndGameQuietly(); }
 
 void CmdNextMap(const ConsoleLine&) {
   if (NetworkRole() == 1) PickRandomMap();
@@ -491,7 +469,6 @@ int GameTypeFromWord(std::string_view w) {
 }
 
 void RegisterGameCommands() {
-  PlayerInput().action_keys = Keys().ActionKeys;
   RegisterConsoleCommand("map", CmdMap);
   RegisterConsoleCommand("give", CmdGive, kLocalGameOnly);
   RegisterConsoleCommand("kill", CmdKill, kLocalGameOnly);

@@ -85,8 +85,7 @@ void ServerMatchDuties() {
   const uint32_t now = Frame().FrameTime;
   auto& end = MatchEnd();
   if (MatchFlow().MatchOver && Elapsed(end.MatchEndTime, now) > static_cast<int32_t>(kMapChangeDelay)) {
-    // A console line, so the restart is announced and runs as if typed.
-    if (!PickRandomMap()) ConsoleExecuteQuiet("restart");
+    if (!PickRandomMap()) WorldToConsole().RestartMatch();
     end.MatchEndTime = now;
   }
   auto& state = MatchFlowFrame();

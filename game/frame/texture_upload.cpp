@@ -87,6 +87,13 @@ void UploadAllTextures() {
 
 void SetReleaseTexelsAfterUpload(bool release) { State().release_texels = release; }
 
+std::unique_ptr<TVTDb>& GraphArchive(int n) {
+  static std::unique_ptr<TVTDb> a1, a2;
+  return n == 1 ? a1 : a2;
+}
+
+const TVTDb* OpenArchive(int n) { return GraphArchive(n).get(); }
+
 namespace {
 
 GrafixSources Sources() {
@@ -155,6 +162,12 @@ bool LoadModelSheet(const ModelSheetRequest& sheet) {
   if (!sheet.own_alpha) img.SetColorKey(sheet.color_key);
   Img(sheet.slot);
   return true;
+}
+
+void ImagePatternSize(int slot, int& width, int& height) {
+  const PowerImage& img = Img(slot);
+  width = img.pattern_width;
+  height = img.pattern_height;
 }
 
 }  // namespace vrl

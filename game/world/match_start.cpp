@@ -30,8 +30,7 @@ namespace {
 void Refuse(const std::string& line, const char* title, const char* line1, const char* line2) {
   ConsolePrint(line);
   ShowMessageBox(title, line1, line2);
-  // Ending the game is the console's "disconnect", above the world.
-  ConsoleExecuteQuiet("disconnect");
+  WorldToConsole().EndGame();
 }
 
 // Fills the fields every new local player gets from its creator.
@@ -158,8 +157,7 @@ bool ValidateMap() {
       ConsolePrint("Can't change map");
       ConsolePrint("Can't use trick arena maps for multiplayer");
       ShowMessageBox("Can't change map", "Can't use trick arena maps for multiplayer", "");
-      // Ending the game is the console's "disconnect", above the world.
-      ConsoleExecuteQuiet("disconnect");
+      WorldToConsole().EndGame();
       PlayErrorSound();
       return false;
     case MapVerdict::kFits:

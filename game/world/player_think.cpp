@@ -377,8 +377,7 @@ void RunPendingRestart() {
   auto& flow = MatchFlow();
   if (!flow.RestartPending) return;
   flow.RestartPending = 0;
-  // The console's restart command, with its messages and announcements.
-  ConsoleExecuteQuiet("restart");
+  WorldToConsole().RestartMatch();
 }
 
 void PlayerThinkAll() {

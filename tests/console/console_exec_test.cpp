@@ -261,9 +261,9 @@ TEST_F(ExecTest, GeneralCommands) {
   EXPECT_EQ(vrl::Console().ConsoleScroll, 0);
 
   Say("toggleconsole");
-  EXPECT_EQ(vrl::Console().ConsoleOpen, 1);
+  EXPECT_EQ(vrl::Frame().ConsoleOpen, 1);
   Say("toggleconsole");
-  EXPECT_EQ(vrl::Console().ConsoleOpen, 0);
+  EXPECT_EQ(vrl::Frame().ConsoleOpen, 0);
   Say("noconsolescroll");
   EXPECT_EQ(vrl::Console().NoWheelConsoleScroll, 1);
 
@@ -279,10 +279,11 @@ TEST_F(ExecTest, GeneralCommands) {
 TEST_F(ExecTest, QuitDisconnectsOutsideTheMenuThenCloses) {
   static std::vector<std::string> order;
   order.clear();
-  vrl::RegisterConsoleCommand("disconnect", [](const vrl::ConsoleLine&) {
+  // The end of the game brings the menu back, and fails here.
+  vrl::ConsoleToMenu().ReturnToMenu = [] {
     order.push_back(vrl::Frame().CloseRequested ? "disconnect after close" : "disconnect");
     throw std::runtime_error("socket gone");
-  });
+  };
   Say("quit");
   EXPECT_EQ(order, std::vector<std::string>{"disconnect"});
   EXPECT_EQ(vrl::Frame().CloseRequested, 1);

@@ -23,6 +23,7 @@ namespace vrltest {
 
 struct ServiceLog {
   std::vector<std::string> quiet_lines;
+  int games_ended = 0;  // the console's EndGame
   std::vector<int> sounds;
   std::vector<std::string> events;  // "itemrespawn x y", "demo-item x y code", ...
   int brick_starts = 0, brick_resets = 0, palette_reloads = 0, stats_hidden = 0;
@@ -41,6 +42,7 @@ class MapTest : public ::testing::Test {
     vrl::ResetWorld();
     Log() = ServiceLog{};
     vrl::WorldToConsole().ExecuteQuiet = [](const std::string& l) { Log().quiet_lines.push_back(l); };
+    vrl::WorldToConsole().EndGame = [] { ++Log().games_ended; };
     vrl::WorldToSound().PlaySoundAt = [](int s, double, double) { Log().sounds.push_back(s); };
     vrl::WorldToFrame().RenderSurfaceSize = [](int& w, int& h) {
       w = Log().surface_w;

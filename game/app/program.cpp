@@ -1,4 +1,4 @@
-#include "game/frame/program.h"
+#include "game/app/program.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -9,15 +9,15 @@
 
 #include "common/file_paths.h"
 #include "common/read_status.h"
-#include "game/frame/app_events.h"
+#include "game/app/app_events.h"
+#include "game/app/frame_timer.h"
+#include "game/app/startup.h"
+#include "game/app/window_events.h"
+#include "game/console/console_exec.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
-#include "game/frame/effect_engines.h"
-#include "game/frame/frame_loop.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
-#include "game/frame/startup.h"
 #include "game/frame/test_shots.h"
 #include "game/platform/display_loss.h"
 #include "game/sound/models.h"
@@ -63,16 +63,6 @@ StdinLines& Stdin() {
 
 }  // namespace
 
-void ReturnToMenu() {
-  auto& f = Frame();
-  f.InMenu = 1;
-  f.GameMenuShown = 0;
-  ControlFrame().TeamMenuShown = 0;
-  // No effect of the ended game stays in the engines.
-  ClearEffects();
-  FrameToMenu().ReturnToMenu();
-}
-
 void LoadInputScript(const std::string& path) {
   std::string text;
   switch (ReadWholeFileStatus(path, text, 64u << 20)) {
@@ -111,7 +101,7 @@ int MainLoopPass() {
   while (!f.CloseRequested && Stdin().Poll(line)) {
     try {
       // A line on standard input is a line typed at the console.
-      ConsoleExecute(line);
+      ConsoleExecuteLine(line);
     } catch (const std::exception& e) {
       AppException(e.what());
     }
