@@ -55,9 +55,10 @@ void SendPowerupDropTo(const std::string& ip, uint16_t port, const TMonoSprite& 
 void DemoWriteWeaponDrop(const TMonoSprite& obj);
 void DemoWritePowerupDrop(const TMonoSprite& obj);
 
-// Client side of the drop messages: a copy of the item. A drop that names
-// an item already known, a weapon that cannot lie (0, 1) or a position out
-// of the world changes nothing; only a client takes them.
+// Client side of the drop messages, one overload per kind: a copy of the
+// item. A weapon that cannot lie (0, 1), a position far outside the world,
+// or a drop (not a lying item told to a joiner) whose id is already known
+// changes nothing; only a client takes them.
 void ReceiveWeaponDrop(const WeaponDropMsg& msg);
 void ReceiveWeaponDrop(const WeaponObjectMsg& msg);
 void ReceivePowerupDrop(const PowerupDropMsg& msg);
