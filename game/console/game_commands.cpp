@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "common/byte_io.h"
 #include "common/file_paths.h"
 #include "common/game_math.h"
 #include "common/map_file.h"
@@ -20,6 +19,7 @@
 #include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/demo_port.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -141,22 +141,15 @@ void CmdMap(const ConsoleLine& line) {
   v.gametype = new_type;
 
   if (NetworkRole() == 1) {
-    ByteWriter w;
-    w.U8(wire::MMP_MAPCHANGE);
-    w.U8(v.gametype);
-    w.U32(MapCrc32(path));
-    w.FixedShortString(PathFileName(path), 30);
-    const auto msg = w.Take();
-    SendToAll(msg.data(), msg.size(), true);
+    MapChangeMsg msg{.gametype = v.gametype, .map_crc = MapCrc32(path)};
+    msg.map.Assign(PathFileName(path));
+    SendToAll(msg, true);
   }
   {
     const std::string name = PathFileName(path);
     NetPort().LobbySetMap(name.substr(0, name.size() >= 5 ? name.size() - 5 : 0), v.gametype);
   }
-  if (NetworkRole() == 1) {
-    const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};
-    SendToAll(msg, sizeof msg, true);
-  }
+  if (NetworkRole() == 1) SendToAll(MapRestartMsg{.warmup = 1}, true);
   if (!LoadMap(path)) return;  // reported by the loader, which disconnects
 
   const bool from_menu = InMenu();
@@ -242,10 +235,7 @@ void RestartMatch() {
   }
   if (DemoRecordingNow()) DemoPort().StopRecording(0);
   Match().warmupleft = v.warmup * 50;
-  if (NetworkRole() == 1) {
-    const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};
-    SendToAll(msg, sizeof msg, true);
-  }
+  if (NetworkRole() == 1) SendToAll(MapRestartMsg{.warmup = 1}, true);
   if (v.gametype == GT_TRIXARENA && v.trixmasta) {
     Match().warmupleft = 150;
   } else {
@@ -276,8 +266,7 @@ void CmdReady(const ConsoleLine&) {
   }
   if (Match().warmupleft > 250) {
     Match().warmupleft = 250;
-    const uint8_t rec[2] = {250, 0};
-    WriteDemoRecord(wire::DDEMO_WARMUP, rec, sizeof rec);
+    WriteDemoRecord(WarmupRecord{.warmup_left = 250});
   }
 }
 
@@ -317,11 +306,8 @@ void CmdJoin(const ConsoleLine& line) {
   ControlFrame().TeamMenuShown = 0;
   AssignPlayerModel(*p);
   ConsolePrintForced(p->name.Str() + (team == 1 ? " ^7^njoined ^1RED ^7team" : " ^7^njoined ^4BLUE ^7team"));
-  uint8_t msg[4] = {wire::MMP_TEAMCHANGE, team, static_cast<uint8_t>(p->dxid & 0xFF),
-                    static_cast<uint8_t>(p->dxid >> 8)};
-  SendFromThisMachine(msg, sizeof msg, true);
-  const uint8_t rec[3] = {msg[2], msg[3], team};
-  WriteDemoRecord(wire::DDEMO_TEAMCHANGE, rec, sizeof rec);
+  SendFromThisMachine(TeamChangeMsg{.team = team, .player = p->dxid}, true);
+  WriteDemoRecord(TeamChangeRecord{.player = p->dxid, .team = team});
   ReloadModels();
 }
 
