@@ -304,7 +304,7 @@ TEST_F(WeaponsTest, SendFromThisMachineGoesByRole) {
     bool acknowledged;
     size_t to_all, to_host;
   } cases[] = {{0, true, 0, 0}, {1, false, 1, 0}, {1, true, 1, 0}, {2, false, 0, 1}, {2, true, 0, 1}};
-  const uint8_t msg[3] = {0x2F, 7, 9};
+  const uint8_t msg[3] = {vrl::MMP_PLAYERSOUND, 7, 9};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.role);
     Rec().to_all.clear();
@@ -315,7 +315,7 @@ TEST_F(WeaponsTest, SendFromThisMachineGoesByRole) {
     ASSERT_EQ(Rec().to_host.size(), c.to_host);
     if (c.role == 0) continue;
     const Bytes& sent = c.role == 1 ? Rec().to_all[0] : Rec().to_host[0];
-    EXPECT_EQ(sent.data, (std::vector<uint8_t>{0x2F, 7, 9}));
+    EXPECT_EQ(sent.data, (std::vector<uint8_t>{vrl::MMP_PLAYERSOUND, 7, 9}));
     EXPECT_EQ(sent.acknowledged, c.acknowledged);
   }
 }
