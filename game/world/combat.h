@@ -1,7 +1,8 @@
 // Shared pieces of the weapons, shots, damage and effect rules: weapon and
-// death-cause numbers, the sound ids they play, the whole-degree sine and
-// cosine tables, the fixed-size message builder, and the small wrappers
-// around the upward services.
+// death-cause numbers, the whole-degree sine and cosine tables, and the
+// small wrappers around the upward services. Their messages and records are
+// the protocol structs (game/protocol), sent and written through
+// event_out.h.
 #pragma once
 #include <cmath>
 #include <cstddef>
@@ -47,17 +48,10 @@ enum : uint8_t {
   DIE_OWNPLASMA = 7
 };
 
-// Message kinds and demo record kinds written here.
+// The two kinds that map_objects.cpp still writes by hand; they go with
+// the last hand-written message (see Packet below).
 namespace combat_msg {
-constexpr uint8_t MMP_DAMAGE = 0x08, MMP_FIRE = 0x0B, MMP_RAILTRAIL = 0x0C, MMP_FIRERAIL = 0x0D, MMP_SPAWNROCKET = 0x0F,
-                  MMP_SPAWNGRENADE = 0x10, MMP_SPAWNPLASMA = 0x11, TMP_cl_ObjDestroy = 0x13, MMP_KNOCKBACK = 0x1C,
-                  MMP_GAUNTLET = 0x1F, MMP_PAIN = 0x29, MMP_PLAYERSOUND = 0x2F, MMP_SHAFTSTART = 0x4C,
-                  MMP_BULLETIMPACTEX = 0x61;
-constexpr uint8_t DDEMO_FIREROCKET = 1, DDEMO_OBJDESTROY = 5, DDEMO_FIREBFG = 6, DDEMO_FIREPLASMAOLD = 7,
-                  DDEMO_FIREGRENADEOLD = 8, DDEMO_FIRERAIL = 9, DDEMO_FIRESHAFT = 10, DDEMO_FIRESHOTGUN = 11,
-                  DDEMO_FIREMACHINEGUN = 12, DDEMO_DAMAGE = 15, DDEMO_PAIN = 27, DDEMO_CORPSE = 32,
-                  DDEMO_FIREGRENADE = 36, DDEMO_NOAMMO = 37, DDEMO_MUZZLEFLASH = 38, DDEMO_FIREPLASMA = 40,
-                  DDEMO_BUBBLE = 42, DDEMO_SHAFTSTART = 75;
+constexpr uint8_t TMP_cl_ObjDestroy = 0x13, DDEMO_OBJDESTROY = 5;
 }  // namespace combat_msg
 
 // A drawing call of a world object, handed to the renderer through the
@@ -121,7 +115,10 @@ inline int ShotDirection(double fangle) {
 }
 
 // Little-endian message or record body in a fixed buffer (nothing is
-// allocated per shot). Writes past the capacity are dropped.
+// allocated per shot). Writes past the capacity are dropped. Left for the
+// world and frame files that still write their messages by hand (ctf,
+// domination, dropped items, map objects, area objects, match end, the
+// match clock); it goes once they send protocol structs.
 template <size_t N>
 struct Packet {
   uint8_t bytes[N]{};
@@ -154,12 +151,13 @@ struct Packet {
   }
 };
 
-// Demo records (written only while a demo is recorded) and sends, through
-// the world services (the common helpers are in player_io.h).
+// A hand-written demo record (written only while a demo is recorded); goes
+// with Packet.
 template <size_t N>
 void WriteRecord(uint8_t kind, const Packet<N>& p) {
   WriteDemoRecord(kind, p.bytes, p.size);
 }
+// A message to one player's machine (server).
 void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged);
 uint32_t CurrentFrameTime();
 uint8_t CurrentGameFrames();
