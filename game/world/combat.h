@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "common/game_math.h"
 #include "game/world/game_objects.h"
@@ -47,12 +46,6 @@ enum : uint8_t {
   DIE_DROWN = 6,
   DIE_OWNPLASMA = 7
 };
-
-// The two kinds that map_objects.cpp still writes by hand; they go with
-// the last hand-written message (see Packet below).
-namespace combat_msg {
-constexpr uint8_t TMP_cl_ObjDestroy = 0x13, DDEMO_OBJDESTROY = 5;
-}  // namespace combat_msg
 
 // A drawing call of a world object, handed to the renderer through the
 // services (the texture table lives above the world).
@@ -114,49 +107,6 @@ inline int ShotDirection(double fangle) {
   return NormalizeDegree(Round(fangle - 90.0));
 }
 
-// Little-endian message or record body in a fixed buffer (nothing is
-// allocated per shot). Writes past the capacity are dropped. Left for the
-// world and frame files that still write their messages by hand (ctf,
-// domination, dropped items, map objects, area objects, match end, the
-// match clock); it goes once they send protocol structs.
-template <size_t N>
-struct Packet {
-  uint8_t bytes[N]{};
-  size_t size = 0;
-  void U8(uint8_t v) {
-    if (size < N) bytes[size++] = v;
-  }
-  void U16(uint16_t v) {
-    U8(static_cast<uint8_t>(v));
-    U8(static_cast<uint8_t>(v >> 8));
-  }
-  void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
-  void U32(uint32_t v) {
-    U16(static_cast<uint16_t>(v));
-    U16(static_cast<uint16_t>(v >> 16));
-  }
-  void F32(float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    U32(u);
-  }
-  void F64(double v) {
-    uint64_t u;
-    std::memcpy(&u, &v, 8);
-    U32(static_cast<uint32_t>(u));
-    U32(static_cast<uint32_t>(u >> 32));
-  }
-  void Zeros(size_t n) {
-    for (size_t i = 0; i < n; ++i) U8(0);
-  }
-};
-
-// A hand-written demo record (written only while a demo is recorded); goes
-// with Packet.
-template <size_t N>
-void WriteRecord(uint8_t kind, const Packet<N>& p) {
-  WriteDemoRecord(kind, p.bytes, p.size);
-}
 // A message to one player's machine (server).
 void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged);
 uint32_t CurrentFrameTime();
