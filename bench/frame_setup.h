@@ -44,7 +44,8 @@ inline bool LoadGraphics(const std::string& base) {
 }
 
 // The frame loop on `backend` at w x h, in the menu or (with a match) in
-// play. False when the back end or the base data is missing.
+// play; a window is made w x h on the desktop, not stretched over the
+// screen. False when the back end or the base data is missing.
 inline bool PrepareFrameLoop(vrl::VideoBackend backend, int w, int h, bool in_menu, BusyMatch* match) {
   vrl::ResetFrame();
   vrl::UseFixedClock(true);
@@ -53,6 +54,7 @@ inline bool PrepareFrameLoop(vrl::VideoBackend backend, int w, int h, bool in_me
   auto& f = vrl::Frame();
   f.PowerGraph.Width = w;
   f.PowerGraph.Height = h;
+  f.PowerGraph.Windowed = backend == vrl::VideoBackend::Window;
   if (!f.PowerGraph.Initialize(backend)) return false;
   const std::string base = BaseDir();
   if (!LoadGraphics(base)) return false;

@@ -11,6 +11,13 @@
 # choose where and how wide it builds; SKIP_BUILD=1 runs what BUILD_DIR
 # holds as it is (an earlier build kept for comparison); VRL_HOME picks
 # other base data.
+#
+# The window back end's benchmark draws in a window: with no DISPLAY set, a
+# virtual display (Xvfb) is started for the run and stopped after it; the
+# table's heading says which display was used, or that there was none (the
+# window rows are then marked skipped). Its rows are the highest median of
+# a 100-frame block and the worst frame, and every block's median follows
+# the table.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -30,7 +37,40 @@ if [ "${SKIP_BUILD:-0}" != 1 ]; then
 fi
 
 out="$(mktemp -d)"
-trap 'rm -rf "$out"' EXIT
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$out"
+}
+trap cleanup EXIT
+
+display_note="display ${DISPLAY:-none}"
+if [ -z "${DISPLAY:-}" ]; then
+  if command -v Xvfb >/dev/null 2>&1; then
+    # Xvfb picks a free display number itself and writes it to fd 3.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ -s "$out/display" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -s "$out/display" ]; then
+      export DISPLAY=":$(head -n1 "$out/display")"
+      display_note="display $DISPLAY (Xvfb started for this run)"
+    else
+      kill "$xvfb_pid" 2>/dev/null || true
+      xvfb_pid=""
+      display_note="no display: Xvfb did not start, the window benchmark is skipped"
+    fi
+  else
+    display_note="no display and no Xvfb (scripts/install-deps.sh installs it): the window benchmark is skipped"
+  fi
+  echo "# $display_note" >&2
+fi
 for exe in "$build"/bench/*_bench; do
   name="$(basename "$exe")"
   "$exe" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
@@ -41,11 +81,12 @@ for exe in "$build"/bench/*_bench; do
   }
 done
 
-echo "# $(date -u '+%Y-%m-%d %H:%M:%S UTC') $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $reps repetitions"
+echo "# $(date -u '+%Y-%m-%d %H:%M:%S UTC') $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $reps repetitions, $display_note"
 python3 - "$out" <<'PY'
 import glob, json, sys
 
 rows = []
+blocks = []
 for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
     try:
         data = json.load(open(path))
@@ -57,14 +98,12 @@ for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
         if b.get("error_occurred"):
             rows.append((b["run_name"], "skipped", "", "", "", ""))
             continue
-        cpu = "-"
+        cpu = "%.3f" % b["cpu_ms"] if "cpu_ms" in b else "-"
         if "figure" in b:
             figure, unit = b["figure"], b.get("label", "")
         else:
             figure, unit = b["real_time"], b.get("time_unit", "ns")
-            if "cpu_ms" in b:
-                cpu = "%.3f" % b["cpu_ms"]
-            elif "manual_time" not in b["run_name"]:
+            if "cpu_ms" not in b and "manual_time" not in b["run_name"]:
                 cpu = "%.3f" % b["cpu_time"]
         budget = b.get("budget", 0)
         ratio = figure / budget if budget else None
@@ -72,9 +111,24 @@ for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
                      "%g" % budget if budget else "-",
                      "%.2f" % ratio if ratio is not None else "-",
                      "over" if ratio is not None and ratio > 1 else ""))
+        # A frame benchmark's worst single frame, held to a budget of its own.
+        if "worst_frame" in b:
+            worst, limit = b["worst_frame"], b.get("worst_budget", 0)
+            wratio = worst / limit if limit else None
+            rows.append((b["run_name"] + " worst frame", "%.3f %s" % (worst, unit), "-",
+                         "%g" % limit if limit else "-",
+                         "%.2f" % wratio if wratio is not None else "-",
+                         "over" if wratio is not None and wratio > 1 else ""))
+        names = sorted(k for k in b if k.startswith("block") and k[5:].isdigit())
+        if names:
+            blocks.append((b["run_name"], [b[k] for k in names]))
 
 width = max([len(r[0]) for r in rows] + [9])
 print("%-*s %16s %10s %8s %7s" % (width, "benchmark", "median", "cpu", "budget", "ratio"))
 for name, median, cpu, budget, ratio, flag in rows:
     print("%-*s %16s %10s %8s %7s %s" % (width, name, median, cpu, budget, ratio, flag))
+for name, values in blocks:
+    print("\n# %s: median ms of each 100-frame block" % name)
+    for i in range(0, len(values), 10):
+        print("  " + " ".join("%6.2f" % v for v in values[i:i + 10]))
 PY

@@ -1,0 +1,99 @@
+// The busy match (the largest map, eight bots firing every weapon, the
+// object pool held full) through the real frame routine on the window back
+// end, as players run it: SDL's OpenGL renderer with render batching, in a
+// window of 640 x 480 or 1024 x 768. Without a GPU this is Mesa's software
+// rasteriser; bench/run.sh starts a virtual display when there is none.
+//
+// One run is 3,000 frames timed one by one from the match's start (the pool
+// is topped up and the window's events are taken between frames, outside
+// the time). The figure is the highest median of a block of 100 frames;
+// beside it are every block's median ("blockNN"), the worst single frame
+// and the median processor time of a frame over all the process's threads
+// (the rasteriser's included), which a busy machine adds less to than to
+// the wall-clock time.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "bench/bench_budget.h"
+#include "bench/frame_setup.h"
+#include "game/platform/input_events.h"
+
+namespace {
+
+using namespace vrl;
+
+constexpr int kFrames = 3000;
+constexpr int kBlock = 100;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Processor time of every thread of the process so far, in milliseconds.
+double ProcessCpuMs() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+// Takes the window's events as the program's main loop does between frames.
+void DrainEvents() {
+  InputEvent events[64];
+  while (PollSdlEvents(events, 64) == 64) {
+  }
+}
+
+// state.range(0), (1): the window size.
+void BM_GameTickWindow(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  vrlbench::BusyMatch match;
+  if (!vrlbench::PrepareFrameLoop(VideoBackend::Window, w, h, false, &match)) {
+    state.SkipWithError("no window (set DISPLAY) or base data not found (set VRL_HOME)");
+    vrlbench::FinishFrameLoop();
+    return;
+  }
+  std::vector<double> wall(kFrames), cpu(kFrames);
+  for (auto _ : state) {
+    for (int tick = 0; tick < kFrames; ++tick) {
+      vrlbench::SteerMatch(match, tick, 100);
+      DrainEvents();
+      const double cpu_start = ProcessCpuMs();
+      const auto start = std::chrono::steady_clock::now();
+      vrlbench::RunFrame();
+      const auto end = std::chrono::steady_clock::now();
+      cpu[static_cast<size_t>(tick)] = ProcessCpuMs() - cpu_start;
+      wall[static_cast<size_t>(tick)] = std::chrono::duration<double, std::milli>(end - start).count();
+    }
+  }
+  double highest = 0;
+  for (int b = 0; b < kFrames / kBlock; ++b) {
+    const double m = Median(std::vector<double>(wall.begin() + b * kBlock, wall.begin() + (b + 1) * kBlock));
+    char name[16];
+    std::snprintf(name, sizeof name, "block%02d", b);
+    state.counters[name] = m;
+    highest = std::max(highest, m);
+  }
+  // Every block's median within a quarter of the 20 ms tick at 640 x 480,
+  // half of it at 1024 x 768; no frame longer than the tick.
+  vrlbench::Figure(state, highest, w <= 640 ? 5 : 10, "ms");
+  state.counters["worst_frame"] = *std::max_element(wall.begin(), wall.end());
+  state.counters["worst_budget"] = 20;
+  state.counters["cpu_ms"] = Median(cpu);
+  vrlbench::FinishFrameLoop();
+}
+BENCHMARK(BM_GameTickWindow)
+    ->ArgNames({"w", "h"})
+    ->Args({640, 480})
+    ->Args({1024, 768})
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
