@@ -147,7 +147,7 @@ int RunProgram(int argc, char** argv) {
   }
   f.DXTimer.Start(PerformanceCounter());
   while (!f.CloseRequested && g_stop_signal == 0) {
-    const int ticks = MainLoopPass();
+    MainLoopPass();
     if (DisplayLost()) {
       // A lost display is a failed device: reported, then the normal
       // shutdown, whatever the game was doing.
@@ -156,8 +156,11 @@ int RunProgram(int argc, char** argv) {
       f.PowerGraph.AbandonDevice();
       break;
     }
-    if (ticks == 0 && !f.Switches.fixed_clock) SDL_Delay(1);
-    if (ticks == 0 && f.Switches.fixed_clock && !f.DXTimer.MayProcess) SDL_Delay(1);
+    // One sleep until the next tick is due; a line on standard input or a
+    // window event ends it early, and the next pass handles them.
+    if (!f.CloseRequested)
+      WaitForInput(f.DXTimer.SecondsToNextTick(PerformanceCounter(), PerformanceFrequency()), Stdin().InputFd(),
+                   f.Switches.video == VideoBackend::Window);
   }
   FormClose();
   FormDestroy();

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <map>
 
-#include "common/byte_io.h"
 #include "common/file_paths.h"
 #include "common/map_file.h"
 #include "game/assets/texture_table.h"
