@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "common/file_paths.h"
@@ -40,6 +41,14 @@ void ChooseSoundFont() {
   }
 }
 
+// The mixer's buffer in sample frames: short enough on a real device that a
+// shot is heard in the frame it is fired; on the dummy driver (a headless
+// host, where nobody listens) a longer one, so its thread wakes half as often.
+int MixBufferFrames() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver && std::string_view(driver) == "dummy" ? 2048 : 1024;
+}
+
 int ScaleTo128(int v) { return std::clamp(v, 0, 255) * MIX_MAX_VOLUME / 255; }
 
 class SdlMixerBackend final : public SoundBackend {
@@ -54,7 +63,7 @@ class SdlMixerBackend final : public SoundBackend {
     }
     ChooseSoundFont();
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
-    if (Mix_OpenAudio(rate, AUDIO_S16SYS, kMixerOutputChannels, 1024) != 0) {
+    if (Mix_OpenAudio(rate, AUDIO_S16SYS, kMixerOutputChannels, MixBufferFrames()) != 0) {
       error_ = Mix_GetError();
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
