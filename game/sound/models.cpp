@@ -120,9 +120,8 @@ SoundIds LoadModelSounds(const TModelRecord& e) {
   for (int k = 0; k < kModelSoundCount; ++k) {
     const int id = st.SampleCount + 1 + k;
     ids[k] = static_cast<uint16_t>(id);
-    SoundBackend* b = Backend();
     const auto path = ResolveName(folder, kModelSoundFiles[k]);
-    st.Samples[id] = (b && path) ? b->LoadSample(*path, st.SampleMode) : 0;
+    st.Samples[id] = path ? LoadSampleFile(*path) : 0;
   }
   st.SampleCount = static_cast<uint16_t>(st.SampleCount + kModelSoundCount);
   return ids;
