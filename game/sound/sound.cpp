@@ -4,6 +4,7 @@
 
 #include "common/file_paths.h"
 #include "common/game_math.h"
+#include "game/platform/stop_signal.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
@@ -92,6 +93,7 @@ void LoadSounds() {
   // The sample table loads in id order, except that "one" comes after
   // "gauntl_a", the last of the first sixty.
   for (const SoundRow& row : kSoundTable) {
+    if (StopRequested()) break;  // start-up ends; the rest need not load
     if (row.id == SND_ONE) continue;
     LoadSample(row.id, row.file);
     if (row.id == SND_GAUNTL_A) LoadSample(SND_ONE, SoundFileName(SND_ONE));
