@@ -1,8 +1,8 @@
 // A stop signal reaches the game wherever it is busy: in a blocking open
 // of a named pipe during start-up, or in a long run of configuration files.
 // It ends in the normal way, soon, and writes the configuration only when
-// it was read: a start-up stopped before that leaves the player's file as
-// it was.
+// it was read whole: a stop before or during the run of the main
+// configuration file leaves the player's file as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -113,6 +113,14 @@ TEST(VrlStopSignal, EndsSoonAndWritesOnlyAConfigurationItRead) {
          return std::map<std::string, std::string>{};
        },
        [](RunningVrl& p) { return p.Output().find("execing vrlconfig.cfg") != std::string::npos; }, true},
+      {"a main configuration file of many map changes",
+       [](const vrltest::TempDir&, const std::string& home) {
+         std::ofstream cfg(home + "/vrlconfig.cfg");
+         cfg << "name Stopper\r\n";
+         for (int i = 0; i < 110000; ++i) cfg << "map dm1\r\n";  // just under the 1 MB a file may have
+         return std::map<std::string, std::string>{};
+       },
+       [](RunningVrl& p) { return p.Output().find("Map reborned") != std::string::npos; }, false},
       {"an input script that is a named pipe nobody writes to",
        [](const vrltest::TempDir& dir, const std::string&) {
          const std::string fifo = dir / "script.fifo";
@@ -125,9 +133,9 @@ TEST(VrlStopSignal, EndsSoonAndWritesOnlyAConfigurationItRead) {
     SCOPED_TRACE(c.what);
     vrltest::TempDir dir;
     const std::string home = vrltest::CopyBase(dir);
-    const std::string before = "name Stopper\r\n";
-    std::ofstream(home + "/vrlconfig.cfg") << before;
+    std::ofstream(home + "/vrlconfig.cfg") << "name Stopper\r\n";
     std::map<std::string, std::string> env = c.prepare(dir, home);
+    const std::string before = vrltest::ReadFile(home + "/vrlconfig.cfg");
     env["VRL_VIDEO"] = "null";
     RunningVrl p(dir, home, {"+nosound"}, env);
     ASSERT_TRUE(p.WaitUntil([&] { return c.busy(p); }, std::chrono::seconds(60))) << p.Output().substr(0, 3000);
