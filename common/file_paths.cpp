@@ -134,8 +134,9 @@ ReadStatus ReadWholeFileStatus(const std::string& path, std::string& out, size_t
   char buf[65536];
   ReadStatus status = ReadStatus::kOk;
   for (;;) {
+    // A signal that interrupts the read (a stop asked for while a pipe
+    // holds it) ends it as a failed one: waiting on could take forever.
     const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       status = ReadStatus::kFailed;
       break;

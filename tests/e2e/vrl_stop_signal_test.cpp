@@ -95,6 +95,7 @@ class RunningVrl {
 std::string WaitChannel(pid_t pid) { return vrltest::ReadFile("/proc/" + std::to_string(pid) + "/wchan"); }
 
 TEST(VrlStopSignal, EndsSoonAndWritesOnlyAConfigurationItRead) {
+  int writer = -1;  // a pipe's writer that never writes
   const struct Case {
     const char* what;
     // Makes the slow input in the base directory; returns the switches.
@@ -128,6 +129,14 @@ TEST(VrlStopSignal, EndsSoonAndWritesOnlyAConfigurationItRead) {
          return std::map<std::string, std::string>{{"VRL_INPUT_SCRIPT", fifo}};
        },
        [](RunningVrl& p) { return WaitChannel(p.Pid()).find("partner") != std::string::npos; }, false},
+      {"an input script that is a named pipe whose writer says nothing",
+       [&writer](const vrltest::TempDir& dir, const std::string&) {
+         const std::string fifo = dir / "script.fifo";
+         ::mkfifo(fifo.c_str(), 0600);
+         writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+         return std::map<std::string, std::string>{{"VRL_INPUT_SCRIPT", fifo}};
+       },
+       [](RunningVrl& p) { return WaitChannel(p.Pid()).find("pipe") != std::string::npos; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,6 +163,7 @@ TEST(VrlStopSignal, EndsSoonAndWritesOnlyAConfigurationItRead) {
       EXPECT_EQ(config, before);
     }
   }
+  if (writer >= 0) ::close(writer);
 }
 
 }  // namespace
