@@ -134,8 +134,9 @@ ReadStatus ReadWholeFileStatus(const std::string& path, std::string& out, size_t
   char buf[65536];
   ReadStatus status = ReadStatus::kOk;
   for (;;) {
+    // A signal that interrupts the read (a stop asked for while a pipe
+    // holds it) ends it as a failed one: waiting on could take forever.
     const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       status = ReadStatus::kFailed;
       break;
@@ -152,8 +153,35 @@ ReadStatus ReadWholeFileStatus(const std::string& path, std::string& out, size_t
   return status;
 }
 
+namespace {
+// The file a write to `path` lands in: `path` itself, or the end of the
+// chain of links starting there (a relative link target counts from the
+// folder of the link). Nothing for a chain that loops or runs too long.
+std::optional<std::string> WriteTarget(const std::string& path) {
+  constexpr int kMaxLinkHops = 40;
+  std::string cur = path;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat st;
+    if (::lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return cur;
+    char buf[4096];
+    const ssize_t n = ::readlink(cur.c_str(), buf, sizeof buf);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return std::nullopt;
+    std::string target(buf, static_cast<size_t>(n));
+    const size_t slash = cur.rfind('/');
+    if (target[0] != '/' && slash != std::string::npos) target = cur.substr(0, slash + 1) + target;
+    cur = std::move(target);
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode) {
-  std::string tmp = path + ".tmp~";
+  // Through a link to its target, so the link stays a link: the temporary
+  // file sits beside the target and is renamed over it.
+  const std::optional<std::string> target = WriteTarget(path);
+  if (!target) return false;
+  const std::string& dest = *target;
+  std::string tmp = dest + ".tmp~";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
   if (fd < 0) return false;
   ::fchmod(fd, mode);
@@ -167,7 +195,7 @@ bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mod
     }
     done += static_cast<size_t>(w);
   }
-  if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (::close(fd) != 0 || ::rename(tmp.c_str(), dest.c_str()) != 0) {
     ::unlink(tmp.c_str());
     return false;
   }

@@ -36,7 +36,9 @@ bool DirectoryExists(const std::string& path);
 // Whole-file helpers; a refused read returns false and leaves `out` empty.
 bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size = 256u << 20);
 // Writes through a temporary file and a rename, so a failure leaves the old
-// file whole. mode: permission bits for a new file.
+// file whole. A link is written through: its target (at the end of a chain
+// of links) gets the new bytes and the link stays. mode: permission bits
+// for a new file.
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode = 0644);
 
 // Text made safe for use inside a file name.

@@ -346,10 +346,11 @@ bool MakePaletteSection(const std::vector<uint8_t>& bmp, int32_t transcolor, uin
   return true;
 }
 
-Bzip2Status DecodePaletteSection(const MapSectionData& pal, bool compressed, std::vector<uint8_t>& bmp) {
+Bzip2Status DecodePaletteSection(const MapSectionData& pal, bool compressed, std::vector<uint8_t>& bmp,
+                                 size_t max_out) {
   bmp.clear();
-  if (compressed) return Bzip2Decompress(pal.payload.data(), pal.payload.size(), kMaxPaletteBytes, bmp);
-  if (pal.payload.size() > kMaxPaletteBytes) return Bzip2Status::kTooLarge;
+  if (compressed) return Bzip2Decompress(pal.payload.data(), pal.payload.size(), max_out, bmp);
+  if (pal.payload.size() > max_out) return Bzip2Status::kTooLarge;
   bmp = pal.payload;
   return Bzip2Status::kOk;
 }

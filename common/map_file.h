@@ -233,8 +233,9 @@ void WriteMapLocation(ByteWriter& w, const TMapLocation& l);
 // False when compression fails.
 bool MakePaletteSection(const std::vector<uint8_t>& bmp, int32_t transcolor, uint8_t transparent, bool compress,
                         MapSectionData& out);
-// "pal" payload back to BMP bytes, capped at kMaxPaletteBytes.
-Bzip2Status DecodePaletteSection(const MapSectionData& pal, bool compressed, std::vector<uint8_t>& bmp);
+// "pal" payload back to BMP bytes, capped at max_out bytes.
+Bzip2Status DecodePaletteSection(const MapSectionData& pal, bool compressed, std::vector<uint8_t>& bmp,
+                                 size_t max_out = kMaxPaletteBytes);
 // "loc": every used slot (used not 0) of `slots` in order; false when none is used.
 bool MakeLocationSection(const TMapLocation* slots, size_t count, MapSectionData& out);
 // The records of a "loc" section (size div 68 of them, at most 50).

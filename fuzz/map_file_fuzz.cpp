@@ -85,6 +85,14 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   demo_bytes.insert(demo_bytes.end(), {0, 1, 0, 48, 7, 0});
   seeds.push_back(demo_bytes);
 
+  // Palette sections over and over, as the format allows: more of them
+  // than the loader's budget for one file takes.
+  vrl::MapData many = Boxed(20, 30);
+  vrl::MapSectionData small_pal;
+  vrl::MakePaletteSection(std::vector<uint8_t>(1, 'B'), 0, 0, true, small_pal);
+  for (int i = 0; i < 100; ++i) many.sections.push_back(small_pal);
+  seeds.push_back(Bytes(many));
+
   vrl::MapData old = Boxed(6, 5);
   old.header.version = 2;
   seeds.push_back(Bytes(old));

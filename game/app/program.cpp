@@ -20,6 +20,7 @@
 #include "game/frame/main_window.h"
 #include "game/frame/test_shots.h"
 #include "game/platform/display_loss.h"
+#include "game/platform/stop_signal.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
 #include "game/world/player_io.h"
@@ -27,10 +28,6 @@
 
 namespace vrl {
 namespace {
-
-volatile std::sig_atomic_t g_stop_signal = 0;
-
-void OnStopSignal(int) { g_stop_signal = 1; }
 
 std::string ProgramDirectory(const char* argv0) {
   std::error_code ec;
@@ -121,10 +118,10 @@ int RunProgram(int argc, char** argv) {
   f.DXTimer.SetFixedClock(f.Switches.fixed_clock);
 
   // Our own handlers, so that an interrupt ends the run through the normal
-  // shutdown (which puts the display gamma back).
+  // shutdown (which puts the display gamma back and writes the
+  // configuration), also from the middle of start-up.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+  InstallStopSignalHandlers();
   // A write to a connection the other side closed (the display, a TCP
   // peer) fails with an error for the caller to handle instead of ending
   // the process.
@@ -143,10 +140,12 @@ int RunProgram(int argc, char** argv) {
   }
   if (!started) {
     FailedStartShutdown();
+    // A stop before the configuration was read ends the run as asked.
+    if (StopRequested() && f.ExitCode == 0) return 0;
     return f.ExitCode != 0 ? f.ExitCode : 1;
   }
   f.DXTimer.Start(PerformanceCounter());
-  while (!f.CloseRequested && g_stop_signal == 0) {
+  while (!f.CloseRequested && !StopRequested()) {
     MainLoopPass();
     if (DisplayLost()) {
       // A lost display is a failed device: reported, then the normal

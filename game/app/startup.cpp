@@ -23,6 +23,7 @@
 #include "game/frame/texture_upload.h"
 #include "game/menu/credits_text.h"
 #include "game/menu/file_browser.h"
+#include "game/platform/stop_signal.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
@@ -295,6 +296,7 @@ bool LoadPlayerModels() {
   const auto& f = Frame();
   Line("--- Fs_VRLModels ---");
   if (!LoadModels()) {
+    if (StopRequested()) return false;  // cut short, not failed
     // The scan has written the line to the console window already.
     FatalError("FATAL ERROR: no models found.", "");
     return false;
@@ -338,7 +340,19 @@ bool LoadCommandList() {
   return true;
 }
 
+// A stop signal seen during start-up ends it after the step that saw it.
+// Before the configuration files ran, start-up ends as a failed one does:
+// nothing of the player's is written at the end (the files were never
+// read, and defaults would replace them).
+bool StartupStopped() {
+  if (!StopRequested()) return false;
+  Line("Start-up stopped by a signal.");
+  return true;
+}
+
 // The configuration files and the plug-in, then the model names checked.
+// A stop signal during the main configuration file leaves part of it unrun:
+// then it is not written at the end either, so nothing of it is lost.
 void RunConfigFiles() {
   const auto& f = Frame();
   if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"))) {
@@ -347,6 +361,11 @@ void RunConfigFiles() {
   }
   // The start-up's configuration files run announced ("execing ...").
   ExecConfig("vrlconfig", true);
+  if (StopRequested()) {
+    Frame().DontSaveConfig = 1;
+    Line("vrlconfig.cfg is not written: its run was stopped by a signal.");
+    return;
+  }
   BotPort().LoadBotDll();
   if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) ExecConfig("autoexec", true);
   if (!ModelExists(Vars().model.View())) {
@@ -388,6 +407,7 @@ bool FormCreate() {
   // library is loaded, and nothing from the current directory.
   Line("--- Fs_startup : " + Now() + " ---");
   Line("Base directory: \"" + f.BaseDir + "\"");
+  if (StartupStopped()) return false;
   Line("Loading graphics...");
   if (!OpenGraphArchive(1, "graph.d", true) || !OpenGraphArchive(2, "graph2.d", false)) return false;
   if (!StartRenderer(ini)) return false;
@@ -396,10 +416,11 @@ bool FormCreate() {
   // device rebuild), so the table frees its own once uploaded.
   SetReleaseTexelsAfterUpload(true);
   LoadAllGrafix();
+  if (StartupStopped()) return false;
   f.DXTimer.MayProcess = true;
   NetPort().ResetVoteState();
   StartSoundFromSetup(ini);
-  if (!LoadPlayerModels()) return false;
+  if (StartupStopped() || !LoadPlayerModels() || StartupStopped()) return false;
   if (f.PowerGraph.Windowed && ini.stretch) {
     QuietOutputScope quiet;
     ZoomWindow();
@@ -426,7 +447,9 @@ bool FormCreate() {
     Music().MusicAutoPlay = 0;
   }
   RunConfigFiles();
-  RunStartLines();
+  // Stopped from here on, the program ends the normal way (the main loop
+  // does not run) and writes the configuration it read.
+  if (!StopRequested()) RunStartLines();
   return true;
 }
 

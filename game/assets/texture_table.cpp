@@ -13,6 +13,7 @@
 #endif
 
 #include "common/file_paths.h"
+#include "game/platform/stop_signal.h"
 
 namespace vrl {
 
@@ -133,7 +134,8 @@ void LoadRecords(TextureTable& t, const GrafixSources& src, const std::vector<Na
   std::exception_ptr failure;
   std::atomic<bool> failed{false};
   auto work = [&] {
-    for (size_t i = next++; i < records.size() && !failed; i = next++) {
+    // A stop signal ends the loading at the next record.
+    for (size_t i = next++; i < records.size() && !failed && !StopRequested(); i = next++) {
       try {
         LoadRecord(t, src, shared, records[i]);
       } catch (...) {

@@ -12,6 +12,7 @@
 #include "game/console/console_vars.h"
 #include "game/console/key_binds.h"
 #include "game/frame/frame_state.h"
+#include "game/platform/stop_signal.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 
@@ -148,6 +149,7 @@ void ExecConfigText(const std::string& name, std::string_view data) {
     ~Leave() { --Console().ExecDepth; }
   } leave;
   for (const auto& l : lines) {
+    if (StopRequested()) return;  // the program is ending: the rest is not run
     const std::string lower = LowerCase(l);
     if (lower == self1 || lower == self2) continue;
     ConsoleExecuteLineQuiet(l);

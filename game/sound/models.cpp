@@ -6,6 +6,7 @@
 #include "common/game_math.h"
 #include "common/ini_file.h"
 #include "common/text_words.h"
+#include "game/platform/stop_signal.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_host.h"
 #include "game/world/combat.h"
@@ -120,9 +121,8 @@ SoundIds LoadModelSounds(const TModelRecord& e) {
   for (int k = 0; k < kModelSoundCount; ++k) {
     const int id = st.SampleCount + 1 + k;
     ids[k] = static_cast<uint16_t>(id);
-    SoundBackend* b = Backend();
     const auto path = ResolveName(folder, kModelSoundFiles[k]);
-    st.Samples[id] = (b && path) ? b->LoadSample(*path, st.SampleMode) : 0;
+    st.Samples[id] = path ? LoadSampleFile(*path) : 0;
   }
   st.SampleCount = static_cast<uint16_t>(st.SampleCount + kModelSoundCount);
   return ids;
@@ -210,6 +210,7 @@ bool LoadModels() {
   ms.ModelsDir = *dir;
   int count = 0;
   for (const std::string& folder : folders) {
+    if (StopRequested()) break;  // start-up ends; the scan need not finish
     const std::string folder_path = JoinPath(*dir, folder);
     for (const std::string& file : ListDirectorySorted(folder_path, ".vmdl")) {
       const std::string label = "\"" + folder + "\\" + file + "\"";
@@ -232,6 +233,7 @@ bool LoadModels() {
   for (int i = 0; i < count; ++i) {
     TModelRecord& e = ms.Models[i];
     if (e.Loaded) continue;  // marked: sounds already given
+    if (StopRequested()) break;
     SoundIds ids{};
     if (startup) {
       ids = LoadModelSounds(e);

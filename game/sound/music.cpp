@@ -5,6 +5,7 @@
 #include "common/file_paths.h"
 #include "common/game_math.h"
 #include "game/sound/sound.h"
+#include "game/sound/sound_file_check.h"
 #include "game/sound/sound_host.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
@@ -25,7 +26,7 @@ std::optional<std::string> MusicListPath() { return ResolveName(Sound().BaseDir,
 
 std::vector<std::string> ReadMusicList(const std::string& path) {
   std::string text;
-  if (!ReadWholeFile(path, text, kMusicListMaxBytes)) return {};
+  if (!SoundFileUsable(path, kMusicListMaxBytes) || !ReadWholeFile(path, text, kMusicListMaxBytes)) return {};
   return ParseMusicList(text);
 }
 
@@ -127,6 +128,11 @@ void MusicPlayNext() {
     PlayError(line, "not inside the base directory");
     return;
   }
+  if (const SoundFileFault fault = CheckSoundFile(path, kMaxMusicFileBytes);
+      fault == SoundFileFault::kNotRegular || fault == SoundFileFault::kTooLarge) {
+    PlayError(line, SoundFileFaultText(fault, kMaxMusicFileBytes));
+    return;
+  }
   if (!b || !b->StreamOpen(path)) {
     m.StreamOpen = 0;
     PlayError(line, BackendError());
@@ -193,7 +199,8 @@ void PlayRandomMidi(bool keep_list) {
   const size_t index = static_cast<size_t>(Random(static_cast<int32_t>(m.MidiList.size())));
   const std::string name = m.MidiList[index];
   if (m.MusicPlaying) MusicStop();  // the music slot goes to the MIDI player
-  b->MidiPlay(JoinPath(MusicDir(), name));
+  const std::string path = JoinPath(MusicDir(), name);
+  if (SoundFileUsable(path, kMaxMusicFileBytes)) b->MidiPlay(path);
   ConsolePrint("Playing midi \"^3" + name + "^7\"");
   m.MidiList.erase(m.MidiList.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -223,7 +230,7 @@ bool StartDemoComment(const std::string& path) {
   m.Mp3List.clear();
   StopStream();
   m.MusicPlaying = 0;
-  if (!b->StreamOpen(path)) {
+  if (!SoundFileUsable(path, kMaxMusicFileBytes) || !b->StreamOpen(path)) {
     m.StreamOpen = 0;
     return false;
   }

@@ -4,9 +4,11 @@
 
 #include "common/file_paths.h"
 #include "common/game_math.h"
+#include "game/platform/stop_signal.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
+#include "game/sound/sound_file_check.h"
 #include "game/sound/sound_host.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
@@ -58,20 +60,26 @@ void StartSound(const SoundStartOptions& options) {
   b->SetListener(0, 0, 0);
 }
 
+int32_t LoadSampleFile(const std::string& path) {
+  SoundBackend* b = Backend();
+  if (!b || !SoundFileUsable(path, kMaxSampleFileBytes)) return 0;
+  return b->LoadSample(path, Sound().SampleMode);
+}
+
 void LoadSample(int id, const std::string& file) {
   SoundState& st = Sound();
   SoundBackend* b = Backend();
   if (id < 1 || id > kMaxSoundId || !b) return;
   if (!st.GameDir.empty()) {
     if (auto path = ResolveName(st.GameDir, "sound/" + file)) {
-      const int32_t h = b->LoadSample(*path, st.SampleMode);
+      const int32_t h = LoadSampleFile(*path);
       if (h == 0) ConsolePrint("Error loading souns sample... " + file);
       else st.Samples[id] = h;
       return;
     }
   }
   auto path = ResolveName(st.BaseDir, "sound/" + file);
-  st.Samples[id] = path ? b->LoadSample(*path, st.SampleMode) : 0;
+  st.Samples[id] = path ? LoadSampleFile(*path) : 0;
 }
 
 void LoadSounds() {
@@ -85,6 +93,7 @@ void LoadSounds() {
   // The sample table loads in id order, except that "one" comes after
   // "gauntl_a", the last of the first sixty.
   for (const SoundRow& row : kSoundTable) {
+    if (StopRequested()) break;  // start-up ends; the rest need not load
     if (row.id == SND_ONE) continue;
     LoadSample(row.id, row.file);
     if (row.id == SND_GAUNTL_A) LoadSample(SND_ONE, SoundFileName(SND_ONE));

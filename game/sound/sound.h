@@ -58,6 +58,11 @@ void LoadSounds();
 // when the file is there, else from the base directory's.
 void LoadSample(int id, const std::string& file);
 
+// The backend's sample handle for the file at `path`, or 0: a file that is
+// not a regular file under the sample size cap never reaches the backend
+// (and is named on the console).
+int32_t LoadSampleFile(const std::string& path);
+
 // PlaySoundAt as the world calls it: sound id at world position x, y
 // (0, 0 = unpositioned). No allocation, no file access.
 void SoundPlayAt(int id, double x, double y);

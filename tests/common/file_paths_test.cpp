@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/common/test_dir.h"
 
@@ -56,4 +59,49 @@ TEST(FilePaths, WriteIsAtomicAndKeepsMode) {
   EXPECT_FALSE(ReadWholeFile(t / "cfg", back, 3));  // over the cap: refused
   EXPECT_TRUE(back.empty());
   EXPECT_FALSE(WriteWholeFile(t / "nodir/cfg", "x"));
+}
+
+// A write to a link reaches the file at the end of the link chain: the
+// links stay links, the target gets the new bytes whole, nothing is left
+// beside either.
+TEST(FilePaths, WriteGoesThroughLinksToTheTarget) {
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link name, target as stored
+    std::string target;                                      // file that must hold the bytes
+    bool target_exists;
+  } cases[] = {
+      {"absolute link", {{"cfg", "@/real/settings.ini"}}, "real/settings.ini", true},
+      {"relative link", {{"cfg", "real/settings.ini"}}, "real/settings.ini", true},
+      {"relative link upwards", {{"sub/cfg", "../real/settings.ini"}}, "real/settings.ini", true},
+      {"chain of links", {{"cfg", "hop"}, {"hop", "real/settings.ini"}}, "real/settings.ini", true},
+      {"link to a file not made yet", {{"cfg", "real/new.ini"}}, "real/new.ini", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vrltest::TempDir t;
+    fs::create_directories(t / "real");
+    fs::create_directories(t / "sub");
+    if (c.target_exists) {
+      ASSERT_TRUE(WriteWholeFile(t / c.target, "old", 0600));
+    }
+    for (const auto& [name, to] : c.links) fs::create_symlink(to[0] == '@' ? t.Path() + to.substr(1) : to, t / name);
+    const std::string first = c.links.front().first;
+    ASSERT_TRUE(WriteWholeFile(t / first, "new bytes", 0600));
+    for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(t / link.first)) << link.first;
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(t / c.target, back));
+    EXPECT_EQ(back, "new bytes");
+    EXPECT_FALSE(fs::exists(t / c.target + ".tmp~"));
+    EXPECT_FALSE(fs::exists(t / first + ".tmp~"));
+  }
+}
+
+TEST(FilePaths, WriteRefusesALinkLoop) {
+  vrltest::TempDir t;
+  fs::create_symlink("b", t / "a");
+  fs::create_symlink("a", t / "b");
+  EXPECT_FALSE(WriteWholeFile(t / "a", "x"));
+  EXPECT_TRUE(fs::is_symlink(t / "a"));
+  EXPECT_TRUE(fs::is_symlink(t / "b"));
 }

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "bmp_pixels.h"
+#include "hostile_map.h"
 #include "input_script.h"
 #include "run_program.h"
 #include "tests/world/map_builder.h"
@@ -230,32 +231,43 @@ TEST(VrlLocalGame, TheChosenMapTurnsInThePreviewAndATinyMapStaysInsideIt) {
   EXPECT_LT(Alike(game, tiny, kOptions), 0.5);
 }
 
-// A file the map loader refuses (a demo lying among the maps, first in the
+// A file the map loader refuses (a demo lying among the maps, or a map
+// packed with palette sections past the loader's budget, first in the
 // list) sends the menu back to the main page with its message box, once:
 // coming back to the page does not refuse it again, and a map chosen
 // after it starts.
 TEST(VrlLocalGame, ARefusedFileSendsBackToTheMainPageOnlyOnce) {
-  vrltest::TempDir dir;
-  Options setup;
-  setup.video = "soft";
-  setup.prepare = [](const std::string& home) { std::ofstream(home + "/maps/aa.vdm") << "no map"; };
-  Script s;
-  OpenLocalGamePage(s);
-  s.Key(40, "enter");  // closes the message box
-  s.Key(60, "h");
-  s.Keys(90, "downarrow", 2, 8);  // aa.vdm, ctf1, dm1
-  s.Capture(110);
-  const int started = StartFromList(s, 112) + 20;
-  s.Capture(started + 40);
-  setup.ticks = started + 42;
-  const Played r = RunGame(dir, s, setup);
-  ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
-  int refusals = 0;
-  for (const auto& l : r.run.Lines()) refusals += l.find("aa.vdm") != std::string::npos ? 1 : 0;
-  EXPECT_EQ(refusals, 1) << r.run.out;
-  ASSERT_EQ(r.At(110).w, 640) << r.run.out;
-  EXPECT_GT(Brightness(r.At(110), kPreview), 5);  // dm1 in the preview
-  EXPECT_LT(Alike(r.At(started + 40), r.At(110), kOptions), 0.5);
+  const struct Case {
+    const char* file;
+    std::function<void(const std::string&)> write;
+  } cases[] = {
+      {"aa.vdm", [](const std::string& path) { std::ofstream(path) << "no map"; }},
+      {"aa.mapa", [](const std::string& path) { vrltest::WriteManyPaletteMap(path, 1u << 20); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    vrltest::TempDir dir;
+    Options setup;
+    setup.video = "soft";
+    setup.prepare = [&c](const std::string& home) { c.write(home + "/maps/" + c.file); };
+    Script s;
+    OpenLocalGamePage(s);
+    s.Key(40, "enter");  // closes the message box
+    s.Key(60, "h");
+    s.Keys(90, "downarrow", 2, 8);  // the refused file, ctf1, dm1
+    s.Capture(110);
+    const int started = StartFromList(s, 112) + 20;
+    s.Capture(started + 40);
+    setup.ticks = started + 42;
+    const Played r = RunGame(dir, s, setup);
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+    int refusals = 0;
+    for (const auto& l : r.run.Lines()) refusals += l.find(c.file) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(refusals, 1) << r.run.out;
+    ASSERT_EQ(r.At(110).w, 640) << r.run.out;
+    EXPECT_GT(Brightness(r.At(110), kPreview), 5);  // dm1 in the preview
+    EXPECT_LT(Alike(r.At(started + 40), r.At(110), kOptions), 0.5);
+  }
 }
 
 // A game directory beside the program, made for one test and removed

@@ -487,6 +487,19 @@ TEST_F(MapTest, RefusedMapsReportAndChangeNothing) {
   std::vector<uint8_t> bomb_bmp(8u << 20, 0);
   MapSectionData bomb;
   ASSERT_TRUE(MakePaletteSection(bomb_bmp, 0, 0, true, bomb));
+  // Sections that each unpack to the largest palette, one past the file's
+  // budget of four of them; small ones, each counting 64 KB of work, one
+  // past the budget; a damaged section before a good one.
+  const std::string kPaletteWork = "the \"pal\" sections take more than 4194304 bytes of work to unpack";
+  MapSectionData full, small;
+  ASSERT_TRUE(MakePaletteSection(std::vector<uint8_t>(kMaxPaletteBytes, 0), 0, 0, true, full));
+  ASSERT_TRUE(MakePaletteSection(std::vector<uint8_t>(64, 'B'), 0, 0, true, small));
+  auto with_pals = [&](std::vector<uint8_t> b, const MapSectionData& pal, int n) {
+    for (int i = 0; i < n; ++i) b = vrltest::AppendSection(b, "pal", int32_t(pal.payload.size()), 0, 0, pal.payload);
+    return b;
+  };
+  const auto garbage_first =
+      with_pals(vrltest::AppendSection(base, "pal", 6, 0, 0, {'B', 'Z', 'h', '9', 0, 1}), small, 1);
 
   struct Case {
     const char* what;
@@ -515,6 +528,13 @@ TEST_F(MapTest, RefusedMapsReportAndChangeNothing) {
       {"pal bomb", vrltest::AppendSection(base, "pal", int32_t(bomb.payload.size()), 0, 0, bomb.payload),
        "^1Could not load map {path}: section \"pal\" expands beyond 1048576 bytes", "Error loading map",
        "bad.mapa is damaged", "section \"pal\" expands beyond 1048576 bytes", true},
+      {"pal over the file's budget", with_pals(base, full, 5), "^1Could not load map {path}: " + kPaletteWork,
+       "Error loading map", "bad.mapa is damaged", kPaletteWork, true},
+      {"65 small pal", with_pals(base, small, 65), "^1Could not load map {path}: " + kPaletteWork, "Error loading map",
+       "bad.mapa is damaged", kPaletteWork, true},
+      {"pal garbage before a good one", garbage_first,
+       "^1Could not load map {path}: section \"pal\" is not a valid bzip2 stream", "Error loading map",
+       "bad.mapa is damaged", "section \"pal\" is not a valid bzip2 stream", true},
       {"section size negative", vrltest::AppendSection(base, "xyz", -1, 0, 0, {}), "", "Error loading map",
        "bad.mapa is damaged", "", true},
   };
@@ -530,6 +550,32 @@ TEST_F(MapTest, RefusedMapsReportAndChangeNothing) {
     ExpectRefusal(want, c.what, "^1Could not load map " + path + ": ");
     EXPECT_TRUE(Take() == before) << c.what;
   }
+}
+
+// Palette sections may repeat: the last one is kept, and as many as fit
+// the file's budget (four of the largest size, or 64 small ones) load.
+TEST_F(MapTest, RepeatedPaletteSectionsWithinTheBudgetLoad) {
+  std::vector<uint8_t> bytes = TestMap::Boxed(20, 30).Bytes();
+  std::vector<uint8_t> last(kMaxPaletteBytes, 0);
+  last.back() = 'L';
+  for (int i = 0; i < 4; ++i) {
+    if (i == 3) last.front() = 'F';
+    MapSectionData pal;
+    ASSERT_TRUE(MakePaletteSection(last, 0, 0, true, pal));
+    bytes = vrltest::AppendSection(bytes, "pal", int32_t(pal.payload.size()), 0, 0, pal.payload);
+  }
+  ASSERT_TRUE(LoadMapFromBytes(bytes.data(), bytes.size(), dir_ / "four.mapa"));
+  EXPECT_EQ(MapInfo().CustomPalette, 1);
+  EXPECT_EQ(MapInfo().PaletteStream, last);  // the fourth, its first byte marked
+
+  std::vector<uint8_t> small_bytes = TestMap::Boxed(20, 30).Bytes();
+  for (int i = 0; i < 64; ++i) {
+    MapSectionData pal;
+    ASSERT_TRUE(MakePaletteSection(std::vector<uint8_t>(32, static_cast<uint8_t>(i)), 0, 0, true, pal));
+    small_bytes = vrltest::AppendSection(small_bytes, "pal", int32_t(pal.payload.size()), 0, 0, pal.payload);
+  }
+  ASSERT_TRUE(LoadMapFromBytes(small_bytes.data(), small_bytes.size(), dir_ / "small.mapa"));
+  EXPECT_EQ(MapInfo().PaletteStream, std::vector<uint8_t>(32, 63));
 }
 
 TEST_F(MapTest, MissingMapOnlyPrints) {

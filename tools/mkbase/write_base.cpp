@@ -37,6 +37,15 @@ bool PutText(const std::string& dir, const std::string& rel, const std::string& 
   return Put(dir, rel, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+// A file the player edits (settings, map rotation, play list): written only
+// when nothing of that name is there, so a rebuild keeps the player's
+// choices. A link counts as there, even when it points nowhere.
+bool PutPlayerFile(const std::string& dir, const std::string& rel, const std::string& text) {
+  struct stat st;
+  if (::lstat((dir + "/" + rel).c_str(), &st) == 0) return true;
+  return PutText(dir, rel, text);
+}
+
 std::vector<uint8_t> Archive(const RecordList& list) {
   vrl::VtdbWriter w(vrl::kVtdbSignature);
   for (const auto& [name, data] : list.records)
@@ -67,17 +76,17 @@ bool WriteBase(const std::string& dir) {
     ok &= Put(dir, "maps/" + f.name, f.data);
     maplist += f.name.substr(0, f.name.rfind('.')) + "\r\n";
   }
-  if (!maplist.empty()) ok &= PutText(dir, "maplist.txt", maplist);
+  if (!maplist.empty()) ok &= PutPlayerFile(dir, "maplist.txt", maplist);
   // The play list names its tracks relative to the base directory.
   std::string mp3list;
   for (const NamedFile& f : BuildMp3Tracks()) {
     ok &= Put(dir, "music/" + f.name, f.data);
     mp3list += "music/" + f.name + "\r\n";
   }
-  ok &= PutText(dir, "music/mp3list.dat", mp3list);
+  ok &= PutPlayerFile(dir, "music/mp3list.dat", mp3list);
   ok &= Put(dir, "music/vorlane.mid", BuildMidi());
-  ok &= PutText(dir, "vrlsetup.ini",
-                "[video]\r\nfullscreen=0\r\nr_mode=1\r\nnogamma=0\r\n\r\n[sound]\r\nsoundtype=1\r\n");
+  ok &= PutPlayerFile(dir, "vrlsetup.ini",
+                      "[video]\r\nfullscreen=0\r\nr_mode=1\r\nnogamma=0\r\n\r\n[sound]\r\nsoundtype=1\r\n");
   std::error_code ec;
   std::filesystem::create_directories(dir + "/demos", ec);
   std::filesystem::create_directories(dir + "/custom", ec);

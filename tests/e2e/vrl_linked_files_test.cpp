@@ -1,0 +1,44 @@
+// Settings kept elsewhere and linked into the base directory stay linked:
+// the game's writes at quit and on "writeconfig" update the file the link
+// points to and leave the link in place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vrltest::ProgramRun;
+
+TEST(VrlLinkedFiles, ConfigWritesGoThroughTheLink) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  fs::create_directories(dir / "elsewhere");
+  std::ofstream(dir / "elsewhere/main.cfg") << "name Before\r\n";
+  std::ofstream(dir / "elsewhere/other.cfg") << "// old\r\n";
+  // One link relative to the base directory, one absolute.
+  fs::create_symlink("../elsewhere/main.cfg", home + "/vrlconfig.cfg");
+  fs::create_symlink(dir / "elsewhere/other.cfg", home + "/other.cfg");
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}},
+                                       "name Linked\nwriteconfig other\nquit\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_TRUE(r.Has("console: other.cfg saved (overwrited).")) << r.out;
+  for (const char* link : {"vrlconfig.cfg", "other.cfg"}) {
+    SCOPED_TRACE(link);
+    EXPECT_TRUE(fs::is_symlink(home + "/" + link));
+    EXPECT_FALSE(fs::exists(home + "/" + link + ".tmp~"));
+  }
+  for (const char* target : {"elsewhere/main.cfg", "elsewhere/other.cfg"}) {
+    SCOPED_TRACE(target);
+    const std::string text = vrltest::ReadFile(dir / target);
+    EXPECT_NE(text.find("name Linked\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("bind "), std::string::npos) << text;
+  }
+  EXPECT_EQ(fs::status(dir / "elsewhere/main.cfg").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace
