@@ -30,8 +30,8 @@ MessageHandler FindMessageHandler(uint8_t kind) { return kind <= kLastMessageKin
 
 void ClearMessageHandlers() { Handlers().fill(nullptr); }
 
-void TraceDrop(const std::string& address, uint16_t port, const std::string& reason) {
-  if (Net().ps) ConsolePrint("^5 Data dropped (" + Endpoint(address, port) + "): " + reason);
+void TraceDrop(const std::string& address, uint16_t port, std::string_view reason) {
+  if (Net().ps) ConsolePrint("^5 Data dropped (" + Endpoint(address, port) + "): " + std::string(reason));
 }
 
 void BNET_VRL_ReceiveData(const uint8_t* message, const std::string& address, size_t length, uint16_t port) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vrl {
 
@@ -29,6 +30,6 @@ void ClearMessageHandlers();
 void BNET_VRL_ReceiveData(const uint8_t* message, const std::string& address, size_t length, uint16_t port);
 
 // With `ps` on: "^5 Data dropped (" + address + ":" + port + "): " + reason.
-void TraceDrop(const std::string& address, uint16_t port, const std::string& reason);
+void TraceDrop(const std::string& address, uint16_t port, std::string_view reason);
 
 }  // namespace vrl
