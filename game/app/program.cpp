@@ -19,7 +19,9 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/frame/test_shots.h"
+#include "game/net/datagram_receive.h"
 #include "game/platform/display_loss.h"
+#include "game/platform/power_timer.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
 #include "game/world/player_io.h"
@@ -96,6 +98,12 @@ int MainLoopPass() {
       n = PollSdlEvents(events, 64);
       for (int i = 0; i < n; ++i) HandleInputEvent(events[i]);
     } while (n == 64);
+  }
+  try {
+    // The endpoint's datagrams, as its receive event would bring them.
+    PollNetwork(GetTickCount());
+  } catch (const std::exception& e) {
+    AppException(e.what());
   }
   std::string line;
   while (!f.CloseRequested && Stdin().Poll(line)) {

@@ -84,11 +84,12 @@ void ResetTheMatchClock() {
   MapInfo().DemoVersion = 0;
 }
 
-// The network's part: the queue is sent. The leave messages (before the
-// players are removed), the new join token, the emptied queues, the lobby
-// and the cleared vote and dropped players come with the network, here
-// and at the start of EndGame.
-void EndNetworkPart() { NetPort().FlushQueue(); }
+// The network's part: the queue is sent, then it and the lists of
+// acknowledged delivery are emptied. The leave messages (before the
+// players are removed), the new join token, the lobby and the cleared vote
+// and dropped players come with the joining, lobby and vote parts of the
+// network, here and at the start of EndGame.
+void EndNetworkPart() { NetPort().EndNetwork(); }
 
 }  // namespace
 

@@ -182,8 +182,8 @@ void MatchClockStep() {
 
 void TimeLimitStep() { TimeLimitFrame(); }
 
-// The vote line, the wait for the game state, the bandwidth counters and
-// the recording label belong to network play and demo recording.
+// The vote line, the wait for the game state and the recording label
+// belong to network play and demo recording.
 void OverlaysStep() {
   DrawStartHint();
   DrawMapInformation();
@@ -192,6 +192,7 @@ void OverlaysStep() {
   WarmupFrame();
   DrawMatchBanners();
   DrawClock();
+  DrawBandwidth();
   DrawFrameRate();
   DrawMoveDebug();
   DrawObjectCounts();

@@ -20,6 +20,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 
@@ -132,6 +133,15 @@ void FrameRateTick(uint32_t now) {
     f.FpsCount = 0;
     f.FpsWindowStart = now;
   }
+}
+
+void DrawBandwidth() {
+  if (!Vars().net_showbandwidth) return;
+  constexpr uint32_t kGreen = 0xFF00FF00u;
+  const NetTraffic t = NetPort().Traffic();
+  DrawPlainText(" IN:" + std::to_string(t.rate_in) + " bs", 8, 300, kFontBold, kGreen);
+  DrawPlainText("OUT:" + std::to_string(t.rate_out) + " bs", 0, 314, kFontBold, kGreen);
+  DrawPlainText("APL:" + std::to_string(t.awaiting), 0, 324, kFontBold, kGreen);
 }
 
 void DrawFrameRate() {

@@ -19,6 +19,9 @@ void DrawFollowingLabel();
 void DrawMessageLines();
 // The elapsed match time at the top right (after the warm-up).
 void DrawClock();
+// net_showbandwidth: the endpoint's rates in and out and the length of its
+// acknowledgement list.
+void DrawBandwidth();
 // drawfps: the frame-rate counter and its text.
 void DrawFrameRate();
 // drawnumobjects: objects, particles and blood elements of this frame.

@@ -1,12 +1,32 @@
-// What the world, the frame and the console ask of the network and lobby:
-// the net port (game/world/net_port.h). The network subsystem is not built
-// yet, so this installs nothing and every entry of the port stays empty
-// (the wiring test lists them); the network and lobby fill the port here.
+// What the world, the frame and the console ask of the network: the net
+// port (game/world/net_port.h), filled with the transport's routines, and
+// the transport's console words. The joining, the votes, the lobby and the
+// rest of network play fill their entries here as they are built.
+#include "game/net/message_queue.h"
+#include "game/net/net_services.h"
+#include "game/net/net_words.h"
+#include "game/net/reliable_delivery.h"
+#include "game/net/send_operations.h"
 #include "game/wiring/install_game.h"
 #include "game/world/net_port.h"
 
 namespace vrl {
 
-void InstallNetServices() {}
+void InstallNetServices() {
+  auto& port = NetPort();
+  port.SendToAll = &BNETSendData2All;
+  port.SendToHost = &BNETSendData2HOST;
+  port.SendToPlayer = &BNETSendData2PlayerEx;
+  port.SendToAddress = &BNETSendData2IP_;
+  port.ScheduleRebroadcast = &ScheduleRebroadcast;
+  port.StartNetwork = &StartNetwork;
+  port.FlushQueue = &FlushQueue;
+  port.EndNetwork = &EndNetwork;
+  port.ServerStartListening = &ServerStartListening;
+  port.HostAddressText = &HostAddressTextValue;
+  port.ServerPortNotice = &ServerPortNotice;
+  port.Traffic = &TrafficFigures;
+  RegisterNetWords();
+}
 
 }  // namespace vrl

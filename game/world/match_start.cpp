@@ -277,6 +277,7 @@ void ResetGameState() {
   if (role == 1) {
     if (v.gametype == GT_CTF || v.gametype == GT_DOMINATION) v.sv_teamdamage = 0;
     if (v.gametype == GT_TEAMPLAY) v.sv_teamdamage = 1;
+    NetPort().ServerPortNotice();
   }
 }
 

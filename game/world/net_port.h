@@ -16,6 +16,14 @@ namespace vrl {
 
 struct Tplayer;
 
+// The endpoint's rates in bytes per second over the last 500 ms and the
+// number of entries of its acknowledgement list.
+struct NetTraffic {
+  int32_t rate_in = 0;
+  int32_t rate_out = 0;
+  int32_t awaiting = 0;
+};
+
 struct NetPortTable {
   static constexpr const char* kTableName = "NetPort";
 
@@ -40,6 +48,14 @@ struct NetPortTable {
   // send queue, once per frame; the player states to the peers.
   VRL_SERVICE(void(), StartNetwork);
   VRL_SERVICE(void(), FlushQueue);
+  // Ending a game: the queue is sent, then it and the lists of acknowledged
+  // delivery are emptied.
+  VRL_SERVICE(void(), EndNetwork);
+  // A server's new game: its addresses and port are told (or, with the
+  // lobby, the port is forced to the lobby's).
+  VRL_SERVICE(void(), ServerPortNotice);
+  // The HUD's bandwidth lines. [zeros]
+  VRL_SERVICE(NetTraffic(), Traffic, NetTraffic{});
   VRL_SERVICE(void(), SyncFrame);
   // A game starting: the server listens, a client asks to join
   // (MMP_NEWPLAYER or MMP_SPECTATORJOIN).

@@ -111,21 +111,12 @@ struct Waiting {
   const char* waits_for;
 };
 const Waiting kLeftEmpty[] = {
-    {"NetPort.SendToAll", "network"},
-    {"NetPort.SendToHost", "network"},
-    {"NetPort.SendToPlayer", "network"},
-    {"NetPort.SendToAddress", "network"},
-    {"NetPort.ScheduleRebroadcast", "network"},
     {"NetPort.SendItemRespawn", "network"},
     {"NetPort.SendPowerupSoon", "network"},
     {"NetPort.SendMatchSettings", "network"},
-    {"NetPort.StartNetwork", "network"},
-    {"NetPort.FlushQueue", "network"},
     {"NetPort.SyncFrame", "network"},
-    {"NetPort.ServerStartListening", "network"},
     {"NetPort.SendJoinRequest", "network"},
     {"NetPort.ServerCountdown", "network"},
-    {"NetPort.HostAddressText", "network"},
     {"NetPort.RememberDroppedPlayer", "network"},
     {"NetPort.ClearDroppedPlayers", "network"},
     {"NetPort.ResetVoteState", "network (votes)"},

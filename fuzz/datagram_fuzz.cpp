@@ -1,0 +1,171 @@
+// Datagrams from anyone: the first byte picks the network role, the
+// receive filter and trace switches and whether the menu is shown, the
+// second whether a map is loaded; the rest is one datagram, read by the
+// endpoint from a peer and taken apart by the receive side. Every message
+// that reaches a handler must be one the message catalogue reads whole,
+// from a sender its kind allows; the lists must stay within their bounds.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "fuzz/fuzz_seeds.h"
+#include "game/frame/frame_state.h"
+#include "game/net/datagram_receive.h"
+#include "game/net/message_dispatch.h"
+#include "game/net/message_queue.h"
+#include "game/net/net_helpers.h"
+#include "game/net/net_services.h"
+#include "game/net/net_state.h"
+#include "game/net/receive_rules.h"
+#include "game/net/reliable_delivery.h"
+#include "game/net/udp_endpoint.h"
+#include "game/net/udp_socket.h"
+#include "game/protocol/protocol.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+
+namespace {
+
+constexpr uint16_t kServerPort = 29991;
+constexpr const char* kServer = "10.0.0.5";
+constexpr const char* kPeer = "10.0.0.6";
+
+// One datagram waits; what is sent is counted and forgotten.
+class OneDatagramSocket final : public vrl::DatagramSocket {
+ public:
+  std::vector<uint8_t> pending;
+  bool has_pending = false;
+  uint32_t from = 0;
+  uint16_t from_port = 0;
+  int SendTo(const uint8_t* data, size_t size, uint32_t, uint16_t) override {
+    if (data == nullptr || size == 0 || size > vrl::kMaxDatagramBytes) std::abort();
+    return 0;
+  }
+  bool Receive(uint8_t* buffer, size_t capacity, size_t& size, uint32_t& address, uint16_t& port) override {
+    if (!has_pending) return false;
+    has_pending = false;
+    size = pending.size();
+    if (size != 0) std::memcpy(buffer, pending.data(), size < capacity ? size : capacity);
+    address = from;
+    port = from_port;
+    return true;
+  }
+};
+
+OneDatagramSocket* g_socket = nullptr;
+
+// Every kind's handler: the message must decode whole as its kind's
+// layout, and come from a sender its kind allows in this role.
+void CheckHandled(const uint8_t* message, size_t length, const std::string& address, uint16_t port) {
+  if (message == nullptr || length == 0 || length > vrl::kMaxMessageBytes) std::abort();
+  const uint8_t role = vrl::NetworkRole();
+  const vrl::ReceiveRule& rule = vrl::RuleOf(message[0]);
+  if (rule.receiver == vrl::Receiver::ClientFromServer && (role != 2 || !vrl::IsServerEndpoint(address, port)))
+    std::abort();
+  if (rule.receiver == vrl::Receiver::Server && role != 1) std::abort();
+  if (rule.receiver == vrl::Receiver::EitherSide && role == 2 && !vrl::IsServerEndpoint(address, port)) std::abort();
+  vrl::VisitMessageKind(message[0], [&]<class M>(std::type_identity<M>) {
+    M m{};
+    if (!vrl::DecodeMessage(message, length, m)) std::abort();
+  });
+}
+
+void Setup() {
+  auto socket = std::make_unique<OneDatagramSocket>();
+  g_socket = socket.get();
+  vrl::UseSocketForTests(std::move(socket));
+  for (int kind = 0; kind <= vrl::kLastMessageKind; ++kind)
+    vrl::RegisterMessageHandler(static_cast<uint8_t>(kind), &CheckHandled);
+  vrl::Frame().LocalAddressText = "10.0.0.1";
+  vrl::Net().ServerAddress = kServer;
+  vrl::Net().ServerPort = kServerPort;
+  vrl::Tplayer p;
+  p.objname = "player";
+  p.remote = 1;
+  p.ip = kPeer;
+  p.port = 5000;
+  vrl::RegisterPlayer(p);
+}
+
+std::vector<uint8_t> Bundle(uint8_t kind, const std::vector<std::vector<uint8_t>>& messages) {
+  std::vector<uint8_t> out{kind, static_cast<uint8_t>(messages.size()), 0};
+  for (const auto& m : messages) {
+    out.push_back(static_cast<uint8_t>(m.size()));
+    out.insert(out.end(), m.begin(), m.end());
+  }
+  out[2] = static_cast<uint8_t>(out.size());
+  return out;
+}
+
+template <class M>
+std::vector<uint8_t> Encoded(const M& m) {
+  uint8_t buf[vrl::kMaxMessageBytes];
+  const size_t n = vrl::EncodeMessage(m, buf);
+  return std::vector<uint8_t>(buf, buf + n);
+}
+
+void AddSeed(std::vector<std::vector<uint8_t>>& seeds, uint8_t mode, uint8_t map, const std::vector<uint8_t>& d) {
+  std::vector<uint8_t> v{mode, map};
+  v.insert(v.end(), d.begin(), d.end());
+  seeds.push_back(std::move(v));
+}
+
+}  // namespace
+
+extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
+  vrl::DamageMsg damage;
+  damage.weapon = 4;
+  damage.victim = 2;
+  damage.x = 100.5f;
+  damage.y = 40.25f;
+  vrl::ItemRespawnMsg respawn;
+  respawn.column = 5;
+  respawn.row = 7;
+  vrl::JoinRequestMsg join;
+  join.magic = 0xBEFA;
+  vrl::SayMsg say;
+  say.player = 1;
+  say.text.Assign("hello");
+  const auto d = Encoded(damage), r = Encoded(respawn), j = Encoded(join), s = Encoded(say);
+  AddSeed(seeds, 2, 1, Bundle(1, {d, r, s}));           // a client hears its server
+  AddSeed(seeds, 1, 1, Bundle(0, {j, s}));              // a server hears a joiner and a player
+  AddSeed(seeds, 0x11, 0, Bundle(1, {s, {}, {0x48}}));  // trace on, zero-length entry, no map
+  AddSeed(seeds, 0x21, 1, Bundle(0, {{0x54}, {0x63}, {0x1B}}));
+  AddSeed(seeds, 1, 1, {4, 0, 2});
+  AddSeed(seeds, 1, 1, {2, 1, 2, 3, 4, 9});
+  AddSeed(seeds, 2, 1, {1, 3, 200, 9});
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = false;
+  if (!ready) {
+    Setup();
+    ready = true;
+  }
+  if (size < 2) return 0;
+  const uint8_t mode = data[0];
+  vrl::Match().netstatus = mode % 3;
+  // Bit 2 the sender filter off, bit 4 the trace on, bit 5 the menu shown,
+  // bit 6 from the server's address and port, bit 7 from nobody known.
+  vrl::Net().pr = (mode & 0x04) ? 0 : 1;
+  vrl::Net().ps = (mode & 0x10) ? 1 : 0;
+  vrl::Frame().InMenu = (mode & 0x20) ? 1 : 0;
+  vrl::Grid().bricks_x = data[1] ? 20 : 0;
+  vrl::Grid().bricks_y = data[1] ? 30 : 0;
+  const char* from = (mode & 0x40) ? kServer : (mode & 0x80) ? "10.9.9.9" : kPeer;
+  if (!vrl::ParseDottedAddress(from, g_socket->from)) std::abort();
+  g_socket->from_port = (mode & 0x40) ? kServerPort : 5000;
+  g_socket->pending.assign(data + 2, data + size);
+  g_socket->has_pending = true;
+  vrl::Frame().FrameTime += 20;
+  vrl::PollNetwork(vrl::Frame().FrameTime);
+  vrl::FlushQueue();
+  const auto& r = vrl::Reliable();
+  if (r.Delivered.Size() > vrl::kMaxMarks || r.ReliableList.size() > vrl::kMaxAwaiting) std::abort();
+  if (!vrl::OutgoingQueue().empty()) std::abort();
+  return 0;
+}

@@ -1,0 +1,61 @@
+#include "game/net/net_helpers.h"
+
+#include "game/net/net_state.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+
+namespace vrl {
+
+namespace {
+constexpr uint8_t kBotControl = 2;
+}  // namespace
+
+bool IsValidAddress(std::string_view text) {
+  if (text.size() <= 6) return false;
+  int dots = 0;
+  for (char c : text) {
+    if (c == '.') ++dots;
+    if (dots > 3 || static_cast<unsigned char>(c) >= 'A') return false;
+  }
+  return dots > 2;
+}
+
+bool IsInvalidAddress(std::string_view text) { return text.find('.') == std::string_view::npos; }
+
+bool IsServerAddress(std::string_view address) { return address == Net().ServerAddress; }
+
+bool IsServerEndpoint(std::string_view address, uint16_t port) {
+  return IsServerAddress(address) && port == Net().ServerPort;
+}
+
+bool IsKnownAddress(std::string_view address) {
+  if (address == "127.0.0.1") return true;
+  // A client always knows its server, also one that holds no player slot
+  // (a dedicated server).
+  if (NetworkRole() == 2 && IsServerAddress(address)) return true;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    const Tplayer* p = Player(slot);
+    if (p != nullptr && p->ip == address) return true;
+  }
+  return false;
+}
+
+uint8_t RemoteHumanCount() {
+  uint8_t n = 0;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    const Tplayer* p = Player(slot);
+    if (p != nullptr && p->remote && p->control != kBotControl) ++n;
+  }
+  return n;
+}
+
+uint8_t BotCount() {
+  uint8_t n = 0;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    const Tplayer* p = Player(slot);
+    if (p != nullptr && p->control == kBotControl) ++n;
+  }
+  return n;
+}
+
+}  // namespace vrl

@@ -1,0 +1,111 @@
+#include "game/net/net_services.h"
+
+#include "common/text_words.h"
+#include "game/console/console_exec.h"
+#include "game/console/console_state.h"
+#include "game/frame/frame_state.h"
+#include "game/net/host_addresses.h"
+#include "game/net/message_dispatch.h"
+#include "game/net/message_queue.h"
+#include "game/net/net_state.h"
+#include "game/net/reliable_delivery.h"
+#include "game/net/socket_errors.h"
+#include "game/net/udp_endpoint.h"
+#include "game/world/console_print.h"
+
+namespace vrl {
+
+namespace {
+
+bool NoNetSwitch() {
+  for (const std::string& p : Frame().Params)
+    if (LowerCase(p) == "+nonet") return true;
+  return false;
+}
+
+// A socket bound to this host's address (VRL_BIND, or every interface) and
+// `port`; 0 or the POSIX error.
+int OpenSocket(uint16_t port, std::unique_ptr<PosixUdpSocket>& out) {
+  auto socket = std::make_unique<PosixUdpSocket>();
+  const int error = socket->Open(Frame().Switches.bind_address, port);
+  if (error == 0) out = std::move(socket);
+  return error;
+}
+
+}  // namespace
+
+void StartNetwork() {
+  auto& e = UdpEndpoint();
+  e.LocalPort = Net().GamePort;
+  std::unique_ptr<PosixUdpSocket> socket;
+  if (const int error = OpenSocket(e.LocalPort, socket); error != 0)
+    ConsolePrint("^1" + SocketErrorText(error, "port " + std::to_string(e.LocalPort)));
+  else e.Attach(std::move(socket));
+  e.SetActive(1);
+  if (NoNetSwitch()) return;
+  auto& f = Frame();
+  const std::string& bind = f.Switches.bind_address;
+  const std::vector<std::string> addresses = bind.empty() ? HostInterfaceAddresses() : std::vector{bind};
+  f.LocalAddressText = FirstAddress(addresses);
+  f.HostAddressText = LastAddress(addresses);
+}
+
+void ServerStartListening() { UdpEndpoint().SetActive(1); }
+
+void SetLocalPort(uint16_t port) {
+  std::unique_ptr<PosixUdpSocket> socket;
+  if (const int error = OpenSocket(port, socket); error != 0)
+    throw SocketError(SocketErrorText(error, "port " + std::to_string(port)));
+  auto& e = UdpEndpoint();
+  e.Attach(std::move(socket));
+  e.LocalPort = port;
+  Net().GamePort = port;
+}
+
+void EndNetwork() {
+  FlushQueue();
+  OutgoingQueue().clear();
+  ClearReliableLists();
+}
+
+void ServerPortNotice() {
+  const uint16_t port = UdpEndpoint().LocalPort;
+  if (NetPort().LobbyActive()) {
+    if (port != kDefaultGamePort) {
+      ConsolePrint("^5You are not able to change port at Orbana, your port forced to: 29991");
+      SetLocalPort(kDefaultGamePort);
+    }
+    return;
+  }
+  // The word itself, so the addresses print as the typed word prints them.
+  auto& c = Console();
+  c.NoHistory = 1;
+  c.NoEcho = 1;
+  ConsoleExecuteLine("ipaddress");
+  c.NoHistory = 0;
+  c.NoEcho = 0;
+  if (port != kDefaultGamePort) ConsolePrint("^5Port: " + std::to_string(port));
+}
+
+NetTraffic TrafficFigures() {
+  const auto& e = UdpEndpoint();
+  return NetTraffic{e.RateIn, e.RateOut, static_cast<int32_t>(AcknowledgementListSize())};
+}
+
+const char* HostAddressTextValue() { return Frame().HostAddressText.c_str(); }
+
+void UseSocketForTests(std::unique_ptr<DatagramSocket> socket) {
+  auto& e = UdpEndpoint();
+  e.Attach(std::move(socket));
+  e.SetActive(1);
+}
+
+void ResetNetwork() {
+  ResetUdpEndpoint();
+  OutgoingQueue().clear();
+  ClearReliableLists();
+  ClearMessageHandlers();
+  ResetNetState();
+}
+
+}  // namespace vrl

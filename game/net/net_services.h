@@ -1,0 +1,44 @@
+// The network's routines that the layers below reach through their net
+// port (game/world/net_port.h), and the program's start and end of the
+// endpoint.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "game/world/net_port.h"
+
+namespace vrl {
+
+class DatagramSocket;
+
+// Start-up's network step: the endpoint on GamePort (bound to VRL_BIND when
+// set), switched on, and this host's address texts (VRL_BIND's address for
+// both when set; nothing with "+nonet"). A socket that cannot be opened is
+// reported on the console and the program runs without one.
+void StartNetwork();
+// A server's game starts: the endpoint is on.
+void ServerStartListening();
+// Moves the endpoint to another port (sv_port): the new socket replaces
+// the old one only once it is bound; a failure is thrown (SocketError) and
+// the old socket stays.
+void SetLocalPort(uint16_t port);
+// Ending a game, the transport's share: the queue is sent, then the queue,
+// the list of datagrams awaiting acknowledgement and the rebroadcasts are
+// emptied.
+void EndNetwork();
+// A server's game starts (its state reset): with the lobby, a port other
+// than 29991 is forced back to it; without, the host's addresses are
+// printed ("ipaddress", neither echoed nor kept in the history) and then
+// "^5Port: " + the port when it is not 29991.
+void ServerPortNotice();
+// The figures of the HUD's bandwidth lines.
+NetTraffic TrafficFigures();
+const char* HostAddressTextValue();
+
+// Tests: a socket of the test's own in place of the real one, the
+// endpoint on.
+void UseSocketForTests(std::unique_ptr<DatagramSocket> socket);
+// Tests: every list, the endpoint, the handlers and the state as at start.
+void ResetNetwork();
+
+}  // namespace vrl

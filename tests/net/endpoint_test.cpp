@@ -1,0 +1,163 @@
+// The UDP endpoint: counters and rates, the on/off switch, datagrams too
+// large to take, socket failures as the exception handler knows them, and
+// the real socket on loopback.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "game/net/socket_errors.h"
+#include "tests/net/net_fixture.h"
+
+namespace vrltest {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class Endpoint : public NetTest {};
+
+TEST_F(Endpoint, RatesAreTheBytesOfThe500MsIntervalTimesTwo) {
+  auto& e = vrl::UdpEndpoint();
+  e.TimerTick(1000);  // starts the interval
+  Script().incoming.push_back(Datagram{Bytes(250, 9), "10.0.0.2", 1});
+  Script().incoming.push_back(Datagram{Bytes(250, 9), "10.0.0.2", 1});
+  Script().incoming.push_back(Datagram{Bytes(250, 9), "10.0.0.2", 1});
+  Script().incoming.push_back(Datagram{Bytes(250, 9), "10.0.0.2", 1});
+  while (e.ReadDatagram()) {
+  }
+  vrl::SendProbe("10.0.0.2", 1, 0);
+  e.TimerTick(1400);  // not yet due
+  EXPECT_EQ(e.RateIn, 0);
+  e.TimerTick(1501);
+  EXPECT_EQ(e.RateIn, 2000);
+  EXPECT_EQ(e.RateOut, 6);
+  EXPECT_EQ(e.RateAverage, 1003);
+  EXPECT_EQ(e.BytesInInterval, 0u);
+  EXPECT_EQ(e.BytesInTotal, 1000u);
+  EXPECT_EQ(e.BytesOutTotal, 3u);
+  e.TimerTick(2002);
+  EXPECT_EQ(e.RateIn, 0);
+  EXPECT_EQ(e.BytesInTotal, 1000u);
+}
+
+TEST_F(Endpoint, ASwitchedOffEndpointNeitherSendsNorReceives) {
+  auto& e = vrl::UdpEndpoint();
+  e.SetActive(0);
+  Script().incoming.push_back(Datagram{{4, 0, 2}, "10.0.0.2", 1});
+  vrl::PollNetwork(5000);
+  vrl::SendProbe("10.0.0.2", 1, 0);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Script().incoming.size(), 1u);  // left unread
+  EXPECT_EQ(e.BytesInTotal, 0u);
+  // Sending past the switch still works.
+  const uint8_t probe[3] = {4, 0, 2};
+  e.SendTo(probe, 3, "10.0.0.2", 1);
+  EXPECT_EQ(Sent().size(), 1u);
+  e.SetActive(1);
+  vrl::PollNetwork(5000);
+  EXPECT_EQ(Sent().size(), 2u);  // the probe is answered now
+}
+
+TEST_F(Endpoint, DatagramsLargerThanTheLargestBundleAreDroppedUnread) {
+  auto& e = vrl::UdpEndpoint();
+  Script().incoming.push_back(Datagram{Bytes(253, 0), "10.0.0.2", 1});
+  Script().incoming.push_back(Datagram{Bytes(16383, 0), "10.0.0.2", 1});
+  Script().incoming.push_back(Datagram{{4, 0, 2}, "10.0.0.3", 2});
+  ASSERT_TRUE(e.ReadDatagram());
+  EXPECT_EQ(e.OversizedDropped, 2u);
+  EXPECT_EQ(e.ReceivedSize, 3u);
+  EXPECT_EQ(e.SenderAddress, "10.0.0.3");
+  EXPECT_EQ(e.SenderPort, 2);
+  uint8_t copy[vrl::kMaxDatagramBytes] = {};
+  std::string address;
+  uint16_t port = 0;
+  EXPECT_EQ(e.TakeDatagram(copy, address, port), 3u);
+  EXPECT_EQ(copy[0], 4);
+  EXPECT_EQ(copy[3], 0);
+}
+
+TEST_F(Endpoint, WhileTheFrameTimerIsHeldAReceivedDatagramSendsTheQueue) {
+  for (bool frames_run : {true, false}) {
+    SCOPED_TRACE(frames_run);
+    Sent().clear();
+    vrl::OutgoingQueue().clear();
+    vrl::Frame().DXTimer.MayProcess = frames_run;
+    vrl::QueueMessage(Bytes{0x48}.data(), 1, "10.0.0.2", 0, 1);
+    Arrive({3}, "10.0.0.3", 2);
+    EXPECT_EQ(Sent().size(), frames_run ? 0u : 1u);
+  }
+}
+
+TEST_F(Endpoint, SocketFailuresCarryTheMarkersOfTheExceptionHandler) {
+  const struct {
+    int error;
+    const char* marker;
+  } cases[] = {{ETIMEDOUT, "Socket Error 10060"},
+               {ECONNREFUSED, "Socket Error 10061"},
+               {EADDRNOTAVAIL, "Socket Error 10049"},
+               {ENETUNREACH, "Socket Error 10065"},
+               {EHOSTUNREACH, "Socket Error 10065"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marker);
+    Script().send_error = c.error;
+    vrl::QueueMessage(Bytes{0x48}.data(), 1, "10.0.0.2", 0, 1);
+    vrl::QueueMessage(Bytes{0x48}.data(), 1, "10.0.0.3", 0, 1);
+    try {
+      vrl::FlushQueue();
+      ADD_FAILURE() << "no error thrown";
+    } catch (const vrl::SocketError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.marker, 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find("10.0.0.2:1"), std::string::npos) << "the first failure is told";
+    }
+    EXPECT_TRUE(vrl::OutgoingQueue().empty()) << "the whole queue was gone through";
+  }
+  // A full send buffer loses the datagram quietly; a name is no address.
+  Script().send_error = EAGAIN;
+  vrl::SendProbe("10.0.0.2", 1, 0);
+  EXPECT_NO_THROW(vrl::UdpEndpoint().RaiseSendError());
+  Script().send_error = 0;
+  vrl::SendProbe("server.example", 1, 0);
+  try {
+    vrl::UdpEndpoint().RaiseSendError();
+    ADD_FAILURE() << "no error thrown";
+  } catch (const vrl::SocketError& e) {
+    EXPECT_NE(std::string(e.what()).find("async lookup"), std::string::npos);
+  }
+}
+
+// The real socket on loopback: datagrams both ways, the sender's address
+// and port, and a datagram too large for the receive area.
+TEST(PosixSocket, MovesDatagramsOnLoopback) {
+  vrl::PosixUdpSocket a, b;
+  ASSERT_EQ(a.Open("127.0.0.1", 0), 0);
+  ASSERT_EQ(b.Open("127.0.0.1", 0), 0);
+  sockaddr_in bound{};
+  socklen_t len = sizeof bound;
+  ASSERT_EQ(getsockname(b.Fd(), reinterpret_cast<sockaddr*>(&bound), &len), 0);
+  const uint16_t b_port = ntohs(bound.sin_port);
+  uint32_t loopback = 0;
+  ASSERT_TRUE(vrl::ParseDottedAddress("127.0.0.1", loopback));
+  const Bytes small{1, 2, 3}, large(400, 7);
+  ASSERT_EQ(a.SendTo(large.data(), large.size(), loopback, b_port), 0);
+  ASSERT_EQ(a.SendTo(small.data(), small.size(), loopback, b_port), 0);
+  uint8_t buffer[vrl::kMaxDatagramBytes];
+  size_t size = 0;
+  uint32_t from = 0;
+  uint16_t port = 0;
+  for (int tries = 0; tries < 200 && !b.Receive(buffer, sizeof buffer, size, from, port); ++tries) usleep(1000);
+  EXPECT_EQ(size, 400u) << "the whole size of a datagram cut to the area";
+  ASSERT_TRUE(b.Receive(buffer, sizeof buffer, size, from, port));
+  EXPECT_EQ(size, 3u);
+  EXPECT_EQ(Bytes(buffer, buffer + 3), small);
+  EXPECT_EQ(vrl::DottedAddress(from), "127.0.0.1");
+  EXPECT_FALSE(b.Receive(buffer, sizeof buffer, size, from, port)) << "nothing more waits";
+  // A bind address that is no dotted address.
+  vrl::PosixUdpSocket c;
+  EXPECT_EQ(c.Open("not-an-address", 0), EADDRNOTAVAIL);
+  EXPECT_FALSE(c.IsOpen());
+}
+
+}  // namespace
+}  // namespace vrltest

@@ -1,0 +1,158 @@
+// A known network for each test: the console of the console tests, the
+// transport's lists empty, its words registered, and a scripted socket in
+// place of the real one: what the endpoint sends is kept, what a test puts
+// in `incoming` is what the endpoint reads.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "game/frame/frame_state.h"
+#include "game/net/datagram_receive.h"
+#include "game/net/message_dispatch.h"
+#include "game/net/message_queue.h"
+#include "game/net/net_services.h"
+#include "game/net/net_state.h"
+#include "game/net/net_words.h"
+#include "game/net/receive_rules.h"
+#include "game/net/reliable_delivery.h"
+#include "game/net/send_operations.h"
+#include "game/net/udp_endpoint.h"
+#include "game/net/udp_socket.h"
+#include "game/world/players.h"
+#include "tests/console/console_fixture.h"
+
+namespace vrltest {
+
+struct Datagram {
+  std::vector<uint8_t> bytes;
+  std::string address;
+  uint16_t port = 0;
+};
+
+struct SocketScript {
+  std::vector<Datagram> sent;
+  std::deque<Datagram> incoming;
+  int send_error = 0;  // returned by every send while not 0
+};
+
+inline SocketScript& Script() {
+  static SocketScript script;
+  return script;
+}
+
+class ScriptedSocket final : public vrl::DatagramSocket {
+ public:
+  int SendTo(const uint8_t* data, size_t size, uint32_t address, uint16_t port) override {
+    if (Script().send_error != 0) return Script().send_error;
+    Script().sent.push_back(Datagram{std::vector<uint8_t>(data, data + size), vrl::DottedAddress(address), port});
+    return 0;
+  }
+  bool Receive(uint8_t* buffer, size_t capacity, size_t& size, uint32_t& address, uint16_t& port) override {
+    auto& in = Script().incoming;
+    if (in.empty()) return false;
+    const Datagram d = std::move(in.front());
+    in.pop_front();
+    size = d.bytes.size();
+    std::copy_n(d.bytes.begin(), std::min(size, capacity), buffer);
+    if (!vrl::ParseDottedAddress(d.address, address)) address = 0;
+    port = d.port;
+    return true;
+  }
+};
+
+// The bundle of the given messages, as the wire carries it.
+inline std::vector<uint8_t> Bundle(uint8_t kind, const std::vector<std::vector<uint8_t>>& messages) {
+  std::vector<uint8_t> out{kind, static_cast<uint8_t>(messages.size()), 0};
+  for (const auto& m : messages) {
+    out.push_back(static_cast<uint8_t>(m.size()));
+    out.insert(out.end(), m.begin(), m.end());
+  }
+  out[2] = static_cast<uint8_t>(out.size());
+  return out;
+}
+
+// A CRC-32 worked bit by bit (reflected 0xEDB88320, register started at
+// 0xFFFFFFFF, no final inversion), apart from the program's table.
+inline uint32_t BitwiseCrc(const std::vector<uint8_t>& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) {
+    crc ^= b;
+    for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ ((crc & 1u) ? 0xEDB88320u : 0u);
+  }
+  return crc;
+}
+
+// One handled message, as a registered handler saw it.
+struct Handled {
+  std::vector<uint8_t> bytes;
+  std::string address;
+  uint16_t port = 0;
+};
+
+class NetTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    vrl::ResetNetwork();
+    Script() = SocketScript{};
+    handled().clear();
+    vrl::UseSocketForTests(std::make_unique<ScriptedSocket>());
+    vrl::RegisterNetWords();
+    vrl::Frame().FrameTime = 100000;
+    // The frame timer runs: answers leave with the next frame's flush.
+    vrl::Frame().DXTimer.MayProcess = true;
+    vrl::Frame().LocalAddressText = "10.0.0.1";
+    vrl::Frame().HostAddressText = "10.0.0.1";
+  }
+  void TearDown() override {
+    vrl::ResetNetwork();
+    ConsoleTest::TearDown();
+  }
+
+  // Every kind's messages are collected in handled().
+  static void HandleAllKinds() {
+    for (int kind = 0; kind <= vrl::kLastMessageKind; ++kind)
+      vrl::RegisterMessageHandler(static_cast<uint8_t>(kind), &Collect);
+  }
+  static void Collect(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+    handled().push_back(Handled{std::vector<uint8_t>(m, m + n), address, port});
+  }
+  static std::vector<Handled>& handled() {
+    static std::vector<Handled> h;
+    return h;
+  }
+
+  // A datagram arrives from address:port and is read by the endpoint;
+  // returns the lines printed meanwhile.
+  std::vector<std::string> Arrive(const std::vector<uint8_t>& bytes, const std::string& address, uint16_t port) {
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    Script().incoming.push_back(Datagram{bytes, address, port});
+    vrl::PollNetwork(vrl::Frame().FrameTime);
+    return PrintedSince(before);
+  }
+  // Sends what is queued; returns the lines printed meanwhile.
+  std::vector<std::string> Flush() {
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    vrl::FlushQueue();
+    return PrintedSince(before);
+  }
+  // A remote player at address:port in the lowest free slot.
+  static int AddRemotePlayer(const std::string& address, uint16_t port, uint16_t ping = 0, uint8_t control = 255) {
+    vrl::Tplayer p;
+    p.objname = "player";
+    p.name = "remote";
+    p.remote = 1;
+    p.control = control;
+    p.ip = address;
+    p.port = port;
+    p.ping = ping;
+    return vrl::RegisterPlayer(p);
+  }
+  static std::vector<Datagram>& Sent() { return Script().sent; }
+};
+
+}  // namespace vrltest

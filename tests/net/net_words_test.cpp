@@ -1,0 +1,117 @@
+// The transport's console words and the lines a server's new game prints.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include "game/net/socket_errors.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_state.h"
+#include "game/world/net_port.h"
+#include "tests/net/net_fixture.h"
+
+namespace vrltest {
+namespace {
+
+class NetWords : public NetTest {};
+
+TEST_F(NetWords, EachWordPrintsItsLines) {
+  vrl::Frame().LocalAddressText = "192.168.1.5";
+  vrl::Frame().HostAddressText = "10.1.2.3";
+  vrl::UdpEndpoint().BytesOutTotal = 1234;
+  vrl::UdpEndpoint().BytesInTotal = 56;
+  EXPECT_EQ(Say("ipaddress"), Lines{"^5IPAddress:  ^7 Local: ^5192.168.1.5  ^7External: ^510.1.2.3"});
+  EXPECT_EQ(Say("traffic"), (Lines{"Out: 1234", "In:  56"}));
+  EXPECT_EQ(Say("pr"), Lines{"^5PR DISABLED"});
+  EXPECT_EQ(vrl::Net().pr, 0);
+  EXPECT_EQ(Say("pr"), Lines{"^5PR ENABLED"});
+  EXPECT_EQ(vrl::Net().pr, 1);
+  EXPECT_EQ(Say("ps"), Lines{"^5PS ENABLED"});
+  EXPECT_EQ(vrl::Net().ps, 1);
+  EXPECT_EQ(Say("ps"), Lines{"^5PS DISABLED"});
+  EXPECT_EQ(vrl::Net().ps, 0);
+}
+
+TEST_F(NetWords, SvPortRefusesWhatItMayNotSet) {
+  vrl::UdpEndpoint().LocalPort = 29991;
+  const struct {
+    uint8_t role;
+    const char* line;
+    Lines printed;
+  } cases[] = {
+      {0, "sv_port", {"sv_port is \"29991\""}},
+      {0, "SV_PORT", {"sv_port is \"29991\""}},
+      {0, "sv_port abc", {}},
+      {0, "sv_port 29990", {"Invalid value (1024-65535, not 29990)"}},
+      {0, "sv_port 1023", {"Invalid value (1024-65535, not 29990)"}},
+      {0, "sv_port 65536", {"Invalid value (1024-65535, not 29990)"}},
+      {1, "sv_port 30000", {"You able to change port only with inactive network (at mainmenu)."}},
+      {2, "sv_port 30000", {"You able to change port only with inactive network (at mainmenu)."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    vrl::Match().netstatus = c.role;
+    EXPECT_EQ(Say(c.line), c.printed);
+    EXPECT_EQ(vrl::UdpEndpoint().LocalPort, 29991);
+  }
+}
+
+// The port moves to a new socket (bound on loopback here, so that the
+// test needs no free port on every interface).
+TEST_F(NetWords, SvPortMovesTheEndpoint) {
+  vrl::Frame().Switches.bind_address = "127.0.0.1";
+  vrl::PosixUdpSocket probe;
+  ASSERT_EQ(probe.Open("127.0.0.1", 0), 0);
+  sockaddr_in bound{};
+  socklen_t len = sizeof bound;
+  ASSERT_EQ(getsockname(probe.Fd(), reinterpret_cast<sockaddr*>(&bound), &len), 0);
+  const uint16_t taken = ntohs(bound.sin_port);
+  // A port another socket holds: refused with the socket's error, the old
+  // socket stays.
+  EXPECT_THROW(Say("sv_port " + std::to_string(taken)), vrl::SocketError);
+  EXPECT_EQ(vrl::UdpEndpoint().LocalPort, 29991);
+  probe.Close();
+  EXPECT_EQ(Say("sv_port " + std::to_string(taken)), Lines{"sv_port is set to \"" + std::to_string(taken) + "\""});
+  EXPECT_EQ(vrl::UdpEndpoint().LocalPort, taken);
+  EXPECT_EQ(vrl::Net().GamePort, taken);
+}
+
+TEST_F(NetWords, AServersNewGameTellsItsAddressesAndAPortOtherThanTheDefault) {
+  vrl::Frame().LocalAddressText = "10.0.0.1";
+  vrl::Frame().HostAddressText = "10.0.0.1";
+  const struct {
+    uint16_t port;
+    Lines printed;
+  } cases[] = {
+      {29991, {"^5IPAddress:  ^7 Local: ^510.0.0.1  ^7External: ^510.0.0.1"}},
+      {30123, {"^5IPAddress:  ^7 Local: ^510.0.0.1  ^7External: ^510.0.0.1", "^5Port: 30123"}},
+  };
+  for (const auto& c : cases) {
+    vrl::UdpEndpoint().LocalPort = c.port;
+    const size_t typed = vrl::Console().CommandHistory.size();
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    vrl::ServerPortNotice();
+    EXPECT_EQ(PrintedSince(before), c.printed);
+    // Neither echoed nor kept in the typed-line history, and the flags are
+    // clear again.
+    EXPECT_EQ(vrl::Console().NoEcho, 0);
+    EXPECT_EQ(vrl::Console().NoHistory, 0);
+    EXPECT_EQ(vrl::Console().CommandHistory.size(), typed);
+  }
+}
+
+TEST_F(NetWords, TheHudFiguresAreTheRatesAndTheListLength) {
+  auto& e = vrl::UdpEndpoint();
+  e.RateIn = 300;
+  e.RateOut = 42;
+  vrl::Vars().snaps = 3;
+  vrl::QueueMessage(std::vector<uint8_t>{0x2A}.data(), 1, "10.0.0.2", 1, 1);
+  vrl::QueueMessage(std::vector<uint8_t>{0x2A}.data(), 1, "10.0.0.3", 1, 1);
+  vrl::FlushQueue();
+  const vrl::NetTraffic t = vrl::TrafficFigures();
+  EXPECT_EQ(t.rate_in, 300);
+  EXPECT_EQ(t.rate_out, 42);
+  EXPECT_EQ(t.awaiting, 2);
+}
+
+}  // namespace
+}  // namespace vrltest
