@@ -95,7 +95,8 @@ bool RunProbe(const ProbeScript& script, const std::function<void(const std::str
         break;
       }
     }
-    session.ListenUntil(0, true);
+    if (script.gap_ms > 0) session.ListenUntil(NowMs() + script.gap_ms);
+    else session.ListenUntil(0, true);
   }
   session.ListenUntil(NowMs() + script.wait_ms);
   out(counts.Text());

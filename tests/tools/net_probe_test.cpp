@@ -133,13 +133,14 @@ TEST(NetProbeScript, ReadsStepsAndOptions) {
   netkit::ProbeScript s;
   std::string error;
   ASSERT_TRUE(
-      netkit::ParseProbeArgs({"--from", "127.0.0.7", "--to", "127.0.0.2:30001", "--wait", "40", "--ack", "--stop-after",
-                              "2", "--stop-on-probe", "sleep:10", "flood:5", "flood:7:300:1000"},
+      netkit::ParseProbeArgs({"--from", "127.0.0.7", "--to", "127.0.0.2:30001", "--wait", "40", "--gap", "3", "--ack",
+                              "--stop-after", "2", "--stop-on-probe", "sleep:10", "flood:5", "flood:7:300:1000"},
                              s, error))
       << error;
   EXPECT_EQ(s.from, (netkit::Endpoint{"127.0.0.7", 0}));
   EXPECT_EQ(s.to, (netkit::Endpoint{"127.0.0.2", 30001}));
   EXPECT_EQ(s.wait_ms, 40);
+  EXPECT_EQ(s.gap_ms, 3);
   EXPECT_EQ(s.stop_after, 2);
   EXPECT_TRUE(s.ack);
   EXPECT_TRUE(s.stop_on_probe);
