@@ -129,6 +129,13 @@ TEST_F(VrlNetBundles, LyingCountsAndLengthsHarmNothing) {
     // two entries present, each once.
     EXPECT_LE(trace.size(), 2u) << step;
   }
+  // Bundles far beyond the largest datagram, however well formed inside,
+  // are refused whole: nothing of them reaches the dispatcher.
+  for (const int entries : {23, 60, 255}) {
+    std::string list;
+    for (int i = 0; i < entries; ++i) list += (i ? "," : "") + Message(100 + i % 100, 248);
+    EXPECT_EQ(TraceOf("plain:" + list), std::vector<std::string>{}) << entries << " entries of 248 bytes";
+  }
   // Still whole: a proper bundle is traced as before.
   EXPECT_EQ(TraceOf("plain:" + Messages(2, 5)), Recv({100, 101}));
 }

@@ -62,7 +62,7 @@ TEST(VrlNetRelay, LossyDuplicatedReorderedCopiesAreAppliedExactlyOnce) {
   // 150 bundles, one message each of its own kind (100..249, above the
   // catalogue: traced, never handled), each sent four times.
   // A pause between bundles keeps the relay's socket from overflowing.
-  std::vector<std::string> args = {"--ack", "--quiet", "--wait", "300", "--gap", "2"};
+  std::vector<std::string> args = {"--ack", "--quiet", "--wait", "300", "--gap", "3"};
   for (int kind = 100; kind < 100 + kBundles; ++kind)
     args.push_back("repeat:" + std::to_string(kCopies) + ":reliable:" + netkit::Hex({uint8_t(kind), 1, 2}));
   const size_t mark = host.Lines().size();
