@@ -27,8 +27,11 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
+#include "tests/net/bundle_writer.h"
 
 namespace {
+
+using vrltest::Bundle;
 
 constexpr uint16_t kServerPort = 29991;
 constexpr const char* kServer = "10.0.0.5";
@@ -89,16 +92,6 @@ void Setup() {
   p.ip = kPeer;
   p.port = 5000;
   vrl::RegisterPlayer(p);
-}
-
-std::vector<uint8_t> Bundle(uint8_t kind, const std::vector<std::vector<uint8_t>>& messages) {
-  std::vector<uint8_t> out{kind, static_cast<uint8_t>(messages.size()), 0};
-  for (const auto& m : messages) {
-    out.push_back(static_cast<uint8_t>(m.size()));
-    out.insert(out.end(), m.begin(), m.end());
-  }
-  out[2] = static_cast<uint8_t>(out.size());
-  return out;
 }
 
 template <class M>

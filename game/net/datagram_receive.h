@@ -25,8 +25,9 @@ void ReceiveDatagram(const uint8_t* datagram, size_t size, const std::string& ad
 void BNETReceiveData();
 
 // Once per pass of the main loop: the endpoint's rate timer, then every
-// waiting datagram (up to kMaxDatagramsPerPoll). A socket failure met on
-// the way is thrown (SocketError) at the end.
+// waiting datagram (up to kMaxDatagramsPerPoll). A socket failure met since
+// the last pass (here, by a flush, by sv_port or at start-up) is thrown
+// (SocketError) at the end, for the program's exception handler.
 void PollNetwork(uint32_t now);
 
 }  // namespace vrl

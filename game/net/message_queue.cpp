@@ -121,7 +121,6 @@ void FlushQueue() {
   for (size_t first = 0; first < q.size(); ++first)
     if (q[first].active) SendBundle(q, first);
   q.clear();
-  UdpEndpoint().RaiseSendError();
 }
 
 void SendProbe(const std::string& address, uint16_t port, uint8_t step) {

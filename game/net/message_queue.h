@@ -41,8 +41,8 @@ std::vector<TOutgoingMessage>& OutgoingQueue();
 // its warning line; the address is cut to 15 characters.
 void QueueMessage(const uint8_t* data, size_t length, const std::string& address, uint8_t reliable, uint16_t port);
 // Resends and rebroadcasts what is due, then sends everything queued; the
-// queue is empty afterwards. A socket failure met on the way is thrown
-// (SocketError) once the whole queue has been sent.
+// queue is empty afterwards. A socket failure met on the way is kept by
+// the endpoint and told by the next PollNetwork.
 void FlushQueue();
 // The probe [4][step][2] at once, past the queue.
 void SendProbe(const std::string& address, uint16_t port, uint8_t step);

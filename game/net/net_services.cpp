@@ -39,7 +39,7 @@ void StartNetwork() {
   e.LocalPort = Net().GamePort;
   std::unique_ptr<PosixUdpSocket> socket;
   if (const int error = OpenSocket(e.LocalPort, socket); error != 0)
-    ConsolePrint("^1" + SocketErrorText(error, "port " + std::to_string(e.LocalPort)));
+    e.NoteError(SocketErrorText(error, "port " + std::to_string(e.LocalPort)));
   else e.Attach(std::move(socket));
   e.SetActive(1);
   if (NoNetSwitch()) return;
@@ -52,14 +52,17 @@ void StartNetwork() {
 
 void ServerStartListening() { UdpEndpoint().SetActive(1); }
 
-void SetLocalPort(uint16_t port) {
-  std::unique_ptr<PosixUdpSocket> socket;
-  if (const int error = OpenSocket(port, socket); error != 0)
-    throw SocketError(SocketErrorText(error, "port " + std::to_string(port)));
+bool SetLocalPort(uint16_t port) {
   auto& e = UdpEndpoint();
+  std::unique_ptr<PosixUdpSocket> socket;
+  if (const int error = OpenSocket(port, socket); error != 0) {
+    e.NoteError(SocketErrorText(error, "port " + std::to_string(port)));
+    return false;
+  }
   e.Attach(std::move(socket));
   e.LocalPort = port;
   Net().GamePort = port;
+  return true;
 }
 
 void EndNetwork() {

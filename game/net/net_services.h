@@ -14,14 +14,14 @@ class DatagramSocket;
 // Start-up's network step: the endpoint on GamePort (bound to VRL_BIND when
 // set), switched on, and this host's address texts (VRL_BIND's address for
 // both when set; nothing with "+nonet"). A socket that cannot be opened is
-// reported on the console and the program runs without one.
+// told by the first PollNetwork, and the program runs without one.
 void StartNetwork();
 // A server's game starts: the endpoint is on.
 void ServerStartListening();
 // Moves the endpoint to another port (sv_port): the new socket replaces
-// the old one only once it is bound; a failure is thrown (SocketError) and
-// the old socket stays.
-void SetLocalPort(uint16_t port);
+// the old one only once it is bound. False when it cannot be bound: the old
+// socket stays, and the failure is told by the next PollNetwork.
+bool SetLocalPort(uint16_t port);
 // Ending a game, the transport's share: the queue is sent, then the queue,
 // the list of datagrams awaiting acknowledgement and the rebroadcasts are
 // emptied.

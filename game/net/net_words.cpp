@@ -51,7 +51,7 @@ void SvPortCommand(const std::string& word0, const std::string& word1) {
     ConsolePrint("You able to change port only with inactive network (at mainmenu).");
     return;
   }
-  SetLocalPort(static_cast<uint16_t>(port));
+  if (!SetLocalPort(static_cast<uint16_t>(port))) return;
   ConsolePrint(word0 + " is set to \"" + std::to_string(port) + "\"");
 }
 

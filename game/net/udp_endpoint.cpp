@@ -16,7 +16,7 @@ void TUDPdemon::SendTo(const uint8_t* data, size_t length, const std::string& ad
   if (socket_ == nullptr || length == 0) return;
   uint32_t to = 0;
   if (!ParseDottedAddress(address, to)) {
-    if (send_error_.empty()) send_error_ = LookupErrorText(address);
+    NoteError(LookupErrorText(address));
     return;
   }
   const int error = socket_->SendTo(data, length, to, port);
@@ -27,7 +27,11 @@ void TUDPdemon::SendTo(const uint8_t* data, size_t length, const std::string& ad
   }
   // A full send buffer loses the datagram as the network may: no error.
   if (error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS) return;
-  if (send_error_.empty()) send_error_ = SocketErrorText(error, address + ":" + std::to_string(port));
+  NoteError(SocketErrorText(error, address + ":" + std::to_string(port)));
+}
+
+void TUDPdemon::NoteError(std::string text) {
+  if (send_error_.empty()) send_error_ = std::move(text);
 }
 
 bool TUDPdemon::ReadDatagram() {

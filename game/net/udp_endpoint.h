@@ -45,8 +45,11 @@ class TUDPdemon {
   void TimerTick(uint32_t now);
   void UpdateRates(uint32_t now);
 
-  // Throws the first send failure since the last call as a SocketError,
-  // then forgets it.
+  // Keeps a socket failure to be told by RaiseSendError (the first one
+  // since the last call is kept).
+  void NoteError(std::string text);
+  // Throws the first failure since the last call as a SocketError, then
+  // forgets it.
   void RaiseSendError();
 
   uint16_t LocalPort = 29991;

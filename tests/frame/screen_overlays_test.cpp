@@ -7,6 +7,7 @@
 
 #include "game/assets/texture_table.h"
 #include "game/frame/overlays.h"
+#include "game/world/net_port.h"
 #include "tests/frame/screen_fixture.h"
 
 using namespace vrl;
@@ -72,6 +73,37 @@ TEST_F(ScreenOverlays, MapInformationListsTheLimitsOfItsGameType) {
   Vars().showmapinfo = 0;
   DrawMapInformation();
   EXPECT_FALSE(RowLit(57));
+}
+
+// net_showbandwidth: the rates in and out and the acknowledgement list's
+// length, on three rows at the left, in green, from the network's figures.
+TEST_F(ScreenOverlays, BandwidthLinesShowWhileSwitchedOn) {
+  static int asked = 0;
+  asked = 0;
+  NetPort().Traffic = [] {
+    ++asked;
+    return NetTraffic{2000, 640, 3};
+  };
+  for (uint8_t on : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(static_cast<int>(on));
+    Vars().net_showbandwidth = on;
+    Clear();
+    DrawBandwidth();
+    EXPECT_EQ(RowLit(300), on == 1);
+    EXPECT_EQ(RowLit(314), on == 1);
+    EXPECT_EQ(RowLit(324), on == 1);
+    EXPECT_EQ(asked, on);
+  }
+  // Green only, at the left of the screen.
+  bool lit_left = false;
+  for (int x = 0; x < 80; ++x)
+    for (int y = 300; y < 334; ++y) {
+      const uint32_t p = Pixel(x, y);
+      EXPECT_EQ(p & 0xFF00FF, 0u) << x << "," << y;
+      lit_left = lit_left || (p & 0x00FF00) != 0;
+    }
+  EXPECT_TRUE(lit_left);
+  NetPort().Traffic = nullptr;
 }
 
 // Lines show for their time less one frame and scroll up as the top line

@@ -104,14 +104,16 @@ TEST_F(Endpoint, SocketFailuresCarryTheMarkersOfTheExceptionHandler) {
     Script().send_error = c.error;
     vrl::QueueMessage(Bytes{0x48}.data(), 1, "10.0.0.2", 0, 1);
     vrl::QueueMessage(Bytes{0x48}.data(), 1, "10.0.0.3", 0, 1);
+    EXPECT_NO_THROW(vrl::FlushQueue()) << "a flush goes through the whole queue";
     try {
-      vrl::FlushQueue();
+      vrl::PollNetwork(vrl::Frame().FrameTime);
       ADD_FAILURE() << "no error thrown";
     } catch (const vrl::SocketError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.marker, 0), 0u) << e.what();
       EXPECT_NE(std::string(e.what()).find("10.0.0.2:1"), std::string::npos) << "the first failure is told";
     }
-    EXPECT_TRUE(vrl::OutgoingQueue().empty()) << "the whole queue was gone through";
+    EXPECT_TRUE(vrl::OutgoingQueue().empty());
+    EXPECT_NO_THROW(vrl::PollNetwork(vrl::Frame().FrameTime)) << "told once";
   }
   // A full send buffer loses the datagram quietly; a name is no address.
   Script().send_error = EAGAIN;

@@ -24,6 +24,7 @@
 #include "game/net/udp_socket.h"
 #include "game/world/players.h"
 #include "tests/console/console_fixture.h"
+#include "tests/net/bundle_writer.h"
 
 namespace vrltest {
 
@@ -63,17 +64,6 @@ class ScriptedSocket final : public vrl::DatagramSocket {
     return true;
   }
 };
-
-// The bundle of the given messages, as the wire carries it.
-inline std::vector<uint8_t> Bundle(uint8_t kind, const std::vector<std::vector<uint8_t>>& messages) {
-  std::vector<uint8_t> out{kind, static_cast<uint8_t>(messages.size()), 0};
-  for (const auto& m : messages) {
-    out.push_back(static_cast<uint8_t>(m.size()));
-    out.insert(out.end(), m.begin(), m.end());
-  }
-  out[2] = static_cast<uint8_t>(out.size());
-  return out;
-}
 
 // A CRC-32 worked bit by bit (reflected 0xEDB88320, register started at
 // 0xFFFFFFFF, no final inversion), apart from the program's table.

@@ -65,10 +65,12 @@ TEST_F(NetWords, SvPortMovesTheEndpoint) {
   socklen_t len = sizeof bound;
   ASSERT_EQ(getsockname(probe.Fd(), reinterpret_cast<sockaddr*>(&bound), &len), 0);
   const uint16_t taken = ntohs(bound.sin_port);
-  // A port another socket holds: refused with the socket's error, the old
-  // socket stays.
-  EXPECT_THROW(Say("sv_port " + std::to_string(taken)), vrl::SocketError);
+  // A port another socket holds: nothing is printed, the old socket stays,
+  // and the socket's error reaches the exception handler from the next
+  // pass of the main loop.
+  EXPECT_EQ(Say("sv_port " + std::to_string(taken)), Lines{});
   EXPECT_EQ(vrl::UdpEndpoint().LocalPort, 29991);
+  EXPECT_THROW(vrl::PollNetwork(vrl::Frame().FrameTime), vrl::SocketError);
   probe.Close();
   EXPECT_EQ(Say("sv_port " + std::to_string(taken)), Lines{"sv_port is set to \"" + std::to_string(taken) + "\""});
   EXPECT_EQ(vrl::UdpEndpoint().LocalPort, taken);

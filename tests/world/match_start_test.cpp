@@ -82,6 +82,21 @@ TEST_F(MotionTest, ServerCreatesItsHostAndATestPlayerNoPeerCanBe) {
   EXPECT_EQ(vrl::Vars().sv_teamdamage, 1);
 }
 
+// A new game tells a server's addresses and port (the network prints them),
+// and only a server's.
+TEST_F(MotionTest, OnlyAServersNewGameTellsItsAddressAndPort) {
+  static int notices = 0;
+  vrl::NetPort().ServerPortNotice = [] { ++notices; };
+  for (uint16_t role : {0, 1, 2}) {
+    SCOPED_TRACE(role);
+    LoadRows(kArena);
+    vrl::Match().netstatus = role;
+    notices = 0;
+    vrl::StartGame();
+    EXPECT_EQ(notices, role == 1 ? 1 : 0);
+  }
+}
+
 TEST_F(MotionTest, DedicatedServerHasNoPlayer) {
   LoadRows(kArena);
   vrl::Match().netstatus = 1;
