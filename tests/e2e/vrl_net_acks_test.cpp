@@ -93,13 +93,14 @@ TEST(VrlNetAcks, AFloodOfDifferentBundlesKeepsMemoryFlat) {
   ASSERT_TRUE(host.Start("127.0.0.117", {{"ASAN_OPTIONS", "quarantine_size_mb=0"}})) << host.Output();
   double taken = 0;
   // Long enough for any table the flood fills to reach its size.
-  const long warm = FloodAndMeasure(host, "127.0.0.118", 0, 6000, 3000, taken);
+  const long warm = FloodAndMeasure(host, "127.0.0.118", 0, 6000, 4000, taken);
   EXPECT_GT(taken, 0.8) << "the flood did not reach the game";
-  const long after = FloodAndMeasure(host, "127.0.0.118", 6000, 9000, 3000, taken);
+  const long after = FloodAndMeasure(host, "127.0.0.118", 6000, 12000, 4000, taken);
   EXPECT_GT(taken, 0.8) << "the flood did not reach the game";
   ASSERT_GT(warm, 0);
-  // 9000 more bundles, each remembered with its copy, would take far more.
-  EXPECT_LT(after - warm, 1024) << "resident kB after the first flood " << warm << ", after the second " << after;
+  // 12000 more bundles remembered, even as bare keys in a hash table, would
+  // take more than this.
+  EXPECT_LT(after - warm, 256) << "resident kB after the first flood " << warm << ", after the second " << after;
   // Another peer is still acknowledged and heard (the trace is switched on
   // only now: the lines it would print for the flood take memory of their own).
   ASSERT_EQ(host.Run("ps"), std::vector<std::string>{"console: PS ENABLED"});
