@@ -48,15 +48,19 @@ class VrlNetBundles : public testing::Test {
   void TearDown() override { EXPECT_EQ(host_.Quit(), 0) << host_.Output(); }
 
   // Sends one step and then a probe; once the probe's answer came, every
-  // line the step caused has been printed. The step's trace lines; the
-  // probe's closing counts in `counts`.
-  std::vector<std::string> TraceOf(const std::string& step, std::string* counts = nullptr) {
+  // line the step caused has been printed. Those lines; the probe's closing
+  // counts in `counts`.
+  std::vector<std::string> LinesOf(const std::string& step, std::string* counts = nullptr) {
     const size_t mark = host_.Lines().size();
     const auto lines = host_.Probe(from_, {"--stop-on-probe", "--wait", "3000", step, "probe:0"});
     EXPECT_FALSE(lines.empty());
     if (counts) *counts = lines.empty() ? "" : lines.back();
     EXPECT_TRUE(!lines.empty() && lines.back().find(" probe=1 ") != std::string::npos) << step;
-    return Trace(host_.LinesSince(mark));
+    return host_.LinesSince(mark);
+  }
+  // The trace lines of a step.
+  std::vector<std::string> TraceOf(const std::string& step, std::string* counts = nullptr) {
+    return Trace(LinesOf(step, counts));
   }
   std::vector<std::string> Recv(std::initializer_list<int> kinds) {
     std::vector<std::string> out;
@@ -109,7 +113,8 @@ TEST_F(VrlNetBundles, MessagesArriveInBundleOrder) {
 TEST_F(VrlNetBundles, LyingCountsAndLengthsHarmNothing) {
   // Counts and lengths that run past the datagram, lengths that do not
   // match, datagrams of unknown kinds, acknowledgements of nothing: the game
-  // reads no byte beyond the datagram and keeps answering.
+  // reads no byte beyond the datagram, keeps answering, and says nothing of
+  // them unless the trace is on.
   const std::vector<std::string> steps = {
       "hex:0005080164016502",            // five entries announced, two present
       "hex:000109ff6401",                // an entry longer than the datagram
@@ -123,12 +128,19 @@ TEST_F(VrlNetBundles, LyingCountsAndLengthsHarmNothing) {
       "hex:0a0b0c0d",                    // an unknown datagram kind
       "hex:ff" + std::string(600, 'e'),  // longer than any datagram of the game
   };
+  const std::string sender = from_.substr(0, from_.find(':'));
   for (const std::string& step : steps) {
-    const auto trace = TraceOf(step);
+    const auto lines = LinesOf(step);
     // Whatever was taken was taken from inside the datagram: at most the
     // two entries present, each once.
-    EXPECT_LE(trace.size(), 2u) << step;
+    EXPECT_LE(Trace(lines).size(), 2u) << step;
+    // With the trace on, what is said of a datagram names its sender.
+    for (const std::string& l : lines) EXPECT_NE(l.find(sender), std::string::npos) << step << ": " << l;
   }
+  // With the trace off, all of it passes in silence.
+  ASSERT_EQ(host_.Run("ps"), std::vector<std::string>{"console: PS DISABLED"});
+  for (const std::string& step : steps) EXPECT_EQ(LinesOf(step), std::vector<std::string>{}) << step;
+  ASSERT_EQ(host_.Run("ps"), std::vector<std::string>{"console: PS ENABLED"});
   // Bundles far beyond the largest datagram, however well formed inside,
   // are refused whole: nothing of them reaches the dispatcher.
   for (const int entries : {23, 60, 255}) {
