@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_pixels.h"
 #include "vrl_net_host.h"
 
 namespace {
@@ -102,6 +103,40 @@ TEST(VrlNetWords, TheSenderFilterDropsStrangersOnlyWhileOn) {
   ASSERT_EQ(host.Run("pr"), std::vector<std::string>{"console: PR DISABLED"});
   EXPECT_FALSE(has(send("plain:0400000568656c6c6f"), killed));
   EXPECT_EQ(host.Quit(), 0) << host.Output();
+}
+
+// Pure green pixels of the frame in the band where the bandwidth lines
+// stand (left edge, below the middle of a 640 x 480 frame).
+int GreenInBand(const vrltest::Frame24& f) {
+  int n = 0;
+  for (int y = 296; y < 340 && y < f.h; ++y)
+    for (int x = 0; x < 160 && x < f.w; ++x) n += f.At(x, y) == 0x00FF00 ? 1 : 0;
+  return n;
+}
+
+TEST(VrlNetWords, TheBandwidthLinesShowWhileSwitchedOn) {
+  // The same hosted match, frame for frame, with and without the lines.
+  int green[2] = {-1, -1};
+  for (int on = 0; on < 2; ++on) {
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    const auto r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm2"},
+                                   {{"VRL_VIDEO", "soft"},
+                                    {"VRL_FIXED_CLOCK", "1"},
+                                    {"VRL_SEED", "5"},
+                                    {"VRL_BIND", "127.0.0.133"},
+                                    {"VRL_SHOT_TICKS", "40"},
+                                    {"VRL_QUIT_AFTER", "42"}},
+                                   on ? "net_showbandwidth 1\n" : "");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const auto shots = vrltest::ReadShots(home);
+    ASSERT_EQ(shots.count(40), 1u) << r.out;
+    ASSERT_EQ(shots.at(40).w, 640);
+    green[on] = GreenInBand(shots.at(40));
+  }
+  EXPECT_EQ(green[0], 0);
+  // Three lines of text: " IN:", "OUT:" and "APL:" with their numbers.
+  EXPECT_GT(green[1], 100);
 }
 
 }  // namespace
