@@ -152,4 +152,19 @@ TEST_F(VrlNetBundles, LyingCountsAndLengthsHarmNothing) {
   EXPECT_EQ(TraceOf("plain:" + Messages(2, 5)), Recv({100, 101}));
 }
 
+TEST_F(VrlNetBundles, SeededHostileDatagramsHarmNothing) {
+  // A thousand datagrams of any content, bundles whose counts and lengths
+  // lie among them, from a stranger: the game keeps running (the sanitizer
+  // build stops at the first byte read or written out of bounds), answers
+  // the probe after them, and ends cleanly (TearDown).
+  for (const char* seed : {"1", "2"}) {
+    host_.Probe(from_, {"--quiet", "--gap", "1", "--wait", "100", std::string("random:500:") + seed});
+    // Answered only once everything before it was handled (from another
+    // address, so that no late answer to the flood is counted).
+    const auto lines = host_.Probe("127.0.0.112", {"--stop-on-probe", "--wait", "5000", "probe:0"});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "done sent=1 recv=1 ack=0 probe=1 plain=0 reliable=0 other=0") << seed;
+  }
+}
+
 }  // namespace

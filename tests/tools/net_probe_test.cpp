@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +154,31 @@ TEST(NetProbeScript, ReadsStepsAndOptions) {
   EXPECT_EQ(s.steps[2].flood_count, 7);
   EXPECT_EQ(s.steps[2].flood_rate, 300);
   EXPECT_EQ(s.steps[2].flood_first, 1000);
+}
+
+TEST(NetProbeScript, RandomDatagramsAreSeededAndMixed) {
+  netkit::ProbeScript a, b, c;
+  std::string error;
+  ASSERT_TRUE(netkit::ParseProbeArgs({"--to", "127.0.0.2:1", "random:400:9"}, a, error)) << error;
+  ASSERT_TRUE(netkit::ParseProbeArgs({"--to", "127.0.0.2:1", "random:400:9"}, b, error)) << error;
+  ASSERT_TRUE(netkit::ParseProbeArgs({"--to", "127.0.0.2:1", "random:400:10"}, c, error)) << error;
+  ASSERT_EQ(a.steps.size(), 400u);
+  int differ = 0, lying = 0, honest = 0;
+  std::map<std::string, int> kinds;
+  for (size_t i = 0; i < a.steps.size(); ++i) {
+    const Bytes& d = a.steps[i].datagram;
+    EXPECT_EQ(d, b.steps[i].datagram);
+    differ += d != c.steps[i].datagram ? 1 : 0;
+    EXPECT_LE(d.size(), 300u);
+    const std::string line = netkit::Describe(d);
+    const std::string kind = line.substr(line.find(' ') + 1, line.find(' ', line.find(' ') + 1) - line.find(' ') - 1);
+    ++kinds[kind];
+    if (kind == "plain" || kind == "reliable") (line.find(" bad=") != std::string::npos ? lying : honest)++;
+  }
+  EXPECT_GT(differ, 390);
+  for (const char* kind : {"plain", "reliable", "ack", "probe", "other"}) EXPECT_GT(kinds[kind], 10) << kind;
+  EXPECT_GT(lying, 50);
+  EXPECT_GT(honest, 5);
 }
 
 TEST(NetProbeScript, RefusesBadArguments) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "net_probe_random.h"
+
 namespace netkit {
 
 std::string RelayCounts::Text() const {
@@ -9,14 +11,7 @@ std::string RelayCounts::Text() const {
          " duplicated=" + std::to_string(duplicated) + " held=" + std::to_string(held_back);
 }
 
-double RelayPlan::Uniform() {
-  // splitmix64: the same sequence on every machine and library.
-  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  return static_cast<double>(z >> 11) * 0x1.0p-53;
-}
+double RelayPlan::Uniform() { return static_cast<double>(SplitMix64(state_) >> 11) * 0x1.0p-53; }
 
 Fate RelayPlan::Next(RelayCounts& counts) {
   Fate f;
