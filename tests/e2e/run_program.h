@@ -3,6 +3,7 @@
 // input, and the program's standard output and exit status afterwards.
 #pragma once
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,8 +71,19 @@ inline std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-// Runs vrl with VRL_HOME=home and the given extra environment, arguments
-// and standard input, under a time limit.
+// An address of the loopback net that no other test program running now
+// has (made from this process's id): every vrl a test starts binds its UDP
+// endpoint there unless the test names one, so the programs of tests
+// running side by side never ask for the same address and port.
+inline std::string OwnLoopbackAddress() {
+  const unsigned id = static_cast<unsigned>(getpid());
+  return "127." + std::to_string((id >> 16) & 255) + "." + std::to_string((id >> 8) & 255) + "." +
+         std::to_string(id & 255);
+}
+
+// Runs vrl with VRL_HOME=home and the given extra environment (VRL_BIND
+// OwnLoopbackAddress() unless it is given), arguments and standard input,
+// under a time limit.
 inline ProgramRun RunVrl(const TempDir& dir, const std::string& home, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env, const std::string& input = "") {
   const std::string in_file = dir / "stdin.txt";
@@ -82,6 +94,7 @@ inline ProgramRun RunVrl(const TempDir& dir, const std::string& home, const std:
   }
   std::string cmd = "cd '" + dir.Path() + "' && env SDL_AUDIODRIVER=dummy VRL_HOME='" + home + "'";
   for (const auto& [k, v] : env) cmd += " " + k + "='" + v + "'";
+  if (env.count("VRL_BIND") == 0) cmd += " VRL_BIND=" + OwnLoopbackAddress();
   cmd += " timeout 120 '" + BinaryDir() + "/game/vrl'";
   for (const auto& a : args) cmd += " '" + a + "'";
   cmd += " < '" + in_file + "' > '" + out_file + "' 2>&1";

@@ -91,8 +91,10 @@ TEST(VrlCapture, NothingIsCapturedInTheMenu) {
 TEST(VrlSignal, StopSignalEndsThroughTheShutdown) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  const std::string cmd = "cd '" + dir.Path() + "' && (env SDL_AUDIODRIVER=dummy VRL_VIDEO=null VRL_HOME='" + home +
-                          "' '" + vrltest::BinaryDir() + "/game/vrl' +nosound < /dev/null > out.txt 2>&1 & pid=$!; " +
+  const std::string cmd = "cd '" + dir.Path() +
+                          "' && (env SDL_AUDIODRIVER=dummy VRL_BIND=" + vrltest::OwnLoopbackAddress() +
+                          " VRL_VIDEO=null VRL_HOME='" + home + "' '" + vrltest::BinaryDir() +
+                          "/game/vrl' +nosound < /dev/null > out.txt 2>&1 & pid=$!; " +
                           "for i in $(seq 300); do grep -q 'Fs_Video' out.txt && break; sleep 0.1; done; sleep 0.5; " +
                           "kill -TERM $pid; wait $pid; echo $? > rc.txt)";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -118,7 +120,8 @@ TEST(VrlWindow, OpensAWindowUnderAVirtualDisplayAndCapturesItsFrame) {
   }
   // The X client libraries keep some allocations for the whole process.
   const std::string cmd = "cd '" + dir.Path() +
-                          "' && env SDL_AUDIODRIVER=dummy VRL_VIDEO=window VRL_FIXED_CLOCK=1 VRL_QUIT_AFTER=6 "
+                          "' && env SDL_AUDIODRIVER=dummy VRL_BIND=" + vrltest::OwnLoopbackAddress() +
+                          " VRL_VIDEO=window VRL_FIXED_CLOCK=1 VRL_QUIT_AFTER=6 "
                           "ASAN_OPTIONS=detect_leaks=0 VRL_HOME='" +
                           home + "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" + vrltest::BinaryDir() +
                           "/game/vrl' +nosound software +map dm1 < stdin.txt > out.txt 2>&1";

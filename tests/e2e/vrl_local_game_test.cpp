@@ -360,7 +360,8 @@ TEST(VrlLocalGame, ANewcomerStartsALocalMatchWithThePointerUnderXvfb) {
   std::ofstream(dir / "input.txt") << s.Text();
   // The X client libraries keep some allocations for the whole process.
   const std::string cmd = "cd '" + dir.Path() +
-                          "' && env SDL_AUDIODRIVER=dummy VRL_VIDEO=window VRL_FIXED_CLOCK=1 VRL_QUIT_AFTER=122 "
+                          "' && env SDL_AUDIODRIVER=dummy VRL_BIND=" + vrltest::OwnLoopbackAddress() +
+                          " VRL_VIDEO=window VRL_FIXED_CLOCK=1 VRL_QUIT_AFTER=122 "
                           "VRL_INPUT_SCRIPT=input.txt VRL_SHOT_TICKS=" +
                           s.Captures() + " ASAN_OPTIONS=detect_leaks=0 VRL_HOME='" + home +
                           "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" + vrltest::BinaryDir() +

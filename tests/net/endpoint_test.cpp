@@ -129,6 +129,45 @@ TEST_F(Endpoint, SocketFailuresCarryTheMarkersOfTheExceptionHandler) {
   }
 }
 
+// Start-up's network step with VRL_BIND: the socket on that address, the
+// address taken as this host's; "+nonet" leaves the address texts alone;
+// an address the socket cannot take is told to the exception handler.
+TEST_F(Endpoint, StartNetworkBindsToTheGivenAddressAndTakesItAsThisHosts) {
+  const struct {
+    const char* bind;
+    bool nonet;
+    bool opened;
+    const char* local;
+  } cases[] = {
+      {"127.0.0.1", false, true, "127.0.0.1"},
+      {"127.0.0.1", true, true, "unchanged"},
+      {"300.1.2.3", false, false, "300.1.2.3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bind + std::string(c.nonet ? " +nonet" : ""));
+    vrl::ResetUdpEndpoint();
+    vrl::Net().GamePort = 0;  // any free port
+    vrl::Frame().Switches.bind_address = c.bind;
+    vrl::Frame().Params = c.nonet ? std::vector<std::string>{"+NoNet"} : std::vector<std::string>{};
+    vrl::Frame().LocalAddressText = vrl::Frame().HostAddressText = "unchanged";
+    vrl::StartNetwork();
+    EXPECT_EQ(vrl::UdpEndpoint().EndpointActive, 1);
+    EXPECT_EQ(vrl::UdpEndpoint().Socket() != nullptr, c.opened);
+    EXPECT_EQ(vrl::Frame().LocalAddressText, c.local);
+    EXPECT_EQ(vrl::Frame().HostAddressText, c.local);
+    if (c.opened) {
+      EXPECT_NO_THROW(vrl::PollNetwork(0));
+    } else {
+      try {
+        vrl::PollNetwork(0);
+        ADD_FAILURE() << "no error told";
+      } catch (const vrl::SocketError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Socket Error 10049", 0), 0u) << e.what();
+      }
+    }
+  }
+}
+
 // The real socket on loopback: datagrams both ways, the sender's address
 // and port, and a datagram too large for the receive area.
 TEST(PosixSocket, MovesDatagramsOnLoopback) {
