@@ -124,7 +124,6 @@ TEST(VrlNetWords, TheBandwidthLinesShowWhileSwitchedOn) {
                                    {{"VRL_VIDEO", "soft"},
                                     {"VRL_FIXED_CLOCK", "1"},
                                     {"VRL_SEED", "5"},
-                                    {"VRL_BIND", "127.0.0.133"},
                                     {"VRL_SHOT_TICKS", "40"},
                                     {"VRL_QUIT_AFTER", "42"}},
                                    on ? "net_showbandwidth 1\n" : "");
