@@ -68,21 +68,14 @@ TEST(VrlNetAcks, EachCopyIsAcknowledgedAndAppliedOnce) {
   EXPECT_EQ(host.Quit(), 0) << host.Output();
 }
 
-// Bytes the game received so far ("traffic"), -1 when not shown.
-long BytesIn(NetHost& host) {
-  long in = -1;
-  for (const std::string& l : host.Run("traffic")) std::sscanf(l.c_str(), "console: In:  %ld", &in);
-  return in;
-}
-
 // The probe sends `count` different acknowledged bundles of 9 bytes from
 // `first` on at `rate` a second; afterwards the game's resident kilobytes
 // and, in `taken`, the share of the flood's bytes it received.
 long FloodAndMeasure(NetHost& host, const std::string& from, int first, int count, int rate, double& taken) {
-  const long before = BytesIn(host);
+  const long before = host.Traffic().second;
   host.Probe(from, {"--quiet", "--wait", "100",
                     "flood:" + std::to_string(count) + ":" + std::to_string(rate) + ":" + std::to_string(first)});
-  taken = static_cast<double>(BytesIn(host) - before) / (9.0 * count);
+  taken = static_cast<double>(host.Traffic().second - before) / (9.0 * count);
   return netkit::ResidentKb(host.Pid());
 }
 

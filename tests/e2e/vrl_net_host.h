@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_program.h"
@@ -77,6 +79,16 @@ class NetHost {
       if (l != "console: " + line && l != "console: " + marker) got.push_back(l);
     }
     return got;
+  }
+
+  // The byte totals "traffic" prints: {out, in}, -1 for a total not shown.
+  std::pair<long, long> Traffic() {
+    long out = -1, in = -1;
+    for (const std::string& l : Run("traffic")) {
+      std::sscanf(l.c_str(), "console: Out: %ld", &out);
+      std::sscanf(l.c_str(), "console: In:  %ld", &in);
+    }
+    return {out, in};
   }
 
   // Runs the probe from `from` (an address, or address:port) with the

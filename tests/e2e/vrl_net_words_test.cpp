@@ -16,17 +16,6 @@ namespace {
 
 using vrltest::NetHost;
 
-// The byte totals "traffic" prints: {out, in}, or {-1, -1}.
-std::pair<long, long> Traffic(NetHost& host) {
-  const auto lines = host.Run("traffic");
-  long out = -1, in = -1;
-  if (lines.size() == 2) {
-    std::sscanf(lines[0].c_str(), "console: Out: %ld", &out);
-    std::sscanf(lines[1].c_str(), "console: In:  %ld", &in);
-  }
-  return {out, in};
-}
-
 TEST(VrlNetWords, AddressesPortAndSwitches) {
   NetHost host;
   ASSERT_TRUE(host.Start("127.0.0.120")) << host.Output();
@@ -64,10 +53,21 @@ TEST(VrlNetWords, AddressesPortAndSwitches) {
   EXPECT_EQ(host.Quit(), 0) << host.Output();
 }
 
+// A line of `head` and a decimal number.
+bool IsCount(const std::string& line, const std::string& head) {
+  return line.size() > head.size() && line.rfind(head, 0) == 0 &&
+         line.find_first_not_of("0123456789", head.size()) == std::string::npos;
+}
+
 TEST(VrlNetWords, TrafficCountsEveryByteBothWays) {
   NetHost host;
   ASSERT_TRUE(host.Start("127.0.0.122")) << host.Output();
-  const auto before = Traffic(host);
+  // Two lines, outgoing first.
+  const auto printed = host.Run("traffic");
+  ASSERT_EQ(printed.size(), 2u) << host.Output();
+  EXPECT_TRUE(IsCount(printed[0], "console: Out: ")) << printed[0];
+  EXPECT_TRUE(IsCount(printed[1], "console: In:  ")) << printed[1];
+  const auto before = host.Traffic();
   ASSERT_GE(before.first, 0) << host.Output();
   ASSERT_GE(before.second, 0) << host.Output();
   // In: a plain bundle (10), an acknowledged one (12), a probe (3) and an
@@ -77,7 +77,7 @@ TEST(VrlNetWords, TrafficCountsEveryByteBothWays) {
                                                 "reliable:64010203,650405", "hex:0a0b0c0d", "probe:0"});
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "done sent=4 recv=2 ack=1 probe=1 plain=0 reliable=0 other=0");
-  const auto after = Traffic(host);
+  const auto after = host.Traffic();
   EXPECT_EQ(after.second - before.second, 10 + 12 + 4 + 3);
   EXPECT_EQ(after.first - before.first, 6 + 3);
   EXPECT_EQ(host.Quit(), 0) << host.Output();
