@@ -1,0 +1,133 @@
+// A game program hosting a match on a loopback address of its own, for the
+// network whole-program tests: started headless beside the test, its
+// endpoint moved to a free port with "sv_port" before "map dm2" hosts, fed
+// console lines while it runs, and talked to with the probe program.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run_program.h"
+#include "tests/tools/net_probe_process.h"
+#include "tests/tools/net_probe_udp.h"
+#include "tests/tools/net_probe_wire.h"
+
+namespace vrltest {
+
+inline std::string NetToolPath(const std::string& name) { return BinaryDir() + "/tests/tools/" + name; }
+
+class NetHost {
+ public:
+  // Starts the program bound to `ip` and hosts a match on a free port;
+  // false when it did not come up in time.
+  bool Start(const std::string& ip, const std::map<std::string, std::string>& extra_env = {}) {
+    home_ = CopyBase(dir_);
+    address_ = {ip, netkit::FreePort(ip)};
+    std::map<std::string, std::string> env = {
+        {"SDL_AUDIODRIVER", "dummy"}, {"VRL_HOME", home_}, {"VRL_VIDEO", "null"}, {"VRL_BIND", ip}};
+    for (const auto& [k, v] : extra_env) env[k] = v;
+    if (!vrl_.Start({BinaryDir() + "/game/vrl", "+nosound"}, env, dir_ / "out.txt", dir_.Path())) return false;
+    Line("sv_port " + std::to_string(address_.port));
+    Line("map dm2");
+    // A server away from the default port says so when the match is set up.
+    return WaitFor("console: Port: " + std::to_string(address_.port), 60000);
+  }
+
+  const netkit::Endpoint& Address() const { return address_; }
+  pid_t Pid() const { return vrl_.Pid(); }
+  void Line(const std::string& line) { vrl_.WriteLine(line); }
+
+  // The program's lines so far, without the test build's notes of unwired
+  // service entries.
+  std::vector<std::string> Lines() const {
+    ProgramRun r;
+    r.out = vrl_.Output();
+    return r.Lines();
+  }
+  // The lines from position `mark` (a former Lines().size()) on.
+  std::vector<std::string> LinesSince(size_t mark) const {
+    const std::vector<std::string> all = Lines();
+    return mark < all.size() ? std::vector<std::string>(all.begin() + static_cast<long>(mark), all.end())
+                             : std::vector<std::string>{};
+  }
+  // Waits until the line `line` shows (counted from `mark` on).
+  bool WaitFor(const std::string& line, int timeout_ms, size_t mark = 0) const {
+    const int64_t end = netkit::NowMs() + timeout_ms;
+    do {
+      for (const std::string& l : LinesSince(mark))
+        if (l == line) return true;
+      usleep(10000);
+    } while (netkit::NowMs() < end);
+    return false;
+  }
+  // Runs a console line and gives what it printed: the lines up to the
+  // output of a second line, "echo markN", sent right after it.
+  std::vector<std::string> Run(const std::string& line) {
+    const size_t mark = Lines().size();
+    const std::string marker = "echo mark" + std::to_string(++marks_);
+    Line(line);
+    Line(marker);
+    std::vector<std::string> got;
+    if (!WaitFor("console: mark" + std::to_string(marks_), 10000, mark)) return {"(no answer to " + line + ")"};
+    for (const std::string& l : LinesSince(mark)) {
+      if (l == "console: mark" + std::to_string(marks_)) break;
+      if (l != "console: " + line && l != "console: " + marker) got.push_back(l);
+    }
+    return got;
+  }
+
+  // The byte totals "traffic" prints: {out, in}, -1 for a total not shown.
+  std::pair<long, long> Traffic() {
+    long out = -1, in = -1;
+    for (const std::string& l : Run("traffic")) {
+      std::sscanf(l.c_str(), "console: Out: %ld", &out);
+      std::sscanf(l.c_str(), "console: In:  %ld", &in);
+    }
+    return {out, in};
+  }
+
+  // Runs the probe from `from` (an address, or address:port) with the
+  // options and steps given, to this program or to `to`; its lines.
+  std::vector<std::string> Probe(const std::string& from, const std::vector<std::string>& args,
+                                 const std::string& to = "") {
+    std::vector<std::string> argv = {NetToolPath("net_probe"), "--from", from, "--to",
+                                     to.empty() ? address_.Text() : to};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return netkit::RunToolLines(argv, 60000);
+  }
+
+  // Asks the program to end; its exit code.
+  int Quit() {
+    Line("quit");
+    return vrl_.Wait(30000);
+  }
+
+  std::string Output() const { return vrl_.Output(); }
+
+ private:
+  TempDir dir_;
+  std::string home_;
+  netkit::Endpoint address_;
+  netkit::ChildProcess vrl_;
+  int marks_ = 0;
+};
+
+// The trace line of one message reaching the dispatcher.
+inline std::string RecvLine(const std::string& from, int kind) {
+  return "console: RECV " + from + " -- " + std::to_string(kind);
+}
+
+// The lines of `lines` that start with `prefix`.
+inline std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (l.rfind(prefix, 0) == 0) out.push_back(l);
+  return out;
+}
+
+}  // namespace vrltest

@@ -1,0 +1,218 @@
+// The lossy relay: its seeded plan of losses, duplicates and hold-backs,
+// and the relay program between a client and a target played by the test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "net_probe_process.h"
+#include "net_probe_udp.h"
+#include "net_probe_wire.h"
+#include "net_relay_plan.h"
+#include "net_relay_run.h"
+
+namespace {
+
+using netkit::Bytes;
+
+const std::string kRelay = std::string(VRL_BINARY_DIR) + "/tests/tools/net_relay";
+
+TEST(NetRelayPlan, SameSeedSameFatesAndTheRatesHold) {
+  netkit::RelayRates rates;
+  rates.drop = 0.2;
+  rates.duplicate = 0.1;
+  rates.reorder = 0.15;
+  rates.delay_ms = 5;
+  rates.seed = 42;
+  netkit::RelayPlan a(rates), b(rates);
+  rates.seed = 43;
+  netkit::RelayPlan other(rates);
+  netkit::RelayCounts ca, cb, co;
+  const int n = 20000;
+  int differ = 0;
+  for (int i = 0; i < n; ++i) {
+    const netkit::Fate fa = a.Next(ca), fb = b.Next(cb), fo = other.Next(co);
+    ASSERT_EQ(fa.dropped, fb.dropped);
+    ASSERT_EQ(fa.delays_ms, fb.delays_ms);
+    differ += fa.dropped != fo.dropped ? 1 : 0;
+    if (fa.dropped) {
+      EXPECT_TRUE(fa.delays_ms.empty());
+      continue;
+    }
+    // Every copy waits at least the delay; a held-back one longer; the
+    // duplicate comes after its original.
+    ASSERT_GE(fa.delays_ms.size(), 1u);
+    ASSERT_LE(fa.delays_ms.size(), 2u);
+    EXPECT_EQ(fa.delays_ms[0], fa.held_back ? 5 + rates.hold_ms : 5);
+    if (fa.delays_ms.size() == 2) {
+      EXPECT_GT(fa.delays_ms[1], fa.delays_ms[0]);
+    }
+  }
+  EXPECT_GT(differ, 0);
+  EXPECT_EQ(ca.in, n);
+  EXPECT_NEAR(ca.dropped / double(n), 0.2, 0.02);
+  EXPECT_NEAR(ca.duplicated / double(n - ca.dropped), 0.1, 0.02);
+  EXPECT_NEAR(ca.held_back / double(n - ca.dropped), 0.15, 0.02);
+  EXPECT_EQ(ca.out, n - ca.dropped + ca.duplicated);
+}
+
+TEST(NetRelayPlan, ExtremeRates) {
+  struct Case {
+    double drop, dup;
+    long dropped, out;
+  };
+  for (const Case& c : {Case{0, 0, 0, 100}, Case{1, 1, 100, 0}, Case{0, 1, 0, 200}}) {
+    netkit::RelayRates rates;
+    rates.drop = c.drop;
+    rates.duplicate = c.dup;
+    netkit::RelayPlan plan(rates);
+    netkit::RelayCounts counts;
+    for (int i = 0; i < 100; ++i) plan.Next(counts);
+    EXPECT_EQ(counts.dropped, c.dropped) << c.drop << " " << c.dup;
+    EXPECT_EQ(counts.out, c.out) << c.drop << " " << c.dup;
+  }
+}
+
+TEST(NetRelayArgs, ReadsAndRefuses) {
+  netkit::RelayConfig config;
+  std::string error;
+  ASSERT_TRUE(netkit::ParseRelayArgs({"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--drop", "0.2",
+                                      "--dup", "0.05", "--reorder", "0.1", "--delay", "3", "--seed", "8"},
+                                     config, error))
+      << error;
+  EXPECT_EQ(config.via, (netkit::Endpoint{"127.0.0.9", 0}));
+  EXPECT_EQ(config.rates.drop, 0.2);
+  EXPECT_EQ(config.rates.duplicate, 0.05);
+  EXPECT_EQ(config.rates.reorder, 0.1);
+  EXPECT_EQ(config.rates.delay_ms, 3);
+  EXPECT_EQ(config.rates.seed, 8u);
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--listen", "127.0.0.9:30000"},
+           {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--drop", "1.5"},
+           {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--delay", "-1"},
+           {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2"},
+           {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--loss", "0.1"},
+           {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--seed"}}) {
+    netkit::RelayConfig c;
+    EXPECT_FALSE(netkit::ParseRelayArgs(bad, c, error)) << testing::PrintToString(bad);
+  }
+}
+
+// The relay program between a client and a target that the test plays.
+struct RelayRun {
+  netkit::ChildProcess relay;
+  netkit::UdpPort client, target;
+  netkit::Endpoint listen, via;
+  std::string out_file;
+
+  bool Start(const std::string& tag, const std::vector<std::string>& rates) {
+    if (!client.Open({"127.0.0.71", 0}) || !target.Open({"127.0.0.72", 0})) return false;
+    listen = {"127.0.0.73", netkit::FreePort("127.0.0.73")};
+    out_file = testing::TempDir() + "/relay_" + tag + ".txt";
+    std::vector<std::string> argv = {kRelay,       "--listen", listen.Text(),        "--via",
+                                     "127.0.0.74", "--target", target.Local().Text()};
+    argv.insert(argv.end(), rates.begin(), rates.end());
+    if (!relay.Start(argv, {}, out_file) || !relay.WaitForText("relay listen=", 5000)) return false;
+    // The relay's address towards the target, from its first line.
+    const std::string first = netkit::SplitLines(relay.Output())[0];
+    const size_t at = first.find(" via=") + 5;
+    return netkit::ParseEndpoint(first.substr(at, first.find(' ', at) - at), true, via);
+  }
+  // The closing count line of one direction.
+  std::string Counts(const std::string& direction) {
+    for (const std::string& l : netkit::SplitLines(relay.Output()))
+      if (l.rfind(direction + " ", 0) == 0) return l.substr(direction.size() + 1);
+    return "";
+  }
+};
+
+// The number after "name=" in a count line, -1 without it.
+long Field(const std::string& counts, const std::string& name) {
+  const size_t at = (" " + counts).find(" " + name + "=");
+  return at == std::string::npos ? -1 : std::atol(counts.c_str() + at + name.size() + 1);
+}
+
+// Numbered datagrams: 4 bytes of their number.
+Bytes Numbered(uint32_t n) { return {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)}; }
+uint32_t NumberOf(const Bytes& d) { return d.size() == 4 ? d[0] | d[1] << 8 | d[2] << 16 | uint32_t(d[3]) << 24 : ~0u; }
+
+// Everything that arrives at `port` until nothing came for `quiet_ms`.
+std::vector<uint32_t> Collect(netkit::UdpPort& port, const netkit::Endpoint& expected_from, int quiet_ms) {
+  std::vector<uint32_t> got;
+  Bytes d;
+  netkit::Endpoint from;
+  while (port.Receive(d, from, quiet_ms)) {
+    EXPECT_EQ(from, expected_from);
+    got.push_back(NumberOf(d));
+  }
+  return got;
+}
+
+TEST(NetRelayProgram, WithoutLossPassesEverythingInOrderBothWays) {
+  RelayRun r;
+  ASSERT_TRUE(r.Start("clean", {})) << r.relay.Output();
+  for (uint32_t i = 0; i < 100; ++i) r.client.SendTo(r.listen, Numbered(i));
+  const std::vector<uint32_t> there = Collect(r.target, r.via, 300);
+  for (uint32_t i = 0; i < 100; ++i) r.target.SendTo(r.via, Numbered(1000 + i));
+  // A stranger's datagram to the relay's target side goes nowhere.
+  netkit::UdpPort stranger;
+  ASSERT_TRUE(stranger.Open({"127.0.0.75", 0}));
+  stranger.SendTo(r.via, Numbered(5000));
+  const std::vector<uint32_t> back = Collect(r.client, r.listen, 300);
+  EXPECT_EQ(r.relay.Stop(), 0);
+  std::vector<uint32_t> want_there, want_back;
+  for (uint32_t i = 0; i < 100; ++i) want_there.push_back(i), want_back.push_back(1000 + i);
+  EXPECT_EQ(there, want_there);
+  EXPECT_EQ(back, want_back);
+  EXPECT_EQ(r.Counts("to-target"), "in=100 out=100 dropped=0 duplicated=0 held=0");
+  EXPECT_EQ(r.Counts("to-client"), "in=100 out=100 dropped=0 duplicated=0 held=0");
+}
+
+TEST(NetRelayProgram, LosesDuplicatesAndReordersAsItCounts) {
+  RelayRun r;
+  ASSERT_TRUE(r.Start("lossy", {"--drop", "0.2", "--dup", "0.1", "--reorder", "0.2", "--hold", "40", "--seed", "7"}))
+      << r.relay.Output();
+  for (uint32_t i = 0; i < 300; ++i) {
+    r.client.SendTo(r.listen, Numbered(i));
+    if (i % 20 == 19) usleep(2000);
+  }
+  const std::vector<uint32_t> got = Collect(r.target, r.via, 400);
+  EXPECT_EQ(r.relay.Stop(), 0);
+  std::map<uint32_t, int> copies;
+  int overtaken = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    ++copies[got[i]];
+    if (i > 0 && got[i] < got[i - 1]) ++overtaken;
+  }
+  int twice = 0;
+  for (const auto& [n, c] : copies) {
+    EXPECT_LT(n, 300u);
+    EXPECT_LE(c, 2);
+    twice += c == 2 ? 1 : 0;
+  }
+  const long lost = 300 - static_cast<long>(copies.size());
+  // What arrived is what the relay says it did.
+  const std::string counts = r.Counts("to-target");
+  EXPECT_EQ(Field(counts, "in"), 300) << counts;
+  EXPECT_EQ(Field(counts, "out"), static_cast<long>(got.size())) << counts;
+  EXPECT_EQ(Field(counts, "dropped"), lost) << counts;
+  EXPECT_EQ(Field(counts, "duplicated"), twice) << counts;
+  EXPECT_GT(Field(counts, "held"), 20) << counts;
+  EXPECT_GT(lost, 30);
+  EXPECT_LT(lost, 90);
+  EXPECT_GT(twice, 5);
+  EXPECT_GT(overtaken, 5);
+}
+
+TEST(NetRelayProgram, RefusesABadCommandLine) {
+  int code = 0;
+  const auto lines = netkit::RunToolLines({kRelay, "--listen", "127.0.0.9:1"}, 5000, &code);
+  EXPECT_EQ(code, 2);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "net_relay: --listen and --target are required");
+}
+
+}  // namespace
