@@ -35,7 +35,10 @@ class NetHost {
     Line("sv_port " + std::to_string(address_.port));
     Line("map dm2");
     // A server away from the default port says so when the match is set up.
-    return WaitFor("console: Port: " + std::to_string(address_.port), 60000);
+    // The map's line follows the port's: once it shows, the set-up has printed
+    // all it prints, and what comes after is the tests' own.
+    return WaitFor("console: Port: " + std::to_string(address_.port), 60000) &&
+           WaitFor("console: Map reborned (Crucible)", 60000);
   }
 
   const netkit::Endpoint& Address() const { return address_; }
