@@ -153,7 +153,7 @@ ReadStatus ReadWholeFileStatus(const std::string& path, std::string& out, size_t
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode) {
-  std::string tmp = path + ".tmp~";
+  const std::string tmp = WholeFileTempName(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
   if (fd < 0) return false;
   ::fchmod(fd, mode);
@@ -173,6 +173,8 @@ bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mod
   }
   return true;
 }
+
+std::string WholeFileTempName(const std::string& path) { return path + ".tmp~"; }
 
 std::string SanitizeFileName(std::string_view text) {
   static constexpr std::string_view kDropped = " \\/.*^%$#?\"`~&<>|";

@@ -345,6 +345,8 @@ void RunConfigFiles() {
     DefaultControlsP1();
     DefaultControlsP2();
   }
+  // A temporary file an interrupted write of the main file left behind.
+  RemoveStaleConfigTemp("vrlconfig");
   // The start-up's configuration files run announced ("execing ...").
   ExecConfig("vrlconfig", true);
   BotPort().LoadBotDll();
