@@ -1,8 +1,9 @@
 // Configuration files: the bytes are the text of a file run as exec runs it
-// (in memory: the base directory is empty, so an exec inside finds nothing
-// and a writeconfig writes nothing). Then the settings are written as
-// writeconfig writes them, run again from a start state, and must come out
-// the same.
+// (in memory; an exec inside finds the files of ConfigTree, which run one
+// another, and no file is written: the run is "protected"). However they
+// exec, one input runs no more files than one exec may. Then the settings
+// are written as writeconfig writes them, run again from a start state, and
+// must come out the same.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <unordered_set>
 
 #include "common/file_paths.h"
+#include "fuzz/config_tree.h"
 #include "fuzz/fuzz_seeds.h"
 #include "game/console/config_files.h"
 #include "game/console/console_exec.h"
@@ -52,6 +54,14 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   add("bind f2 1\n");
   add("unbind f1\r\nbind f10 kill\r\nfraglimit 20\r\n");
   add("name Some One\nmodel Dovav+Red\nsv_maplistfile list.txt\ntimelimit x\n");
+  // Values that read back only in a written form of their own, or not at all.
+  const std::string quotes30(30, '"'), quotes50(50, '"');
+  add("sv_hostname " + quotes30 + "x\nname " + quotes30 + "y\np2name " + quotes30 + "\"z\nrconpassword " + quotes50 +
+      "w\n");
+  add("sv_hostname \"\" x\nname \" lead\nsv_maplistfile \"\"\"\n");
+  // Files that run one another, in a cycle and in a wide tree.
+  add("exec a\nexec b\nexec x\nh_exec y\nexec self\nexec fuzz\nexec ./a\nexec A.cfg\n");
+  add("exec x\nexec x\nexec x\nexec x\nexec x\nexec x\nexec x\nexec nothere\n");
   Fresh();
 }
 
@@ -72,8 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   struct LeaveFresh {
     ~LeaveFresh() { Fresh(); }
   } leave_fresh;
+  vrl::Paths().BaseDir = vrlfuzz::ConfigTree::Dir();
+  vrl::Console().ProtectedSwitch = 1;
   vrl::ExecConfigText("fuzz", std::string_view(reinterpret_cast<const char*>(data), size));
   if (vrl::Console().ExecDepth != 0 || vrl::PrintState().quiet_output != 0) std::abort();
+  // The work one exec may do: the input itself and the files it ran.
+  if (vrl::Console().ConfigFilesRun > static_cast<uint64_t>(vrl::kMaxConfigFilesPerExec)) {
+    std::fprintf(stderr, "%llu files run\n", static_cast<unsigned long long>(vrl::Console().ConfigFilesRun));
+    std::abort();
+  }
+  vrl::Paths() = vrl::ConsolePaths{};
 
   // What was read is written, and reading that back into a start state
   // gives the same file. Lines the start state writes as well change

@@ -2,7 +2,10 @@
 // input is split into writes) reach a line reader through a pipe, a piece at
 // a time, then the writer closes. The lines must be the same however the
 // input was split: each line without its end of line and one CR before it,
-// a line longer than the limit cut to its first bytes.
+// a line longer than the limit cut to its first bytes. Then each line runs
+// as the program runs a line from standard input, at the console, where an
+// exec finds files that run one another (ConfigTree): however they exec,
+// one line runs no more files than one exec may.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,8 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/config_tree.h"
 #include "fuzz/fuzz_seeds.h"
+#include "game/console/console_exec.h"
+#include "game/console/console_paths.h"
+#include "game/console/console_state.h"
+#include "game/console/key_binds.h"
 #include "game/platform/system_info.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_state.h"
 
 namespace {
 
@@ -37,6 +48,37 @@ std::vector<std::string> Expected(std::string_view in) {
   return out;
 }
 
+void FreshConsole() {
+  vrl::ResetConsolePrint();
+  vrl::Console() = vrl::ConsoleState{};
+  vrl::ResetKeyBinds();
+  vrl::ResetMatchState();
+  vrl::Vars() = vrl::GameVars{};
+  vrl::Paths() = vrl::ConsolePaths{};
+}
+
+// Runs the lines at the console; false when one ran more files than one
+// exec may.
+bool RunAtConsole(const std::vector<std::string>& lines) {
+  static bool installed = false;
+  if (!installed) {
+    vrl::RegisterConsoleCommands();
+    installed = true;
+  }
+  FreshConsole();
+  struct LeaveFresh {
+    ~LeaveFresh() { FreshConsole(); }
+  } leave_fresh;
+  vrl::Paths().BaseDir = vrlfuzz::ConfigTree::Dir();
+  vrl::Console().ProtectedSwitch = 1;
+  for (const auto& line : lines) {
+    const uint64_t before = vrl::Console().ConfigFilesRun;
+    vrl::ConsoleExecuteLine(line);
+    if (vrl::Console().ConfigFilesRun - before > static_cast<uint64_t>(vrl::kMaxConfigFilesPerExec)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
@@ -49,6 +91,11 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   add(7, std::string(vrl::StdinLines::kMaxLine - 5, 'x') + "abcdef\r\nnext\n");
   add(200, std::string(vrl::StdinLines::kMaxLine, 'y') + "\r\n" + std::string(5000, 'z'));
   add(3, "a\rb\n\r\n\n");
+  // Files that run one another; a line of many words; a name with a CR.
+  add(9, "exec a\r\nexec x\nexec self\nh_exec b\nexec y\n");
+  std::string words = "echo";
+  while (words.size() < vrl::StdinLines::kMaxLine * 2) words += " a";
+  add(40, words + "\nsv_hostname a\rb\nwriteconfig w\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,5 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   close(fds[0]);
   if (got != Expected(in)) std::abort();
+  if (!RunAtConsole(got)) std::abort();
   return 0;
 }

@@ -100,7 +100,9 @@ inline ProgramRun RunVrl(const TempDir& dir, const std::string& home, const std:
     std::ofstream in(in_file, std::ios::binary);
     in << input;
   }
-  std::string cmd = "cd '" + dir.Path() + "' && env SDL_AUDIODRIVER=dummy VRL_HOME='" + home + "'";
+  // Output beyond about half a gigabyte ends the run (a runaway program
+  // does not fill the disk).
+  std::string cmd = "cd '" + dir.Path() + "' && ulimit -f 1000000 && env SDL_AUDIODRIVER=dummy VRL_HOME='" + home + "'";
   for (const auto& [k, v] : env) cmd += " " + k + "='" + v + "'";
   cmd += " timeout 120";
   for (const auto& l : launcher) cmd += " '" + l + "'";
