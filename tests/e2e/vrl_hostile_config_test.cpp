@@ -81,6 +81,9 @@ TEST(VrlHostileConfig, AMainFileThatWasNotReadIsKept) {
     EXPECT_TRUE(Shows(r, c.reason)) << r.out;
     EXPECT_FALSE(Shows(r, "vrlconfig.cfg not found")) << r.out;
     EXPECT_EQ(CountShown(r, "vrlconfig.cfg not written: it was not read"), 1) << r.out;
+    // Nothing was read: the session has the default controls.
+    EXPECT_TRUE(r.Has("console: player 1 controls now default.")) << r.out;
+    EXPECT_TRUE(r.Has("console: player 2 controls now default.")) << r.out;
     if (what == "pipe") {
       struct stat st {};
       ASSERT_EQ(::lstat(cfg.c_str(), &st), 0);
