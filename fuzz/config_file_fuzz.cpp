@@ -12,6 +12,7 @@
 
 #include "common/file_paths.h"
 #include "fuzz/config_tree.h"
+#include "fuzz/fresh_console.h"
 #include "fuzz/fuzz_seeds.h"
 #include "game/console/config_files.h"
 #include "game/console/console_exec.h"
@@ -24,15 +25,6 @@
 
 namespace {
 
-void Fresh() {
-  vrl::ResetConsolePrint();
-  vrl::Console() = vrl::ConsoleState{};
-  vrl::ResetKeyBinds();
-  vrl::ResetMatchState();
-  vrl::Vars() = vrl::GameVars{};
-  vrl::Paths() = vrl::ConsolePaths{};
-}
-
 std::string Text(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
@@ -43,8 +35,7 @@ std::string Text(const std::vector<std::string>& lines) {
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   auto add = [&](const std::string& text) { seeds.emplace_back(text.begin(), text.end()); };
-  Fresh();
-  vrl::RegisterConsoleCommands();
+  vrlfuzz::FreshConsole();
   // A whole written file (the main file's form carries no time stamp).
   for (const char* line : {"gamma 17", "fill_bgr $12AB3", "bind mbutton1 fire", "bind f5 Echo Mixed Case",
                            "rconpassword Top Secret", "sv_hostname My \"Server\"", "bind . say hi", "unbind f2"})
@@ -62,17 +53,12 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   // Files that run one another, in a cycle and in a wide tree.
   add("exec a\nexec b\nexec x\nh_exec y\nexec self\nexec fuzz\nexec ./a\nexec A.cfg\n");
   add("exec x\nexec x\nexec x\nexec x\nexec x\nexec x\nexec x\nexec nothere\n");
-  Fresh();
+  vrlfuzz::FreshConsole();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool installed = false;
-  if (!installed) {
-    vrl::RegisterConsoleCommands();
-    installed = true;
-  }
   static const std::vector<std::string> start_lines = [] {
-    Fresh();
+    vrlfuzz::FreshConsole();
     return vrl::BuildConfigLines("vrlconfig");
   }();
   static const std::unordered_set<std::string> start(start_lines.begin(), start_lines.end());
@@ -80,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // built is freed before it returns, so its allocations balance its frees
   // and libFuzzer does not run it again looking for a leak.
   struct LeaveFresh {
-    ~LeaveFresh() { Fresh(); }
+    ~LeaveFresh() { vrlfuzz::FreshConsole(); }
   } leave_fresh;
   vrl::Paths().BaseDir = vrlfuzz::ConfigTree::Dir();
   vrl::Console().ProtectedSwitch = 1;
@@ -104,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // is known: only an input that changed something is read back.
   std::vector<std::string> second = start_lines;
   if (!changed.empty()) {
-    Fresh();
+    vrlfuzz::FreshConsole();
     vrl::ExecConfigText("vrlconfig", Text(changed));
     second = vrl::BuildConfigLines("vrlconfig");
   }

@@ -17,15 +17,9 @@
 #include <vector>
 
 #include "fuzz/config_tree.h"
+#include "fuzz/fresh_console.h"
 #include "fuzz/fuzz_seeds.h"
-#include "game/console/console_exec.h"
-#include "game/console/console_paths.h"
-#include "game/console/console_state.h"
-#include "game/console/key_binds.h"
 #include "game/platform/system_info.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
 
 namespace {
 
@@ -48,26 +42,12 @@ std::vector<std::string> Expected(std::string_view in) {
   return out;
 }
 
-void FreshConsole() {
-  vrl::ResetConsolePrint();
-  vrl::Console() = vrl::ConsoleState{};
-  vrl::ResetKeyBinds();
-  vrl::ResetMatchState();
-  vrl::Vars() = vrl::GameVars{};
-  vrl::Paths() = vrl::ConsolePaths{};
-}
-
 // Runs the lines at the console; false when one ran more files than one
 // exec may.
 bool RunAtConsole(const std::vector<std::string>& lines) {
-  static bool installed = false;
-  if (!installed) {
-    vrl::RegisterConsoleCommands();
-    installed = true;
-  }
-  FreshConsole();
+  vrlfuzz::FreshConsole();
   struct LeaveFresh {
-    ~LeaveFresh() { FreshConsole(); }
+    ~LeaveFresh() { vrlfuzz::FreshConsole(); }
   } leave_fresh;
   vrl::Paths().BaseDir = vrlfuzz::ConfigTree::Dir();
   vrl::Console().ProtectedSwitch = 1;
