@@ -12,6 +12,7 @@
 
 #include "common/file_paths.h"
 #include "common/text_words.h"
+#include "game/console/config_text_lines.h"
 #include "tests/common/test_dir.h"
 #include "tests/console/console_fixture.h"
 
@@ -590,6 +591,58 @@ TEST_F(ConfigTest, AFailedWriteIsReported) {
   vrl::SetBaseDir("");
   EXPECT_EQ(Say("writeconfig y"), (Lines{"^1Could not write y.cfg"}));
   EXPECT_FALSE(vrl::FileExists("y.cfg"));
+}
+
+// A text setting is written in a line that reads back as its value: as it
+// is when it can be, with one more character that reading cuts off when
+// the value is all double quotes at the cut length, and not at all when no
+// line can hold it.
+TEST_F(ConfigTest, TextSettingsAreWrittenAsTheyReadBack) {
+  const std::string q30(30, '"'), q29(29, '"');
+  const std::string none = "-";
+  const struct Case {
+    std::string value;
+    size_t keep;
+    std::string line;  // "-": no line
+  } cases[] = {
+      {"My Server", 30, "sv_hostname My Server"},
+      {"My \"Server\"", 30, "sv_hostname My \"Server\""},
+      {q30, 30, "sv_hostname " + q30 + "."},
+      {q29, 30, none},  // no line gives back fewer quotes than the cut
+      {" lead", 30, none},
+      {"\" lead", 30, none},
+      {"a\rb", 30, none},
+      {"a\nb", 30, none},
+      {"", 30, none},
+      {"trailing ", 30, "sv_hostname trailing "},
+      {std::string(4084, 'm'), std::string::npos, "sv_hostname " + std::string(4084, 'm')},
+      {std::string(4085, 'm'), std::string::npos, none},  // longer than a console line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.substr(0, 40));
+    const auto line = vrl::TextSettingLine("sv_hostname", c.value, c.keep);
+    EXPECT_EQ(line.value_or(none), c.line);
+    if (line) {
+      EXPECT_TRUE(vrl::ReadsBackAs(*line, c.value, c.keep));
+    }
+  }
+  // Through the commands: what is written is what is read back.
+  Say("sv_hostname " + q30 + "tail");
+  vrl::Vars().name = q30;  // its command belongs to a layer above this console
+  Say("rconpassword " + std::string(50, '"') + "y");
+  ASSERT_EQ(vrl::Vars().sv_hostname.Str(), q30);
+  EXPECT_EQ(Say("writeconfig texts"), Lines{"^2texts.cfg saved."});
+  vrl::Vars() = vrl::GameVars{};
+  Say("exec texts");
+  EXPECT_EQ(vrl::Vars().sv_hostname.Str(), q30);
+  EXPECT_NE(Read("texts.cfg").find("\r\nname " + q30 + ".\r\n"), std::string::npos);
+  EXPECT_EQ(vrl::Vars().rconpassword, std::string(50, '"'));
+  // One the commands cannot give is left out, with a line.
+  vrl::Vars().sv_hostname = " lead";
+  EXPECT_EQ(Say("writeconfig texts"),
+            (Lines{"^1sv_hostname not saved in texts.cfg: a configuration line cannot hold it.",
+                   "^2texts.cfg saved (overwrited)."}));
+  EXPECT_EQ(Read("texts.cfg").find("sv_hostname"), std::string::npos);
 }
 
 TEST_F(ConfigTest, SanitizeFileName) {
