@@ -181,7 +181,7 @@ bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mod
   const std::optional<std::string> target = WriteTarget(path);
   if (!target) return false;
   const std::string& dest = *target;
-  std::string tmp = dest + ".tmp~";
+  const std::string tmp = WholeFileTempName(dest);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
   if (fd < 0) return false;
   ::fchmod(fd, mode);
@@ -201,6 +201,8 @@ bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mod
   }
   return true;
 }
+
+std::string WholeFileTempName(const std::string& path) { return path + ".tmp~"; }
 
 std::string SanitizeFileName(std::string_view text) {
   static constexpr std::string_view kDropped = " \\/.*^%$#?\"`~&<>|";

@@ -40,6 +40,8 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size = 
 // of links) gets the new bytes and the link stays. mode: permission bits
 // for a new file.
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode = 0644);
+// The temporary file WriteWholeFile writes before its rename to `path`.
+std::string WholeFileTempName(const std::string& path);
 
 // Text made safe for use inside a file name.
 std::string SanitizeFileName(std::string_view text);

@@ -1,8 +1,9 @@
 // Configuration files: the bytes are the text of a file run as exec runs it
-// (in memory: the base directory is empty, so an exec inside finds nothing
-// and a writeconfig writes nothing). Then the settings are written as
-// writeconfig writes them, run again from a start state, and must come out
-// the same.
+// (in memory; an exec inside finds the files of ConfigTree, which run one
+// another, and no file is written: the run is "protected"). However they
+// exec, one input runs no more files than one exec may. Then the settings
+// are written as writeconfig writes them, run again from a start state, and
+// must come out the same.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <unordered_set>
 
 #include "common/file_paths.h"
+#include "fuzz/config_tree.h"
+#include "fuzz/fresh_console.h"
 #include "fuzz/fuzz_seeds.h"
 #include "game/console/config_files.h"
 #include "game/console/console_exec.h"
@@ -22,15 +25,6 @@
 
 namespace {
 
-void Fresh() {
-  vrl::ResetConsolePrint();
-  vrl::Console() = vrl::ConsoleState{};
-  vrl::ResetKeyBinds();
-  vrl::ResetMatchState();
-  vrl::Vars() = vrl::GameVars{};
-  vrl::Paths() = vrl::ConsolePaths{};
-}
-
 std::string Text(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
@@ -41,8 +35,7 @@ std::string Text(const std::vector<std::string>& lines) {
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   auto add = [&](const std::string& text) { seeds.emplace_back(text.begin(), text.end()); };
-  Fresh();
-  vrl::RegisterConsoleCommands();
+  vrlfuzz::FreshConsole();
   // A whole written file (the main file's form carries no time stamp).
   for (const char* line : {"gamma 17", "fill_bgr $12AB3", "bind mbutton1 fire", "bind f5 Echo Mixed Case",
                            "rconpassword Top Secret", "sv_hostname My \"Server\"", "bind . say hi", "unbind f2"})
@@ -52,17 +45,20 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   add("bind f2 1\n");
   add("unbind f1\r\nbind f10 kill\r\nfraglimit 20\r\n");
   add("name Some One\nmodel Dovav+Red\nsv_maplistfile list.txt\ntimelimit x\n");
-  Fresh();
+  // Values that read back only in a written form of their own, or not at all.
+  const std::string quotes30(30, '"'), quotes50(50, '"');
+  add("sv_hostname " + quotes30 + "x\nname " + quotes30 + "y\np2name " + quotes30 + "\"z\nrconpassword " + quotes50 +
+      "w\n");
+  add("sv_hostname \"\" x\nname \" lead\nsv_maplistfile \"\"\"\n");
+  // Files that run one another, in a cycle and in a wide tree.
+  add("exec a\nexec b\nexec x\nh_exec y\nexec self\nexec fuzz\nexec ./a\nexec A.cfg\n");
+  add("exec x\nexec x\nexec x\nexec x\nexec x\nexec x\nexec x\nexec nothere\n");
+  vrlfuzz::FreshConsole();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool installed = false;
-  if (!installed) {
-    vrl::RegisterConsoleCommands();
-    installed = true;
-  }
   static const std::vector<std::string> start_lines = [] {
-    Fresh();
+    vrlfuzz::FreshConsole();
     return vrl::BuildConfigLines("vrlconfig");
   }();
   static const std::unordered_set<std::string> start(start_lines.begin(), start_lines.end());
@@ -70,10 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // built is freed before it returns, so its allocations balance its frees
   // and libFuzzer does not run it again looking for a leak.
   struct LeaveFresh {
-    ~LeaveFresh() { Fresh(); }
+    ~LeaveFresh() { vrlfuzz::FreshConsole(); }
   } leave_fresh;
+  vrl::Paths().BaseDir = vrlfuzz::ConfigTree::Dir();
+  vrl::Console().ProtectedSwitch = 1;
   vrl::ExecConfigText("fuzz", std::string_view(reinterpret_cast<const char*>(data), size));
   if (vrl::Console().ExecDepth != 0 || vrl::PrintState().quiet_output != 0) std::abort();
+  // The work one exec may do: the input itself and the files it ran.
+  if (vrl::Console().ConfigFilesRun > static_cast<uint64_t>(vrl::kMaxConfigFilesPerExec)) {
+    std::fprintf(stderr, "%llu files run\n", static_cast<unsigned long long>(vrl::Console().ConfigFilesRun));
+    std::abort();
+  }
+  vrl::Paths() = vrl::ConsolePaths{};
 
   // What was read is written, and reading that back into a start state
   // gives the same file. Lines the start state writes as well change
@@ -86,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // is known: only an input that changed something is read back.
   std::vector<std::string> second = start_lines;
   if (!changed.empty()) {
-    Fresh();
+    vrlfuzz::FreshConsole();
     vrl::ExecConfigText("vrlconfig", Text(changed));
     second = vrl::BuildConfigLines("vrlconfig");
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fresh_console.h"
 #include "fuzz/fuzz_seeds.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_paths.h"
@@ -33,17 +34,7 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool installed = false;
-  if (!installed) {
-    vrl::RegisterConsoleCommands();
-    installed = true;
-  }
-  vrl::ResetConsolePrint();
-  vrl::Console() = vrl::ConsoleState{};
-  vrl::ResetKeyBinds();
-  vrl::ResetMatchState();
-  vrl::Vars() = vrl::GameVars{};
-  vrl::Paths() = vrl::ConsolePaths{};
+  vrlfuzz::FreshConsole();
   if (size == 0) return 0;
 
   const uint8_t mode = data[0];

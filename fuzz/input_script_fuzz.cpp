@@ -19,6 +19,12 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
       "10 key down shift\n10 key down mbutton4\n11 key up mwheelup\n12 key down f12\r\n",
   };
   for (const char* t : texts) seeds.emplace_back(t, t + std::char_traits<char>::length(t));
+  // A line of many words (refused when it is too long, before it is split),
+  // and forms with one word too many.
+  std::string words = "0 text";
+  while (words.size() < 20000) words += " a";
+  words += "\n1 key down a b\n2 move 1 2 3 4 5 6\n";
+  seeds.emplace_back(words.begin(), words.end());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,10 @@
 // input is split into writes) reach a line reader through a pipe, a piece at
 // a time, then the writer closes. The lines must be the same however the
 // input was split: each line without its end of line and one CR before it,
-// a line longer than the limit cut to its first bytes.
+// a line longer than the limit cut to its first bytes. Then each line runs
+// as the program runs a line from standard input, at the console, where an
+// exec finds files that run one another (ConfigTree): however they exec,
+// one line runs no more files than one exec may.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/config_tree.h"
+#include "fuzz/fresh_console.h"
 #include "fuzz/fuzz_seeds.h"
 #include "game/platform/system_info.h"
 
@@ -37,6 +42,23 @@ std::vector<std::string> Expected(std::string_view in) {
   return out;
 }
 
+// Runs the lines at the console; false when one ran more files than one
+// exec may.
+bool RunAtConsole(const std::vector<std::string>& lines) {
+  vrlfuzz::FreshConsole();
+  struct LeaveFresh {
+    ~LeaveFresh() { vrlfuzz::FreshConsole(); }
+  } leave_fresh;
+  vrl::Paths().BaseDir = vrlfuzz::ConfigTree::Dir();
+  vrl::Console().ProtectedSwitch = 1;
+  for (const auto& line : lines) {
+    const uint64_t before = vrl::Console().ConfigFilesRun;
+    vrl::ConsoleExecuteLine(line);
+    if (vrl::Console().ConfigFilesRun - before > static_cast<uint64_t>(vrl::kMaxConfigFilesPerExec)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
@@ -49,6 +71,11 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   add(7, std::string(vrl::StdinLines::kMaxLine - 5, 'x') + "abcdef\r\nnext\n");
   add(200, std::string(vrl::StdinLines::kMaxLine, 'y') + "\r\n" + std::string(5000, 'z'));
   add(3, "a\rb\n\r\n\n");
+  // Files that run one another; a line of many words; a name with a CR.
+  add(9, "exec a\r\nexec x\nexec self\nh_exec b\nexec y\n");
+  std::string words = "echo";
+  while (words.size() < vrl::StdinLines::kMaxLine * 2) words += " a";
+  add(40, words + "\nsv_hostname a\rb\nwriteconfig w\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   close(fds[0]);
   if (got != Expected(in)) std::abort();
+  if (!RunAtConsole(got)) std::abort();
   return 0;
 }

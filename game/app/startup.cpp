@@ -14,6 +14,7 @@
 #include "game/console/config_files.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_paths.h"
+#include "game/console/console_state.h"
 #include "game/console/key_binds.h"
 #include "game/frame/console_window.h"
 #include "game/frame/frame_state.h"
@@ -355,16 +356,25 @@ bool StartupStopped() {
 // then it is not written at the end either, so nothing of it is lost.
 void RunConfigFiles() {
   const auto& f = Frame();
-  if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"))) {
+  const bool main_file = FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"));
+  if (!main_file) {
     DefaultControlsP1();
     DefaultControlsP2();
   }
+  // A temporary file an interrupted write of the main file left behind.
+  RemoveStaleConfigTemp("vrlconfig");
   // The start-up's configuration files run announced ("execing ...").
   ExecConfig("vrlconfig", true);
   if (StopRequested()) {
     Frame().DontSaveConfig = 1;
     Line("vrlconfig.cfg is not written: its run was stopped by a signal.");
     return;
+  }
+  // A main file that is there but was not read set nothing: the controls
+  // are the defaults, as without a file (the file is kept as it is).
+  if (main_file && !Console().MainConfigRefused.empty()) {
+    DefaultControlsP1();
+    DefaultControlsP2();
   }
   BotPort().LoadBotDll();
   if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) ExecConfig("autoexec", true);

@@ -1,11 +1,18 @@
 #include "game/console/config_files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "common/file_paths.h"
 #include "common/read_status.h"
 #include "common/text_words.h"
+#include "game/console/config_run_guard.h"
+#include "game/console/config_text_lines.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_paths.h"
 #include "game/console/console_state.h"
@@ -28,21 +35,45 @@ bool ProtectedMode() {
 }
 
 constexpr unsigned kConfigFileMode = 0600;
+// What the reading commands keep of a text setting's value.
+constexpr size_t kHostNameKept = 30;
+constexpr size_t kPlayerNameKept = 30;
+constexpr size_t kPasswordKept = 50;
 
 // A configuration name from a console line is accepted only when it stays
 // inside its folder.
 bool SafeConfigName(const std::string& file) { return IsSafeRelativeName(file); }
 
-// Where an existing file of that name is read from; empty when none.
+// Where a file of that name is read from: the first folder that holds an
+// entry of that name, whatever it is (a folder or a pipe is then refused,
+// not passed over); empty when none does.
 std::string FindConfigFile(const std::string& file) {
   const auto& paths = Paths();
   if (!paths.GameDirName.empty() && !paths.GameDir.empty()) {
-    if (auto p = ResolveName(paths.GameDir, file, true); p && FileExists(*p)) return *p;
+    if (auto p = ResolveName(paths.GameDir, file, true)) return *p;
   }
   if (!paths.BaseDir.empty()) {
-    if (auto p = ResolveName(paths.BaseDir, file, true); p && FileExists(*p)) return *p;
+    if (auto p = ResolveName(paths.BaseDir, file, true)) return *p;
   }
   return {};
+}
+
+// Reads a configuration file found at `path`. Empty `why` with kOk; else
+// why it was not read, for the refusal line (empty for a missing file).
+ReadStatus ReadConfigFile(const std::string& path, std::string& data, std::string& why) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return ReadStatus::kMissing;
+  // Only a regular file: a pipe would block the read, a device never end.
+  if (!S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+    return ReadStatus::kFailed;
+  }
+  errno = 0;
+  const ReadStatus read = ReadWholeFileStatus(path, data, kMaxConfigFileSize);
+  const int err = errno;
+  if (read == ReadStatus::kTooLarge) why = "it is too large (more than 1 MB)";
+  if (read == ReadStatus::kFailed) why = std::string("it cannot be read (") + std::strerror(err ? err : EIO) + ")";
+  return read;
 }
 
 std::vector<std::string> SplitLines(std::string_view data) {
@@ -76,6 +107,20 @@ std::string NowText() {
   return buf;
 }
 
+// Runs a file's lines quietly, in order, except a line that would run the
+// same file again.
+void RunConfigLines(const std::string& name, std::string_view data) {
+  ++Console().ConfigFilesRun;
+  const std::vector<std::string> lines = SplitLines(data);
+  const std::string self1 = "exec " + name, self2 = "exec " + name + ".cfg";
+  for (const auto& l : lines) {
+    if (StopRequested()) return;  // the program is ending: the rest is not run
+    const std::string lower = LowerCase(l);
+    if (lower == self1 || lower == self2) continue;
+    ConsoleExecuteLineQuiet(l);
+  }
+}
+
 void CmdExec(const ConsoleLine& line, bool announce) {
   QuietLineScope quiet;
   ExecConfig(line.word1, announce);
@@ -106,9 +151,22 @@ void CmdWriteConfig(const ConsoleLine& line) {
   // Under "protected" nothing is written, so nothing is reported saved.
   if (ProtectedMode()) return;
   const auto existing = Paths().BaseDir.empty() ? std::nullopt : ResolveName(Paths().BaseDir, name + ".cfg", true);
-  if (existing && FileExists(*existing)) ConsolePrint("^2" + name + ".cfg saved (overwrited).");
+  const bool overwrite = existing && FileExists(*existing);
+  // Reported saved only once it is: a failed write prints its own line.
+  if (!WriteConfig(name)) return;
+  if (overwrite) ConsolePrint("^2" + name + ".cfg saved (overwrited).");
   else ConsolePrint("^2" + name + ".cfg saved.");
-  WriteConfig(name);
+}
+
+// Where WriteConfig writes name + ".cfg"; nothing when there is no folder
+// or the name leaves it.
+std::optional<std::string> ConfigWritePath(const std::string& name) {
+  const std::string file = name + ".cfg";
+  if (!SafeConfigName(file)) return std::nullopt;
+  const auto& paths = Paths();
+  const std::string& dir = !paths.GameDirName.empty() && !paths.GameDir.empty() ? paths.GameDir : paths.BaseDir;
+  if (dir.empty()) return std::nullopt;
+  return ResolveName(dir, file, false);
 }
 
 }  // namespace
@@ -120,40 +178,28 @@ void ExecConfig(const std::string& name, bool announce) {
     ConsolePrint("^1Invalid config name \"" + name + "\": it must stay inside the game folder.");
     return;
   }
-  if (con.ExecDepth >= kMaxConfigDepth) {
-    ConsolePrintForced("^1" + file + " not run: configuration files nested too deep.");
-    return;
-  }
-  const std::string path = FindConfigFile(file);
-  std::string data;
-  const ReadStatus read = path.empty() ? ReadStatus::kMissing : ReadWholeFileStatus(path, data, kMaxConfigFileSize);
-  if (read == ReadStatus::kTooLarge) {
-    ConsolePrintForced("^1" + file + " not run: it is too large (more than 1 MB).");
-    return;
-  }
-  if (read != ReadStatus::kOk) {
+  ConfigRunGuard run(file, ConfigKey(file));
+  if (!run.Admitted()) return;
+  const bool main_file = ConfigKey(file) == "vrlconfig.cfg";
+  std::string data, why;
+  const ReadStatus read = ReadConfigFile(FindConfigFile(file), data, why);
+  if (main_file) con.MainConfigRefused = why;
+  if (read == ReadStatus::kMissing) {
     ConsolePrint(file + " not found.");
     return;
   }
-  ExecConfigText(name, data);
+  if (read != ReadStatus::kOk) {
+    ConsolePrintForced("^1" + file + " not run: " + why + ".");
+    return;
+  }
+  RunConfigLines(name, data);
   if (announce) ConsolePrintForced("execing " + file);
 }
 
 void ExecConfigText(const std::string& name, std::string_view data) {
-  auto& con = Console();
-  if (con.ExecDepth >= kMaxConfigDepth) return;
-  const std::vector<std::string> lines = SplitLines(data);
-  const std::string self1 = "exec " + name, self2 = "exec " + name + ".cfg";
-  ++con.ExecDepth;
-  struct Leave {
-    ~Leave() { --Console().ExecDepth; }
-  } leave;
-  for (const auto& l : lines) {
-    if (StopRequested()) return;  // the program is ending: the rest is not run
-    const std::string lower = LowerCase(l);
-    if (lower == self1 || lower == self2) continue;
-    ConsoleExecuteLineQuiet(l);
-  }
+  const std::string file = name + ".cfg";
+  ConfigRunGuard run(file, ConfigKey(file));
+  if (run.Admitted()) RunConfigLines(name, data);
 }
 
 std::vector<std::string> BuildConfigLines(const std::string& name) {
@@ -165,13 +211,19 @@ std::vector<std::string> BuildConfigLines(const std::string& name) {
     if (row.saved) lines.push_back(VarConfigLine(row));
   // Texts keep their case where the reading commands keep it (names,
   // host name, map list file, password); model names are read lower case.
-  lines.push_back("sv_hostname " + v.sv_hostname.Str());
-  lines.push_back("sv_maplistfile " + v.sv_maplistfile);
+  // A value no line can give back is left out, with a line saying so.
+  const auto text = [&](const char* word, std::string_view value, size_t keep) {
+    if (auto line = TextSettingLine(word, value, keep)) lines.push_back(std::move(*line));
+    else
+      ConsolePrint(std::string("^1") + word + " not saved in " + name + ".cfg: a configuration line cannot hold it.");
+  };
+  text("sv_hostname", v.sv_hostname.View(), kHostNameKept);
+  text("sv_maplistfile", v.sv_maplistfile, std::string_view::npos);
   lines.push_back("model " + LowerCase(v.model.View()));
   lines.push_back("p2model " + LowerCase(v.p2model.View()));
-  lines.push_back("p2name " + v.p2name.Str());
-  lines.push_back("name " + v.name.Str());
-  if (!v.rconpassword.empty()) lines.push_back("rconpassword " + v.rconpassword);
+  text("p2name", v.p2name.View(), kPlayerNameKept);
+  text("name", v.name.View(), kPlayerNameKept);
+  if (!v.rconpassword.empty()) text("rconpassword", v.rconpassword, kPasswordKept);
   if (name == "vrlconfig" && v.noplayer == 2) lines.push_back("noplayer 2");
   AddActionLines(lines);
   AddBindLines(lines);
@@ -192,25 +244,40 @@ std::vector<std::string> BuildConfigLines(const std::string& name) {
   return lines;
 }
 
-void WriteConfig(const std::string& name) {
+bool WriteConfig(const std::string& name) {
   auto& con = Console();
-  if (ProtectedMode()) return;
-  if (name == "vrlconfig" && con.DontSaveConfig) return;
+  if (ProtectedMode()) return false;
+  if (name == "vrlconfig" && con.DontSaveConfig) return false;
   const std::string file = name + ".cfg";
-  if (!SafeConfigName(file)) return;
-  const auto& paths = Paths();
-  const std::string& dir = !paths.GameDirName.empty() && !paths.GameDir.empty() ? paths.GameDir : paths.BaseDir;
-  const auto path = dir.empty() ? std::nullopt : ResolveName(dir, file, false);
+  const auto path = ConfigWritePath(name);
   if (!path) {
     ConsolePrint("^1Could not write " + file);
-    return;
+    return false;
+  }
+  RemoveStaleConfigTemp(name);
+  if (name == "vrlconfig" && !con.MainConfigRefused.empty()) {
+    ConsolePrintForced("^1" + file + " not written: it was not read (" + con.MainConfigRefused + "), so it is kept.");
+    return false;
   }
   std::string data;
   for (const auto& l : BuildConfigLines(name)) {
     data += l;
     data += "\r\n";
   }
-  if (!WriteWholeFile(*path, data, kConfigFileMode)) ConsolePrint("^1Could not write " + file);
+  if (!WriteWholeFile(*path, data, kConfigFileMode)) {
+    ConsolePrint("^1Could not write " + file);
+    return false;
+  }
+  return true;
+}
+
+void RemoveStaleConfigTemp(const std::string& name) {
+  if (ProtectedMode()) return;
+  const auto path = ConfigWritePath(name);
+  if (!path) return;
+  const std::string tmp = WholeFileTempName(*path);
+  struct stat st {};
+  if (::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(tmp.c_str());
 }
 
 bool LoadCommandNames() {

@@ -28,6 +28,15 @@ struct ConsoleState {
   uint8_t DontSaveConfig = 0;             // "+dontsavecfg": never write vrlconfig.cfg
   int ExecDepth = 0;                      // configuration files being run, nested
   int LineDepth = 0;                      // console lines being run, nested
+  // The files being run, outermost first (ConfigKey), and what the
+  // outermost exec has used of its budget and printed of its refusals.
+  std::vector<std::string> ExecStack;
+  int ExecFilesLookedFor = 0;
+  std::vector<std::string> ExecRefusalsShown;
+  uint64_t ConfigFilesRun = 0;  // a running count of the files run, for tests
+  // Why the main configuration file was found but not read; while set, it
+  // is kept as it is instead of being written over.
+  std::string MainConfigRefused;
 };
 
 ConsoleState& Console();

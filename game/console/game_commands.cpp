@@ -382,8 +382,10 @@ void CmdSaveLog(const ConsoleLine& line) {
     return;
   }
   const auto path = ResolveName(MapSearch().BaseDir, line.word1, false);
-  if (!path || MapSearch().BaseDir.empty()) return;
-  WriteWholeFile(*path, "", 0600);
+  if (!path || MapSearch().BaseDir.empty() || !WriteWholeFile(*path, "", 0600)) {
+    ConsolePrint("^1Could not write " + line.word1);
+    return;
+  }
   ConsolePrint("log saved to " + line.word1);
 }
 

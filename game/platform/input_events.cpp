@@ -30,11 +30,17 @@ bool ParseInt(std::string_view w, int64_t lo, int64_t hi, int64_t& out) {
   return true;
 }
 
-// Splits on runs of blanks and tabs.
+// The longest line a script may hold: a "text" line of as many characters
+// as the whole script may hold events, after its tick and its verb.
+constexpr size_t kInputScriptMaxLine = kInputScriptMaxEvents + 64;
+// No form has more words than this; one more tells that a line has too many.
+constexpr size_t kInputScriptMaxWords = 5;
+
+// Splits on runs of blanks and tabs, at most kInputScriptMaxWords words.
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> w;
   size_t i = 0;
-  while (i < line.size()) {
+  while (i < line.size() && w.size() < kInputScriptMaxWords) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     size_t j = i;
     while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
@@ -45,6 +51,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 bool ParseLine(std::string_view line, std::vector<InputEvent>& out) {
+  if (line.size() > kInputScriptMaxLine) return false;
   const auto w = Words(line);
   if (w.size() < 2) return false;
   int64_t tick;

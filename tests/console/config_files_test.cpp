@@ -12,6 +12,7 @@
 
 #include "common/file_paths.h"
 #include "common/text_words.h"
+#include "game/console/config_text_lines.h"
 #include "tests/common/test_dir.h"
 #include "tests/console/console_fixture.h"
 
@@ -424,22 +425,139 @@ TEST_F(ConfigTest, GameDirectoryComesFirst) {
   EXPECT_FALSE(vrl::FileExists(dir_ / "c.cfg"));
 }
 
+// A file that is already running is not run again (a runs b, b runs a),
+// and one refusal line stands for all its tries.
 TEST_F(ConfigTest, FilesThatRunEachOtherStop) {
   static int runs = 0;
   runs = 0;
   vrl::RegisterConsoleCommand("countme", [](const vrl::ConsoleLine&) { ++runs; });
   Write("ping.cfg", "countme\nexec pong\n");
-  Write("pong.cfg", "countme\nexec ping\n");
-  const Lines out = Say("exec ping");
-  EXPECT_EQ(runs, vrl::kMaxConfigDepth);
-  ASSERT_FALSE(out.empty());
-  EXPECT_NE(std::find(out.begin(), out.end(),
-                      std::string(vrl::kMaxConfigDepth % 2 ? "^1pong.cfg" : "^1ping.cfg") +
-                          " not run: configuration files nested too deep."),
-            out.end());
-  EXPECT_EQ(out.back(), "execing ping.cfg");
+  Write("pong.cfg", "countme\nexec ping\nexec PING.cfg\nexec ./ping\n");
+  EXPECT_EQ(Say("exec ping"),
+            (Lines{"^1ping.cfg not run: it is already running.", "execing pong.cfg", "execing ping.cfg"}));
+  EXPECT_EQ(runs, 2);
   EXPECT_EQ(vrl::Console().ExecDepth, 0);
+  EXPECT_TRUE(vrl::Console().ExecStack.empty());
+  // The next exec starts afresh and says so again.
+  // pong runs ping twice ("./ping" is the same file, but not a line of
+  // ping itself), which finds pong running each time: one line says so.
+  EXPECT_EQ(Say("exec pong"), (Lines{"^1pong.cfg not run: it is already running.", "execing ping.cfg",
+                                     "execing ./ping.cfg", "execing pong.cfg"}));
+  EXPECT_EQ(runs, 5);
   EXPECT_EQ(Say("echo still here"), Lines{"still here"});
+}
+
+// A chain of different files stops at the depth limit, with one line.
+TEST_F(ConfigTest, ChainsStopAtTheDepthLimit) {
+  static int runs = 0;
+  runs = 0;
+  vrl::RegisterConsoleCommand("countme", [](const vrl::ConsoleLine&) { ++runs; });
+  for (int i = 0; i < vrl::kMaxConfigDepth + 3; ++i)
+    Write("c" + std::to_string(i) + ".cfg", "countme\nexec c" + std::to_string(i + 1) + "\n");
+  const Lines out = Say("exec c0");
+  EXPECT_EQ(runs, vrl::kMaxConfigDepth);
+  const std::string deep =
+      "^1c" + std::to_string(vrl::kMaxConfigDepth) + ".cfg not run: configuration files nested too deep.";
+  EXPECT_EQ(std::count(out.begin(), out.end(), deep), 1);
+  EXPECT_EQ(out.back(), "execing c0.cfg");
+}
+
+// One exec looks for a bounded number of files, found or not; the next
+// exec has the whole budget again.
+TEST_F(ConfigTest, OneExecRunsABoundedNumberOfFiles) {
+  static int leaves = 0;
+  leaves = 0;
+  vrl::RegisterConsoleCommand("countme", [](const vrl::ConsoleLine&) { ++leaves; });
+  std::string tens, missing;
+  for (int i = 0; i < 10; ++i) tens += "exec leaf\n";
+  for (int i = 0; i < 100; ++i) missing += "exec nothere\n";
+  Write("top.cfg", tens);
+  Write("leaf.cfg", "countme\n");
+  Write("many.cfg", missing + "exec top\n" + tens);
+  Write("budget.cfg", "exec top\nexec top\nexec top\nexec top\nexec top\nexec top\nexec top\nexec top\n");
+  const std::string spent = "^1More configuration files not run: one exec runs at most " +
+                            std::to_string(vrl::kMaxConfigFilesPerExec) + " of them.";
+  const struct Case {
+    const char* line;
+    int leaves;  // files run below the one typed
+    int shown;   // lines saying the budget is spent
+  } cases[] = {
+      {"exec top", 10, 0},
+      {"exec budget", vrl::kMaxConfigFilesPerExec - 1 - 6, 1},  // six of them were a top
+      {"h_exec many", 0, 1},
+      {"exec top", 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    leaves = 0;
+    const uint64_t files_before = vrl::Console().ConfigFilesRun;
+    const Lines out = Say(c.line);
+    EXPECT_EQ(leaves, c.leaves);
+    EXPECT_EQ(std::count(out.begin(), out.end(), spent), c.shown);
+    EXPECT_LE(vrl::Console().ConfigFilesRun - files_before, static_cast<uint64_t>(vrl::kMaxConfigFilesPerExec));
+  }
+}
+
+// A main file that is there but could not be read is named with the reason
+// and kept from being written over; read again once it is fine, it is
+// written as usual.
+TEST_F(ConfigTest, AMainFileNotReadIsNotWrittenOver) {
+  const std::string big(vrl::kMaxConfigFileSize + 1, '\n');
+  const struct Case {
+    const char* what;
+    std::string refused;
+  } cases[] = {
+      {"too large", "^1vrlconfig.cfg not run: it is too large (more than 1 MB)."},
+      {"folder", "^1vrlconfig.cfg not run: it is not a regular file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string cfg = dir_ / "vrlconfig.cfg";
+    std::filesystem::remove_all(cfg);
+    if (std::string(c.what) == "folder") {
+      std::filesystem::create_directory(cfg);
+      Write("vrlconfig.cfg/keep", "x");
+    } else {
+      Write("vrlconfig.cfg", big);
+    }
+    uint64_t before = vrl::ConsoleLinesPrinted();
+    vrl::ExecConfig("vrlconfig", true);
+    EXPECT_EQ(PrintedSince(before), Lines{c.refused});
+    before = vrl::ConsoleLinesPrinted();
+    EXPECT_FALSE(vrl::WriteConfig("vrlconfig"));
+    ASSERT_EQ(PrintedSince(before).size(), 1u);
+    EXPECT_EQ(PrintedSince(before)[0].rfind("^1vrlconfig.cfg not written: it was not read (", 0), 0u);
+    if (std::string(c.what) == "folder") EXPECT_EQ(Read("vrlconfig.cfg/keep"), "x");
+    else EXPECT_EQ(Read("vrlconfig.cfg"), big);
+    // Another file is written as usual meanwhile.
+    EXPECT_EQ(Say("writeconfig other"), Lines{"^2other.cfg saved."});
+    std::filesystem::remove_all(cfg);
+    std::filesystem::remove(dir_ / "other.cfg");
+    Write("vrlconfig.cfg", "fraglimit 3\n");
+    vrl::ExecConfig("vrlconfig", true);
+    EXPECT_TRUE(vrl::WriteConfig("vrlconfig"));
+    EXPECT_NE(Read("vrlconfig.cfg").find("fraglimit 3\r\n"), std::string::npos);
+  }
+}
+
+// A temporary file left by an interrupted write goes; a folder or a link of
+// that name is no such file and stays.
+TEST_F(ConfigTest, StaleTemporaryFilesAreRemoved) {
+  Write("vrlconfig.cfg.tmp~", "half");
+  Write("other.cfg.tmp~", "half");
+  std::filesystem::create_directory(dir_ / "dir.cfg.tmp~");
+  std::filesystem::create_symlink(dir_ / "vrlconfig.cfg", dir_ / "link.cfg.tmp~");
+  for (const char* name : {"vrlconfig", "dir", "link"}) vrl::RemoveStaleConfigTemp(name);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "vrlconfig.cfg.tmp~"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "dir.cfg.tmp~"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.cfg.tmp~"));
+  // Under "protected" nothing is touched.
+  vrl::Console().ProtectedSwitch = 1;
+  vrl::RemoveStaleConfigTemp("other");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "other.cfg.tmp~"));
+  vrl::Console().ProtectedSwitch = 0;
+  EXPECT_EQ(Say("writeconfig other"), Lines{"^2other.cfg saved."});
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "other.cfg.tmp~"));
 }
 
 TEST_F(ConfigTest, AnErrorEndsTheFile) {
@@ -464,11 +582,67 @@ TEST_F(ConfigTest, ProtectedAndDontSave) {
   EXPECT_FALSE(vrl::FileExists(dir_ / "fourth.cfg"));
 }
 
+// A failed write prints that it failed, and nothing that says it worked.
 TEST_F(ConfigTest, AFailedWriteIsReported) {
-  EXPECT_EQ(Say("writeconfig nosuchdir/x"), (Lines{"^2nosuchdir/x.cfg saved.", "^1Could not write nosuchdir/x.cfg"}));
+  EXPECT_EQ(Say("writeconfig nosuchdir/x"), (Lines{"^1Could not write nosuchdir/x.cfg"}));
+  std::filesystem::create_directory(dir_ / "z.cfg.tmp~");
+  EXPECT_EQ(Say("writeconfig z"), (Lines{"^1Could not write z.cfg"}));
+  EXPECT_FALSE(vrl::FileExists(dir_ / "z.cfg"));
   vrl::SetBaseDir("");
-  EXPECT_EQ(Say("writeconfig y"), (Lines{"^2y.cfg saved.", "^1Could not write y.cfg"}));
+  EXPECT_EQ(Say("writeconfig y"), (Lines{"^1Could not write y.cfg"}));
   EXPECT_FALSE(vrl::FileExists("y.cfg"));
+}
+
+// A text setting is written in a line that reads back as its value: as it
+// is when it can be, with one more character that reading cuts off when
+// the value is all double quotes at the cut length, and not at all when no
+// line can hold it.
+TEST_F(ConfigTest, TextSettingsAreWrittenAsTheyReadBack) {
+  const std::string q30(30, '"'), q29(29, '"');
+  const std::string none = "-";
+  const struct Case {
+    std::string value;
+    size_t keep;
+    std::string line;  // "-": no line
+  } cases[] = {
+      {"My Server", 30, "sv_hostname My Server"},
+      {"My \"Server\"", 30, "sv_hostname My \"Server\""},
+      {q30, 30, "sv_hostname " + q30 + "."},
+      {q29, 30, none},  // no line gives back fewer quotes than the cut
+      {" lead", 30, none},
+      {"\" lead", 30, none},
+      {"a\rb", 30, none},
+      {"a\nb", 30, none},
+      {"", 30, none},
+      {"trailing ", 30, "sv_hostname trailing "},
+      {std::string(4084, 'm'), std::string::npos, "sv_hostname " + std::string(4084, 'm')},
+      {std::string(4085, 'm'), std::string::npos, none},  // longer than a console line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.substr(0, 40));
+    const auto line = vrl::TextSettingLine("sv_hostname", c.value, c.keep);
+    EXPECT_EQ(line.value_or(none), c.line);
+    if (line) {
+      EXPECT_TRUE(vrl::ReadsBackAs(*line, c.value, c.keep));
+    }
+  }
+  // Through the commands: what is written is what is read back.
+  Say("sv_hostname " + q30 + "tail");
+  vrl::Vars().name = q30;  // its command belongs to a layer above this console
+  Say("rconpassword " + std::string(50, '"') + "y");
+  ASSERT_EQ(vrl::Vars().sv_hostname.Str(), q30);
+  EXPECT_EQ(Say("writeconfig texts"), Lines{"^2texts.cfg saved."});
+  vrl::Vars() = vrl::GameVars{};
+  Say("exec texts");
+  EXPECT_EQ(vrl::Vars().sv_hostname.Str(), q30);
+  EXPECT_NE(Read("texts.cfg").find("\r\nname " + q30 + ".\r\n"), std::string::npos);
+  EXPECT_EQ(vrl::Vars().rconpassword, std::string(50, '"'));
+  // One the commands cannot give is left out, with a line.
+  vrl::Vars().sv_hostname = " lead";
+  EXPECT_EQ(Say("writeconfig texts"),
+            (Lines{"^1sv_hostname not saved in texts.cfg: a configuration line cannot hold it.",
+                   "^2texts.cfg saved (overwrited)."}));
+  EXPECT_EQ(Read("texts.cfg").find("sv_hostname"), std::string::npos);
 }
 
 TEST_F(ConfigTest, SanitizeFileName) {

@@ -2,6 +2,7 @@
 // the generated base directory, the switches for tests, a text on standard
 // input, and the program's standard output and exit status afterwards.
 #pragma once
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +21,8 @@ namespace vrltest {
 
 struct ProgramRun {
   int exit_code = -1;
-  std::string out;  // standard output and standard error
+  std::string out;    // standard output and standard error
+  long peak_kb = -1;  // the largest resident size of the run's processes
   // The program's lines, without the test build's notes of unwired
   // service entries (written to standard error, so their place among the
   // other lines is not fixed).
@@ -81,25 +83,46 @@ inline std::string OwnLoopbackAddress() {
          std::to_string(id & 255);
 }
 
+// Runs a shell command and waits for it; its exit status and the largest
+// resident size of it and the processes it waited for.
+inline int RunShell(const std::string& cmd, long& peak_kb) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = -1;
+  rusage ru{};
+  if (pid < 0 || ::wait4(pid, &status, 0, &ru) != pid) return -1;
+  peak_kb = ru.ru_maxrss;
+  return status;
+}
+
 // Runs vrl with VRL_HOME=home and the given extra environment (VRL_BIND
 // OwnLoopbackAddress() unless it is given), arguments and standard input,
-// under a time limit.
+// under a time limit. `launcher` comes before the program (e.g. to run it
+// as another user).
 inline ProgramRun RunVrl(const TempDir& dir, const std::string& home, const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env, const std::string& input = "") {
+                         const std::map<std::string, std::string>& env, const std::string& input = "",
+                         const std::vector<std::string>& launcher = {}) {
   const std::string in_file = dir / "stdin.txt";
   const std::string out_file = dir / "stdout.txt";
   {
     std::ofstream in(in_file, std::ios::binary);
     in << input;
   }
-  std::string cmd = "cd '" + dir.Path() + "' && env SDL_AUDIODRIVER=dummy VRL_HOME='" + home + "'";
+  // Output beyond about half a gigabyte ends the run (a runaway program
+  // does not fill the disk).
+  std::string cmd = "cd '" + dir.Path() + "' && ulimit -f 1000000 && env SDL_AUDIODRIVER=dummy VRL_HOME='" + home + "'";
   for (const auto& [k, v] : env) cmd += " " + k + "='" + v + "'";
   if (env.count("VRL_BIND") == 0) cmd += " VRL_BIND=" + OwnLoopbackAddress();
-  cmd += " timeout 120 '" + BinaryDir() + "/game/vrl'";
+  cmd += " timeout 120";
+  for (const auto& l : launcher) cmd += " '" + l + "'";
+  cmd += " '" + BinaryDir() + "/game/vrl'";
   for (const auto& a : args) cmd += " '" + a + "'";
   cmd += " < '" + in_file + "' > '" + out_file + "' 2>&1";
-  const int status = std::system(cmd.c_str());
   ProgramRun r;
+  const int status = RunShell(cmd, r.peak_kb);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = ReadFile(out_file);
   return r;
