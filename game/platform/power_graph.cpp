@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/platform/display_loss.h"
+#include "game/platform/quad_batch.h"
 #include "game/platform/soft_quads.h"
 
 namespace vrl {
@@ -53,7 +54,21 @@ SDL_BlendMode BlendOf(uint32_t effect, SDL_BlendMode& fallback) {
   }
 }
 
+// Effect words that blend alike share one class (its low byte's blend):
+// 0 opaque, 1 additive, 3 alpha-additive, 4 multiply, 2 alpha blend (every
+// other low byte).
+int BlendClass(uint32_t effect) {
+  const uint32_t low = effect & 0xFF;
+  return low == 0 || low == 1 || low == 3 || low == 4 ? static_cast<int>(low) : 2;
+}
+
 }  // namespace
+
+struct TPowerGraph::HeldQuads {
+  QuadBatch batch;
+  std::vector<SDL_Vertex> vertices;  // a group's quads that SDL takes
+  std::vector<int> indices;
+};
 
 // ---------------------------------------------------------------- PowerImage
 
@@ -129,6 +144,8 @@ bool PowerImage::RectCoords(int texture_index, int x, int y, int w, int h, bool 
 
 // --------------------------------------------------------------- TPowerGraph
 
+TPowerGraph::TPowerGraph() : held_(std::make_unique<HeldQuads>()) {}
+
 TPowerGraph::~TPowerGraph() { DestroyDevice(); }
 
 bool TPowerGraph::CreateDevice() {
@@ -188,10 +205,20 @@ bool TPowerGraph::CreateDevice() {
       DestroyDevice();
       return false;
     }
+  SDL_RendererInfo info{};
+  group_calls_ = backend_ == VideoBackend::Window && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+  // Quads a pixel apart on the logical surface may meet on a screen that
+  // shows it smaller.
+  float sx = 1, sy = 1;
+  if (surface_ == nullptr) SDL_RenderGetScale(renderer_, &sx, &sy);
+  const float scale = std::min(sx, sy);
+  held_->batch.SetMargin(scale > 0 && scale < 1 ? 1 + static_cast<int>(std::ceil(1 / scale)) : 1);
   return true;
 }
 
 void TPowerGraph::DestroyDevice() {
+  held_->batch.Clear();
   for (auto& t : textures_) {
     if (t.tex != nullptr) SDL_DestroyTexture(t.tex);
     t.tex = nullptr;
@@ -226,6 +253,7 @@ bool TPowerGraph::Initialize(VideoBackend backend) {
 void TPowerGraph::Finalize() {
   if (!initialized_) return;
   ++counts_.finalizes;
+  FlushQuads();
   SaveDeviceTexels();
   DestroyDevice();
   initialized_ = false;
@@ -233,6 +261,7 @@ void TPowerGraph::Finalize() {
 }
 
 void TPowerGraph::AbandonDevice() {
+  held_->batch.Clear();
   for (auto& t : textures_) t.tex = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -243,6 +272,7 @@ void TPowerGraph::AbandonDevice() {
 }
 
 bool TPowerGraph::ResetDevice() {
+  FlushQuads();
   SaveDeviceTexels();
   DestroyDevice();
   initialized_ = CreateDevice();
@@ -307,6 +337,7 @@ bool TPowerGraph::UploadTexture(int id, const uint32_t* argb_pixels) {
   Texture& t = textures_[static_cast<size_t>(id)];
   if (!t.live) return false;
   if (backend_ == VideoBackend::Null) return true;
+  FlushQuads();
   if (KeepsTexels()) {
     std::copy(argb_pixels, argb_pixels + t.pixels.size(), t.pixels.begin());
     argb_pixels = t.pixels.data();
@@ -319,6 +350,7 @@ void TPowerGraph::ReleaseTexture(int id) {
   if (id < 0 || id >= static_cast<int>(textures_.size())) return;
   Texture& t = textures_[static_cast<size_t>(id)];
   if (!t.live) return;
+  FlushQuads();
   if (t.tex != nullptr) SDL_DestroyTexture(t.tex);
   t = Texture{};
   free_ids_.push_back(id);
@@ -336,12 +368,12 @@ SDL_Texture* TPowerGraph::Tex(int id) {
   return textures_[static_cast<size_t>(id)].tex;
 }
 
-void TPowerGraph::ApplyBlend(SDL_Texture* tex, uint32_t effect) {
+void TPowerGraph::ApplyBlend(SDL_Texture* tex, uint32_t effect, bool smooth) {
   SDL_BlendMode fallback;
   const SDL_BlendMode mode = BlendOf(effect, fallback);
   if (tex != nullptr) {
     if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, fallback);
-    SDL_SetTextureScaleMode(tex, Antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   } else if (renderer_ != nullptr) {
     if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) SDL_SetRenderDrawBlendMode(renderer_, fallback);
   }
@@ -352,6 +384,7 @@ void TPowerGraph::ApplyBlend(SDL_Texture* tex, uint32_t effect) {
 void TPowerGraph::Clear(uint32_t colour) {
   ++counts_.clears;
   if (renderer_ == nullptr) return;
+  FlushQuads();
   const SDL_Color c = ToSdl(colour);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -417,6 +450,7 @@ void TPowerGraph::Present() {
     capture_armed_ = false;
     return;
   }
+  FlushQuads();
   if (capture_armed_) {
     capture_armed_ = false;
     KeepFrame();
@@ -427,6 +461,7 @@ void TPowerGraph::Present() {
 bool TPowerGraph::ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
   if (renderer_ == nullptr) return false;
   if (surface_ != nullptr) {
+    FlushQuads();
     KeepFrame();
   }
   if (kept_frame_.empty()) return false;
@@ -437,6 +472,7 @@ bool TPowerGraph::ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
 }
 
 void TPowerGraph::SetClipRect(int x, int y, int w, int h) {
+  FlushQuads();
   clip_x_ = x;
   clip_y_ = y;
   clip_w_ = std::max(0, w);
@@ -447,6 +483,7 @@ void TPowerGraph::SetClipRect(int x, int y, int w, int h) {
 }
 
 void TPowerGraph::ResetClipRect() {
+  FlushQuads();
   clip_x_ = 0;
   clip_y_ = 0;
   clip_w_ = Width;
@@ -468,7 +505,6 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
   if (renderer_ == nullptr) return;
   SDL_Texture* tex = Tex(texture);
   if (tex == nullptr) return;
-  ApplyBlend(tex, effect);
   SDL_Vertex vert[4];
   for (int i = 0; i < 4; ++i) {
     vert[i].position = SDL_FPoint{p[i].x + static_cast<float>(offset_x_), p[i].y + static_cast<float>(offset_y_)};
@@ -476,8 +512,58 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
     if (!colour_alpha) vert[i].color.a = 255;
     vert[i].tex_coord = SDL_FPoint{u[i], v[i]};
   }
-  if (surface_ != nullptr && FillMode != kFillWireframe && SoftQuad(texture, vert)) return;
-  SubmitQuad(tex, vert);
+  if (FillMode == kFillWireframe) {
+    FlushQuads();
+    ApplyBlend(tex, effect, Antialias);
+    SubmitQuad(tex, vert);
+    return;
+  }
+  const int blend = BlendClass(effect);
+  held_->batch.Add(QuadKey{texture, blend, Antialias, blend == 1 || blend == 3}, vert, View());
+}
+
+PixelBox TPowerGraph::View() const {
+  return PixelBox{std::max(clip_x_, 0), std::max(clip_y_, 0), std::min(clip_x_ + clip_w_, Width),
+                  std::min(clip_y_ + clip_h_, Height)};
+}
+
+void TPowerGraph::FlushQuads() {
+  if (held_->batch.Empty()) return;
+  held_->batch.Drain([this](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
+    SDL_Texture* tex = Tex(key.texture);
+    if (tex == nullptr || renderer_ == nullptr) return;
+    // The class's own low byte is an effect word of that blend.
+    ApplyBlend(tex, static_cast<uint32_t>(key.blend), key.smooth);
+    if (group_calls_) {
+      SubmitQuads(tex, vert, count);
+      return;
+    }
+    for (size_t i = 0; i < count; ++i)
+      if (surface_ == nullptr || !SoftQuad(key.texture, vert + 4 * i)) SubmitQuads(tex, vert + 4 * i, 1);
+  });
+}
+
+void TPowerGraph::SubmitQuads(SDL_Texture* tex, const SDL_Vertex* vert, size_t count) {
+  // SDL refuses a call with a texture coordinate outside 0..1; such a quad
+  // is left out as its own call would have been.
+  auto fits = [](const SDL_Vertex& v) {
+    return !(v.tex_coord.x < 0 || v.tex_coord.x > 1 || v.tex_coord.y < 0 || v.tex_coord.y > 1);
+  };
+  if (!std::all_of(vert, vert + 4 * count, fits)) {
+    auto& kept = held_->vertices;
+    kept.clear();
+    for (size_t i = 0; i < count; ++i)
+      if (std::all_of(vert + 4 * i, vert + 4 * i + 4, fits)) kept.insert(kept.end(), vert + 4 * i, vert + 4 * i + 4);
+    vert = kept.data();
+    count = kept.size() / 4;
+  }
+  if (count == 0) return;
+  auto& indices = held_->indices;
+  for (size_t i = indices.size() / 6; i < count; ++i) {
+    const int b = static_cast<int>(4 * i);
+    indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+  }
+  SDL_RenderGeometry(renderer_, tex, vert, static_cast<int>(4 * count), indices.data(), static_cast<int>(6 * count));
 }
 
 bool TPowerGraph::SoftQuad(int texture, const SDL_Vertex vert[4]) {
@@ -703,7 +789,8 @@ void TPowerGraph::DrawAlongLine(const PowerImage& img, int x1, int y1, int x2, i
 void TPowerGraph::ColourQuad(const PowerPoint p[4], const uint32_t colour[4], uint32_t effect) {
   ++counts_.fills;
   if (renderer_ == nullptr) return;
-  ApplyBlend(nullptr, effect);
+  FlushQuads();
+  ApplyBlend(nullptr, effect, false);
   SDL_Vertex vert[4];
   for (int i = 0; i < 4; ++i) {
     vert[i].position = SDL_FPoint{p[i].x + static_cast<float>(offset_x_), p[i].y + static_cast<float>(offset_y_)};
@@ -731,7 +818,8 @@ void TPowerGraph::SubmitQuad(SDL_Texture* tex, const SDL_Vertex vert[4]) {
 void TPowerGraph::FillRect(int x, int y, int w, int h, uint32_t colour, uint32_t effect) {
   ++counts_.fills;
   if (renderer_ == nullptr || w <= 0 || h <= 0) return;
-  ApplyBlend(nullptr, effect);
+  FlushQuads();
+  ApplyBlend(nullptr, effect, false);
   const SDL_Color c = ToSdl(colour);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   const SDL_Rect r{x + offset_x_, y + offset_y_, w, h};
@@ -741,7 +829,8 @@ void TPowerGraph::FillRect(int x, int y, int w, int h, uint32_t colour, uint32_t
 void TPowerGraph::FillFrameRect(int x, int y, int w, int h, uint32_t outline, uint32_t fill, uint32_t effect) {
   ++counts_.fills;
   if (renderer_ == nullptr || w <= 0 || h <= 0) return;
-  ApplyBlend(nullptr, effect);
+  FlushQuads();
+  ApplyBlend(nullptr, effect, false);
   SDL_Color c = ToSdl(fill);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   if (w > 2 && h > 2) {
@@ -772,7 +861,8 @@ void TPowerGraph::FillQuadGradient(int x1, int y1, int x2, int y2, int x3, int y
 void TPowerGraph::Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t effect) {
   ++counts_.lines;
   if (renderer_ == nullptr) return;
-  ApplyBlend(nullptr, effect);
+  FlushQuads();
+  ApplyBlend(nullptr, effect, false);
   const SDL_Color c = ToSdl(colour);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderDrawLine(renderer_, x1 + offset_x_, y1 + offset_y_, x2 + offset_x_, y2 + offset_y_);
@@ -781,7 +871,8 @@ void TPowerGraph::Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t
 void TPowerGraph::SmoothLine(double x1, double y1, double x2, double y2, uint32_t colour) {
   ++counts_.lines;
   if (renderer_ == nullptr) return;
-  ApplyBlend(nullptr, 2);
+  FlushQuads();
+  ApplyBlend(nullptr, 2, false);
   const SDL_Color c = ToSdl(colour);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderDrawLineF(renderer_, static_cast<float>(x1 + offset_x_), static_cast<float>(y1 + offset_y_),
