@@ -64,6 +64,9 @@ int BlendClass(uint32_t effect) {
 
 }  // namespace
 
+// Quads held at most for a renderer that draws them one by one.
+constexpr size_t kHeldOneByOne = 512;
+
 struct TPowerGraph::HeldQuads {
   QuadBatch batch;
   std::vector<SDL_Vertex> vertices;  // a group's quads that SDL takes
@@ -520,6 +523,10 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
   }
   const int blend = BlendClass(effect);
   held_->batch.Add(QuadKey{texture, blend, Antialias, blend == 1 || blend == 3}, vert, View());
+  // A renderer that draws the quads one by one gains nothing from holding
+  // many: it gets them a few hundred at a time, while the pixels they land
+  // on are still in the processor's cache.
+  if (!group_calls_ && held_->batch.Quads() >= kHeldOneByOne) FlushQuads();
 }
 
 PixelBox TPowerGraph::View() const {

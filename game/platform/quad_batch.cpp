@@ -46,6 +46,7 @@ void QuadBatch::Append(Group& g, const SDL_Vertex v[4], const PixelBox& box) {
     g.box.y1 = std::max(g.box.y1, box.y1);
   }
   g.boxes.push_back(box);
+  ++quads_;
 }
 
 void QuadBatch::Add(const QuadKey& key, const SDL_Vertex v[4], const PixelBox& view) {
@@ -69,12 +70,9 @@ void QuadBatch::Add(const QuadKey& key, const SDL_Vertex v[4], const PixelBox& v
   Append(g, v, box);
 }
 
-size_t QuadBatch::Quads() const {
-  size_t n = 0;
-  for (size_t i = 0; i < used_; ++i) n += groups_[i].boxes.size();
-  return n;
+void QuadBatch::Clear() {
+  used_ = 0;
+  quads_ = 0;
 }
-
-void QuadBatch::Clear() { used_ = 0; }
 
 }  // namespace vrl

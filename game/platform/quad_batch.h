@@ -66,7 +66,7 @@ class QuadBatch {
   bool Empty() const { return used_ == 0; }
   // Groups and quads held.
   size_t Groups() const { return used_; }
-  size_t Quads() const;
+  size_t Quads() const { return quads_; }
 
   // Calls hand(key, vertices, quad_count) for every group in drawing order
   // (four corners a quad), then holds nothing. The groups keep their
@@ -95,6 +95,7 @@ class QuadBatch {
 
   std::vector<Group> groups_;  // the first used_ are in use
   size_t used_ = 0;
+  size_t quads_ = 0;
   int margin_ = 1;
 };
 
