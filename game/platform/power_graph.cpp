@@ -71,6 +71,12 @@ struct TPowerGraph::HeldQuads {
   QuadBatch batch;
   std::vector<SDL_Vertex> vertices;  // a group's quads that SDL takes
   std::vector<int> indices;
+  // A GPU renderer's texture filter is read when SDL draws what it has
+  // queued, so every quad of a texture in that queue gets the filter of
+  // the texture's last drawing call: the filter of each texture's last
+  // call since the last hand-over (-1: none), and those textures.
+  std::vector<int8_t> filters;
+  std::vector<int> filtered;
 };
 
 // ---------------------------------------------------------------- PowerImage
@@ -222,6 +228,8 @@ bool TPowerGraph::CreateDevice() {
 
 void TPowerGraph::DestroyDevice() {
   held_->batch.Clear();
+  held_->filtered.clear();
+  held_->filters.clear();
   for (auto& t : textures_) {
     if (t.tex != nullptr) SDL_DestroyTexture(t.tex);
     t.tex = nullptr;
@@ -265,6 +273,8 @@ void TPowerGraph::Finalize() {
 
 void TPowerGraph::AbandonDevice() {
   held_->batch.Clear();
+  held_->filtered.clear();
+  held_->filters.clear();
   for (auto& t : textures_) t.tex = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -369,6 +379,20 @@ int TPowerGraph::LiveTextureCount() const {
 SDL_Texture* TPowerGraph::Tex(int id) {
   if (id < 0 || id >= static_cast<int>(textures_.size())) return nullptr;
   return textures_[static_cast<size_t>(id)].tex;
+}
+
+void TPowerGraph::SetBlend(SDL_Texture* tex, uint32_t effect) {
+  SDL_BlendMode fallback;
+  const SDL_BlendMode mode = BlendOf(effect, fallback);
+  if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, fallback);
+}
+
+void TPowerGraph::SetFilter(SDL_Texture* tex, bool smooth) {
+  // Set only when it changes: SDL's OpenGL renderer binds the texture
+  // there and then, behind the back of the drawing it has queued.
+  const SDL_ScaleMode want = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  SDL_ScaleMode now = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(tex, &now) != 0 || now != want) SDL_SetTextureScaleMode(tex, want);
 }
 
 void TPowerGraph::ApplyBlend(SDL_Texture* tex, uint32_t effect, bool smooth) {
@@ -521,6 +545,12 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
     SubmitQuad(tex, vert);
     return;
   }
+  if (group_calls_) {
+    auto& filters = held_->filters;
+    if (filters.size() <= static_cast<size_t>(texture)) filters.resize(static_cast<size_t>(texture) + 1, -1);
+    if (filters[static_cast<size_t>(texture)] < 0) held_->filtered.push_back(texture);
+    filters[static_cast<size_t>(texture)] = Antialias ? 1 : 0;
+  }
   const int blend = BlendClass(effect);
   held_->batch.Add(QuadKey{texture, blend, Antialias, blend == 1 || blend == 3}, vert, View());
   // A renderer that draws the quads one by one gains nothing from holding
@@ -535,16 +565,25 @@ PixelBox TPowerGraph::View() const {
 }
 
 void TPowerGraph::FlushQuads() {
-  if (held_->batch.Empty()) return;
-  held_->batch.Drain([this](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
+  HeldQuads& h = *held_;
+  // The filters first: a texture's quads held or queued earlier are drawn
+  // with its last call's filter, as if each call had set it.
+  for (int id : h.filtered) {
+    if (SDL_Texture* tex = Tex(id)) SetFilter(tex, h.filters[static_cast<size_t>(id)] != 0);
+    h.filters[static_cast<size_t>(id)] = -1;
+  }
+  h.filtered.clear();
+  if (h.batch.Empty()) return;
+  h.batch.Drain([this](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
     SDL_Texture* tex = Tex(key.texture);
     if (tex == nullptr || renderer_ == nullptr) return;
     // The class's own low byte is an effect word of that blend.
-    ApplyBlend(tex, static_cast<uint32_t>(key.blend), key.smooth);
     if (group_calls_) {
+      SetBlend(tex, static_cast<uint32_t>(key.blend));
       SubmitQuads(tex, vert, count);
       return;
     }
+    ApplyBlend(tex, static_cast<uint32_t>(key.blend), key.smooth);
     for (size_t i = 0; i < count; ++i)
       if (surface_ == nullptr || !SoftQuad(key.texture, vert + 4 * i)) SubmitQuads(tex, vert + 4 * i, 1);
   });

@@ -241,6 +241,9 @@ class TPowerGraph {
   // The blend of an effect word on a texture (with its filter) or on the
   // renderer's shapes.
   void ApplyBlend(SDL_Texture* tex, uint32_t effect, bool smooth);
+  // A texture's blend alone, and its filter alone.
+  void SetBlend(SDL_Texture* tex, uint32_t effect);
+  void SetFilter(SDL_Texture* tex, bool smooth);
   // A textured quad (corners TL, TR, BR, BL in screen space before the
   // offset) with one colour per corner.
   void Quad(const PowerImage& img, int pattern, const PowerPoint p[4], const uint32_t colour[4], uint32_t effect,
