@@ -66,6 +66,12 @@ inline int ObjectsInUse() {
 
 class BusyMatch {
  public:
+  // Mortal bots keep the health the game gives them, so the fight kills
+  // and gibs them and they respawn: the gore (gibs, blood particles and
+  // their drips) runs as in a real fight. Set before Start. Otherwise every
+  // bot lives through the run.
+  bool mortal = false;
+
   // Loads the largest map, starts the match and registers eight bots with
   // every weapon on respawn points. The player hooks stay as the caller
   // installed them. False when the base data is missing.
@@ -96,7 +102,7 @@ class BusyMatch {
       vrl::Tplayer& p = *vrl::Player(slot);
       vrl::ResetPlayerForSpawn(p);
       vrl::RespawnPlayer(p, false);
-      Arm(p);
+      Arm(p, mortal);
     }
     vrl::Match().warmupleft = 0;
     open_cells_.clear();
@@ -108,11 +114,12 @@ class BusyMatch {
     return !open_cells_.empty();
   }
 
-  // Every weapon, full ammunition, and health enough to live through the
-  // run (the shots still hit and hurt).
-  static void Arm(vrl::Tplayer& p) {
+  // Every weapon, full ammunition, and unless mortal health enough to live
+  // through the run (the shots still hit and hurt).
+  static void Arm(vrl::Tplayer& p, bool mortal) {
     p.has_mg = p.has_sg = p.has_gl = p.has_rl = p.has_sh = p.has_rg = p.has_pg = p.has_bfg = 1;
     for (int w = 1; w <= 8; ++w) p.ammo[w] = 100;
+    if (mortal) return;
     p.health = 100000;
     p.armor = 0;
   }
@@ -129,7 +136,7 @@ class BusyMatch {
       p->keys = keys;
       p->weapon = p->nextweapon = static_cast<uint8_t>((tick / 50 + s) % 9);
       p->botangle = static_cast<double>((tick * 7 + s * 45) % 360);
-      Arm(*p);
+      Arm(*p, mortal);
     }
   }
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "bench/bench_match.h"
+#include "game/app/frame_timer.h"
+#include "game/app/program.h"
 #include "game/assets/vtdb.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_loop.h"
 #include "game/frame/frame_reset.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
-#include "game/frame/program.h"
 #include "game/frame/texture_upload.h"
 #include "game/platform/power_timer.h"
 #include "game/sound/models.h"

@@ -3,14 +3,20 @@
 # table: benchmark, median of the repetitions, budget, ratio (median over
 # budget; "over" marks a figure beyond its budget). The median is wall-clock
 # time; the cpu column beside it is the benchmark thread's processor time,
-# which tells how much of a figure a busy machine added.
+# which tells how much of a figure a busy machine added, and the instr
+# column the instructions of one tick, which a busy machine does not move:
+# from the processor's counter where the kernel offers it, else (marked
+# "cg") counted by callgrind over a fixed number of ticks.
 #
 #   bench/run.sh [REPETITIONS] [FILTER]
 #
 # BUILD_DIR (default build-rel beside this folder) and JOBS (default 4)
 # choose where and how wide it builds; SKIP_BUILD=1 runs what BUILD_DIR
 # holds as it is (an earlier build kept for comparison); VRL_HOME picks
-# other base data.
+# other base data. Without the processor's counter, CALLGRIND_FILTER (a
+# regular expression, default the null back end's ticks; "none" for none)
+# picks the tick benchmarks counted under callgrind, CALLGRIND_TICKS
+# (default 200) how many ticks each.
 #
 # The window back end's benchmark draws in a window: with no DISPLAY set, a
 # virtual display (Xvfb) is started for the run and stopped after it; the
@@ -81,13 +87,60 @@ for exe in "$build"/bench/*_bench; do
   }
 done
 
+# Instruction counts under callgrind for the tick benchmarks the processor's
+# counter gave none (the counter is absent or refused), when valgrind is
+# there: the benchmark switches collection on for its measured ticks only.
+cg_filter="${CALLGRIND_FILTER:-TickNull}"
+cg_ticks="${CALLGRIND_TICKS:-200}"
+if [ "$cg_filter" != none ] && command -v valgrind >/dev/null 2>&1; then
+  python3 - "$out" "$cg_filter" "$filter" <<'PY' > "$out/callgrind.list"
+import glob, json, re, sys
+want, user = re.compile(sys.argv[2]), re.compile(sys.argv[3])
+for path in sorted(glob.glob(sys.argv[1] + "/*_bench.json")):
+    try:
+        data = json.load(open(path))
+    except ValueError:
+        continue
+    exe = path.rsplit("/", 1)[1][:-5]
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        if b.get("error_occurred") or "instr" in b:
+            continue
+        name = b["run_name"]
+        if "Tick" in name and want.search(name) and user.search(name):
+            print(exe, name)
+PY
+  sort -u "$out/callgrind.list" | while read -r exe name; do
+    key="$(echo "$name" | tr '/:' '__')"
+    VRL_BENCH_ITERATIONS="$cg_ticks" valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
+      --callgrind-out-file="$out/cg.$key" "$build/bench/$exe" --benchmark_filter="^$name(/iterations:[0-9]+)?\$" \
+      --benchmark_repetitions=1 >/dev/null 2>"$out/cg.$key.err" || {
+      echo "callgrind count of $name failed" >&2
+      continue
+    }
+    ir="$(sed -n 's/^\(summary\|totals\): *\([0-9]*\).*/\2/p' "$out/cg.$key" | head -1)"
+    [ -n "$ir" ] && echo "$name $ir $cg_ticks" >>"$out/callgrind.counts"
+  done
+fi
+
 echo "# $(date -u '+%Y-%m-%d %H:%M:%S UTC') $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $reps repetitions, $display_note"
 python3 - "$out" <<'PY'
-import glob, json, sys
+import glob, json, os, sys
+
+counted = {}
+counts = sys.argv[1] + "/callgrind.counts"
+if os.path.exists(counts):
+    for line in open(counts):
+        name, ir, ticks = line.split()
+        counted[name] = int(ir) / int(ticks)
+
+def instructions(n):
+    return "%.3gM" % (n / 1e6) if n >= 1e5 else "%.0f" % n
 
 rows = []
 blocks = []
-for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
+for path in sorted(glob.glob(sys.argv[1] + "/*_bench.json")):
     try:
         data = json.load(open(path))
     except ValueError:
@@ -96,9 +149,14 @@ for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         if b.get("error_occurred"):
-            rows.append((b["run_name"], "skipped", "", "", "", ""))
+            rows.append((b["run_name"], "skipped: " + b.get("error_message", ""), "", "", "", "", ""))
             continue
         cpu = "%.3f" % b["cpu_ms"] if "cpu_ms" in b else "-"
+        instr = "-"
+        if "instr" in b:
+            instr = instructions(b["instr"])
+        elif b["run_name"] in counted:
+            instr = instructions(counted[b["run_name"]]) + " cg"
         if "figure" in b:
             figure, unit = b["figure"], b.get("label", "")
         else:
@@ -107,7 +165,7 @@ for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
                 cpu = "%.3f" % b["cpu_time"]
         budget = b.get("budget", 0)
         ratio = figure / budget if budget else None
-        rows.append((b["run_name"], "%.3f %s" % (figure, unit) if unit else "%.3f" % figure, cpu,
+        rows.append((b["run_name"], "%.3f %s" % (figure, unit) if unit else "%.3f" % figure, cpu, instr,
                      "%g" % budget if budget else "-",
                      "%.2f" % ratio if ratio is not None else "-",
                      "over" if ratio is not None and ratio > 1 else ""))
@@ -115,7 +173,7 @@ for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
         if "worst_frame" in b:
             worst, limit = b["worst_frame"], b.get("worst_budget", 0)
             wratio = worst / limit if limit else None
-            rows.append((b["run_name"] + " worst frame", "%.3f %s" % (worst, unit), "-",
+            rows.append((b["run_name"] + " worst frame", "%.3f %s" % (worst, unit), "-", "-",
                          "%g" % limit if limit else "-",
                          "%.2f" % wratio if wratio is not None else "-",
                          "over" if wratio is not None and wratio > 1 else ""))
@@ -124,9 +182,9 @@ for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
             blocks.append((b["run_name"], [b[k] for k in names]))
 
 width = max([len(r[0]) for r in rows] + [9])
-print("%-*s %16s %10s %8s %7s" % (width, "benchmark", "median", "cpu", "budget", "ratio"))
-for name, median, cpu, budget, ratio, flag in rows:
-    print("%-*s %16s %10s %8s %7s %s" % (width, name, median, cpu, budget, ratio, flag))
+print("%-*s %16s %10s %12s %8s %7s" % (width, "benchmark", "median", "cpu", "instr", "budget", "ratio"))
+for name, median, cpu, instr, budget, ratio, flag in rows:
+    print("%-*s %16s %10s %12s %8s %7s %s" % (width, name, median, cpu, instr, budget, ratio, flag))
 for name, values in blocks:
     print("\n# %s: median ms of each 100-frame block" % name)
     for i in range(0, len(values), 10):

@@ -12,7 +12,6 @@
 #include "game/console/console_draw.h"
 #include "game/frame/camera.h"
 #include "game/frame/frame_reset.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/player_draw.h"
 #include "game/frame/texture_upload.h"
@@ -91,7 +90,7 @@ void BM_ScreenFrameSoft(benchmark::State& state) {
     state.SkipWithError("base data not found (set VRL_HOME)");
     return;
   }
-  *ConsoleInput().ConsoleOpen = 1;
+  Frame().ConsoleOpen = 1;
   for (auto _ : state) DrawFrame();
   state.SetItemsProcessed(state.iterations());
   vrlbench::Budget(state, 0);

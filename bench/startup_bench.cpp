@@ -1,7 +1,8 @@
-// The whole program from outside: the time from starting the game headless
-// to the end of its first drawn frame, and the peak memory of a match on
-// the software back end. Each run starts the real vrl of this build on a
-// fresh copy of the base data, with the fixed clock and no sound.
+// The whole program from outside, as players run it: the time from starting
+// the game headless with a map (vrl +map ...) to the end of its first game
+// tick, and the peak memory of a match on each back end. Each run starts
+// the real vrl of this build on a fresh copy of the base data, with sound
+// on SDL's dummy audio driver.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -60,17 +63,21 @@ class Home {
 struct Run {
   bool ok = false;
   double seconds = 0;
-  double cpu_seconds = 0;  // the program's own processor time, user and system
+  double first_tick_seconds = 0;  // to the marker line; 0 when it never came
+  double cpu_seconds = 0;         // the program's own processor time, user and system
   long peak_kb = 0;
 };
 
-// Starts vrl with the switches and arguments, its output thrown away, and
-// waits for it.
-// Lines on standard input run as typed at the console.
+// What the program prints as it closes, right after the tick VRL_QUIT_AFTER
+// asked for: the end of that tick, seen from outside.
+constexpr const char* kClosedLine = "-- Direct3D8 closed --";
+
+// Starts vrl with the switches and arguments and waits for it; its standard
+// output is read for the closing line, the rest thrown away. Lines on
+// standard input run as typed at the console.
 Run RunVrl(const Home& home, const std::vector<std::string>& env_extra, const std::vector<std::string>& args,
            const std::string& input = "/dev/null") {
-  std::vector<std::string> env = {"VRL_HOME=" + home.Base(), "VRL_FIXED_CLOCK=1", "VRL_SEED=1",
-                                  "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> env = {"VRL_HOME=" + home.Base(), "VRL_SEED=1", "SDL_AUDIODRIVER=dummy"};
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string kv = *e;
     if (kv.rfind("VRL_", 0) != 0 && kv.rfind("SDL_", 0) != 0) env.push_back(kv);
@@ -85,17 +92,38 @@ Run RunVrl(const Home& home, const std::vector<std::string>& env_extra, const st
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  Run r;
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return r;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  Run r;
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return r;
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    return r;
+  }
+  // The output, read to its end: the closing line is timed as it comes.
+  std::string pending;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (r.first_tick_seconds > 0) continue;
+    pending.append(buf, static_cast<size_t>(n));
+    if (pending.find(kClosedLine) != std::string::npos)
+      r.first_tick_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    else if (pending.size() > 256) pending.erase(0, pending.size() - 64);
+  }
+  close(out[0]);
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return r;
@@ -107,41 +135,67 @@ Run RunVrl(const Home& home, const std::vector<std::string>& env_extra, const st
   return r;
 }
 
-// Start-up to the first drawn frame: the program runs one tick and quits,
-// so the figure also holds its shutdown.
-void BM_StartupToFirstFrame(benchmark::State& state) {
+// The map the start-up hosts: dm2 of the base data, or the largest map when
+// the base data has no dm2.
+std::string StartupMap(const Home& home) {
+  if (fs::exists(home.Base() + "/maps/dm2.mapa")) return "dm2";
+  return fs::path(vrlbench::LargestMap(home.Base())).stem().string();
+}
+
+const char* VideoName(int64_t arg) { return arg == 0 ? "null" : arg == 1 ? "soft" : "window"; }
+
+// Start-up to the end of the first game tick: vrl +map dm2 on the real
+// clock, as a player starts it (the first tick comes one tick's time after
+// the loop starts), quitting after that tick. The figure is the time to the
+// closing line; the counters give the whole run (with the shutdown, where
+// closing the sound device waits for its buffers to drain), the program's
+// processor time and its peak memory.
+void BM_StartupToFirstTick(benchmark::State& state) {
   Home home;
   if (!home.Ok()) {
     state.SkipWithError("base data not found (set VRL_HOME)");
     return;
   }
-  const std::string video = state.range(0) == 0 ? "VRL_VIDEO=null" : "VRL_VIDEO=soft";
-  double cpu = 0;
+  const std::string video = std::string("VRL_VIDEO=") + VideoName(state.range(0));
+  const std::string map = StartupMap(home);
+  double first_tick = 0, whole = 0, cpu = 0;
+  long peak_kb = 0;
   for (auto _ : state) {
-    const Run r = RunVrl(home, {video, "VRL_QUIT_AFTER=1"}, {"+nosound"});
-    if (!r.ok) {
+    const Run r = RunVrl(home, {video, "VRL_QUIT_AFTER=1"}, {"+map", map});
+    if (!r.ok || r.first_tick_seconds <= 0) {
       state.SkipWithError("vrl failed");
       return;
     }
-    state.SetIterationTime(r.seconds);
+    state.SetIterationTime(r.first_tick_seconds);
+    first_tick += r.first_tick_seconds;
+    whole += r.seconds;
     cpu += r.cpu_seconds;
+    peak_kb = std::max(peak_kb, r.peak_kb);
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["whole_ms"] = 1000 * whole / n;
   // The program's processor time per start, in milliseconds.
-  state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
-  vrlbench::Budget(state, state.range(0) == 0 ? 300 : 0);
+  state.counters["cpu_ms"] = 1000 * cpu / n;
+  state.counters["peak_mb"] = static_cast<double>(peak_kb) / 1024.0;
+  vrlbench::Budget(state, state.range(0) == 0 ? 150 : 0);
 }
-BENCHMARK(BM_StartupToFirstFrame)
+BENCHMARK(BM_StartupToFirstTick)
     ->ArgName("soft")
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 // Peak memory of ten seconds of a match on the largest map of the base
-// data drawn on the software back end, the player firing rockets all the
-// time.
-void BM_MatchPeakMemorySoft(benchmark::State& state) {
+// data, sound on, the player firing rockets all the time, on each back end
+// (state.range(0): 0 null, 1 soft, 2 window; the window needs a display,
+// which bench/run.sh gives it).
+void BM_MatchPeakMemory(benchmark::State& state) {
+  if (state.range(0) == 2 && std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("no display for the window back end (DISPLAY is not set)");
+    return;
+  }
   Home home;
   if (!home.Ok()) {
     state.SkipWithError("base data not found (set VRL_HOME)");
@@ -152,8 +206,10 @@ void BM_MatchPeakMemorySoft(benchmark::State& state) {
   std::ofstream(home.Path("stdin.txt")) << "bind 4 weapon4\ngive all\n";
   long peak_kb = 0;
   for (auto _ : state) {
-    const Run r = RunVrl(home, {"VRL_VIDEO=soft", "VRL_QUIT_AFTER=500", "VRL_INPUT_SCRIPT=" + home.Path("input.txt")},
-                         {"+nosound", "+dontsavecfg", "+map", map}, home.Path("stdin.txt"));
+    const Run r = RunVrl(home,
+                         {std::string("VRL_VIDEO=") + VideoName(state.range(0)), "VRL_FIXED_CLOCK=1",
+                          "VRL_QUIT_AFTER=500", "VRL_INPUT_SCRIPT=" + home.Path("input.txt")},
+                         {"+dontsavecfg", "+map", map}, home.Path("stdin.txt"));
     if (!r.ok) {
       state.SkipWithError("vrl failed");
       return;
@@ -161,8 +217,16 @@ void BM_MatchPeakMemorySoft(benchmark::State& state) {
     state.SetIterationTime(r.seconds);
     peak_kb = std::max(peak_kb, r.peak_kb);
   }
-  vrlbench::Figure(state, static_cast<double>(peak_kb) / 1024.0, 64, "MB");
+  static constexpr double kBudget[] = {32, 64, 96};
+  vrlbench::Figure(state, static_cast<double>(peak_kb) / 1024.0, kBudget[state.range(0)], "MB");
 }
-BENCHMARK(BM_MatchPeakMemorySoft)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchPeakMemory)
+    ->ArgName("video")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Bitmap fonts: the bytes are a font file (held in memory); when it loads,
-// its measurement and layout run over every character code.
+// its measurement and layout run over every character code. It is also
+// described (its glyph picture's texels left in the file), then its texels
+// loaded.
 #include <cstdint>
 #include <string>
 
@@ -31,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrl::ParseFontSizeData(data, size, first, reserved, widths, heights);
   static vrlfuzz::MemoryFile file;
   file.Set(data, size);
+  vrl::TPowerFont described;
+  if (described.DescribeFromFile(file.Path(), 21)) described.Image.LoadPendingTexels();
   vrl::TPowerFont font;
   if (!font.LoadFromFile(file.Path(), 21)) return 0;
   std::string all;

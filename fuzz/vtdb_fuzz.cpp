@@ -1,10 +1,14 @@
 // Graphics archive reader: the bytes are an archive file (held in memory);
-// the table and every record it names are read under both signatures.
+// the table and every record it names are read under both signatures,
+// whole and by their first bytes, and described as pictures whose texels
+// are then loaded.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "fuzz/fuzz_seeds.h"
 #include "fuzz/memory_file.h"
+#include "game/assets/agf_image.h"
 #include "game/assets/vtdb.h"
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
@@ -36,9 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     db.Signature = sig;
     db.Open();
     std::vector<uint8_t> out;
-    for (const vrl::TVTDbEntry& e : db.Table()) db.ReadRecordStr(e.name, out);
+    int32_t decoded = 0;
+    for (const vrl::TVTDbEntry& e : db.Table()) {
+      db.ReadRecordStr(e.name, out);
+      db.ReadRecordPrefix(e.name, 24, out, decoded);
+    }
     db.ReadRecordStr("font", out);
     db.ReadRecordStr("missing", out);
+    db.ReadRecordPrefix("missing", 24, out, decoded);
+    auto shared = std::make_shared<const vrl::TVTDb>(db);
+    for (const vrl::TVTDbEntry& e : db.Table()) {
+      vrl::TAGFImage img;
+      if (img.DescribeFromArchive(shared, 21, e.name) == 0) img.LoadPendingTexels();
+    }
   }
   return 0;
 }

@@ -10,6 +10,8 @@ PACKAGES=(
   clang-format
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # benchmark instruction counts where the processor has no counter (callgrind)
+  valgrind
   # game program
   libsdl2-dev libsdl2-mixer-dev libbz2-dev zlib1g-dev libjpeg62-turbo-dev
   # MIDI music: SDL2_mixer plays it through FluidSynth with a General MIDI sound font

@@ -74,16 +74,26 @@ void ConvertRow(int32_t format, const uint32_t* src, uint32_t* dst, int count) {
   for (int i = 0; i < count; ++i) dst[i] = ConvertTexel(format, src[i]);
 }
 
-int TAGFImage::Initialize(int32_t tw, int32_t th, int32_t count, int32_t pw, int32_t ph, int32_t format) {
-  if (count < 1 || Initialized || pw > tw || ph > th || pw < 0 || ph < 0) return -3;
+namespace {
+
+// Initialize's checks of a texture and pattern grid: 0, -3 for a bad size
+// or count, -4 for more texels than an image may hold.
+int GridError(int32_t tw, int32_t th, int32_t count, int32_t pw, int32_t ph) {
+  if (count < 1 || pw > tw || ph > th || pw < 0 || ph < 0) return -3;
   // A texture of no size would leave the pattern grid undefined.
   if (tw < 1 || th < 1 || tw > kMaxTextureSide || th > kMaxTextureSide) return -3;
   if (static_cast<int64_t>(tw) * th * count > kMaxImageTexels) return -4;  // creation refused
-  // Each texture is made in place (no zeroed model copied into each).
-  Textures.resize(static_cast<size_t>(count));
-  for (auto& tex : Textures) tex.assign(static_cast<size_t>(tw) * th, 0);
+  return 0;
+}
+
+}  // namespace
+
+int TAGFImage::SetGrid(int32_t tw, int32_t th, int32_t count, int32_t pw, int32_t ph, int32_t format) {
+  if (Initialized) return -3;
+  if (const int rc = GridError(tw, th, count, pw, ph); rc != 0) return rc;
   TextureWidth = tw;
   TextureHeight = th;
+  TextureCount = count;
   PatternWidth = pw == 0 ? tw : pw;
   PatternHeight = ph == 0 ? th : ph;
   PatternColumns = TextureWidth / PatternWidth;
@@ -93,7 +103,21 @@ int TAGFImage::Initialize(int32_t tw, int32_t th, int32_t count, int32_t pw, int
   Format = format;
   Initialized = 1;
   TexelsReleased = 0;
+  TexelsPending = 0;
+  pending_archive_.reset();
+  pending_record_.clear();
   ++Generation;
+  return 0;
+}
+
+int TAGFImage::Initialize(int32_t tw, int32_t th, int32_t count, int32_t pw, int32_t ph, int32_t format) {
+  if (Initialized) return -3;
+  if (const int rc = GridError(tw, th, count, pw, ph); rc != 0) return rc;
+  // Each texture is made in place (no zeroed model copied into each).
+  std::vector<std::vector<uint32_t>> textures(static_cast<size_t>(count));
+  for (auto& tex : textures) tex.assign(static_cast<size_t>(tw) * th, 0);
+  SetGrid(tw, th, count, pw, ph, format);
+  Textures = std::move(textures);
   return 0;
 }
 
@@ -111,20 +135,44 @@ int TAGFImage::UploadTexture(const uint8_t*& pos, const uint8_t* end, int index)
   return 0;
 }
 
+namespace {
+
+constexpr size_t kAgfHeaderSize = 24;
+
+struct AgfHeader {
+  int32_t tw, th, pw, ph, count;
+};
+
+// The header of an AGFX record of `size` bytes (at least its first 24 at
+// `record`): its signature, and pixel data enough for every texture it
+// names before any texture is made for them. 0 or -12.
+int ReadAgfHeader(const uint8_t* record, size_t size, AgfHeader& h) {
+  if (size < kAgfHeaderSize || std::memcmp(record, "AGFX", 4) != 0) return -12;
+  const uint8_t* pos = record + 4;
+  h.tw = NextInt(pos);
+  h.th = NextInt(pos);
+  h.pw = NextInt(pos);
+  h.ph = NextInt(pos);
+  h.count = NextInt(pos);
+  if (h.tw > 0 && h.th > 0 && h.count > 0 && h.tw <= kMaxTextureSide && h.th <= kMaxTextureSide &&
+      static_cast<uint64_t>(h.tw) * h.th * h.count * 4 > size - kAgfHeaderSize)
+    return -12;
+  return 0;
+}
+
+}  // namespace
+
 int TAGFImage::LoadFromAGF(const uint8_t* record, size_t size, int32_t format) {
   if (Initialized) return -3;
   if (!IsAgfxFormat(format)) return -2;
-  if (size < 24 || std::memcmp(record, "AGFX", 4) != 0) return -12;
-  const uint8_t* pos = record + 4;
-  int32_t tw = NextInt(pos), th = NextInt(pos), pw = NextInt(pos), ph = NextInt(pos), count = NextInt(pos);
-  // The pixel data must be all there before any texture is made for it.
-  if (tw > 0 && th > 0 && count > 0 && tw <= kMaxTextureSide && th <= kMaxTextureSide &&
-      static_cast<uint64_t>(tw) * th * count * 4 > size - 24)
-    return -12;
-  int rc = Initialize(tw, th, count, pw, ph, format);
+  AgfHeader h;
+  int rc = ReadAgfHeader(record, size, h);
   if (rc != 0) return rc;
+  rc = Initialize(h.tw, h.th, h.count, h.pw, h.ph, format);
+  if (rc != 0) return rc;
+  const uint8_t* pos = record + kAgfHeaderSize;
   const uint8_t* end = record + size;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < h.count; ++i) {
     rc = UploadTexture(pos, end, i);
     if (rc != 0) {
       Finalize();
@@ -139,6 +187,45 @@ int TAGFImage::LoadFromArchive(const TVTDb& archive, int32_t format, const std::
   std::vector<uint8_t> rec;
   if (archive.ReadRecordStr(record_name, rec) != 0) return -11;
   return LoadFromAGF(rec.data(), rec.size(), format);
+}
+
+int TAGFImage::DescribeFromArchive(std::shared_ptr<const TVTDb> archive, int32_t format,
+                                   const std::string& record_name) {
+  if (Initialized) return -5;
+  if (!archive) return -11;
+  std::vector<uint8_t> head;
+  int32_t size = 0;
+  if (archive->ReadRecordPrefix(record_name, kAgfHeaderSize, head, size) != 0) return -11;
+  if (!IsAgfxFormat(format)) return -2;
+  // The header is checked against the size the whole record will have.
+  if (head.size() < kAgfHeaderSize) return -12;
+  AgfHeader h;
+  int rc = ReadAgfHeader(head.data(), static_cast<size_t>(size), h);
+  if (rc != 0) return rc;
+  rc = SetGrid(h.tw, h.th, h.count, h.pw, h.ph, format);
+  if (rc != 0) return rc;
+  TexelsPending = 1;
+  pending_archive_ = std::move(archive);
+  pending_record_ = record_name;
+  return 0;
+}
+
+int TAGFImage::LoadPendingTexels() {
+  if (!TexelsPending) return 0;
+  TAGFImage full;
+  int rc = full.LoadFromArchive(*pending_archive_, Format, pending_record_);
+  const bool same = rc == 0 && full.TextureWidth == TextureWidth && full.TextureHeight == TextureHeight &&
+                    full.TextureCount == TextureCount && full.PatternWidth == PatternWidth &&
+                    full.PatternHeight == PatternHeight;
+  if (!same) {
+    Finalize();
+    return rc != 0 ? rc : -12;
+  }
+  Textures = std::move(full.Textures);
+  TexelsPending = 0;
+  pending_archive_.reset();
+  pending_record_.clear();
+  return 0;
 }
 
 int TAGFImage::LoadFromBitmap(const TBitmapEx& bmp, int32_t pw, int32_t ph, int32_t tw, int32_t th, int32_t format) {
@@ -211,7 +298,7 @@ int TAGFImage::LoadWholeFromFile(const std::string& path, int32_t format) {
 }
 
 int TAGFImage::SetColorKey(uint32_t colour) {
-  if (!Initialized || TexelsReleased) return -3;
+  if (!Initialized || TexelsReleased || TexelsPending) return -3;
   if (Format != FMT_A1R5G5B5) return -2;
   const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
   const uint32_t key = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
@@ -230,7 +317,10 @@ int TAGFImage::Finalize() {
   Textures.shrink_to_fit();
   Initialized = 0;
   TexelsReleased = 0;
-  PatternCount = PatternsPerTexture = PatternColumns = PatternRows = 0;
+  TexelsPending = 0;
+  pending_archive_.reset();
+  pending_record_.clear();
+  PatternCount = PatternsPerTexture = PatternColumns = PatternRows = TextureCount = 0;
   ++Generation;
   return 0;
 }

@@ -5,6 +5,7 @@
 // the renderer uploads them as they are; Format says what the texture is.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ class TAGFImage {
   int32_t PatternCount = 0;
   int32_t PatternColumns = 0, PatternRows = 0;
   int32_t PatternsPerTexture = 0;
+  int32_t TextureCount = 0;
   int32_t Format = 0;
   // The textures' texels, TextureWidth x TextureHeight each, top row first.
   std::vector<std::vector<uint32_t>> Textures;
@@ -63,6 +65,9 @@ class TAGFImage {
   // 1 once the texels were given up after the renderer took its copy: the
   // picture stays initialised (sizes, patterns) but holds no texels.
   uint8_t TexelsReleased = 0;
+  // 1 while the picture is only described (DescribeFromArchive): sizes and
+  // patterns are set, the texels are still in the archive record.
+  uint8_t TexelsPending = 0;
 
   int Initialize(int32_t texture_width, int32_t texture_height, int32_t texture_count, int32_t pattern_width,
                  int32_t pattern_height, int32_t format);
@@ -71,6 +76,17 @@ class TAGFImage {
   int UploadTexture(const uint8_t*& pos, const uint8_t* end, int index);
   int LoadFromAGF(const uint8_t* record, size_t size, int32_t format);
   int LoadFromArchive(const TVTDb& archive, int32_t format, const std::string& record_name);
+  // Sets sizes and patterns from the record's header alone, as
+  // LoadFromArchive would, and leaves the texels in the record (a picture
+  // nobody looks at, on the null back end, is never decoded). The header
+  // gets LoadFromAGF's checks; the record's CRC is checked when the texels
+  // are loaded.
+  int DescribeFromArchive(std::shared_ptr<const TVTDb> archive, int32_t format, const std::string& record_name);
+  // Decodes a described picture's texels from its record, with every check
+  // of LoadFromArchive. A record that fails now (or no longer matches its
+  // description) is refused as it would have been at the load: the picture
+  // is finalized. 0 when the texels are there (or none were pending).
+  int LoadPendingTexels();
   // Cuts a picture into patterns; size arguments of 0 take the picture's.
   // Loader errors raise ImageLoadError.
   int LoadFromFile(const std::string& path, int32_t pattern_width, int32_t pattern_height, int32_t texture_width,
@@ -97,6 +113,15 @@ class TAGFImage {
   bool PatternPlace(int pattern, int& texture, int& x, int& y) const;
   // The texel of pattern n at (x, y) inside the pattern (tests, tools).
   uint32_t PatternTexel(int pattern, int x, int y) const;
+
+ private:
+  // Sets the sizes and the pattern grid; Initialize's checks.
+  int SetGrid(int32_t texture_width, int32_t texture_height, int32_t texture_count, int32_t pattern_width,
+              int32_t pattern_height, int32_t format);
+
+  // Where a described picture's texels are.
+  std::shared_ptr<const TVTDb> pending_archive_;
+  std::string pending_record_;
 };
 
 }  // namespace vrl

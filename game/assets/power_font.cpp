@@ -1,6 +1,7 @@
 #include "game/assets/power_font.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/byte_io.h"
 #include "game/assets/vtdb.h"
@@ -27,22 +28,37 @@ bool ParseFontSizeData(const uint8_t* data, size_t size, int32_t& first, int32_t
 }
 
 bool TPowerFont::LoadFromFile(const std::string& path, int32_t format, std::string* why) {
+  return Load(path, format, true, why);
+}
+
+bool TPowerFont::DescribeFromFile(const std::string& path, int32_t format, std::string* why) {
+  return Load(path, format, false, why);
+}
+
+bool TPowerFont::Load(const std::string& path, int32_t format, bool texels, std::string* why) {
   auto refuse = [&](const std::string& reason) {
     if (why) *why = reason;
     return false;
   };
   if (Loaded) return refuse("a font is loaded already");
-  TVTDb db;
-  db.FileName = path;
-  db.OpenMode = TOpenModes::opReadOnly;
-  db.Signature = kAfnxSignature;
-  if (const int rc = db.Open(); rc != 0) return refuse(std::string("not a font file (") + TVTDb::ErrorText(rc) + ")");
+  auto db = std::make_shared<TVTDb>();
+  db->FileName = path;
+  db->OpenMode = TOpenModes::opReadOnly;
+  db->Signature = kAfnxSignature;
+  if (const int rc = db->Open(); rc != 0) return refuse(std::string("not a font file (") + TVTDb::ErrorText(rc) + ")");
   std::vector<uint8_t> rec;
-  if (const int rc = db.ReadRecordStr("font", rec); rc != 0)
-    return refuse(std::string("glyph picture unreadable (") + TVTDb::ErrorText(rc) + ")");
   TAGFImage img;
-  if (img.LoadFromAGF(rec.data(), rec.size(), format) != 0) return refuse("glyph picture damaged");
-  if (const int rc = db.ReadRecordStr("sizedata", rec); rc != 0)
+  if (texels) {
+    if (const int rc = db->ReadRecordStr("font", rec); rc != 0)
+      return refuse(std::string("glyph picture unreadable (") + TVTDb::ErrorText(rc) + ")");
+    if (img.LoadFromAGF(rec.data(), rec.size(), format) != 0) return refuse("glyph picture damaged");
+  } else {
+    int32_t size = 0;
+    if (const int rc = db->ReadRecordPrefix("font", 0, rec, size); rc != 0)
+      return refuse(std::string("glyph picture unreadable (") + TVTDb::ErrorText(rc) + ")");
+    if (img.DescribeFromArchive(db, format, "font") != 0) return refuse("glyph picture damaged");
+  }
+  if (const int rc = db->ReadRecordStr("sizedata", rec); rc != 0)
     return refuse(std::string("glyph sizes unreadable (") + TVTDb::ErrorText(rc) + ")");
   int32_t first = 0, reserved = 0;
   std::vector<int32_t> w, h;

@@ -43,6 +43,9 @@ class TPowerFont {
   // "sizedata" record cannot be read; a refused file changes nothing, and
   // `why` (when given) says what was wrong.
   bool LoadFromFile(const std::string& path, int32_t format, std::string* why = nullptr);
+  // The same with the glyph picture only described (its texels stay in the
+  // file until Image.LoadPendingTexels): the metrics are all there.
+  bool DescribeFromFile(const std::string& path, int32_t format, std::string* why = nullptr);
   // Gives the previous Loaded state.
   uint8_t Finalize();
 
@@ -61,6 +64,7 @@ class TPowerFont {
                        const std::function<void(const PlacedGlyph&)>& put) const;
 
  private:
+  bool Load(const std::string& path, int32_t format, bool texels, std::string* why);
   int GlyphIndex(unsigned char c) const;
 };
 

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>  // malloc_trim
+#endif
 
 #include "common/file_paths.h"
 
@@ -94,9 +99,20 @@ bool LoadWhole(TextureTable& t, const GrafixSources& src, int slot, const std::s
   }
 }
 
-void LoadRecord(TextureTable& t, const GrafixSources& src, const NamedSlot& s) {
+// The archives as the pictures described from them keep them: the readers
+// are small (a file name and a table) and stay unchanged.
+struct SharedArchives {
+  std::shared_ptr<const TVTDb> a1, a2;
+};
+
+void LoadRecord(TextureTable& t, const GrafixSources& src, const SharedArchives& shared, const NamedSlot& s) {
   const TVTDb* db = s.archive == 1 ? src.archive1 : src.archive2;
   if (!db) return;
+  if (src.describe_only) {
+    t.Images[s.slot].DescribeFromArchive(s.archive == 1 ? shared.a1 : shared.a2, ResolveFormat(src, s.format),
+                                         s.record);
+    return;
+  }
   t.Images[s.slot].LoadFromArchive(*db, ResolveFormat(src, s.format), s.record);
 }
 
@@ -105,6 +121,11 @@ void LoadRecord(TextureTable& t, const GrafixSources& src, const NamedSlot& s) {
 // through its own handle; nothing else is shared, so the result is the same
 // as loading them one after the other.
 void LoadRecords(TextureTable& t, const GrafixSources& src, const std::vector<NamedSlot>& records) {
+  SharedArchives shared;
+  if (src.describe_only) {
+    if (src.archive1) shared.a1 = std::make_shared<const TVTDb>(*src.archive1);
+    if (src.archive2) shared.a2 = std::make_shared<const TVTDb>(*src.archive2);
+  }
   std::atomic<size_t> next{0};
   // An error escaping a load (out of memory) reaches the caller as it
   // would without the threads; the other loads stop at their next record.
@@ -114,7 +135,7 @@ void LoadRecords(TextureTable& t, const GrafixSources& src, const std::vector<Na
   auto work = [&] {
     for (size_t i = next++; i < records.size() && !failed; i = next++) {
       try {
-        LoadRecord(t, src, records[i]);
+        LoadRecord(t, src, shared, records[i]);
       } catch (...) {
         std::lock_guard<std::mutex> hold(failure_lock);
         if (!failure) failure = std::current_exception();
@@ -134,6 +155,12 @@ void LoadRecords(TextureTable& t, const GrafixSources& src, const std::vector<Na
   }
   work();
   for (std::thread& th : threads) th.join();
+#ifdef __GLIBC__
+  // The decoders' working memory (megabytes per thread), freed by now, goes
+  // back to the system instead of waiting in the allocator for a next use
+  // that does not come.
+  malloc_trim(0);
+#endif
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -193,9 +220,11 @@ void LoadGrafix(TextureTable& t, const GrafixSources& src) {
   for (const FontFile& f : FontFiles()) {
     std::string path = FindGameFile(src, std::string("system/") + f.file);
     std::string why;
-    if (!path.empty() && !t.Fonts[f.index].Loaded && !t.Fonts[f.index].LoadFromFile(path, src.alpha_format, &why) &&
-        src.report)
-      src.report("^1Font " + path + " not loaded: " + why);
+    if (path.empty() || t.Fonts[f.index].Loaded) continue;
+    TPowerFont& font = t.Fonts[f.index];
+    const bool loaded = src.describe_only ? font.DescribeFromFile(path, src.alpha_format, &why)
+                                          : font.LoadFromFile(path, src.alpha_format, &why);
+    if (!loaded && src.report) src.report("^1Font " + path + " not loaded: " + why);
   }
 }
 

@@ -139,6 +139,11 @@ struct GrafixSources {
   uint32_t palette_transparent_colour = 0;  // Windows colour value
   // Reports a picture file that could not be read (may be empty).
   void (*report)(const std::string& line) = nullptr;
+  // The archive pictures and the fonts' glyph pictures are only described
+  // (sizes and patterns from their headers); their texels stay in the files
+  // until something needs them (TAGFImage::LoadPendingTexels). For a back
+  // end that draws no pixels.
+  bool describe_only = false;
 };
 
 // Fills the named slots and fonts. Every failure leaves its slot or font

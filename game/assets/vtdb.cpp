@@ -173,6 +173,42 @@ bool VtdbDecodeBlock(const uint8_t* in, size_t in_size, uint32_t coding, size_t 
   }
 }
 
+bool VtdbDecodePrefix(const uint8_t* in, size_t in_size, uint32_t coding, size_t count, std::vector<uint8_t>& out) {
+  out.clear();
+  switch (coding & 0xFF) {
+    case kCodingStored:
+      out.assign(in, in + std::min(count, in_size));
+      return true;
+    case kCodingBzip2: {
+      // The stream is decoded only until `count` bytes are out: bzip2
+      // decodes a block at a time, so this costs the first block, not the
+      // record.
+      if (in_size > 0xFFFFFFFFu || count > 0xFFFFFFFFu) return false;
+      bz_stream s{};
+      if (BZ2_bzDecompressInit(&s, 0, 0) != BZ_OK) return false;
+      std::vector<uint8_t> prefix(count);
+      s.next_in = const_cast<char*>(reinterpret_cast<const char*>(in));
+      s.avail_in = static_cast<unsigned>(in_size);
+      s.next_out = reinterpret_cast<char*>(prefix.data());
+      s.avail_out = static_cast<unsigned>(count);
+      int rc = BZ_OK;
+      while (rc == BZ_OK && s.avail_out > 0) {
+        const unsigned before_in = s.avail_in, before_out = s.avail_out;
+        rc = BZ2_bzDecompress(&s);
+        // No progress at all: the input ended before the stream did.
+        if (rc == BZ_OK && s.avail_in == before_in && s.avail_out == before_out) rc = BZ_DATA_ERROR;
+      }
+      BZ2_bzDecompressEnd(&s);
+      if (rc != BZ_OK && rc != BZ_STREAM_END) return false;
+      prefix.resize(count - s.avail_out);
+      out = std::move(prefix);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 bool VtdbEncodeBlock(const uint8_t* in, size_t in_size, uint32_t coding, std::vector<uint8_t>& out) {
   out.clear();
   switch (coding & 0xFF) {
@@ -246,8 +282,7 @@ int TVTDb::ReadTable() {
   return VTDB_OK;
 }
 
-int TVTDb::ReadRecord(std::string_view name, std::vector<uint8_t>& out, uint8_t& coding) const {
-  out.clear();
+int TVTDb::ReadPayload(std::string_view name, TVTDbEntry& entry, std::vector<uint8_t>& payload) const {
   const std::string key = UpperName(name);
   InFile f(FileName);
   if (!f.IsOpen()) return VTDB_READ_ERROR;
@@ -257,7 +292,6 @@ int TVTDb::ReadRecord(std::string_view name, std::vector<uint8_t>& out, uint8_t&
   if (h.signature != Signature) return VTDB_INVALID_SIGNATURE;
   if (!(h.version <= 1.0f)) return VTDB_INCOMPATIBLE;  // NaN is refused too
   if (!f.Seek(h.table_offset)) return VTDB_READ_ERROR;
-  TVTDbEntry entry;
   bool found = false;
   for (int i = 0; i < h.count; ++i) {
     uint8_t eb[kVtdbEntrySize];
@@ -281,13 +315,35 @@ int TVTDb::ReadRecord(std::string_view name, std::vector<uint8_t>& out, uint8_t&
   if (rec.name != key || rec.crc != entry.crc || rec.coding != entry.coding || rec.stored_size != entry.stored_size ||
       rec.decoded_size != entry.decoded_size)
     return VTDB_CORRUPT;
-  coding = static_cast<uint8_t>(entry.coding & 0xFF);
-  std::vector<uint8_t> payload(static_cast<size_t>(entry.stored_size - kVtdbHeaderSize));
+  payload.resize(static_cast<size_t>(entry.stored_size - kVtdbHeaderSize));
   if (!f.Read(payload.data(), payload.size())) return VTDB_READ_ERROR;
+  return VTDB_OK;
+}
+
+int TVTDb::ReadRecord(std::string_view name, std::vector<uint8_t>& out, uint8_t& coding) const {
+  out.clear();
+  TVTDbEntry entry;
+  std::vector<uint8_t> payload;
+  if (const int rc = ReadPayload(name, entry, payload); rc != VTDB_OK) return rc;
+  coding = static_cast<uint8_t>(entry.coding & 0xFF);
   std::vector<uint8_t> decoded;
   if (!VtdbDecodeBlock(payload.data(), payload.size(), coding, static_cast<size_t>(entry.decoded_size), decoded))
     return VTDB_CRC_FAILED;
   if (VtdbCrc32(decoded.data(), decoded.size()) != entry.crc) return VTDB_CRC_FAILED;
+  out = std::move(decoded);
+  return VTDB_OK;
+}
+
+int TVTDb::ReadRecordPrefix(std::string_view name, size_t count, std::vector<uint8_t>& out,
+                            int32_t& decoded_size) const {
+  out.clear();
+  TVTDbEntry entry;
+  std::vector<uint8_t> payload;
+  if (const int rc = ReadPayload(name, entry, payload); rc != VTDB_OK) return rc;
+  const size_t want = std::min(count, static_cast<size_t>(entry.decoded_size));
+  std::vector<uint8_t> decoded;
+  if (!VtdbDecodePrefix(payload.data(), payload.size(), entry.coding, want, decoded)) return VTDB_CRC_FAILED;
+  decoded_size = entry.decoded_size;
   out = std::move(decoded);
   return VTDB_OK;
 }

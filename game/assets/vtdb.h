@@ -60,6 +60,10 @@ uint32_t VtdbCrc32(const void* data, size_t size);
 // Decodes a payload by coding type into at most `max_out` bytes. False for
 // an unknown coding type, a damaged stream or output beyond `max_out`.
 bool VtdbDecodeBlock(const uint8_t* in, size_t in_size, uint32_t coding, size_t max_out, std::vector<uint8_t>& out);
+// Decodes only the first `count` bytes of a payload (fewer when it is
+// shorter): a look at a record's header without decoding the rest. False
+// for an unknown coding type or a damaged start of the stream.
+bool VtdbDecodePrefix(const uint8_t* in, size_t in_size, uint32_t coding, size_t count, std::vector<uint8_t>& out);
 // Encodes a payload (bzip2 at block size 9 for kCodingBzip2).
 bool VtdbEncodeBlock(const uint8_t* in, size_t in_size, uint32_t coding, std::vector<uint8_t>& out);
 
@@ -89,10 +93,19 @@ class TVTDb {
   // CRC. 0 or an error code; on failure `out` is left empty.
   int ReadRecord(std::string_view name, std::vector<uint8_t>& out, uint8_t& coding) const;
   int ReadRecordStr(std::string_view name, std::vector<uint8_t>& out) const;
+  // The first `count` decoded bytes of a record (fewer when it is shorter)
+  // and the decoded size its entry gives, found and checked as ReadRecord
+  // does, except for the CRC, which needs the whole record: a look at a
+  // record's header. 0 or an error code; on failure `out` is left empty.
+  int ReadRecordPrefix(std::string_view name, size_t count, std::vector<uint8_t>& out, int32_t& decoded_size) const;
 
   static const char* ErrorText(int code);
 
  private:
+  // Finds a record afresh in the file and reads its coded payload; the
+  // record's own header must agree with its entry. 0 or an error code.
+  int ReadPayload(std::string_view name, TVTDbEntry& entry, std::vector<uint8_t>& payload) const;
+
   std::vector<TVTDbEntry> table_;
   float header_float_ = 0, version_ = 0;
   int64_t file_size_ = 0;

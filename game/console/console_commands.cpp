@@ -7,6 +7,7 @@
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
+#include "game/console/end_game.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/world/console_print.h"
@@ -69,7 +70,7 @@ constexpr const char* kHelpPhrases[50][2] = {
     {"Well...", ""},
 };
 
-void CmdToggleConsole(const ConsoleLine&) { Console().ConsoleOpen = Console().ConsoleOpen ? 0 : 1; }
+void CmdToggleConsole(const ConsoleLine&) { Frame().ConsoleOpen = Frame().ConsoleOpen ? 0 : 1; }
 
 void CmdNoConsoleScroll(const ConsoleLine&) { Console().NoWheelConsoleScroll = 1; }
 
@@ -122,10 +123,9 @@ void CmdHalfQuit(const ConsoleLine&) {
 
 void CmdQuit(const ConsoleLine&) {
   if (!InMenu()) {
-    // The window closes even when the disconnect fails. By its word, so the
-    // handler registered for "disconnect" is the one that runs.
+    // The window closes even when ending the game fails.
     try {
-      ConsoleExecuteLineQuiet("disconnect");
+      EndGameQuietly();
     } catch (const std::exception&) {
     }
   }

@@ -5,7 +5,6 @@
 
 #include "game/console/console_state.h"
 #include "game/frame/color_text.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/world/console_print.h"
@@ -56,8 +55,8 @@ void Background(int h) {
 }
 
 void InputLine(int h) {
-  const std::string& line = *ConsoleInput().ConsoleLine;
-  const int32_t cursor = std::clamp<int32_t>(*ConsoleInput().ConsoleCursor, 0, static_cast<int32_t>(line.size()));
+  const std::string& line = Console().ConsoleLine;
+  const int32_t cursor = std::clamp<int32_t>(Console().ConsoleCursor, 0, static_cast<int32_t>(line.size()));
   const int y = h - 17;
   // Kept between frames so the drawing reuses its storage.
   static std::string text;
@@ -84,7 +83,7 @@ void ResetConsoleDraw() { ConsoleDraw() = ConsoleDrawState{}; }
 
 void DrawConsole() {
   auto& st = ConsoleDraw();
-  const bool open = *ConsoleInput().ConsoleOpen != 0;
+  const bool open = Frame().ConsoleOpen != 0;
   if (!open && st.ConsoleHeight == 0) return;
   Animate(st, open);
   WheelScroll(st, open);

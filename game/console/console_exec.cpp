@@ -7,7 +7,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "common/byte_io.h"
 #include "common/text_words.h"
 #include "game/console/config_files.h"
 #include "game/console/console_commands.h"
@@ -19,6 +18,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/bot_port.h"
 #include "game/world/console_print.h"
+#include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
@@ -27,16 +27,13 @@
 namespace vrl {
 namespace {
 
-constexpr uint8_t kMmpSay = 0x04;
-constexpr uint8_t kMmpSayTeam = 0x43;
-constexpr uint8_t kDdemoSay = 52;
 // Lines run lines (binds, config files, handlers); a chain that never ends
 // is stopped here instead of exhausting the stack.
 constexpr int kMaxLineDepth = 64;
 constexpr size_t kMaxHandlers = 512;
 // A chat text longer than this cannot be described by the length byte of
-// the chat message and the demo record; it is cut.
-constexpr size_t kMaxChatText = 255;
+// the demo record; it is cut. (A message holds less: see RunChat.)
+constexpr size_t kMaxChatText = SayRecord::kMaxText;
 
 struct HandlerEntry {
   std::string word;
@@ -153,7 +150,7 @@ void RunChat(const std::string& raw, size_t text_start, bool team) {
   const uint16_t id = sender ? sender->dxid : 0;
   const uint8_t gt = Vars().gametype;
   const bool team_game = gt == 2 || gt == 3 || gt == 7;
-  const uint8_t kind = (team && team_game && sender && sender->team < 2) ? kMmpSayTeam : kMmpSay;
+  const bool team_kind = team && team_game && sender && sender->team < 2;
 
   auto& print = PrintState();
   if (sender) {
@@ -170,17 +167,21 @@ void RunChat(const std::string& raw, size_t text_start, bool team) {
 
   if (BotDllActive() && (team || !Vars().sv_dedicated)) BotPort().ChatReceived(id, text);
 
-  // The demo record and the message share the layout after the kind:
-  // sender id, text length, text.
-  ByteWriter body;
-  body.U16(id);
-  body.U8(static_cast<uint8_t>(text.size()));
-  body.Bytes(text.data(), text.size());
-  if (!team || sender) WriteDemoRecord(kDdemoSay, body.Data().data(), body.Data().size());
-
-  std::vector<uint8_t> msg{kind};
-  msg.insert(msg.end(), body.Data().begin(), body.Data().end());
-  SendFromThisMachine(msg.data(), msg.size(), true);
+  if (!team || sender) {
+    SayRecord rec;
+    rec.player = id;
+    rec.text.Assign(text);
+    WriteDemoRecord(rec);
+  }
+  // A text longer than a message holds would make a message that the send
+  // queue refuses: such a line is shown and recorded, but not sent.
+  if (text.size() <= SayMsg::kMaxText) {
+    SayMsg msg;
+    msg.player = id;
+    msg.text.Assign(text);
+    if (team_kind) SendFromThisMachine(SayTeamMsg{msg}, true);
+    else SendFromThisMachine(msg, true);
+  }
   PlaySoundAt(SND_TALK, 0, 0);
 }
 

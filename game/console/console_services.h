@@ -14,12 +14,8 @@ namespace vrl {
 
 struct ConsoleToMenuTable {
   static constexpr const char* kTableName = "ConsoleToMenu";
-  // The menu's edit field and the direct-connect address box: a typed
-  // character, and paste into the address box; each answers whether it took
-  // the key. [false]
-  VRL_SERVICE(bool(int ch), MenuEditKey, false);
-  VRL_SERVICE(bool(int ch), AddressBoxKey, false);
-  VRL_SERVICE(bool(const std::string& text), AddressBoxPaste, false);
+  // Ending a game brought the menu back: its main page, no fade pending.
+  VRL_SERVICE(void(), ReturnToMenu);
 };
 ConsoleToMenuTable& ConsoleToMenu();
 

@@ -17,8 +17,10 @@ struct ConsoleState {
   uint8_t NoHistory = 0;  // while 1, AddHistory adds nothing
   uint8_t NoEcho = 0;     // while 1, a line is not echoed
   std::vector<std::string> CommandHistory{std::string()};
+  int32_t CommandHistoryIndex = 0;        // the entry last copied into the line by Up or Down
+  std::string ConsoleLine;                // typed into the open console (Frame().ConsoleOpen)
+  int32_t ConsoleCursor = 0;              // characters before the edit cursor
   uint16_t ConsoleScroll = 0;             // lines the console view is scrolled back
-  uint8_t ConsoleOpen = 0;                // 1 while the drop-down console is shown
   uint8_t ServerLocked = 0;               // sv_lock: server variables refuse changes
   uint8_t NoWheelConsoleScroll = 0;       // noconsolescroll
   std::vector<std::string> CommandNames;  // system/contab.dat, sorted

@@ -13,7 +13,6 @@
 #include "game/console/console_state.h"
 #include "game/console/key_binds.h"
 #include "game/frame/camera.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/world/combat.h"
@@ -26,9 +25,9 @@ namespace vrl {
 
 namespace {
 
-std::string& Line() { return *ConsoleInput().ConsoleLine; }
-int32_t& Cursor() { return *ConsoleInput().ConsoleCursor; }
-bool ConsoleIsOpen() { return *ConsoleInput().ConsoleOpen != 0; }
+std::string& Line() { return Console().ConsoleLine; }
+int32_t& Cursor() { return Console().ConsoleCursor; }
+bool ConsoleIsOpen() { return Frame().ConsoleOpen != 0; }
 
 // The cursor kept inside 0..length of the line.
 void ClampCursor() { Cursor() = std::clamp<int32_t>(Cursor(), 0, static_cast<int32_t>(Line().size())); }
@@ -43,22 +42,13 @@ void InsertAtCursor(std::string_view text) {
   Cursor() = std::min<int32_t>(Cursor() + static_cast<int32_t>(text.size()), static_cast<int32_t>(line.size()));
 }
 
-std::string Clipboard() {
-  if (TestClipboard()) return *TestClipboard();
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return {};
-  char* text = SDL_GetClipboardText();
-  std::string out = text ? text : "";
-  SDL_free(text);
-  return out;
-}
-
 // Lines the console view may be scrolled back.
 bool MayScrollBack() {
   return static_cast<int64_t>(Console().ConsoleScroll) <
          static_cast<int64_t>(ConsoleHistorySize()) + 1 - Vars().ch_conheight / 15;
 }
 
-void ConsoleLineKey(int ch) {
+void TypeIntoLine(int ch) {
   std::string& line = Line();
   if (line == "`" || line == "^") {
     line.clear();
@@ -85,6 +75,15 @@ void ConsoleLineKey(int ch) {
   }
 }
 
+// The history entry at the history position becomes the line, with the
+// cursor at its end.
+void HistoryToLine() {
+  const auto& hist = Console().CommandHistory;
+  const int32_t idx = Console().CommandHistoryIndex;
+  Line() = idx >= 0 && static_cast<size_t>(idx) < hist.size() ? hist[static_cast<size_t>(idx)] : std::string();
+  Cursor() = static_cast<int32_t>(Line().size());
+}
+
 }  // namespace
 
 std::optional<std::string>& TestClipboard() {
@@ -92,19 +91,26 @@ std::optional<std::string>& TestClipboard() {
   return text;
 }
 
-void FormKeyPress(int ch) {
-  auto& f = Frame();
-  auto& menu = ConsoleToMenu();
-  if (f.InMenu && f.MenuEditActive) menu.MenuEditKey(ch);
-  if (ConsoleIsOpen()) ConsoleLineKey(ch);
-  if (f.InMenu && !ConsoleIsOpen()) menu.AddressBoxKey(ch);
-  ChatLineKey(ch);
+std::string ClipboardText() {
+  if (TestClipboard()) return *TestClipboard();
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return {};
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
 }
 
-void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
-  (void)alt;
+bool IsPasteKey(int key, bool shift, bool ctrl) {
+  return (shift && key == kKeyInsert) || (ctrl && key == LetterKey('V'));
+}
+
+void ConsoleLineChar(int ch) {
+  if (ConsoleIsOpen()) TypeIntoLine(ch);
+}
+
+bool ConsoleLineKeyDown(int key, bool shift, bool ctrl) {
   auto& cs = Console();
-  const bool paste = (shift && key == kKeyInsert) || (ctrl && key == LetterKey('V'));
+  const bool paste = IsPasteKey(key, shift, ctrl);
   if (ConsoleIsOpen()) {
     ClampCursor();
     switch (key) {
@@ -134,12 +140,9 @@ void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
         break;
     }
     if (paste) {
-      const std::string text = Clipboard();
+      const std::string text = ClipboardText();
       if (!text.empty()) InsertAtCursor(text);
     }
-  } else if (paste && Frame().InMenu) {
-    const std::string text = Clipboard();
-    if (!text.empty()) ConsoleToMenu().AddressBoxPaste(text);
   }
   if (ctrl && key == kKeyEnter && !Line().empty()) {
     std::string run = Line();
@@ -148,6 +151,45 @@ void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
     Line().clear();
     cs.ConsoleScroll = 0;
     Cursor() = 0;
+    return true;
+  }
+  return false;
+}
+
+void ConsoleLineKeyUp(int key) {
+  if (!ConsoleIsOpen()) return;
+  auto& cs = Console();
+  if (key == kKeyEnter) cs.CommandHistoryIndex = 0;
+  if (key == kKeyTab && !Line().empty()) {
+    CompleteCommand(Line());
+    Cursor() = static_cast<int32_t>(Line().size());
+  }
+  if (key == kKeyUp) {
+    if (cs.CommandHistoryIndex < static_cast<int32_t>(cs.CommandHistory.size()) - 1) ++cs.CommandHistoryIndex;
+    HistoryToLine();
+  }
+  if (key == kKeyDown) {
+    if (cs.CommandHistoryIndex > 0) --cs.CommandHistoryIndex;
+    HistoryToLine();
+  }
+}
+
+void ToggleConsole() {
+  auto& f = Frame();
+  auto& cs = Console();
+  if (f.GameMenuShown) {
+    f.GameMenuShown = 0;
+    f.KeyLockUntil = f.FrameTime + 500;
+  }
+  if (f.ConsoleOpen) {
+    cs.ConsoleLine.clear();
+    f.ConsoleOpen = 0;
+    cs.CommandHistoryIndex = 0;
+  } else {
+    f.ConsoleOpen = 1;
+    cs.ConsoleCursor = 0;
+    f.ChatOpen = 0;
+    CheckChatLine(f.ChatOpen);
   }
 }
 

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "common/byte_io.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
@@ -16,6 +15,7 @@
 #include "game/sound/models.h"
 #include "game/sound/sound_commands.h"
 #include "game/world/console_print.h"
+#include "game/world/event_out.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
@@ -25,8 +25,6 @@
 
 namespace vrl {
 namespace {
-
-constexpr uint8_t kMmpServerOptionChange = 0x57;
 
 // The width follows from the field's type.
 VarWidth WidthOf(uint8_t*) { return VarWidth::kU8; }
@@ -168,13 +166,10 @@ void Broadcast(const VarRow& row) {
       break;
     case VarBroadcast::kOption0:
     case VarBroadcast::kOption1:
-      if (IsServer()) {
-        ByteWriter w;
-        w.U8(kMmpServerOptionChange);
-        w.U8(row.broadcast == VarBroadcast::kOption0 ? 0 : 1);
-        w.U16(static_cast<uint16_t>(VarValue(row)));
-        SendToAll(w.Data().data(), w.Data().size(), true);
-      }
+      if (IsServer())
+        SendToAll(ServerOptionChangeMsg{.option = static_cast<uint8_t>(row.broadcast == VarBroadcast::kOption0 ? 0 : 1),
+                                        .value = static_cast<uint16_t>(VarValue(row))},
+                  true);
       break;
     case VarBroadcast::kLobbyMaxPlayers:
       if (!InMenu()) NetPort().LobbySetMaxPlayers(static_cast<int>(VarValue(row)));

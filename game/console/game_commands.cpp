@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "common/byte_io.h"
 #include "common/file_paths.h"
 #include "common/game_math.h"
 #include "common/map_file.h"
@@ -11,15 +10,16 @@
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
 #include "game/console/console_vars.h"
+#include "game/console/end_game.h"
 #include "game/console/key_binds.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
-#include "game/frame/program.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/models.h"
 #include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/demo_port.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -62,8 +62,8 @@ void PrintGameTypeHelp() {
 }
 
 // Reports a map refused before it was loaded, as the map rules would after
-// loading it: the console line or the box's lines, the box, and the quiet
-// "disconnect" that ends the game (the map cannot start one). The lines show
+// loading it: the console line or the box's lines, the box, and the end of
+// the game, run quietly (the map cannot start one). The lines show
 // even when "map" runs quietly (the start-up's "+map"), so a refused map
 // always says why.
 void ReportRefusal(MapVerdict verdict, const std::string& word1) {
@@ -74,7 +74,7 @@ void ReportRefusal(MapVerdict verdict, const std::string& word1) {
       for (const std::string* l : {&title, &line1, &line2})
         if (!l->empty()) ConsolePrintForced(*l);
     ShowMessageBox(title, line1, line2);
-    ConsoleExecuteQuiet("disconnect");
+    EndGameQuietly();
   };
   switch (verdict) {
     case MapVerdict::kNoRespawn:
@@ -141,22 +141,15 @@ void CmdMap(const ConsoleLine& line) {
   v.gametype = new_type;
 
   if (NetworkRole() == 1) {
-    ByteWriter w;
-    w.U8(wire::MMP_MAPCHANGE);
-    w.U8(v.gametype);
-    w.U32(MapCrc32(path));
-    w.FixedShortString(PathFileName(path), 30);
-    const auto msg = w.Take();
-    SendToAll(msg.data(), msg.size(), true);
+    MapChangeMsg msg{.gametype = v.gametype, .map_crc = MapCrc32(path)};
+    msg.map.Assign(PathFileName(path));
+    SendToAll(msg, true);
   }
   {
     const std::string name = PathFileName(path);
     NetPort().LobbySetMap(name.substr(0, name.size() >= 5 ? name.size() - 5 : 0), v.gametype);
   }
-  if (NetworkRole() == 1) {
-    const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};
-    SendToAll(msg, sizeof msg, true);
-  }
+  if (NetworkRole() == 1) SendToAll(MapRestartMsg{.warmup = 1}, true);
   if (!LoadMap(path)) return;  // reported by the loader, which disconnects
 
   const bool from_menu = InMenu();
@@ -224,7 +217,9 @@ void CmdP2Kill(const ConsoleLine&) { KillSlot(1); }
 
 // ---- match commands ------------------------------------------------------
 
-void CmdRestart(const ConsoleLine&) {
+}  // namespace
+
+void RestartMatch() {
   auto& v = Vars();
   if (InDemo() || MapInfo().DemoVersion != 0) {
     ConsolePrint("Not able in demo.");
@@ -240,10 +235,7 @@ void CmdRestart(const ConsoleLine&) {
   }
   if (DemoRecordingNow()) DemoPort().StopRecording(0);
   Match().warmupleft = v.warmup * 50;
-  if (NetworkRole() == 1) {
-    const uint8_t msg[2] = {wire::MMP_MAPRESTART, 1};
-    SendToAll(msg, sizeof msg, true);
-  }
+  if (NetworkRole() == 1) SendToAll(MapRestartMsg{.warmup = 1}, true);
   if (v.gametype == GT_TRIXARENA && v.trixmasta) {
     Match().warmupleft = 150;
   } else {
@@ -252,6 +244,15 @@ void CmdRestart(const ConsoleLine&) {
   }
   RestartMap();
 }
+
+void RestartMatchQuietly() {
+  QuietLineScope quiet;
+  RestartMatch();
+}
+
+namespace {
+
+void CmdRestart(const ConsoleLine&) { RestartMatch(); }
 
 void CmdReady(const ConsoleLine&) {
   if (NetworkRole() == 2) return;
@@ -265,8 +266,7 @@ void CmdReady(const ConsoleLine&) {
   }
   if (Match().warmupleft > 250) {
     Match().warmupleft = 250;
-    const uint8_t rec[2] = {250, 0};
-    WriteDemoRecord(wire::DDEMO_WARMUP, rec, sizeof rec);
+    WriteDemoRecord(WarmupRecord{.warmup_left = 250});
   }
 }
 
@@ -306,50 +306,14 @@ void CmdJoin(const ConsoleLine& line) {
   ControlFrame().TeamMenuShown = 0;
   AssignPlayerModel(*p);
   ConsolePrintForced(p->name.Str() + (team == 1 ? " ^7^njoined ^1RED ^7team" : " ^7^njoined ^4BLUE ^7team"));
-  uint8_t msg[4] = {wire::MMP_TEAMCHANGE, team, static_cast<uint8_t>(p->dxid & 0xFF),
-                    static_cast<uint8_t>(p->dxid >> 8)};
-  SendFromThisMachine(msg, sizeof msg, true);
-  const uint8_t rec[3] = {msg[2], msg[3], team};
-  WriteDemoRecord(wire::DDEMO_TEAMCHANGE, rec, sizeof rec);
+  SendFromThisMachine(TeamChangeMsg{.team = team, .player = p->dxid}, true);
+  WriteDemoRecord(TeamChangeRecord{.player = p->dxid, .team = team});
   ReloadModels();
 }
 
-void CmdDisconnect(const ConsoleLine&) {
-  auto& flow = MatchFlow();
-  auto& v = Vars();
-  flow.MatchOver = 0;
-  Frame().DXTimer.SetFPS(50);
-  // Leave messages, demo streams, queues, lobby and the menu page.
-  ReturnToMenu();
-  for (int slot = 0; slot < kMaxPlayers; ++slot) RemovePlayer(slot);
-  Console().ServerLocked = 0;
-  Console().NoEcho = 0;
-  Match().DemoPlaying = 0;
-  ControlFrame().TeamMenuShown = 0;
-  ControlFrame().GameMenuShown = 0;
-  ControlFrame().ChatOpen = 0;
-  flow.DemoRecordedRole = 0;
-  flow.overtime = 0;
-  auto& g = Grid();
-  for (int x = 0; x < g.bricks_x; ++x)
-    for (int y = 0; y < g.bricks_y; ++y)
-      if (g.MapCells[x][y].code != 0 && g.MapCells[x][y].countdown > 0) g.MapCells[x][y].countdown = 0;
-  for (int i = 0; i < kMaxObjects; ++i) GameObject(i)->dead = kObjFree;
-  flow.GameFrames = 0;
-  flow.GameSeconds = 0;
-  flow.gamesudden = flow.SuddenDeath = 0;
-  ClearMessageLineTimes();
-  flow.DrawOrderFlip = static_cast<uint8_t>(Random(2));
-  if (v.gametype == GT_TRIXARENA) {
-    v.gametype = GT_DEATHMATCH;
-    v.noplayer = 0;
-  }
-  MapInfo().DemoVersion = 0;
-  Match().netstatus = 0;
-}
+void CmdDisconnect(const ConsoleLine&) { EndGame(); }
 
-// By its word, so the handler registered for "disconnect" is the one that runs.
-void CmdLeaveArena(const ConsoleLine&) { ConsoleExecuteLineQuiet("disconnect"); }
+void CmdLeaveArena(const ConsoleLine&) { EndGameQuietly(); }
 
 void CmdNextMap(const ConsoleLine&) {
   if (NetworkRole() == 1) PickRandomMap();
@@ -491,7 +455,6 @@ int GameTypeFromWord(std::string_view w) {
 }
 
 void RegisterGameCommands() {
-  PlayerInput().action_keys = Keys().ActionKeys;
   RegisterConsoleCommand("map", CmdMap);
   RegisterConsoleCommand("give", CmdGive, kLocalGameOnly);
   RegisterConsoleCommand("kill", CmdKill, kLocalGameOnly);

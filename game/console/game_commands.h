@@ -14,8 +14,15 @@ namespace vrl {
 // names none (the empty word included).
 int GameTypeFromWord(std::string_view word);
 
-// Puts the commands into the console's handler table and points the
-// world's action key table at the console's binds.
+// The restart command's routine: the match of the loaded map starts again,
+// refused (with its message) during demo playback, on a client and without
+// a game. The quiet form is the one the rules and the in-game menu run, as
+// a console line run quietly would be (QuietOutput and NoHistory set for
+// the call and cleared after it).
+void RestartMatch();
+void RestartMatchQuietly();
+
+// Puts the commands into the console's handler table.
 void RegisterGameCommands();
 
 }  // namespace vrl

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "common/game_math.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/world/combat.h"
@@ -160,7 +159,7 @@ void CheckRModeAllowed() {
 }
 
 void UpdateCursorVisibility() {
-  const int8_t want = *ConsoleInput().ConsoleOpen ? 1 : 0;
+  const int8_t want = Frame().ConsoleOpen ? 1 : 0;
   auto& cam = Camera();
   if (want == cam.CursorShown) return;
   // The system cursor matters only over our window while it has the
@@ -178,6 +177,16 @@ void UpdateCursorVisibility() {
 void CameraFrameStep() {
   if (Camera().FreeCamera && SpectatorCameraAllowed()) FreeCameraMove();
   else CenterCamera();
+}
+
+void GetViewOffset(int& x, int& y) {
+  x = Camera().ViewOffsetX;
+  y = Camera().ViewOffsetY;
+}
+
+void SetViewOffset(int x, int y) {
+  Camera().ViewOffsetX = x;
+  Camera().ViewOffsetY = y;
 }
 
 }  // namespace vrl

@@ -24,6 +24,10 @@ inline CameraState& Camera() {
   return s;
 }
 
+// The view offsets (ViewOffsetX, ViewOffsetY) read and set.
+void GetViewOffset(int& x, int& y);
+void SetViewOffset(int x, int y);
+
 void CenterCamera();
 // The match start: the menu is left and the view put at 0, 0.
 void MatchViewReset();

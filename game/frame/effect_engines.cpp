@@ -5,7 +5,6 @@
 
 #include "common/game_math.h"
 #include "game/frame/camera.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/particles.h"
@@ -897,5 +896,16 @@ void ResetEffectEngines() {
   ElementEngine().ResetSkipCounter();
   ParticleEngine().Clear();
 }
+
+void FxWallMark(uint32_t colour, double x, double y) { PartEngine().AddWallMark(colour, x, y); }
+
+void FxSprite(int image, uint32_t life_ms, double x, double y, int alpha, int layer, uint32_t colour) {
+  PartEngine().AddSprite(image, life_ms, x, y, static_cast<uint8_t>(std::clamp(alpha, 0, 255)),
+                         static_cast<uint8_t>(layer), colour);
+}
+
+void FxRisingSmoke(double x, double y) { PartEngine().AddRisingSmoke(x, y); }
+void FxRings(double x, double y) { PartEngine().AddRings(x, y); }
+void SpawnPuffs(double x, double y) { PartEngine().AddPuffs(x, y); }
 
 }  // namespace vrl

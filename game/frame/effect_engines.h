@@ -330,6 +330,15 @@ TElementEngine& ElementEngine();
 // spawner inline: the world asks for smoke by the hundred per frame.
 void AddSmokePuffToPartEngine(double x, double y);
 
+// The effects the world asks for, in the world's units: a wall mark, a
+// sprite (alpha kept within 0..255), rising smoke, the rings of a blast,
+// the puffs of a spawn.
+void FxWallMark(uint32_t colour, double x, double y);
+void FxSprite(int image, uint32_t life_ms, double x, double y, int alpha, int layer, uint32_t colour);
+void FxRisingSmoke(double x, double y);
+void FxRings(double x, double y);
+void SpawnPuffs(double x, double y);
+
 // Whether a world point lies on the render surface or within `radius`
 // pixels of it (edges included).
 bool IsOnScreen(double x, double y, double radius);

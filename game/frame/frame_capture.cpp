@@ -129,4 +129,10 @@ void AviDemoCapture() {
   }
 }
 
+void ToggleAviDemo(int32_t first_number) {
+  auto& v = Vars().cl_avidemo;
+  v = v ? 0 : 1;
+  if (v) Frame().AviFrameCounter = static_cast<uint32_t>(first_number);
+}
+
 }  // namespace vrl

@@ -20,5 +20,8 @@ bool EncodeJpeg(const std::vector<uint8_t>& rgb, int w, int h, std::vector<uint8
 bool CaptureWanted(int game_frames);
 // Saves one capture of the last presented frame.
 void AviDemoCapture();
+// The cl_avidemo command: capturing goes on or off; switched on, the
+// captured pictures are numbered from `first_number`.
+void ToggleAviDemo(int32_t first_number);
 
 }  // namespace vrl

@@ -9,7 +9,6 @@
 #include "game/frame/color_text.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_capture.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/match_clock.h"
@@ -73,36 +72,6 @@ void ShowInputKeys() {
     }
 }
 
-namespace {
-
-void DrawMessageBoxAlone() {
-  const auto& ps = PrintState();
-  if (!ps.message_box_shown) return;
-  auto& g = Frame().PowerGraph;
-  const int menucolor = Vars().menucolor;
-  const int top = g.Height / 2 - 40;
-  g.FillRect(g.Width / 2 - 180, top, 360, 80, PanelColors[menucolor < 17 ? menucolor : 0], 4);
-  DrawCenteredText(ps.message_box_title, top + 8, 6);
-  DrawCenteredText(ps.message_box_line1, top + 36, 1);
-  DrawCenteredText(ps.message_box_line2, top + 54, 1);
-}
-
-}  // namespace
-
-void MenuTick() {
-  if (FrameToMenu().MenuFrame) {
-    FrameToMenu().MenuFrame();
-  } else {
-    // No menu yet: the message box (a refused map or demo) and the console
-    // are still shown on the cleared frame, so the screen says why.
-    DrawMessageBoxAlone();
-    FrameToConsole().DrawConsole();
-    Frame().PowerGraph.EndScene();
-    Frame().PowerGraph.Present();
-  }
-  NetPort().FlushQueue();
-}
-
 void StepAnimationPhases() {
   auto& f = Frame();
   if (f.FlagAnimDivider < 2) {
@@ -118,7 +87,7 @@ void CaptureMouse() {
   // Mouse look: the pointer is held inside the window while the console is
   // closed; SDL's relative mouse mode does what centring the cursor did.
   auto& f = Frame();
-  const bool hold = *ConsoleInput().ConsoleOpen == 0 && f.Active;
+  const bool hold = Frame().ConsoleOpen == 0 && f.Active;
   HoldMouse(hold);
 }
 
@@ -230,14 +199,11 @@ void OverlaysStep() {
   DrawGameMenu();
   TeamChoiceFrame();
 }
-void ConsoleStep() { FrameToConsole().DrawConsole(); }
 
 void NetworkStep() {
   NetPort().SyncFrame();
   NetPort().FlushQueue();
 }
-
-void FadeStep() { FrameToMenu().FadeStep(); }
 
 void PresentStep() {
   auto& g = Frame().PowerGraph;
@@ -250,70 +216,6 @@ void PresentStep() {
 
 void CaptureStep() {
   if (CaptureWanted(MatchFlow().GameFrames)) AviDemoCapture();
-}
-
-void GameFrame() {
-  auto& f = Frame();
-  f.PowerGraph.SetDrawOffset(0, 0);
-  f.PowerGraph.ResetClipRect();
-  CheckRModeAllowed();
-  PartEngine().Update();
-  StepBrickEffect();
-  StepAnimationPhases();
-  if (PrintState().input_guard_frames > 0) --PrintState().input_guard_frames;
-  CaptureMouse();
-  PlayerControl();
-  CameraStep();
-  DrawWorldStep();
-  SpecialObjectsStep();
-  ObjectSweepStep(0);
-  PlayersStep();
-  ItemPickupStep();
-  ParticlesStep();
-  ObjectSweepStep(1);
-  PlayerLabelsStep();
-  GlowsStep();
-  ObjectSweepStep(2);
-  LiquidsStep();
-  CrosshairsStep();
-  RequestedScreensStep();
-  StatusBarsStep();
-  HudStep();
-  DemoStep();
-  BotStep();
-  NextPlayerStep();
-  ConnectionNoticeStep();
-  MagicLevelStep();
-  RemoteCellEffectsStep();
-  ServerDutiesStep();
-  MatchClockStep();
-  TimeLimitStep();
-  OverlaysStep();
-  ConsoleStep();
-  NetworkStep();
-  FadeStep();
-  PresentStep();
-  f.MouseClicked = 0;
-  CaptureStep();
-}
-
-void DXTimerTimer() {
-  auto& f = Frame();
-  // Tick prologue.
-  f.FrameTime = GetTickCount();
-  ShowInputKeys();
-  if (!Vars().psyhodelia) f.PowerGraph.Clear(0xFF000000u + (Vars().fill_bgr & 0xFFFFFFu));
-  f.PowerGraph.BeginScene();
-  f.PowerGraph.Antialias = false;
-  StepGlow();
-  f.DXInput.Update();
-  MusicFrame();
-  UpdateCursorVisibility();
-  if (f.InMenu) {
-    MenuTick();
-    return;
-  }
-  GameFrame();
 }
 
 }  // namespace vrl

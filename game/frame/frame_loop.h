@@ -1,22 +1,16 @@
-// The frame routine, Tmainform.DXTimerTimer: one game tick of 20 ms. The
-// tick prologue stamps the time, clears and begins the scene, steps the glow
-// oscillators, polls input and the music; then either a menu frame or a game
-// frame runs, each step in its fixed order. Steps that belong to other parts
-// of the program call their routines (the world directly, the layers above
-// through the tables of frame_services.h); each step is one function of its
-// own.
+// The frame's named steps of one game tick (Tmainform.DXTimerTimer runs
+// them, in their fixed order, from the program shell: game/app/frame_timer.h).
+// Steps that belong to other parts of the program call their routines (the
+// world directly, the layers above through the tables of frame_services.h);
+// each step is one function of its own.
 #pragma once
 #include <cstdint>
 
 namespace vrl {
 
-void DXTimerTimer();
-
 // The steps, in their order (exposed for tests).
 void StepGlow();
 void ShowInputKeys();
-void MenuTick();
-void GameFrame();
 void StepAnimationPhases();
 void CaptureMouse();
 void PlayerControl();
@@ -44,9 +38,7 @@ void ServerDutiesStep();
 void MatchClockStep();
 void TimeLimitStep();
 void OverlaysStep();
-void ConsoleStep();
 void NetworkStep();
-void FadeStep();
 void PresentStep();
 void CaptureStep();
 

@@ -5,7 +5,6 @@
 #include "game/frame/chat_bar.h"
 #include "game/frame/console_window.h"
 #include "game/frame/effect_engines.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/test_shots.h"
@@ -19,7 +18,6 @@ void ResetFrame() {
   FinalizeAll();
   SetReleaseTexelsAfterUpload(false);
   ResetFrameState();  // with the match clock and the match flow's frame part
-  ResetFrameServices();
   ResetCamera();
   ResetConsoleWindow();
   ResetEffectEngines();

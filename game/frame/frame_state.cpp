@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "game/frame/frame_services.h"
 #include "game/frame/match_clock.h"
 #include "game/frame/match_flow.h"
 
@@ -39,52 +38,24 @@ FrameState& MakeFrame() {
 }
 }  // namespace frame_state_detail
 
-namespace {
-
-struct OwnConsoleInput {
-  uint8_t ConsoleOpen = 0;
-  std::vector<std::string> CommandHistory{std::string()};
-  int32_t CommandHistoryIndex = 0;
-  std::string ConsoleLine;
-  int32_t ConsoleCursor = 0;
-  uint8_t NoHistory = 0, NoEcho = 0;
-};
-OwnConsoleInput& Own() {
-  static OwnConsoleInput o;
-  return o;
-}
-ConsoleInputLink& Link() {
-  static ConsoleInputLink l;
-  return l;
-}
-FrameToConsoleTable to_console;
-FrameToMenuTable to_menu;
-void PointAtOwn() {
-  auto& o = Own();
-  o = OwnConsoleInput{};
-  Link() = ConsoleInputLink{&o.ConsoleOpen, &o.CommandHistory, &o.CommandHistoryIndex, &o.ConsoleLine, &o.ConsoleCursor,
-                            &o.NoHistory,   &o.NoEcho};
-}
-}  // namespace
-
 void ResetFrameState() {
   frame_state_detail::g_frame = std::make_unique<FrameState>();
   ResetMatchClock();
   ResetMatchFlowFrame();
 }
 
-ConsoleInputLink& ConsoleInput() {
-  if (Link().ConsoleOpen == nullptr) PointAtOwn();
-  return Link();
+uint32_t FrameTimeNow() { return Frame().FrameTime; }
+
+void RenderSurfaceSize(int& width, int& height) {
+  width = Frame().PowerGraph.Width;
+  height = Frame().PowerGraph.Height;
 }
 
-FrameToConsoleTable& FrameToConsole() { return to_console; }
-FrameToMenuTable& FrameToMenu() { return to_menu; }
-
-void ResetFrameServices() {
-  to_console = FrameToConsoleTable{};
-  to_menu = FrameToMenuTable{};
-  PointAtOwn();
-}
+int ScreenWidth() { return Frame().PowerGraph.Width; }
+int ScreenHeight() { return Frame().PowerGraph.Height; }
+bool ProgramStarted() { return Frame().Started != 0; }
+bool MenuShown() { return Frame().InMenu != 0; }
+uint8_t FlagAnimationFrame() { return Frame().FlagAnimFrame; }
+void SetFrameRate(int frames_per_second) { Frame().DXTimer.SetFPS(frames_per_second); }
 
 }  // namespace vrl

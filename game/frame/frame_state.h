@@ -1,7 +1,8 @@
 // The globals of the game program's frame, start-up and main window: the
 // directories and start-up values, the frame loop's oscillators and
-// counters, the hot keys' menu state, the ban list and the platform objects
-// (renderer, frame timer, input). One instance, reset by ResetFrameState.
+// counters, what is shown over the game (console, chat line, in-game
+// menus), the ban list and the platform objects (renderer, frame timer,
+// input). One instance, reset by ResetFrameState.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -72,7 +73,9 @@ struct FrameState {
   int32_t FrameObjectCount = 0;
   int64_t TicksRun = 0;  // ticks since start (input script clock, VRL_QUIT_AFTER)
 
-  // Hot keys and the in-game menus.
+  // What is shown over the game and takes the keys: the drop-down console,
+  // the chat line, the in-game menus.
+  uint8_t ConsoleOpen = 0;
   uint8_t ChatOpen = 0;
   uint8_t MenuEditActive = 0;
   uint8_t GameMenuShown = 0;
@@ -137,6 +140,18 @@ inline FrameState& Frame() {
     return frame_state_detail::MakeFrame();
   return *f;
 }
+// What the layers below ask of the frame's state: the time of this tick,
+// the drawing surface's size, whether the start-up is done and the menu
+// shown, the flag animation's pattern, the frame timer's rate.
+uint32_t FrameTimeNow();
+void RenderSurfaceSize(int& width, int& height);
+int ScreenWidth();
+int ScreenHeight();
+bool ProgramStarted();
+bool MenuShown();
+uint8_t FlagAnimationFrame();
+void SetFrameRate(int frames_per_second);
+
 // Tests: everything back to its start values (the renderer is finalised).
 void ResetFrameState();
 

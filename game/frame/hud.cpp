@@ -405,4 +405,15 @@ void DrawHud() {
   if (p2 != nullptr && ControlFrame().WeaponBarTime2 > 0 && Alive(*p2)) WeaponBar(*p2, true);
 }
 
+void HideStatsPage() { Hud().ShowStats = 0; }
+
+void ShowStatsPage() {
+  auto& hud = Hud();
+  hud.ShowStats = 1;
+  hud.StatsSlideX = static_cast<int16_t>(Frame().PowerGraph.Width);
+  hud.StatsSlide2X = 0;
+}
+
+void FlashStatusBar(int which) { (which == 2 ? Hud().BarFlash2 : Hud().BarFlash1) = 1; }
+
 }  // namespace vrl

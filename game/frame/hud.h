@@ -25,6 +25,13 @@ struct HudState {
 };
 HudState& Hud();
 
+// The statistics page: taken down, or slid in from both sides (the end of
+// a match).
+void HideStatsPage();
+void ShowStatsPage();
+// The status bar of local player 1 or 2 (`which`) blinks.
+void FlashStatusBar(int which);
+
 // A restart: the statistics page goes down and, with autoshownick, the
 // name labels show for a few seconds.
 void MapRestarted();

@@ -8,10 +8,7 @@
 #include "common/game_math.h"
 #include "common/key_codes.h"
 #include "common/text_words.h"
-#include "game/frame/app_events.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
-#include "game/frame/hot_keys.h"
 #include "game/frame/texture_upload.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
@@ -21,60 +18,6 @@
 #include "game/world/players.h"
 
 namespace vrl {
-
-void HandleInputEvent(const InputEvent& ev) {
-  auto& f = Frame();
-  switch (ev.kind) {
-    case InputKind::KeyDown: {
-      f.DXInput.Feed(ev);
-      const int key = GenericKeyCode(ev.code);
-      const bool shift = f.DXInput.Held(kKeyShift), ctrl = f.DXInput.Held(kKeyCtrl), alt = f.DXInput.Held(kKeyAlt);
-      FrameToConsole().FormKeyDown(key, shift, ctrl, alt);
-      // These keys type a control character as well.
-      if (key == kKeyBackspace || key == kKeyTab || key == kKeyEnter || key == kKeyEsc)
-        FrameToConsole().FormKeyPress(key);
-      break;
-    }
-    case InputKind::KeyUp: {
-      f.DXInput.Feed(ev);
-      FormKeyUp(GenericKeyCode(ev.code), f.DXInput.Held(kKeyCtrl), f.DXInput.Held(kKeyAlt));
-      break;
-    }
-    case InputKind::Char:
-      FrameToConsole().FormKeyPress(ev.code);
-      break;
-    case InputKind::ButtonUp:
-      f.DXInput.Feed(ev);
-      if (ev.code == 1) f.MouseClicked = 1;
-      break;
-    case InputKind::Move: {
-      f.DXInput.Feed(ev);
-      const int64_t x = ev.absolute ? ev.x : int64_t{f.CursorX} + ev.dx;
-      const int64_t y = ev.absolute ? ev.y : int64_t{f.CursorY} + ev.dy;
-      f.CursorX = static_cast<int32_t>(std::clamp<int64_t>(x, 0, std::max(0, f.PowerGraph.Width - 1)));
-      f.CursorY = static_cast<int32_t>(std::clamp<int64_t>(y, 0, std::max(0, f.PowerGraph.Height - 1)));
-      break;
-    }
-    case InputKind::ButtonDown:
-    case InputKind::Wheel:
-      f.DXInput.Feed(ev);
-      break;
-    case InputKind::Quit:
-      RequestClose();
-      break;
-    case InputKind::Activate:
-      AppActivate();
-      break;
-    case InputKind::Deactivate:
-      f.DXInput.Reset();
-      AppDeactivate();
-      break;
-    case InputKind::DeviceLost:
-      f.PowerGraph.NoteDeviceLost();
-      PowerGraphDeviceLost();
-      break;
-  }
-}
 
 void PowerGraphDeviceLost() {
   auto& f = Frame();

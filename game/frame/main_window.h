@@ -1,17 +1,10 @@
-// The main window: its input, activation and device events, the video mode
-// change, the random models and the ban list.
+// The main window: its device events, the video mode change, the random
+// models and the ban list.
 #pragma once
+#include <cstdint>
 #include <string>
 
-#include "game/platform/input_events.h"
-
 namespace vrl {
-
-// One input event reaches the device state and the window's handlers:
-// key presses (with the characters Enter, Backspace, Tab and Esc type),
-// releases (the hot keys), typed characters, the mouse (a released left
-// button sets MouseClicked), activation, a lost device and closing.
-void HandleInputEvent(const InputEvent& ev);
 
 // The renderer's device-lost event: with the focus, the device is reset.
 void PowerGraphDeviceLost();

@@ -11,6 +11,7 @@
 #include "game/world/damage.h"
 #include "game/world/domination.h"
 #include "game/world/effects.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_end.h"
@@ -56,14 +57,12 @@ void RegenerationGlow(Tplayer& p) {
 int16_t Word16(int32_t v) { return static_cast<int16_t>(v); }
 
 void SendVitals(Tplayer& p) {
-  Packet<9> m;
-  m.U8(clock_msg::MMP_PLAYERVITALS);
-  m.U8(static_cast<uint8_t>(p.armor));
-  m.U8(p.weapon >= 1 && p.weapon <= 8 ? p.ammo[p.weapon] : 0);
-  m.U16(p.dxid);
-  m.I16(Word16(p.health));
-  m.I16(Word16(p.frags));
-  SendToAll(m.bytes, m.size, false);
+  SendToAll(PlayerVitalsMsg{.armor = static_cast<uint8_t>(p.armor),
+                            .ammo = p.weapon >= 1 && p.weapon <= 8 ? p.ammo[p.weapon] : uint8_t{0},
+                            .player = p.dxid,
+                            .health = Word16(p.health),
+                            .frags = Word16(p.frags)},
+            false);
   p.sentvitalarmor = Word16(p.armor);
   p.sentvitalhealth = Word16(p.health);
   p.sentvitalfrags = Word16(p.frags);
@@ -79,15 +78,10 @@ void DropSilentPlayer() {
       DropCarriedFlag(p);
       p->team = 2;
     }
-    Packet<3> m;
-    m.U8(clock_msg::MMP_DROPPED);
-    m.U16(p->dxid);
-    SendToAll(m.bytes, m.size, true);
+    SendToAll(DroppedMsg{.player = p->dxid}, true);
     SpawnFlash(p->x - 16, p->y);
     ConsolePrint(p->name.Str() + " ^7^ndropped by timeout.");
-    Packet<2> rec;
-    rec.U16(p->dxid);
-    WriteDemoRecord(clock_msg::DDEMO_PLAYERLEFT, rec.bytes, rec.size);
+    WriteDemoRecord(PlayerLeftRecord{.player = p->dxid});
     NetPort().RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
     if (BotDllActive()) BotPort().RemovePlayer(p->dxid);
     RemovePlayer(slot);
@@ -113,11 +107,7 @@ void ClientSecond() {
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p == nullptr || p->remote) continue;
-    Packet<5> m;
-    m.U8(clock_msg::MMP_PING);
-    m.U16(p->ping);
-    m.U16(p->dxid);
-    SendToHost(m.bytes, m.size, false);
+    SendToHost(PingMsg{.ping = p->ping, .player = p->dxid}, false);
     MatchClock().PingSentTime = Frame().FrameTime;
     break;
   }
@@ -147,17 +137,10 @@ void ServerSecond() {
     if (p->health != p->sentvitalhealth || p->armor != p->sentvitalarmor || p->frags != p->sentvitalfrags)
       SendVitals(*p);
   }
-  Packet<4> m;
-  m.U8(clock_msg::MMP_COUNTDOWN);
+  // On 1: the warm-up seconds left; on 0: the match clock.
   const int32_t warm = Match().warmupleft;
-  if (warm > 1) {
-    m.U8(1);
-    m.U16(static_cast<uint16_t>((warm + 50) / 50));
-  } else {
-    m.U8(0);
-    m.U16(flow.GameSeconds);
-  }
-  SendToAll(m.bytes, m.size, true);
+  if (warm > 1) SendToAll(CountdownMsg{.on = 1, .value = static_cast<uint16_t>((warm + 50) / 50)}, true);
+  else SendToAll(CountdownMsg{.on = 0, .value = flow.GameSeconds}, true);
 }
 
 void LocalSecond() {

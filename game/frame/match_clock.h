@@ -12,11 +12,6 @@ namespace vrl {
 
 struct Tplayer;
 
-namespace clock_msg {
-constexpr uint8_t MMP_PLAYERVITALS = 0x07, MMP_COUNTDOWN = 0x16, MMP_PING = 0x1A, MMP_DROPPED = 0x24;
-constexpr uint8_t DDEMO_PLAYERLEFT = 48;
-}  // namespace clock_msg
-
 // A remote player silent for more frames than this is dropped.
 constexpr uint16_t kSilentDropFrames = 750;
 // A client's players show this ping once the server stops answering.

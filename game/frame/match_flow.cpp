@@ -14,6 +14,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
+#include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_end.h"
@@ -61,11 +62,10 @@ void DrawScreenCentred(std::string_view text, uint32_t colour) {
 
 void TimeWarning(uint8_t kind, bool acknowledged) {
   if (NetworkRole() != 1) return;
-  const uint8_t msg[2] = {flow_msg::MMP_TIMEWARNING, kind};
-  SendToAll(msg, sizeof msg, acknowledged);
+  SendToAll(TimeWarningMsg{.warning = kind}, acknowledged);
 }
 
-void TimeAlertRecord(uint8_t kind) { WriteDemoRecord(flow_msg::DDEMO_TIMEALERT, &kind, 1); }
+void RecordTimeAlert(uint8_t alert) { WriteDemoRecord(TimeAlertRecord{.alert = alert}); }
 
 BannerText OvertimeText(int32_t minutes) {
   return minutes > 1 ? Format("Overtime +%d minutes", static_cast<int>(minutes)) : Format("%s", "Overtime +1 minute");
@@ -85,8 +85,7 @@ void ServerMatchDuties() {
   const uint32_t now = Frame().FrameTime;
   auto& end = MatchEnd();
   if (MatchFlow().MatchOver && Elapsed(end.MatchEndTime, now) > static_cast<int32_t>(kMapChangeDelay)) {
-    // A console line, so the restart is announced and runs as if typed.
-    if (!PickRandomMap()) ConsoleExecuteQuiet("restart");
+    if (!PickRandomMap()) WorldToConsole().RestartMatch();
     end.MatchEndTime = now;
   }
   auto& state = MatchFlowFrame();
@@ -105,12 +104,12 @@ void TimeWarnings() {
   if (flow.GameSeconds == limit - 300) {
     PlaySoundAt(SND_5_MIN, 0, 0);
     TimeWarning(0, true);
-    TimeAlertRecord(1);
+    RecordTimeAlert(1);
   }
   if (flow.GameSeconds == limit - 60) {
     TimeWarning(1, false);
     PlaySoundAt(SND_1_MIN, 0, 0);
-    TimeAlertRecord(2);
+    RecordTimeAlert(2);
   }
 }
 
@@ -126,14 +125,13 @@ void TimeLimitFrame() {
     flow.overtime = static_cast<uint16_t>(flow.overtime + v.sv_overtime);
     MatchFlowFrame().OvertimeBanner = 200;
     TimeWarning(3, false);
-    const uint8_t minutes = v.sv_overtime;
-    WriteDemoRecord(flow_msg::DDEMO_OVERTIME, &minutes, 1);
+    WriteDemoRecord(OvertimeRecord{.minutes = v.sv_overtime});
   } else if (tied && flow.SuddenDeath == 0 && !IsTeamGame()) {
     flow.SuddenDeath = 1;
     PlaySoundAt(SND_SUDDEN_DEATH, 0, 0);
     TimeWarning(2, false);
     flow.gamesudden = 200;
-    TimeAlertRecord(3);
+    RecordTimeAlert(3);
   } else if (flow.SuddenDeath == 0) {
     ConsolePrint("timelimit hit.");
     EndMatch(END_TIMELIMIT);

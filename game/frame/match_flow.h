@@ -9,11 +9,6 @@
 
 namespace vrl {
 
-namespace flow_msg {
-constexpr uint8_t MMP_TIMEWARNING = 0x30;
-constexpr uint8_t DDEMO_TIMEALERT = 29, DDEMO_OVERTIME = 81;
-}  // namespace flow_msg
-
 // Milliseconds from the end of a match to the server's map change.
 constexpr uint32_t kMapChangeDelay = 15000;
 

@@ -9,7 +9,6 @@
 #include "game/frame/color_text.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/fixed_text.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/scoreboard.h"
@@ -150,7 +149,7 @@ void DrawObjectCounts() {
 
 void DrawEndScreens() {
   if (Hud().ShowStats) DrawStats();
-  if (*ConsoleInput().ConsoleOpen == 0 && ActionDown(ACT_SCOREBOARD)) DrawTeamScoreboard();
+  if (Frame().ConsoleOpen == 0 && ActionDown(ACT_SCOREBOARD)) DrawTeamScoreboard();
 }
 
 void DrawGameMenu() {

@@ -142,4 +142,8 @@ void ParticlesFrame() {
   ParticleEngine().Draw();
 }
 
+void FxParticle(int kind, double x, double y, double dx, double dy) {
+  ParticleEngine().Add(static_cast<uint8_t>(kind), x, y, dx, dy);
+}
+
 }  // namespace vrl

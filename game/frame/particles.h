@@ -62,6 +62,8 @@ class TParticleEngine {
 };
 
 TParticleEngine& ParticleEngine();
+// A particle of `kind` the world asks for, at (x, y) moving (dx, dy).
+void FxParticle(int kind, double x, double y, double dx, double dy);
 
 // The frame step after the item pick-up and the blood rain: the particle
 // update, the upper sprite layer and the particles.

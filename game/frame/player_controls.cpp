@@ -1,6 +1,5 @@
 #include "game/frame/player_controls.h"
 
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/world/player_io.h"
 
@@ -18,7 +17,7 @@ void ReadPlayerControls() {
   in.mouse_dy = dev.MouseDY();
   auto& cf = ControlFrame();
   cf.FrameTime = f.FrameTime;
-  cf.ConsoleOpen = *ConsoleInput().ConsoleOpen;
+  cf.ConsoleOpen = Frame().ConsoleOpen;
   cf.ChatOpen = f.ChatOpen;
   cf.GameMenuShown = f.GameMenuShown;
 }

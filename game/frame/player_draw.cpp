@@ -298,4 +298,6 @@ void DrawPlayerWeapon(int slot) {
   g.Antialias = was;
 }
 
+void FxCorpseGibs(double x, double y) { SpawnCorpseGibs(static_cast<float>(x), static_cast<float>(y)); }
+
 }  // namespace vrl

@@ -20,6 +20,8 @@ void DrawPlayerWeapon(int slot);
 void DrawCarriedFlag(int slot, double x, double y);
 void SpawnPlayerGibs(const Tplayer& player);
 void SpawnCorpseGibs(float x, float y);
+// The same, at a point in the world's units.
+void FxCorpseGibs(double x, double y);
 
 // Byte angles of 255 steps per turn.
 uint8_t AngleDiff(uint8_t a, uint8_t b);

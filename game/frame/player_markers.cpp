@@ -5,7 +5,6 @@
 #include "common/game_math.h"
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/player_draw.h"
@@ -82,7 +81,7 @@ uint16_t ApproachEdge(uint8_t steps, double current, double target) {
 void DrawPlayerLabels() {
   const bool up = MatchFlow().DrawOrderFlip == 1;
   const int ox = Camera().ViewOffsetX, oy = Camera().ViewOffsetY;
-  const bool typing = *ConsoleInput().ConsoleOpen != 0 || Frame().ChatOpen != 0;
+  const bool typing = Frame().ConsoleOpen != 0 || Frame().ChatOpen != 0;
   for (int k = 0; k < kMaxPlayers; ++k) {
     const int slot = up ? 7 - k : k;
     Tplayer* p = Player(slot);

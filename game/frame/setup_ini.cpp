@@ -1,9 +1,21 @@
 #include "game/frame/setup_ini.h"
 
 #include "common/ini_file.h"
-#include "game/frame/startup.h"
 
 namespace vrl {
+
+void ModeSize(const std::string& r_mode, int& w, int& h) {
+  if (r_mode == "2") {
+    w = 800;
+    h = 600;
+  } else if (r_mode == "3") {
+    w = 1024;
+    h = 768;
+  } else {
+    w = 640;
+    h = 480;
+  }
+}
 
 SetupIniValues ReadSetupIniValues(const IniFile& ini) {
   SetupIniValues v;

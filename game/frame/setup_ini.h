@@ -26,4 +26,7 @@ struct SetupIniValues {
 
 SetupIniValues ReadSetupIniValues(const IniFile& ini);
 
+// The video mode of vrlsetup.ini's r_mode value.
+void ModeSize(const std::string& r_mode, int& w, int& h);
+
 }  // namespace vrl

@@ -1,8 +1,8 @@
 // The team choice overlay of a team game ("Select team": AUTO, RED, BLUE),
-// chosen with Up, Down and Enter (hot_keys.cpp). The match start opens it
-// with a count above 1 (ControlFrame().TeamMenuShown); each frame lowers the
-// count until it reaches 1, where the overlay stays open and the keys work
-// until a team is joined.
+// chosen with Up, Down and Enter (the program shell's key router). The
+// match start opens it with a count above 1 (ControlFrame().TeamMenuShown);
+// each frame lowers the count until it reaches 1, where the overlay stays
+// open and the keys work until a team is joined.
 #pragma once
 
 namespace vrl {

@@ -35,12 +35,16 @@ UploadState& State() {
 void Sync(TAGFImage& src, Uploaded& dst) {
   if (dst.synced && dst.generation == src.Generation) return;
   auto& graph = Frame().PowerGraph;
+  // A picture only described gets its texels when a back end that draws
+  // them takes its copy; a record that fails its checks now is refused
+  // here as it would have been at the load (the picture is emptied).
+  if (src.TexelsPending && graph.Backend() != VideoBackend::Null) src.LoadPendingTexels();
   dst.image.Finalize(graph);
   dst.generation = src.Generation;
   dst.synced = true;
-  if (!src.Initialized || src.Textures.empty()) return;
-  if (dst.image.Initialize(graph, src.TextureWidth, src.TextureHeight, static_cast<int>(src.Textures.size()),
-                           src.PatternWidth, src.PatternHeight) != 0)
+  if (!src.Initialized || src.TextureCount < 1) return;
+  if (dst.image.Initialize(graph, src.TextureWidth, src.TextureHeight, src.TextureCount, src.PatternWidth,
+                           src.PatternHeight) != 0)
     return;
   // The table's texels are already in the precision of their format.
   dst.image.pattern_count = src.PatternCount;
@@ -87,6 +91,13 @@ void UploadAllTextures() {
 
 void SetReleaseTexelsAfterUpload(bool release) { State().release_texels = release; }
 
+std::unique_ptr<TVTDb>& GraphArchive(int n) {
+  static std::unique_ptr<TVTDb> a1, a2;
+  return n == 1 ? a1 : a2;
+}
+
+const TVTDb* OpenArchive(int n) { return GraphArchive(n).get(); }
+
 namespace {
 
 GrafixSources Sources() {
@@ -99,6 +110,9 @@ GrafixSources Sources() {
   src.opaque_format = f.OpaqueFormat;
   src.alpha_format = f.AlphaFormat;
   src.report = [](const std::string& line) { ConsolePrint(line); };
+  // The null back end draws no pixels: the pictures are described, not
+  // decoded (every drawing step still has their sizes and patterns).
+  src.describe_only = f.PowerGraph.Backend() == VideoBackend::Null;
   // The loaded map's own brick palette, when it brought one.
   const auto& info = MapInfo();
   if (info.CustomPalette) {
@@ -155,6 +169,12 @@ bool LoadModelSheet(const ModelSheetRequest& sheet) {
   if (!sheet.own_alpha) img.SetColorKey(sheet.color_key);
   Img(sheet.slot);
   return true;
+}
+
+void ImagePatternSize(int slot, int& width, int& height) {
+  const PowerImage& img = Img(slot);
+  width = img.pattern_width;
+  height = img.pattern_height;
 }
 
 }  // namespace vrl

@@ -3,6 +3,8 @@
 // copy that is brought up to date whenever the image was loaded or released
 // since the last upload.
 #pragma once
+#include <memory>
+
 #include "game/assets/texture_table.h"
 #include "game/platform/power_graph.h"
 
@@ -12,8 +14,10 @@ class TVTDb;
 struct ModelSheetRequest;
 
 TextureTable& Textures();
-// The open graphics archives (1 = graph.d, 2 = graph2.d); null before the
-// start-up opened them.
+// The graphics archives (1 = graph.d, 2 = graph2.d): the start-up opens
+// them, and they stay open for the whole run (device rebuilds reload from
+// them). OpenArchive is null before the start-up opened them.
+std::unique_ptr<TVTDb>& GraphArchive(int n);
 const TVTDb* OpenArchive(int n);
 
 // The renderer's copy of a slot (0..5000) or font (0..6), uploaded first
@@ -47,6 +51,8 @@ inline const PowerImage& Img(int slot) {
   }
   return texture_upload_detail::ImgUpload(slot);
 }
+// The pattern size of a slot's picture (0 x 0 for an empty slot).
+void ImagePatternSize(int slot, int& width, int& height);
 // Uploads every stale image (after a load).
 void UploadAllTextures();
 // The program sets this at start-up: once an image or font is uploaded,

@@ -9,7 +9,6 @@
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
 #include "game/frame/effect_engines.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/particles.h"
 #include "game/frame/texture_upload.h"

@@ -27,7 +27,7 @@ std::string Lower(std::string s) {
 // The direct-connect screen of the multiplayer page takes typing.
 bool TypingAccepted(const TComboBoxVRL& box) {
   const auto& f = Frame();
-  return Menu().MenuInputDelay == 0 && f.InMenu && Console().ConsoleOpen == 0 && f.LobbyState == 4 && !box.open;
+  return Menu().MenuInputDelay == 0 && f.InMenu && Frame().ConsoleOpen == 0 && f.LobbyState == 4 && !box.open;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ bool MenuInputDown(uint8_t code) {
   return in.KeyDown(code);
 }
 
-bool MenuConsoleOpen() { return Console().ConsoleOpen != 0; }
+bool MenuConsoleOpen() { return Frame().ConsoleOpen != 0; }
 
 bool PointerIn(int x1, int y1, int x2, int y2) {
   const auto& m = Menu();

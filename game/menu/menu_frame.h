@@ -20,7 +20,7 @@ void MenuFadeStep();
 // The menu's part of ShowMessageBox: the input delay, and a fade-out in
 // progress ends at once on the main page, where the box is shown.
 void MenuShowMessageBox();
-// "disconnect" brought the menu back: the main page, no fade pending.
+// Ending a game brought the menu back: the main page, no fade pending.
 void MenuReturned();
 
 // The highlight of one element for this frame.

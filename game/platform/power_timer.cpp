@@ -2,6 +2,7 @@
 
 #include <SDL_timer.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vrl {
@@ -23,6 +24,11 @@ int TPowerTimer::Pass(uint64_t counter, uint64_t frequency, TickFn tick, void* c
     if (tick != nullptr) tick(ctx);
     return 1;
   }
+  const double period = static_cast<double>(frequency) / fps_;
+  if (!have_due_) {
+    due_ = static_cast<double>(have_last_ ? last_ : counter) + period;
+    have_due_ = true;
+  }
   const uint64_t elapsed = have_last_ && counter >= last_ ? counter - last_ : 0;
   last_ = counter;
   have_last_ = true;
@@ -36,7 +42,25 @@ int TPowerTimer::Pass(uint64_t counter, uint64_t frequency, TickFn tick, void* c
     ++calls;
   }
   debt_ -= owed;
+  due_ += owed * period;
+  // Far behind the schedule (a stall the debt was cut for, a long pause):
+  // it starts again from now.
+  if (due_ + 8 * period < static_cast<double>(counter)) due_ = static_cast<double>(counter) + period;
   return calls;
+}
+
+double TPowerTimer::SecondsToNextTick(uint64_t counter, uint64_t frequency) const {
+  constexpr double kNap = 0.001;
+  if (fixed_ && MayProcess) return 0;
+  if (!MayProcess || frequency == 0) return kNap;
+  if (!have_due_) return 0;
+  const double ahead = (due_ - static_cast<double>(counter)) / static_cast<double>(frequency);
+  if (ahead > 0) return std::min(ahead, 1.0);
+  // Due, but the last pass's rounded rate left the debt short of a tick:
+  // the time the debt still needs, as the passes add it up.
+  const double since = have_last_ && counter >= last_ ? static_cast<double>(counter - last_) : 0;
+  const double short_by = (1 - debt_) / fps_ - since / static_cast<double>(frequency);
+  return std::clamp(short_by, 0.0, kNap);
 }
 
 namespace {

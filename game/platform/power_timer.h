@@ -6,6 +6,12 @@
 //
 // With the fixed clock (VRL_FIXED_CLOCK) every pass runs exactly one tick,
 // and each tick advances the millisecond clock (GetTickCount) by 20.
+//
+// Between passes the main loop may sleep until the next tick is due
+// (SecondsToNextTick). Ticks fall due one period apart from the start: a
+// loop that wakes on that schedule runs exactly FPS ticks a second, as
+// each pass's rounded rate then gives one whole tick per wake-up and a
+// late wake-up is made up by the next one.
 #pragma once
 #include <cstdint>
 
@@ -26,6 +32,7 @@ class TPowerTimer {
   void Start(uint64_t counter) {
     last_ = counter;
     have_last_ = true;
+    have_due_ = false;
   }
 
   // One idle pass at performance counter `counter` (ticking at `frequency`
@@ -38,6 +45,12 @@ class TPowerTimer {
   // frequency / elapsed rounded half to even; 2147483647 for no gap.
   static int32_t PassRate(uint64_t elapsed, uint64_t frequency);
 
+  // How long the main loop may sleep after a pass at `counter` before the
+  // next pass: until the next tick falls due. When it is already due (a
+  // pass rounded it away) and while the timer is stopped, a short nap of
+  // at most a millisecond; with the fixed clock no sleep at all.
+  double SecondsToNextTick(uint64_t counter, uint64_t frequency) const;
+
   double Debt() const { return debt_; }
   void SetFixedClock(bool on) { fixed_ = on; }
   bool FixedClock() const { return fixed_; }
@@ -48,6 +61,9 @@ class TPowerTimer {
   uint64_t last_ = 0;
   bool have_last_ = false;
   bool fixed_ = false;
+  // The performance counter at which the next tick falls due.
+  double due_ = 0;
+  bool have_due_ = false;
 };
 
 // The millisecond tick count: milliseconds since start, or with the fixed

@@ -5,8 +5,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 namespace vrl {
 
@@ -71,6 +74,21 @@ bool StdinLines::Poll(std::string& line) {
     }
     buf_.append(tmp, static_cast<size_t>(n));
   }
+}
+
+void WaitForInput(double seconds, int fd, bool window_events) {
+  if (!(seconds > 0)) return;
+  seconds = std::min(seconds, 1.0);
+  if (window_events) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+    return;
+  }
+  const double whole = std::floor(seconds);
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(whole);
+  ts.tv_nsec = static_cast<long>((seconds - whole) * 1e9);
+  pollfd p{fd, POLLIN, 0};
+  ::ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, &ts, nullptr);
 }
 
 bool DesktopSize(int& w, int& h) {

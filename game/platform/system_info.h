@@ -26,6 +26,8 @@ class StdinLines {
   static constexpr size_t kMaxLine = kMaxConsoleLine;
   explicit StdinLines(int fd = 0) : fd_(fd) {}
   bool Poll(std::string& line);
+  // The descriptor to wait on for more input; -1 once the input ended.
+  int InputFd() const { return eof_ ? -1 : fd_; }
 
  private:
   int fd_;
@@ -33,6 +35,12 @@ class StdinLines {
   bool skipping_ = false;  // inside the dropped rest of an over-long line
   std::string buf_;
 };
+
+// Sleeps up to `seconds`, waking early when `fd` (unless -1) has input to
+// read, or with `window_events` when the window has an event waiting (SDL
+// waits on the display in whole milliseconds, rounded up). A signal ends
+// the sleep too.
+void WaitForInput(double seconds, int fd, bool window_events);
 
 // The desktop's size in pixels (starts SDL's video subsystem); false
 // without a display.

@@ -54,7 +54,7 @@ class SdlMixerBackend final : public SoundBackend {
     }
     ChooseSoundFont();
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
-    if (Mix_OpenAudio(rate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(rate, AUDIO_S16SYS, kMixerOutputChannels, 1024) != 0) {
       error_ = Mix_GetError();
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -47,7 +47,7 @@ void StartSound(const SoundStartOptions& options) {
   }
   if (!Backend()) SetSoundBackend(CreateSdlMixerBackend());
   SoundBackend* b = Backend();
-  if (!b->Init(44100, 64)) {
+  if (!b->Init(kMixerRate, 64)) {
     ConsolePrint("Error initializing sound: " + b->LastError());
     st.SoundEnabled = 0;
     b->Close();

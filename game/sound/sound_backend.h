@@ -10,6 +10,11 @@
 
 namespace vrl {
 
+// The output the program opens: 16-bit stereo at this rate. The base data's
+// samples are stored in it, so loading them converts nothing.
+constexpr int kMixerRate = 44100;
+constexpr int kMixerOutputChannels = 2;
+
 class SoundBackend {
  public:
   virtual ~SoundBackend() = default;

@@ -1,11 +1,11 @@
 #include "game/sound/sound_commands.h"
 
-#include "common/byte_io.h"
 #include "common/text_words.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_host.h"
 #include "game/world/console_print.h"
+#include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
@@ -16,12 +16,6 @@ namespace {
 
 constexpr size_t kNameLength = 30;
 
-// Network messages and demo records of the first local player's new name
-// and model: kind (or record kind), dxid, short string of 30.
-constexpr uint8_t MMP_RENAME = 0x2D;
-constexpr uint8_t MMP_MODELCHANGE = 0x2E;
-constexpr uint8_t DDEMO_RENAME = 53;
-constexpr uint8_t DDEMO_MODELCHANGE = 54;
 constexpr const char* kNotInDemo = "Not able in demo.";
 constexpr const char* kDefaultModel = "dovav+default";
 
@@ -35,18 +29,18 @@ Tplayer* FirstPlayerWithControl(uint8_t control) {
 }
 
 // Tells the demo being recorded and the other side of a network game
-// (acknowledged: to the server on a client, to all on a server).
-void TellOthers(uint8_t message_kind, uint8_t record_kind, const Tplayer& p, const std::string& text) {
-  ByteWriter body;
-  body.U16(p.dxid);
-  body.FixedShortString(text, kNameLength);
-  if (DemoRecordingNow()) WriteDemoRecord(record_kind, body.Data().data(), body.Data().size());
+// (acknowledged: to the server on a client, to all on a server) the first
+// local player's new name (RenameMsg, RenameRecord) or model
+// (ModelChangeMsg, ModelChangeRecord): his id and the text.
+template <class Message, class Record>
+void TellOthers(const Tplayer& p, std::string_view text) {
+  Message msg;
+  msg.player = p.dxid;
+  msg.text.Assign(text);
+  WriteDemoRecord(Record{msg});
   if (Match().netstatus == 0) return;
-  ByteWriter msg;
-  msg.U8(message_kind);
-  msg.Bytes(body.Data().data(), body.Data().size());
-  if (Match().netstatus == 2) SendToHost(msg.Data().data(), msg.Data().size(), true);
-  else SendToAll(msg.Data().data(), msg.Data().size(), true);
+  if (Match().netstatus == 2) SendToHost(msg, true);
+  else SendToAll(msg, true);
 }
 
 // Word 1 in lower case, with "+default" when it has no skin part.
@@ -81,7 +75,7 @@ void SetName(const std::string& raw, const std::string& work, const char* word, 
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     Tplayer* p = Player(slot);
     if (!p || p->remote != 0 || p->control != control) continue;
-    TellOthers(MMP_RENAME, DDEMO_RENAME, *p, p->name.Str());
+    TellOthers<RenameMsg, RenameRecord>(*p, p->name.View());
     break;
   }
 }
@@ -123,7 +117,7 @@ void SetModel(const std::string& work, const char* word, ShortString<255>& setti
     return;
   }
   if (!player1) return;
-  TellOthers(MMP_MODELCHANGE, DDEMO_MODELCHANGE, *p, p->model.Str());
+  TellOthers<ModelChangeMsg, ModelChangeRecord>(*p, p->model.View());
 }
 
 // enemymodel / teammodel.

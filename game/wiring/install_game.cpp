@@ -9,7 +9,6 @@ namespace vrl {
 void InstallGame() {
   InstallWorldServices();
   InstallSoundServices();
-  InstallFrameServices();
   RegisterConsoleWords();
   InstallNetServices();
   InstallDemoServices();

@@ -10,14 +10,11 @@ namespace vrl {
 
 void InstallSoundServices() {
   auto& t = SoundToFrame();
-  t.ScreenWidth = [] { return Frame().PowerGraph.Width; };
-  t.ScreenHeight = [] { return Frame().PowerGraph.Height; };
-  t.GetViewOffset = [](int& x, int& y) {
-    x = Camera().ViewOffsetX;
-    y = Camera().ViewOffsetY;
-  };
-  t.Started = [] { return Frame().Started != 0; };
-  t.InMenu = [] { return Frame().InMenu != 0; };
+  t.ScreenWidth = ScreenWidth;
+  t.ScreenHeight = ScreenHeight;
+  t.GetViewOffset = GetViewOffset;
+  t.Started = ProgramStarted;
+  t.InMenu = MenuShown;
   t.LocalPlayerTeam = LocalPlayerTeam;
   t.LoadModelSheet = LoadModelSheet;
 }

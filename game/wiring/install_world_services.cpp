@@ -1,7 +1,8 @@
 // What the world asks of the sound, the frame and the console.
-#include <algorithm>
-
 #include "game/console/console_exec.h"
+#include "game/console/end_game.h"
+#include "game/console/game_commands.h"
+#include "game/console/key_binds.h"
 #include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
@@ -16,6 +17,7 @@
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/wiring/install_game.h"
+#include "game/world/player_io.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -31,53 +33,29 @@ void InstallWorldToSound() {
 void InstallWorldToFrame() {
   auto& t = WorldToFrame();
   // Frame state and the view.
-  t.FrameTime = [] { return Frame().FrameTime; };
-  t.RenderSurfaceSize = [](int& w, int& h) {
-    w = Frame().PowerGraph.Width;
-    h = Frame().PowerGraph.Height;
-  };
-  t.GetViewOffset = [](int& x, int& y) {
-    x = Camera().ViewOffsetX;
-    y = Camera().ViewOffsetY;
-  };
-  t.SetViewOffset = [](int x, int y) {
-    Camera().ViewOffsetX = x;
-    Camera().ViewOffsetY = y;
-  };
-  t.ImagePatternSize = [](int slot, int& w, int& h) {
-    const PowerImage& img = Img(slot);
-    w = img.pattern_width;
-    h = img.pattern_height;
-  };
+  t.FrameTime = FrameTimeNow;
+  t.RenderSurfaceSize = RenderSurfaceSize;
+  t.GetViewOffset = GetViewOffset;
+  t.SetViewOffset = SetViewOffset;
+  t.ImagePatternSize = ImagePatternSize;
   t.ConsoleWindowLine = ConsoleWindowAddLine;
-  t.HideStatsPage = [] { Hud().ShowStats = 0; };
-  // The end of a match slides the statistics page in from both sides.
-  t.ShowStatsPage = [] {
-    auto& hud = Hud();
-    hud.ShowStats = 1;
-    hud.StatsSlideX = static_cast<int16_t>(Frame().PowerGraph.Width);
-    hud.StatsSlide2X = 0;
-  };
+  t.HideStatsPage = HideStatsPage;
+  t.ShowStatsPage = ShowStatsPage;
   t.StartBrickEffect = StartBrickEffect;
   t.ResetBrickEffect = ResetBrickEffect;
   t.ReloadPaletteTexture = ReloadPaletteTexture;
-  t.StartBarFlash = [](int which) { (which == 2 ? Hud().BarFlash2 : Hud().BarFlash1) = 1; };
-  t.FlagAnimFrame = [] { return Frame().FlagAnimFrame; };
+  t.StartBarFlash = FlashStatusBar;
+  t.FlagAnimFrame = FlagAnimationFrame;
 
   // Effect engines.
-  t.FxWallMark = [](uint32_t colour, double x, double y) { PartEngine().AddWallMark(colour, x, y); };
-  t.FxSprite = [](int image, uint32_t life, double x, double y, int alpha, int layer, uint32_t colour) {
-    PartEngine().AddSprite(image, life, x, y, static_cast<uint8_t>(std::clamp(alpha, 0, 255)),
-                           static_cast<uint8_t>(layer), colour);
-  };
+  t.FxWallMark = FxWallMark;
+  t.FxSprite = FxSprite;
   t.FxSmokePuff = AddSmokePuffToPartEngine;
-  t.FxRisingSmoke = [](double x, double y) { PartEngine().AddRisingSmoke(x, y); };
-  t.FxRings = [](double x, double y) { PartEngine().AddRings(x, y); };
-  t.FxParticle = [](int kind, double x, double y, double dx, double dy) {
-    ParticleEngine().Add(static_cast<uint8_t>(kind), x, y, dx, dy);
-  };
-  t.FxCorpseGibs = [](double x, double y) { SpawnCorpseGibs(static_cast<float>(x), static_cast<float>(y)); };
-  t.SpawnPuffs = [](double x, double y) { PartEngine().AddPuffs(x, y); };
+  t.FxRisingSmoke = FxRisingSmoke;
+  t.FxRings = FxRings;
+  t.FxParticle = FxParticle;
+  t.FxCorpseGibs = FxCorpseGibs;
+  t.SpawnPuffs = SpawnPuffs;
   t.ClearEffects = ClearEffects;
 
   // Drawing.
@@ -89,13 +67,17 @@ void InstallWorldToFrame() {
   t.CenterCamera = CenterCamera;
   t.MatchViewReset = MatchViewReset;
   t.MapRestarted = MapRestarted;
-  t.SetTimerRate = [](int fps) { Frame().DXTimer.SetFPS(fps); };
+  t.SetTimerRate = SetFrameRate;
 }
 
 void InstallWorldToConsole() {
+  // The players' controls read the action keys of the console's binds.
+  PlayerInput().action_keys = Keys().ActionKeys;
   auto& t = WorldToConsole();
   t.Execute = ConsoleExecuteLine;
   t.ExecuteQuiet = ConsoleExecuteLineQuiet;
+  t.EndGame = EndGameQuietly;
+  t.RestartMatch = RestartMatchQuietly;
 }
 
 }  // namespace

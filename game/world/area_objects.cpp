@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/byte_io.h"
 #include "common/file_paths.h"
 #include "common/game_math.h"
 #include "common/text_words.h"
@@ -13,6 +12,7 @@
 #include "game/world/console_print.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -54,13 +54,11 @@ void MovePlayerTo(Tplayer& p, int goto_x, int goto_y) {
 
 void SendTeleportFlashes(int x1, int y1, int x2, int y2) {
   if (NetworkRole() == 0) return;
-  Packet<9> m;
-  m.U8(area_wire::MMP_TELEPORT);
-  m.I16(static_cast<int16_t>(x1));
-  m.I16(static_cast<int16_t>(y1));
-  m.I16(static_cast<int16_t>(x2));
-  m.I16(static_cast<int16_t>(y2));
-  SendFromThisMachine(m.bytes, m.size, false);
+  SendFromThisMachine(TeleportMsg{.x = static_cast<int16_t>(x1),
+                                  .y = static_cast<int16_t>(y1),
+                                  .to_x = static_cast<int16_t>(x2),
+                                  .to_y = static_cast<int16_t>(y2)},
+                      false);
 }
 
 // A destination outside the map makes a teleport inert.
@@ -111,17 +109,9 @@ void FinishRun(Tplayer& p) {
   const auto& flow = MatchFlow();
   const std::string clock = TrixFinishClock(flow.GameSeconds);
   ConsolePrint(p.name.Str() + " ^7^nfinished the level. Time: " + clock + "." + std::to_string(flow.GameFrames));
-  if (NetworkRole() == 1) {
-    Packet<6> m;
-    m.U8(area_wire::MMP_TRIXFINISH);
-    m.U8(flow.GameFrames);
-    m.U16(p.dxid);
-    m.U16(flow.GameSeconds);
-    SendToAll(m.bytes, m.size, true);
-  }
-  uint8_t rec[2];
-  PutU16(rec, p.dxid);
-  WriteDemoRecord(area_wire::DDEMO_TRIXFINISH, rec, sizeof rec);
+  if (NetworkRole() == 1)
+    SendToAll(TrixFinishMsg{.frames = flow.GameFrames, .player = p.dxid, .seconds = flow.GameSeconds}, true);
+  WriteDemoRecord(TrixFinishRecord{.player = p.dxid});
   EndMatch(END_TRIXFINISH);
   if (!Vars().trixmasta) return;
   // The recording was written to the game directory when one is in use.

@@ -26,8 +26,4 @@ std::string TrixFinishClock(int game_seconds);
 std::string SaveTrixRecord(const std::string& demo_dir, const std::string& clock, int game_frames,
                            const std::string& player_name);
 
-namespace area_wire {
-constexpr uint8_t MMP_TELEPORT = 0x2C, MMP_TRIXFINISH = 0x46, DDEMO_TRIXFINISH = 30;
-}  // namespace area_wire
-
 }  // namespace vrl

@@ -1,12 +1,12 @@
 #include "game/world/cell_effects.h"
 
-#include "common/byte_io.h"
 #include "common/game_math.h"
 #include "common/map_file.h"
 #include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/item_pickup.h"
 #include "game/world/map_grid.h"
@@ -23,11 +23,10 @@ constexpr double kJumpPadSpeed = -4.0, kStrongJumpPadSpeed = -6.0;
 constexpr int kDeathAreaDamage = 500;
 constexpr uint8_t kLavaPause = 8;
 
-void PositionRecord(uint8_t kind, const Tplayer& p) {
-  uint8_t rec[4];
-  PutU16(rec, static_cast<uint16_t>(RoundWord(p.x)));
-  PutU16(rec + 2, static_cast<uint16_t>(RoundWord(p.y)));
-  WriteDemoRecord(kind, rec, sizeof rec);
+// A record of the player's rounded position (DDEMO_JUMPPAD, DDEMO_LAVA).
+template <class Record>
+void PositionRecord(const Tplayer& p) {
+  WriteDemoRecord(Record{.x = RoundWord(p.x), .y = RoundWord(p.y)});
 }
 
 void JumpPad(Tplayer& p) {
@@ -37,11 +36,9 @@ void JumpPad(Tplayer& p) {
   if (p.dy > -3.0 && !PlayerHitCeiling(p)) {
     PlaySoundAt(SND_JUMPPAD, p.x, p.y);
     if (NetworkRole() != 0) {
-      uint8_t msg[4] = {item_wire::MMP_PLAYERSOUND, 2};
-      PutU16(msg + 2, p.dxid);
-      SendFromThisMachine(msg, sizeof msg, false);
+      SendFromThisMachine(PlayerSoundMsg{.sound = kPlayerSoundJumpPad, .player = p.dxid}, false);
     }
-    PositionRecord(item_wire::DDEMO_JUMPPAD, p);
+    PositionRecord<JumpPadRecord>(p);
   }
   p.dy = code == BRICK_JUMPPAD ? kJumpPadSpeed : kStrongJumpPadSpeed;
 }
@@ -60,7 +57,7 @@ void Hazards(Tplayer& p) {
       DamagePlayer(p, 12 + Random(6), world, DIE_LAVA);
       p.lavatimer = kLavaPause;
       PlaySoundAt(SND_LAVA, p.x, p.y);
-      PositionRecord(item_wire::DDEMO_LAVA, p);
+      PositionRecord<LavaRecord>(p);
     } else if (cell->code == BRICK_DEATH_AREA) {
       DamagePlayer(p, kDeathAreaDamage, world, DIE_DEATHAREA);
       for (int i = 0; i < 6; ++i) SpawnBlood(&p);

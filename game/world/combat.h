@@ -1,12 +1,12 @@
 // Shared pieces of the weapons, shots, damage and effect rules: weapon and
-// death-cause numbers, the sound ids they play, the whole-degree sine and
-// cosine tables, the fixed-size message builder, and the small wrappers
-// around the upward services.
+// death-cause numbers, the whole-degree sine and cosine tables, and the
+// small wrappers around the upward services. Their messages and records are
+// the protocol structs (game/protocol), sent and written through
+// event_out.h.
 #pragma once
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "common/game_math.h"
 #include "game/world/game_objects.h"
@@ -46,19 +46,6 @@ enum : uint8_t {
   DIE_DROWN = 6,
   DIE_OWNPLASMA = 7
 };
-
-// Message kinds and demo record kinds written here.
-namespace combat_msg {
-constexpr uint8_t MMP_DAMAGE = 0x08, MMP_FIRE = 0x0B, MMP_RAILTRAIL = 0x0C, MMP_FIRERAIL = 0x0D, MMP_SPAWNROCKET = 0x0F,
-                  MMP_SPAWNGRENADE = 0x10, MMP_SPAWNPLASMA = 0x11, TMP_cl_ObjDestroy = 0x13, MMP_KNOCKBACK = 0x1C,
-                  MMP_GAUNTLET = 0x1F, MMP_PAIN = 0x29, MMP_PLAYERSOUND = 0x2F, MMP_SHAFTSTART = 0x4C,
-                  MMP_BULLETIMPACTEX = 0x61;
-constexpr uint8_t DDEMO_FIREROCKET = 1, DDEMO_OBJDESTROY = 5, DDEMO_FIREBFG = 6, DDEMO_FIREPLASMAOLD = 7,
-                  DDEMO_FIREGRENADEOLD = 8, DDEMO_FIRERAIL = 9, DDEMO_FIRESHAFT = 10, DDEMO_FIRESHOTGUN = 11,
-                  DDEMO_FIREMACHINEGUN = 12, DDEMO_DAMAGE = 15, DDEMO_PAIN = 27, DDEMO_CORPSE = 32,
-                  DDEMO_FIREGRENADE = 36, DDEMO_NOAMMO = 37, DDEMO_MUZZLEFLASH = 38, DDEMO_FIREPLASMA = 40,
-                  DDEMO_BUBBLE = 42, DDEMO_SHAFTSTART = 75;
-}  // namespace combat_msg
 
 // A drawing call of a world object, handed to the renderer through the
 // services (the texture table lives above the world).
@@ -120,46 +107,7 @@ inline int ShotDirection(double fangle) {
   return NormalizeDegree(Round(fangle - 90.0));
 }
 
-// Little-endian message or record body in a fixed buffer (nothing is
-// allocated per shot). Writes past the capacity are dropped.
-template <size_t N>
-struct Packet {
-  uint8_t bytes[N]{};
-  size_t size = 0;
-  void U8(uint8_t v) {
-    if (size < N) bytes[size++] = v;
-  }
-  void U16(uint16_t v) {
-    U8(static_cast<uint8_t>(v));
-    U8(static_cast<uint8_t>(v >> 8));
-  }
-  void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
-  void U32(uint32_t v) {
-    U16(static_cast<uint16_t>(v));
-    U16(static_cast<uint16_t>(v >> 16));
-  }
-  void F32(float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    U32(u);
-  }
-  void F64(double v) {
-    uint64_t u;
-    std::memcpy(&u, &v, 8);
-    U32(static_cast<uint32_t>(u));
-    U32(static_cast<uint32_t>(u >> 32));
-  }
-  void Zeros(size_t n) {
-    for (size_t i = 0; i < n; ++i) U8(0);
-  }
-};
-
-// Demo records (written only while a demo is recorded) and sends, through
-// the world services (the common helpers are in player_io.h).
-template <size_t N>
-void WriteRecord(uint8_t kind, const Packet<N>& p) {
-  WriteDemoRecord(kind, p.bytes, p.size);
-}
+// A message to one player's machine (server).
 void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged);
 uint32_t CurrentFrameTime();
 uint8_t CurrentGameFrames();

@@ -9,6 +9,7 @@
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/domination.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -48,13 +49,6 @@ Tplayer* PlayerById(uint16_t id) {
   for (int slot = 0; slot < kMaxPlayers; ++slot)
     if (Tplayer* p = Player(slot); p != nullptr && p->dxid == id) return p;
   return nullptr;
-}
-
-// The message of a flag event and its demo record.
-template <size_t N>
-void Announce(const Packet<N>& msg, uint8_t record_kind, const uint8_t* record, size_t record_size) {
-  WriteDemoRecord(record_kind, record, record_size);
-  if (NetworkRole() == 1) SendToAll(msg.bytes, msg.size, true);
 }
 
 void CaptureAt(Tplayer& p) {
@@ -192,25 +186,14 @@ void PrintCtfMessage(uint16_t id, const char* key_text) {
 }
 
 void BroadcastFlagTaken(uint8_t column, uint8_t row, uint16_t player_id) {
-  Packet<4> rec;
-  rec.U16(player_id);
-  rec.U8(column);
-  rec.U8(row);
-  Packet<5> msg;
-  msg.U8(ctf_msg::MMP_FLAGTAKEN);
-  msg.U8(column);
-  msg.U8(row);
-  msg.U16(player_id);
-  Announce(msg, ctf_msg::DDEMO_FLAGTAKEN, rec.bytes, rec.size);
+  WriteDemoRecord(FlagTakenRecord{.player = player_id, .column = column, .row = row});
+  if (NetworkRole() == 1) SendToAll(FlagTakenMsg{.column = column, .row = row, .player = player_id}, true);
 }
 
 void BroadcastFlagCapture(uint16_t player_id) {
-  Packet<2> rec;
-  rec.U16(player_id);
-  Packet<3> msg;
-  msg.U8(ctf_msg::MMP_FLAGCAPTURE);
-  msg.U16(player_id);
-  Announce(msg, ctf_msg::DDEMO_FLAGCAPTURE, rec.bytes, rec.size);
+  const FlagCaptureMsg msg{.player = player_id};
+  WriteDemoRecord(FlagCaptureRecord{msg});
+  if (NetworkRole() == 1) SendToAll(msg, true);
   const uint16_t limit = Vars().capturelimit;
   const auto& scores = MatchFlow().TeamScores;
   if (limit != 0 && (static_cast<uint16_t>(scores[0]) >= limit || static_cast<uint16_t>(scores[1]) >= limit)) {
@@ -221,71 +204,46 @@ void BroadcastFlagCapture(uint16_t player_id) {
 
 void BroadcastTeamScores() {
   const auto& scores = MatchFlow().TeamScores;
-  Packet<4> rec;
-  rec.U16(static_cast<uint16_t>(scores[0]));
-  rec.U16(static_cast<uint16_t>(scores[1]));
-  Packet<5> msg;
-  msg.U8(ctf_msg::MMP_CTFSCORE);
-  msg.U16(static_cast<uint16_t>(scores[0]));
-  msg.U16(static_cast<uint16_t>(scores[1]));
-  Announce(msg, ctf_msg::DDEMO_CTFSCORE, rec.bytes, rec.size);
+  const CtfScoreMsg msg{.red_score = static_cast<uint16_t>(scores[0]), .blue_score = static_cast<uint16_t>(scores[1])};
+  WriteDemoRecord(CtfScoreRecord{msg});
+  if (NetworkRole() == 1) SendToAll(msg, true);
 }
 
 void BroadcastFlagDrop(const TMonoSprite& flag) {
-  const uint16_t dropper = static_cast<uint16_t>(Trunc(flag.fangle));
-  Packet<20> rec;
-  rec.U16(flag.dxid);
-  rec.U16(dropper);
-  for (double v : {flag.x, flag.y, flag.dx, flag.dy}) rec.F32(static_cast<float>(v));
-  Packet<21> msg;
-  msg.U8(ctf_msg::MMP_FLAGDROP);
-  msg.U16(flag.dxid);
-  msg.U16(dropper);
-  for (double v : {flag.x, flag.y, flag.dx, flag.dy}) msg.F32(static_cast<float>(v));
-  Announce(msg, ctf_msg::DDEMO_FLAGDROP, rec.bytes, rec.size);
+  const FlagDropMsg msg{.object = flag.dxid,
+                        .carrier = static_cast<uint16_t>(Trunc(flag.fangle)),
+                        .x = static_cast<float>(flag.x),
+                        .y = static_cast<float>(flag.y),
+                        .dx = static_cast<float>(flag.dx),
+                        .dy = static_cast<float>(flag.dy)};
+  WriteDemoRecord(FlagDropRecord{msg});
+  if (NetworkRole() == 1) SendToAll(msg, true);
 }
 
 void BroadcastFlagPickup(const TMonoSprite& flag, const Tplayer& player) {
-  Packet<4> rec;
-  rec.U16(flag.dxid);
-  rec.U16(player.dxid);
-  Packet<5> msg;
-  msg.U8(ctf_msg::MMP_FLAGPICKUP);
-  msg.U16(flag.dxid);
-  msg.U16(player.dxid);
-  Announce(msg, ctf_msg::DDEMO_FLAGPICKUP, rec.bytes, rec.size);
+  const FlagPickupMsg msg{.object = flag.dxid, .player = player.dxid};
+  WriteDemoRecord(FlagPickupRecord{msg});
+  if (NetworkRole() == 1) SendToAll(msg, true);
 }
 
 void BroadcastFlagReturn(uint16_t object_id, uint8_t team) {
-  Packet<3> rec;
-  rec.U16(object_id);
-  rec.U8(team);
-  Packet<4> msg;
-  msg.U8(ctf_msg::MMP_FLAGRETURN);
-  msg.U8(team);
-  msg.U16(object_id);
-  Announce(msg, ctf_msg::DDEMO_FLAGRETURN, rec.bytes, rec.size);
+  WriteDemoRecord(FlagReturnRecord{.object = object_id, .team = team});
+  if (NetworkRole() == 1) SendToAll(FlagReturnMsg{.team = team, .object = object_id}, true);
 }
 
 void BroadcastFlagMove(const TMonoSprite& flag) {
-  Packet<10> rec;
-  rec.U16(flag.dxid);
-  rec.F32(static_cast<float>(flag.x));
-  rec.F32(static_cast<float>(flag.y));
-  Packet<11> msg;
-  msg.U8(ctf_msg::MMP_FLAGMOVE);
-  msg.U16(flag.dxid);
-  msg.F32(static_cast<float>(flag.x));
-  msg.F32(static_cast<float>(flag.y));
-  Announce(msg, ctf_msg::DDEMO_FLAGMOVE, rec.bytes, rec.size);
+  const FlagMoveMsg msg{.object = flag.dxid, .x = static_cast<float>(flag.x), .y = static_cast<float>(flag.y)};
+  WriteDemoRecord(FlagMoveRecord{msg});
+  if (NetworkRole() == 1) SendToAll(msg, true);
 }
 
 void DemoWriteFlagObject(const TMonoSprite& flag) {
-  Packet<20> rec;
-  rec.U16(flag.dxid);
-  rec.U16(flag.param);
-  for (double v : {flag.x, flag.y, flag.dx, flag.dy}) rec.F32(static_cast<float>(v));
-  WriteDemoRecord(ctf_msg::DDEMO_FLAGOBJECT, rec.bytes, rec.size);
+  WriteDemoRecord(FlagObjectRecord{FlagObjectMsg{.object = flag.dxid,
+                                                 .team = flag.param,
+                                                 .x = static_cast<float>(flag.x),
+                                                 .y = static_cast<float>(flag.y),
+                                                 .dx = static_cast<float>(flag.dx),
+                                                 .dy = static_cast<float>(flag.dy)}});
 }
 
 }  // namespace vrl

@@ -13,14 +13,6 @@ namespace vrl {
 struct Tplayer;
 struct TMonoSprite;
 
-// Message and demo record kinds of the flag events.
-namespace ctf_msg {
-constexpr uint8_t MMP_FLAGTAKEN = 0x33, MMP_FLAGCAPTURE = 0x34, MMP_FLAGDROP = 0x35, MMP_FLAGPICKUP = 0x36,
-                  MMP_FLAGMOVE = 0x37, MMP_FLAGRETURN = 0x38, MMP_CTFSCORE = 0x3B;
-constexpr uint8_t DDEMO_FLAGTAKEN = 58, DDEMO_FLAGCAPTURE = 59, DDEMO_FLAGDROP = 60, DDEMO_FLAGPICKUP = 61,
-                  DDEMO_FLAGMOVE = 62, DDEMO_FLAGRETURN = 63, DDEMO_FLAGOBJECT = 65, DDEMO_CTFSCORE = 66;
-}  // namespace ctf_msg
-
 // Frames a dropped flag lies before it goes home by itself.
 constexpr int16_t kDroppedFlagFrames = 3000;
 // Frags for a capture.

@@ -11,6 +11,7 @@
 #include "game/world/ctf.h"
 #include "game/world/dropped_items.h"
 #include "game/world/effects.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -53,16 +54,15 @@ void GiveReward(Tplayer& a, uint8_t kind, int sound, int quiet_above) {
   if (a.rewardtimer <= quiet_above) PlaySoundAtPlayer(sound, a);
   a.rewardtimer = 200;
   if (NetworkRole() == 1) {
-    Packet<4> m;
-    m.U8(combat_msg::MMP_PAIN);
-    m.U8(kind);
-    m.U16(a.dxid);
-    SendToAll(m.bytes, m.size, false);
+    RewardMsg m;
+    m.reward = kind;
+    m.player = a.dxid;
+    SendToAll(m, false);
   }
-  Packet<3> rec;
-  rec.U16(a.dxid);
-  rec.U8(kind);
-  WriteRecord(combat_msg::DDEMO_PAIN, rec);
+  RewardRecord rec;
+  rec.player = a.dxid;
+  rec.reward = kind;
+  WriteDemoRecord(rec);
 }
 
 bool IsSuddenDeathEnd() { return !IsTeamGame() && !Match().DemoPlaying && SuddenDeathOn() && !ScoresTied(); }
@@ -208,15 +208,14 @@ void ReportDamage(const Hit& h) {
   const int weapon = h.weapon_cause ? std::max(0, WeaponOfObject(h.obj)) : 0;
   const uint8_t reported_cause = ReportedCause(h.cause, h.self, h.obj);
   {
-    Packet<13> rec;
-    rec.U16(victim.dxid);
-    rec.U16(h.weapon_cause && h.attacker && !h.self ? h.attacker->dxid : victim.dxid);
-    rec.U8(static_cast<uint8_t>(weapon));
-    rec.U8(ClampByte(victim.armor));
-    rec.I16(Clamp16(victim.health));
-    rec.U8(reported_cause);
-    rec.Zeros(4);
-    WriteRecord(combat_msg::DDEMO_DAMAGE, rec);
+    DamageRecord rec;
+    rec.victim = victim.dxid;
+    rec.attacker = h.weapon_cause && h.attacker && !h.self ? h.attacker->dxid : victim.dxid;
+    rec.weapon = static_cast<uint8_t>(weapon);
+    rec.armor = ClampByte(victim.armor);
+    rec.health = Clamp16(victim.health);
+    rec.cause = reported_cause;
+    WriteDemoRecord(rec);
   }
   PlayPainSound(victim);
   if (NetworkRole() != 1) return;
@@ -226,17 +225,16 @@ void ReportDamage(const Hit& h) {
   const bool skip = victim.health > 0 && Vars().sync == 3 &&
                     ((n == "shaft2" && frames % 3 == 1) || (n == "machine" && frames % 2 == 1));
   if (skip) return;
-  Packet<18> m;
-  m.U8(combat_msg::MMP_DAMAGE);
-  m.U8(static_cast<uint8_t>(weapon));
-  m.U8(reported_cause);
-  m.U8(ClampByte(victim.armor));
-  m.U16(victim.dxid);
-  m.U16(h.weapon_cause && h.attacker ? h.attacker->dxid : 0);
-  m.I16(Clamp16(victim.health));
-  m.F32(static_cast<float>(h.obj.x));
-  m.F32(static_cast<float>(h.obj.y));
-  SendToAll(m.bytes, m.size, false);
+  DamageMsg m;
+  m.weapon = static_cast<uint8_t>(weapon);
+  m.cause = reported_cause;
+  m.armor = ClampByte(victim.armor);
+  m.victim = victim.dxid;
+  m.attacker = h.weapon_cause && h.attacker ? h.attacker->dxid : 0;
+  m.health = Clamp16(victim.health);
+  m.x = static_cast<float>(h.obj.x);
+  m.y = static_cast<float>(h.obj.y);
+  SendToAll(m, false);
   victim.reportedarmor = ClampByte(victim.armor);
   victim.reportedhealth = Clamp16(victim.health);
 }
@@ -244,9 +242,9 @@ void ReportDamage(const Hit& h) {
 // A corpse unless the body is gibbed, and bubbles under liquid.
 void LeaveRemains(Tplayer& victim) {
   if (victim.health >= -39) {
-    Packet<2> rec;
-    rec.U16(victim.dxid);
-    WriteRecord(combat_msg::DDEMO_CORPSE, rec);
+    CorpseRecord rec;
+    rec.player = victim.dxid;
+    WriteDemoRecord(rec);
     if (Vars().corpsetime != 0) SpawnCorpse(victim);
   }
   if (HeadUnderLiquid(victim))

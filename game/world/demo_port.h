@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "common/service_entry.h"
+#include "game/protocol/fixed_layouts.h"
 
 namespace vrl {
 
@@ -19,9 +20,10 @@ struct DemoPortTable {
   // One record; the recorder adds the clock header. Written only while
   // recording.
   VRL_SERVICE(void(uint8_t kind, const uint8_t* body, size_t len), WriteRecord);
-  // DDEMO_ITEMRESPAWN [x, y, code] and DDEMO_POWERUPSOON [pixel x, pixel y].
-  VRL_SERVICE(void(uint8_t x, uint8_t y, uint8_t code), WriteItemRespawn);
-  VRL_SERVICE(void(uint16_t x, uint16_t y), WritePowerupSoon);
+  // The records of an item cell's respawn and of a powerup about to
+  // respawn.
+  VRL_SERVICE(void(const ItemRespawnRecord& rec), WriteItemRespawn);
+  VRL_SERVICE(void(const PowerupSoonRecord& rec), WritePowerupSoon);
   // Ends the recording with the given reason: the match end's, or that of
   // a map change, a restart or a quit.
   VRL_SERVICE(void(int reason), StopRecording);

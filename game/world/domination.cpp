@@ -5,6 +5,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
+#include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_end.h"
@@ -27,6 +28,16 @@ void ForEachPoint(Fn fn) {
 }
 
 uint16_t Counter(int side) { return static_cast<uint16_t>(MatchFlow().TeamScores[side]); }
+
+// A point's owner as DomStateMsg or DomStateRecord (the same fields).
+template <class State>
+State PointState(int x, int y, const TMapCell& c) {
+  State s;
+  s.column = static_cast<uint8_t>(x);
+  s.row = static_cast<uint8_t>(y);
+  s.team = c.state;
+  return s;
+}
 
 void AddToCounter(int side) {
   auto& s = MatchFlow().TeamScores[side];
@@ -58,12 +69,12 @@ void SetDomPointOwner(int x, int y, uint8_t team, uint8_t kind) {
   TMapCell* c = MapCell(x, y);
   if (c == nullptr || c->code != BRICK_DOMINATION_POINT || team > 2) return;
   c->state = team;
-  if (kind != dom_msg::MMP_DOMCAPTURE) return;
+  if (kind != MMP_DOMCAPTURE) return;
   PlaySoundAt(SND_DOMTAKE, kCellWidth * x, kCellHeight * y);
   PlaySoundAt(SND_DOMTAKE2, 0, 0);
-  const uint8_t body[4] = {dom_msg::MMP_DOMCAPTURE, static_cast<uint8_t>(x), static_cast<uint8_t>(y), team};
-  WriteDemoRecord(dom_msg::DDEMO_DOMCAPTURE, body + 1, 3);
-  if (NetworkRole() == 1) SendToAll(body, sizeof body, true);
+  const DomCaptureMsg msg{.column = static_cast<uint8_t>(x), .row = static_cast<uint8_t>(y), .team = team};
+  WriteDemoRecord(DomCaptureRecord{msg});
+  if (NetworkRole() == 1) SendToAll(msg, true);
 }
 
 void UpdateDomHudOwners() {
@@ -82,15 +93,8 @@ void DominationFrame() {
   });
   const uint16_t red = Counter(0) / 3, blue = Counter(1) / 3;
   if (red != old_red || blue != old_blue) {
-    Packet<4> rec;
-    rec.U16(red);
-    rec.U16(blue);
-    WriteDemoRecord(dom_msg::DDEMO_DOMSCORE, rec.bytes, rec.size);
-    Packet<5> msg;
-    msg.U8(dom_msg::MMP_DOMSCORE);
-    msg.U16(red);
-    msg.U16(blue);
-    SendToAll(msg.bytes, msg.size, true);
+    WriteDemoRecord(DomScoreRecord{.red_points = red, .blue_points = blue});
+    SendToAll(DomScoreMsg{.red_points = red, .blue_points = blue}, true);
   }
   const uint16_t limit = Vars().domlimit;
   if (limit != 0 && (red >= limit || blue >= limit)) {
@@ -105,29 +109,18 @@ void TouchDomPoint(Tplayer& p, int column, int row) {
   if (c == nullptr || c->code != BRICK_DOMINATION_POINT || c->pickupfx != 0 || c->state == p.team) return;
   if (p.team > 2) return;
   c->pickupfx = kDomCapturePause;
-  SetDomPointOwner(column, row, p.team, dom_msg::MMP_DOMCAPTURE);
+  SetDomPointOwner(column, row, p.team, MMP_DOMCAPTURE);
 }
 
 void SendDomPoints() {
   if (NetworkRole() != 1) return;
-  ForEachPoint([](int x, int y, TMapCell& c) {
-    const uint8_t msg[4] = {dom_msg::MMP_DOMSTATE, static_cast<uint8_t>(x), static_cast<uint8_t>(y), c.state};
-    SendToAll(msg, sizeof msg, true);
-  });
+  ForEachPoint([](int x, int y, TMapCell& c) { SendToAll(PointState<DomStateMsg>(x, y, c), true); });
 }
 
 void DemoWriteDomPoints() {
-  ForEachPoint([](int x, int y, TMapCell& c) {
-    const uint8_t rec[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), c.state};
-    WriteDemoRecord(dom_msg::DDEMO_DOMSTATE, rec, sizeof rec);
-  });
+  ForEachPoint([](int x, int y, TMapCell& c) { WriteDemoRecord(PointState<DomStateRecord>(x, y, c)); });
 }
 
-void DemoWriteDomScores() {
-  Packet<4> rec;
-  rec.U16(Counter(0));
-  rec.U16(Counter(1));
-  WriteDemoRecord(dom_msg::DDEMO_DOMSCORE, rec.bytes, rec.size);
-}
+void DemoWriteDomScores() { WriteDemoRecord(DomScoreRecord{.red_points = Counter(0), .blue_points = Counter(1)}); }
 
 }  // namespace vrl

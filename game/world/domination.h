@@ -11,11 +11,6 @@ namespace vrl {
 
 struct Tplayer;
 
-namespace dom_msg {
-constexpr uint8_t MMP_DOMCAPTURE = 0x3D, MMP_DOMSCORE = 0x3E, MMP_DOMSTATE = 0x44;
-constexpr uint8_t DDEMO_DOMCAPTURE = 68, DDEMO_DOMSCORE = 69, DDEMO_DOMSTATE = 74;
-}  // namespace dom_msg
-
 // Frames a point ignores further touches after a capture.
 constexpr double kDomCapturePause = 25.0;
 
@@ -27,10 +22,11 @@ DomState& Dom();
 
 // All points unowned and numbered in scan order, both counters cleared.
 void ResetDomPoints();
-// Sets the owner of the domination point at (x, y); kind MMP_DOMCAPTURE is
-// a capture (sounds, demo record, and a server tells its clients),
-// MMP_DOMSTATE a silent state. Only a domination point inside the map and a
-// team 0..2 are taken; anything else changes nothing.
+// Sets the owner of the domination point at (x, y); kind MMP_DOMCAPTURE
+// (protocol.h) is a capture (sounds, demo record, and a server tells its
+// clients), any other kind (MMP_DOMSTATE) a silent state. Only a
+// domination point inside the map and a team 0..2 are taken; anything else
+// changes nothing.
 void SetDomPointOwner(int x, int y, uint8_t team, uint8_t kind);
 void UpdateDomHudOwners();
 // The server's scoring of one clock second (nothing during warm-up, after

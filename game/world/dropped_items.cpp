@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/byte_io.h"
 #include "common/game_math.h"
 #include "common/map_file.h"
 #include "game/protocol/sounds.h"
@@ -11,6 +10,7 @@
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/item_pickup.h"
@@ -81,62 +81,41 @@ uint16_t DropperId(const TMonoSprite& o) {
   return std::isfinite(o.fangle) && o.fangle >= 0 && o.fangle <= 65535 ? static_cast<uint16_t>(o.fangle) : 0;
 }
 
-// The position, and the position with the velocity, as 32-bit floats:
-// the tail of every drop, rest and take body.
-template <size_t N>
-void PutPosition(Packet<N>& p, const TMonoSprite& o) {
-  p.F32(static_cast<float>(o.x));
-  p.F32(static_cast<float>(o.y));
+// A drop event of a lying item, as any of its messages and records: the
+// weapon forms (WeaponDropMsg, WeaponObjectMsg, WeaponDropRecord,
+// WeaponObjectRecord) and the powerup forms, which carry the seconds left
+// before the type. The fields have the same names in each form; the byte
+// order is the struct's. `dropper` is 0 in the object forms.
+template <class Event>
+Event WithMotion(const TMonoSprite& o, uint16_t dropper) {
+  Event e;
+  e.object = o.dxid;
+  e.dropper = dropper;
+  e.x = static_cast<float>(o.x);
+  e.y = static_cast<float>(o.y);
+  e.dx = static_cast<float>(o.dx);
+  e.dy = static_cast<float>(o.dy);
+  return e;
 }
-template <size_t N>
-void PutMotion(Packet<N>& p, const TMonoSprite& o) {
-  PutPosition(p, o);
-  p.F32(static_cast<float>(o.dx));
-  p.F32(static_cast<float>(o.dy));
+template <class Event>
+Event WeaponDropOf(const TMonoSprite& o, uint16_t dropper) {
+  Event e = WithMotion<Event>(o, dropper);
+  e.weapon = o.param;
+  return e;
 }
-
-// Weapon drop body: [id][dropper][weapon][x][y][dx][dy] (demo record order)
-// or [kind][weapon][id][dropper][x][y][dx][dy] (message order).
-void WeaponRecord(uint8_t kind, const TMonoSprite& o, uint16_t dropper) {
-  Packet<21> r;
-  r.U16(o.dxid);
-  r.U16(dropper);
-  r.U8(o.param);
-  PutMotion(r, o);
-  WriteRecord(kind, r);
-}
-
-Packet<22> WeaponMessage(uint8_t kind, const TMonoSprite& o, uint16_t dropper) {
-  Packet<22> m;
-  m.U8(kind);
-  m.U8(o.param);
-  m.U16(o.dxid);
-  m.U16(dropper);
-  PutMotion(m, o);
-  return m;
+template <class Event>
+Event PowerupDropOf(const TMonoSprite& o, uint16_t dropper) {
+  Event e = WithMotion<Event>(o, dropper);
+  e.seconds = o.param;
+  e.powerup = o.param2;
+  return e;
 }
 
-// Powerup bodies carry the seconds left before the type, in the message and
-// in the demo record alike.
-void PowerupRecord(uint8_t kind, const TMonoSprite& o, uint16_t dropper) {
-  Packet<22> r;
-  r.U16(o.dxid);
-  r.U16(dropper);
-  r.U8(o.param);
-  r.U8(o.param2);
-  PutMotion(r, o);
-  WriteRecord(kind, r);
-}
-
-Packet<23> PowerupMessage(uint8_t kind, const TMonoSprite& o, uint16_t dropper) {
-  Packet<23> m;
-  m.U8(kind);
-  m.U8(o.param);
-  m.U8(o.param2);
-  m.U16(o.dxid);
-  m.U16(dropper);
-  PutMotion(m, o);
-  return m;
+// A message to one address (a joining client), acknowledged.
+template <class Message>
+void SendToAddress(const std::string& ip, uint16_t port, const Message& m) {
+  uint8_t buf[kMaxMessageBytes];
+  if (const size_t n = EncodeMessage(m, buf)) NetPort().SendToAddress(ip, port, buf, n, true);
 }
 
 bool HazardAt(const TMonoSprite& o) {
@@ -382,144 +361,129 @@ void GiveDroppedPowerup(Tplayer& p, int type, int seconds) {
 
 void BroadcastWeaponDrop(const TMonoSprite& o) {
   const uint16_t dropper = DropperId(o);
-  WeaponRecord(drop_wire::DDEMO_WEAPONDROP, o, dropper);
+  WriteDemoRecord(WeaponDropOf<WeaponDropRecord>(o, dropper));
   if (NetworkRole() != 1) return;
-  const auto m = WeaponMessage(drop_wire::MMP_WEAPONDROP, o, dropper);
-  SendToAll(m.bytes, m.size, true);
+  SendToAll(WeaponDropOf<WeaponDropMsg>(o, dropper), true);
 }
 
 void BroadcastPowerupDrop(const TMonoSprite& o) {
   const uint16_t dropper = DropperId(o);
-  PowerupRecord(drop_wire::DDEMO_POWERUPDROP, o, dropper);
+  WriteDemoRecord(PowerupDropOf<PowerupDropRecord>(o, dropper));
   if (NetworkRole() != 1) return;
-  const auto m = PowerupMessage(drop_wire::MMP_POWERUPDROP, o, dropper);
-  SendToAll(m.bytes, m.size, true);
+  SendToAll(PowerupDropOf<PowerupDropMsg>(o, dropper), true);
 }
 
 namespace {
-void TakenEvent(uint8_t record, uint8_t message, const TMonoSprite& o, const Tplayer& p, bool again) {
-  uint8_t rec[4];
-  PutU16(rec, o.dxid);
-  PutU16(rec + 2, p.dxid);
-  WriteDemoRecord(record, rec, sizeof rec);
+// The record and the message of a take share their fields; a weapon's
+// message goes out twice (now and once more later).
+template <class Message, class Record>
+void TakenEvent(const TMonoSprite& o, const Tplayer& p, bool again) {
+  Message msg;
+  msg.object = o.dxid;
+  msg.player = p.dxid;
+  WriteDemoRecord(Record{msg});
   if (NetworkRole() != 1) return;
-  uint8_t msg[5] = {message};
-  PutU16(msg + 1, o.dxid);
-  PutU16(msg + 3, p.dxid);
-  SendToAll(msg, sizeof msg, true);
-  if (again) NetPort().ScheduleRebroadcast(msg, sizeof msg);
+  uint8_t buf[kMaxMessageBytes];
+  const size_t n = EncodeMessage(msg, buf);
+  SendToAll(buf, n, true);
+  if (again) NetPort().ScheduleRebroadcast(buf, n);
 }
 }  // namespace
 
 void BroadcastWeaponTaken(const TMonoSprite& o, const Tplayer& p) {
   if (BotDllActive()) BotPort().DroppableWeaponTaken(o.dxid, p.dxid);
-  TakenEvent(drop_wire::DDEMO_WEAPONTAKEN, drop_wire::MMP_WEAPONTAKEN, o, p, true);
+  TakenEvent<WeaponTakenMsg, WeaponTakenRecord>(o, p, true);
 }
 
 void BroadcastPowerupTaken(const TMonoSprite& o, const Tplayer& p) {
-  TakenEvent(drop_wire::DDEMO_POWERUPTAKEN, drop_wire::MMP_POWERUPTAKEN, o, p, false);
+  TakenEvent<PowerupTakenMsg, PowerupTakenRecord>(o, p, false);
 }
 
 void BroadcastItemRest(const TMonoSprite& o) {
-  Packet<10> r;
-  r.U16(o.dxid);
-  PutPosition(r, o);
-  WriteRecord(drop_wire::DDEMO_ITEMREST, r);
+  const ItemRestMsg msg{.object = o.dxid, .x = static_cast<float>(o.x), .y = static_cast<float>(o.y)};
+  WriteDemoRecord(ItemRestRecord{msg});
   if (NetworkRole() != 1) return;
-  Packet<11> m;
-  m.U8(drop_wire::MMP_ITEMREST);
-  m.U16(o.dxid);
-  PutPosition(m, o);
-  SendToAll(m.bytes, m.size, true);
+  SendToAll(msg, true);
 }
 
 void BroadcastItemRemoved(const TMonoSprite& o) {
-  uint8_t rec[6] = {};
-  PutU16(rec, o.dxid);
-  WriteDemoRecord(drop_wire::DDEMO_OBJDESTROY, rec, sizeof rec);
+  WriteDemoRecord(ObjDestroyRecord{.object = o.dxid, .x = 0, .y = 0});
   if (NetworkRole() != 1) return;
-  uint8_t msg[8] = {drop_wire::TMP_cl_ObjDestroy, 0};
-  PutU16(msg + 2, o.dxid);
-  SendToAll(msg, sizeof msg, true);
+  SendToAll(ObjDestroyMsg{.zero = {}, .object = o.dxid, .x = 0, .y = 0}, true);
 }
 
 void SendWeaponDropTo(const std::string& ip, uint16_t port, const TMonoSprite& o) {
   if (NetworkRole() != 1) return;
-  const auto m = WeaponMessage(drop_wire::MMP_WEAPONOBJECT, o, 0);
-  NetPort().SendToAddress(ip, port, m.bytes, m.size, true);
+  SendToAddress(ip, port, WeaponDropOf<WeaponObjectMsg>(o, 0));
 }
 
 void SendPowerupDropTo(const std::string& ip, uint16_t port, const TMonoSprite& o) {
   if (NetworkRole() != 1) return;
-  const auto m = PowerupMessage(drop_wire::MMP_POWERUPOBJECT, o, 0);
-  NetPort().SendToAddress(ip, port, m.bytes, m.size, true);
+  SendToAddress(ip, port, PowerupDropOf<PowerupObjectMsg>(o, 0));
 }
 
-void DemoWriteWeaponDrop(const TMonoSprite& o) { WeaponRecord(drop_wire::DDEMO_WEAPONOBJECT, o, 0); }
-void DemoWritePowerupDrop(const TMonoSprite& o) { PowerupRecord(drop_wire::DDEMO_POWERUPOBJECT, o, 0); }
+void DemoWriteWeaponDrop(const TMonoSprite& o) { WriteDemoRecord(WeaponDropOf<WeaponObjectRecord>(o, 0)); }
+void DemoWritePowerupDrop(const TMonoSprite& o) { WriteDemoRecord(PowerupDropOf<PowerupObjectRecord>(o, 0)); }
 
-void ReceiveWeaponDrop(const uint8_t* msg, size_t len) {
-  if (NetworkRole() != 2 || msg == nullptr) return;
-  ByteReader r(msg, len);
-  const uint8_t kind = r.U8();
-  const uint8_t weapon = r.U8();
-  const uint16_t id = r.U16(), dropper = r.U16();
-  const float x = r.F32(), y = r.F32(), dx = r.F32(), dy = r.F32();
-  if (!r.Ok() || (kind != drop_wire::MMP_WEAPONDROP && kind != drop_wire::MMP_WEAPONOBJECT)) return;
-  if (weapon < WPN_SHOTGUN || weapon > WPN_BFG || !SanePosition(x, y, dx, dy)) return;
+namespace {
+
+// A client's copy of a lying weapon: a drop (MMP_WEAPONDROP) faces as its
+// dropper and is never made twice; a lying weapon told to a joining client
+// (MMP_WEAPONOBJECT) faces at random.
+void ReceiveWeapon(const WeaponDropMsg& m, bool drop) {
+  if (NetworkRole() != 2) return;
+  if (m.weapon < WPN_SHOTGUN || m.weapon > WPN_BFG || !SanePosition(m.x, m.y, m.dx, m.dy)) return;
   // A resent drop must not make a second copy: the id is looked up in every
   // slot before a free one is taken.
-  if (kind == drop_wire::MMP_WEAPONDROP && LiveItemWithId("weapon", id)) return;
-  TMonoSprite* o = NewCopy("weapon", id, x, y, dx, dy, dropper, 0);
+  if (drop && LiveItemWithId("weapon", m.object)) return;
+  TMonoSprite* o = NewCopy("weapon", m.object, m.x, m.y, m.dx, m.dy, m.dropper, 0);
   if (o == nullptr) return;
-  o->param = weapon;
-  o->param2 = kind == drop_wire::MMP_WEAPONDROP ? FacingOfDropper(dropper, true) : static_cast<uint8_t>(Random(2));
+  o->param = m.weapon;
+  o->param2 = drop ? FacingOfDropper(m.dropper, true) : static_cast<uint8_t>(Random(2));
   if (DemoRecordingNow()) BroadcastWeaponDrop(*o);
 }
 
-void ReceivePowerupDrop(const uint8_t* msg, size_t len) {
-  if (NetworkRole() != 2 || msg == nullptr) return;
-  ByteReader r(msg, len);
-  const uint8_t kind = r.U8();
-  const uint8_t seconds = r.U8(), type = r.U8();
-  const uint16_t id = r.U16(), dropper = r.U16();
-  const float x = r.F32(), y = r.F32(), dx = r.F32(), dy = r.F32();
-  if (!r.Ok() || (kind != drop_wire::MMP_POWERUPDROP && kind != drop_wire::MMP_POWERUPOBJECT)) return;
-  if (type > PW_INVIS || !SanePosition(x, y, dx, dy)) return;
-  if (kind == drop_wire::MMP_POWERUPDROP && LiveItemWithId("powerup", id)) return;
-  TMonoSprite* o = NewCopy("powerup", id, x, y, dx, dy, dropper, 0);
+void ReceivePowerup(const PowerupDropMsg& m, bool drop) {
+  if (NetworkRole() != 2) return;
+  if (m.powerup > PW_INVIS || !SanePosition(m.x, m.y, m.dx, m.dy)) return;
+  if (drop && LiveItemWithId("powerup", m.object)) return;
+  TMonoSprite* o = NewCopy("powerup", m.object, m.x, m.y, m.dx, m.dy, m.dropper, 0);
   if (o == nullptr) return;
-  o->param2 = type;
-  o->param = seconds;
+  o->param2 = m.powerup;
+  o->param = m.seconds;
   if (DemoRecordingNow()) BroadcastPowerupDrop(*o);
 }
 
-void DemoApplyWeaponDrop(uint8_t kind, const uint8_t* body, size_t len) {
-  if (!Match().DemoPlaying || body == nullptr) return;
-  if (kind != drop_wire::DDEMO_WEAPONDROP && kind != drop_wire::DDEMO_WEAPONOBJECT) return;
-  ByteReader r(body, len);
-  const uint16_t id = r.U16(), dropper = r.U16();
-  const uint8_t weapon = r.U8();
-  const float x = r.F32(), y = r.F32(), dx = r.F32(), dy = r.F32();
-  if (!r.Ok() || weapon < WPN_SHOTGUN || weapon > WPN_BFG || !SanePosition(x, y, dx, dy)) return;
-  TMonoSprite* o = NewCopy("weapon", id, x, y, dx, dy, dropper, 1);
+// A playback's copy: a drop (DDEMO_WEAPONDROP) faces as its dropper, a
+// lying weapon at the start of the recording (DDEMO_WEAPONOBJECT) at random.
+void ApplyWeaponRecord(const WeaponDropRecord& r, bool drop) {
+  if (!Match().DemoPlaying) return;
+  if (r.weapon < WPN_SHOTGUN || r.weapon > WPN_BFG || !SanePosition(r.x, r.y, r.dx, r.dy)) return;
+  TMonoSprite* o = NewCopy("weapon", r.object, r.x, r.y, r.dx, r.dy, r.dropper, 1);
   if (o == nullptr) return;
-  o->param = weapon;
-  o->param2 = kind == drop_wire::DDEMO_WEAPONDROP ? FacingOfDropper(dropper, false) : static_cast<uint8_t>(Random(2));
+  o->param = r.weapon;
+  o->param2 = drop ? FacingOfDropper(r.dropper, false) : static_cast<uint8_t>(Random(2));
 }
 
-void DemoApplyPowerupDrop(uint8_t kind, const uint8_t* body, size_t len) {
-  if (!Match().DemoPlaying || body == nullptr) return;
-  if (kind != drop_wire::DDEMO_POWERUPDROP && kind != drop_wire::DDEMO_POWERUPOBJECT) return;
-  ByteReader r(body, len);
-  const uint16_t id = r.U16(), dropper = r.U16();
-  const uint8_t seconds = r.U8(), type = r.U8();
-  const float x = r.F32(), y = r.F32(), dx = r.F32(), dy = r.F32();
-  if (!r.Ok() || type > PW_INVIS || !SanePosition(x, y, dx, dy)) return;
-  TMonoSprite* o = NewCopy("powerup", id, x, y, dx, dy, dropper, 1);
+void ApplyPowerupRecord(const PowerupDropRecord& r) {
+  if (!Match().DemoPlaying) return;
+  if (r.powerup > PW_INVIS || !SanePosition(r.x, r.y, r.dx, r.dy)) return;
+  TMonoSprite* o = NewCopy("powerup", r.object, r.x, r.y, r.dx, r.dy, r.dropper, 1);
   if (o == nullptr) return;
-  o->param2 = type;
-  o->param = seconds;
+  o->param2 = r.powerup;
+  o->param = r.seconds;
 }
+
+}  // namespace
+
+void ReceiveWeaponDrop(const WeaponDropMsg& msg) { ReceiveWeapon(msg, true); }
+void ReceiveWeaponDrop(const WeaponObjectMsg& msg) { ReceiveWeapon(msg, false); }
+void ReceivePowerupDrop(const PowerupDropMsg& msg) { ReceivePowerup(msg, true); }
+void ReceivePowerupDrop(const PowerupObjectMsg& msg) { ReceivePowerup(msg, false); }
+
+void DemoApplyWeaponDrop(const WeaponDropRecord& rec) { ApplyWeaponRecord(rec, true); }
+void DemoApplyWeaponDrop(const WeaponObjectRecord& rec) { ApplyWeaponRecord(rec, false); }
+void DemoApplyPowerupDrop(const PowerupDropRecord& rec) { ApplyPowerupRecord(rec); }
+void DemoApplyPowerupDrop(const PowerupObjectRecord& rec) { ApplyPowerupRecord(rec); }
 
 }  // namespace vrl

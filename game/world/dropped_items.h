@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/protocol/fixed_layouts.h"
+
 namespace vrl {
 
 struct Tplayer;
@@ -53,20 +55,19 @@ void SendPowerupDropTo(const std::string& ip, uint16_t port, const TMonoSprite& 
 void DemoWriteWeaponDrop(const TMonoSprite& obj);
 void DemoWritePowerupDrop(const TMonoSprite& obj);
 
-// Client side of the drop messages (kind byte first); a message that is
-// short, of another kind, or names an item already known changes nothing.
-void ReceiveWeaponDrop(const uint8_t* msg, size_t len);
-void ReceivePowerupDrop(const uint8_t* msg, size_t len);
-// Demo playback of the drop records (payload after the record header);
-// `kind` is the record kind.
-void DemoApplyWeaponDrop(uint8_t kind, const uint8_t* body, size_t len);
-void DemoApplyPowerupDrop(uint8_t kind, const uint8_t* body, size_t len);
-
-namespace drop_wire {
-constexpr uint8_t TMP_cl_ObjDestroy = 0x13, MMP_WEAPONDROP = 0x3F, MMP_WEAPONTAKEN = 0x40, MMP_ITEMREST = 0x41,
-                  MMP_WEAPONOBJECT = 0x42, MMP_POWERUPTAKEN = 0x59, MMP_POWERUPDROP = 0x5A, MMP_POWERUPOBJECT = 0x5B;
-constexpr uint8_t DDEMO_OBJDESTROY = 5, DDEMO_WEAPONDROP = 70, DDEMO_WEAPONTAKEN = 71, DDEMO_ITEMREST = 72,
-                  DDEMO_WEAPONOBJECT = 73, DDEMO_POWERUPDROP = 77, DDEMO_POWERUPTAKEN = 78, DDEMO_POWERUPOBJECT = 79;
-}  // namespace drop_wire
+// Client side of the drop messages, one overload per kind: a copy of the
+// item. A weapon that cannot lie (0, 1), a position far outside the world,
+// or a drop (not a lying item told to a joiner) whose id is already known
+// changes nothing; only a client takes them.
+void ReceiveWeaponDrop(const WeaponDropMsg& msg);
+void ReceiveWeaponDrop(const WeaponObjectMsg& msg);
+void ReceivePowerupDrop(const PowerupDropMsg& msg);
+void ReceivePowerupDrop(const PowerupObjectMsg& msg);
+// Demo playback of the drop records: a copy of the item, only while a demo
+// plays.
+void DemoApplyWeaponDrop(const WeaponDropRecord& rec);
+void DemoApplyWeaponDrop(const WeaponObjectRecord& rec);
+void DemoApplyPowerupDrop(const PowerupDropRecord& rec);
+void DemoApplyPowerupDrop(const PowerupObjectRecord& rec);
 
 }  // namespace vrl

@@ -5,6 +5,7 @@
 #include "common/game_math.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -65,9 +66,9 @@ void SpawnBubble(Tplayer* p) {
   o->dxid = 0;
   o->age = 0;
   o->layer = 0;
-  Packet<2> rec;
-  rec.U16(p->dxid);
-  WriteRecord(combat_msg::DDEMO_BUBBLE, rec);
+  BubbleRecord rec;
+  rec.player = p->dxid;
+  WriteDemoRecord(rec);
 }
 
 void SpawnBlood(Tplayer* p) {
@@ -265,12 +266,12 @@ void ApplyKnockback(Tplayer& p, const TMonoSprite& obj, int32_t amount) {
   kx = std::fmax(-5.0, std::fmin(5.0, kx));
   ky = std::fmax(-5.0, std::fmin(5.0, ky));
   if (NetworkRole() == 1 && p.remote && (!shaft2 || (Vars().sync == 3 && CurrentGameFrames() % 2 == 1))) {
-    Packet<19> m;
-    m.U8(combat_msg::MMP_KNOCKBACK);
-    m.U16(p.dxid);
-    m.F64(static_cast<double>(Trunc((ky + 5) * 6553.5)));
-    m.F64(static_cast<double>(Trunc((kx + 5) * 6553.5)));
-    SendToPlayer(p, m.bytes, m.size, false);
+    KnockbackMsg m;
+    m.player = p.dxid;
+    m.push_y = field::PackedVelocity::Pack(ky);
+    m.push_x = field::PackedVelocity::Pack(kx);
+    uint8_t buf[KnockbackMsg::kSize + 1];
+    if (const size_t n = EncodeMessage(m, buf)) SendToPlayer(p, buf, n, false);
   }
   p.dx = std::fmax(-5.0, std::fmin(5.0, p.dx));
   p.dy = std::fmax(-5.0, std::fmin(5.0, p.dy));

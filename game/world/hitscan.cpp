@@ -8,6 +8,7 @@
 #include "game/world/damage.h"
 #include "game/world/dropped_flag.h"
 #include "game/world/effects.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -104,28 +105,24 @@ void ShaftBand(const TMonoSprite& obj, double sx, double sy) {
   DrawWorld(c);
 }
 
-void ImpactReport(const TMonoSprite& obj, uint8_t record_kind, uint8_t impact_kind) {
+// The impact of a bullet or a shotgun shot: its record (FireShotgunRecord
+// or FireMachinegunRecord) and, on a server, the impact message.
+template <class Record>
+void ImpactReport(const TMonoSprite& obj, uint8_t impact_kind) {
   const Tplayer* owner = obj.owner.Get();
   const uint16_t shooter = owner ? owner->dxid : 0;
-  Packet<25> rec;
-  rec.U16(0);
-  rec.I16(RoundWord(obj.x));
-  rec.I16(RoundWord(obj.y));
-  rec.Zeros(4);
-  rec.U16(shooter);
-  rec.F32(0);
-  rec.F32(0);
-  rec.F32(0);
-  rec.U8(0);
-  WriteRecord(record_kind, rec);
+  Record rec;
+  rec.x = RoundWord(obj.x);
+  rec.y = RoundWord(obj.y);
+  rec.shooter = shooter;
+  WriteDemoRecord(rec);
   if (NetworkRole() == 1) {
-    Packet<8> m;
-    m.U8(combat_msg::MMP_BULLETIMPACTEX);
-    m.U8(impact_kind);
-    m.I16(RoundWord(obj.x));
-    m.I16(RoundWord(obj.y));
-    m.U16(shooter);
-    SendToAll(m.bytes, m.size, false);
+    BulletImpactExMsg m;
+    m.weapon = impact_kind;
+    m.x = RoundWord(obj.x);
+    m.y = RoundWord(obj.y);
+    m.shooter = shooter;
+    SendToAll(m, false);
   }
 }
 
@@ -202,10 +199,10 @@ void HitscanThink(TMonoSprite& obj) {
     const auto px = RoundWord(obj.x), py = RoundWord(obj.y);
     SpawnShotgunPuff(px, py);
     SpawnShotgunPuff(px, py);
-    ImpactReport(obj, combat_msg::DDEMO_FIRESHOTGUN, 2);
+    ImpactReport<FireShotgunRecord>(obj, 2);
   } else if (obj.objname == "machine") {
     SpawnBulletPuffFromObject(obj);
-    ImpactReport(obj, combat_msg::DDEMO_FIREMACHINEGUN, 1);
+    ImpactReport<FireMachinegunRecord>(obj, 1);
   }
   obj.endx = obj.x;
   obj.endy = obj.y;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "common/byte_io.h"
 #include "common/game_math.h"
 #include "common/map_file.h"
 #include "game/protocol/sounds.h"
 #include "game/world/bot_port.h"
 #include "game/world/combat.h"
 #include "game/world/ctf.h"
+#include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
@@ -169,11 +169,7 @@ void TakeCellItem(Tplayer& p, TMapCell& cell, int column, int row) {
   if (r.kind == ItemKind::Powerup) {
     PowerupTimer(p, code) = kPowerupSeconds;
     cell.countdown = r.respawn;
-    uint8_t rec[4];
-    PutU16(rec, p.dxid);
-    rec[2] = r.demo_number;
-    rec[3] = kPowerupSeconds;
-    WriteDemoRecord(item_wire::DDEMO_ITEMTAKEN, rec, sizeof rec);
+    WriteDemoRecord(ItemTakenRecord{.player = p.dxid, .powerup = r.demo_number, .seconds = kPowerupSeconds});
   }
 }
 
@@ -226,13 +222,14 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
   PlaySoundAt(sound, kCellWidth * column, kCellHeight * row);
   const auto cx = static_cast<uint8_t>(column), cy = static_cast<uint8_t>(row);
   if (code != BRICK_BLUE_FLAG) {
-    const uint8_t rec[3] = {cx, cy, code};
-    WriteDemoRecord(item_wire::DDEMO_PICKUP, rec, sizeof rec);
+    WriteDemoRecord(PickupRecord{.column = cx, .row = cy, .code = code});
     if (NetworkRole() == 1) {
-      uint8_t msg[6] = {item_wire::MMP_ITEMTAKEN, cx, cy, code, 0, 0};
-      PutU16(msg + 4, player ? player->dxid : 0);
-      SendToAll(msg, sizeof msg, true);
-      NetPort().ScheduleRebroadcast(msg, sizeof msg);
+      // Sent twice: now and once more later.
+      uint8_t msg[kMaxMessageBytes];
+      const size_t n = EncodeMessage(
+          ItemTakenMsg{.column = cx, .row = cy, .code = code, .player = player ? player->dxid : uint16_t{0}}, msg);
+      SendToAll(msg, n, true);
+      NetPort().ScheduleRebroadcast(msg, n);
     }
   }
   if (player != nullptr && BotDllActive()) BotPort().ItemTaken(cx, cy, code, player->dxid);

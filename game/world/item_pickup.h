@@ -29,10 +29,4 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
 // The pick-up flash of a local player's status bar (control 0 or 1).
 void StartBarFlash(const Tplayer& player);
 
-// Message and demo record kinds written by the item and cell rules.
-namespace item_wire {
-constexpr uint8_t MMP_ITEMTAKEN = 0x06, MMP_PLAYERSOUND = 0x2F;
-constexpr uint8_t DDEMO_PICKUP = 13, DDEMO_JUMPPAD = 21, DDEMO_LAVA = 22, DDEMO_ITEMTAKEN = 24;
-}  // namespace item_wire
-
 }  // namespace vrl

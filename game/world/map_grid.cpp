@@ -243,16 +243,21 @@ bool ItemCellTick(int x, int y) {
   const auto cx = static_cast<uint8_t>(x), cy = static_cast<uint8_t>(y);
   if (c->countdown == 1) {
     c->animphase = 0;
-    if (role == 1) NetPort().SendItemRespawn(cx, cy);
-    DemoPort().WriteItemRespawn(cx, cy, c->code);
+    if (role == 1) NetPort().SendItemRespawn(ItemRespawnMsg{.column = cx, .row = cy});
+    ItemRespawnRecord rec;
+    rec.column = cx;
+    rec.row = cy;
+    rec.code = c->code;
+    DemoPort().WriteItemRespawn(rec);
   }
   if (role == 2 || Match().DemoPlaying) return c->countdown < 1;
   if (c->countdown < 1) return true;
   --c->countdown;
   if (c->countdown == 50 && powerup) {
     PlaySoundAt(SND_POWERUPRESPAWN, kCellWidth * x, kCellHeight * y);
-    if (role == 1) NetPort().SendPowerupSoon(cx, cy);
-    DemoPort().WritePowerupSoon(static_cast<uint16_t>(kCellWidth * x), static_cast<uint16_t>(kCellHeight * y));
+    if (role == 1) NetPort().SendPowerupSoon(PowerupSoonMsg{.column = cx, .row = cy});
+    DemoPort().WritePowerupSoon(
+        PowerupSoonRecord{.x = static_cast<int16_t>(kCellWidth * x), .y = static_cast<int16_t>(kCellHeight * y)});
   }
   return false;
 }

@@ -48,8 +48,7 @@ void Refuse(const std::string& line, std::string_view title, const std::string& 
   PrintRefusal(line);
   ShowMessageBox(title, box1, box2);
   if (error_sound) PlayErrorSound();
-  // Ending the game is the console's "disconnect", above the world.
-  ConsoleExecuteQuiet("disconnect");
+  WorldToConsole().EndGame();
 }
 
 void StageLocations(const MapSectionData& s, StagedMap& st) {

@@ -2,7 +2,8 @@
 // the map block at the head of a demo stream. The whole file or block is
 // read and checked into a staging copy first; a refused map changes nothing
 // and is reported by a console line, the in-game message box (and, for a
-// missing magic, the error sound), then "disconnect" runs quietly.
+// missing magic, the error sound), then the game ends (the console's
+// EndGame, run quietly).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "common/byte_io.h"
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
 #include "game/world/area_objects.h"
 #include "game/world/combat.h"
 #include "game/world/effects.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/item_pickup.h"
@@ -127,22 +127,10 @@ void CrushSweep(TSpecialObject& o) {
     } else if (n == "weapon" || n == "flag") {
       obj.counter = 0;
     }
-    if ((n == "rocket" || n == "plasma") && NetworkRole() == 1) {
-      Packet<8> m;
-      m.U8(combat_msg::TMP_cl_ObjDestroy);
-      m.U8(0);
-      m.U16(obj.dxid);
-      m.I16(RoundWord(obj.x));
-      m.I16(RoundWord(obj.y));
-      SendToAll(m.bytes, m.size, true);
-    }
-    if (obj.dxid != 0) {
-      Packet<6> r;
-      r.U16(obj.dxid);
-      r.I16(RoundWord(obj.x));
-      r.I16(RoundWord(obj.y));
-      WriteRecord(combat_msg::DDEMO_OBJDESTROY, r);
-    }
+    const int16_t x = RoundWord(obj.x), y = RoundWord(obj.y);
+    if ((n == "rocket" || n == "plasma") && NetworkRole() == 1)
+      SendToAll(ObjDestroyMsg{.zero = {}, .object = obj.dxid, .x = x, .y = y}, true);
+    if (obj.dxid != 0) WriteDemoRecord(ObjDestroyRecord{.object = obj.dxid, .x = x, .y = y});
   }
 }
 
@@ -186,12 +174,9 @@ bool ObjectInBrickRect(int x1, int y1, int x2, int y2, const TMonoSprite& obj) {
 
 void AnnounceObjectState(int slot, uint8_t state) {
   const auto s = static_cast<uint8_t>(slot);
-  if (NetworkRole() == 1) {
-    const uint8_t msg[3] = {sobj_wire::MMP_OBJCHANGESTATE, s, state};
-    SendToAll(msg, sizeof msg, true);
-  }
-  const uint8_t rec[2] = {s, state};
-  WriteDemoRecord(sobj_wire::DDEMO_OBJCHANGESTATE, rec, sizeof rec);
+  const ObjChangeStateMsg msg{.slot = s, .state = state};
+  if (NetworkRole() == 1) SendToAll(msg, true);
+  WriteDemoRecord(ObjChangeStateRecord{msg});
 }
 
 void ActivateTargets(uint16_t target) {

@@ -61,11 +61,6 @@ inline uint16_t& AreaGotoY(TSpecialObject& o) { return o.wait; }
 inline uint16_t& Locktime(TSpecialObject& o) { return o.targetname; }
 }  // namespace sobj
 
-// Message and record of a button's or door's new state.
-namespace sobj_wire {
-constexpr uint8_t MMP_OBJCHANGESTATE = 0x20, DDEMO_OBJCHANGESTATE = 31;
-}  // namespace sobj_wire
-
 // Whether the player's box (8 px left, 9 right, 23 up and down) overlaps
 // the bricks from column x1 to x2 and row y1 to y2, ends included; false
 // for no player. The object test uses the object's point with 3 px margin.

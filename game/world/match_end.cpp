@@ -10,6 +10,7 @@
 #include "game/world/ctf.h"
 #include "game/world/demo_port.h"
 #include "game/world/domination.h"
+#include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
@@ -28,55 +29,53 @@ int OccupiedSlots() {
   return n;
 }
 
+PlayerStatsMsg StatsOf(const Tplayer& p) {
+  PlayerStatsMsg m;
+  m.player = p.dxid;
+  m.kills = static_cast<int16_t>(p.kills);
+  m.suicides = static_cast<int16_t>(p.suicides);
+  m.deaths = static_cast<int16_t>(p.deaths);
+  m.impressive = static_cast<int16_t>(p.impressive);
+  m.excellent = static_cast<int16_t>(p.excellent);
+  m.humiliation = static_cast<int16_t>(p.humiliation);
+  m.hits_gauntlet = static_cast<int16_t>(p.gauntlet_hits);
+  m.hits_machinegun = static_cast<int16_t>(p.mg_hits);
+  m.hits_shotgun = static_cast<int16_t>(p.sg_hits);
+  m.hits_grenade = static_cast<int16_t>(p.gl_hits);
+  m.hits_rocket = static_cast<int16_t>(p.rl_hits);
+  m.hits_shaft = static_cast<int16_t>(p.sh_hits);
+  m.hits_plasma = static_cast<int16_t>(p.pg_hits);
+  m.hits_railgun = static_cast<int16_t>(p.rg_hits);
+  m.hits_bfg = static_cast<int16_t>(p.bfg_hits);
+  m.shots_machinegun = static_cast<int16_t>(p.mg_shots);
+  m.shots_shotgun = static_cast<int16_t>(p.sg_shots);
+  m.shots_grenade = static_cast<int16_t>(p.gl_shots);
+  m.shots_rocket = static_cast<int16_t>(p.rl_shots);
+  m.shots_shaft = static_cast<int16_t>(p.sh_shots);
+  m.shots_plasma = static_cast<int16_t>(p.pg_shots);
+  m.shots_railgun = static_cast<int16_t>(p.rg_shots);
+  m.shots_bfg = static_cast<int16_t>(p.bfg_shots);
+  m.damage_given = static_cast<int32_t>(p.damagegiven);
+  m.frags = static_cast<int32_t>(p.frags);
+  m.damage_received = static_cast<int32_t>(p.damagetaken);
+  return m;
+}
+
 // End-of-match messages of a server, all acknowledged.
 void SendEndMessages(uint8_t reason) {
   const auto& flow = MatchFlow();
   const uint8_t gt = Vars().gametype;
   const uint16_t red = static_cast<uint16_t>(flow.TeamScores[0]);
   const uint16_t blue = static_cast<uint16_t>(flow.TeamScores[1]);
-  if (reason == END_CAPTURELIMIT && gt == GT_CTF) {
-    Packet<5> m;
-    m.U8(end_msg::MMP_CTFSCORE);
-    m.U16(red);
-    m.U16(blue);
-    SendToAll(m.bytes, m.size, true);
-  }
-  if (reason == END_DOMLIMIT && gt == GT_DOMINATION) {
-    Packet<5> m;
-    m.U8(end_msg::MMP_DOMSCORE);
-    m.U16(static_cast<uint16_t>(red / 3));
-    m.U16(static_cast<uint16_t>(blue / 3));
-    SendToAll(m.bytes, m.size, true);
-  }
-  {
-    Packet<4> m;
-    m.U8(end_msg::MMP_COUNTDOWN);
-    m.U8(0);
-    m.U16(flow.GameSeconds);
-    SendToAll(m.bytes, m.size, true);
-  }
-  for (int slot = 0; slot < kMaxPlayers; ++slot) {
-    const Tplayer* p = Player(slot);
-    if (p == nullptr) continue;
-    Packet<61> m;
-    m.U8(end_msg::MMP_PLAYERSTATS);
-    m.U16(p->dxid);
-    for (uint16_t v : {p->kills, p->suicides, p->deaths, p->impressive, p->excellent, p->humiliation}) m.U16(v);
-    // Hits: gauntlet, machine gun, shotgun, grenade launcher, rocket
-    // launcher, shaft, plasma gun, railgun, BFG; then the eight shot counts.
-    for (uint16_t v : {p->gauntlet_hits, p->mg_hits, p->sg_hits, p->gl_hits, p->rl_hits, p->sh_hits, p->pg_hits,
-                       p->rg_hits, p->bfg_hits})
-      m.U16(v);
-    for (uint16_t v :
-         {p->mg_shots, p->sg_shots, p->gl_shots, p->rl_shots, p->sh_shots, p->pg_shots, p->rg_shots, p->bfg_shots})
-      m.U16(v);
-    m.U32(static_cast<uint32_t>(p->damagegiven));
-    m.U32(static_cast<uint32_t>(p->frags));
-    m.U32(static_cast<uint32_t>(p->damagetaken));
-    SendToAll(m.bytes, m.size, true);
-  }
-  const uint8_t state[3] = {end_msg::MMP_MATCHSTATE, reason, 1};
-  SendToAll(state, sizeof state, true);
+  if (reason == END_CAPTURELIMIT && gt == GT_CTF) SendToAll(CtfScoreMsg{.red_score = red, .blue_score = blue}, true);
+  if (reason == END_DOMLIMIT && gt == GT_DOMINATION)
+    SendToAll(DomScoreMsg{.red_points = static_cast<uint16_t>(red / 3), .blue_points = static_cast<uint16_t>(blue / 3)},
+              true);
+  // On 0: the match clock.
+  SendToAll(CountdownMsg{.on = 0, .value = flow.GameSeconds}, true);
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (const Tplayer* p = Player(slot)) SendToAll(StatsOf(*p), true);
+  SendToAll(MatchStateMsg{.reason = reason, .mode = 1}, true);  // mode 1: the match is over
 }
 
 const char* ReasonLine(uint8_t reason) {

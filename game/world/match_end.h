@@ -21,12 +21,6 @@ enum : uint8_t {
   END_DOMLIMIT = 6,
 };
 
-// Message kinds sent at the end of a match.
-namespace end_msg {
-constexpr uint8_t MMP_COUNTDOWN = 0x16, MMP_MATCHSTATE = 0x17, MMP_PLAYERSTATS = 0x2B, MMP_CTFSCORE = 0x3B,
-                  MMP_DOMSCORE = 0x3E;
-}  // namespace end_msg
-
 // Tick count of the end of the last match (MatchOver is in MatchFlow()).
 struct MatchEndState {
   uint32_t MatchEndTime = 0;

@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <optional>
 
-#include "common/byte_io.h"
 #include "common/file_paths.h"
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
 #include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/domination.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -30,8 +30,7 @@ namespace {
 void Refuse(const std::string& line, const char* title, const char* line1, const char* line2) {
   ConsolePrint(line);
   ShowMessageBox(title, line1, line2);
-  // Ending the game is the console's "disconnect", above the world.
-  ConsoleExecuteQuiet("disconnect");
+  WorldToConsole().EndGame();
 }
 
 // Fills the fields every new local player gets from its creator.
@@ -158,8 +157,7 @@ bool ValidateMap() {
       ConsolePrint("Can't change map");
       ConsolePrint("Can't use trick arena maps for multiplayer");
       ShowMessageBox("Can't change map", "Can't use trick arena maps for multiplayer", "");
-      // Ending the game is the console's "disconnect", above the world.
-      ConsoleExecuteQuiet("disconnect");
+      WorldToConsole().EndGame();
       PlayErrorSound();
       return false;
     case MapVerdict::kFits:
@@ -341,11 +339,8 @@ void RestartMap() {
     if (role == 0 || role == 1) RespawnPlayer(*p, false);
     ClearPlayerStats(*p);
     p->frags = 0;
-    if (role == 1) {
-      uint8_t msg[5] = {wire::MMP_RESPAWN, Spawns().SpawnCellX, Spawns().SpawnCellY};
-      PutU16(msg + 3, p->dxid);
-      SendToAll(msg, sizeof msg, true);
-    }
+    if (role == 1)
+      SendToAll(RespawnMsg{.column = Spawns().SpawnCellX, .row = Spawns().SpawnCellY, .player = p->dxid}, true);
   }
   ConsolePrint("Map reborned (" + MapInfo().MapTitle.Str() + ")");
   flow.GameFrames = 0;
@@ -354,8 +349,8 @@ void RestartMap() {
   flow.overtime = 0;
   flow.TeamScores[0] = flow.TeamScores[1] = 0;
   flow.LeadState = 3;
-  const uint8_t rec[5] = {0, 0, 0, 0, 0};  // frame, second, warm-up: a live restart
-  WriteDemoRecord(wire::DDEMO_MAPRESTART, rec, sizeof rec);
+  // Frame, second and warm-up all 0: a live restart.
+  WriteDemoRecord(MapRestartRecord{.frames = 0, .seconds = 0, .warmup_left = 0});
   WorldToFrame().MapRestarted();
   PrintState().quiet_output = 0;
   flow.MapInfoTimer = 5;
@@ -423,8 +418,7 @@ bool PickRandomMap() {
 
 void BroadcastMatchStart() {
   if (NetworkRole() != 1) return;
-  const uint8_t msg[3] = {wire::MMP_MATCHSTATE, 0, 0};
-  SendToAll(msg, sizeof msg, true);
+  SendToAll(MatchStateMsg{.reason = 0, .mode = 0}, true);  // mode 0: the match starts
   for (int slot = 0; slot < kMaxPlayers; ++slot)
     if (Tplayer* p = Player(slot); p != nullptr && p->remote) p->pickupblock = 25;
 }
@@ -439,8 +433,7 @@ void AutoJoinTeam() {
       break;
     }
   }
-  const uint8_t msg[1] = {wire::MMP_AUTOJOIN};
-  SendToAll(msg, sizeof msg, true);
+  SendToAll(AutoJoinMsg{}, true);
 }
 
 }  // namespace vrl

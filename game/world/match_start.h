@@ -77,7 +77,7 @@ enum class MapVerdict { kFits, kNoRespawn, kNotCtf, kNotDom, kTrixOnServer };
 MapVerdict JudgeMap(const MapKindFacts& facts, uint8_t gametype, bool hosted);
 
 bool ValidateMap();
-// False when the map was refused (the refusal has run "disconnect").
+// False when the map was refused (the refusal has ended the game).
 bool StartGame();
 void ResetGameState();
 void ResetMapState();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/service_entry.h"
+#include "game/protocol/fixed_layouts.h"
 
 namespace vrl {
 
@@ -18,9 +19,9 @@ struct Tplayer;
 struct NetPortTable {
   static constexpr const char* kTableName = "NetPort";
 
-  // Messages are built by the caller with their exact byte layouts, kind
-  // byte first: to all clients, to the server, to one remote player's own
-  // address (server only).
+  // The transport: whole messages, kind byte first, as EncodeMessage
+  // (protocol.h) writes them; to all clients, to the server, to one remote
+  // player's own address (server only).
   VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToAll);
   VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToHost);
   VRL_SERVICE(void(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged), SendToPlayer);
@@ -29,10 +30,10 @@ struct NetPortTable {
   VRL_SERVICE(void(const std::string& ip, uint16_t port, const uint8_t* msg, size_t len, bool acknowledged),
               SendToAddress);
   VRL_SERVICE(void(const uint8_t* msg, size_t len), ScheduleRebroadcast);
-  // Server: MMP_ITEMRESPAWN [x, y] to all (acknowledged) and
-  // MMP_POWERUPSOON [0, x, y] (plain).
-  VRL_SERVICE(void(uint8_t x, uint8_t y), SendItemRespawn);
-  VRL_SERVICE(void(uint8_t x, uint8_t y), SendPowerupSoon);
+  // Server: an item cell's respawn to all (acknowledged) and a powerup
+  // about to respawn (plain).
+  VRL_SERVICE(void(const ItemRespawnMsg& msg), SendItemRespawn);
+  VRL_SERVICE(void(const PowerupSoonMsg& msg), SendPowerupSoon);
   VRL_SERVICE(void(), SendMatchSettings);  // MMP_MATCHSETTINGS to all
 
   // The endpoint: the UDP socket and the local addresses at start-up; the

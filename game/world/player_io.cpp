@@ -2,14 +2,13 @@
 
 #include "game/world/combat.h"
 #include "game/world/demo_port.h"
+#include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
 #include "game/world/players.h"
 
 namespace vrl {
-
-using namespace wire;
 
 PlayerInputState& PlayerInput() {
   static PlayerInputState state;
@@ -74,10 +73,9 @@ void StopShaft(int slot) {
   Tplayer* p = Player(slot);
   if (p == nullptr) return;
   p->shafting = 0;
-  // MMP_CEASEFIRE: kind, player id.
-  const uint8_t msg[3] = {MMP_CEASEFIRE, static_cast<uint8_t>(p->dxid & 0xFF), static_cast<uint8_t>(p->dxid >> 8)};
-  SendFromThisMachine(msg, sizeof msg, false);
-  WriteDemoRecord(DDEMO_CEASEFIRE, msg + 1, 2);
+  const CeaseFireMsg msg{.player = p->dxid};
+  SendFromThisMachine(msg, false);
+  WriteDemoRecord(CeaseFireRecord{msg});
 }
 
 void ResetPlayerIo() {

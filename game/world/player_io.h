@@ -61,36 +61,15 @@ struct ControlFrameState {
 };
 ControlFrameState& ControlFrame();
 
-// Demo record kinds and network message kinds written by the player step
-// and the match start (in their own namespace, so the network and demo code
-// may declare the full catalogues beside them).
-namespace wire {
-enum : uint8_t {
-  DDEMO_MAPRESTART = 3,
-  DDEMO_RESPAWNFLASH = 17,
-  DDEMO_SOUND = 18,
-  DDEMO_RESPAWN = 20,
-  DDEMO_WARMUP = 25,
-  DDEMO_SOUNDAT = 26,
-  DDEMO_MUZZLEFLASH = 38,
-  DDEMO_PLAYERSTATE = 41,
-  DDEMO_TEAMCHANGE = 57,
-  DDEMO_CEASEFIRE = 76,
+// The sound kinds of MMP_PLAYERSOUND: what the receivers play at the
+// player (kinds 5 and above play nothing).
+enum PlayerSoundKind : uint8_t {
+  kPlayerSoundJump = 0,      // the player's own jump sample
+  kPlayerSoundFlight = 1,    // a flight powerup thrust
+  kPlayerSoundJumpPad = 2,   // a jump pad launch
+  kPlayerSoundQuadFire = 3,  // a shot with quad damage
+  kPlayerSoundNoAmmo = 4,    // a shot without ammunition
 };
-// Network message kinds sent here.
-enum : uint8_t {
-  MMP_RESPAWNREQUEST = 0x09,
-  MMP_MATCHSTATE = 0x17,
-  MMP_MAPRESTART = 0x19,
-  MMP_RESPAWN = 0x1D,
-  MMP_FLASHOFF = 0x1E,
-  MMP_MAPCHANGE = 0x27,
-  MMP_AUTOJOIN = 0x2A,
-  MMP_PLAYERSOUND = 0x2F,
-  MMP_TEAMCHANGE = 0x32,
-  MMP_CEASEFIRE = 0x4D,
-};
-}  // namespace wire
 
 // Helpers over the network and demo tables of world_services.h: nothing
 // happens while the routine is empty.

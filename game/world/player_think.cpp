@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "common/byte_io.h"
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
 #include "game/world/aim_input.h"
 #include "game/world/cell_effects.h"
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
+#include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
@@ -27,6 +27,9 @@ const float JumpChainLift[7] = {0.0f, 0.0f, 0.4f, 0.8f, 1.0f, 1.2f, 1.4f};
 const float RunChainBonus[7] = {0.0f, 0.33f, 0.8f, 1.1f, 1.4f, 1.8f, 2.2f};
 
 namespace {
+
+// The low 16 bits of a rounded coordinate, as a record's pixel word.
+int16_t Word16(int64_t v) { return static_cast<int16_t>(v); }
 
 void Down(uint8_t& v) {
   if (v > 0) --v;
@@ -71,9 +74,7 @@ void RemoteStep(int slot, Tplayer& p) {
 }
 
 void SendRespawnRequest(Tplayer& p) {
-  uint8_t msg[3] = {wire::MMP_RESPAWNREQUEST};
-  PutU16(msg + 1, p.dxid);
-  SendToHost(msg, sizeof msg, true);
+  SendToHost(RespawnRequestMsg{.player = p.dxid}, true);
   p.respawnresend = ControlFrame().FrameTime + 3000;
 }
 
@@ -90,9 +91,7 @@ void Respawn(Tplayer& p) {
     case 1: {
       ResetPlayerForSpawn(p);
       RespawnPlayer(p, false);
-      uint8_t msg[5] = {wire::MMP_RESPAWN, Spawns().SpawnCellX, Spawns().SpawnCellY};
-      PutU16(msg + 3, p.dxid);
-      SendToAll(msg, sizeof msg, true);
+      SendToAll(RespawnMsg{.column = Spawns().SpawnCellX, .row = Spawns().SpawnCellY, .player = p.dxid}, true);
       break;
     }
     default:
@@ -122,13 +121,8 @@ void Jump(Tplayer& p) {
     if (p.flysoundtimer == 0) {
       PlaySoundAt(SND_FLIGHT, p.x, p.y);
       p.flysoundtimer = 35;
-      uint8_t msg[4] = {wire::MMP_PLAYERSOUND, 1};
-      PutU16(msg + 2, p.dxid);
-      SendFromThisMachine(msg, sizeof msg, false);
-      uint8_t rec[4];
-      PutU16(rec, static_cast<uint16_t>(Round(p.x)));
-      PutU16(rec + 2, static_cast<uint16_t>(Round(p.y)));
-      WriteDemoRecord(wire::DDEMO_SOUNDAT, rec, sizeof rec);
+      SendFromThisMachine(PlayerSoundMsg{.sound = kPlayerSoundFlight, .player = p.dxid}, false);
+      WriteDemoRecord(SoundAtRecord{.x = Word16(Round(p.x)), .y = Word16(Round(p.y))});
     }
     return;
   }
@@ -143,12 +137,8 @@ void Jump(Tplayer& p) {
     if (p.jumptimer == 0) {
       p.jumptimer = 14;
       PlaySoundAt(p.jumpsound, p.x, p.y);
-      uint8_t msg[4] = {wire::MMP_PLAYERSOUND, 0};
-      PutU16(msg + 2, p.dxid);
-      SendFromThisMachine(msg, sizeof msg, false);
-      uint8_t rec[2];
-      PutU16(rec, p.dxid);
-      WriteDemoRecord(wire::DDEMO_SOUND, rec, sizeof rec);
+      SendFromThisMachine(PlayerSoundMsg{.sound = kPlayerSoundJump, .player = p.dxid}, false);
+      WriteDemoRecord(SoundRecord{.player = p.dxid});
     }
     p.dy = -2.9;
   }
@@ -286,12 +276,8 @@ void SwitchAndFire(int slot, Tplayer& p, bool bot) {
 void GauntletFlashOff(Tplayer& p) {
   if (p.refire != 0 || p.gauntletframe == 0) return;
   p.gauntletframe = 0;
-  uint8_t msg[4] = {wire::MMP_FLASHOFF, 0};
-  PutU16(msg + 2, p.dxid);
-  if (p.remote == 0) SendFromThisMachine(msg, sizeof msg, false);
-  uint8_t rec[3] = {0, 0, 0};
-  PutU16(rec, p.dxid);
-  WriteDemoRecord(wire::DDEMO_MUZZLEFLASH, rec, sizeof rec);
+  if (p.remote == 0) SendFromThisMachine(FlashOffMsg{.zero = {}, .player = p.dxid}, false);
+  WriteDemoRecord(MuzzleFlashRecord{.player = p.dxid, .on = 0});
 }
 
 // Walking: both direction keys held stop the player; otherwise the run
@@ -377,8 +363,7 @@ void RunPendingRestart() {
   auto& flow = MatchFlow();
   if (!flow.RestartPending) return;
   flow.RestartPending = 0;
-  // The console's restart command, with its messages and announcements.
-  ConsoleExecuteQuiet("restart");
+  WorldToConsole().RestartMatch();
 }
 
 void PlayerThinkAll() {

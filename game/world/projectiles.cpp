@@ -8,6 +8,7 @@
 #include "game/world/combat.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/hitscan.h"
@@ -28,13 +29,11 @@ bool Playing() { return Match().DemoPlaying != 0; }
 
 void SendObjDestroy(const TMonoSprite& o) {
   if (NetworkRole() != 1) return;
-  Packet<8> m;
-  m.U8(combat_msg::TMP_cl_ObjDestroy);
-  m.U8(0);
-  m.U16(o.dxid);
-  m.I16(RoundWord(o.x));
-  m.I16(RoundWord(o.y));
-  SendToAll(m.bytes, m.size, false);
+  ObjDestroyMsg m;
+  m.object = o.dxid;
+  m.x = RoundWord(o.x);
+  m.y = RoundWord(o.y);
+  SendToAll(m, false);
 }
 
 // Start of an explosion: the object turns into a dying "rocket".
@@ -173,11 +172,11 @@ namespace {
 
 // The blast's first frame: its record, scorch mark, sound and splash.
 [[gnu::noinline]] void StartExplosion(TMonoSprite& o) {
-  Packet<6> rec;
-  rec.U16(o.dxid);
-  rec.I16(RoundWord(o.x));
-  rec.I16(RoundWord(o.y));
-  WriteRecord(combat_msg::DDEMO_OBJDESTROY, rec);
+  ObjDestroyRecord rec;
+  rec.object = o.dxid;
+  rec.x = RoundWord(o.x);
+  rec.y = RoundWord(o.y);
+  WriteDemoRecord(rec);
   AddExplosionMark(static_cast<float>(o.x), static_cast<float>(o.y));
   PlaySoundAt(SND_EXPL, o.x, o.y);
   if (!Playing()) SplashDamage(o, 100, 60, o.y, o.x);
@@ -309,32 +308,30 @@ void RailThink(TMonoSprite& o) {
     HitscanThink(o);
     const Tplayer* owner = o.owner.Get();
     {
-      Packet<25> rec;
-      rec.U16(o.dxid);
-      rec.I16(RoundWord(o.x));
-      rec.I16(RoundWord(o.y));
-      rec.Zeros(4);
-      rec.U16(owner ? owner->dxid : 0);
-      rec.F32(static_cast<float>(Round(o.endx)));
-      rec.F32(static_cast<float>(Round(o.endy)));
-      rec.F32(static_cast<float>(o.fangle));
-      rec.U8(o.kindflag);
-      WriteRecord(combat_msg::DDEMO_FIRERAIL, rec);
+      FireRailRecord rec;
+      rec.object = o.dxid;
+      rec.start_x = RoundWord(o.x);
+      rec.start_y = RoundWord(o.y);
+      rec.shooter = owner ? owner->dxid : 0;
+      rec.end_x = static_cast<float>(Round(o.endx));
+      rec.end_y = static_cast<float>(Round(o.endy));
+      rec.angle = static_cast<float>(o.fangle);
+      rec.colour = o.kindflag;
+      WriteDemoRecord(rec);
     }
     AddRailMark(o.kindflag, static_cast<float>(o.endx), static_cast<float>(o.endy));
     DrawRailTrailOf(o);
     o.dead = kObjDying;
     if (NetworkRole() == 1) {
-      Packet<14> m;
-      m.U8(combat_msg::MMP_RAILTRAIL);
-      m.U8(o.kindflag);
-      m.I16(RoundWord(o.x));
-      m.I16(RoundWord(owner ? owner->x : o.x));
-      m.I16(RoundWord(owner ? owner->y : o.y));
-      m.I16(RoundWord(o.y));
-      m.I16(RoundWord(o.endx));
-      m.I16(RoundWord(o.endy));
-      SendToAll(m.bytes, m.size, true);
+      RailTrailMsg m;
+      m.colour = o.kindflag;
+      m.start_x = RoundWord(o.x);
+      m.shooter_x = RoundWord(owner ? owner->x : o.x);
+      m.shooter_y = RoundWord(owner ? owner->y : o.y);
+      m.start_y = RoundWord(o.y);
+      m.end_x = RoundWord(o.endx);
+      m.end_y = RoundWord(o.endy);
+      SendToAll(m, true);
     }
   }
   bool hit = false;

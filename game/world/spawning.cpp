@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/byte_io.h"
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -18,6 +18,9 @@ namespace vrl {
 namespace {
 
 constexpr uint8_t kGtCtf = 3, kGtRail = 4, kGtPractice = 6;
+
+// The low 16 bits of a rounded coordinate, as a record's pixel word.
+int16_t Word16(int64_t v) { return static_cast<int16_t>(v); }
 
 bool InsideBorder(int x, int y) {
   const auto& g = Grid();
@@ -134,10 +137,7 @@ void RespawnPlayer(Tplayer& p, bool keep) {
 
   if (DemoRecordingNow()) {
     DemoRecordPlayerState(p);
-    uint8_t rec[4];
-    PutU16(rec, static_cast<uint16_t>(Round(p.x)));
-    PutU16(rec + 2, static_cast<uint16_t>(Round(p.y)));
-    WriteDemoRecord(wire::DDEMO_RESPAWN, rec, sizeof rec);
+    WriteDemoRecord(RespawnRecord{.x = Word16(Round(p.x)), .y = Word16(Round(p.y))});
   }
 
   const uint8_t gt = Vars().gametype;
@@ -196,20 +196,11 @@ void SpawnFlash(double x, double y) {
   o->age = 0;
   o->layer = 2;
   o->dxid = 0;
-  uint8_t rec[4];
-  PutU16(rec, static_cast<uint16_t>(Round(x)));
-  PutU16(rec + 2, static_cast<uint16_t>(Round(y)));
-  WriteDemoRecord(wire::DDEMO_RESPAWNFLASH, rec, sizeof rec);
+  WriteDemoRecord(RespawnFlashRecord{.x = Word16(Round(x)), .y = Word16(Round(y))});
 }
 
 void DemoRecordPlayerState(const Tplayer& p) {
   if (!DemoRecordingNow()) return;
-  ByteWriter w;
-  w.U16(p.dxid);
-  w.F32(static_cast<float>(p.x));
-  w.F32(static_cast<float>(p.y));
-  w.F32(static_cast<float>(p.dx));
-  w.F32(static_cast<float>(p.dy));
   uint16_t bits = 0;
   static constexpr uint16_t kDirBits[4] = {0x0001, 0x0002, 0x0008, 0x0010};
   static constexpr uint16_t kDeadBits[3] = {0x0020, 0x0040, 0x0080};
@@ -220,12 +211,15 @@ void DemoRecordPlayerState(const Tplayer& p) {
   if (p.weapon == 8) flags |= 0x01;
   if (p.crouch) flags |= 0x02;
   if (p.balloon) flags |= 0x08;
-  w.U16(bits);
-  w.U8(flags);
-  w.U8(static_cast<uint8_t>(Round(p.fangle)));
-  w.U8(p.weapon == 0 || p.weapon > 8 ? 0 : p.ammo[p.weapon]);
-  const auto bytes = w.Take();
-  WriteDemoRecord(wire::DDEMO_PLAYERSTATE, bytes.data(), bytes.size());
+  WriteDemoRecord(PlayerStateRecord{.player = p.dxid,
+                                    .x = static_cast<float>(p.x),
+                                    .y = static_cast<float>(p.y),
+                                    .dx = static_cast<float>(p.dx),
+                                    .dy = static_cast<float>(p.dy),
+                                    .state = bits,
+                                    .flags = flags,
+                                    .angle = static_cast<uint8_t>(Round(p.fangle)),
+                                    .ammo = p.weapon == 0 || p.weapon > 8 ? uint8_t{0} : p.ammo[p.weapon]});
 }
 
 void ResetPlayerForSpawn(Tplayer& p) {

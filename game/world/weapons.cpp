@@ -2,22 +2,21 @@
 
 #include <cmath>
 
-#include "common/byte_io.h"
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
 #include "game/world/auto_switch.h"
 #include "game/world/combat.h"
 #include "game/world/effects.h"
+#include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
-#include "game/world/item_pickup.h"
-#include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
+#include "game/world/weapon_launch.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -25,19 +24,12 @@ namespace {
 
 constexpr double kDegrees = 57.29577951308232;
 
-bool Playing() { return Match().DemoPlaying != 0; }
 bool Networked() { return NetworkRole() != 0; }
-bool Haste(const Tplayer& p) { return p.haste > 0; }
-
-void SetRefire(Tplayer& p, int weapon) {
-  const RefireTimes t = WeaponRefire(weapon);
-  p.refire = Haste(p) ? t.haste : t.normal;
-}
+bool IsClient() { return NetworkRole() == 2; }
 
 // Step 1 of every shot: a dead player does not fire, an empty weapon clicks,
-// otherwise one unit of ammunition is spent. Playback skips it.
+// otherwise one unit of ammunition is spent.
 bool SpendAmmo(Tplayer& p, int weapon) {
-  if (Playing()) return true;
   if (p.dead > 1) return false;
   if (p.ammo[weapon] == 0) {
     OutOfAmmo(p);
@@ -46,31 +38,6 @@ bool SpendAmmo(Tplayer& p, int weapon) {
   --p.ammo[weapon];
   return true;
 }
-
-// The quad sound of a shot; true when it played now.
-bool QuadSound(Tplayer& p) {
-  if (p.quad > 0 && p.quadsoundtimer == 0) {
-    PlaySoundAtPlayer(SND_DAMAGE3, p);
-    p.quadsoundtimer = 50;
-    return true;
-  }
-  return false;
-}
-
-void SendPlayerSound(const Tplayer& p, uint8_t kind) {
-  Packet<4> m;
-  m.U8(combat_msg::MMP_PLAYERSOUND);
-  m.U8(kind);
-  m.U16(p.dxid);
-  SendFromThisMachine(m.bytes, m.size, false);
-}
-
-// The quad sound, announced to the other machines (machine gun, shotgun, rail).
-void QuadSoundAnnounced(Tplayer& p) {
-  if (QuadSound(p)) SendPlayerSound(p, 3);
-}
-
-double NormalizedAngle(double a) { return a < 0 ? a + 360 : a; }
 
 // Supplied values from a server's request: usable only when x is above 0
 // and all three are real numbers.
@@ -91,30 +58,21 @@ bool PlaceShot(TMonoSprite& o, const Tplayer& p, double angle, double sx, double
   return true;
 }
 
-// A client's request to fire (MMP_FIRE, or MMP_FIRERAIL with the colour).
-void SendFireRequest(Tplayer& p, uint8_t kind, uint8_t first, int weapon, bool level_e) {
+// A client's request to fire (MMP_FIRE, or MMP_FIRERAIL with the colour as
+// its first byte).
+template <class Request>
+void SendFireRequest(Tplayer& p, uint8_t first, int weapon, bool level_e) {
   CallUpdateAimPoint(p);
   const int o = LaunchOffset(p);
-  Packet<19> m;
-  m.U8(kind);
-  m.U8(first);
-  m.U8(static_cast<uint8_t>(p.ammo[weapon] + 1));
-  m.U16(p.dxid);
-  m.I16(RoundWord(std::fmax(-100.0, std::fmin(100.0, std::isfinite(p.aim) ? p.aim : 0.0))));
-  m.F32(static_cast<float>(p.x));
-  m.F32(static_cast<float>(p.y + o));
-  m.F32(static_cast<float>(NormalizedAngle(LaunchAngle(p, level_e, false))));
-  SendToHost(m.bytes, m.size, false);
-}
-
-// A fresh live shot object in the lowest free slot, or null when the pool
-// is full.
-TMonoSprite* NewShot(Tplayer& p, const char* kind) {
-  TMonoSprite* o = NewLiveObject(kind);
-  if (!o) return nullptr;
-  o->layer = 1;
-  o->owner = PlayerHandle::Of(&p);
-  return o;
+  Request m;
+  m.weapon = first;
+  m.ammo = static_cast<uint8_t>(p.ammo[weapon] + 1);
+  m.player = p.dxid;
+  m.aim = RoundWord(std::fmax(-100.0, std::fmin(100.0, std::isfinite(p.aim) ? p.aim : 0.0)));
+  m.x = static_cast<float>(p.x);
+  m.y = static_cast<float>(p.y + o);
+  m.angle = static_cast<float>(NormalizedAngle(LaunchAngle(p, level_e, false)));
+  SendToHost(m, false);
 }
 
 // The fresh network id of a projectile (the slot's stale id is cleared
@@ -124,147 +82,71 @@ uint16_t FreshId(TMonoSprite& o) {
   return FreshObjectId();
 }
 
-// Reading the playback record: all reals must be finite.
-struct RecordReader {
-  ByteReader r;
-  bool ok = true;
-  RecordReader() : r(PlaybackRecord().body, std::min(PlaybackRecord().size, sizeof PlaybackRecord().body)) {}
-  uint16_t U16At(size_t off) {
-    r.Seek(off);
-    return r.U16();
-  }
-  int16_t I16At(size_t off) { return static_cast<int16_t>(U16At(off)); }
-  uint8_t U8At(size_t off) {
-    r.Seek(off);
-    return r.U8();
-  }
-  double F32At(size_t off) {
-    r.Seek(off);
-    const float v = r.F32();
-    if (!std::isfinite(v)) ok = false;
-    return v;
-  }
-  bool Good() const { return ok && r.Ok(); }
-};
-
-// Demo record of a fired projectile (rocket, BFG ball, plasma ball).
-void WriteFireRecord(uint8_t kind, uint16_t obj_id, const Tplayer& p, double angle) {
-  Packet<20> rec;
-  rec.U16(obj_id);
-  rec.U16(p.dxid);
-  rec.F32(static_cast<float>(angle));
-  rec.F32(static_cast<float>(p.x));
-  rec.F32(static_cast<float>(p.y + LaunchOffset(p)));
-  rec.Zeros(4);
-  WriteRecord(kind, rec);
+// Demo record of a fired projectile (rocket, BFG ball, plasma ball): the
+// shooter's own launch point, also when a request supplied another.
+template <class Record>
+void WriteFireRecord(uint16_t obj_id, const Tplayer& p, double angle) {
+  Record rec;
+  rec.object = obj_id;
+  rec.shooter = p.dxid;
+  rec.angle = static_cast<float>(angle);
+  rec.x = static_cast<float>(p.x);
+  rec.y = static_cast<float>(p.y + LaunchOffset(p));
+  WriteDemoRecord(rec);
 }
 
-// The rocket-like flyers: rockets and BFG balls ("rocket") and plasma.
-enum class Flyer { Rocket, Bfg, Plasma };
+// A server tells the clients of a new projectile.
+void AnnounceFlyer(const TMonoSprite& o, const Tplayer& p, Flyer kind) {
+  if (kind == Flyer::Plasma) {
+    SpawnPlasmaMsg m;
+    m.owner = p.dxid;
+    m.object = o.dxid;
+    m.angle = RoundWord(o.fangle);
+    m.x = static_cast<float>(o.x);
+    m.y = static_cast<float>(o.y);
+    SendToAll(m, true);
+  } else {
+    SpawnRocketMsg m;
+    m.bfg = kind == Flyer::Bfg ? 1 : 0;
+    m.owner = p.dxid;
+    m.object = o.dxid;
+    m.angle = RoundWord(o.fangle);
+    m.x = static_cast<float>(o.x);
+    m.y = static_cast<float>(o.y);
+    SendToAll(m, true);
+  }
+}
 
 void FireFlyer(Tplayer& p, Flyer kind, double sx, double sy, double sangle) {
   const int weapon = kind == Flyer::Rocket ? WPN_ROCKET : kind == Flyer::Bfg ? WPN_BFG : WPN_PLASMA;
   if (!SpendAmmo(p, weapon)) return;
-  if (NetworkRole() == 2 && !Playing()) {
+  if (IsClient()) {
     SetRefire(p, weapon);
-    SendFireRequest(p, combat_msg::MMP_FIRE, static_cast<uint8_t>(weapon), weapon, false);
+    SendFireRequest<FireMsg>(p, static_cast<uint8_t>(weapon), weapon, false);
     return;
   }
-  const int sound = kind == Flyer::Rocket ? SND_ROCKET : kind == Flyer::Bfg ? SND_BFG_FIRE : SND_PLASMA;
-  PlaySoundAtPlayer(sound, p);
-  SetRefire(p, weapon);
-  QuadSound(p);
-  if (kind == Flyer::Rocket) ++p.rl_shots;
-  else if (kind == Flyer::Bfg) ++p.bfg_shots;
-  else ++p.pg_shots;
-  CallUpdateAimPoint(p);
-
-  // In playback the record must be whole before a slot is taken.
-  double rx = 0, ry = 0, rangle = 0;
-  uint16_t rid = 0;
-  if (Playing()) {
-    RecordReader rec;
-    if (kind == Flyer::Plasma && PlaybackRecord().kind == combat_msg::DDEMO_FIREPLASMAOLD) {
-      rid = rec.U16At(0);
-      rx = rec.I16At(2);
-      ry = rec.I16At(4);
-      rangle = rec.F32At(8);
-    } else {
-      rid = rec.U16At(0);
-      rangle = rec.F32At(4);
-      rx = rec.F32At(8);
-      ry = rec.F32At(12);
-    }
-    if (!rec.Good()) return;
-  }
-
-  TMonoSprite* o = NewShot(p, kind == Flyer::Plasma ? "plasma" : "rocket");
+  FlyerShotEffects(p, kind);
+  TMonoSprite* o = NewFlyer(p, kind);
   if (!o) return;
-  if (kind == Flyer::Plasma) {
-    o->speed = Haste(p) ? 9.0 : 7.0;
-    o->halfsize = 0;
-    o->param = 2;
-  } else {
-    o->speed = kind == Flyer::Bfg ? 7.0 : 6.0;
-    o->halfsize = 3;
-    o->kindflag = kind == Flyer::Bfg ? 1 : 0;
-    o->subkind = kind == Flyer::Bfg ? 2 : 0;
-    o->param = 0;
-    o->fxtimer2 = 0;
-  }
-  o->counter = 750;
-  o->age = 0;
-  o->fxtimer = 0;
-  bool supplied = false;
-  if (Playing()) {
-    o->x = rx;
-    o->y = ry;
-    o->fangle = rangle;
-    o->dxid = rid;
-    if (kind != Flyer::Plasma) o->halfsize = 0;
-    o->remotecopy = 1;
-  } else {
-    o->dxid = FreshId(*o);
-    // The ball flies along the facing rule like a rocket; only its record
-    // takes the angle with e = 0 (below).
-    supplied = PlaceShot(*o, p, LaunchAngle(p, false, true), sx, sy, sangle);
-  }
+  o->dxid = FreshId(*o);
+  // The ball flies along the facing rule like a rocket; only its record
+  // takes the angle with e = 0 (below).
+  const bool supplied = PlaceShot(*o, p, LaunchAngle(p, false, true), sx, sy, sangle);
   if (kind == Flyer::Rocket) {
     // The rocket applies the 360 rule and then the supplied values again,
     // so a supplied angle flies unchanged.
     o->fangle = NormalizedAngle(o->fangle);
-    if (!Playing() && supplied) o->fangle = sangle;
-    WriteFireRecord(combat_msg::DDEMO_FIREROCKET, o->dxid, p, o->fangle);
+    if (supplied) o->fangle = sangle;
+    WriteFireRecord<FireRocketRecord>(o->dxid, p, o->fangle);
   } else {
     // The BFG and the plasma gun record an angle recomputed from the aim
     // point (the BFG level), then turn any negative angle positive.
     const double recorded = LaunchAngle(p, kind == Flyer::Bfg, false);
-    WriteFireRecord(kind == Flyer::Bfg ? combat_msg::DDEMO_FIREBFG : combat_msg::DDEMO_FIREPLASMA, o->dxid, p,
-                    recorded);
+    if (kind == Flyer::Bfg) WriteFireRecord<FireBfgRecord>(o->dxid, p, recorded);
+    else WriteFireRecord<FirePlasmaRecord>(o->dxid, p, recorded);
     o->fangle = NormalizedAngle(o->fangle);
   }
-  if (NetworkRole() == 1) {
-    if (kind == Flyer::Plasma) {
-      Packet<15> m;
-      m.U8(combat_msg::MMP_SPAWNPLASMA);
-      m.U16(p.dxid);
-      m.U16(o->dxid);
-      m.I16(RoundWord(o->fangle));
-      m.F32(static_cast<float>(o->x));
-      m.F32(static_cast<float>(o->y));
-      SendToAll(m.bytes, m.size, true);
-    } else {
-      Packet<16> m;
-      m.U8(combat_msg::MMP_SPAWNROCKET);
-      m.U8(kind == Flyer::Bfg ? 1 : 0);
-      m.U16(p.dxid);
-      m.U16(o->dxid);
-      m.I16(RoundWord(o->fangle));
-      m.F32(static_cast<float>(o->x));
-      m.F32(static_cast<float>(o->y));
-      SendToAll(m.bytes, m.size, true);
-    }
-  }
+  if (NetworkRole() == 1) AnnounceFlyer(*o, p, kind);
 }
 
 // The one-frame trace shots of the machine gun and the shotgun.
@@ -278,11 +160,6 @@ void LaunchTrace(Tplayer& p, const char* kind, double sx, double sy, double sang
 }
 
 }  // namespace
-
-FireRecord& PlaybackRecord() {
-  static FireRecord record;
-  return record;
-}
 
 RefireTimes WeaponRefire(int weapon) {
   static constexpr RefireTimes kTimes[9] = {{1, 1}, {5, 4},   {50, 40}, {45, 30}, {40, 30},
@@ -359,45 +236,22 @@ void FirePlasma(Tplayer& p, double sx, double sy, double sangle) { FireFlyer(p, 
 void FireShotgun(Tplayer& p, double sx, double sy, double sangle) {
   if (!SpendAmmo(p, WPN_SHOTGUN)) return;
   SetRefire(p, WPN_SHOTGUN);
-  if (NetworkRole() == 2 && !Playing()) {
-    SendFireRequest(p, combat_msg::MMP_FIRE, WPN_SHOTGUN, WPN_SHOTGUN, false);
+  if (IsClient()) {
+    SendFireRequest<FireMsg>(p, WPN_SHOTGUN, WPN_SHOTGUN, false);
     return;
   }
-  ++p.sg_shots;
-  CallUpdateAimPoint(p);
-  PlaySoundAtPlayer(SND_SHOTGUN, p);
-  QuadSoundAnnounced(p);
-  SpawnShotgunSmoke(p);
-  if (Playing()) {
-    RecordReader rec;
-    const int16_t x = rec.I16At(2), y = rec.I16At(4);
-    if (!rec.Good()) return;
-    SpawnShotgunPuff(x, y);
-    SpawnShotgunPuff(x, y);
-    return;
-  }
+  ShotgunShotEffects(p);
   LaunchTrace(p, "shotgun", sx, sy, sangle);
 }
 
 void FireMachinegun(Tplayer& p, double sx, double sy, double sangle) {
   if (!SpendAmmo(p, WPN_MACHINEGUN)) return;
   SetRefire(p, WPN_MACHINEGUN);
-  if (NetworkRole() == 2 && !Playing()) {
-    SendFireRequest(p, combat_msg::MMP_FIRE, WPN_MACHINEGUN, WPN_MACHINEGUN, false);
+  if (IsClient()) {
+    SendFireRequest<FireMsg>(p, WPN_MACHINEGUN, WPN_MACHINEGUN, false);
     return;
   }
-  PlaySoundAtPlayer(SND_MACHINE, p);
-  p.mgfiringuntil = CurrentFrameTime() + 200;
-  QuadSoundAnnounced(p);
-  ++p.mg_shots;
-  CallUpdateAimPoint(p);
-  if (Playing()) {
-    RecordReader rec;
-    const int16_t x = rec.I16At(2), y = rec.I16At(4);
-    if (!rec.Good()) return;
-    SpawnBulletPuff(x, y);
-    return;
-  }
+  MachinegunShotEffects(p);
   LaunchTrace(p, "machine", sx, sy, sangle);
 }
 
@@ -418,143 +272,54 @@ void GrenadeLaunchVelocity(const Tplayer& p, double& dx, double& dy, uint8_t& sp
 
 void FireGrenade(Tplayer& p, double sx, double sy, double sangle) {
   if (!SpendAmmo(p, WPN_GRENADE)) return;
-  if (NetworkRole() == 2 && !Playing()) {
+  if (IsClient()) {
     SetRefire(p, WPN_GRENADE);
-    SendFireRequest(p, combat_msg::MMP_FIRE, WPN_GRENADE, WPN_GRENADE, true);
+    SendFireRequest<FireMsg>(p, WPN_GRENADE, WPN_GRENADE, true);
     return;
   }
-  PlaySoundAtPlayer(SND_GRENADE, p);
-  SetRefire(p, WPN_GRENADE);
-  QuadSound(p);
-  if (MatchFlow().FunModes.starbloom) {
-    p.refire = 10;
-    p.ammo[WPN_GRENADE] = 13;
-  }
-  ++p.gl_shots;
-  CallUpdateAimPoint(p);
-
-  double x = 0, y = 0, dx = 0, dy = 0, angle = 0;
-  uint8_t spin = 0;
-  uint16_t id = 0;
-  if (Playing()) {
-    RecordReader rec;
-    // Offsets of the older record (version 1, positions as words) and of
-    // the newer one (from version 3, positions as reals).
-    struct Layout {
-      bool words;
-      size_t x, y, dx, dy, angle, spin;
-    };
-    static constexpr Layout kOld{true, 2, 4, 12, 16, 20, 24}, kNew{false, 4, 8, 20, 24, 28, 32};
-    const uint8_t version = MapInfo().DemoVersion;
-    if (version == 2 || version == 0) return;  // version 2 demos carry no grenade layout we read
-    const Layout& l = version == 1 ? kOld : kNew;
-    id = rec.U16At(0);
-    x = l.words ? rec.I16At(l.x) : rec.F32At(l.x);
-    y = l.words ? rec.I16At(l.y) : rec.F32At(l.y);
-    dx = rec.F32At(l.dx);
-    dy = rec.F32At(l.dy);
-    angle = rec.F32At(l.angle);
-    spin = rec.U8At(l.spin);
-    if (!rec.Good()) return;
-  }
-  TMonoSprite* o = NewShot(p, "grenade");
+  GrenadeShotEffects(p);
+  TMonoSprite* o = NewGrenade(p);
   if (!o) return;
-  o->halfsize = 4;
-  o->param = 255;
-  o->gravity = 2.5;
-  o->age = 0;
-  o->kindflag = 0;
-  o->fxtimer2 = 0;
-  o->param3 = 0;
-  if (MatchFlow().FunModes.lolgrenade) o->fxtimer2 = static_cast<uint8_t>(8 + Random(21));
-  if (Playing()) {
-    o->dxid = id;
-    o->x = x;
-    o->y = y;
-    o->dx = dx;
-    o->dy = dy;
-    o->fangle = NormalizedAngle(angle);
-    o->param2 = spin;
-    return;
-  }
   o->dxid = FreshId(*o);
   PlaceShot(*o, p, LaunchAngle(p, true, true), sx, sy, sangle);
   UpdateAimPoint(p, p.aim, static_cast<double>(Trunc(p.y)), static_cast<double>(Trunc(p.x)));
   GrenadeLaunchVelocity(p, o->dx, o->dy, o->param2);
-  {
-    Packet<33> rec;
-    rec.U16(o->dxid);
-    rec.U16(p.dxid);
-    rec.F32(static_cast<float>(p.x));
-    rec.F32(static_cast<float>(p.y + LaunchOffset(p)));
-    rec.Zeros(8);
-    rec.F32(static_cast<float>(o->dx));
-    rec.F32(static_cast<float>(o->dy));
-    rec.F32(static_cast<float>(o->fangle));
-    rec.U8(o->param2);
-    WriteRecord(combat_msg::DDEMO_FIREGRENADE, rec);
-  }
+  FireGrenadeRecord rec;
+  rec.object = o->dxid;
+  rec.shooter = p.dxid;
+  rec.x = static_cast<float>(p.x);
+  rec.y = static_cast<float>(p.y + LaunchOffset(p));
+  rec.dx = static_cast<float>(o->dx);
+  rec.dy = static_cast<float>(o->dy);
+  rec.angle = static_cast<float>(o->fangle);
+  rec.life = o->param2;
+  WriteDemoRecord(rec);
   o->fangle = NormalizedAngle(o->fangle);
   if (NetworkRole() == 1) {
-    Packet<24> m;
-    m.U8(combat_msg::MMP_SPAWNGRENADE);
-    m.U8(o->param2);
-    m.U16(p.dxid);
-    m.U16(o->dxid);
-    m.I16(RoundWord(o->fangle));
-    m.F32(static_cast<float>(o->x));
-    m.F32(static_cast<float>(o->y));
-    m.F32(static_cast<float>(o->dx));
-    m.F32(static_cast<float>(o->dy));
-    SendToAll(m.bytes, m.size, true);
+    SpawnGrenadeMsg m;
+    m.life = o->param2;
+    m.owner = p.dxid;
+    m.object = o->dxid;
+    m.angle = RoundWord(o->fangle);
+    m.x = static_cast<float>(o->x);
+    m.y = static_cast<float>(o->y);
+    m.dx = static_cast<float>(o->dx);
+    m.dy = static_cast<float>(o->dy);
+    SendToAll(m, true);
   }
 }
 
 void FireRail(Tplayer& p, double scolour, double sx, double sy, double sangle) {
   if (!SpendAmmo(p, WPN_RAILGUN)) return;
-  if (!Playing()) SetRefire(p, WPN_RAILGUN);
-  if (NetworkRole() == 2 && !Playing()) {
+  SetRefire(p, WPN_RAILGUN);
+  if (IsClient()) {
     const uint8_t colour = p.control == 1 ? Vars().p2railcolor : p.control == 0 ? Vars().railcolor : p.railcolor;
-    SendFireRequest(p, combat_msg::MMP_FIRERAIL, colour, WPN_RAILGUN, false);
+    SendFireRequest<FireRailMsg>(p, colour, WPN_RAILGUN, false);
     return;
   }
-  QuadSoundAnnounced(p);
-  if (MatchFlow().FunModes.alienblaster) {
-    p.refire = 2;
-    p.ammo[WPN_RAILGUN] = 13;
-  }
-  CallUpdateAimPoint(p);
-  PlaySoundAtPlayer(SND_RAIL, p);
-  ++p.rg_shots;
-
-  double rx = 0, ry = 0, rex = 0, rey = 0, rangle = 0;
-  uint8_t rcolour = 0;
-  if (Playing()) {
-    RecordReader rec;
-    rx = rec.I16At(2);
-    ry = rec.I16At(4);
-    rex = rec.F32At(12);
-    rey = rec.F32At(16);
-    rangle = rec.F32At(20);
-    rcolour = rec.U8At(24);
-    if (!rec.Good()) return;
-  }
-  TMonoSprite* o = NewShot(p, "rail");
+  RailShotEffects(p);
+  TMonoSprite* o = NewRail(p);
   if (!o) return;
-  o->speed = 1.0;
-  o->halfsize = 17;
-  o->age = 0;
-  for (auto& f : o->hitflags) f = 0;
-  if (Playing()) {
-    o->dxid = 0;
-    o->x = rx;
-    o->y = ry;
-    o->endx = rex;
-    o->endy = rey;
-    o->kindflag = rcolour;
-    o->fangle = NormalizedAngle(rangle);
-    return;
-  }
   o->dxid = 0;
   if (DemoRecordingNow()) o->dxid = FreshObjectId();
   if (Supplied(sx, sy, sangle) && std::isfinite(scolour)) {
@@ -577,57 +342,14 @@ void FireRail(Tplayer& p, double scolour, double sx, double sy, double sangle) {
 
 void FireShaft(Tplayer& p, uint8_t remote) {
   if (remote == 0 && !SpendAmmo(p, WPN_SHAFT)) return;
-  if (p.shafting == 1 && remote == 0) return;
-  // The beam already there is found by the pool's kind table, a byte per
-  // slot: a busy pool's other objects are not read.
-  const PlayerHandle me = PlayerHandle::Of(&p);
-  const ObjKind* kinds = PoolKinds();
-  for (int i = 0; i < kMaxObjects; ++i) {
-    if (kinds[i] != ObjKind::Shaft2) continue;
-    const TMonoSprite* o = GameObject(i);
-    if (o->dead == kObjLive && !me.IsNone() && o->owner == me) return;
-  }
-  if (p.shaftsoundtimer == 0) {
-    PlaySoundAtPlayer(SND_LG_START, p);
-    p.shaftsoundtimer = 2;
-    QuadSound(p);
-  }
-  const auto ammo_plus_one = static_cast<uint8_t>(p.ammo[WPN_SHAFT] < 255 ? p.ammo[WPN_SHAFT] + 1 : 255);
-  if (remote == 0 && Networked()) {
-    CallUpdateAimPoint(p);
-    p.shafting = 1;
-    Packet<4> m;
-    m.U8(combat_msg::MMP_SHAFTSTART);
-    m.U8(ammo_plus_one);
-    m.U16(p.dxid);
-    if (NetworkRole() == 2) {
-      SendToHost(m.bytes, m.size, false);
-      return;
-    }
-    SendToAll(m.bytes, m.size, true);
-  }
-  CallUpdateAimPoint(p);
-  TMonoSprite* o = NewShot(p, "shaft2");
-  if (!o) return;
-  p.shafting = 1;
-  o->kindflag = 0;
-  o->subkind = 0;
-  o->fxtimer = 1;
-  o->age = 0;
-  o->dxid = 0;
-  o->param = ammo_plus_one;
-  o->remotecopy = remote;
-  o->x = o->endx = p.x;
-  o->y = o->endy = p.y + LaunchOffset(p);
-  if (remote == 0) o->fangle = NormalizedAngle(LaunchAngle(p, false, true));
-  Packet<3> rec;
-  rec.U8(p.ammo[WPN_SHAFT]);
-  rec.U16(p.dxid);
-  WriteRecord(combat_msg::DDEMO_SHAFTSTART, rec);
+  StartShaft(p, remote);
 }
 
 void FireGauntlet(Tplayer& p) {
-  if (!Playing() && p.dead > 1) return;
+  // A played demo's players spin their gauntlet through here as well (the
+  // remote players' step): they make no stroke and tell no one.
+  const bool playing = Match().DemoPlaying != 0;
+  if (!playing && p.dead > 1) return;
   if (p.gauntlettimer == 0) {
     if (p.gauntletsoundflip == 0) {
       PlaySoundAtPlayer(SND_GAUNTL_R1, p);
@@ -639,25 +361,24 @@ void FireGauntlet(Tplayer& p) {
     p.gauntlettimer = 12;
   }
   if (p.gauntletframe == 0) {
-    Packet<3> rec;
-    rec.U16(p.dxid);
-    rec.U8(1);
-    WriteRecord(combat_msg::DDEMO_MUZZLEFLASH, rec);
+    MuzzleFlashRecord rec;
+    rec.player = p.dxid;
+    rec.on = 1;
+    WriteDemoRecord(rec);
   }
   if (!p.remote && p.gauntletframe == 0 && Networked()) {
     p.refire = 1;
     CallUpdateAimPoint(p);
-    Packet<5> m;
-    m.U8(combat_msg::MMP_GAUNTLET);
-    m.U16(p.dxid);
-    m.I16(RoundWord(std::isfinite(p.aim) ? p.aim : 0.0));
-    if (NetworkRole() == 1) SendToAll(m.bytes, m.size, true);
-    else SendToHost(m.bytes, m.size, true);
+    GauntletMsg m;
+    m.player = p.dxid;
+    m.aim = RoundWord(std::isfinite(p.aim) ? p.aim : 0.0);
+    if (NetworkRole() == 1) SendToAll(m, true);
+    else SendToHost(m, true);
   }
   ++p.gauntletframe;
   if (p.gauntletframe > 3) p.gauntletframe = 1;
   p.refire = 1;
-  if (Playing() || NetworkRole() == 2 || p.gauntlethittimer > 0) return;
+  if (playing || NetworkRole() == 2 || p.gauntlethittimer > 0) return;
   CallUpdateAimPoint(p);
   const TMonoSprite* free_slot = FindFreeObject();
   if (!free_slot) return;
@@ -672,10 +393,10 @@ void FireGauntlet(Tplayer& p) {
 
 void OutOfAmmo(Tplayer& p) {
   if (p.noammotimer == 0) {
-    Packet<4> rec;
-    rec.I16(RoundWord(p.x));
-    rec.I16(RoundWord(p.y));
-    WriteRecord(combat_msg::DDEMO_NOAMMO, rec);
+    NoAmmoRecord rec;
+    rec.x = RoundWord(p.x);
+    rec.y = RoundWord(p.y);
+    WriteDemoRecord(rec);
     PlaySoundAtPlayer(SND_NOAMMO, p);
     if (Networked()) SendPlayerSound(p, 4);
     p.noammotimer = 30;
@@ -690,43 +411,6 @@ void OutOfAmmo(Tplayer& p) {
     else ControlFrame().WeaponBarTime2 = v.p2weapbartime;
     AutoSwitchWeapon(p);
   }
-}
-
-void ShaftBeam(Tplayer& p) {
-  if (p.shaftsoundtimer == 0) {
-    PlaySoundAtPlayer(SND_LG_START, p);
-    p.shaftsoundtimer = 2;
-    QuadSound(p);
-  }
-  ++p.shaftframe;
-  if (p.shaftframe > 15) p.shaftframe = 0;
-  p.shaftsoundtimer = static_cast<uint8_t>(p.shaftsoundtimer + 2);
-  if (p.shaftsoundtimer > 21) {
-    PlaySoundAtPlayer(SND_LG_HUM, p);
-    p.shaftsoundtimer = 2;
-  }
-  const PlayerHandle me = PlayerHandle::Of(&p);
-  for (int i = 0; i < kMaxObjects; ++i) {
-    TMonoSprite* o = GameObject(i);
-    if (o->dead == kObjLive && o->objname == "shaft" && !me.IsNone() && o->owner == me) o->dead = kObjFree;
-  }
-  ++p.sh_shots;
-  RecordReader rec;
-  const uint16_t id = rec.U16At(0);
-  const double angle = rec.F32At(20);
-  const uint8_t length = rec.U8At(24);
-  if (!rec.Good()) return;
-  TMonoSprite* o = NewShot(p, "shaft");
-  if (!o) return;
-  o->fxtimer = 1;
-  o->subkind = 0;
-  o->age = 0;
-  const int off = LaunchOffset(p);
-  o->x = o->endx = static_cast<double>(Trunc(p.x));
-  o->y = o->endy = static_cast<double>(Trunc(p.y + off));
-  o->dxid = id;
-  o->kindflag = length;
-  o->fangle = NormalizedAngle(angle);
 }
 
 }  // namespace vrl

@@ -1,25 +1,17 @@
-// Weapon firing: whether the current weapon may fire this frame, and one
+// Weapon firing, as the machine that decides shots (a local game or a
+// server) runs it: whether the current weapon may fire this frame, and one
 // routine per weapon that spends the ammunition, plays the fire sound, sets
 // the reload countdown and launches the object that carries the shot — or,
 // on a client, asks the server to fire. The same routines serve the
-// server's handling of a client's request (supplied point and angle) and
-// demo playback (the record in PlaybackRecord()).
+// server's handling of a client's request (supplied point and angle). A
+// shot decided elsewhere (a demo's record, later a server's announcement)
+// is replayed by the Apply routines of weapon_apply.h instead.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
 namespace vrl {
 
 struct Tplayer;
-
-// The demo record that playback hands to a fire routine: its kind and body
-// (without the 4-byte header). Set by the demo player before the call.
-struct FireRecord {
-  uint8_t kind = 0;
-  uint8_t body[64]{};
-  size_t size = 0;
-};
-FireRecord& PlaybackRecord();
 
 // Refire frames by weapon, without and with haste.
 struct RefireTimes {
@@ -48,7 +40,6 @@ void FireRail(Tplayer& p, double scolour, double sx, double sy, double sangle);
 void FireShaft(Tplayer& p, uint8_t remote);
 void FireGauntlet(Tplayer& p);
 void OutOfAmmo(Tplayer& p);
-void ShaftBeam(Tplayer& p);
 
 // The grenade's launch velocity from the aim: dx, dy and the spin byte.
 void GrenadeLaunchVelocity(const Tplayer& p, double& dx, double& dy, uint8_t& spin);

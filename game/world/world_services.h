@@ -91,6 +91,11 @@ struct WorldToConsoleTable {
   // history.
   VRL_SERVICE(void(const std::string& line), Execute);
   VRL_SERVICE(void(const std::string& line), ExecuteQuiet);
+  // Ending the game (the rules refused the map) and restarting the match
+  // (a finished trick arena run, a server's match without a next map): the
+  // console's operations, run quietly.
+  VRL_SERVICE(void(), EndGame);
+  VRL_SERVICE(void(), RestartMatch);
 };
 WorldToConsoleTable& WorldToConsole();
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "tests/assets/asset_fixtures.h"
 #include "tests/common/test_dir.h"
 
@@ -214,6 +217,97 @@ TEST(AgfImage, ReleasedTexelsKeepTheGridAndRefuseAColourKey) {
   vrl::TAGFImage empty;
   empty.ReleaseTexels();  // nothing loaded: nothing to release
   EXPECT_EQ(empty.TexelsReleased, 0);
+}
+
+// A picture described from its record's header has the grid a full load
+// gives and no texels; its texels come later, with every check of a full
+// load. One whose record fails then (here a stored byte past the header) is
+// refused: the picture is emptied, as a failing load leaves it.
+TEST(AgfImage, DescribedPicturesLoadTheirTexelsLater) {
+  vrltest::TempDir dir;
+  const std::vector<uint8_t> rec = MakeAgfx(64, 32, 16, 8, 3);
+  vrl::VtdbWriter w;
+  ASSERT_EQ(w.AddRecord("packed", rec, vrl::kCodingBzip2), 0);
+  ASSERT_EQ(w.AddRecord("stored", rec, vrl::kCodingStored), 0);
+  std::vector<uint8_t> file = w.Build();
+  ASSERT_TRUE(vrltest::WriteBytes(dir / "g.d", file));
+  auto archive = std::make_shared<const vrl::TVTDb>(vrltest::ReaderFor(dir / "g.d"));
+  for (const char* record : {"packed", "stored"}) {
+    SCOPED_TRACE(record);
+    vrl::TAGFImage full, described;
+    ASSERT_EQ(full.LoadFromArchive(*archive, vrl::FMT_A4R4G4B4, record), 0);
+    ASSERT_EQ(described.DescribeFromArchive(archive, vrl::FMT_A4R4G4B4, record), 0);
+    EXPECT_EQ(described.Initialized, 1);
+    EXPECT_EQ(described.TexelsPending, 1);
+    EXPECT_TRUE(described.Textures.empty());
+    EXPECT_EQ(described.TextureCount, 3);
+    EXPECT_EQ(described.TextureWidth, full.TextureWidth);
+    EXPECT_EQ(described.TextureHeight, full.TextureHeight);
+    EXPECT_EQ(described.PatternWidth, full.PatternWidth);
+    EXPECT_EQ(described.PatternHeight, full.PatternHeight);
+    EXPECT_EQ(described.PatternCount, full.PatternCount);
+    EXPECT_EQ(described.PatternsPerTexture, full.PatternsPerTexture);
+    EXPECT_EQ(described.Format, full.Format);
+    EXPECT_EQ(described.SetColorKey(0), -3);
+    EXPECT_EQ(described.PatternTexel(1, 0, 0), 0u);
+    const uint32_t generation = described.Generation;
+    ASSERT_EQ(described.LoadPendingTexels(), 0);
+    EXPECT_EQ(described.TexelsPending, 0);
+    EXPECT_TRUE(described.Textures == full.Textures);
+    EXPECT_EQ(described.Generation, generation);
+    EXPECT_EQ(described.LoadPendingTexels(), 0);  // nothing pending: nothing to do
+    EXPECT_EQ(described.DescribeFromArchive(archive, vrl::FMT_A4R4G4B4, record), -5);
+  }
+
+  // The stored record damaged past its header: described, refused later.
+  const uint32_t table = static_cast<uint32_t>(file[16]) | static_cast<uint32_t>(file[17]) << 8 |
+                         static_cast<uint32_t>(file[18]) << 16 | static_cast<uint32_t>(file[19]) << 24;
+  const size_t stored = file[table + 64 + 36] | static_cast<size_t>(file[table + 64 + 37]) << 8 |
+                        static_cast<size_t>(file[table + 64 + 38]) << 16;
+  file[stored + 64 + 100] ^= 0x55;
+  ASSERT_TRUE(vrltest::WriteBytes(dir / "bad.d", file));
+  auto bad = std::make_shared<const vrl::TVTDb>(vrltest::ReaderFor(dir / "bad.d"));
+  vrl::TAGFImage full, described;
+  EXPECT_EQ(full.LoadFromArchive(*bad, vrl::FMT_A8R8G8B8, "stored"), -11);
+  ASSERT_EQ(described.DescribeFromArchive(bad, vrl::FMT_A8R8G8B8, "stored"), 0);
+  const uint32_t generation = described.Generation;
+  EXPECT_EQ(described.LoadPendingTexels(), -11);
+  EXPECT_EQ(described.Initialized, 0);
+  EXPECT_EQ(described.TexelsPending, 0);
+  EXPECT_EQ(described.PatternCount, 0);
+  EXPECT_EQ(described.TextureCount, 0);
+  EXPECT_NE(described.Generation, generation);
+}
+
+// The header alone gets a full load's refusals: the same records fail.
+TEST(AgfImage, DescriptionsRefuseWhatLoadsRefuse) {
+  vrltest::TempDir dir;
+  std::vector<uint8_t> bad_magic = MakeAgfx(8, 8, 8, 8, 1);
+  bad_magic[0] = 'X';
+  std::vector<uint8_t> short_pixels = MakeAgfx(8, 8, 8, 8, 2);
+  short_pixels.resize(short_pixels.size() - 1);
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> records = {
+      {"magic", bad_magic},
+      {"short", short_pixels},
+      {"header", {'A', 'G', 'F', 'X', 1}},
+      {"wide", MakeAgfx(8, 8, 16, 8, 1)},
+      {"none", MakeAgfx(8, 8, 8, 8, 0)},
+  };
+  vrl::VtdbWriter w;
+  for (const auto& [name, rec] : records) ASSERT_EQ(w.AddRecord(name, rec), 0);
+  ASSERT_TRUE(vrltest::WriteBytes(dir / "r.d", w.Build()));
+  auto archive = std::make_shared<const vrl::TVTDb>(vrltest::ReaderFor(dir / "r.d"));
+  for (const auto& [name, rec] : records) {
+    vrl::TAGFImage full, described;
+    const int code = full.LoadFromArchive(*archive, vrl::FMT_A8R8G8B8, name);
+    EXPECT_NE(code, 0) << name;
+    EXPECT_EQ(described.DescribeFromArchive(archive, vrl::FMT_A8R8G8B8, name), code) << name;
+    EXPECT_EQ(described.Initialized, 0) << name;
+  }
+  vrl::TAGFImage missing;
+  EXPECT_EQ(missing.DescribeFromArchive(archive, vrl::FMT_A8R8G8B8, "absent"), -11);
+  EXPECT_EQ(missing.DescribeFromArchive(archive, 30, "none"), -2);
+  EXPECT_EQ(missing.DescribeFromArchive(nullptr, vrl::FMT_A8R8G8B8, "none"), -11);
 }
 
 TEST(AgfImage, LoadFromFileAndStream) {

@@ -114,6 +114,65 @@ TEST_F(PowerFontTest, Alignment) {
   EXPECT_EQ(y, (200 - 10) / 2);
 }
 
+// A font with its glyph picture only described measures and lays out text
+// as the loaded one does; its glyphs' texels come when asked for.
+TEST_F(PowerFontTest, DescribedFontsMeasureAlike) {
+  vrl::TPowerFont described;
+  ASSERT_TRUE(described.DescribeFromFile(dir_ / "f.fnt", vrl::FMT_A8R8G8B8));
+  EXPECT_EQ(described.Loaded, 1);
+  EXPECT_EQ(described.FirstChar, font_.FirstChar);
+  EXPECT_EQ(described.GlyphCount, font_.GlyphCount);
+  EXPECT_EQ(described.PatternWidth, font_.PatternWidth);
+  EXPECT_EQ(described.PatternHeight, font_.PatternHeight);
+  EXPECT_EQ(described.Widths, font_.Widths);
+  EXPECT_EQ(described.Heights, font_.Heights);
+  EXPECT_EQ(described.TextWidth("Agg q"), font_.TextWidth("Agg q"));
+  EXPECT_EQ(described.TextHeight("Agg q"), font_.TextHeight("Agg q"));
+  EXPECT_EQ(described.Image.PatternCount, font_.Image.PatternCount);
+  EXPECT_EQ(described.Image.TexelsPending, 1);
+  EXPECT_TRUE(described.Image.Textures.empty());
+  ASSERT_EQ(described.Image.LoadPendingTexels(), 0);
+  EXPECT_TRUE(described.Image.Textures == font_.Image.Textures);
+  EXPECT_FALSE(described.DescribeFromFile(dir_ / "f.fnt", vrl::FMT_A8R8G8B8));
+}
+
+// A description refuses the fonts a load refuses, for the same reason.
+TEST(PowerFont, DescriptionsRefuseWhatLoadsRefuse) {
+  vrltest::TempDir dir;
+  std::vector<std::vector<uint8_t>> files;
+  {
+    vrl::VtdbWriter w(vrl::kVtdbSignature);
+    w.AddRecord("font", vrltest::MakeAgfx(8, 8, 8, 8, 1));
+    files.push_back(w.Build());
+  }
+  {
+    vrl::VtdbWriter w(vrl::kAfnxSignature);
+    w.AddRecord("other", vrltest::MakeAgfx(8, 8, 8, 8, 1));
+    files.push_back(w.Build());
+  }
+  {
+    vrl::VtdbWriter w(vrl::kAfnxSignature);
+    w.AddRecord("font", {'A', 'G', 'F', 'X', 1, 2});
+    files.push_back(w.Build());
+  }
+  {
+    vrl::VtdbWriter w(vrl::kAfnxSignature);
+    w.AddRecord("font", vrltest::MakeAgfx(8, 8, 8, 8, 1));
+    files.push_back(w.Build());
+  }
+  files.push_back({});
+  for (size_t i = 0; i < files.size(); ++i) {
+    ASSERT_TRUE(WriteBytes(dir / "bad.fnt", files[i]));
+    vrl::TPowerFont loaded, described;
+    std::string load_reason, describe_reason;
+    EXPECT_FALSE(loaded.LoadFromFile(dir / "bad.fnt", vrl::FMT_A8R8G8B8, &load_reason)) << i;
+    EXPECT_FALSE(described.DescribeFromFile(dir / "bad.fnt", vrl::FMT_A8R8G8B8, &describe_reason)) << i;
+    EXPECT_FALSE(describe_reason.empty()) << i;
+    EXPECT_EQ(describe_reason, load_reason) << i;
+    EXPECT_EQ(described.Loaded, 0) << i;
+  }
+}
+
 TEST(PowerFont, DamagedFontsAreRefused) {
   vrltest::TempDir dir;
   // Each refusal says why.

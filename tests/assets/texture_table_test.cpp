@@ -98,6 +98,56 @@ TEST(TextureTable, EverySlotHoldsItsOwnRecord) {
   check(vrl::kPuffSlot, "smoke32b", 1, vrl::FMT_CLASS_ALPHA);
 }
 
+// For a back end that draws no pixels the pictures are only described:
+// every slot and font gets the grid and metrics a full load gives, and no
+// texels, which stay in the archives until asked for.
+TEST(TextureTable, DescribedSlotsMatchLoadedOnes) {
+  vrltest::TempDir dir;
+  vrl::VtdbWriter w1, w2;
+  int n = 0;
+  for (const vrl::NamedSlot& s : vrl::NamedSlots()) {
+    const int k = ++n;
+    (s.archive == 1 ? w1 : w2)
+        .AddRecord(s.record, vrltest::MakeAgfx(8 + 4 * (k % 5), 4 + 2 * (k % 3), 4, 2, 1 + k % 2));
+  }
+  ASSERT_TRUE(WriteBytes(dir / "graph.d", w1.Build()));
+  ASSERT_TRUE(WriteBytes(dir / "graph2.d", w2.Build()));
+  std::filesystem::create_directories(dir.Path() + "/system");
+  ASSERT_TRUE(WriteBytes(dir / "system/verdana8.fnt", vrltest::MakeFontArchive(32, {{3, 9}, {5, 9}, {7, 11}})));
+  const vrl::TVTDb a1 = vrltest::ReaderFor(dir / "graph.d"), a2 = vrltest::ReaderFor(dir / "graph2.d");
+  vrl::GrafixSources src;
+  src.archive1 = &a1;
+  src.archive2 = &a2;
+  src.base_dir = dir.Path();
+  auto loaded = std::make_unique<vrl::TextureTable>(), described = std::make_unique<vrl::TextureTable>();
+  vrl::LoadGrafix(*loaded, src);
+  src.describe_only = true;
+  vrl::LoadGrafix(*described, src);
+  int slots = 0;
+  for (int slot = 0; slot < vrl::kImageSlots; ++slot) {
+    const vrl::TAGFImage& a = loaded->Images[static_cast<size_t>(slot)];
+    const vrl::TAGFImage& b = described->Images[static_cast<size_t>(slot)];
+    ASSERT_EQ(b.Initialized, a.Initialized) << slot;
+    if (!a.Initialized) continue;
+    ++slots;
+    EXPECT_EQ(b.TexelsPending, 1) << slot;
+    EXPECT_TRUE(b.Textures.empty()) << slot;
+    EXPECT_EQ(b.Format, a.Format) << slot;
+    EXPECT_EQ(b.TextureCount, a.TextureCount) << slot;
+    EXPECT_EQ(b.TextureWidth, a.TextureWidth) << slot;
+    EXPECT_EQ(b.PatternWidth, a.PatternWidth) << slot;
+    EXPECT_EQ(b.PatternHeight, a.PatternHeight) << slot;
+    EXPECT_EQ(b.PatternCount, a.PatternCount) << slot;
+  }
+  EXPECT_EQ(slots, static_cast<int>(vrl::NamedSlots().size()) + 1);  // and the puff slot
+  EXPECT_EQ(described->GibPatternCount(), loaded->GibPatternCount());
+  const vrl::TPowerFont& font = described->Fonts[5];
+  ASSERT_EQ(font.Loaded, 1);
+  EXPECT_EQ(font.Image.TexelsPending, 1);
+  EXPECT_EQ(font.Widths, loaded->Fonts[5].Widths);
+  EXPECT_EQ(font.TextWidth("!\""), loaded->Fonts[5].TextWidth("!\""));
+}
+
 TEST(TextureTable, CustomPicturesReplaceRecords) {
   MiniArchives m;
   vrltest::TempDir base, game;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "tests/assets/asset_fixtures.h"
 #include "tests/common/test_dir.h"
@@ -297,6 +299,85 @@ TEST(Vtdb, DeclaredSizeReservesOnlyWhatTheStreamYields) {
   EXPECT_FALSE(vrl::VtdbDecodeBlock(coded.data(), coded.size() / 2, vrl::kCodingBzip2, declared, cut));
   EXPECT_TRUE(cut.empty());
   EXPECT_LT(cut.capacity(), kBound);
+}
+
+// A look at a record's start: the first bytes of either coding, found and
+// checked as a whole read is (the same refusals for a damaged table or
+// record header), without the CRC, which only the whole record can give.
+TEST(Vtdb, PrefixReadsTheStartOfARecord) {
+  vrltest::TempDir dir;
+  TwoRecords t;
+  const std::vector<uint8_t> good = t.Build();
+  ASSERT_TRUE(WriteBytes(dir / "p.d", good));
+  const vrl::TVTDb db = ReaderFor(dir / "p.d");
+  struct Case {
+    const char* record;
+    size_t count;
+    const std::vector<uint8_t>& whole;
+  };
+  const Case cases[] = {{"alpha", 24, t.a},  {"BetaRecord", 24, t.b}, {"betarecord", 4999, t.b},
+                        {"alpha", 300, t.a}, {"alpha", 100000, t.a},  {"BetaRecord", 0, t.b}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out = {9};
+    int32_t size = -1;
+    ASSERT_EQ(db.ReadRecordPrefix(c.record, c.count, out, size), vrl::VTDB_OK) << c.record << " " << c.count;
+    EXPECT_EQ(size, static_cast<int32_t>(c.whole.size())) << c.record;
+    const size_t n = std::min(c.count, c.whole.size());
+    EXPECT_EQ(out, std::vector<uint8_t>(c.whole.begin(), c.whole.begin() + static_cast<ptrdiff_t>(n))) << c.record;
+  }
+  std::vector<uint8_t> out;
+  int32_t size = 0;
+  EXPECT_EQ(db.ReadRecordPrefix("gamma", 24, out, size), vrl::VTDB_NOT_FOUND);
+
+  const size_t table = TableOffset(good);
+  const size_t rec_a = GetU32(good, table + 36), rec_b = GetU32(good, table + 64 + 36);
+  struct Damage {
+    const char* what;
+    const char* record;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    int prefix_code, whole_code;
+  };
+  const Damage damages[] = {
+      {"header CRC differs", "alpha", [&](auto& f) { f[rec_a + 40] ^= 1; }, vrl::VTDB_CORRUPT, vrl::VTDB_CORRUPT},
+      {"record offset past the end", "alpha", [&](auto& f) { PatchU32(f, table + 36, 0x10000000); },
+       vrl::VTDB_READ_ERROR, vrl::VTDB_READ_ERROR},
+      {"bzip2 stream header damaged", "BetaRecord", [&](auto& f) { f[rec_b + 64] ^= 0xFF; }, vrl::VTDB_CRC_FAILED,
+       vrl::VTDB_CRC_FAILED},
+      {"unknown coding type", "alpha",
+       [&](auto& f) {
+         f[table + 32] = 7;
+         f[rec_a + 32] = 7;
+       },
+       vrl::VTDB_CRC_FAILED, vrl::VTDB_CRC_FAILED},
+      // Past the bytes looked at, only the whole read finds the damage.
+      {"stored byte flipped after the prefix", "alpha", [&](auto& f) { f[rec_a + 64 + 200] ^= 0x40; }, vrl::VTDB_OK,
+       vrl::VTDB_CRC_FAILED},
+  };
+  for (const Damage& d : damages) {
+    std::vector<uint8_t> f = good;
+    d.damage(f);
+    ASSERT_TRUE(WriteBytes(dir / "d.d", f));
+    const vrl::TVTDb damaged = ReaderFor(dir / "d.d");
+    std::vector<uint8_t> prefix = {9}, whole = {9};
+    EXPECT_EQ(damaged.ReadRecordPrefix(d.record, 24, prefix, size), d.prefix_code) << d.what;
+    EXPECT_EQ(prefix.empty(), d.prefix_code != vrl::VTDB_OK) << d.what;
+    EXPECT_EQ(damaged.ReadRecordStr(d.record, whole), d.whole_code) << d.what;
+  }
+}
+
+// The prefix decoder alone: a stream cut before its first bytes is refused,
+// a stream shorter than asked for gives what it holds.
+TEST(Vtdb, PrefixDecoderStopsEarlyAndRefusesDamage) {
+  const std::vector<uint8_t> payload = Payload(20000, 5);
+  std::vector<uint8_t> coded, out;
+  ASSERT_TRUE(vrl::VtdbEncodeBlock(payload.data(), payload.size(), vrl::kCodingBzip2, coded));
+  ASSERT_TRUE(vrl::VtdbDecodePrefix(coded.data(), coded.size(), vrl::kCodingBzip2, 24, out));
+  EXPECT_EQ(out, std::vector<uint8_t>(payload.begin(), payload.begin() + 24));
+  ASSERT_TRUE(vrl::VtdbDecodePrefix(coded.data(), coded.size(), vrl::kCodingBzip2, 1u << 20, out));
+  EXPECT_EQ(out, payload);
+  EXPECT_FALSE(vrl::VtdbDecodePrefix(coded.data(), 10, vrl::kCodingBzip2, 24, out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_FALSE(vrl::VtdbDecodePrefix(coded.data(), coded.size(), 5, 24, out));
 }
 
 // Every cut of a valid archive reads without a crash and refuses cleanly.

@@ -8,7 +8,7 @@ namespace {
 
 class ConsoleDrawing : public vrltest::ConsoleScreenTest {
  protected:
-  static void Open(bool open) { *ConsoleInput().ConsoleOpen = open ? 1 : 0; }
+  static void Open(bool open) { Frame().ConsoleOpen = open ? 1 : 0; }
   static std::vector<int> Heights(int frames) {
     std::vector<int> out;
     for (int i = 0; i < frames; ++i) {
@@ -115,8 +115,8 @@ TEST_F(ConsoleDrawing, CursorSitsAfterThePlainTextBeforeIt) {
   Vars().ch_conheight = 100;
   ConsoleDraw().ConsoleHeight = 100;
   // c and d blink (translucent) so the underscore under them shows through.
-  *ConsoleInput().ConsoleLine = "^1ab^b^2cd";
-  *ConsoleInput().ConsoleCursor = 5;  // after "^1ab^": its plain text is "ab^"
+  Console().ConsoleLine = "^1ab^b^2cd";
+  Console().ConsoleCursor = 5;  // after "^1ab^": its plain text is "ab^"
   Frame().GlowValue = 100;
   g.Clear(0xFF000000);
   g.BeginScene();

@@ -234,12 +234,21 @@ TEST_F(ExecTest, ChatOnADedicatedServerAndASpectatorClient) {
   vrl::Vars().spectator = 1;
   EXPECT_EQ(Run("say hi"), Lines{"Spectators can't chat."});
   EXPECT_EQ(g_sent.size(), 1u);
-  // A very long text is cut to what the length byte can describe.
+  // A very long text is cut to what the length byte can describe: the demo
+  // record keeps 255 characters. A message holds at most 244 (a longer one
+  // would be refused by the send queue), so such a line is not sent.
   vrl::Vars().spectator = 0;
   Run("say " + std::string(400, 'a'));
+  EXPECT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_demo_says.back(), (std::pair<uint16_t, std::string>{0, std::string(255, 'a')}));
+  Run("say " + std::string(245, 'b'));
+  EXPECT_EQ(g_sent.size(), 1u);
+  // The longest text a message holds goes out whole.
+  Run("say " + std::string(244, 'c'));
   ASSERT_EQ(g_sent.size(), 2u);
-  EXPECT_EQ(g_sent[1][3], 255);
-  EXPECT_EQ(g_sent[1].size(), 255u + 4u);
+  EXPECT_EQ(g_sent[1][3], 244);
+  EXPECT_EQ(g_sent[1].size(), 244u + 4u);
+  EXPECT_EQ(g_sent[1].back(), 'c');
 }
 
 TEST_F(ExecTest, GeneralCommands) {
@@ -261,9 +270,9 @@ TEST_F(ExecTest, GeneralCommands) {
   EXPECT_EQ(vrl::Console().ConsoleScroll, 0);
 
   Say("toggleconsole");
-  EXPECT_EQ(vrl::Console().ConsoleOpen, 1);
+  EXPECT_EQ(vrl::Frame().ConsoleOpen, 1);
   Say("toggleconsole");
-  EXPECT_EQ(vrl::Console().ConsoleOpen, 0);
+  EXPECT_EQ(vrl::Frame().ConsoleOpen, 0);
   Say("noconsolescroll");
   EXPECT_EQ(vrl::Console().NoWheelConsoleScroll, 1);
 
@@ -279,10 +288,11 @@ TEST_F(ExecTest, GeneralCommands) {
 TEST_F(ExecTest, QuitDisconnectsOutsideTheMenuThenCloses) {
   static std::vector<std::string> order;
   order.clear();
-  vrl::RegisterConsoleCommand("disconnect", [](const vrl::ConsoleLine&) {
+  // The end of the game brings the menu back, and fails here.
+  vrl::ConsoleToMenu().ReturnToMenu = [] {
     order.push_back(vrl::Frame().CloseRequested ? "disconnect after close" : "disconnect");
     throw std::runtime_error("socket gone");
-  });
+  };
   Say("quit");
   EXPECT_EQ(order, std::vector<std::string>{"disconnect"});
   EXPECT_EQ(vrl::Frame().CloseRequested, 1);

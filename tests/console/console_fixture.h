@@ -13,6 +13,8 @@
 #include "game/console/console_reset.h"
 #include "game/console/console_services.h"
 #include "game/console/console_state.h"
+#include "game/console/end_game.h"
+#include "game/console/game_commands.h"
 #include "game/console/key_binds.h"
 #include "game/frame/frame_reset.h"
 #include "game/frame/frame_state.h"
@@ -38,6 +40,9 @@ class ConsoleTest : public ::testing::Test {
     // Lines the world runs reach this console.
     vrl::WorldToConsole().Execute = vrl::ConsoleExecuteLine;
     vrl::WorldToConsole().ExecuteQuiet = vrl::ConsoleExecuteLineQuiet;
+    vrl::WorldToConsole().EndGame = vrl::EndGameQuietly;
+    vrl::WorldToConsole().RestartMatch = vrl::RestartMatchQuietly;
+    vrl::ClearConsoleCommands();
     vrl::RegisterConsoleCommands();
     // The frame below the console: a game is shown, not the menu.
     vrl::Frame().InMenu = 0;

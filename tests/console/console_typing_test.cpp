@@ -6,7 +6,6 @@
 #include "common/key_codes.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_services.h"
-#include "game/frame/hot_keys.h"
 #include "game/frame/hud.h"
 #include "game/world/net_port.h"
 #include "tests/console/console_screen_fixture.h"
@@ -47,16 +46,16 @@ class Typing : public vrltest::ConsoleScreenTest {
       const std::string text(reinterpret_cast<const char*>(m + 4), std::min<size_t>(m[3], n - 4));
       RanQuiet().push_back((m[0] == 0x43 ? "say_team " : "\\") + text);
     };
-    *ConsoleInput().ConsoleOpen = 1;
+    Frame().ConsoleOpen = 1;
     ResetKeyBinds();
   }
-  static std::string& Line() { return *ConsoleInput().ConsoleLine; }
-  static int32_t Cursor() { return *ConsoleInput().ConsoleCursor; }
+  static std::string& Line() { return Console().ConsoleLine; }
+  static int32_t Cursor() { return Console().ConsoleCursor; }
   static void Play(const std::vector<int>& keys) {
     for (int k : keys) {
-      if (k == kPaste) FormKeyDown(45, true, false, false);  // Shift+Insert
-      else if (k >= 1000) FormKeyDown(k - 1000, false, false, false);
-      else FormKeyPress(k);
+      if (k == kPaste) ConsoleLineKeyDown(45, true, false);  // Shift+Insert
+      else if (k >= 1000) ConsoleLineKeyDown(k - 1000, false, false);
+      else ConsoleLineChar(k);
     }
   }
   static std::vector<int> Chars(const std::string& s) { return std::vector<int>(s.begin(), s.end()); }
@@ -85,7 +84,7 @@ TEST_F(Typing, EditingTable) {
   };
   for (const auto& c : cases) {
     Line() = c.start;
-    *ConsoleInput().ConsoleCursor = static_cast<int32_t>(c.start.size());
+    Console().ConsoleCursor = static_cast<int32_t>(c.start.size());
     ClipText() = "XY";
     Play(c.keys);
     EXPECT_EQ(Line(), c.line) << c.name;
@@ -99,9 +98,9 @@ TEST_F(Typing, LineStaysWithin255Characters) {
   EXPECT_EQ(Cursor(), 255);
 
   Line() = std::string(250, 'b');
-  *ConsoleInput().ConsoleCursor = 250;
+  Console().ConsoleCursor = 250;
   ClipText() = std::string(20, 'c');
-  FormKeyDown('V', false, true, false);  // Ctrl+V
+  ConsoleLineKeyDown('V', false, true);  // Ctrl+V
   EXPECT_EQ(Line().size(), 255u);
   EXPECT_EQ(Line().substr(250), "ccccc");
   EXPECT_EQ(Cursor(), 255);
@@ -120,7 +119,7 @@ TEST_F(Typing, EnterRunsTheLineAndEmptiesIt) {
 }
 
 TEST_F(Typing, KeysDoNothingWhileTheConsoleIsClosed) {
-  *ConsoleInput().ConsoleOpen = 0;
+  Frame().ConsoleOpen = 0;
   Play({'a', kLeft, 13});
   EXPECT_EQ(Line(), "");
   EXPECT_TRUE(Ran().empty());
@@ -134,8 +133,8 @@ TEST_F(Typing, CtrlEnterSendsTheLineAsChat) {
   for (const auto& c : cases) {
     Console().CommandHistory = {""};
     Line() = c.line;
-    *ConsoleInput().ConsoleOpen = 0;  // works with the console closed too
-    FormKeyDown(kKeyEnter, false, true, false);
+    Frame().ConsoleOpen = 0;  // works with the console closed too
+    ConsoleLineKeyDown(kKeyEnter, false, true);
     ASSERT_EQ(Ran(), std::vector<std::string>{c.sent});
     EXPECT_EQ(Line(), "");
   }
@@ -143,46 +142,43 @@ TEST_F(Typing, CtrlEnterSendsTheLineAsChat) {
 
 TEST_F(Typing, PageKeysScrollWithinTheHistory) {
   for (int i = 0; i < 20; ++i) ConsolePrint("line " + std::to_string(i));
-  for (int i = 0; i < 10; ++i) FormKeyDown(33, false, false, false);
+  for (int i = 0; i < 10; ++i) ConsoleLineKeyDown(33, false, false);
   EXPECT_EQ(Console().ConsoleScroll, 20 + 1 - 240 / 15);
-  FormKeyDown(34, false, false, false);
+  ConsoleLineKeyDown(34, false, false);
   EXPECT_EQ(Console().ConsoleScroll, 4);
-  FormKeyDown(35, false, false, false);  // End
+  ConsoleLineKeyDown(35, false, false);  // End
   EXPECT_EQ(Console().ConsoleScroll, 0);
-  FormKeyDown(34, false, false, false);
+  ConsoleLineKeyDown(34, false, false);
   EXPECT_EQ(Console().ConsoleScroll, 0);
 
   Console().ConsoleScroll = 0;
   ClearConsoleHistory();
   for (int i = 0; i < 10; ++i) ConsolePrint("x");
-  FormKeyDown(33, false, false, false);  // 10 + 1 - 16: no scrolling at all
+  ConsoleLineKeyDown(33, false, false);  // 10 + 1 - 16: no scrolling at all
   EXPECT_EQ(Console().ConsoleScroll, 0);
 }
 
 TEST_F(Typing, UpAndDownWalkTheHistory) {
-  *ConsoleInput().CommandHistory = {"", "newest", "older"};
-  FormKeyUp(kKeyUp, false, false);
+  Console().CommandHistory = {"", "newest", "older"};
+  ConsoleLineKeyUp(kKeyUp);
   EXPECT_EQ(Line(), "newest");
-  FormKeyUp(kKeyUp, false, false);
-  FormKeyUp(kKeyUp, false, false);  // stops at the oldest
+  ConsoleLineKeyUp(kKeyUp);
+  ConsoleLineKeyUp(kKeyUp);  // stops at the oldest
   EXPECT_EQ(Line(), "older");
   EXPECT_EQ(Cursor(), 5);
-  FormKeyUp(kKeyDown, false, false);
-  FormKeyUp(kKeyDown, false, false);
-  FormKeyUp(kKeyDown, false, false);
+  ConsoleLineKeyUp(kKeyDown);
+  ConsoleLineKeyUp(kKeyDown);
+  ConsoleLineKeyUp(kKeyDown);
   EXPECT_EQ(Line(), "");
 
-  *ConsoleInput().CommandHistory = {""};
-  *ConsoleInput().CommandHistoryIndex = 0;
-  FormKeyUp(kKeyUp, false, false);
+  Console().CommandHistory = {""};
+  Console().CommandHistoryIndex = 0;
+  ConsoleLineKeyUp(kKeyUp);
   EXPECT_EQ(Line(), "");
 }
 
 TEST_F(Typing, TabCompletionTable) {
   RegisterTypingCommands();
-  // The frame's key-release handler reaches the completion as the program's
-  // wiring connects it.
-  FrameToConsole().CompleteCommand = [] { CompleteCommand(*ConsoleInput().ConsoleLine); };
   struct Case {
     const char* typed;
     const char* line;
@@ -198,7 +194,7 @@ TEST_F(Typing, TabCompletionTable) {
     Console().CommandNames = {"map", "mapinfo", "maplist", "name", "nextplayer"};
     ClearConsoleHistory();
     Line() = c.typed;
-    FormKeyUp(kKeyTab, false, false);  // the release handler runs the completion
+    ConsoleLineKeyUp(kKeyTab);  // the key release runs the completion
     EXPECT_EQ(Line(), c.line) << c.typed;
     EXPECT_EQ(Cursor(), static_cast<int32_t>(Line().size()));
     std::vector<std::string> printed;
@@ -249,30 +245,30 @@ TEST_F(Typing, ChatBarTypingAndSending) {
   StartGraph(VideoBackend::Null, 640, 480);
   MakeFont(0, 10, 10);
   Frame().FrameTime = 5000;
-  *ConsoleInput().ConsoleOpen = 0;
-  FormKeyPress('a');  // closed: nothing
+  Frame().ConsoleOpen = 0;
+  ChatLineKey('a');  // closed: nothing
   EXPECT_EQ(ChatBar().ChatText, "");
   Keys().KeyBinds[kKeyEnter] = "MessageMode";
   ToggleChatBar(false);
-  FormKeyPress(13);  // empty: nothing sent
+  ChatLineKey(13);  // empty: nothing sent
   EXPECT_TRUE(RanQuiet().empty());
-  for (char c : std::string("hello|")) FormKeyPress(c);
-  FormKeyPress(8);
+  for (char c : std::string("hello|")) ChatLineKey(c);
+  ChatLineKey(8);
   EXPECT_EQ(ChatBar().ChatText, "hell");
-  FormKeyPress(13);
+  ChatLineKey(13);
   EXPECT_EQ(RanQuiet(), std::vector<std::string>{"\\hell"});
   EXPECT_EQ(ChatBar().ChatText, "");
   EXPECT_EQ(Frame().ChatOpen, 1);  // Enter's bind "messagemode" closes it
 
   // Narrower than the screen width - 220 pixels: 41 glyphs of 10.
-  for (int i = 0; i < 60; ++i) FormKeyPress('w');
+  for (int i = 0; i < 60; ++i) ChatLineKey('w');
   EXPECT_EQ(ChatBar().ChatText.size(), 41u);
 
   Keys().KeyBinds[kKeyEnter] = "+attack";
   Vars().gametype = GT_TEAMPLAY;
   ChatBar().ChatTeam = 1;
   ChatBar().ChatText = "go";
-  FormKeyPress(13);
+  ChatLineKey(13);
   EXPECT_EQ(RanQuiet().back(), "say_team go");
   EXPECT_EQ(Frame().ChatOpen, 0);
 }
@@ -299,37 +295,6 @@ TEST_F(Typing, ChatBarDrawing) {
   g.Clear(0xFF000000);
   DrawChatLine(0);
   EXPECT_EQ(Pixel(117, 72), 0xFFFF00u);  // the team prompt in yellow
-}
-
-}  // namespace
-
-namespace {
-
-std::string& MenuKeys() {
-  static std::string keys;
-  return keys;
-}
-
-TEST_F(Typing, MenuFieldsGetTheirKeysFirst) {
-  MenuKeys().clear();
-  ConsoleToMenu().MenuEditKey = [](int ch) {
-    MenuKeys() += "e" + std::string(1, static_cast<char>(ch));
-    return true;
-  };
-  ConsoleToMenu().AddressBoxKey = [](int ch) {
-    MenuKeys() += "a" + std::string(1, static_cast<char>(ch));
-    return true;
-  };
-  Frame().InMenu = 1;
-  Frame().MenuEditActive = 1;
-  FormKeyPress('x');  // the edit field, then the open console's line
-  EXPECT_EQ(MenuKeys(), "ex");
-  EXPECT_EQ(Line(), "x");
-  *ConsoleInput().ConsoleOpen = 0;
-  Frame().MenuEditActive = 0;
-  FormKeyPress('7');  // the address box only while the console is closed
-  EXPECT_EQ(MenuKeys(), "exa7");
-  EXPECT_EQ(Line(), "x");
 }
 
 }  // namespace

@@ -47,12 +47,12 @@ TEST_F(FrameAlloc, DrawingAFrameAllocatesNothing) {
   p.dir = 1;
   const int slot = RegisterPlayer(p);
   for (int i = 0; i < 40; ++i) ConsolePrint("^1line ^7" + std::to_string(i));
-  *ConsoleInput().ConsoleOpen = 1;
-  *ConsoleInput().ConsoleLine = "^2say ^3hello";
+  Frame().ConsoleOpen = 1;
+  Console().ConsoleLine = "^2say ^3hello";
   Frame().ChatOpen = 1;
   ChatBar().ChatText = "chat text";
   auto frame = [&](int cursor) {
-    *ConsoleInput().ConsoleCursor = cursor;
+    Console().ConsoleCursor = cursor;
     CameraFrameStep();
     DrawWorld();
     DrawPlayer(slot);

@@ -7,8 +7,10 @@
 
 #include "game/console/console_exec.h"
 #include "game/console/console_reset.h"
+#include "game/console/console_services.h"
+#include "game/console/console_state.h"
+#include "game/console/end_game.h"
 #include "game/frame/frame_reset.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "tests/common/test_dir.h"
 #include "tests/world/motion_fixture.h"
@@ -27,6 +29,9 @@ class CommandTest : public MotionTest {
     vrl::RegisterConsoleCommands();
     vrl::WorldToConsole().Execute = vrl::ConsoleExecuteLine;
     vrl::WorldToConsole().ExecuteQuiet = vrl::ConsoleExecuteLineQuiet;
+    vrl::WorldToConsole().EndGame = vrl::EndGameQuietly;
+    vrl::WorldToConsole().RestartMatch = vrl::RestartMatchQuietly;
+    vrl::ResetFrameState();
     vrl::Frame().InMenu = 0;
     vrl::MapSearch().BaseDir = dir_.Path();
     std::filesystem::create_directories(dir_ / "maps");
@@ -255,7 +260,7 @@ TEST_F(CommandTest, DisconnectEndsTheGame) {
   vrl::Grid().MapCells[2][1].countdown = 40;
   static int menus;
   menus = 0;
-  vrl::FrameToMenu().ReturnToMenu = [] { ++menus; };
+  vrl::ConsoleToMenu().ReturnToMenu = [] { ++menus; };
   Run("leavearena");
   EXPECT_EQ(menus, 1);
   EXPECT_EQ(vrl::Player(0), nullptr);

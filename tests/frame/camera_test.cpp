@@ -208,10 +208,10 @@ TEST_F(CameraView, LocalGameKeepsItsResolution) {
 }
 
 TEST_F(CameraView, CursorVisibilityIsAStateNotACounter) {
-  *ConsoleInput().ConsoleOpen = 0;
+  Frame().ConsoleOpen = 0;
   for (int i = 0; i < 100; ++i) UpdateCursorVisibility();
   EXPECT_EQ(Camera().CursorShown, 0);
-  *ConsoleInput().ConsoleOpen = 1;
+  Frame().ConsoleOpen = 1;
   UpdateCursorVisibility();  // shows at once, however long it was hidden
   EXPECT_EQ(Camera().CursorShown, 1);
 }

@@ -4,7 +4,6 @@
 
 #include "game/frame/console_window.h"
 #include "game/frame/frame_reset.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"

@@ -1,15 +1,10 @@
-// The frame routine: the tick prologue, the game frame's order, and the
-// frame capture of the game's own picture.
+// The frame's own steps of a tick: the glow oscillators, the animation
+// phases, the player control order and the capture file names.
 #include "game/frame/frame_loop.h"
 
-#include <cstdlib>
-#include <new>
-#include <string>
 #include <vector>
 
-#include "common/file_paths.h"
 #include "frame_fixture.h"
-#include "game/assets/bitmap_ex.h"
 #include "game/frame/frame_capture.h"
 #include "game/platform/power_timer.h"
 #include "game/world/bot_port.h"
@@ -22,28 +17,7 @@ namespace {
 
 using namespace vrl;
 
-std::vector<std::string>& Order() {
-  static std::vector<std::string> o;
-  return o;
-}
-
-class FrameLoop : public vrltest::FrameTest {
- protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    Order().clear();
-    UseFixedClock(true);
-  }
-  void TearDown() override {
-    UseFixedClock(false);
-    FrameTest::TearDown();
-  }
-  void StartGraph(VideoBackend b, int w = 64, int h = 48) {
-    Frame().PowerGraph.Width = w;
-    Frame().PowerGraph.Height = h;
-    ASSERT_TRUE(Frame().PowerGraph.Initialize(b)) << Frame().PowerGraph.ErrorText();
-  }
-};
+class FrameLoop : public vrltest::FrameTest {};
 
 TEST_F(FrameLoop, GlowOscillatorsTurnFirstThenClimbIntoTheirRange) {
   auto& f = Frame();
@@ -96,69 +70,6 @@ TEST_F(FrameLoop, AnimationPhases) {
   EXPECT_EQ(dom[2], 0);
 }
 
-TEST_F(FrameLoop, MenuTickClearsPresentsAndAdvancesNoGame) {
-  StartGraph(VideoBackend::Null);
-  FrameToMenu().MenuFrame = [] { Order().push_back("menu"); };
-  NetPort().FlushQueue = [] { Order().push_back("flush"); };
-  FrameToConsole().DrawConsole = [] { Order().push_back("console"); };
-  Frame().InMenu = 1;
-  AdvanceFixedClock(20);
-  DXTimerTimer();
-  EXPECT_EQ(Frame().FrameTime, GetTickCount());
-  EXPECT_EQ(Order(), (std::vector<std::string>{"menu", "flush"}));
-  EXPECT_EQ(Frame().PowerGraph.Counts().clears, 1u);
-  EXPECT_EQ(Frame().PowerGraph.Counts().begin_scenes, 1u);
-  // psyhodelia: no clear.
-  Vars().psyhodelia = 1;
-  DXTimerTimer();
-  EXPECT_EQ(Frame().PowerGraph.Counts().clears, 1u);
-}
-
-TEST_F(FrameLoop, GameFrameRunsItsStepsInOrder) {
-  StartGraph(VideoBackend::Null);
-  // The world and the HUD are drawn by the frame itself; the steps owned
-  // above it are recorded. The match clock runs between the demo step and
-  // the overlays, which count a message line's time down before the
-  // console is drawn.
-  PrintState().message_lines[0] = {"shown", 5};
-  static const auto step = [](const char* name) {
-    return std::string(name) + "@" + std::to_string(MatchFlow().GameFrames) + " line " +
-           std::to_string(PrintState().message_lines[0].time);
-  };
-  DemoPort().DemoFrame = [] { Order().push_back(step("demo")); };
-  BotPort().BotFrame = [] { Order().push_back("bot"); };
-  FrameToConsole().DrawConsole = [] { Order().push_back(step("console")); };
-  NetPort().SyncFrame = [] { Order().push_back("sync"); };
-  NetPort().FlushQueue = [] { Order().push_back("flush"); };
-  FrameToMenu().FadeStep = [] { Order().push_back("fade"); };
-  FrameToMenu().MenuFrame = [] { Order().push_back("menu"); };
-  Frame().InMenu = 0;
-  Frame().MouseClicked = 1;
-  Frame().PowerGraph.SetDrawOffset(5, 5);
-  PrintState().input_guard_frames = 2;
-  DXTimerTimer();
-  EXPECT_EQ(Order(), (std::vector<std::string>{"demo@0 line 5", "bot", "console@1 line 4", "sync", "flush", "fade"}));
-  const auto& c = Frame().PowerGraph.Counts();
-  EXPECT_EQ(c.end_scenes, 1u);
-  EXPECT_EQ(c.presents, 1u);
-  EXPECT_EQ(Frame().MouseClicked, 0);
-  EXPECT_EQ(Frame().PowerGraph.DrawOffsetX(), 0);
-  EXPECT_EQ(PrintState().input_guard_frames, 1);
-}
-
-TEST_F(FrameLoop, TicksAllocateNothing) {
-  StartGraph(VideoBackend::Null, 640, 480);
-  Tplayer p;
-  RegisterPlayer(p);
-  for (int menu = 0; menu < 2; ++menu) {
-    Frame().InMenu = static_cast<uint8_t>(menu);
-    DXTimerTimer();  // first tick: anything made once is made here
-    vrltest::AllocationCounter allocations;
-    for (int i = 0; i < 200; ++i) DXTimerTimer();
-    EXPECT_EQ(allocations.Count(), 0u) << (menu ? "menu tick" : "game tick");
-  }
-}
-
 TEST_F(FrameLoop, PlayerControlRunsSlotsSevenDownToZero) {
   static std::vector<int> slots;
   slots.clear();
@@ -170,79 +81,6 @@ TEST_F(FrameLoop, PlayerControlRunsSlotsSevenDownToZero) {
   BotPort().NormalizeBotAngle = [](int slot) { slots.push_back(slot); };
   PlayerControl();
   EXPECT_EQ(slots, (std::vector<int>{2, 0}));
-}
-
-class Capture : public FrameLoop {
- protected:
-  void SetUp() override {
-    FrameLoop::SetUp();
-    Frame().BaseDir = dir.Path();
-    StartGraph(VideoBackend::Soft, 32, 24);
-    Frame().InMenu = 0;
-    Vars().fill_bgr = 0x204080;  // $BBGGRR: red 0x80, green 0x40, blue 0x20
-    Vars().cl_avidemo = 1;
-    MatchFlow().GameFrames = 1;  // the next tick advances the clock to an even frame, which is captured
-  }
-  vrltest::TempDir dir;
-};
-
-TEST_F(Capture, BmpHoldsTheGameFramePixels) {
-  Vars().cl_avimode = 1;
-  FrameToConsole().DrawConsole = [] { Frame().PowerGraph.FillRect(4, 6, 2, 2, 0xFF00FF00u, 0); };
-  DXTimerTimer();
-  ASSERT_TRUE(FileExists(dir / "0000.bmp"));
-  EXPECT_EQ(Frame().AviFrameCounter, 1u);
-  TBitmapEx bmp;
-  bmp.LoadFromFile(dir / "0000.bmp");
-  ASSERT_EQ(bmp.Width, 32);
-  ASSERT_EQ(bmp.Height, 24);
-  EXPECT_EQ(bmp.At(0, 0) & 0xFFFFFF, 0x804020u);
-  EXPECT_EQ(bmp.At(4, 6) & 0xFFFFFF, 0x00FF00u);
-  EXPECT_EQ(bmp.At(31, 23) & 0xFFFFFF, 0x804020u);
-}
-
-TEST_F(Capture, JpegIsValidAndPassesExistingNumbers) {
-  ASSERT_TRUE(WriteWholeFile(dir / "0000.jpg", "x"));
-  ASSERT_TRUE(WriteWholeFile(dir / "0001.jpg", "x"));
-  DXTimerTimer();
-  ASSERT_TRUE(FileExists(dir / "0002.jpg"));
-  EXPECT_EQ(Frame().AviFrameCounter, 3u);
-  TBitmapEx jpg;
-  jpg.LoadFromFile(dir / "0002.jpg");
-  ASSERT_EQ(jpg.Width, 32);
-  ASSERT_EQ(jpg.Height, 24);
-  const uint32_t p = jpg.At(10, 10);
-  EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 0x80, 6);
-  EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 0x40, 6);
-  EXPECT_NEAR(static_cast<int>(p & 0xFF), 0x20, 6);
-}
-
-// The capture reads the clock after the frame advanced it: 0 becomes 1
-// (not captured), 49 becomes 50 and 50 turns the second to 0 (both
-// captured), so 26 of every 51 frames are kept.
-TEST_F(Capture, OnlyEvenClockFramesAreCaptured) {
-  MatchFlow().GameFrames = 0;
-  DXTimerTimer();
-  EXPECT_FALSE(FileExists(dir / "0000.jpg"));
-  MatchFlow().GameFrames = 49;
-  DXTimerTimer();
-  EXPECT_TRUE(FileExists(dir / "0000.jpg"));
-  DXTimerTimer();
-  EXPECT_EQ(MatchFlow().GameFrames, 0);
-  EXPECT_TRUE(FileExists(dir / "0001.jpg"));
-  // The rest of the second: frames 1..49, of which 2, 4, ..., 48 are kept.
-  for (int i = 0; i < 49; ++i) DXTimerTimer();
-  EXPECT_EQ(MatchFlow().GameFrames, 49);
-  EXPECT_EQ(Frame().AviFrameCounter, 26u);
-}
-
-TEST_F(Capture, SaveFailureStopsCapturing) {
-  Frame().BaseDir = dir / "missing/folder";
-  Frame().AviFrameCounter = 7;
-  DXTimerTimer();
-  EXPECT_EQ(Vars().cl_avidemo, 0);
-  EXPECT_EQ(Frame().AviFrameCounter, 0u);
-  EXPECT_EQ(LastPrinted(), "cl_avidemo error: cant save image... may be out of disk space...");
 }
 
 TEST(CaptureNames, AtLeastFourDigits) {

@@ -11,7 +11,6 @@
 #include "game/frame/camera.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_reset.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/particles.h"

@@ -283,3 +283,31 @@ TEST_F(Hud, IconHudShowsHealthAndArmourDigitsInTheirPlaces) {
 
 }  // namespace
 }  // namespace vrltest
+
+namespace vrltest {
+namespace {
+
+// What the match rules ask of the HUD: the statistics page slides in from
+// both sides of the surface and goes down again; a status bar blinks.
+TEST_F(Hud, StatisticsPageAndBarFlashForTheRules) {
+  StartGraph(vrl::VideoBackend::Null);
+  vrl::ShowStatsPage();
+  EXPECT_EQ(vrl::Hud().ShowStats, 1);
+  EXPECT_EQ(vrl::Hud().StatsSlideX, vrl::Frame().PowerGraph.Width);
+  EXPECT_EQ(vrl::Hud().StatsSlide2X, 0);
+  vrl::HideStatsPage();
+  EXPECT_EQ(vrl::Hud().ShowStats, 0);
+  const struct {
+    int which;
+    uint8_t flash1, flash2;
+  } cases[] = {{1, 1, 0}, {2, 0, 1}};
+  for (const auto& c : cases) {
+    vrl::Hud().BarFlash1 = vrl::Hud().BarFlash2 = 0;
+    vrl::FlashStatusBar(c.which);
+    EXPECT_EQ(vrl::Hud().BarFlash1, c.flash1) << c.which;
+    EXPECT_EQ(vrl::Hud().BarFlash2, c.flash2) << c.which;
+  }
+}
+
+}  // namespace
+}  // namespace vrltest

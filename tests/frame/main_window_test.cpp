@@ -1,4 +1,4 @@
-// The main window's events, the video mode and the ban list.
+// The main window's device event, the video mode and the ban list.
 #include "game/frame/main_window.h"
 
 #include "frame_fixture.h"
@@ -21,46 +21,6 @@ TEST_F(MainWindow, BanList) {
   EXPECT_TRUE(AddBan("10.0.0.9"));
   EXPECT_EQ(Frame().BanList.size(), 1u);
   EXPECT_EQ(LastPrinted(), "^310.0.0.9 ^7 already banned.");
-}
-
-TEST_F(MainWindow, LeftButtonReleaseSetsMouseClicked) {
-  InputEvent e;
-  e.kind = InputKind::ButtonUp;
-  e.code = 2;
-  HandleInputEvent(e);
-  EXPECT_EQ(Frame().MouseClicked, 0);
-  e.code = 1;
-  HandleInputEvent(e);
-  EXPECT_EQ(Frame().MouseClicked, 1);
-}
-
-TEST_F(MainWindow, KeysReachTheConsoleHandlers) {
-  static std::vector<int> down, typed;
-  down.clear();
-  typed.clear();
-  FrameToConsole().FormKeyDown = [](int key, bool, bool, bool) { down.push_back(key); };
-  FrameToConsole().FormKeyPress = [](int ch) { typed.push_back(ch); };
-  InputEvent e;
-  e.kind = InputKind::KeyDown;
-  e.code = 164;  // left Alt: the handler sees the generic code
-  HandleInputEvent(e);
-  e.code = 13;
-  HandleInputEvent(e);
-  e.kind = InputKind::Char;
-  e.code = 'q';
-  HandleInputEvent(e);
-  EXPECT_EQ(down, (std::vector<int>{18, 13}));
-  EXPECT_EQ(typed, (std::vector<int>{13, 'q'}));
-}
-
-TEST_F(MainWindow, QuitAndActivation) {
-  InputEvent e;
-  e.kind = InputKind::Quit;
-  HandleInputEvent(e);
-  EXPECT_EQ(Frame().CloseRequested, 1);
-  e.kind = InputKind::Deactivate;
-  HandleInputEvent(e);
-  EXPECT_EQ(Frame().Active, 0);
 }
 
 TEST_F(MainWindow, ResolutionChangeRebuildsTheDevice) {

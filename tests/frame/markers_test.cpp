@@ -130,13 +130,13 @@ TEST_F(Markers, ConsoleOpenShowsTheBalloonOverLocalHumansFromTheNextFrame) {
   remote->balloon = 1;
   // Dead players hold no weapon, so only the marker icons are drawn.
   human->dead = bot->dead = remote->dead = 1;
-  *vrl::ConsoleInput().ConsoleOpen = 1;
+  vrl::Frame().ConsoleOpen = 1;
   vrl::DrawPlayerLabels();
   EXPECT_EQ(Textured(), 1u) << "only the remote player's balloon this frame";
   EXPECT_EQ(human->balloon, 1);
   EXPECT_EQ(bot->balloon, 0);
   EXPECT_EQ(remote->balloon, 1);
-  *vrl::ConsoleInput().ConsoleOpen = 0;
+  vrl::Frame().ConsoleOpen = 0;
   vrl::Frame().ChatOpen = 1;
   vrl::ResetPlayers();
   human = Add(0);

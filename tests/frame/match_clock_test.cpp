@@ -7,6 +7,7 @@
 
 #include "frame_fixture.h"
 #include "game/frame/hud.h"
+#include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/net_port.h"
 
@@ -120,7 +121,7 @@ TEST_F(MatchClockTest, ServerDropsOneSilentPlayerPerSecond) {
   EXPECT_EQ(Log().dropped, (std::vector<std::string>{"quiet1", "quiet2"}));
   EXPECT_EQ(Log().lobby_counts, (std::vector<int>{2, 1}));
   int drops = 0;
-  for (const auto& m : Log().to_all) drops += m[0] == clock_msg::MMP_DROPPED ? 1 : 0;
+  for (const auto& m : Log().to_all) drops += m[0] == MMP_DROPPED ? 1 : 0;
   EXPECT_EQ(drops, 2);
 }
 

@@ -21,6 +21,7 @@ struct FlowLog {
   std::vector<int> sounds;
   std::vector<std::vector<uint8_t>> to_all;
   std::vector<std::string> quiet;
+  int restarts = 0;  // the console's RestartMatch
   std::vector<uint8_t> ends;
 };
 FlowLog& Log() {
@@ -37,6 +38,7 @@ class MatchFlowTest : public vrltest::FrameTest {
     WorldToSound().PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
     NetPort().SendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
     WorldToConsole().ExecuteQuiet = [](const std::string& l) { Log().quiet.push_back(l); };
+    WorldToConsole().RestartMatch = [] { ++Log().restarts; };
     Vars().drawfragbar = 0;
   }
   static Tplayer* Add(int32_t frags, uint8_t team = 2) {
@@ -246,17 +248,18 @@ TEST_F(MatchFlowTest, ServerChangesTheMapFifteenSecondsAfterTheEnd) {
   EndMatch(END_FRAGLIMIT);
   Frame().FrameTime = 16000;
   ServerMatchDuties();
-  EXPECT_TRUE(Log().quiet.empty());
+  EXPECT_EQ(Log().restarts, 0);
   Frame().FrameTime = 16001;
   ServerMatchDuties();
-  EXPECT_EQ(Log().quiet, (std::vector<std::string>{"restart"}));
+  EXPECT_EQ(Log().restarts, 1);
   // A failed change is tried again 15 seconds later.
   Frame().FrameTime = 31001;
   ServerMatchDuties();
-  EXPECT_EQ(Log().quiet.size(), 1u);
+  EXPECT_EQ(Log().restarts, 1);
   Frame().FrameTime = 31002;
   ServerMatchDuties();
-  EXPECT_EQ(Log().quiet.size(), 2u);
+  EXPECT_EQ(Log().restarts, 2);
+  EXPECT_TRUE(Log().quiet.empty());
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "common/game_math.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/texture_upload.h"

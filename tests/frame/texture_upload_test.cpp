@@ -1,5 +1,13 @@
 #include "game/frame/texture_upload.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/byte_io.h"
+#include "common/file_paths.h"
+#include "game/assets/vtdb.h"
+#include "tests/common/test_dir.h"
 #include "tests/frame/screen_fixture.h"
 
 using namespace vrl;
@@ -82,6 +90,55 @@ TEST_F(TextureUploading, EveryChangeOfThePictureReachesTheCopy) {
       EXPECT_EQ(Img(IMG_ITEM).pattern_width, step.pattern_width);
       EXPECT_EQ(Img(IMG_ITEM).Initialized(), step.pattern_width != 0);
       EXPECT_EQ(DrawnPattern(1), step.pixel);
+    }
+  }
+}
+
+// An archive of one picture, "item": 4 patterns of 16 x 16 in 2 columns
+// on one 32 x 32 texture, pattern p in Colour(p); stored (not coded), so a
+// test can damage a texel past the header, which the CRC then refuses.
+std::vector<uint8_t> ItemArchive(bool damaged) {
+  ByteWriter rec;
+  rec.Bytes("AGFX", 4);
+  for (int32_t v : {32, 32, 16, 16, 1}) rec.I32(v);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) rec.U32(0xFF000000u | static_cast<uint32_t>((y / 16) * 2 + x / 16) << 4);
+  VtdbWriter w;
+  w.AddRecord("item", rec.Take(), kCodingStored);
+  std::vector<uint8_t> file = w.Build();
+  // The archive's header, the record's header, then its payload.
+  if (damaged) file[kVtdbHeaderSize + kVtdbEntrySize + 200] ^= 0x10;
+  return file;
+}
+
+// A picture only described (as the program loads them for the null back
+// end) is decoded when a back end that draws pixels takes its copy, with
+// the record's checks: one that fails them then is refused, its slot
+// empty, as a failed load leaves it. The null back end never decodes it.
+TEST_F(TextureUploading, DescribedPicturesAreDecodedForABackEndThatDraws) {
+  vrltest::TempDir dir;
+  for (bool damaged : {false, true}) {
+    const std::string path = dir / (damaged ? "bad.d" : "good.d");
+    const std::vector<uint8_t> file = ItemArchive(damaged);
+    ASSERT_TRUE(WriteWholeFile(path, std::string(file.begin(), file.end())));
+    auto archive = std::make_shared<TVTDb>();
+    archive->FileName = path;
+    archive->OpenMode = TOpenModes::opReadOnly;
+    for (VideoBackend backend : {VideoBackend::Null, VideoBackend::Soft}) {
+      SCOPED_TRACE(std::string(damaged ? "damaged, " : "whole, ") + (backend == VideoBackend::Null ? "null" : "soft"));
+      StartGraph(backend, 64, 32);
+      TAGFImage& table = Textures().Images[IMG_ITEM];
+      table.Finalize();
+      ASSERT_EQ(table.DescribeFromArchive(archive, FMT_A8R8G8B8, "item"), 0);
+      const bool refused = damaged && backend == VideoBackend::Soft;
+      EXPECT_EQ(Img(IMG_ITEM).pattern_count, refused ? 0 : 4);
+      EXPECT_EQ(Img(IMG_ITEM).Initialized(), !refused);
+      EXPECT_EQ(table.Initialized, refused ? 0 : 1);
+      EXPECT_EQ(table.TexelsPending, backend == VideoBackend::Null ? 1 : 0);
+      if (backend == VideoBackend::Soft && !damaged) {
+        EXPECT_EQ(DrawnPattern(3), Colour(3) & 0xFFFFFFu);
+        EXPECT_EQ(table.PatternTexel(2, 5, 5), Colour(2));
+      }
     }
   }
 }

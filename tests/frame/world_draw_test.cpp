@@ -132,8 +132,8 @@ TEST_F(WorldDrawing, ItemsOfALoadedMapRespawnInCellOrderInAndOutOfView) {
   for (const auto& c : items) map.Code(c[0], c[1], BRICK_SHOTGUN);
   const std::vector<uint8_t> bytes = map.Bytes();
   ASSERT_TRUE(LoadMapFromBytes(bytes.data(), bytes.size(), "cells.mapa"));
-  DemoPort().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t) {
-    g_respawns.push_back(std::to_string(x) + "," + std::to_string(y));
+  DemoPort().WriteItemRespawn = [](const ItemRespawnRecord& r) {
+    g_respawns.push_back(std::to_string(r.column) + "," + std::to_string(r.row));
   };
   g_respawns.clear();
   for (const auto& c : items) Cell(c[0], c[1]).countdown = 2;

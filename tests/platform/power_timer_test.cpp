@@ -127,4 +127,71 @@ TEST(Timer, FixedClockRunsOneTickPerPassAndAdvancesTwentyMilliseconds) {
   vrl::UseFixedClock(false);
 }
 
+// A loop that sleeps as long as the timer says between passes wakes once
+// per tick and runs exactly FPS ticks a second, however late each wake-up
+// comes: the ticks fall due on a fixed schedule, so lateness is made up,
+// not added up.
+TEST(Timer, SleepingUntilTheNextTickKeepsTheRate) {
+  for (uint64_t late_us : {0, 37, 100, 400}) {
+    SCOPED_TRACE(late_us);
+    TPowerTimer t;
+    t.MayProcess = true;
+    uint64_t now = 5000;
+    t.Start(now);
+    int calls = 0, passes = 0;
+    while (now < 5000 + 10 * kFreq) {
+      t.Pass(now, kFreq, CountTick, &calls);
+      ++passes;
+      const double wait = t.SecondsToNextTick(now, kFreq);
+      ASSERT_GE(wait, 0.0);
+      ASSERT_LE(wait, 0.02);
+      now += static_cast<uint64_t>(wait * kFreq) + late_us;
+    }
+    EXPECT_NEAR(calls, 500, 1);
+    EXPECT_LE(passes, 520);
+  }
+}
+
+TEST(Timer, SecondsToNextTick) {
+  TPowerTimer t;
+  t.MayProcess = true;
+  t.Start(0);
+  int calls = 0;
+  EXPECT_EQ(t.SecondsToNextTick(0, kFreq), 0.0);  // no pass yet: pass now
+  t.Pass(50, kFreq, CountTick, &calls);
+  EXPECT_NEAR(t.SecondsToNextTick(50, kFreq), 0.01995, 1e-9);
+  EXPECT_NEAR(t.SecondsToNextTick(5000, kFreq), 0.015, 1e-9);
+  // A pass at the due time whose rounded rate leaves the debt short of a
+  // tick: a short nap, after which the next pass runs the tick.
+  t.Pass(5000, kFreq, CountTick, &calls);
+  t.Pass(20000, kFreq, CountTick, &calls);
+  ASSERT_EQ(calls, 0);
+  const double nap = t.SecondsToNextTick(20000, kFreq);
+  EXPECT_GT(nap, 0.0);
+  EXPECT_LE(nap, 0.001);
+  t.Pass(20000 + static_cast<uint64_t>(nap * kFreq) + 1, kFreq, CountTick, &calls);
+  EXPECT_EQ(calls, 1);
+  EXPECT_GT(t.SecondsToNextTick(20100, kFreq), 0.019);
+  // Stopped, the loop naps a millisecond at a time; with the fixed clock it
+  // does not sleep while the timer runs.
+  t.MayProcess = false;
+  EXPECT_EQ(t.SecondsToNextTick(20100, kFreq), 0.001);
+  t.SetFixedClock(true);
+  EXPECT_EQ(t.SecondsToNextTick(20100, kFreq), 0.001);
+  t.MayProcess = true;
+  EXPECT_EQ(t.SecondsToNextTick(20100, kFreq), 0.0);
+}
+
+// After a stall the schedule starts again from the pass that ends it.
+TEST(Timer, ScheduleStartsAgainAfterAStall) {
+  TPowerTimer t;
+  t.MayProcess = true;
+  t.Start(0);
+  int calls = 0;
+  t.Pass(20000, kFreq, CountTick, &calls);
+  t.Pass(3000000, kFreq, CountTick, &calls);  // three seconds later: one tick
+  EXPECT_EQ(calls, 2);
+  EXPECT_NEAR(t.SecondsToNextTick(3000000, kFreq), 0.02, 1e-9);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "game/platform/system_info.h"
@@ -95,6 +96,31 @@ TEST_F(Pipe, OverlongLinesAreCutAloneOrSplitAcrossReads) {
     close(fds[0]);
     close(fds[1]);
   }
+}
+
+// The main loop waits on the input between ticks: a line ends the wait at
+// once; without one the wait lasts its time; once the input ended there is
+// nothing more to wait on.
+TEST_F(Pipe, WaitingForInput) {
+  StdinLines in(fds_[0]);
+  EXPECT_EQ(in.InputFd(), fds_[0]);
+  auto waited = [](double seconds, int fd) {
+    const auto t0 = std::chrono::steady_clock::now();
+    vrl::WaitForInput(seconds, fd, false);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  EXPECT_GE(waited(0.05, fds_[0]), 0.04);
+  Write("say hi\n");
+  EXPECT_LT(waited(30, fds_[0]), 10);
+  std::string line;
+  ASSERT_TRUE(in.Poll(line));
+  EXPECT_EQ(in.InputFd(), fds_[0]);
+  CloseWriter();
+  EXPECT_FALSE(in.Poll(line));
+  EXPECT_EQ(in.InputFd(), -1);
+  EXPECT_GE(waited(0.05, in.InputFd()), 0.04);
+  EXPECT_LT(waited(0, fds_[0]), 10);
+  EXPECT_LT(waited(-1, -1), 10);
 }
 
 }  // namespace

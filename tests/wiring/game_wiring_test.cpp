@@ -9,14 +9,18 @@
 #include "common/service_entry.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_reset.h"
+#include "game/console/console_services.h"
 #include "game/console/console_state.h"
+#include "game/console/end_game.h"
+#include "game/console/game_commands.h"
+#include "game/console/key_binds.h"
 #include "game/frame/frame_loop.h"
 #include "game/frame/frame_reset.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/player_controls.h"
 #include "game/frame/player_draw.h"
+#include "game/menu/menu_frame.h"
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_host.h"
@@ -46,7 +50,7 @@ class GameWiring : public ::testing::Test {
     ResetPlayerIo();
     Frame().DXInput.Reset();
     Frame().DXInput.Update();
-    *ConsoleInput().ConsoleOpen = 0;
+    Frame().ConsoleOpen = 0;
     Frame().ChatOpen = 0;
     Frame().GameMenuShown = 0;
   }
@@ -89,7 +93,7 @@ TEST_F(GameWiring, OpenConsoleChatAndMenuFreezeInput) {
     uint8_t console, chat, menu;
   } cases[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (const Case& c : cases) {
-    *ConsoleInput().ConsoleOpen = c.console;
+    Frame().ConsoleOpen = c.console;
     Frame().ChatOpen = c.chat;
     Frame().GameMenuShown = c.menu;
     ReadPlayerControls();
@@ -140,7 +144,6 @@ const Waiting kLeftEmpty[] = {
     {"DemoPort.WritePowerupSoon", "demos"},
     {"DemoPort.StopRecording", "demos"},
     {"DemoPort.DemoFrame", "demos"},
-    {"FrameToMenu.LobbyFailed", "menus (multiplayer page)"},
     {"BotPort.LoadBotDll", "bot plug-in host"},
     {"BotPort.UnloadBotDll", "bot plug-in host"},
     {"BotPort.BotFrame", "bot plug-in host"},
@@ -178,8 +181,8 @@ TEST(ProgramWiring, OnlyEntriesOfUnbuiltSubsystemsStayEmpty) {
   for (const std::string& name : expected)
     EXPECT_TRUE(empty.count(name)) << name << " is installed now: take it off the list";
   // Every table of every layer took part.
-  for (const char* table : {"WorldToSound", "WorldToFrame", "WorldToConsole", "SoundToFrame", "FrameToConsole",
-                            "NetPort", "DemoPort", "BotPort"}) {
+  for (const char* table : {"WorldToSound", "WorldToFrame", "WorldToConsole", "WorldToMenu", "SoundToFrame",
+                            "ConsoleToMenu", "NetPort", "DemoPort", "BotPort"}) {
     bool seen = false;
     for (const std::string& name : all) seen = seen || name.rfind(std::string(table) + ".", 0) == 0;
     EXPECT_TRUE(seen) << table;
@@ -194,6 +197,13 @@ TEST(ProgramWiring, InstalledEntriesReachTheirLayers) {
   EXPECT_EQ(WorldToFrame().DrawCorpse, &DrawCorpse);
   EXPECT_EQ(WorldToConsole().Execute, &ConsoleExecuteLine);
   EXPECT_EQ(WorldToConsole().ExecuteQuiet, &ConsoleExecuteLineQuiet);
+  // The rules end and restart a game by the console's operations, run
+  // quietly as the lines they stand for were.
+  EXPECT_EQ(WorldToConsole().EndGame, &EndGameQuietly);
+  EXPECT_EQ(WorldToConsole().RestartMatch, &RestartMatchQuietly);
+  EXPECT_EQ(ConsoleToMenu().ReturnToMenu, &MenuReturned);
+  // The players' controls read the console's action keys.
+  EXPECT_EQ(PlayerInput().action_keys, Keys().ActionKeys);
 
   // A restart hides the statistics and, with autoshownick, shows names
   // for five seconds.
@@ -219,7 +229,6 @@ TEST(ProgramWiring, InstalledEntriesReachTheirLayers) {
   EXPECT_EQ(Frame().InMenu, 0);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
-  ResetFrameServices();
 }
 
 // The drawing pass places the aim point (crosshair, drawn weapon) from the

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/protocol/protocol.h"
 #include "game/world/map_objects.h"
 #include "game/world/map_search.h"
 #include "item_fixture.h"
@@ -53,7 +54,7 @@ TEST_F(AreaTest, ATeleportMovesItsOwnPlayersToTheTarget) {
   EXPECT_DOUBLE_EQ(right.dx, 1.5);
   EXPECT_DOUBLE_EQ(remote.x, 4 * 32 + 20);  // its own program moves it
   EXPECT_EQ(CountObjects("flash"), 2);
-  const auto m = All(Rec().to_all, vrl::area_wire::MMP_TELEPORT);
+  const auto m = All(Rec().to_all, vrl::MMP_TELEPORT);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_FALSE(m[0]->acknowledged);
   EXPECT_EQ(m[0]->data, (std::vector<uint8_t>{0x2C, 128, 0, 160, 0, 0xE0, 1, 80, 0}));
@@ -90,7 +91,7 @@ TEST_F(AreaTest, AnAreaTeleportFlashesWhereThePlayerWas) {
   Frame();
   EXPECT_DOUBLE_EQ(p.x, 2 * 32 + 16);
   EXPECT_DOUBLE_EQ(p.y, 3 * 16 - 8);
-  const auto m = All(Rec().to_host, vrl::area_wire::MMP_TELEPORT);
+  const auto m = All(Rec().to_host, vrl::MMP_TELEPORT);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(Word(m[0]->data, 1), 8 * 32 + 40 - 16);
   EXPECT_EQ(Word(m[0]->data, 3), 168);
@@ -115,7 +116,7 @@ TEST_F(AreaTest, APushAreaPushesEveryWaitFramesAndActivatesPerPlayer) {
   EXPECT_DOUBLE_EQ(a.dx, 3.0);
   EXPECT_DOUBLE_EQ(b.dx, 3.0);
   EXPECT_DOUBLE_EQ(b.dy, -2.0);
-  EXPECT_EQ(All(Rec().to_all, vrl::sobj_wire::MMP_OBJCHANGESTATE).size(), 2u);
+  EXPECT_EQ(All(Rec().to_all, vrl::MMP_OBJCHANGESTATE).size(), 2u);
   a.dx = b.dx = 0;
   for (int i = 0; i < 4; ++i) Frame();
   EXPECT_DOUBLE_EQ(a.dx, 0.0);
@@ -236,10 +237,10 @@ TEST_F(TrixFinishTest, TheFinishEndsTheRunAndSavesTheRecord) {
   EXPECT_EQ(Rec().end_reasons, std::vector<uint8_t>{4});
   EXPECT_TRUE(std::filesystem::exists(demos + "myrecords_ta1_01_23_7s_bob.vdm"));
   EXPECT_FALSE(std::filesystem::exists(demos + "temp.vdm"));
-  const auto m = All(Rec().to_all, vrl::area_wire::MMP_TRIXFINISH);
+  const auto m = All(Rec().to_all, vrl::MMP_TRIXFINISH);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0]->data, (std::vector<uint8_t>{0x46, 7, 3, 0, 83, 0}));
-  EXPECT_EQ(All(Rec().records, vrl::area_wire::DDEMO_TRIXFINISH).size(), 1u);
+  EXPECT_EQ(All(Rec().records, vrl::DDEMO_TRIXFINISH).size(), 1u);
   // The match is over: the area does nothing more.
   Frame();
   EXPECT_EQ(Rec().end_reasons.size(), 1u);

@@ -1,6 +1,7 @@
 // Jump pads, lava and death areas acting on a player.
 #include "game/world/cell_effects.h"
 
+#include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/item_pickup.h"
 #include "game/world/player_physics.h"
@@ -40,7 +41,7 @@ TEST_F(CellEffectsTest, JumpPadsThrowThePlayerUp) {
     ASSERT_EQ(Rec().to_all.size(), 1u);
     EXPECT_EQ(Rec().to_all[0].data, (std::vector<uint8_t>{0x2F, 2, 0x02, 0x01}));
     ASSERT_EQ(Rec().records.size(), 1u);
-    EXPECT_EQ(Rec().records[0].kind, vrl::item_wire::DDEMO_JUMPPAD);
+    EXPECT_EQ(Rec().records[0].kind, vrl::DDEMO_JUMPPAD);
     EXPECT_EQ(Word(Rec().records[0].data, 0), 176);
     EXPECT_EQ(Word(Rec().records[0].data, 2), 97);
     // Still on the pad and already rising: the speed is set again, silently.
@@ -76,7 +77,7 @@ TEST_F(CellEffectsTest, LavaBurnsOncePerPauseAndShieldsTheOtherRows) {
   EXPECT_LE(p.health, 100 - 12);
   EXPECT_EQ(p.lavatimer, 8);
   EXPECT_EQ(CountSound(vrl::SND_LAVA), 1);
-  EXPECT_EQ(All(Rec().records, vrl::item_wire::DDEMO_LAVA).size(), 1u);
+  EXPECT_EQ(All(Rec().records, vrl::DDEMO_LAVA).size(), 1u);
 }
 
 TEST_F(CellEffectsTest, LavaKillsWithItsObituary) {

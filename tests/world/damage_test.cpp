@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "combat_fixture.h"
+#include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/obituaries.h"
 
@@ -75,7 +76,7 @@ TEST_F(CombatTest, TeamMateRocketWithoutTeamDamageHurtsNothingButIsReported) {
   vrl::DamagePlayer(b, 100, rocket, vrl::DIE_WEAPON);
   EXPECT_EQ(b.health, 100);
   EXPECT_EQ(CountSound(300), 1);  // the pain sound still plays
-  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_DAMAGE);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::MMP_DAMAGE);
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(m->data.size(), 18u);
   EXPECT_EQ(m->data[1], 4);          // rocket launcher
@@ -136,7 +137,7 @@ TEST_F(CombatTest, CorpseOrGibsByHealthAfterDeath) {
   vrl::DamagePlayer(c, 59, rocket, 0);
   EXPECT_LT(c.health, -39);
   EXPECT_EQ(CountObjects("corpse"), 0);
-  EXPECT_EQ(FindRecord(vrl::combat_msg::DDEMO_CORPSE), nullptr);
+  EXPECT_EQ(FindRecord(vrl::DDEMO_CORPSE), nullptr);
   vrl::DamagePlayer(b, 60, rocket, 0);  // 1 - 40 - 19.8 = -58.8 -> -59: gibbed too
   EXPECT_EQ(CountObjects("corpse"), 0);
   Tplayer& d = AddPlayer("d", 500, 100, 4);
@@ -144,8 +145,8 @@ TEST_F(CombatTest, CorpseOrGibsByHealthAfterDeath) {
   vrl::DamagePlayer(d, 60 - 30, rocket, 0);  // 1 - 20 - 9.9 = -28.9 -> -29: corpse
   EXPECT_EQ(d.health, -29);
   EXPECT_EQ(CountObjects("corpse"), 1);
-  ASSERT_NE(FindRecord(vrl::combat_msg::DDEMO_CORPSE), nullptr);
-  EXPECT_EQ(Word(FindRecord(vrl::combat_msg::DDEMO_CORPSE)->data, 0), 4);
+  ASSERT_NE(FindRecord(vrl::DDEMO_CORPSE), nullptr);
+  EXPECT_EQ(Word(FindRecord(vrl::DDEMO_CORPSE)->data, 0), 4);
   const TMonoSprite* corpse = FirstObject("corpse");
   EXPECT_EQ(corpse->counter, 40);
   EXPECT_DOUBLE_EQ(corpse->endx, 500.0);
@@ -211,7 +212,7 @@ TEST_F(CombatTest, ExcellentAndImpressiveRewards) {
   EXPECT_EQ(a.rewardkind, 2);  // excellent came last
   int pains = 0;
   for (const auto& m : Rec().to_all)
-    if (m.kind == vrl::combat_msg::MMP_PAIN) {
+    if (m.kind == vrl::MMP_PAIN) {
       ++pains;
       EXPECT_EQ(m.data.size(), 4u);
       EXPECT_EQ(Word(m.data, 2), 1);
@@ -322,7 +323,7 @@ TEST_F(CombatTest, DamageRecordLayout) {
   a.health = 100;
   TMonoSprite& plasma = Shot("plasma", &a, 100, 100);
   vrl::DamagePlayer(a, 20, plasma, 0);
-  const Bytes* r = FindRecord(vrl::combat_msg::DDEMO_DAMAGE);
+  const Bytes* r = FindRecord(vrl::DDEMO_DAMAGE);
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(r->data.size(), 13u);
   EXPECT_EQ(Word(r->data, 0), 0x0102);
@@ -340,10 +341,10 @@ TEST_F(CombatTest, MachineGunHitsOnOddFramesAreNotSentWithSync3) {
   TMonoSprite& mg = Shot("machine", &a);
   vrl::MatchFlow().GameFrames = 3;
   vrl::DamagePlayer(b, 5, mg, 0);
-  EXPECT_EQ(FindMessage(Rec().to_all, vrl::combat_msg::MMP_DAMAGE), nullptr);
+  EXPECT_EQ(FindMessage(Rec().to_all, vrl::MMP_DAMAGE), nullptr);
   vrl::MatchFlow().GameFrames = 4;
   vrl::DamagePlayer(b, 5, mg, 0);
-  EXPECT_NE(FindMessage(Rec().to_all, vrl::combat_msg::MMP_DAMAGE), nullptr);
+  EXPECT_NE(FindMessage(Rec().to_all, vrl::MMP_DAMAGE), nullptr);
 }
 
 TEST_F(CombatTest, SplashDamageByDistance) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/byte_io.h"
+#include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/damage.h"
 #include "game/world/item_pickup.h"
@@ -118,7 +120,7 @@ TEST_F(DropTest, DropMessagesAndRecordsCarryTheItem) {
   ASSERT_NE(w, nullptr);
   EXPECT_DOUBLE_EQ(w->x, 300 - 6);
   EXPECT_EQ(w->param2, 0);
-  const auto wm = All(Rec().to_all, vrl::drop_wire::MMP_WEAPONDROP);
+  const auto wm = All(Rec().to_all, vrl::MMP_WEAPONDROP);
   ASSERT_EQ(wm.size(), 1u);
   ASSERT_EQ(wm[0]->data.size(), 22u);
   EXPECT_TRUE(wm[0]->acknowledged);
@@ -129,19 +131,19 @@ TEST_F(DropTest, DropMessagesAndRecordsCarryTheItem) {
   EXPECT_FLOAT_EQ(Real(wm[0]->data, 18), static_cast<float>(w->dy));
   // Powerup: seconds before the type, in the message and in the record.
   const TMonoSprite* pw = FirstObject("powerup");
-  const auto pm = All(Rec().to_all, vrl::drop_wire::MMP_POWERUPDROP);
+  const auto pm = All(Rec().to_all, vrl::MMP_POWERUPDROP);
   ASSERT_EQ(pm.size(), 1u);
   ASSERT_EQ(pm[0]->data.size(), 23u);
   EXPECT_EQ(pm[0]->data[1], 12);
   EXPECT_EQ(pm[0]->data[2], vrl::PW_INVIS);
   EXPECT_EQ(Word(pm[0]->data, 3), pw->dxid);
-  const auto pr = All(Rec().records, vrl::drop_wire::DDEMO_POWERUPDROP);
+  const auto pr = All(Rec().records, vrl::DDEMO_POWERUPDROP);
   ASSERT_EQ(pr.size(), 1u);
   ASSERT_EQ(pr[0]->data.size(), 22u);
   EXPECT_EQ(Word(pr[0]->data, 2), 7);
   EXPECT_EQ(pr[0]->data[4], 12);
   EXPECT_EQ(pr[0]->data[5], vrl::PW_INVIS);
-  const auto wr = All(Rec().records, vrl::drop_wire::DDEMO_WEAPONDROP);
+  const auto wr = All(Rec().records, vrl::DDEMO_WEAPONDROP);
   ASSERT_EQ(wr.size(), 1u);
   ASSERT_EQ(wr[0]->data.size(), 21u);
   EXPECT_EQ(wr[0]->data[4], 4);
@@ -158,7 +160,7 @@ TEST_F(DropTest, ADroppedItemFallsSettlesAndReportsItsRestOnce) {
   EXPECT_EQ(w->dy, 0.0);
   EXPECT_LT(w->y, 14 * 16);
   EXPECT_GT(w->y, 13 * 16);
-  EXPECT_EQ(All(Rec().to_all, vrl::drop_wire::MMP_ITEMREST).size(), 1u);
+  EXPECT_EQ(All(Rec().to_all, vrl::MMP_ITEMREST).size(), 1u);
   EXPECT_EQ(w->subkind, 1);
 }
 
@@ -174,7 +176,7 @@ TEST_F(DropTest, TheFirstLivingPlayerInReachTakesTheItem) {
   EXPECT_EQ(w.dead, vrl::kObjFree);
   EXPECT_EQ(taker.ammo[4], 100);  // owned already: ammunition only, capped
   EXPECT_EQ(blocked.ammo[4], 0);
-  const auto m = All(Rec().to_all, vrl::drop_wire::MMP_WEAPONTAKEN);
+  const auto m = All(Rec().to_all, vrl::MMP_WEAPONTAKEN);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0]->data, (std::vector<uint8_t>{0x40, 0xF4, 0x01, 12, 0}));
   EXPECT_EQ(Rec().rebroadcast.size(), 1u);
@@ -186,7 +188,7 @@ TEST_F(DropTest, TheFirstLivingPlayerInReachTakesTheItem) {
   Step(1);
   EXPECT_EQ(q.dead, vrl::kObjFree);
   EXPECT_EQ(taker.quad, 9);
-  EXPECT_EQ(All(Rec().to_all, vrl::drop_wire::MMP_POWERUPTAKEN).size(), 1u);
+  EXPECT_EQ(All(Rec().to_all, vrl::MMP_POWERUPTAKEN).size(), 1u);
 }
 
 TEST_F(DropTest, GiveDroppedWeaponTellsWhetherTheWeaponWasNew) {
@@ -214,7 +216,7 @@ TEST_F(DropTest, HazardsAndTheEndOfLifeRemoveItemsWithAMessage) {
   EXPECT_EQ(old.dead, vrl::kObjLive);
   Step(3);
   EXPECT_EQ(old.dead, vrl::kObjFree);
-  const auto gone = All(Rec().to_all, vrl::drop_wire::TMP_cl_ObjDestroy);
+  const auto gone = All(Rec().to_all, vrl::TMP_cl_ObjDestroy);
   ASSERT_EQ(gone.size(), 2u);
   EXPECT_EQ(gone[0]->data, (std::vector<uint8_t>{0x13, 0, 0xF4, 0x01, 0, 0, 0, 0}));
   EXPECT_EQ(Word(gone[1]->data, 2), 501);
@@ -241,23 +243,52 @@ TEST_F(DropTest, DrawnWhereTheyLieMirroredWhenFacingLeft) {
   EXPECT_EQ(Rec().draws[2].y, 138);
 }
 
+// What the receivers do with the bytes of a drop: the struct of the kind,
+// then the world's routine; false when the bytes are refused.
+bool DeliverWeaponDrop(const uint8_t* data, size_t size) {
+  vrl::WeaponDropMsg drop;
+  vrl::WeaponObjectMsg object;
+  if (vrl::DecodeMessage(data, size, drop)) vrl::ReceiveWeaponDrop(drop);
+  else if (vrl::DecodeMessage(data, size, object)) vrl::ReceiveWeaponDrop(object);
+  else return false;
+  return true;
+}
+bool DeliverWeaponDrop(const std::vector<uint8_t>& m) { return DeliverWeaponDrop(m.data(), m.size()); }
+
+bool DeliverPowerupDrop(const std::vector<uint8_t>& m) {
+  vrl::PowerupDropMsg drop;
+  vrl::PowerupObjectMsg object;
+  if (vrl::DecodeMessage(m.data(), m.size(), drop)) vrl::ReceivePowerupDrop(drop);
+  else if (vrl::DecodeMessage(m.data(), m.size(), object)) vrl::ReceivePowerupDrop(object);
+  else return false;
+  return true;
+}
+
+// A drop message as the server writes it: kind, weapon, id, dropper, then
+// position and velocity.
+std::vector<uint8_t> WeaponDropBytes(uint8_t kind, uint8_t weapon, uint16_t id, uint16_t dropper,
+                                     std::initializer_list<float> motion) {
+  vrl::ByteWriter m;
+  m.U8(kind);
+  m.U8(weapon);
+  m.U16(id);
+  m.U16(dropper);
+  for (float v : motion) m.F32(v);
+  return m.Take();
+}
+
 // A resent drop must never make a second copy, even when a free slot lies
 // before the copy already made.
 TEST_F(DropTest, AClientKeepsOneCopyPerDrop) {
   vrl::Match().netstatus = 2;
   Tplayer& dropper = AddPlayer("dropper", 100, 100, 77);
   dropper.dir = 1;
-  vrl::Packet<22> m;
-  m.U8(vrl::drop_wire::MMP_WEAPONDROP);
-  m.U8(vrl::WPN_PLASMA);
-  m.U16(900);
-  m.U16(77);
-  for (float v : {120.0f, 130.0f, 0.5f, -1.0f}) m.F32(v);
+  const auto m = WeaponDropBytes(vrl::MMP_WEAPONDROP, vrl::WPN_PLASMA, 900, 77, {120.0f, 130.0f, 0.5f, -1.0f});
   TMonoSprite& filler = Lying("smoke", 0, 0, 0, 0);
-  vrl::ReceiveWeaponDrop(m.bytes, m.size);
+  ASSERT_TRUE(DeliverWeaponDrop(m));
   ASSERT_EQ(CountObjects("weapon"), 1);
   filler.dead = vrl::kObjFree;  // now slot 0 is free, the copy sits behind it
-  vrl::ReceiveWeaponDrop(m.bytes, m.size);
+  ASSERT_TRUE(DeliverWeaponDrop(m));
   EXPECT_EQ(CountObjects("weapon"), 1);
   const TMonoSprite* w = FirstObject("weapon");
   EXPECT_EQ(w->remotecopy, 1);
@@ -271,15 +302,15 @@ TEST_F(DropTest, AClientKeepsOneCopyPerDrop) {
   Step(1);
   EXPECT_EQ(CountObjects("weapon"), 1);
 
-  vrl::Packet<23> pm;
-  pm.U8(vrl::drop_wire::MMP_POWERUPDROP);
+  vrl::ByteWriter pm;
+  pm.U8(vrl::MMP_POWERUPDROP);
   pm.U8(17);
   pm.U8(vrl::PW_REGEN);
   pm.U16(901);
   pm.U16(77);
   for (float v : {120.0f, 130.0f, 0.0f, 0.0f}) pm.F32(v);
-  vrl::ReceivePowerupDrop(pm.bytes, pm.size);
-  vrl::ReceivePowerupDrop(pm.bytes, pm.size);
+  ASSERT_TRUE(DeliverPowerupDrop(pm.Data()));
+  ASSERT_TRUE(DeliverPowerupDrop(pm.Data()));
   ASSERT_EQ(CountObjects("powerup"), 1);
   EXPECT_EQ(FirstObject("powerup")->param, 17);
   EXPECT_EQ(FirstObject("powerup")->param2, vrl::PW_REGEN);
@@ -287,40 +318,52 @@ TEST_F(DropTest, AClientKeepsOneCopyPerDrop) {
 
 TEST_F(DropTest, BrokenDropMessagesChangeNothing) {
   vrl::Match().netstatus = 2;
-  vrl::Packet<22> good;
-  good.U8(vrl::drop_wire::MMP_WEAPONOBJECT);
-  good.U8(vrl::WPN_RAILGUN);
-  good.U16(5);
-  good.U16(0);
-  for (float v : {10.0f, 10.0f, 0.0f, 0.0f}) good.F32(v);
-  vrl::Packet<22> nan = good;
+  const auto good = WeaponDropBytes(vrl::MMP_WEAPONOBJECT, vrl::WPN_RAILGUN, 5, 0, {10.0f, 10.0f, 0.0f, 0.0f});
+  auto nan = good;
   const float bad = std::numeric_limits<float>::quiet_NaN();
-  std::memcpy(nan.bytes + 6, &bad, 4);
-  vrl::Packet<22> weapon9 = good;
-  weapon9.bytes[1] = 9;
-  vrl::ReceiveWeaponDrop(good.bytes, good.size - 1);
-  vrl::ReceiveWeaponDrop(nan.bytes, nan.size);
-  vrl::ReceiveWeaponDrop(weapon9.bytes, weapon9.size);
-  vrl::ReceiveWeaponDrop(nullptr, 22);
+  std::memcpy(nan.data() + 6, &bad, 4);
+  auto weapon9 = good;
+  weapon9[1] = 9;
+  auto far = good;
+  const float beyond = 2e6f;
+  std::memcpy(far.data() + 6, &beyond, 4);
+  auto machinegun = good;
+  machinegun[1] = vrl::WPN_MACHINEGUN;
+  // Refused as bytes: short, not a number, no such weapon, no data.
+  EXPECT_FALSE(DeliverWeaponDrop(good.data(), good.size() - 1));
+  EXPECT_FALSE(DeliverWeaponDrop(nan));
+  EXPECT_FALSE(DeliverWeaponDrop(weapon9));
+  EXPECT_FALSE(DeliverWeaponDrop(nullptr, 22));
+  // Refused by the world: far outside it, a weapon that never lies.
+  EXPECT_TRUE(DeliverWeaponDrop(far));
+  EXPECT_TRUE(DeliverWeaponDrop(machinegun));
   EXPECT_EQ(CountObjects("weapon"), 0);
   vrl::Match().netstatus = 1;  // only a client takes drop messages
-  vrl::ReceiveWeaponDrop(good.bytes, good.size);
+  ASSERT_TRUE(DeliverWeaponDrop(good));
   EXPECT_EQ(CountObjects("weapon"), 0);
   vrl::Match().netstatus = 2;
-  vrl::ReceiveWeaponDrop(good.bytes, good.size);
+  ASSERT_TRUE(DeliverWeaponDrop(good));
   EXPECT_EQ(CountObjects("weapon"), 1);
 }
 
 TEST_F(DropTest, DemoPlaybackMakesCopiesFromRecords) {
   vrl::Match().DemoPlaying = 1;
-  vrl::Packet<22> r;
+  vrl::ByteWriter r;
   r.U16(44);
   r.U16(0);
   r.U8(25);
   r.U8(vrl::PW_HASTE);
   for (float v : {50.0f, 60.0f, 0.0f, 0.0f}) r.F32(v);
-  vrl::DemoApplyPowerupDrop(vrl::drop_wire::DDEMO_POWERUPOBJECT, r.bytes, r.size);
-  vrl::DemoApplyPowerupDrop(vrl::drop_wire::DDEMO_POWERUPOBJECT, r.bytes, r.size - 3);
+  // The playback's reader: the payload into the record's struct, then the
+  // world's routine.
+  const auto play = [](const std::vector<uint8_t>& payload, size_t size) {
+    vrl::PowerupObjectRecord rec;
+    if (!vrl::DecodeRecord(payload.data(), size, rec)) return false;
+    vrl::DemoApplyPowerupDrop(rec);
+    return true;
+  };
+  EXPECT_TRUE(play(r.Data(), r.Data().size()));
+  EXPECT_FALSE(play(r.Data(), r.Data().size() - 3));
   ASSERT_EQ(CountObjects("powerup"), 1);
   const TMonoSprite* o = FirstObject("powerup");
   EXPECT_EQ(o->dxid, 44);

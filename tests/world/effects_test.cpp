@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat_fixture.h"
+#include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/object_kinds.h"
 
@@ -40,7 +41,7 @@ TEST_F(CombatTest, KnockbackMessageToRemotePlayer) {
   ASSERT_EQ(Rec().to_player.size(), 1u);
   const auto& d = Rec().to_player[0].data;
   ASSERT_EQ(d.size(), 19u);
-  EXPECT_EQ(d[0], vrl::combat_msg::MMP_KNOCKBACK);
+  EXPECT_EQ(d[0], vrl::MMP_KNOCKBACK);
   EXPECT_EQ(Word(d, 1), 0x0A0B);
   double ky, kx;
   std::memcpy(&ky, d.data() + 3, 8);

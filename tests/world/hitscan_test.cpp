@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "combat_fixture.h"
+#include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/damage.h"
 #include "game/world/map_grid.h"
@@ -69,7 +70,7 @@ TEST_F(HitscanTest, RailRecordAndMessageLayouts) {
   rail.kindflag = 4;
   rail.dxid = 0x1234;
   vrl::RailThink(rail);
-  const Bytes* r = FindRecord(vrl::combat_msg::DDEMO_FIRERAIL);
+  const Bytes* r = FindRecord(vrl::DDEMO_FIRERAIL);
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(r->data.size(), 25u);
   EXPECT_EQ(Word(r->data, 0), 0x1234);
@@ -78,7 +79,7 @@ TEST_F(HitscanTest, RailRecordAndMessageLayouts) {
   EXPECT_FLOAT_EQ(Real(r->data, 12), 608.0f);
   EXPECT_FLOAT_EQ(Real(r->data, 20), 90.0f);
   EXPECT_EQ(r->data[24], 4);
-  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_RAILTRAIL);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::MMP_RAILTRAIL);
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(m->data.size(), 14u);
   EXPECT_TRUE(m->acknowledged);
@@ -360,14 +361,14 @@ TEST_F(HitscanTest, ShotgunImpactAnnouncedByServerAndDemo) {
   Tplayer& shooter = AddPlayer("s", 40, 100, 0x0203);
   TMonoSprite& o = Trace("shotgun", &shooter, 50, 100, 90);
   vrl::TraceShotThink(o);
-  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_BULLETIMPACTEX);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::MMP_BULLETIMPACTEX);
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(m->data.size(), 8u);
   EXPECT_EQ(m->data[1], 2);
   EXPECT_EQ(Word(m->data, 2), 608);
   EXPECT_EQ(Word(m->data, 4), 100);
   EXPECT_EQ(Word(m->data, 6), 0x0203);
-  const Bytes* r = FindRecord(vrl::combat_msg::DDEMO_FIRESHOTGUN);
+  const Bytes* r = FindRecord(vrl::DDEMO_FIRESHOTGUN);
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(r->data.size(), 25u);
   EXPECT_EQ(Word(r->data, 2), 608);

@@ -2,6 +2,7 @@
 // comes back, who may take it, and how a pick-up is announced.
 #include "game/world/item_pickup.h"
 
+#include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/auto_switch.h"
 #include "item_fixture.h"
@@ -105,7 +106,7 @@ TEST_F(PickupTest, FeetRowFirstThenHead) {
   Tplayer& p = Walker();
   vrl::PickupItems(p);
   EXPECT_EQ(p.armor, 55);
-  const auto taken = All(Rec().to_all, vrl::item_wire::MMP_ITEMTAKEN);
+  const auto taken = All(Rec().to_all, vrl::MMP_ITEMTAKEN);
   ASSERT_EQ(taken.size(), 2u);
   EXPECT_EQ(taken[0]->data[2], 7);
   EXPECT_EQ(taken[1]->data[2], 4);
@@ -152,17 +153,17 @@ TEST_F(PickupTest, AServerAnnouncesEveryPickupTwiceAndRecordsIt) {
   Tplayer& p = Walker();
   p.dxid = 0x1234;
   vrl::PickupItems(p);
-  const auto taken = All(Rec().to_all, vrl::item_wire::MMP_ITEMTAKEN);
+  const auto taken = All(Rec().to_all, vrl::MMP_ITEMTAKEN);
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0]->data, (std::vector<uint8_t>{0x06, 5, 7, 26, 0x34, 0x12}));
   EXPECT_TRUE(taken[0]->acknowledged);
   ASSERT_EQ(Rec().rebroadcast.size(), 1u);
   EXPECT_EQ(Rec().rebroadcast[0].data, taken[0]->data);
   ASSERT_EQ(Rec().records.size(), 2u);
-  EXPECT_EQ(Rec().records[0].kind, vrl::item_wire::DDEMO_PICKUP);
+  EXPECT_EQ(Rec().records[0].kind, vrl::DDEMO_PICKUP);
   EXPECT_EQ(Rec().records[0].data, (std::vector<uint8_t>{5, 7, 26}));
   // The powerup record comes last: player, powerup number 5 (quad), 31 s.
-  EXPECT_EQ(Rec().records[1].kind, vrl::item_wire::DDEMO_ITEMTAKEN);
+  EXPECT_EQ(Rec().records[1].kind, vrl::DDEMO_ITEMTAKEN);
   EXPECT_EQ(Rec().records[1].data, (std::vector<uint8_t>{0x34, 0x12, 5, 31}));
   EXPECT_EQ(CountSound(vrl::SND_QUADDAMAGE), 1);
 }

@@ -445,7 +445,7 @@ Snapshot Take() {
 }
 
 // What a refusal shows: the console line (empty: any line starting with
-// `line_prefix`), the box, the error sound and the quiet "disconnect".
+// `line_prefix`), the box, the error sound and the end of the game.
 struct Refusal {
   std::string line, title, box1, box2;
   bool sound;
@@ -461,8 +461,10 @@ void ExpectRefusal(const Refusal& want, const std::string& what, const std::stri
   EXPECT_EQ(PrintState().message_box_shown, 1) << what;
   EXPECT_EQ(PrintState().message_box_title, want.title) << what;
   EXPECT_EQ(PrintState().message_box_line1, want.box1) << what;
-  EXPECT_EQ(Log().quiet_lines, std::vector<std::string>{"disconnect"}) << what;
+  EXPECT_EQ(Log().games_ended, 1) << what;
+  EXPECT_TRUE(Log().quiet_lines.empty()) << what;
   EXPECT_EQ(Log().sounds.size(), want.sound ? 1u : 0u) << what;
+  Log().games_ended = 0;
   Log().quiet_lines.clear();
   Log().sounds.clear();
   PrintState().message_box_shown = 0;

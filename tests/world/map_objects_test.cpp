@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/dropped_flag.h"
 #include "game/world/hitscan.h"
@@ -66,7 +67,7 @@ TEST_F(MapObjectsTest, AButtonOpensItsDoorAndTheDoorClosesAfterItsWait) {
   EXPECT_EQ(CountSound(vrl::SND_BUTTON), 1);
   EXPECT_EQ(sobj::Closed(door), 0);
   EXPECT_EQ(CountSound(vrl::SND_DR1_STRT), 1);
-  const auto states = All(Rec().to_all, vrl::sobj_wire::MMP_OBJCHANGESTATE);
+  const auto states = All(Rec().to_all, vrl::MMP_OBJCHANGESTATE);
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0]->data, (std::vector<uint8_t>{0x20, static_cast<uint8_t>(SlotOf(button)), 1}));
   EXPECT_EQ(states[1]->data, (std::vector<uint8_t>{0x20, static_cast<uint8_t>(SlotOf(door)), 0}));

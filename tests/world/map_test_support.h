@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/protocol/fixed_layouts.h"
 #include "game/world/console_print.h"
 #include "game/world/demo_port.h"
 #include "game/world/game_vars.h"
@@ -23,6 +24,7 @@ namespace vrltest {
 
 struct ServiceLog {
   std::vector<std::string> quiet_lines;
+  int games_ended = 0;  // the console's EndGame
   std::vector<int> sounds;
   std::vector<std::string> events;  // "itemrespawn x y", "demo-item x y code", ...
   int brick_starts = 0, brick_resets = 0, palette_reloads = 0, stats_hidden = 0;
@@ -35,12 +37,24 @@ inline ServiceLog& Log() {
   return log;
 }
 
+// "name v1 v2 ...": the event's fields in wire order, spare bytes left out.
+template <class Event>
+void LogEvent(const char* name, const Event& event) {
+  std::string line = name;
+  auto add = [&line](const auto& value, auto type, const char*) {
+    if constexpr (decltype(type)::kCheck != vrl::field::Check::Spare) line += " " + std::to_string(+value);
+  };
+  Event::VisitFields(event, add);
+  Log().events.push_back(line);
+}
+
 class MapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vrl::ResetWorld();
     Log() = ServiceLog{};
     vrl::WorldToConsole().ExecuteQuiet = [](const std::string& l) { Log().quiet_lines.push_back(l); };
+    vrl::WorldToConsole().EndGame = [] { ++Log().games_ended; };
     vrl::WorldToSound().PlaySoundAt = [](int s, double, double) { Log().sounds.push_back(s); };
     vrl::WorldToFrame().RenderSurfaceSize = [](int& w, int& h) {
       w = Log().surface_w;
@@ -54,18 +68,10 @@ class MapTest : public ::testing::Test {
     vrl::WorldToFrame().StartBrickEffect = [] { ++Log().brick_starts; };
     vrl::WorldToFrame().ResetBrickEffect = [] { ++Log().brick_resets; };
     vrl::WorldToFrame().ReloadPaletteTexture = [] { ++Log().palette_reloads; };
-    vrl::NetPort().SendItemRespawn = [](uint8_t x, uint8_t y) {
-      Log().events.push_back("net-item " + std::to_string(x) + " " + std::to_string(y));
-    };
-    vrl::NetPort().SendPowerupSoon = [](uint8_t x, uint8_t y) {
-      Log().events.push_back("net-soon " + std::to_string(x) + " " + std::to_string(y));
-    };
-    vrl::DemoPort().WriteItemRespawn = [](uint8_t x, uint8_t y, uint8_t c) {
-      Log().events.push_back("demo-item " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(c));
-    };
-    vrl::DemoPort().WritePowerupSoon = [](uint16_t x, uint16_t y) {
-      Log().events.push_back("demo-soon " + std::to_string(x) + " " + std::to_string(y));
-    };
+    vrl::NetPort().SendItemRespawn = [](const vrl::ItemRespawnMsg& m) { LogEvent("net-item", m); };
+    vrl::NetPort().SendPowerupSoon = [](const vrl::PowerupSoonMsg& m) { LogEvent("net-soon", m); };
+    vrl::DemoPort().WriteItemRespawn = [](const vrl::ItemRespawnRecord& r) { LogEvent("demo-item", r); };
+    vrl::DemoPort().WritePowerupSoon = [](const vrl::PowerupSoonRecord& r) { LogEvent("demo-soon", r); };
   }
   void TearDown() override { vrl::ResetWorldServices(); }
 

@@ -116,13 +116,13 @@ TEST_F(MotionTest, ValidateMapRefusals) {
   for (const auto& c : cases) {
     vrl::ResetConsolePrint();
     MRec().quiet_lines.clear();
+    MRec().games_ended = 0;
     LoadRows(c.rows);
     vrl::Vars().gametype = c.gametype;
     EXPECT_FALSE(vrl::ValidateMap()) << c.line;
     EXPECT_TRUE(WasPrinted(c.line)) << c.line;
     EXPECT_EQ(vrl::PrintState().message_box_title, "Invalid map");
-    ASSERT_FALSE(MRec().quiet_lines.empty());
-    EXPECT_EQ(MRec().quiet_lines.back(), "disconnect");
+    EXPECT_EQ(MRec().games_ended, 1) << c.line;
   }
   LoadRows({"######", "#PO.O#", "#..O.#", "######"});
   vrl::Vars().gametype = 7;

@@ -31,6 +31,7 @@ namespace vrltest {
 
 struct MotionRecord {
   std::vector<std::string> quiet_lines;                        // lines run through ConsoleExecuteQuiet
+  int games_ended = 0, matches_restarted = 0;                  // the console's EndGame and RestartMatch
   std::vector<std::vector<uint8_t>> sent_all;                  // messages to all
   std::vector<std::vector<uint8_t>> sent_host;                 // messages to the host
   std::vector<std::pair<uint8_t, std::vector<uint8_t>>> demo;  // demo records
@@ -65,6 +66,8 @@ class MotionTest : public ::testing::Test {
     MRec() = MotionRecord{};
     vrl::ResetWorldServices();
     vrl::WorldToConsole().ExecuteQuiet = [](const std::string& l) { MRec().quiet_lines.push_back(l); };
+    vrl::WorldToConsole().EndGame = [] { ++MRec().games_ended; };
+    vrl::WorldToConsole().RestartMatch = [] { ++MRec().matches_restarted; };
     vrl::WorldToSound().PlaySoundAt = [](int id, double x, double y) { MRec().sounds.push_back({id, x, y}); };
     vrl::NetPort().SendToAll = [](const uint8_t* d, size_t n, bool) { MRec().sent_all.emplace_back(d, d + n); };
     vrl::NetPort().SendToHost = [](const uint8_t* d, size_t n, bool) { MRec().sent_host.emplace_back(d, d + n); };

@@ -351,23 +351,24 @@ TEST_F(ControlTest, TrixArenaFinishRestartsAfterTheSlotLoop) {
   b.health = 0;  // slot 1 dies: processed before slot 0
   static int slot0_thinks_before_restart;
   slot0_thinks_before_restart = -1;
-  vrl::WorldToConsole().ExecuteQuiet = [](const std::string& line) {
-    MRec().quiet_lines.push_back(line);
-    if (line == "restart") slot0_thinks_before_restart = vrl::Player(0)->dead == 0 ? 1 : 0;
+  vrl::WorldToConsole().RestartMatch = [] {
+    ++MRec().matches_restarted;
+    slot0_thinks_before_restart = vrl::Player(0)->dead == 0 ? 1 : 0;
   };
   vrl::PlayerThink(1);
   EXPECT_EQ(vrl::MatchFlow().RestartPending, 1);
-  EXPECT_TRUE(MRec().quiet_lines.empty());
+  EXPECT_EQ(MRec().matches_restarted, 0);
   vrl::RunPendingRestart();
-  ASSERT_EQ(MRec().quiet_lines, std::vector<std::string>{"restart"});
+  ASSERT_EQ(MRec().matches_restarted, 1);
+  EXPECT_TRUE(MRec().quiet_lines.empty());
   EXPECT_EQ(vrl::MatchFlow().RestartPending, 0);
   (void)a;
   // Through the whole loop: once, after every slot ran.
   b.dead = 0;
   b.health = 0;
-  MRec().quiet_lines.clear();
+  MRec().matches_restarted = 0;
   Frames(1);
-  EXPECT_EQ(MRec().quiet_lines, std::vector<std::string>{"restart"});
+  EXPECT_EQ(MRec().matches_restarted, 1);
   EXPECT_EQ(slot0_thinks_before_restart, 1);
 }
 

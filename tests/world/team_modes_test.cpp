@@ -3,6 +3,7 @@
 // server's scoring once per clock second.
 #include <gtest/gtest.h>
 
+#include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/ctf.h"
 #include "game/world/domination.h"
@@ -215,20 +216,20 @@ TEST_F(Domination, TouchCapturesWithAPause) {
 
 TEST_F(Domination, SetOwnerRefusesCellsAndTeamsFromOutside) {
   RuleRec().recording = true;
-  vrl::SetDomPointOwner(1, 1, 1, vrl::dom_msg::MMP_DOMCAPTURE);    // not a point
-  vrl::SetDomPointOwner(1, 0, 3, vrl::dom_msg::MMP_DOMCAPTURE);    // no such team
-  vrl::SetDomPointOwner(250, 250, 1, vrl::dom_msg::MMP_DOMSTATE);  // outside the map
-  vrl::SetDomPointOwner(-1, 0, 1, vrl::dom_msg::MMP_DOMSTATE);
+  vrl::SetDomPointOwner(1, 1, 1, vrl::MMP_DOMCAPTURE);    // not a point
+  vrl::SetDomPointOwner(1, 0, 3, vrl::MMP_DOMCAPTURE);    // no such team
+  vrl::SetDomPointOwner(250, 250, 1, vrl::MMP_DOMSTATE);  // outside the map
+  vrl::SetDomPointOwner(-1, 0, 1, vrl::MMP_DOMSTATE);
   EXPECT_EQ(Cell(1, 1).state, 0);
   EXPECT_EQ(Cell(1, 0).state, 2);
   EXPECT_TRUE(RuleRec().sounds.empty());
   EXPECT_TRUE(RuleRec().records.empty());
   // A silent state sets the owner without sound, record or message.
-  vrl::SetDomPointOwner(2, 1, 0, vrl::dom_msg::MMP_DOMSTATE);
+  vrl::SetDomPointOwner(2, 1, 0, vrl::MMP_DOMSTATE);
   EXPECT_EQ(Cell(2, 1).state, 0);
   EXPECT_TRUE(RuleRec().sounds.empty());
   EXPECT_TRUE(RuleRec().sent.empty());
-  vrl::SetDomPointOwner(2, 1, 1, vrl::dom_msg::MMP_DOMCAPTURE);
+  vrl::SetDomPointOwner(2, 1, 1, vrl::MMP_DOMCAPTURE);
   ASSERT_NE(RecordOfKind(68), nullptr);
   EXPECT_EQ(*RecordOfKind(68), (std::vector<uint8_t>{68, 2, 1, 1}));
 }

@@ -1,12 +1,17 @@
 #include "game/world/weapons.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "combat_fixture.h"
 #include "common/byte_io.h"
 #include "game/protocol/sounds.h"
+#include "game/world/map_grid.h"
 #include "game/world/net_port.h"
+#include "game/world/object_kinds.h"
+#include "game/world/weapon_apply.h"
 
 namespace combattest {
 namespace {
@@ -119,7 +124,7 @@ TEST_F(WeaponsTest, ShotAnglesFollowTheFacingRule) {
     EXPECT_LT(shot->fangle, 360);
   }
   // The BFG record: e = 0, no 360 added.
-  const Bytes* r = FindRecord(vrl::combat_msg::DDEMO_FIREBFG);
+  const Bytes* r = FindRecord(vrl::DDEMO_FIREBFG);
   ASSERT_NE(r, nullptr);
   const Tplayer* p = vrl::Player(0);
   ASSERT_NE(p, nullptr);
@@ -160,7 +165,7 @@ TEST_F(WeaponsTest, SuppliedAngleFliesUnchangedLocalAngleIsPositive) {
   ASSERT_NE(r, nullptr);
   EXPECT_DOUBLE_EQ(r->fangle, -10);
   EXPECT_DOUBLE_EQ(r->x, 200);
-  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_SPAWNROCKET);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::MMP_SPAWNROCKET);
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(m->data.size(), 16u);
   EXPECT_TRUE(m->acknowledged);
@@ -185,8 +190,8 @@ TEST_F(WeaponsTest, BfgIdSharedByRecordAndMessage) {
   Rec().recording = true;
   Tplayer& p = Gunner(0x0405);
   vrl::FireBfg(p, 0, 0, 0);
-  const Bytes* r = FindRecord(vrl::combat_msg::DDEMO_FIREBFG);
-  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_SPAWNROCKET);
+  const Bytes* r = FindRecord(vrl::DDEMO_FIREBFG);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::MMP_SPAWNROCKET);
   ASSERT_NE(r, nullptr);
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(r->data.size(), 20u);
@@ -208,7 +213,7 @@ TEST_F(WeaponsTest, ClientAsksServerAndMakesNoObject) {
   ASSERT_EQ(Rec().to_host.size(), 1u);
   const auto& d = Rec().to_host[0].data;
   ASSERT_EQ(d.size(), 19u);
-  EXPECT_EQ(d[0], vrl::combat_msg::MMP_FIRE);
+  EXPECT_EQ(d[0], vrl::MMP_FIRE);
   EXPECT_EQ(d[1], 4);
   EXPECT_EQ(d[2], 10);  // ammunition before the shot
   EXPECT_EQ(Word(d, 3), 0x0708);
@@ -223,7 +228,7 @@ TEST_F(WeaponsTest, ClientAsksServerAndMakesNoObject) {
   vrl::Vars().railcolor = 5;
   vrl::FireWeapon(p);
   ASSERT_EQ(Rec().to_host.size(), 2u);
-  EXPECT_EQ(Rec().to_host[1].data[0], vrl::combat_msg::MMP_FIRERAIL);
+  EXPECT_EQ(Rec().to_host[1].data[0], vrl::MMP_FIRERAIL);
   EXPECT_EQ(Rec().to_host[1].data[1], 5);
   EXPECT_EQ(CountObjects("rail"), 0);
 }
@@ -299,7 +304,7 @@ TEST_F(WeaponsTest, SendFromThisMachineGoesByRole) {
     bool acknowledged;
     size_t to_all, to_host;
   } cases[] = {{0, true, 0, 0}, {1, false, 1, 0}, {1, true, 1, 0}, {2, false, 0, 1}, {2, true, 0, 1}};
-  const uint8_t msg[3] = {0x2F, 7, 9};
+  const uint8_t msg[3] = {vrl::MMP_PLAYERSOUND, 7, 9};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.role);
     Rec().to_all.clear();
@@ -310,7 +315,7 @@ TEST_F(WeaponsTest, SendFromThisMachineGoesByRole) {
     ASSERT_EQ(Rec().to_host.size(), c.to_host);
     if (c.role == 0) continue;
     const Bytes& sent = c.role == 1 ? Rec().to_all[0] : Rec().to_host[0];
-    EXPECT_EQ(sent.data, (std::vector<uint8_t>{0x2F, 7, 9}));
+    EXPECT_EQ(sent.data, (std::vector<uint8_t>{vrl::MMP_PLAYERSOUND, 7, 9}));
     EXPECT_EQ(sent.acknowledged, c.acknowledged);
   }
 }
@@ -335,8 +340,8 @@ TEST_F(WeaponsTest, EmptyWeaponClicksThenSwitches) {
   EXPECT_EQ(CountSound(vrl::SND_NOAMMO), 1);
   EXPECT_EQ(p.noammotimer, 30);
   EXPECT_EQ(p.refire, 0);
-  EXPECT_NE(FindRecord(vrl::combat_msg::DDEMO_NOAMMO), nullptr);
-  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_PLAYERSOUND);
+  EXPECT_NE(FindRecord(vrl::DDEMO_NOAMMO), nullptr);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::MMP_PLAYERSOUND);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->data[1], 4);
   EXPECT_EQ(p.weaponchange, 0);
@@ -397,11 +402,11 @@ TEST_F(WeaponsTest, GrenadeObjectAndAnnouncement) {
   EXPECT_EQ(g->halfsize, 4);
   EXPECT_DOUBLE_EQ(g->gravity, 2.5);
   EXPECT_EQ(g->param2, 1);
-  const Bytes* r = FindRecord(vrl::combat_msg::DDEMO_FIREGRENADE);
+  const Bytes* r = FindRecord(vrl::DDEMO_FIREGRENADE);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->data.size(), 33u);
   EXPECT_FLOAT_EQ(Real(r->data, 20), -3.0f);
-  const Bytes* m = FindMessage(Rec().to_all, vrl::combat_msg::MMP_SPAWNGRENADE);
+  const Bytes* m = FindMessage(Rec().to_all, vrl::MMP_SPAWNGRENADE);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->data.size(), 24u);
   EXPECT_EQ(m->data[1], 1);
@@ -495,21 +500,28 @@ TEST_F(WeaponsTest, FullPoolLosesTheShotSilently) {
   EXPECT_EQ(p.shafting, 0);
 }
 
+// A record's payload as the demo stream holds it.
+template <class R>
+std::vector<uint8_t> Payload(const R& rec) {
+  std::vector<uint8_t> out(R::kSize);
+  EXPECT_EQ(vrl::EncodeRecordPayload(rec, out.data(), out.size()), R::kSize);
+  return out;
+}
+
+template <class R>
+bool Play(const R& rec) {
+  const auto bytes = Payload(rec);
+  return vrl::PlayWeaponRecord(R::kKind, bytes.data(), bytes.size());
+}
+
 TEST_F(WeaponsTest, PlaybackOfBulletRecordsMakesPuffsOnly) {
   Tplayer& p = Gunner();
   vrl::Match().DemoPlaying = 1;
-  auto& rec = vrl::PlaybackRecord();
-  vrl::ByteWriter w;
-  w.U16(0);
-  w.I16(400);
-  w.I16(120);
-  w.Zeros(4);
-  w.U16(p.dxid);
-  w.Zeros(13);
-  rec.kind = vrl::combat_msg::DDEMO_FIREMACHINEGUN;
-  rec.size = w.Size();
-  std::memcpy(rec.body, w.Data().data(), w.Size());
-  vrl::FireMachinegun(p, 0, 0, 0);
+  vrl::FireMachinegunRecord rec;
+  rec.x = 400;
+  rec.y = 120;
+  rec.shooter = p.dxid;
+  vrl::ApplyFireMachinegun(rec);
   EXPECT_EQ(CountObjects("machine"), 0);
   EXPECT_EQ(CountObjects("shots2"), 1);
   EXPECT_DOUBLE_EQ(std::round(FirstObject("shots2")->endx / 10), 40);
@@ -519,18 +531,13 @@ TEST_F(WeaponsTest, PlaybackOfBulletRecordsMakesPuffsOnly) {
 TEST_F(WeaponsTest, PlaybackRocketTakesRecordAndRefusesBrokenOne) {
   Tplayer& p = Gunner();
   vrl::Match().DemoPlaying = 1;
-  auto& rec = vrl::PlaybackRecord();
-  vrl::ByteWriter w;
-  w.U16(777);
-  w.U16(p.dxid);
-  w.F32(45);
-  w.F32(210);
-  w.F32(90);
-  w.Zeros(4);
-  rec.kind = vrl::combat_msg::DDEMO_FIREROCKET;
-  rec.size = w.Size();
-  std::memcpy(rec.body, w.Data().data(), w.Size());
-  vrl::FireRocket(p, 0, 0, 0);
+  vrl::FireRocketRecord rec;
+  rec.object = 777;
+  rec.shooter = p.dxid;
+  rec.angle = 45;
+  rec.x = 210;
+  rec.y = 90;
+  vrl::ApplyFireRocket(rec);
   TMonoSprite* r = FirstObject("rocket");
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->dxid, 777);
@@ -538,43 +545,46 @@ TEST_F(WeaponsTest, PlaybackRocketTakesRecordAndRefusesBrokenOne) {
   EXPECT_EQ(r->halfsize, 0);
   EXPECT_DOUBLE_EQ(r->x, 210);
   EXPECT_DOUBLE_EQ(r->fangle, 45);
+  EXPECT_EQ(p.ammo[4], 10);  // playback spends nothing
+  EXPECT_EQ(p.rl_shots, 1);
+
+  // Through the demo's decoder: the same record plays; a broken one, one cut
+  // short and one naming no player change nothing at all.
   vrl::ResetGameObjects();
-  vrl::ByteWriter bad;
-  bad.U16(778);
-  bad.U16(p.dxid);
-  bad.F32(std::numeric_limits<float>::quiet_NaN());
-  bad.F32(210);
-  bad.F32(90);
-  rec.size = bad.Size();
-  std::memcpy(rec.body, bad.Data().data(), bad.Size());
-  vrl::FireRocket(p, 0, 0, 0);
+  Rec().sounds.clear();
+  EXPECT_TRUE(Play(rec));
+  EXPECT_EQ(CountObjects("rocket"), 1);
+  vrl::ResetGameObjects();
+  Rec().sounds.clear();
+  const uint16_t shots = p.rl_shots;
+  vrl::FireRocketRecord bad = rec;
+  bad.object = 778;
+  bad.angle = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(Play(bad));
+  const auto whole = Payload(rec);
+  EXPECT_FALSE(vrl::PlayWeaponRecord(vrl::DDEMO_FIREROCKET, whole.data(), 3));  // cut short
+  vrl::FireRocketRecord stranger = rec;
+  stranger.shooter = static_cast<uint16_t>(p.dxid + 1);
+  EXPECT_TRUE(Play(stranger));  // read, but nobody fires it
   EXPECT_EQ(CountObjects("rocket"), 0);
-  rec.size = 3;  // cut short
-  vrl::FireRocket(p, 0, 0, 0);
-  EXPECT_EQ(CountObjects("rocket"), 0);
+  EXPECT_EQ(p.rl_shots, shots);
+  EXPECT_TRUE(Rec().sounds.empty());
 }
 
 TEST_F(WeaponsTest, PlaybackGrenadeLayoutsByDemoVersion) {
   Tplayer& p = Gunner();
   vrl::Match().DemoPlaying = 1;
-  auto& rec = vrl::PlaybackRecord();
-  auto load = [&rec](const vrl::ByteWriter& w) {
-    rec.size = w.Size();
-    std::memcpy(rec.body, w.Data().data(), w.Size());
-  };
-  vrl::ByteWriter older;  // version 1: id, x, y words, 4 bytes, player, dx, dy, angle, spin
-  older.U16(31);
-  older.I16(250);
-  older.I16(90);
-  older.Zeros(4);
-  older.U16(p.dxid);
-  older.F32(1.5f);
-  older.F32(-2);
-  older.F32(-30);
-  older.U8(1);
-  load(older);
+  vrl::FireGrenadeOldRecord older;  // version 1: positions as words
+  older.object = 31;
+  older.x = 250;
+  older.y = 90;
+  older.shooter = p.dxid;
+  older.dx = 1.5f;
+  older.dy = -2;
+  older.angle = -30;
+  older.life = 1;
   vrl::MapInfo().DemoVersion = 1;
-  vrl::FireGrenade(p, 0, 0, 0);
+  EXPECT_TRUE(Play(older));
   TMonoSprite* g = FirstObject("grenade");
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->dxid, 31);
@@ -584,28 +594,238 @@ TEST_F(WeaponsTest, PlaybackGrenadeLayoutsByDemoVersion) {
   EXPECT_EQ(g->param2, 1);
   EXPECT_EQ(g->remotecopy, 0);
   vrl::ResetGameObjects();
+  vrl::FireGrenadeRecord newer;  // from version 3: positions as reals
+  newer.object = 32;
+  newer.shooter = p.dxid;
+  newer.x = 260.5f;
+  newer.y = 91;
+  newer.dx = -1;
+  newer.dy = 2;
+  newer.angle = 10;
+  newer.life = 2;
   vrl::MapInfo().DemoVersion = 2;  // no layout: nothing made
-  vrl::FireGrenade(p, 0, 0, 0);
+  EXPECT_FALSE(Play(older));
+  EXPECT_FALSE(Play(newer));
   EXPECT_EQ(CountObjects("grenade"), 0);
-  vrl::ByteWriter newer;  // from version 3: id, player, x, y reals, 8 bytes, dx, dy, angle, spin
-  newer.U16(32);
-  newer.U16(p.dxid);
-  newer.F32(260.5f);
-  newer.F32(91);
-  newer.Zeros(8);
-  newer.F32(-1);
-  newer.F32(2);
-  newer.F32(10);
-  newer.U8(2);
-  load(newer);
   vrl::MapInfo().DemoVersion = 5;
-  vrl::FireGrenade(p, 0, 0, 0);
+  EXPECT_FALSE(Play(older));  // the older layout belongs to version 1 only
+  EXPECT_EQ(CountObjects("grenade"), 0);
+  EXPECT_TRUE(Play(newer));
   g = FirstObject("grenade");
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->dxid, 32);
   EXPECT_DOUBLE_EQ(g->x, 260.5);
   EXPECT_DOUBLE_EQ(g->dy, 2);
   EXPECT_EQ(g->param2, 2);
+}
+
+// Each weapon record replays its shot for the player it names: the fire
+// sound, the object (or puffs) at the recorded place, and no ammunition
+// spent.
+TEST_F(WeaponsTest, EveryWeaponRecordReplaysItsShot) {
+  struct Case {
+    const char* name;
+    uint8_t weapon;
+    int sound;
+    std::function<bool(uint16_t shooter)> play;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"bfg", 8, vrl::SND_BFG_FIRE,
+       [](uint16_t id) {
+         vrl::FireBfgRecord r;
+         r.object = 41;
+         r.shooter = id;
+         r.angle = -90;
+         r.x = 200;
+         r.y = 80;
+         return Play(r);
+       },
+       [] {
+         TMonoSprite* o = FirstObject("rocket");
+         ASSERT_NE(o, nullptr);
+         EXPECT_EQ(o->kindflag, 1);
+         EXPECT_EQ(o->dxid, 41);
+         EXPECT_EQ(o->halfsize, 0);
+         EXPECT_EQ(o->remotecopy, 1);
+         EXPECT_DOUBLE_EQ(o->fangle, 270);
+         EXPECT_DOUBLE_EQ(o->speed, 7.0);
+       }},
+      {"plasma", 7, vrl::SND_PLASMA,
+       [](uint16_t id) {
+         vrl::FirePlasmaRecord r;
+         r.object = 42;
+         r.shooter = id;
+         r.angle = 30;
+         r.x = 201.5f;
+         r.y = 81;
+         return Play(r);
+       },
+       [] {
+         TMonoSprite* o = FirstObject("plasma");
+         ASSERT_NE(o, nullptr);
+         EXPECT_EQ(o->dxid, 42);
+         EXPECT_EQ(o->remotecopy, 1);
+         EXPECT_DOUBLE_EQ(o->x, 201.5);
+         EXPECT_DOUBLE_EQ(o->fangle, 30);
+       }},
+      {"older plasma", 7, vrl::SND_PLASMA,
+       [](uint16_t id) {
+         vrl::FirePlasmaOldRecord r;
+         r.object = 43;
+         r.x = 202;
+         r.y = -4;
+         r.shooter = id;
+         r.angle = -10;
+         return Play(r);
+       },
+       [] {
+         TMonoSprite* o = FirstObject("plasma");
+         ASSERT_NE(o, nullptr);
+         EXPECT_EQ(o->dxid, 43);
+         EXPECT_DOUBLE_EQ(o->x, 202);
+         EXPECT_DOUBLE_EQ(o->y, -4);
+         EXPECT_DOUBLE_EQ(o->fangle, 350);
+       }},
+      {"rail", 6, vrl::SND_RAIL,
+       [](uint16_t id) {
+         vrl::FireRailRecord r;
+         r.object = 44;
+         r.start_x = 300;
+         r.start_y = 95;
+         r.shooter = id;
+         r.end_x = 608;
+         r.end_y = 95;
+         r.angle = 90;
+         r.colour = 6;
+         return Play(r);
+       },
+       [] {
+         TMonoSprite* o = FirstObject("rail");
+         ASSERT_NE(o, nullptr);
+         EXPECT_EQ(o->dxid, 0);
+         EXPECT_DOUBLE_EQ(o->x, 300);
+         EXPECT_DOUBLE_EQ(o->endx, 608);
+         EXPECT_EQ(o->kindflag, 6);
+         EXPECT_DOUBLE_EQ(o->fangle, 90);
+       }},
+      {"shotgun", 2, vrl::SND_SHOTGUN,
+       [](uint16_t id) {
+         vrl::FireShotgunRecord r;
+         r.x = 400;
+         r.y = 120;
+         r.shooter = id;
+         return Play(r);
+       },
+       [] {
+         EXPECT_EQ(CountObjects("shotgun"), 0);
+         EXPECT_GT(CountObjects("shots"), 0);
+       }},
+      {"older shaft beam", 5, vrl::SND_LG_START,
+       [](uint16_t id) {
+         vrl::FireShaftRecord r;
+         r.object = 45;
+         r.shooter = id;
+         r.angle = -45;
+         r.length = 70;
+         return Play(r);
+       },
+       [] {
+         TMonoSprite* o = FirstObject("shaft");
+         ASSERT_NE(o, nullptr);
+         EXPECT_EQ(o->dxid, 45);
+         EXPECT_EQ(o->kindflag, 70);
+         EXPECT_DOUBLE_EQ(o->x, 300);
+         EXPECT_DOUBLE_EQ(o->y, 95);
+         EXPECT_DOUBLE_EQ(o->fangle, 315);
+       }},
+      {"shaft start", 5, vrl::SND_LG_START,
+       [](uint16_t id) {
+         vrl::ShaftStartRecord r;
+         r.ammo = 33;
+         r.player = id;
+         return Play(r);
+       },
+       [] {
+         TMonoSprite* o = FirstObject("shaft2");
+         ASSERT_NE(o, nullptr);
+         EXPECT_EQ(o->param, 34);  // the ammunition + 1
+         const Tplayer* p = vrl::Player(0);
+         EXPECT_EQ(p->ammo[5], 33);
+         EXPECT_EQ(p->shafting, 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vrl::ResetGameObjects();
+    vrl::ResetPlayers();
+    Rec().sounds.clear();
+    Tplayer& p = Gunner(0x0506);
+    p.ammo[c.weapon] = 10;
+    vrl::Match().DemoPlaying = 1;
+    EXPECT_TRUE(c.play(p.dxid));
+    EXPECT_EQ(CountSound(c.sound), 1);
+    c.check();
+    if (c.weapon != 5) {
+      EXPECT_EQ(p.ammo[c.weapon], 10);
+    }
+    // Nobody with another id fires.
+    vrl::ResetGameObjects();
+    Rec().sounds.clear();
+    EXPECT_TRUE(c.play(0x0507));
+    EXPECT_TRUE(Rec().sounds.empty());
+    int live = 0;
+    for (int i = 0; i < vrl::kMaxObjects; ++i) live += vrl::GameObject(i)->dead != vrl::kObjFree;
+    EXPECT_EQ(live, 0);
+  }
+}
+
+TEST_F(WeaponsTest, PlaybackOfMuzzleFlashAndEmptyClick) {
+  Tplayer& p = Gunner();
+  vrl::Match().DemoPlaying = 1;
+  vrl::MuzzleFlashRecord flash;
+  flash.player = p.dxid;
+  flash.on = 1;
+  EXPECT_TRUE(Play(flash));
+  EXPECT_EQ(p.gauntletframe, 1);
+  flash.on = 0;
+  EXPECT_TRUE(Play(flash));
+  EXPECT_EQ(p.gauntletframe, 0);
+  uint8_t two_on[3] = {static_cast<uint8_t>(p.dxid), 0, 2};  // only 0 and 1 are read
+  EXPECT_FALSE(vrl::PlayWeaponRecord(vrl::DDEMO_MUZZLEFLASH, two_on, sizeof two_on));
+  EXPECT_EQ(p.gauntletframe, 0);
+  vrl::NoAmmoRecord click;
+  click.x = 120;
+  click.y = 64;
+  EXPECT_TRUE(Play(click));
+  EXPECT_EQ(CountSound(vrl::SND_NOAMMO), 1);
+  EXPECT_FALSE(vrl::PlayWeaponRecord(vrl::DDEMO_DAMAGE, two_on, sizeof two_on));  // not a weapon record
+}
+
+// The rail record the object pass writes is the one playback reads: the
+// replayed trail lies where the shot went.
+TEST_F(WeaponsTest, RecordedRailReplaysTheSameTrail) {
+  Rec().recording = true;
+  vrl::Vars().railcolor = 7;
+  Tplayer& p = Gunner();
+  vrl::FireRail(p, 0, 0, 0, 0);
+  TMonoSprite* shot = FirstObject("rail");
+  ASSERT_NE(shot, nullptr);
+  vrl::RailThink(*shot);
+  const Bytes* r = FindRecord(vrl::DDEMO_FIRERAIL);
+  ASSERT_NE(r, nullptr);
+  const double x = shot->x, y = shot->y, endx = shot->endx, endy = shot->endy;
+  vrl::ResetGameObjects();
+  Rec().recording = false;
+  vrl::Match().DemoPlaying = 1;
+  ASSERT_TRUE(vrl::PlayWeaponRecord(r->kind, r->data.data(), r->data.size()));
+  const TMonoSprite* trail = FirstObject("rail");
+  ASSERT_NE(trail, nullptr);
+  EXPECT_DOUBLE_EQ(trail->x, x);
+  EXPECT_DOUBLE_EQ(trail->y, y);
+  EXPECT_DOUBLE_EQ(trail->endx, endx);
+  EXPECT_DOUBLE_EQ(trail->endy, endy);
+  EXPECT_EQ(trail->kindflag, 7);
 }
 
 }  // namespace

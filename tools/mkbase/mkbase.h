@@ -23,7 +23,11 @@ struct NamedFile {
 // The fixed sounds: one file per row of the sound table, named as there.
 std::vector<NamedFile> BuildSounds();
 std::vector<NamedFile> BuildModelSounds(int voice);
+// 16-bit mono PCM at `rate`.
 std::vector<uint8_t> Wav16(const std::vector<float>& samples, int rate);
+// The same samples in the format the game's mixer plays (16-bit stereo at
+// its rate), so that loading them converts nothing.
+std::vector<uint8_t> MixerWav(const std::vector<float>& samples, int rate);
 
 // Player models: files relative to models/.
 std::vector<NamedFile> BuildModels();

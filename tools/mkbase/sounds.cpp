@@ -1,8 +1,9 @@
-// Sound samples, synthesised: 16-bit mono PCM at 22050 Hz. Effects are
-// shaped tones and filtered noise. Announcer lines are spoken by espeak-ng
-// (a fixed voice, speed and pitch, so the output is the same every build);
-// without it they fall back to formant-filtered buzz syllables, one per
-// syllable of the phrase.
+// Sound samples, synthesised at 22050 Hz mono and stored in the mixer's
+// format (MixerWav: 16-bit stereo at its rate). Effects are shaped tones
+// and filtered noise. Announcer lines are spoken by espeak-ng (a fixed
+// voice, speed and pitch, so the output is the same every build); without
+// it they fall back to formant-filtered buzz syllables, one per syllable of
+// the phrase.
 #include "game/protocol/sounds.h"
 
 #include <spawn.h>
@@ -448,7 +449,7 @@ std::vector<NamedFile> BuildSounds() {
   for (const vrl::SoundRow& row : vrl::kSoundTable) {
     Buf b = SynthesiseSound(row.id);
     Normalize(b);
-    out.push_back({row.file, Wav16(b, kRate)});
+    out.push_back({row.file, MixerWav(b, kRate)});
   }
   return out;
 }
@@ -465,7 +466,7 @@ std::vector<NamedFile> BuildModelSounds(int voice) {
   std::vector<NamedFile> out;
   for (auto& [name, b] : s) {
     Normalize(b, 0.7f);
-    out.push_back({name, Wav16(b, kRate)});
+    out.push_back({name, MixerWav(b, kRate)});
   }
   return out;
 }

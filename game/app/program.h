@@ -14,11 +14,6 @@ int RunProgram(int argc, char** argv);
 // events, standard input, the frame timer. Returns the ticks run.
 int MainLoopPass();
 
-// Ending a game (disconnect): the menu is shown again, the game menus are
-// closed, the effects of the ended game dropped; then the network, demo and
-// menu parts.
-void ReturnToMenu();
-
 // Loads the input script named by VRL_INPUT_SCRIPT; a script that cannot be
 // read or parsed is reported and not played.
 void LoadInputScript(const std::string& path);

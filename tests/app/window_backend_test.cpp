@@ -19,14 +19,15 @@ extern "C" void __lsan_enable();
 #endif
 
 #include "common/file_paths.h"
-#include "frame_fixture.h"
+#include "game/app/frame_timer.h"
 #include "game/assets/bitmap_ex.h"
 #include "game/frame/frame_capture.h"
-#include "game/frame/frame_loop.h"
 #include "game/frame/main_window.h"
 #include "game/platform/power_timer.h"
 #include "game/world/match_start.h"
+#include "game/world/net_port.h"
 #include "tests/common/test_dir.h"
+#include "tests/frame/frame_fixture.h"
 
 namespace {
 
@@ -118,7 +119,8 @@ TEST_F(WindowBackend, OpensAtEachModeAndCapturesTheGameFrame) {
     Vars().cl_avidemo = 1;
     Vars().cl_avimode = static_cast<uint8_t>(m.mode);
     Vars().fill_bgr = 0x306090;  // red 0x90, green 0x60, blue 0x30
-    FrameToConsole().DrawConsole = [] { Frame().PowerGraph.FillRect(100, 50, 40, 30, 0xFFFFFFFFu, 0); };
+    // Drawn late in the frame, just before the picture is presented.
+    NetPort().SyncFrame = [] { Frame().PowerGraph.FillRect(100, 50, 40, 30, 0xFFFFFFFFu, 0); };
     MatchFlow().GameFrames = 1;  // the tick advances the clock to an even frame, which is captured
     DXTimerTimer();
 

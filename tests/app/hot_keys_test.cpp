@@ -1,12 +1,15 @@
 // The hot keys of the main window, driven by injected key events.
-#include "game/frame/hot_keys.h"
+#include "game/app/hot_keys.h"
 
 #include <string>
 #include <vector>
 
 #include "common/key_codes.h"
-#include "frame_fixture.h"
-#include "game/frame/main_window.h"
+#include "game/app/window_events.h"
+#include "game/console/console_services.h"
+#include "game/console/key_binds.h"
+#include "game/menu/menu_state.h"
+#include "tests/app/app_fixture.h"
 
 namespace {
 
@@ -21,14 +24,20 @@ std::vector<int>& Binds() {
   return b;
 }
 
-class HotKeys : public vrltest::FrameTest {
+class HotKeys : public vrltest::AppTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
+    AppTest::SetUp();
     Ran().clear();
     Binds().clear();
-    WorldToConsole().ExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
-    FrameToConsole().RunKeyBind = [](int key) { Binds().push_back(key); };
+    // What the in-game menus run: the join lines, a restart of the match
+    // (the map restarted) and the end of the game (the menu back).
+    RegisterConsoleCommand("join", [](const ConsoleLine& l) { Ran().push_back(l.work); });
+    WorldToFrame().MapRestarted = [] { Ran().push_back("restart"); };
+    ConsoleToMenu().ReturnToMenu = [] { Ran().push_back("disconnect"); };
+    // Every key is bound to a line that tells which key ran it.
+    RegisterConsoleCommand("probe", [](const ConsoleLine& l) { Binds().push_back(std::stoi(l.word1)); });
+    for (int code = 1; code < kKeyCodeCount; ++code) Keys().KeyBinds[code] = "probe " + std::to_string(code);
     Frame().InMenu = 0;
     Frame().DXTimer.MayProcess = true;
     ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
@@ -51,7 +60,6 @@ class HotKeys : public vrltest::FrameTest {
       HandleInputEvent(e);
     }
   }
-  static ConsoleInputLink& Con() { return ConsoleInput(); }
 };
 
 TEST_F(HotKeys, DemoSpeedSteps) {
@@ -89,37 +97,37 @@ TEST_F(HotKeys, ConsoleKeysToggleTheConsole) {
   for (int key : {kKeyConsole1, kKeyConsole2}) {
     Frame().ChatOpen = 1;
     Press(key);
-    EXPECT_EQ(*Con().ConsoleOpen, 1);
+    EXPECT_EQ(Frame().ConsoleOpen, 1);
     EXPECT_EQ(Frame().ChatOpen, 0);
-    *Con().ConsoleLine = "typed";
-    *Con().CommandHistoryIndex = 2;
+    Console().ConsoleLine = "typed";
+    Console().CommandHistoryIndex = 2;
     Press(key);
-    EXPECT_EQ(*Con().ConsoleOpen, 0);
-    EXPECT_EQ(*Con().ConsoleLine, "");
-    EXPECT_EQ(*Con().CommandHistoryIndex, 0);
+    EXPECT_EQ(Frame().ConsoleOpen, 0);
+    EXPECT_EQ(Console().ConsoleLine, "");
+    EXPECT_EQ(Console().CommandHistoryIndex, 0);
   }
   Frame().MenuEditActive = 1;
   Press(kKeyConsole1);
-  EXPECT_EQ(*Con().ConsoleOpen, 0);
+  EXPECT_EQ(Frame().ConsoleOpen, 0);
 }
 
 TEST_F(HotKeys, HistoryKeysInTheOpenConsole) {
-  *Con().ConsoleOpen = 1;
+  Frame().ConsoleOpen = 1;
   Press(kKeyUp);  // only the empty entry
-  EXPECT_EQ(*Con().ConsoleLine, "");
-  EXPECT_EQ(*Con().CommandHistoryIndex, 0);
-  *Con().CommandHistory = {"", "newest", "older"};
+  EXPECT_EQ(Console().ConsoleLine, "");
+  EXPECT_EQ(Console().CommandHistoryIndex, 0);
+  Console().CommandHistory = {"", "newest", "older"};
   Press(kKeyUp);
-  EXPECT_EQ(*Con().ConsoleLine, "newest");
-  EXPECT_EQ(*Con().ConsoleCursor, 6);
+  EXPECT_EQ(Console().ConsoleLine, "newest");
+  EXPECT_EQ(Console().ConsoleCursor, 6);
   Press(kKeyUp);
   Press(kKeyUp);
-  EXPECT_EQ(*Con().ConsoleLine, "older");
-  EXPECT_EQ(*Con().CommandHistoryIndex, 2);
+  EXPECT_EQ(Console().ConsoleLine, "older");
+  EXPECT_EQ(Console().CommandHistoryIndex, 2);
   Press(kKeyDown);
-  EXPECT_EQ(*Con().ConsoleLine, "newest");
+  EXPECT_EQ(Console().ConsoleLine, "newest");
   Press(kKeyEnter);
-  EXPECT_EQ(*Con().CommandHistoryIndex, 0);
+  EXPECT_EQ(Console().CommandHistoryIndex, 0);
   EXPECT_TRUE(Binds().empty());  // no bind while the console is open
 }
 
@@ -138,6 +146,8 @@ TEST_F(HotKeys, EscClosesTheChatBeforeTheMenuOpens) {
 }
 
 TEST_F(HotKeys, InGameMenuRows) {
+  Tplayer me;
+  ASSERT_EQ(RegisterPlayer(me), 0);  // a game to restart
   Frame().FrameTime = 1000;
   Frame().GameMenuShown = 1;
   Press(kKeyDown);
@@ -208,13 +218,15 @@ TEST_F(HotKeys, AltEnterRebuildsTheRendererAndStillRunsEnter) {
 }
 
 TEST_F(HotKeys, CtrlDeleteDeletesTheSelectedDemo) {
-  static int deleted;
-  deleted = 0;
-  FrameToMenu().DeleteSelectedDemo = [] { ++deleted; };
+  // The demos page asks first before it deletes the selected demo.
+  Frame().InMenu = 1;
+  Menu().MenuPage = kPageDemos;
+  Menu().DemoBrowser.List = {"old.vdm"};
   Press(kKeyDelete);
-  EXPECT_EQ(deleted, 0);
+  EXPECT_EQ(Menu().ConfirmDelete, 0);
   Press(kKeyDelete, kKeyRCtrl);
-  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(Menu().ConfirmDelete, 1);
+  EXPECT_EQ(Menu().ConfirmDeleteName, "old.vdm");
 }
 
 }  // namespace

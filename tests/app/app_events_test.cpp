@@ -1,11 +1,13 @@
 // The exception handler, activation and the shutdown's files.
-#include "game/frame/app_events.h"
+#include "game/app/app_events.h"
 
 #include <filesystem>
 
 #include "common/file_paths.h"
 #include "common/ini_file.h"
-#include "frame_fixture.h"
+#include "game/console/console_paths.h"
+#include "game/console/console_services.h"
+#include "tests/app/app_fixture.h"
 #include "tests/common/test_dir.h"
 
 namespace {
@@ -17,12 +19,13 @@ std::vector<std::string>& Ran() {
   return r;
 }
 
-class AppEvents : public vrltest::FrameTest {
+class AppEvents : public vrltest::AppTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
+    AppTest::SetUp();
     Ran().clear();
-    WorldToConsole().ExecuteQuiet = [](const std::string& l) { Ran().push_back(l); };
+    // The end of a game brings the menu back.
+    ConsoleToMenu().ReturnToMenu = [] { Ran().push_back("disconnect"); };
   }
 };
 
@@ -37,12 +40,9 @@ TEST_F(AppEvents, ConnectionFailures) {
 }
 
 TEST_F(AppEvents, LobbyFailuresAndLosses) {
-  static int failed;
-  failed = 0;
-  FrameToMenu().LobbyFailed = [] { ++failed; };
   AppException("Async Lookup failed");
   EXPECT_EQ(Frame().LobbyState, 3);
-  EXPECT_EQ(failed, 1);
+  EXPECT_TRUE(Ran().empty());
   Frame().InMenu = 0;
   AppException("Socket Error 10054");
   EXPECT_EQ(LastPrinted(), "^3ORBANA: Connection to ORBANA lost...");
@@ -79,6 +79,7 @@ class Shutdown : public AppEvents {
   void SetUp() override {
     AppEvents::SetUp();
     Frame().BaseDir = dir.Path();
+    SetBaseDir(dir.Path());
     ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
     ConsoleWindowAddLine("a start-up line");
   }
@@ -86,12 +87,9 @@ class Shutdown : public AppEvents {
 };
 
 TEST_F(Shutdown, WritesConfigLogAndHistory) {
-  static std::string written;
-  written.clear();
-  FrameToConsole().WriteConfig = [](const std::string& n) { written = n; };
   Frame().ConnectHistory = {"10.0.0.7"};
   FormClose();
-  EXPECT_EQ(written, "vrlconfig");
+  EXPECT_TRUE(FileExists(dir / "vrlconfig.cfg"));
   std::string log;
   ASSERT_TRUE(ReadWholeFile(dir / "LOG.txt", log));
   EXPECT_NE(log.find("a start-up line"), std::string::npos);
@@ -100,9 +98,25 @@ TEST_F(Shutdown, WritesConfigLogAndHistory) {
   EXPECT_EQ(ini.ReadString("DirectConnectHistory", "IP0", "?"), "10.0.0.7");
   for (int n = 1; n < 6; ++n) EXPECT_EQ(ini.ReadString("DirectConnectHistory", "IP" + std::to_string(n), "?"), "") << n;
   // Runs once.
-  written.clear();
+  std::filesystem::remove(dir / "vrlconfig.cfg");
   FormClose();
-  EXPECT_EQ(written, "");
+  EXPECT_FALSE(FileExists(dir / "vrlconfig.cfg"));
+}
+
+TEST_F(Shutdown, CommandLineKeepsTheConfigurationUnwritten) {
+  const struct {
+    uint8_t dont_save;
+    std::vector<std::string> params;
+    bool written;
+  } cases[] = {{0, {}, true}, {1, {}, false}, {0, {"protected"}, false}, {0, {"+protected"}, true}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir / "vrlconfig.cfg");
+    Frame().Closed = 0;
+    Frame().DontSaveConfig = c.dont_save;
+    Frame().Params = c.params;
+    FormClose();
+    EXPECT_EQ(FileExists(dir / "vrlconfig.cfg"), c.written) << int(c.dont_save) << " " << c.params.size();
+  }
 }
 
 TEST_F(Shutdown, EmptyHistoryLeavesTheSettingsFileAlone) {
@@ -125,11 +139,8 @@ TEST_F(Shutdown, NoLogWhenLoggingIsOff) {
 }
 
 TEST_F(Shutdown, FailedStartWritesNoConfiguration) {
-  static int writes;
-  writes = 0;
-  FrameToConsole().WriteConfig = [](const std::string&) { ++writes; };
   FailedStartShutdown();
-  EXPECT_EQ(writes, 0);
+  EXPECT_FALSE(FileExists(dir / "vrlconfig.cfg"));
   EXPECT_TRUE(FileExists(dir / "LOG.txt"));
 }
 

@@ -1,4 +1,4 @@
-#include "game/frame/startup.h"
+#include "game/app/startup.h"
 
 #include <cmath>
 #include <ctime>
@@ -11,13 +11,18 @@
 #include "common/text_words.h"
 #include "game/assets/texture_table.h"
 #include "game/assets/vtdb.h"
+#include "game/console/config_files.h"
+#include "game/console/console_exec.h"
+#include "game/console/console_paths.h"
+#include "game/console/key_binds.h"
 #include "game/frame/console_window.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/gamma.h"
 #include "game/frame/main_window.h"
 #include "game/frame/setup_ini.h"
 #include "game/frame/texture_upload.h"
+#include "game/menu/credits_text.h"
+#include "game/menu/file_browser.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
@@ -52,13 +57,6 @@ std::string Now() {
   return buf;
 }
 
-// The archives stay open for the whole run (device rebuilds reload from
-// them).
-std::unique_ptr<TVTDb>& Archive(int n) {
-  static std::unique_ptr<TVTDb> a1, a2;
-  return n == 1 ? a1 : a2;
-}
-
 // The base data beside the program; in a build tree, where each program
 // has a folder of its own, the one beside the program's folder. The
 // settings and chat programs find the settings file by the same rule.
@@ -71,21 +69,6 @@ std::string DefaultBaseDir(const std::string& program_dir) {
 }
 
 }  // namespace
-
-const TVTDb* OpenArchive(int n) { return Archive(n).get(); }
-
-void ModeSize(const std::string& r_mode, int& w, int& h) {
-  if (r_mode == "2") {
-    w = 800;
-    h = 600;
-  } else if (r_mode == "3") {
-    w = 1024;
-    h = 768;
-  } else {
-    w = 640;
-    h = 480;
-  }
-}
 
 bool HasSwitch(std::string_view sw) {
   const std::string lower = LowerCase(sw);
@@ -219,7 +202,8 @@ void ReadCommandLine() {
   f.ShowInput = HasSwitch("+showinput") ? 1 : 0;
   MapSearch().BaseDir = f.BaseDir;
   MapSearch().GameDir = f.GameDir;
-  FrameToConsole().SetDirectories(f.BaseDir, f.GameDir, f.GameDirName);
+  SetBaseDir(f.BaseDir);
+  SetGameDir(f.GameDir, f.GameDirName);
 }
 
 // vrlsetup.ini: screen mode, lobby address, gamma, the direct-connect
@@ -249,12 +233,12 @@ bool OpenGraphArchive(int n, const std::string& file, bool must_exist) {
     FatalError("Failed to open " + file, "Failed to open " + file);
     return false;
   }
-  Archive(n) = std::make_unique<TVTDb>();
-  Archive(n)->OpenMode = TOpenModes::opReadOnly;
-  Archive(n)->FileName = path;
+  GraphArchive(n) = std::make_unique<TVTDb>();
+  GraphArchive(n)->OpenMode = TOpenModes::opReadOnly;
+  GraphArchive(n)->FileName = path;
   if (!f.GameDir.empty() && FileExists(JoinPath(f.GameDir, "system/" + file)))
-    Archive(n)->FileName = JoinPath(f.GameDir, "system/" + file);
-  if (const int rc = Archive(n)->Open(); rc != 0) {
+    GraphArchive(n)->FileName = JoinPath(f.GameDir, "system/" + file);
+  if (const int rc = GraphArchive(n)->Open(); rc != 0) {
     const std::string text = "Failed to open " + file + ": " + TVTDb::ErrorText(rc);
     FatalError(text, text);
     return false;
@@ -349,7 +333,7 @@ bool LoadCommandList() {
     FatalError("Internal Error: cannot open system\\contab.dat", "Internal Error: cannot open system\\contab.dat");
     return false;
   }
-  FrameToConsole().LoadCommandNames(contab);
+  LoadCommandNames();
   Line("Loading file \"contab.dat\"");
   return true;
 }
@@ -357,10 +341,14 @@ bool LoadCommandList() {
 // The configuration files and the plug-in, then the model names checked.
 void RunConfigFiles() {
   const auto& f = Frame();
-  if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"))) FrameToConsole().DefaultControls();
-  FrameToConsole().ExecConfig("vrlconfig");
+  if (!FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"))) {
+    DefaultControlsP1();
+    DefaultControlsP2();
+  }
+  // The start-up's configuration files run announced ("execing ...").
+  ExecConfig("vrlconfig", true);
   BotPort().LoadBotDll();
-  if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) FrameToConsole().ExecConfig("autoexec");
+  if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) ExecConfig("autoexec", true);
   if (!ModelExists(Vars().model.View())) {
     ConsolePrint("invalid model+skin name.");
     Vars().model = "dovav+default";
@@ -380,11 +368,11 @@ void RunStartLines() {
   } else {
     // The command-line switches run as console lines: the same checks,
     // messages and hosting as the words typed at the console.
-    if (!f.StartMap.empty()) ConsoleExecuteQuiet("map " + f.StartMap);
-    if (!f.StartConnect.empty()) ConsoleExecuteQuiet("connect " + f.StartConnect);
+    if (!f.StartMap.empty()) ConsoleExecuteLineQuiet("map " + f.StartMap);
+    if (!f.StartConnect.empty()) ConsoleExecuteLineQuiet("connect " + f.StartConnect);
   }
-  if (!f.StartExec.empty()) ConsoleExecuteQuiet("exec " + f.StartExec);
-  if (!f.StartDemo.empty()) ConsoleExecuteQuiet("demo " + f.StartDemo);
+  if (!f.StartExec.empty()) ConsoleExecuteLineQuiet("exec " + f.StartExec);
+  if (!f.StartDemo.empty()) ConsoleExecuteLineQuiet("demo " + f.StartDemo);
 }
 
 }  // namespace
@@ -419,10 +407,11 @@ bool FormCreate() {
   Line("--- Fs_VRL_Network ---");
   NetPort().StartNetwork();
   NameTheServer();
-  if (!FrameToMenu().LoadCredits()) Line("Failed to load credits data");
+  if (!LoadCredits()) Line("Failed to load credits data");
   // The map browser reads the folder; every path is made from BaseDir, the
   // current directory is never changed.
-  FrameToMenu().MapBrowserChangeFolder();
+  MapBrowserStart();
+  DemoBrowserStart();
   ClearMessageLineTimes();
   if (!LoadCommandList()) return false;
   // The fixed tables, empty.

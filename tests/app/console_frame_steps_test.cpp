@@ -1,21 +1,19 @@
 // The drawing steps run through the game's own frame with the null
 // renderer: no window, every rule of the drawing still runs.
+#include "game/app/frame_timer.h"
 #include "game/console/console_draw.h"
 #include "game/console/console_typing.h"
-#include "game/frame/frame_loop.h"
-#include "game/frame/frame_services.h"
 #include "tests/console/console_screen_fixture.h"
 
 using namespace vrl;
 
 namespace {
 
-class FrameSteps : public vrltest::ConsoleScreenTest {};
+class ConsoleFrameSteps : public vrltest::ConsoleScreenTest {};
 
-TEST_F(FrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
+TEST_F(ConsoleFrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
   StartGraph(VideoBackend::Null, 640, 480);
   RegisterTypingCommands();
-  FrameToConsole().DrawConsole = DrawConsole;
   ASSERT_EQ(Frame().PowerGraph.Window(), nullptr);
   Frame().InMenu = 0;
   Grid().bricks_x = 120;
@@ -32,7 +30,7 @@ TEST_F(FrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
   p.health = 100;
   p.linkalive = 1;
   MatchFlow().FollowedPlayer = static_cast<uint8_t>(RegisterPlayer(p));
-  *ConsoleInput().ConsoleOpen = 1;
+  Frame().ConsoleOpen = 1;
   for (int i = 0; i < 6; ++i) DXTimerTimer();
   EXPECT_EQ(far.countdown, 0);       // the item came back
   EXPECT_EQ(far.animphase, 2 * 15);  // in frame 4, and fades in from frame 5

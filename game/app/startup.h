@@ -14,9 +14,6 @@ void ParseCommandLine();
 // is compared as given).
 bool HasSwitch(std::string_view sw);
 
-// The video mode of vrlsetup.ini's r_mode value.
-void ModeSize(const std::string& r_mode, int& w, int& h);
-
 // Runs the start-up sequence. False after a fatal failure: its message was
 // printed (and shown in an error box with a display) and the display gamma
 // restored; the program then ends with a non-zero status.

@@ -1,4 +1,4 @@
-#include "game/frame/program.h"
+#include "game/app/program.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -9,15 +9,15 @@
 
 #include "common/file_paths.h"
 #include "common/read_status.h"
-#include "game/frame/app_events.h"
+#include "game/app/app_events.h"
+#include "game/app/frame_timer.h"
+#include "game/app/startup.h"
+#include "game/app/window_events.h"
+#include "game/console/console_exec.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
-#include "game/frame/effect_engines.h"
-#include "game/frame/frame_loop.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
-#include "game/frame/startup.h"
 #include "game/frame/test_shots.h"
 #include "game/platform/display_loss.h"
 #include "game/sound/models.h"
@@ -63,16 +63,6 @@ StdinLines& Stdin() {
 
 }  // namespace
 
-void ReturnToMenu() {
-  auto& f = Frame();
-  f.InMenu = 1;
-  f.GameMenuShown = 0;
-  ControlFrame().TeamMenuShown = 0;
-  // No effect of the ended game stays in the engines.
-  ClearEffects();
-  FrameToMenu().ReturnToMenu();
-}
-
 void LoadInputScript(const std::string& path) {
   std::string text;
   switch (ReadWholeFileStatus(path, text, 64u << 20)) {
@@ -111,7 +101,7 @@ int MainLoopPass() {
   while (!f.CloseRequested && Stdin().Poll(line)) {
     try {
       // A line on standard input is a line typed at the console.
-      ConsoleExecute(line);
+      ConsoleExecuteLine(line);
     } catch (const std::exception& e) {
       AppException(e.what());
     }
@@ -157,7 +147,7 @@ int RunProgram(int argc, char** argv) {
   }
   f.DXTimer.Start(PerformanceCounter());
   while (!f.CloseRequested && g_stop_signal == 0) {
-    const int ticks = MainLoopPass();
+    MainLoopPass();
     if (DisplayLost()) {
       // A lost display is a failed device: reported, then the normal
       // shutdown, whatever the game was doing.
@@ -166,8 +156,11 @@ int RunProgram(int argc, char** argv) {
       f.PowerGraph.AbandonDevice();
       break;
     }
-    if (ticks == 0 && !f.Switches.fixed_clock) SDL_Delay(1);
-    if (ticks == 0 && f.Switches.fixed_clock && !f.DXTimer.MayProcess) SDL_Delay(1);
+    // One sleep until the next tick is due; a line on standard input or a
+    // window event ends it early, and the next pass handles them.
+    if (!f.CloseRequested)
+      WaitForInput(f.DXTimer.SecondsToNextTick(PerformanceCounter(), PerformanceFrequency()), Stdin().InputFd(),
+                   f.Switches.video == VideoBackend::Window);
   }
   FormClose();
   FormDestroy();

@@ -1,6 +1,6 @@
 // The effect, marker and HUD steps inside the real game frame on the null
 // back end: nothing is drawn, yet every rule they carry runs.
-#include "game/frame/frame_loop.h"
+#include "game/app/frame_timer.h"
 #include "game/frame/hud.h"
 #include "tests/frame/hud_fixture.h"
 #include "tests/frame/world_to_frame.h"

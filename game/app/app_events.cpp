@@ -1,12 +1,15 @@
-#include "game/frame/app_events.h"
+#include "game/app/app_events.h"
 
 #include <exception>
 
 #include "common/file_paths.h"
 #include "common/ini_file.h"
 #include "common/text_words.h"
+#include "game/app/startup.h"
+#include "game/console/config_files.h"
+#include "game/console/console_state.h"
+#include "game/console/end_game.h"
 #include "game/frame/console_window.h"
-#include "game/frame/frame_services.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/gamma.h"
 #include "game/frame/texture_upload.h"
@@ -27,14 +30,15 @@ void AppException(const std::string& message) {
   if (!reason.empty()) {
     ShowMessageBox("Disconnected", "Connect Failed", "Error: " + reason);
     f.StartInLobby = 0;
-    // Ending the game is the console's "disconnect" (above the frame).
-    ConsoleExecuteQuiet("disconnect");
+    EndGameQuietly();
     return;
   }
   if (m.find("async lookup") != std::string::npos || m.find("10049") != std::string::npos ||
       m.find("10065") != std::string::npos) {
+    // The lobby failed. The multiplayer page's connection choice screen and
+    // the lobby socket, which go back and off here too, come with the
+    // multiplayer page and the lobby.
     f.LobbyState = 3;
-    FrameToMenu().LobbyFailed();
     return;
   }
   if (m.find("socket error 1005") == std::string::npos) {
@@ -44,8 +48,7 @@ void AppException(const std::string& message) {
   }
   if (f.InMenu) {
     ShowMessageBox("Disconnected", "Disconnected from ORBANA", "");
-    // Ending the game is the console's "disconnect" (above the frame).
-    ConsoleExecuteQuiet("disconnect");
+    EndGameQuietly();
   } else {
     ConsolePrint("^3ORBANA: Connection to ORBANA lost...");
   }
@@ -65,6 +68,14 @@ void AppDeactivate() {
 }
 
 namespace {
+
+// The main configuration, unless the command line asked for none
+// ("+dontsavecfg", "protected").
+void WriteMainConfig() {
+  Console().DontSaveConfig = Frame().DontSaveConfig;
+  Console().ProtectedSwitch = HasSwitch("protected") ? 1 : 0;
+  WriteConfig("vrlconfig");
+}
 
 void SaveLog() {
   auto& f = Frame();
@@ -98,7 +109,7 @@ void FormClose() {
     ConsoleWindowAddLine("error closing direct3d8.");
   }
   ConsoleWindowAddLine("-- Direct3D8 closed --");
-  FrameToConsole().WriteConfig("vrlconfig");
+  WriteMainConfig();
   SaveLog();
   ShutdownSound();
   WriteConnectHistory();

@@ -1,10 +1,11 @@
 // The command line of the game program.
-#include "game/frame/startup.h"
+#include "game/app/startup.h"
 
 #include <filesystem>
 
-#include "frame_fixture.h"
+#include "game/frame/setup_ini.h"
 #include "tests/common/test_dir.h"
+#include "tests/frame/frame_fixture.h"
 
 namespace {
 

@@ -1,0 +1,89 @@
+#include "game/app/frame_timer.h"
+
+#include "game/console/console_draw.h"
+#include "game/frame/brick_effect.h"
+#include "game/frame/camera.h"
+#include "game/frame/effect_engines.h"
+#include "game/frame/frame_loop.h"
+#include "game/frame/frame_state.h"
+#include "game/menu/menu_frame.h"
+#include "game/platform/power_timer.h"
+#include "game/sound/music.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/net_port.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+void MenuTick() {
+  // The menu draws and presents its frame itself.
+  MenuFrame();
+  NetPort().FlushQueue();
+}
+
+void GameFrame() {
+  auto& f = Frame();
+  f.PowerGraph.SetDrawOffset(0, 0);
+  f.PowerGraph.ResetClipRect();
+  CheckRModeAllowed();
+  PartEngine().Update();
+  StepBrickEffect();
+  StepAnimationPhases();
+  if (PrintState().input_guard_frames > 0) --PrintState().input_guard_frames;
+  CaptureMouse();
+  PlayerControl();
+  CameraStep();
+  DrawWorldStep();
+  SpecialObjectsStep();
+  ObjectSweepStep(0);
+  PlayersStep();
+  ItemPickupStep();
+  ParticlesStep();
+  ObjectSweepStep(1);
+  PlayerLabelsStep();
+  GlowsStep();
+  ObjectSweepStep(2);
+  LiquidsStep();
+  CrosshairsStep();
+  RequestedScreensStep();
+  StatusBarsStep();
+  HudStep();
+  DemoStep();
+  BotStep();
+  NextPlayerStep();
+  ConnectionNoticeStep();
+  MagicLevelStep();
+  RemoteCellEffectsStep();
+  ServerDutiesStep();
+  MatchClockStep();
+  TimeLimitStep();
+  OverlaysStep();
+  DrawConsole();
+  NetworkStep();
+  MenuFadeStep();
+  PresentStep();
+  f.MouseClicked = 0;
+  CaptureStep();
+}
+
+void DXTimerTimer() {
+  auto& f = Frame();
+  // Tick prologue.
+  f.FrameTime = GetTickCount();
+  ShowInputKeys();
+  if (!Vars().psyhodelia) f.PowerGraph.Clear(0xFF000000u + (Vars().fill_bgr & 0xFFFFFFu));
+  f.PowerGraph.BeginScene();
+  f.PowerGraph.Antialias = false;
+  StepGlow();
+  f.DXInput.Update();
+  MusicFrame();
+  UpdateCursorVisibility();
+  if (f.InMenu) {
+    MenuTick();
+    return;
+  }
+  GameFrame();
+}
+
+}  // namespace vrl

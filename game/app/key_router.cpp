@@ -1,0 +1,192 @@
+#include "game/app/key_router.h"
+
+#include <iterator>
+#include <string>
+
+#include "common/key_codes.h"
+#include "game/app/hot_keys.h"
+#include "game/console/console_typing.h"
+#include "game/console/key_binds.h"
+#include "game/frame/frame_state.h"
+#include "game/menu/address_box.h"
+#include "game/menu/menu_edit.h"
+#include "game/menu/menu_pages.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+
+namespace vrl {
+
+namespace {
+
+bool IsUp(const KeyEvent& k) { return k.stage == KeyStage::kUp; }
+
+// The window's own keys, released: Ctrl+Delete deletes the demo selected in
+// the demo browser, Alt+Enter switches between full screen and a window,
+// Pause stops and starts a local game's frames, the keypad's plus and minus
+// change the demo playback speed. A failed switch to full screen ends the
+// program, and the key goes no further.
+KeyVerdict WindowKeys(const KeyEvent& k) {
+  if (!IsUp(k)) return KeyVerdict::kPass;
+  auto& f = Frame();
+  KeyVerdict verdict = KeyVerdict::kPass;
+  if (k.ctrl && k.code == kKeyDelete) {
+    DeleteSelectedDemo();
+    verdict = KeyVerdict::kUsed;
+  }
+  if (k.alt && k.code == kKeyEnter) {
+    if (!ToggleFullScreen()) return KeyVerdict::kTake;
+    verdict = KeyVerdict::kUsed;
+  }
+  if (k.code == kKeyPause && Match().netstatus == 0) {
+    f.DXTimer.MayProcess = !f.DXTimer.MayProcess;
+    verdict = KeyVerdict::kUsed;
+  }
+  if ((k.code == kKeyNumPlus || k.code == kKeyNumMinus) && Match().DemoPlaying) {
+    DemoSpeedKeys(k.code);
+    verdict = KeyVerdict::kUsed;
+  }
+  return verdict;
+}
+
+// The console keys open and close the console, unless a menu edit field
+// has the keyboard. The open console takes every key: pressed, the editing
+// keys and paste; released, Enter, Tab and the history keys. Esc alone goes
+// on (to the chat line or the in-game menu), and the characters go on to an
+// open chat line too. Ctrl+Enter sends the console's line as chat even with
+// the console closed.
+KeyVerdict ConsoleKeys(const KeyEvent& k) {
+  const auto& f = Frame();
+  switch (k.stage) {
+    case KeyStage::kDown: {
+      const bool open = f.ConsoleOpen;
+      const bool sent = ConsoleLineKeyDown(k.code, k.shift, k.ctrl);
+      if (open) return KeyVerdict::kTake;
+      return sent ? KeyVerdict::kUsed : KeyVerdict::kPass;
+    }
+    case KeyStage::kChar:
+      if (!f.ConsoleOpen) return KeyVerdict::kPass;
+      ConsoleLineChar(k.code);
+      return KeyVerdict::kUsed;
+    case KeyStage::kUp:
+      if ((k.code == kKeyConsole1 || k.code == kKeyConsole2) && !f.MenuEditActive) {
+        ToggleConsole();
+        return KeyVerdict::kTake;
+      }
+      if (!f.ConsoleOpen || k.code == kKeyEsc) return KeyVerdict::kPass;
+      ConsoleLineKeyUp(k.code);
+      return KeyVerdict::kTake;
+  }
+  return KeyVerdict::kPass;
+}
+
+// The open chat line: typed characters go into it, and Esc in a game closes
+// it (the in-game menu opens at the next Esc only).
+KeyVerdict ChatLineKeys(const KeyEvent& k) {
+  auto& f = Frame();
+  if (!f.ChatOpen) return KeyVerdict::kPass;
+  if (k.stage == KeyStage::kChar) {
+    ChatLineKey(k.code);
+    return KeyVerdict::kUsed;
+  }
+  if (IsUp(k) && k.code == kKeyEsc && !f.InMenu) {
+    f.ChatOpen = 0;
+    CheckChatLine(f.ChatOpen);
+    return KeyVerdict::kTake;
+  }
+  return KeyVerdict::kPass;
+}
+
+// The menu's active edit field: typed characters.
+KeyVerdict MenuEditFieldKeys(const KeyEvent& k) {
+  const auto& f = Frame();
+  if (k.stage != KeyStage::kChar || !f.InMenu || !f.MenuEditActive) return KeyVerdict::kPass;
+  return MenuEditKey(k.code) ? KeyVerdict::kUsed : KeyVerdict::kPass;
+}
+
+// The direct-connect address box: typed characters and paste, in the menu
+// with the console closed.
+KeyVerdict AddressBoxKeys(const KeyEvent& k) {
+  const auto& f = Frame();
+  if (!f.InMenu || f.ConsoleOpen) return KeyVerdict::kPass;
+  if (k.stage == KeyStage::kChar) return AddressBoxKey(k.code) ? KeyVerdict::kUsed : KeyVerdict::kPass;
+  if (k.stage == KeyStage::kDown && IsPasteKey(k.code, k.shift, k.ctrl)) {
+    const std::string text = ClipboardText();
+    if (!text.empty() && AddressBoxPaste(text)) return KeyVerdict::kUsed;
+  }
+  return KeyVerdict::kPass;
+}
+
+// The team choice overlay over a game, released keys: Up, Down and Enter.
+// The key goes on to its bind.
+KeyVerdict TeamChoiceKeys(const KeyEvent& k) {
+  const auto& f = Frame();
+  if (!IsUp(k) || ControlFrame().TeamMenuShown != 1 || f.ConsoleOpen || f.GameMenuShown) return KeyVerdict::kPass;
+  if (k.code != kKeyUp && k.code != kKeyDown && k.code != kKeyEnter) return KeyVerdict::kPass;
+  JoinChoiceKeys(k.code);
+  return KeyVerdict::kUsed;
+}
+
+// The in-game menu, released keys: Esc in a game shows or hides it (with
+// the console open too); while it is shown and the console closed, Up,
+// Down and Enter choose its rows. The key goes on to its bind.
+KeyVerdict InGameMenuKeys(const KeyEvent& k) {
+  auto& f = Frame();
+  if (!IsUp(k)) return KeyVerdict::kPass;
+  KeyVerdict verdict = KeyVerdict::kPass;
+  if (k.code == kKeyEsc && !f.InMenu) {
+    ToggleGameMenu();
+    verdict = KeyVerdict::kUsed;
+  }
+  if (f.GameMenuShown && !f.ConsoleOpen && (k.code == kKeyUp || k.code == kKeyDown || k.code == kKeyEnter)) {
+    GameMenuKeys(k.code);
+    verdict = KeyVerdict::kUsed;
+  }
+  return verdict;
+}
+
+// The command bound to a released key, in a game with the console closed;
+// while the chat line is open only Enter's (the key that sends the line).
+KeyVerdict BindKeys(const KeyEvent& k) {
+  const auto& f = Frame();
+  if (!IsUp(k) || f.InMenu || f.ConsoleOpen || (f.ChatOpen && k.code != kKeyEnter)) return KeyVerdict::kPass;
+  RunKeyBind(k.code);
+  return KeyVerdict::kUsed;
+}
+
+// The order. The team choice comes before the in-game menu, whose
+// "Change Team" row opens it: the Enter that chose the row must not choose
+// a team as well.
+constexpr KeyHandler kHandlers[] = {
+    {"window", WindowKeys},           {"console", ConsoleKeys},
+    {"chat line", ChatLineKeys},      {"menu edit field", MenuEditFieldKeys},
+    {"address box", AddressBoxKeys},  {"team choice", TeamChoiceKeys},
+    {"in-game menu", InGameMenuKeys}, {"binds", BindKeys},
+};
+static_assert(std::size(kHandlers) <= 32, "KeyRoute keeps a bit per handler");
+
+}  // namespace
+
+std::span<const KeyHandler> KeyHandlers() { return kHandlers; }
+
+KeyRoute RouteKey(const KeyEvent& key) {
+  KeyRoute route;
+  for (size_t i = 0; i < std::size(kHandlers); ++i) {
+    const uint32_t bit = uint32_t{1} << i;
+    route.seen |= bit;
+    const KeyVerdict verdict = kHandlers[i].handle(key);
+    if (verdict != KeyVerdict::kPass) route.used |= bit;
+    if (verdict == KeyVerdict::kTake) {
+      route.taken_by = static_cast<int>(i);
+      break;
+    }
+  }
+  return route;
+}
+
+void FormKeyDown(int key, bool shift, bool ctrl, bool alt) { RouteKey({KeyStage::kDown, key, shift, ctrl, alt}); }
+
+void FormKeyPress(int ch) { RouteKey({KeyStage::kChar, ch, false, false, false}); }
+
+void FormKeyUp(int key, bool ctrl, bool alt) { RouteKey({KeyStage::kUp, key, false, ctrl, alt}); }
+
+}  // namespace vrl

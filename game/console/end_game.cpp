@@ -1,0 +1,112 @@
+#include "game/console/end_game.h"
+
+#include "common/game_math.h"
+#include "game/console/console_exec.h"
+#include "game/console/console_services.h"
+#include "game/console/console_state.h"
+#include "game/frame/effect_engines.h"
+#include "game/frame/frame_state.h"
+#include "game/world/console_print.h"
+#include "game/world/demo_port.h"
+#include "game/world/game_objects.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/net_port.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+
+namespace vrl {
+
+namespace {
+
+void StopTheMatch() {
+  MatchFlow().MatchOver = 0;
+  Frame().DXTimer.SetFPS(50);
+}
+
+// The demos' part: a running recording is stopped and saved. Playback
+// (the stream rewound, both streams emptied, "Finished playing demo.")
+// comes with the demo player, here.
+void EndDemoPart() {
+  if (DemoRecordingNow()) DemoPort().StopRecording(4);
+}
+
+// The menu is shown again with the game menus closed, and no effect of
+// the ended game stays in the engines; then the menu's own part.
+void ShowTheMenu() {
+  auto& f = Frame();
+  f.InMenu = 1;
+  f.GameMenuShown = 0;
+  ControlFrame().TeamMenuShown = 0;
+  ClearEffects();
+  ConsoleToMenu().ReturnToMenu();
+}
+
+void RemoveAllPlayers() {
+  for (int slot = 0; slot < kMaxPlayers; ++slot) RemovePlayer(slot);
+}
+
+void ClearTheGamesFlags() {
+  auto& flow = MatchFlow();
+  Console().ServerLocked = 0;
+  Console().NoEcho = 0;
+  Match().DemoPlaying = 0;
+  ControlFrame().TeamMenuShown = 0;
+  ControlFrame().GameMenuShown = 0;
+  ControlFrame().ChatOpen = 0;
+  flow.DemoRecordedRole = 0;
+  flow.overtime = 0;
+}
+
+// Every item is present again and every object slot free.
+void ClearTheMap() {
+  auto& g = Grid();
+  for (int x = 0; x < g.bricks_x; ++x)
+    for (int y = 0; y < g.bricks_y; ++y)
+      if (g.MapCells[x][y].code != 0 && g.MapCells[x][y].countdown > 0) g.MapCells[x][y].countdown = 0;
+  for (int i = 0; i < kMaxObjects; ++i) GameObject(i)->dead = kObjFree;
+}
+
+void ResetTheMatchClock() {
+  auto& flow = MatchFlow();
+  auto& v = Vars();
+  flow.GameFrames = 0;
+  flow.GameSeconds = 0;
+  flow.gamesudden = flow.SuddenDeath = 0;
+  ClearMessageLineTimes();
+  flow.DrawOrderFlip = static_cast<uint8_t>(Random(2));
+  if (v.gametype == GT_TRIXARENA) {
+    v.gametype = GT_DEATHMATCH;
+    v.noplayer = 0;
+  }
+  MapInfo().DemoVersion = 0;
+}
+
+// The network's part: the queue is sent. The leave messages (before the
+// players are removed), the new join token, the emptied queues, the lobby
+// and the cleared vote and dropped players come with the network, here
+// and at the start of EndGame.
+void EndNetworkPart() { NetPort().FlushQueue(); }
+
+}  // namespace
+
+void EndGame() {
+  StopTheMatch();
+  EndDemoPart();
+  ShowTheMenu();
+  RemoveAllPlayers();
+  ClearTheGamesFlags();
+  ClearTheMap();
+  ResetTheMatchClock();
+  EndNetworkPart();
+  Match().netstatus = 0;
+}
+
+void EndGameQuietly() {
+  QuietLineScope quiet;
+  EndGame();
+}
+
+}  // namespace vrl

@@ -1,0 +1,56 @@
+// The steps of a shot that the fire rules (weapons.cpp, on a local game or
+// a server) and the routines that replay a shot decided elsewhere
+// (weapon_apply.cpp, demo playback and the network's receive) share: what a
+// shot does at the shooter (sound, refire, quad sound, shot counter, aim
+// point) and the new object with the launch values every shot of its kind
+// gets. The rule then places the object from the shooter's aim or a
+// client's request; the replay from its record or message.
+#pragma once
+#include <cstdint>
+
+namespace vrl {
+
+struct Tplayer;
+struct TMonoSprite;
+
+// The rocket-like flyers: rockets and BFG balls ("rocket") and plasma.
+enum class Flyer : uint8_t { Rocket, Bfg, Plasma };
+
+// A negative angle gets 360 added.
+inline double NormalizedAngle(double a) { return a < 0 ? a + 360 : a; }
+
+// The weapon's refire frames, shorter with haste.
+void SetRefire(Tplayer& p, int weapon);
+// The quad sound of a shot; true when it played now.
+bool QuadSound(Tplayer& p);
+// A player sound (3 quad fire, 4 no ammunition) for the other machines.
+void SendPlayerSound(const Tplayer& p, uint8_t sound);
+// The quad sound, told to the other machines when it plays (machine gun,
+// shotgun, rail).
+void QuadSoundAnnounced(Tplayer& p);
+
+// A fresh live shot object of the player in the lowest free slot (draw
+// layer 1), or null when the pool is full.
+TMonoSprite* NewShot(Tplayer& p, const char* kind);
+
+// Per weapon: the effects at the shooter of a shot that is made here (not
+// of a client's request), and the new object with the values that do not
+// depend on where it starts (null when the pool is full).
+void FlyerShotEffects(Tplayer& p, Flyer kind);  // sound, refire, quad sound, counter, aim point
+TMonoSprite* NewFlyer(Tplayer& p, Flyer kind);
+void GrenadeShotEffects(Tplayer& p);  // as a flyer's, and the starbloom mode
+TMonoSprite* NewGrenade(Tplayer& p);
+// Announced quad sound, alienblaster mode, aim point, sound, counter; the
+// rail's refire is the rule's alone.
+void RailShotEffects(Tplayer& p);
+TMonoSprite* NewRail(Tplayer& p);
+void ShotgunShotEffects(Tplayer& p);     // counter, aim point, sound, announced quad sound, smoke
+void MachinegunShotEffects(Tplayer& p);  // sound, barrel spin, announced quad sound, counter, aim point
+
+// The shaft beam after FireShaft's ammunition step: nothing while this
+// player's beam is on (remote 0) or exists; the start sound; in network play
+// (remote 0) the start message (a client stops there); then the "shaft2"
+// object and, while recording, DDEMO_SHAFTSTART.
+void StartShaft(Tplayer& p, uint8_t remote);
+
+}  // namespace vrl

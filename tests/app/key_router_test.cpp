@@ -1,0 +1,264 @@
+// The key router: one key fed to each state of the program, through the
+// window's key events, and who saw it, who used it, who took it.
+#include "game/app/key_router.h"
+
+#include <string>
+#include <vector>
+
+#include "common/key_codes.h"
+#include "game/console/key_binds.h"
+#include "game/menu/address_box.h"
+#include "game/menu/menu_state.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+using namespace vrl;
+
+std::vector<int>& Binds() {
+  static std::vector<int> b;
+  return b;
+}
+
+std::vector<std::string> Names(uint32_t bits) {
+  std::vector<std::string> out;
+  const auto handlers = KeyHandlers();
+  for (size_t i = 0; i < handlers.size(); ++i)
+    if (bits & (uint32_t{1} << i)) out.emplace_back(handlers[i].name);
+  return out;
+}
+
+int Place(const std::string& name) {
+  const auto handlers = KeyHandlers();
+  for (size_t i = 0; i < handlers.size(); ++i)
+    if (handlers[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+class KeyRouter : public vrltest::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    Binds().clear();
+    // Every key is bound to a line that tells which key ran it.
+    RegisterConsoleCommand("probe", [](const ConsoleLine& l) { Binds().push_back(std::stoi(l.word1)); });
+    for (int code = 1; code < kKeyCodeCount; ++code) Keys().KeyBinds[code] = "probe " + std::to_string(code);
+    AddressBox().text.clear();
+    Frame().InMenu = 0;
+    Frame().FrameTime = 10000;
+  }
+  void TearDown() override {
+    AddressBox().text.clear();
+    AppTest::TearDown();
+  }
+};
+
+TEST_F(KeyRouter, OneListInItsOrder) {
+  std::vector<std::string> names;
+  for (const KeyHandler& h : KeyHandlers()) names.emplace_back(h.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"window", "console", "chat line", "menu edit field", "address box",
+                                             "team choice", "in-game menu", "binds"}));
+}
+
+KeyEvent Up(int code) { return {KeyStage::kUp, code, false, false, false}; }
+KeyEvent Down(int code) { return {KeyStage::kDown, code, false, false, false}; }
+KeyEvent Char(int code) { return {KeyStage::kChar, code, false, false, false}; }
+
+TEST_F(KeyRouter, EachStateHasItsHandler) {
+  struct Case {
+    const char* state;
+    void (*setup)();
+    KeyEvent key;
+    std::vector<std::string> used;  // the handlers that used the key, in order
+    const char* taken_by;           // the one that took it, "" when none did
+    bool (*effect)();               // what the key did
+  } cases[] = {
+      {"console open: a released key",
+       [] { Frame().ConsoleOpen = 1; },
+       Up('F'),
+       {"console"},
+       "console",
+       [] { return Binds().empty(); }},
+      {"console open: the history",
+       [] {
+         Frame().ConsoleOpen = 1;
+         Console().CommandHistory = {"", "newest"};
+       },
+       Up(kKeyUp),
+       {"console"},
+       "console",
+       [] { return Console().ConsoleLine == "newest"; }},
+      {"console open: a key pressed",
+       [] {
+         Frame().ConsoleOpen = 1;
+         Console().ConsoleLine = "ab";
+         Console().ConsoleCursor = 2;
+       },
+       Down(37),
+       {"console"},
+       "console",
+       [] { return Console().ConsoleCursor == 1; }},
+      {"console open: Esc goes on to the in-game menu",
+       [] { Frame().ConsoleOpen = 1; },
+       Up(kKeyEsc),
+       {"in-game menu"},
+       "",
+       [] { return Frame().GameMenuShown == 1 && Binds().empty(); }},
+      {"console closed: the console key opens it",
+       [] { Frame().ChatOpen = 1; },
+       Up(kKeyConsole1),
+       {"console"},
+       "console",
+       [] { return Frame().ConsoleOpen == 1 && Frame().ChatOpen == 0 && Binds().empty(); }},
+      {"chat line open: Esc closes only the chat line",
+       [] { Frame().ChatOpen = 1; },
+       Up(kKeyEsc),
+       {"chat line"},
+       "chat line",
+       [] { return Frame().ChatOpen == 0 && Frame().GameMenuShown == 0; }},
+      {"chat line open: a typed character",
+       [] { Frame().ChatOpen = 1; },
+       Char('a'),
+       {"chat line"},
+       "",
+       [] { return ChatBar().ChatText == "a"; }},
+      {"chat line open: only Enter reaches the binds",
+       [] { Frame().ChatOpen = 1; },
+       Up('G'),
+       {},
+       "",
+       [] { return Binds().empty(); }},
+      {"menu edit field: a typed character",
+       [] {
+         Frame().InMenu = 1;
+         Frame().MenuEditActive = 1;
+         Menu().MenuEditField = 1;
+         Menu().MenuEditMaxLen = 10;
+       },
+       Char('q'),
+       {"menu edit field"},
+       "",
+       [] { return Menu().MenuEditText == "q"; }},
+      {"menu edit field: the console key stays shut",
+       [] {
+         Frame().InMenu = 1;
+         Frame().MenuEditActive = 1;
+       },
+       Up(kKeyConsole2),
+       {},
+       "",
+       [] { return Frame().ConsoleOpen == 0; }},
+      {"menu edit field with the console open: both get the character",
+       [] {
+         Frame().InMenu = 1;
+         Frame().MenuEditActive = 1;
+         Frame().ConsoleOpen = 1;
+         Menu().MenuEditField = 1;
+         Menu().MenuEditMaxLen = 10;
+       },
+       Char('x'),
+       {"console", "menu edit field"},
+       "",
+       [] { return Menu().MenuEditText == "x" && Console().ConsoleLine == "x"; }},
+      {"address box: a typed character",
+       [] {
+         Frame().InMenu = 1;
+         Frame().LobbyState = 4;
+       },
+       Char('7'),
+       {"address box"},
+       "",
+       [] { return AddressBox().text == "7"; }},
+      {"address box: paste",
+       [] {
+         Frame().InMenu = 1;
+         Frame().LobbyState = 4;
+         TestClipboard() = std::string(" 10.0.0.1 ");
+       },
+       {KeyStage::kDown, 45, true, false, false},
+       {"address box"},
+       "",
+       [] { return AddressBox().text == "10.0.0.1"; }},
+      {"address box: the open console has the typing",
+       [] {
+         Frame().InMenu = 1;
+         Frame().LobbyState = 4;
+         Frame().ConsoleOpen = 1;
+       },
+       Char('7'),
+       {"console"},
+       "",
+       [] { return AddressBox().text.empty() && Console().ConsoleLine == "7"; }},
+      {"team choice: a row down",
+       [] { ControlFrame().TeamMenuShown = 1; },
+       Up(kKeyDown),
+       {"team choice", "binds"},
+       "",
+       [] { return Frame().GameMenuRow == 1 && Binds() == std::vector<int>{kKeyDown}; }},
+      {"in-game menu: a row down",
+       [] { Frame().GameMenuShown = 1; },
+       Up(kKeyDown),
+       {"in-game menu", "binds"},
+       "",
+       [] { return Frame().GameMenuRow == 1 && Binds() == std::vector<int>{kKeyDown}; }},
+      {"in-game menu: the team row opens the team choice, which does not join",
+       [] {
+         Tplayer me;
+         RegisterPlayer(me);
+         Vars().gametype = GT_TEAMPLAY;
+         Frame().GameMenuShown = 1;
+         Frame().GameMenuRow = 1;
+       },
+       Up(kKeyEnter),
+       {"in-game menu", "binds"},
+       "",
+       [] { return ControlFrame().TeamMenuShown == 1 && Frame().GameMenuShown == 0 && Frame().GameMenuRow == 0; }},
+      {"plain game: the key's bind", [] {}, Up('F'), {"binds"}, "", [] { return Binds() == std::vector<int>{'F'}; }},
+      {"plain game: Pause stops the frames, and the key goes on",
+       [] { Frame().DXTimer.MayProcess = true; },
+       Up(kKeyPause),
+       {"window", "binds"},
+       "",
+       [] { return !Frame().DXTimer.MayProcess && Binds() == std::vector<int>{kKeyPause}; }},
+      {"plain game: Ctrl+Enter sends the console's line",
+       [] { Console().ConsoleLine = "hi"; },
+       {KeyStage::kDown, kKeyEnter, false, true, false},
+       {"console"},
+       "",
+       [] { return Console().ConsoleLine.empty(); }},
+      {"front-end menu: no bind", [] { Frame().InMenu = 1; }, Up('F'), {}, "", [] { return Binds().empty(); }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.setup();
+    const KeyRoute route = RouteKey(c.key);
+    EXPECT_EQ(Names(route.used), c.used) << c.state;
+    const int taken = c.taken_by[0] != 0 ? Place(c.taken_by) : -1;
+    EXPECT_EQ(route.taken_by, taken) << c.state;
+    // Nothing after the handler that took the key saw it; every handler saw
+    // a key that nobody took.
+    const int last_seen = taken >= 0 ? taken : static_cast<int>(KeyHandlers().size()) - 1;
+    std::vector<std::string> expect_seen;
+    for (int i = 0; i <= last_seen; ++i) expect_seen.emplace_back(KeyHandlers()[static_cast<size_t>(i)].name);
+    EXPECT_EQ(Names(route.seen), expect_seen) << c.state;
+    EXPECT_TRUE(c.effect()) << c.state;
+    TearDown();
+  }
+}
+
+// The window's key events reach the same list: a key pressed and the
+// characters it types, a key released.
+TEST_F(KeyRouter, WindowEventsWalkTheList) {
+  Frame().ConsoleOpen = 1;
+  for (char ch : std::string("go")) FormKeyPress(ch);
+  FormKeyDown(37, false, false, false);  // Left
+  FormKeyPress('!');
+  EXPECT_EQ(Console().ConsoleLine, "g!o");
+  FormKeyUp(kKeyConsole1, false, false);
+  EXPECT_EQ(Frame().ConsoleOpen, 0);
+  EXPECT_EQ(Console().ConsoleLine, "");
+  FormKeyUp('F', false, false);
+  EXPECT_EQ(Binds(), std::vector<int>{'F'});
+}
+
+}  // namespace
