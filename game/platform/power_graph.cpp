@@ -302,8 +302,11 @@ bool TPowerGraph::MakeDeviceTexture(Texture& t) {
   t.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, t.w, t.h);
   if (t.tex == nullptr) return false;
   // A new texture starts transparent black, as a new copy would.
-  if (!t.pixels.empty()) SDL_UpdateTexture(t.tex, nullptr, t.pixels.data(), t.w * 4);
-  if (!KeepsTexels()) std::vector<uint32_t>().swap(t.pixels);
+  if (!t.kept.Empty()) {
+    std::vector<uint32_t> texels(t.kept.Count());
+    if (t.kept.Unpack(texels.data(), texels.size())) SDL_UpdateTexture(t.tex, nullptr, texels.data(), t.w * 4);
+  }
+  if (!KeepsTexels()) t.kept.Clear();
   return true;
 }
 
@@ -313,11 +316,12 @@ void TPowerGraph::SaveDeviceTexels() {
     void* data = nullptr;
     int pitch = 0;
     if (!t.live || t.tex == nullptr || SDL_LockTexture(t.tex, nullptr, &data, &pitch) != 0) continue;
-    t.pixels.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
+    std::vector<uint32_t> texels(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
     for (int y = 0; y < t.h; ++y)
-      std::memcpy(t.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(t.w),
+      std::memcpy(texels.data() + static_cast<size_t>(y) * static_cast<size_t>(t.w),
                   static_cast<const char*>(data) + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(t.w) * 4);
     SDL_UnlockTexture(t.tex);
+    t.kept.Pack(texels.data(), texels.size());
   }
 }
 
@@ -335,7 +339,7 @@ int TPowerGraph::CreateTexture(int w, int h) {
   t.w = w;
   t.h = h;
   t.live = true;
-  if (KeepsTexels()) t.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  if (KeepsTexels()) t.kept.Fill(0, static_cast<size_t>(w) * static_cast<size_t>(h));
   if (!MakeDeviceTexture(t)) {
     t = Texture{};
     free_ids_.push_back(id);
@@ -351,10 +355,7 @@ bool TPowerGraph::UploadTexture(int id, const uint32_t* argb_pixels) {
   if (!t.live) return false;
   if (backend_ == VideoBackend::Null) return true;
   FlushQuads();
-  if (KeepsTexels()) {
-    std::copy(argb_pixels, argb_pixels + t.pixels.size(), t.pixels.begin());
-    argb_pixels = t.pixels.data();
-  }
+  if (KeepsTexels()) t.kept.Pack(argb_pixels, static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
   if (t.tex != nullptr) SDL_UpdateTexture(t.tex, nullptr, argb_pixels, t.w * 4);
   return true;
 }

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "game/platform/packed_texels.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -227,8 +229,9 @@ class TPowerGraph {
     bool live = false;
     // The texels, kept where a device can lose its textures (a window's
     // renderer), and for the soft surface only while its device is made
-    // anew; empty otherwise.
-    std::vector<uint32_t> pixels;
+    // anew; empty otherwise. Packed: most pictures have long runs of one
+    // value, and nothing reads them unless a device is made anew.
+    PackedTexels kept;
   };
   // Only a window's textures can be lost with their device; the soft
   // surface's textures live in memory the program can read back.

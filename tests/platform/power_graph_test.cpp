@@ -236,6 +236,36 @@ TEST_F(SoftGraph, TexturesSurviveEveryWayTheDeviceIsMadeAnew) {
   }
 }
 
+// Pictures of every kind (runs of one value, texels all different) come
+// back from a new device texel for texel.
+TEST_F(SoftGraph, EveryTexelSurvivesANewDevice) {
+  std::mt19937 random(3);
+  std::vector<uint32_t> px(32 * 16);
+  for (size_t i = 0; i < px.size(); ++i)
+    px[i] = i % 32 < 8 ? 0xFF000000u : i % 32 < 12 ? 0xFF00FF00u : 0xFF000000u | (random() & 0xFFFFFFu);
+  ASSERT_EQ(img.Initialize(g, 32, 16, 1, 0, 0), 0);
+  ASSERT_EQ(img.Upload(g, 0, px.data()), 0);
+  const std::pair<const char*, std::function<bool()>> ways[] = {
+      {"reset", [&] { return g.ResetDevice(); }},
+      {"finalize and initialize",
+       [&] {
+         g.Finalize();
+         return g.Initialize(VideoBackend::Soft);
+       }},
+  };
+  for (const auto& [name, renew] : ways) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(renew());
+    g.Antialias = false;
+    g.Clear(0xFF000000u);
+    g.Draw(img, 0, 0, 0, 0);
+    int wrong = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 32; ++x) wrong += Pixel(g, x, y) != (px[static_cast<size_t>(y * 32 + x)] & 0xFFFFFFu);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // The renderer holds textured quads back and draws them grouped by texture
 // and blend: the picture is the one the quads give drawn one by one (each
 // read of the surface draws what is held), whatever they overlap and
