@@ -38,6 +38,18 @@ class SoftGraph : public ::testing::Test {
     ASSERT_EQ(img.Initialize(g, 8, 8, 1, 4, 4), 0);
     ASSERT_EQ(img.Upload(g, 0, px.data()), 0);
   }
+  // The ways the device is made anew, by name; `times` rounds of them.
+  std::vector<std::pair<const char*, std::function<bool()>>> WaysToRenew(int times) {
+    std::vector<std::pair<const char*, std::function<bool()>>> ways;
+    for (int i = 0; i < times; ++i) {
+      ways.emplace_back(i == 0 ? "reset" : "reset again", [this] { return g.ResetDevice(); });
+      ways.emplace_back(i == 0 ? "finalize and initialize" : "finalize and initialize again", [this] {
+        g.Finalize();
+        return g.Initialize(VideoBackend::Soft);
+      });
+    }
+    return ways;
+  }
   TPowerGraph g;
   PowerImage img;
 };
@@ -214,16 +226,7 @@ TEST_F(SoftGraph, DeviceResetBringsTexturesBack) {
 TEST_F(SoftGraph, TexturesSurviveEveryWayTheDeviceIsMadeAnew) {
   const uint32_t colours[4] = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
   MakeImage(colours);
-  const std::pair<const char*, std::function<bool()>> ways[] = {
-      {"reset", [&] { return g.ResetDevice(); }},
-      {"finalize and initialize",
-       [&] {
-         g.Finalize();
-         return g.Initialize(VideoBackend::Soft);
-       }},
-      {"reset again", [&] { return g.ResetDevice(); }},
-  };
-  for (const auto& [name, renew] : ways) {
+  for (const auto& [name, renew] : WaysToRenew(2)) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(renew());
     g.Antialias = false;
@@ -245,15 +248,7 @@ TEST_F(SoftGraph, EveryTexelSurvivesANewDevice) {
     px[i] = i % 32 < 8 ? 0xFF000000u : i % 32 < 12 ? 0xFF00FF00u : 0xFF000000u | (random() & 0xFFFFFFu);
   ASSERT_EQ(img.Initialize(g, 32, 16, 1, 0, 0), 0);
   ASSERT_EQ(img.Upload(g, 0, px.data()), 0);
-  const std::pair<const char*, std::function<bool()>> ways[] = {
-      {"reset", [&] { return g.ResetDevice(); }},
-      {"finalize and initialize",
-       [&] {
-         g.Finalize();
-         return g.Initialize(VideoBackend::Soft);
-       }},
-  };
-  for (const auto& [name, renew] : ways) {
+  for (const auto& [name, renew] : WaysToRenew(1)) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(renew());
     g.Antialias = false;
