@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/platform/display_loss.h"
+#include "game/platform/quad_batch.h"
 #include "game/platform/soft_quads.h"
 
 namespace vrl {
@@ -53,7 +54,30 @@ SDL_BlendMode BlendOf(uint32_t effect, SDL_BlendMode& fallback) {
   }
 }
 
+// Effect words that blend alike share one class (its low byte's blend):
+// 0 opaque, 1 additive, 3 alpha-additive, 4 multiply, 2 alpha blend (every
+// other low byte).
+int BlendClass(uint32_t effect) {
+  const uint32_t low = effect & 0xFF;
+  return low == 0 || low == 1 || low == 3 || low == 4 ? static_cast<int>(low) : 2;
+}
+
 }  // namespace
+
+// Quads held at most for a renderer that draws them one by one.
+constexpr size_t kHeldOneByOne = 512;
+
+struct TPowerGraph::HeldQuads {
+  QuadBatch batch;
+  std::vector<SDL_Vertex> vertices;  // a group's quads that SDL takes
+  std::vector<int> indices;
+  // A GPU renderer's texture filter is read when SDL draws what it has
+  // queued, so every quad of a texture in that queue gets the filter of
+  // the texture's last drawing call: the filter of each texture's last
+  // call since the last hand-over (-1: none), and those textures.
+  std::vector<int8_t> filters;
+  std::vector<int> filtered;
+};
 
 // ---------------------------------------------------------------- PowerImage
 
@@ -129,6 +153,8 @@ bool PowerImage::RectCoords(int texture_index, int x, int y, int w, int h, bool 
 
 // --------------------------------------------------------------- TPowerGraph
 
+TPowerGraph::TPowerGraph() : held_(std::make_unique<HeldQuads>()) {}
+
 TPowerGraph::~TPowerGraph() { DestroyDevice(); }
 
 bool TPowerGraph::CreateDevice() {
@@ -188,10 +214,22 @@ bool TPowerGraph::CreateDevice() {
       DestroyDevice();
       return false;
     }
+  SDL_RendererInfo info{};
+  group_calls_ = backend_ == VideoBackend::Window && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+  // Quads a pixel apart on the logical surface may meet on a screen that
+  // shows it smaller.
+  float sx = 1, sy = 1;
+  if (surface_ == nullptr) SDL_RenderGetScale(renderer_, &sx, &sy);
+  const float scale = std::min(sx, sy);
+  held_->batch.SetMargin(scale > 0 && scale < 1 ? 1 + static_cast<int>(std::ceil(1 / scale)) : 1);
   return true;
 }
 
 void TPowerGraph::DestroyDevice() {
+  held_->batch.Clear();
+  held_->filtered.clear();
+  held_->filters.clear();
   for (auto& t : textures_) {
     if (t.tex != nullptr) SDL_DestroyTexture(t.tex);
     t.tex = nullptr;
@@ -226,6 +264,7 @@ bool TPowerGraph::Initialize(VideoBackend backend) {
 void TPowerGraph::Finalize() {
   if (!initialized_) return;
   ++counts_.finalizes;
+  FlushQuads();
   SaveDeviceTexels();
   DestroyDevice();
   initialized_ = false;
@@ -233,6 +272,9 @@ void TPowerGraph::Finalize() {
 }
 
 void TPowerGraph::AbandonDevice() {
+  held_->batch.Clear();
+  held_->filtered.clear();
+  held_->filters.clear();
   for (auto& t : textures_) t.tex = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -243,6 +285,7 @@ void TPowerGraph::AbandonDevice() {
 }
 
 bool TPowerGraph::ResetDevice() {
+  FlushQuads();
   SaveDeviceTexels();
   DestroyDevice();
   initialized_ = CreateDevice();
@@ -259,8 +302,11 @@ bool TPowerGraph::MakeDeviceTexture(Texture& t) {
   t.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, t.w, t.h);
   if (t.tex == nullptr) return false;
   // A new texture starts transparent black, as a new copy would.
-  if (!t.pixels.empty()) SDL_UpdateTexture(t.tex, nullptr, t.pixels.data(), t.w * 4);
-  if (!KeepsTexels()) std::vector<uint32_t>().swap(t.pixels);
+  if (!t.kept.Empty()) {
+    std::vector<uint32_t> texels(t.kept.Count());
+    if (t.kept.Unpack(texels.data(), texels.size())) SDL_UpdateTexture(t.tex, nullptr, texels.data(), t.w * 4);
+  }
+  if (!KeepsTexels()) t.kept.Clear();
   return true;
 }
 
@@ -270,11 +316,12 @@ void TPowerGraph::SaveDeviceTexels() {
     void* data = nullptr;
     int pitch = 0;
     if (!t.live || t.tex == nullptr || SDL_LockTexture(t.tex, nullptr, &data, &pitch) != 0) continue;
-    t.pixels.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
+    std::vector<uint32_t> texels(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
     for (int y = 0; y < t.h; ++y)
-      std::memcpy(t.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(t.w),
+      std::memcpy(texels.data() + static_cast<size_t>(y) * static_cast<size_t>(t.w),
                   static_cast<const char*>(data) + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(t.w) * 4);
     SDL_UnlockTexture(t.tex);
+    t.kept.Pack(texels.data(), texels.size());
   }
 }
 
@@ -292,7 +339,7 @@ int TPowerGraph::CreateTexture(int w, int h) {
   t.w = w;
   t.h = h;
   t.live = true;
-  if (KeepsTexels()) t.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  if (KeepsTexels()) t.kept.Fill(0, static_cast<size_t>(w) * static_cast<size_t>(h));
   if (!MakeDeviceTexture(t)) {
     t = Texture{};
     free_ids_.push_back(id);
@@ -307,10 +354,8 @@ bool TPowerGraph::UploadTexture(int id, const uint32_t* argb_pixels) {
   Texture& t = textures_[static_cast<size_t>(id)];
   if (!t.live) return false;
   if (backend_ == VideoBackend::Null) return true;
-  if (KeepsTexels()) {
-    std::copy(argb_pixels, argb_pixels + t.pixels.size(), t.pixels.begin());
-    argb_pixels = t.pixels.data();
-  }
+  FlushQuads();
+  if (KeepsTexels()) t.kept.Pack(argb_pixels, static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
   if (t.tex != nullptr) SDL_UpdateTexture(t.tex, nullptr, argb_pixels, t.w * 4);
   return true;
 }
@@ -319,6 +364,7 @@ void TPowerGraph::ReleaseTexture(int id) {
   if (id < 0 || id >= static_cast<int>(textures_.size())) return;
   Texture& t = textures_[static_cast<size_t>(id)];
   if (!t.live) return;
+  FlushQuads();
   if (t.tex != nullptr) SDL_DestroyTexture(t.tex);
   t = Texture{};
   free_ids_.push_back(id);
@@ -336,12 +382,26 @@ SDL_Texture* TPowerGraph::Tex(int id) {
   return textures_[static_cast<size_t>(id)].tex;
 }
 
-void TPowerGraph::ApplyBlend(SDL_Texture* tex, uint32_t effect) {
+void TPowerGraph::SetBlend(SDL_Texture* tex, uint32_t effect) {
+  SDL_BlendMode fallback;
+  const SDL_BlendMode mode = BlendOf(effect, fallback);
+  if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, fallback);
+}
+
+void TPowerGraph::SetFilter(SDL_Texture* tex, bool smooth) {
+  // Set only when it changes: SDL's OpenGL renderer binds the texture
+  // there and then, behind the back of the drawing it has queued.
+  const SDL_ScaleMode want = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  SDL_ScaleMode now = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(tex, &now) != 0 || now != want) SDL_SetTextureScaleMode(tex, want);
+}
+
+void TPowerGraph::ApplyBlend(SDL_Texture* tex, uint32_t effect, bool smooth) {
   SDL_BlendMode fallback;
   const SDL_BlendMode mode = BlendOf(effect, fallback);
   if (tex != nullptr) {
     if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, fallback);
-    SDL_SetTextureScaleMode(tex, Antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   } else if (renderer_ != nullptr) {
     if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) SDL_SetRenderDrawBlendMode(renderer_, fallback);
   }
@@ -352,6 +412,7 @@ void TPowerGraph::ApplyBlend(SDL_Texture* tex, uint32_t effect) {
 void TPowerGraph::Clear(uint32_t colour) {
   ++counts_.clears;
   if (renderer_ == nullptr) return;
+  FlushQuads();
   const SDL_Color c = ToSdl(colour);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -417,6 +478,7 @@ void TPowerGraph::Present() {
     capture_armed_ = false;
     return;
   }
+  FlushQuads();
   if (capture_armed_) {
     capture_armed_ = false;
     KeepFrame();
@@ -427,6 +489,7 @@ void TPowerGraph::Present() {
 bool TPowerGraph::ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
   if (renderer_ == nullptr) return false;
   if (surface_ != nullptr) {
+    FlushQuads();
     KeepFrame();
   }
   if (kept_frame_.empty()) return false;
@@ -437,6 +500,7 @@ bool TPowerGraph::ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
 }
 
 void TPowerGraph::SetClipRect(int x, int y, int w, int h) {
+  FlushQuads();
   clip_x_ = x;
   clip_y_ = y;
   clip_w_ = std::max(0, w);
@@ -447,6 +511,7 @@ void TPowerGraph::SetClipRect(int x, int y, int w, int h) {
 }
 
 void TPowerGraph::ResetClipRect() {
+  FlushQuads();
   clip_x_ = 0;
   clip_y_ = 0;
   clip_w_ = Width;
@@ -468,7 +533,6 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
   if (renderer_ == nullptr) return;
   SDL_Texture* tex = Tex(texture);
   if (tex == nullptr) return;
-  ApplyBlend(tex, effect);
   SDL_Vertex vert[4];
   for (int i = 0; i < 4; ++i) {
     vert[i].position = SDL_FPoint{p[i].x + static_cast<float>(offset_x_), p[i].y + static_cast<float>(offset_y_)};
@@ -476,8 +540,77 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
     if (!colour_alpha) vert[i].color.a = 255;
     vert[i].tex_coord = SDL_FPoint{u[i], v[i]};
   }
-  if (surface_ != nullptr && FillMode != kFillWireframe && SoftQuad(texture, vert)) return;
-  SubmitQuad(tex, vert);
+  if (FillMode == kFillWireframe) {
+    FlushQuads();
+    ApplyBlend(tex, effect, Antialias);
+    SubmitQuad(tex, vert);
+    return;
+  }
+  if (group_calls_) {
+    auto& filters = held_->filters;
+    if (filters.size() <= static_cast<size_t>(texture)) filters.resize(static_cast<size_t>(texture) + 1, -1);
+    if (filters[static_cast<size_t>(texture)] < 0) held_->filtered.push_back(texture);
+    filters[static_cast<size_t>(texture)] = Antialias ? 1 : 0;
+  }
+  const int blend = BlendClass(effect);
+  held_->batch.Add(QuadKey{texture, blend, Antialias, blend == 1 || blend == 3}, vert, View());
+  // A renderer that draws the quads one by one gains nothing from holding
+  // many: it gets them a few hundred at a time, while the pixels they land
+  // on are still in the processor's cache.
+  if (!group_calls_ && held_->batch.Quads() >= kHeldOneByOne) FlushQuads();
+}
+
+PixelBox TPowerGraph::View() const {
+  return PixelBox{std::max(clip_x_, 0), std::max(clip_y_, 0), std::min(clip_x_ + clip_w_, Width),
+                  std::min(clip_y_ + clip_h_, Height)};
+}
+
+void TPowerGraph::FlushQuads() {
+  HeldQuads& h = *held_;
+  // The filters first: a texture's quads held or queued earlier are drawn
+  // with its last call's filter, as if each call had set it.
+  for (int id : h.filtered) {
+    if (SDL_Texture* tex = Tex(id)) SetFilter(tex, h.filters[static_cast<size_t>(id)] != 0);
+    h.filters[static_cast<size_t>(id)] = -1;
+  }
+  h.filtered.clear();
+  if (h.batch.Empty()) return;
+  h.batch.Drain([this](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
+    SDL_Texture* tex = Tex(key.texture);
+    if (tex == nullptr || renderer_ == nullptr) return;
+    // The class's own low byte is an effect word of that blend.
+    if (group_calls_) {
+      SetBlend(tex, static_cast<uint32_t>(key.blend));
+      SubmitQuads(tex, vert, count);
+      return;
+    }
+    ApplyBlend(tex, static_cast<uint32_t>(key.blend), key.smooth);
+    for (size_t i = 0; i < count; ++i)
+      if (surface_ == nullptr || !SoftQuad(key.texture, vert + 4 * i)) SubmitQuads(tex, vert + 4 * i, 1);
+  });
+}
+
+void TPowerGraph::SubmitQuads(SDL_Texture* tex, const SDL_Vertex* vert, size_t count) {
+  // SDL refuses a call with a texture coordinate outside 0..1; such a quad
+  // is left out as its own call would have been.
+  auto fits = [](const SDL_Vertex& v) {
+    return !(v.tex_coord.x < 0 || v.tex_coord.x > 1 || v.tex_coord.y < 0 || v.tex_coord.y > 1);
+  };
+  if (!std::all_of(vert, vert + 4 * count, fits)) {
+    auto& kept = held_->vertices;
+    kept.clear();
+    for (size_t i = 0; i < count; ++i)
+      if (std::all_of(vert + 4 * i, vert + 4 * i + 4, fits)) kept.insert(kept.end(), vert + 4 * i, vert + 4 * i + 4);
+    vert = kept.data();
+    count = kept.size() / 4;
+  }
+  if (count == 0) return;
+  auto& indices = held_->indices;
+  for (size_t i = indices.size() / 6; i < count; ++i) {
+    const int b = static_cast<int>(4 * i);
+    indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+  }
+  SDL_RenderGeometry(renderer_, tex, vert, static_cast<int>(4 * count), indices.data(), static_cast<int>(6 * count));
 }
 
 bool TPowerGraph::SoftQuad(int texture, const SDL_Vertex vert[4]) {
@@ -703,7 +836,8 @@ void TPowerGraph::DrawAlongLine(const PowerImage& img, int x1, int y1, int x2, i
 void TPowerGraph::ColourQuad(const PowerPoint p[4], const uint32_t colour[4], uint32_t effect) {
   ++counts_.fills;
   if (renderer_ == nullptr) return;
-  ApplyBlend(nullptr, effect);
+  FlushQuads();
+  ApplyBlend(nullptr, effect, false);
   SDL_Vertex vert[4];
   for (int i = 0; i < 4; ++i) {
     vert[i].position = SDL_FPoint{p[i].x + static_cast<float>(offset_x_), p[i].y + static_cast<float>(offset_y_)};
@@ -731,7 +865,8 @@ void TPowerGraph::SubmitQuad(SDL_Texture* tex, const SDL_Vertex vert[4]) {
 void TPowerGraph::FillRect(int x, int y, int w, int h, uint32_t colour, uint32_t effect) {
   ++counts_.fills;
   if (renderer_ == nullptr || w <= 0 || h <= 0) return;
-  ApplyBlend(nullptr, effect);
+  FlushQuads();
+  ApplyBlend(nullptr, effect, false);
   const SDL_Color c = ToSdl(colour);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   const SDL_Rect r{x + offset_x_, y + offset_y_, w, h};
@@ -741,7 +876,8 @@ void TPowerGraph::FillRect(int x, int y, int w, int h, uint32_t colour, uint32_t
 void TPowerGraph::FillFrameRect(int x, int y, int w, int h, uint32_t outline, uint32_t fill, uint32_t effect) {
   ++counts_.fills;
   if (renderer_ == nullptr || w <= 0 || h <= 0) return;
-  ApplyBlend(nullptr, effect);
+  FlushQuads();
+  ApplyBlend(nullptr, effect, false);
   SDL_Color c = ToSdl(fill);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   if (w > 2 && h > 2) {
@@ -772,7 +908,8 @@ void TPowerGraph::FillQuadGradient(int x1, int y1, int x2, int y2, int x3, int y
 void TPowerGraph::Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t effect) {
   ++counts_.lines;
   if (renderer_ == nullptr) return;
-  ApplyBlend(nullptr, effect);
+  FlushQuads();
+  ApplyBlend(nullptr, effect, false);
   const SDL_Color c = ToSdl(colour);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderDrawLine(renderer_, x1 + offset_x_, y1 + offset_y_, x2 + offset_x_, y2 + offset_y_);
@@ -781,7 +918,8 @@ void TPowerGraph::Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t
 void TPowerGraph::SmoothLine(double x1, double y1, double x2, double y2, uint32_t colour) {
   ++counts_.lines;
   if (renderer_ == nullptr) return;
-  ApplyBlend(nullptr, 2);
+  FlushQuads();
+  ApplyBlend(nullptr, 2, false);
   const SDL_Color c = ToSdl(colour);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderDrawLineF(renderer_, static_cast<float>(x1 + offset_x_), static_cast<float>(y1 + offset_y_),

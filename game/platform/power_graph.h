@@ -18,8 +18,11 @@
 // rotated ones centre it there.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "game/platform/packed_texels.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -44,6 +47,7 @@ constexpr uint32_t kEffectFlip = 0x400;
 constexpr int kFormatA8R8G8B8 = 21, kFormatX8R8G8B8 = 22, kFormatR5G6B5 = 23, kFormatA4R4G4B4 = 26;
 
 class TPowerGraph;
+struct PixelBox;
 
 // An image as the renderer draws it: equal patterns laid row by row over one
 // or more textures of one size.
@@ -89,7 +93,7 @@ struct PowerPoint {
 
 class TPowerGraph {
  public:
-  TPowerGraph() = default;
+  TPowerGraph();
   ~TPowerGraph();
   TPowerGraph(const TPowerGraph&) = delete;
   TPowerGraph& operator=(const TPowerGraph&) = delete;
@@ -212,7 +216,11 @@ class TPowerGraph {
   const PowerGraphCounts& Counts() const { return counts_; }
   void ResetCounts() { counts_ = {}; }
   SDL_Window* Window() const { return window_; }
-  SDL_Surface* Surface() const { return surface_; }
+  // The soft surface with every drawing so far on it.
+  SDL_Surface* Surface() {
+    FlushQuads();
+    return surface_;
+  }
 
  private:
   struct Texture {
@@ -221,8 +229,9 @@ class TPowerGraph {
     bool live = false;
     // The texels, kept where a device can lose its textures (a window's
     // renderer), and for the soft surface only while its device is made
-    // anew; empty otherwise.
-    std::vector<uint32_t> pixels;
+    // anew; empty otherwise. Packed: most pictures have long runs of one
+    // value, and nothing reads them unless a device is made anew.
+    PackedTexels kept;
   };
   // Only a window's textures can be lost with their device; the soft
   // surface's textures live in memory the program can read back.
@@ -232,7 +241,12 @@ class TPowerGraph {
   void DestroyDevice();
   bool MakeDeviceTexture(Texture& t);
   SDL_Texture* Tex(int id);
-  void ApplyBlend(SDL_Texture* tex, uint32_t effect);
+  // The blend of an effect word on a texture (with its filter) or on the
+  // renderer's shapes.
+  void ApplyBlend(SDL_Texture* tex, uint32_t effect, bool smooth);
+  // A texture's blend alone, and its filter alone.
+  void SetBlend(SDL_Texture* tex, uint32_t effect);
+  void SetFilter(SDL_Texture* tex, bool smooth);
   // A textured quad (corners TL, TR, BR, BL in screen space before the
   // offset) with one colour per corner.
   void Quad(const PowerImage& img, int pattern, const PowerPoint p[4], const uint32_t colour[4], uint32_t effect,
@@ -255,6 +269,14 @@ class TPowerGraph {
   // Hands one quad (two triangles 0-1-2, 0-2-3) to the renderer, or its
   // edges in wireframe mode.
   void SubmitQuad(SDL_Texture* tex, const SDL_Vertex vert[4]);
+  // Hands `count` solid quads of one texture to the renderer in one call.
+  void SubmitQuads(SDL_Texture* tex, const SDL_Vertex* vert, size_t count);
+  // Draws the textured quads held back, in their groups (quad_batch.h);
+  // called before anything else is drawn, the clip rectangle or a texture
+  // changes, or the picture is read or shown.
+  void FlushQuads();
+  // Where quads can show: the clip rectangle within the surface.
+  PixelBox View() const;
   // The soft back end draws textured quads into its surface itself,
   // pixel for pixel as SDL would (see soft_quads.h); false leaves the
   // quad to SDL.
@@ -266,6 +288,13 @@ class TPowerGraph {
   bool video_inited_ = false;
   std::vector<Texture> textures_;
   std::vector<int> free_ids_;
+  // The textured quads held back for drawing in groups, and the arrays of
+  // a group's call.
+  struct HeldQuads;
+  std::unique_ptr<HeldQuads> held_;
+  // The renderer draws many quads in one call as it draws them one by one
+  // (a GPU renderer; SDL's software renderer looks at each call's quads).
+  bool group_calls_ = false;
   int offset_x_ = 0, offset_y_ = 0;
   int clip_x_ = 0, clip_y_ = 0, clip_w_ = 0, clip_h_ = 0;
   std::vector<uint8_t> kept_frame_;  // RGB rows of the last armed present

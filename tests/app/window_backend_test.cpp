@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <thread>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" void __lsan_disable();
@@ -169,6 +171,39 @@ TEST_F(WindowBackend, ModeChangeKeepsTheWindowsBorderState) {
     EXPECT_EQ(g.Counts().initializes, inits + (zoomed ? 2 : 1));
     g.Finalize();
   }
+}
+
+// A window's textures are lost with its device: each one's kept copy brings
+// back every texel, runs of one value and texels all different alike.
+TEST_F(WindowBackend, DeviceResetBringsEveryTexelBack) {
+  ASSERT_TRUE(Open(640, 480)) << Frame().PowerGraph.ErrorText();
+  auto& g = Frame().PowerGraph;
+  std::mt19937 random(5);
+  std::vector<uint32_t> px(32 * 16);
+  for (size_t i = 0; i < px.size(); ++i)
+    px[i] = i % 32 < 8 ? 0xFF000000u : i % 32 < 12 ? 0xFF00FF00u : 0xFF000000u | (random() & 0xFFFFFFu);
+  PowerImage img;
+  ASSERT_EQ(img.Initialize(g, 32, 16, 1, 0, 0), 0);
+  ASSERT_EQ(img.Upload(g, 0, px.data()), 0);
+  ASSERT_TRUE(g.ResetDevice()) << g.ErrorText();
+  g.Antialias = false;
+  g.Clear(0xFF000000u);
+  g.Draw(img, 0, 0, 0, 0);
+  g.ArmCapture();
+  g.Present();
+  std::vector<uint8_t> rgb;
+  int w = 0, h = 0;
+  ASSERT_TRUE(g.ReadFrame(rgb, w, h));
+  ASSERT_EQ(w, 640);
+  int wrong = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+      const uint32_t want = px[static_cast<size_t>(y * 32 + x)];
+      wrong += p[0] != ((want >> 16) & 0xFF) || p[1] != ((want >> 8) & 0xFF) || p[2] != (want & 0xFF);
+    }
+  EXPECT_EQ(wrong, 0);
+  img.Finalize(g);
 }
 
 }  // namespace

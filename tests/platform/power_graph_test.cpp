@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,18 @@ class SoftGraph : public ::testing::Test {
       for (int x = 0; x < 8; ++x) px[y * 8 + x] = colours[(y / 4) * 2 + x / 4];
     ASSERT_EQ(img.Initialize(g, 8, 8, 1, 4, 4), 0);
     ASSERT_EQ(img.Upload(g, 0, px.data()), 0);
+  }
+  // The ways the device is made anew, by name; `times` rounds of them.
+  std::vector<std::pair<const char*, std::function<bool()>>> WaysToRenew(int times) {
+    std::vector<std::pair<const char*, std::function<bool()>>> ways;
+    for (int i = 0; i < times; ++i) {
+      ways.emplace_back(i == 0 ? "reset" : "reset again", [this] { return g.ResetDevice(); });
+      ways.emplace_back(i == 0 ? "finalize and initialize" : "finalize and initialize again", [this] {
+        g.Finalize();
+        return g.Initialize(VideoBackend::Soft);
+      });
+    }
+    return ways;
   }
   TPowerGraph g;
   PowerImage img;
@@ -212,16 +226,7 @@ TEST_F(SoftGraph, DeviceResetBringsTexturesBack) {
 TEST_F(SoftGraph, TexturesSurviveEveryWayTheDeviceIsMadeAnew) {
   const uint32_t colours[4] = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
   MakeImage(colours);
-  const std::pair<const char*, std::function<bool()>> ways[] = {
-      {"reset", [&] { return g.ResetDevice(); }},
-      {"finalize and initialize",
-       [&] {
-         g.Finalize();
-         return g.Initialize(VideoBackend::Soft);
-       }},
-      {"reset again", [&] { return g.ResetDevice(); }},
-  };
-  for (const auto& [name, renew] : ways) {
+  for (const auto& [name, renew] : WaysToRenew(2)) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(renew());
     g.Antialias = false;
@@ -232,6 +237,88 @@ TEST_F(SoftGraph, TexturesSurviveEveryWayTheDeviceIsMadeAnew) {
     }
     EXPECT_EQ(g.LiveTextureCount(), 1);
   }
+}
+
+// Pictures of every kind (runs of one value, texels all different) come
+// back from a new device texel for texel.
+TEST_F(SoftGraph, EveryTexelSurvivesANewDevice) {
+  std::mt19937 random(3);
+  std::vector<uint32_t> px(32 * 16);
+  for (size_t i = 0; i < px.size(); ++i)
+    px[i] = i % 32 < 8 ? 0xFF000000u : i % 32 < 12 ? 0xFF00FF00u : 0xFF000000u | (random() & 0xFFFFFFu);
+  ASSERT_EQ(img.Initialize(g, 32, 16, 1, 0, 0), 0);
+  ASSERT_EQ(img.Upload(g, 0, px.data()), 0);
+  for (const auto& [name, renew] : WaysToRenew(1)) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(renew());
+    g.Antialias = false;
+    g.Clear(0xFF000000u);
+    g.Draw(img, 0, 0, 0, 0);
+    int wrong = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 32; ++x) wrong += Pixel(g, x, y) != (px[static_cast<size_t>(y * 32 + x)] & 0xFFFFFFu);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The renderer holds textured quads back and draws them grouped by texture
+// and blend: the picture is the one the quads give drawn one by one (each
+// read of the surface draws what is held), whatever they overlap and
+// however they blend, adding quads passing one another included.
+TEST(SoftGraphGroups, HeldQuadsGiveThePictureOfQuadsDrawnOneByOne) {
+  std::vector<uint32_t> pictures[2];
+  for (int one_by_one = 0; one_by_one < 2; ++one_by_one) {
+    TPowerGraph g;
+    g.Width = 160;
+    g.Height = 120;
+    ASSERT_TRUE(g.Initialize(VideoBackend::Soft)) << g.ErrorText();
+    g.Antialias = false;
+    // Two images of 16 x 16 patterns with every alpha from clear to opaque.
+    PowerImage img[2];
+    for (int i = 0; i < 2; ++i) {
+      std::vector<uint32_t> px(32 * 32);
+      for (size_t k = 0; k < px.size(); ++k)
+        px[k] = (static_cast<uint32_t>((k * 37 + static_cast<size_t>(i) * 101) % 256) << 24) |
+                static_cast<uint32_t>(k * 2654435761u >> 8 & 0xFFFFFF);
+      ASSERT_EQ(img[i].Initialize(g, 32, 32, 1, 16, 16), 0);
+      ASSERT_EQ(img[i].Upload(g, 0, px.data()), 0);
+    }
+    std::mt19937 rng(99);
+    const uint32_t effects[] = {0x102, 0x103, 1, 3, 2, 4, 0, 0x302};
+    g.Clear(0xFF405060u);
+    for (int n = 0; n < 600; ++n) {
+      if (n == 300) g.SetClipRect(20, 10, 100, 90);
+      if (n == 450) g.ResetClipRect();
+      const PowerImage& im = img[rng() % 2];
+      const int x = static_cast<int>(rng() % 180) - 10, y = static_cast<int>(rng() % 140) - 10;
+      const int pattern = static_cast<int>(rng() % 4);
+      const uint32_t effect = effects[rng() % std::size(effects)];
+      const uint32_t colour = 0x20000000u * (rng() % 8) | (rng() & 0xFFFFFF);
+      switch (rng() % 3) {
+        case 0:
+          g.Draw(im, x, y, pattern, effect);
+          break;
+        case 1:
+          g.DrawRotatedColored(im, x, y, static_cast<int>(rng() % 256), 128 + static_cast<int>(rng() % 512), colour,
+                               pattern, effect);
+          break;
+        default:
+          g.DrawColoredScaled(im, x, y, 64 + static_cast<int>(rng() % 384), colour, pattern, effect);
+          break;
+      }
+      if (one_by_one == 1) g.Surface();
+    }
+    SDL_Surface* s = g.Surface();
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      pictures[one_by_one].insert(pictures[one_by_one].end(), row, row + s->w);
+    }
+    for (auto& i : img) i.Finalize(g);
+  }
+  ASSERT_EQ(pictures[0].size(), pictures[1].size());
+  size_t differing = 0;
+  for (size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST(NullGraph, CountsEveryCallAndDrawsNothing) {
