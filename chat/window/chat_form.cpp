@@ -134,7 +134,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), irc_(std::make_unique<Tir
   QObject::connect(&flashTimer_, &QTimer::timeout, [this] { FlashTick(); });
   retryTimer_.setSingleShot(true);
   QObject::connect(&retryTimer_, &QTimer::timeout, [this] { ConnectToServer(); });
-  QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
+  // Tied to the window, so that the application never calls a window gone.
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                    [this](Qt::ApplicationState state) { SetActive(state == Qt::ApplicationActive); });
   // The options dialog reads the settings, then they are applied here.
   form2_ = new TForm2(*this);
