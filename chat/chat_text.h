@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <cstddef>
 #include <cstdint>
 
 #include "chat/irc_parse.h"
@@ -103,6 +104,10 @@ QString ChatBaseFolder(const QString& programFolder);
 QString SettingsFilePath(const QString& programFolder);
 // The user's data folder for the chat log and the password store.
 QString ChatDataFolder();
+
+// The largest settings file read (as the game reads it); a larger one is
+// neither read nor written.
+inline constexpr size_t kMaxChatSettingsFile = 16u << 20;
 
 struct TChatSettings {
   QString NickName, AltNickName, EmailAddr, UserName, RealName;

@@ -29,6 +29,7 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "chat/window/options_form.h"
 #include "common/file_paths.h"
@@ -669,6 +670,12 @@ void TForm1::ChangeNickDialog() {
     // Connected: the nick changes when the server confirms it.
     irc_->SendLine(QStringLiteral("NICK ") + answer);
   }
+}
+
+void TForm1::SayNotSaved(const QString& line) {
+  AddChatLine(kChannel, line, colours::kRed);
+  std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+  std::fflush(stderr);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -82,6 +82,10 @@ class TForm1 : public QMainWindow {
   QStringList TabCaptions() const;
   QStringList NickEntries() const;
 
+  // A line saying that something was not saved: in the channel tab, and on
+  // standard error for when the window is closing.
+  void SayNotSaved(const QString& line);
+
   // Connecting.
   void Connect();  // the menu's Connect: a new round over the server list
   // The input line.
