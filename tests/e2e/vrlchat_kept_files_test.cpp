@@ -130,7 +130,10 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
     c.make(files);
     ChatProgram chat;
     ASSERT_TRUE(chat.Start(dir / "home", dir / "data", "127.0.0.1:1", files.log));
-    ASSERT_TRUE(chat.WaitReady()) << chat.Output();
+    if (!chat.WaitReady()) {
+      ADD_FAILURE() << "not started: " << chat.Output();
+      continue;
+    }
     EXPECT_EQ(chat.Stop(), 0) << chat.Output();
     c.check(files, chat.Output());
   }
