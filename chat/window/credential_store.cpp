@@ -60,6 +60,8 @@ bool TCredentialStore::Write(const QString& password) {
 #endif
   const TFileCheck present = CheckFile();
   if (MustKeep(present)) return false;
+  // Never a file the store would not read back.
+  if (password.toStdString().size() > kMaxFileSize) return false;
   if (password.isEmpty()) return present == TFileCheck::Missing || QFile::remove(FilePath());
   if (!QDir().mkpath(folder_)) return false;
   ::chmod(folder_.toLocal8Bit().constData(), 0700);
