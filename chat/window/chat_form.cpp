@@ -72,11 +72,9 @@ QIcon TabIconImage(const QColor& colour) {
   return QIcon(pm);
 }
 
-}  // namespace
-
-namespace {
 // How often a view takes new lines or a new nick list during a burst.
 constexpr int kRedrawIntervalMs = 250;
+
 }  // namespace
 
 TUser::TUser(const QString& name, bool channel, const QFont& font, QWidget* parent)
@@ -105,6 +103,8 @@ void TUser::AddLine(const QString& line, const QColor& colour) {
 
 void TUser::ShowPendingLines() {
   if (pending_.isEmpty()) return;
+  QScrollBar* bar = memo_->verticalScrollBar();
+  const bool atEnd = bar->value() == bar->maximum();
   QTextDocument* document = memo_->document();
   QTextCursor cursor(document);
   cursor.beginEditBlock();
@@ -117,7 +117,9 @@ void TUser::ShowPendingLines() {
   }
   cursor.endEditBlock();
   pending_.clear();
-  memo_->verticalScrollBar()->setValue(memo_->verticalScrollBar()->maximum());
+  // The channel follows its newest line; a private tab does unless its
+  // reader scrolled back.
+  if (channel_ || atEnd) bar->setValue(bar->maximum());
 }
 
 QString TUser::PlainText() {
