@@ -393,7 +393,11 @@ void TForm1::ShowNickList() {
   nickList_->addItems(sorted);
 }
 
-QString TForm1::TS() const { return TimeStampText(ShowTimeStamps, QTime::currentTime()); }
+QString TForm1::TS() const {
+  // The clock is read only when it is shown: reading the local time looks
+  // at the time zone file each time.
+  return ShowTimeStamps ? TimeStampText(true, QTime::currentTime()) : QString();
+}
 
 QString TForm1::StrippedTopicCaption(const QString& topic) const {
   return QString::fromLatin1(kChatVersion) + QStringLiteral(" - ") + StripIrcColors(topic);
