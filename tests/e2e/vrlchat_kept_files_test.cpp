@@ -3,6 +3,7 @@
 // file) is kept as it was, and a line says so.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,8 @@ std::string LargeSettings() {
   return text;
 }
 
+constexpr bool kNotAsRoot = true;
+
 const char* kPlainSettings = "[video]\nr_mode=3\n[IRC_USER]\nNickName=keeper\n";
 
 struct Files {
@@ -59,6 +62,7 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
     const char* name;
     std::function<void(const Files&)> make;
     std::function<void(const Files&, const std::string& out)> check;
+    bool notAsRoot = false;  // root reads every file: the case cannot arise
   } cases[] = {
       {"readable files are saved",
        [](const Files& f) {
@@ -95,6 +99,20 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
              std::string::npos)
              << out;
        }},
+      {"a settings file without read permission (left by a run as another user)",
+       [](const Files& f) {
+         Write(f.ini, kPlainSettings);
+         ::chmod(f.ini.c_str(), 0);
+       },
+       [](const Files& f, const std::string& out) {
+         struct stat st;
+         ASSERT_EQ(::stat(f.ini.c_str(), &st), 0);
+         EXPECT_EQ(st.st_mode & 0777, 0u);
+         EXPECT_EQ(static_cast<size_t>(st.st_size), std::string(kPlainSettings).size());
+         EXPECT_NE(out.find("* Settings not saved: " + f.ini + " was not read (it cannot be read)"), std::string::npos)
+             << out;
+       },
+       kNotAsRoot},
       {"a password file over 4 KB",
        [](const Files& f) {
          Write(f.ini, kPlainSettings);
@@ -124,6 +142,7 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.notAsRoot && ::geteuid() == 0) continue;
     TempDir dir;
     const Files files{dir / "home/vrlsetup.ini", dir / "data/vrlchat/nickserv-password", dir / "chat.log"};
     std::filesystem::create_directories(dir / "home");
