@@ -81,61 +81,106 @@ QString TNickList::NickPrefix(const QString& nick) const {
 
 void TNickList::SetSupport(const TServerSupport& support) {
   support_ = support;
-  // The folding may have changed: every key is made again.
-  for (int i = 0; i < entries_.size(); ++i) keys_[i] = Key(entries_[i]);
-  indexed_ = false;
+  // The folding may have changed: every key is made again, and a nick that
+  // now folds like one before it is listed once.
+  Compact();
+  index_.clear();
+  for (int i = 0; i < entries_.size(); ++i) {
+    keys_[i] = Key(entries_[i]);
+    if (keys_[i].isEmpty() || index_.contains(keys_[i])) {
+      entries_[i].clear();
+      keys_[i].clear();
+      ++holes_;
+    } else {
+      index_.insert(keys_[i], i);
+    }
+  }
+  Compact();
+}
+
+const QStringList& TNickList::Entries() const {
+  Compact();
+  return entries_;
 }
 
 void TNickList::Clear() {
   entries_.clear();
   keys_.clear();
   index_.clear();
-  indexed_ = true;
+  holes_ = 0;
 }
 
-void TNickList::Append(const QString& entry, const QString& key) {
-  if (indexed_ && !index_.contains(key)) index_.insert(key, static_cast<int>(entries_.size()));
+void TNickList::Compact() const {
+  if (holes_ == 0) return;
+  QStringList entries, keys;
+  entries.reserve(entries_.size() - holes_);
+  keys.reserve(entries_.size() - holes_);
+  index_.clear();
+  for (int i = 0; i < keys_.size(); ++i) {
+    if (keys_[i].isEmpty()) continue;
+    index_.insert(keys_[i], static_cast<int>(keys.size()));
+    entries.append(entries_[i]);
+    keys.append(keys_[i]);
+  }
+  entries_.swap(entries);
+  keys_.swap(keys);
+  holes_ = 0;
+}
+
+bool TNickList::Append(const QString& entry, const QString& key) {
+  if (key.isEmpty() || Count() >= kMaxNicks) return false;
+  index_.insert(key, static_cast<int>(entries_.size()));
   entries_.append(entry);
   keys_.append(key);
+  return true;
 }
 
-void TNickList::RemoveAt(int i) {
-  entries_.removeAt(i);
-  keys_.removeAt(i);
-  indexed_ = false;  // the entries after it moved up
+void TNickList::RemoveAt(int slot) {
+  index_.remove(keys_[slot]);
+  entries_[slot].clear();
+  keys_[slot].clear();
+  ++holes_;
+  // Closing the holes costs a walk of the list, so it waits until they are
+  // at least as many as the entries: each removal pays a bounded share.
+  if (holes_ >= 64 && holes_ * 2 >= entries_.size()) Compact();
 }
 
 int TNickList::Find(const QString& nick) const {
-  if (!indexed_) {
-    index_.clear();
-    index_.reserve(keys_.size());
-    for (int i = 0; i < keys_.size(); ++i)
-      if (!index_.contains(keys_[i])) index_.insert(keys_[i], i);
-    indexed_ = true;
-  }
-  return index_.value(Key(nick), -1);
+  Compact();
+  return Slot(nick);
 }
 
 bool TNickList::Add(const QString& nick) {
   const QString bare = StripNickPrefix(nick);
-  if (bare.isEmpty() || Find(bare) >= 0) return false;
-  Append(NickPrefix(nick) + bare, support_.Fold(bare));
-  return true;
+  if (bare.isEmpty() || Slot(bare) >= 0) return false;
+  return Append(NickPrefix(nick) + bare, support_.Fold(bare));
 }
 
 bool TNickList::Remove(const QString& nick) {
-  const int i = Find(nick);
+  const int i = Slot(nick);
   if (i < 0) return false;
   RemoveAt(i);
   return true;
 }
 
 bool TNickList::Rename(const QString& oldNick, const QString& newNick) {
-  const int i = Find(oldNick);
-  if (i < 0) return false;
-  entries_[i] = NickPrefix(entries_[i]) + StripNickPrefix(newNick);
-  keys_[i] = Key(entries_[i]);
-  indexed_ = false;
+  if (Slot(oldNick) < 0) return false;
+  const QString bare = StripNickPrefix(newNick);
+  const QString key = support_.Fold(bare);
+  if (key.isEmpty()) {
+    RemoveAt(Slot(oldNick));
+    return true;
+  }
+  int i = Slot(oldNick);
+  const int other = Slot(bare);
+  if (other >= 0 && other != i) {
+    RemoveAt(other);
+    i = Slot(oldNick);  // the holes may have been closed
+  }
+  index_.remove(keys_[i]);
+  entries_[i] = NickPrefix(entries_[i]) + bare;
+  keys_[i] = key;
+  index_.insert(key, i);
   return true;
 }
 
@@ -143,7 +188,7 @@ void TNickList::Fill(const QString& names) {
   // The names reply is the server's own view: it also sets the mark of a
   // nick already listed by its join.
   for (const QString& w : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-    const int i = Find(w);
+    const int i = Slot(w);
     if (i >= 0 && !StripNickPrefix(w).isEmpty()) entries_[i] = NickPrefix(w) + StripNickPrefix(w);
     else Add(w);
   }
@@ -152,7 +197,7 @@ void TNickList::Fill(const QString& names) {
 void TNickList::SetNickMode(const QString& mode, const QString& nick) {
   const QString bare = StripNickPrefix(nick);
   if (bare.isEmpty()) return;
-  const int i = Find(bare);
+  const int i = Slot(bare);
   if (i < 0) {
     Add(bare);
     return;
@@ -165,6 +210,7 @@ void TNickList::SetNickMode(const QString& mode, const QString& nick) {
   else if (mode == QStringLiteral("+v")) mark = present == QStringLiteral("@") ? present : QStringLiteral("+");
   else if (mode == QStringLiteral("-v")) mark = present == QStringLiteral("@") ? present : QString();
   else return;
+  // The entry is taken out and added again at the end with its new mark.
   const QString key = keys_[i];
   RemoveAt(i);
   Append(mark + listed, key);

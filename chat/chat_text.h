@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <cstddef>
 #include <cstdint>
 
 #include "chat/irc_parse.h"
@@ -29,6 +30,11 @@ bool IsValidNick(const QString& nick);
 // the input history (the oldest go first).
 constexpr int kMaxTabLines = 5000;
 constexpr int kMaxInputHistory = 100;
+// Private tabs that others' messages may open. Anyone on the network can
+// talk privately, so without a limit a flood of nicks makes a tab each; 32
+// fill the tab strip several times over, more than anyone follows, and at
+// kMaxTabLines each they bound what the tabs hold.
+constexpr int kMaxPrivateTabs = 32;
 
 // The pause before the next round over the server list after `rounds`
 // rounds in which every server refused: 1 s, doubling, at most 60 s.
@@ -39,24 +45,31 @@ int RoundPauseMs(int rounds);
 QString GeneratedNick(const QString& base, int number, int nickLen = 64);
 
 // The nick list: entries are a nick with an optional mark "@" (operator) or
-// "+" (voice). Nicks compare case-insensitively as the server folds them.
-// Each entry keeps its folded nick, and a table from folded nick to entry
-// finds a nick without walking the list, so a names reply of thousands of
-// nicks is read in time linear in its length.
+// "+" (voice). Nicks compare case-insensitively as the server folds them,
+// and each is listed once. A table from folded nick to entry finds a nick
+// without walking the list, and a removed entry leaves a hole that is
+// closed only when the holes outnumber the entries (or the list is looked
+// at), so a names reply of thousands of nicks and their quits take time
+// linear in their length.
 class TNickList {
  public:
+  // The most nicks listed; a server naming more gets no more entries.
+  static constexpr int kMaxNicks = 200000;
+
   void SetSupport(const TServerSupport& support);
   const TServerSupport& Support() const { return support_; }
-  const QStringList& Entries() const { return entries_; }
+  const QStringList& Entries() const;
+  int Count() const { return static_cast<int>(entries_.size()) - holes_; }
   void Clear();
   // Without the leading status marks the server uses (@, +, %, ~, & ...).
   QString StripNickPrefix(const QString& nick) const;
   // "@" or "+" of an entry as the server sent it, or empty.
   QString NickPrefix(const QString& nick) const;
-  int Find(const QString& nick) const;  // index of the entry of that nick, or -1
-  bool Add(const QString& nick);        // false when it was already listed
+  int Find(const QString& nick) const;  // index of the entry of that nick in Entries(), or -1
+  bool Add(const QString& nick);        // false when it was already listed (or the list is full)
   bool Remove(const QString& nick);
-  bool Rename(const QString& oldNick, const QString& newNick);  // false when old is not listed
+  // False when old is not listed. An entry the new nick already had goes.
+  bool Rename(const QString& oldNick, const QString& newNick);
   void Fill(const QString& names);
   void SetNickMode(const QString& mode, const QString& nick);
   // Walks a mode change: o and v change marks, every letter that takes an
@@ -65,15 +78,16 @@ class TNickList {
 
  private:
   QString Key(const QString& nick) const { return support_.Fold(StripNickPrefix(nick)); }
-  void Append(const QString& entry, const QString& key);
-  void RemoveAt(int i);
+  int Slot(const QString& nick) const { return index_.value(Key(nick), -1); }
+  bool Append(const QString& entry, const QString& key);
+  void RemoveAt(int slot);
+  void Compact() const;  // closes the holes: slots become indexes of Entries()
 
-  QStringList entries_;
-  QStringList keys_;  // the folded nick of each entry
-  // Folded nick -> index of its first entry; rebuilt from keys_ when
-  // entries have moved.
-  mutable QHash<QString, int> index_;
-  mutable bool indexed_ = true;
+  // A hole has an empty key (no listed nick folds to nothing).
+  mutable QStringList entries_;
+  mutable QStringList keys_;           // the folded nick of each entry
+  mutable QHash<QString, int> index_;  // folded nick -> its slot
+  mutable int holes_ = 0;
   TServerSupport support_;
 };
 
@@ -103,6 +117,10 @@ QString ChatBaseFolder(const QString& programFolder);
 QString SettingsFilePath(const QString& programFolder);
 // The user's data folder for the chat log and the password store.
 QString ChatDataFolder();
+
+// The largest settings file read (as the game reads it); a larger one is
+// neither read nor written.
+inline constexpr size_t kMaxChatSettingsFile = 16u << 20;
 
 struct TChatSettings {
   QString NickName, AltNickName, EmailAddr, UserName, RealName;

@@ -10,6 +10,9 @@ namespace vrl::chat {
 
 TircClient::TircClient() : socket_(std::make_unique<QTcpSocket>()) {
   VersionReply = QString::fromLatin1(kChatVersion).left(200);
+  // A server that sends faster than the lines are handled is held back by
+  // the connection itself instead of filling memory.
+  socket_->setReadBufferSize(kReadBufferBytes);
   clock_.start();
   QObject::connect(socket_.get(), &QTcpSocket::connected, [this] { HandleConnected(); });
   QObject::connect(socket_.get(), &QTcpSocket::readyRead, [this] { HandleRead(); });

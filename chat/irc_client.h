@@ -120,6 +120,7 @@ class TircClient {
   void AnswerCtcp(const IrcEvent& e, const QString& timeReply, const QString& ctcpReply);
   void MarkRegistered();
 
+  static constexpr qint64 kReadBufferBytes = 1 << 20;
   std::unique_ptr<QTcpSocket> socket_;
   TLineAssembler assembler_;
   TCtcpLimiter limiter_;

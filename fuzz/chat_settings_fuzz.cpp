@@ -37,6 +37,13 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   add("[irc_options]\nFontSize=99999\nSERVERID=-1\nQuitMessage=\n[IRC_USER]\nNickName= a b \n");
   add("irc.example.org:6667,127.0.0.1:6697, host:0,:1,x:65536,[::1]:7000");
   add("a:1");
+  // The game's sections around the chat's, with Windows line ends, and a
+  // file that is mostly comment lines (as a padded, oversized one is).
+  add("[video]\r\nr_mode=3\r\n[IRC_USER]\r\nNickName=keeper\r\n[sound]\r\nvolume=70\r\n[IRC_OPTIONS]\r\n"
+      "Password=old\r\nSERVERID=3\r\n");
+  std::string padded = "[IRC_USER]\nNickName=big\n";
+  while (padded.size() < 16000) padded += "; " + std::string(60, 'x') + "\n";
+  add(padded + "[IRC_OPTIONS]\nFontSize=12\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -17,6 +17,7 @@
 
 #include "chat/window/chat_form.h"
 #include "fuzz/fuzz_seeds.h"
+#include "tests/chat/chat_bursts.h"
 
 // The font configuration library keeps allocations for the life of the
 // process; they are not ours to free.
@@ -77,6 +78,12 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
       ":NickServ!s@services.test NOTICE me :identify\r\n:bob!b@h PRIVMSG me :\x01VERSION\x01\r\n",
   };
   for (const char* t : texts) seeds.emplace_back(t, t + std::strlen(t));
+  // A big channel's bursts, cut small: a names reply, a netsplit, more
+  // private talkers than tabs are kept for, a busy channel and a mix.
+  for (const std::string& burst :
+       {vrltest::NamesBurst("me", 400), vrltest::NetsplitBurst("me", 150), vrltest::PrivateBurst("me", 40),
+        vrltest::ChannelBurst(300), vrltest::MixedBurst("me", 600, 40)})
+    seeds.emplace_back(burst.begin(), burst.end());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,12 @@
 // Server bytes through the chat's receive path: line assembly, decoding,
 // classification, the CTCP answers and the ISUPPORT reader, plus the
-// window's colour stripping and nick list over the same lines.
+// window's colour stripping and nick list over the same lines (joins,
+// parts, quits, kicks, renames and modes), which must stay consistent.
+// Nothing here outlives an input: without sanitizers, 20,000 inputs peak
+// at well under 1 MB of heap. Under the address sanitizer a run's memory
+// still grows, by the sanitizer's own keeping (freed blocks held back, the
+// stack of each allocation recorded once per distinct path); with
+// ASAN_OPTIONS=quarantine_size_mb=0:malloc_context_size=0 it stays flat.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,6 +15,7 @@
 #include "chat/chat_text.h"
 #include "chat/irc_parse.h"
 #include "fuzz/fuzz_seeds.h"
+#include "tests/chat/chat_bursts.h"
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   const char* lines[] = {
@@ -23,6 +30,8 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
       ":bob!b@h TOPIC #c :\r\n:bob!b@h PART #c :bye\r\n:bob!b@h NICK :rob\r\n:bob!b@h QUIT :\r\n",
   };
   for (const char* l : lines) seeds.emplace_back(l, l + std::strlen(l));
+  for (const std::string& burst : {vrltest::NetsplitBurst("me", 150), vrltest::MixedBurst("me", 400, 40)})
+    seeds.emplace_back(burst.begin(), burst.end());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -52,7 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.kind == IrcEventKind::Raw && WordAt(line, 1) == QStringLiteral("MODE"))
       nicks.ApplyModes(WordAt(line, 3), WordsFrom(line, 4));
     if (e.kind == IrcEventKind::NickChange) nicks.Rename(e.shortfrom, e.text);
-    if (nicks.Entries().size() > 100000) __builtin_trap();
+    if (e.kind == IrcEventKind::Quit || e.kind == IrcEventKind::Part) nicks.Remove(e.shortfrom);
+    if (e.kind == IrcEventKind::Kick) nicks.Remove(WordAt(line, 3));
+    if (nicks.Count() > TNickList::kMaxNicks) __builtin_trap();
   }
+  // Every entry is found where it is listed, and listed once.
+  const QStringList& entries = nicks.Entries();
+  if (entries.size() != nicks.Count()) __builtin_trap();
+  for (int i = 0; i < entries.size(); ++i)
+    if (nicks.Find(entries[i]) != i) __builtin_trap();
   return 0;
 }

@@ -1,12 +1,14 @@
 // vrlchat: the Vorlane community chat program.
 #include <QApplication>
 
+#include "chat/app/stop_signals.h"
 #include "chat/window/chat_form.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VRL Chat"));
   vrl::chat::TForm1 form1;
+  vrl::chat::CloseOnStopSignals(form1);
   form1.show();
   return app.exec();
 }

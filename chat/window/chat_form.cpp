@@ -26,9 +26,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
 
 #include "chat/window/options_form.h"
 #include "common/file_paths.h"
@@ -71,57 +72,70 @@ QIcon TabIconImage(const QColor& colour) {
   return QIcon(pm);
 }
 
+// How often a view takes new lines or a new nick list during a burst.
+constexpr int kRedrawIntervalMs = 250;
+
 }  // namespace
 
-TUser::TUser(const QString& name, bool channel, const QFont& font, QWidget* parent) : QWidget(parent), Name(name) {
+TUser::TUser(const QString& name, bool channel, const QFont& font, QWidget* parent)
+    : QWidget(parent), Name(name), channel_(channel), show_(kRedrawIntervalMs, [this] { ShowPendingLines(); }) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  QWidget* view;
-  if (channel) {
-    rich_ = new QTextEdit(this);
-    rich_->setReadOnly(true);
-    rich_->setAcceptRichText(false);
-    rich_->document()->setMaximumBlockCount(kMaxTabLines);
-    view = rich_;
-  } else {
-    memo_ = new QPlainTextEdit(this);
-    memo_->setReadOnly(true);
-    memo_->setMaximumBlockCount(kMaxTabLines);
-    view = memo_;
-  }
-  SetLightGrey(view);
-  view->setFont(font);
-  static_cast<QAbstractScrollArea*>(view)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  layout->addWidget(view);
+  // A plain text view lays out only the lines it takes, and drops the
+  // oldest beyond its limit without laying out the others again.
+  memo_ = new QPlainTextEdit(this);
+  memo_->setReadOnly(true);
+  memo_->setMaximumBlockCount(kMaxTabLines);
+  SetLightGrey(memo_);
+  memo_->setFont(font);
+  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  layout->addWidget(memo_);
 }
 
-void TUser::SetViewFont(const QFont& font) {
-  if (rich_) rich_->setFont(font);
-  if (memo_) memo_->setFont(font);
-}
+void TUser::SetViewFont(const QFont& font) { memo_->setFont(font); }
 
 void TUser::AddLine(const QString& line, const QColor& colour) {
-  if (memo_) {
-    memo_->appendPlainText(line);
-    return;
-  }
-  QTextCursor cursor(rich_->document());
-  cursor.movePosition(QTextCursor::End);
-  if (!rich_->document()->isEmpty()) cursor.insertBlock();
-  QTextCharFormat format;
-  format.setForeground(colour);
-  cursor.insertText(line, format);
-  rich_->verticalScrollBar()->setValue(rich_->verticalScrollBar()->maximum());
+  // Only the newest lines would stay in the view.
+  if (pending_.size() >= kMaxTabLines) pending_.removeFirst();
+  pending_.append({line, colour});
+  show_.Request();
 }
 
-QString TUser::PlainText() const { return rich_ ? rich_->toPlainText() : memo_->toPlainText(); }
+void TUser::ShowPendingLines() {
+  if (pending_.isEmpty()) return;
+  QScrollBar* bar = memo_->verticalScrollBar();
+  const bool atEnd = bar->value() == bar->maximum();
+  QTextDocument* document = memo_->document();
+  QTextCursor cursor(document);
+  cursor.beginEditBlock();
+  cursor.movePosition(QTextCursor::End);
+  for (const Line& line : pending_) {
+    if (!document->isEmpty()) cursor.insertBlock();
+    QTextCharFormat format;
+    if (channel_) format.setForeground(line.colour);
+    cursor.insertText(line.text, format);
+  }
+  cursor.endEditBlock();
+  pending_.clear();
+  // The channel follows its newest line; a private tab does unless its
+  // reader scrolled back.
+  if (channel_ || atEnd) bar->setValue(bar->maximum());
+}
+
+QString TUser::PlainText() {
+  show_.RunPending();
+  return memo_->toPlainText();
+}
 
 void TUser::Clear() {
-  if (rich_) rich_->clear();
-  if (memo_) memo_->clear();
+  pending_.clear();
+  memo_->clear();
 }
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), irc_(std::make_unique<TircClient>()) {
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      irc_(std::make_unique<TircClient>()),
+      nickListUpdate_(kRedrawIntervalMs, [this] { ShowNickList(); }) {
   servers_ = ChatServerList();
   icons_[0] = TabIconImage(QColor(230, 120, 20));   // unread
   icons_[1] = TabIconImage(QColor(120, 130, 150));  // normal
@@ -134,7 +148,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), irc_(std::make_unique<Tir
   QObject::connect(&flashTimer_, &QTimer::timeout, [this] { FlashTick(); });
   retryTimer_.setSingleShot(true);
   QObject::connect(&retryTimer_, &QTimer::timeout, [this] { ConnectToServer(); });
-  QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
+  // Tied to the window, so that the application never calls a window gone.
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                    [this](Qt::ApplicationState state) { SetActive(state == Qt::ApplicationActive); });
   // The options dialog reads the settings, then they are applied here.
   form2_ = new TForm2(*this);
@@ -160,7 +175,9 @@ void TForm1::BuildWindow() {
   pager_->tabBar()->installEventFilter(this);
   pager_->tabBar()->setMouseTracking(true);
   nickList_ = new QListWidget(splitter);
-  nickList_->setSortingEnabled(true);
+  // Sorted here as the list widget would sort it (by text, case
+  // sensitive), but once per update rather than once per inserted nick.
+  nickList_->setSortingEnabled(false);
   nickList_->setContextMenuPolicy(Qt::CustomContextMenu);
   SetLightGrey(nickList_);
   splitter->addWidget(pager_);
@@ -261,10 +278,30 @@ TUser* TForm1::FindTab(const QString& caption) const {
   return found;
 }
 
+int TForm1::PrivateTabCount() const {
+  int count = 0;
+  for (int i = 0; i < pager_->count(); ++i)
+    if (static_cast<TUser*>(pager_->widget(i))->Name != QLatin1String(kChannel)) ++count;
+  return count;
+}
+
 TUser* TForm1::AddChatLine(const QString& caption, const QString& line, const QColor& colour) {
   TUser* tab = FindTab(caption);
   if (!tab) {
-    tab = new TUser(caption, caption == QLatin1String(kChannel), ChatFont(ChatFontName, ChatFontSize), pager_);
+    const bool channel = caption == QLatin1String(kChannel);
+    // Anyone may talk privately, so the tabs others open are limited.
+    if (!channel && PrivateTabCount() >= kMaxPrivateTabs) {
+      if (!tabsFullSaid_) {
+        tabsFullSaid_ = true;
+        AddChatLine(kChannel,
+                    QStringLiteral("* %1 private tabs are open, the most kept: private messages from others are not "
+                                   "shown until one is closed.")
+                        .arg(kMaxPrivateTabs),
+                    colours::kRed);
+      }
+      return nullptr;
+    }
+    tab = new TUser(caption, channel, ChatFont(ChatFontName, ChatFontSize), pager_);
     const int i = pager_->addTab(tab, caption);
     pager_->setTabIcon(i, icons_[1]);
   }
@@ -279,6 +316,8 @@ void TForm1::AddLineToTab(TUser* tab, const QString& line, const QColor& colour)
 void TForm1::SetTabIcon(const QString& caption, int icon) {
   for (int i = 0; i < pager_->count(); ++i) {
     if (static_cast<TUser*>(pager_->widget(i))->Name == caption) {
+      const QVariant present = pager_->tabBar()->tabData(i);
+      if (present.isValid() && present.toInt() == icon) return;  // unchanged: no redraw of the tab bar
       pager_->setTabIcon(i, icons_[icon == 0 ? 0 : 1]);
       pager_->tabBar()->setTabData(i, icon);
       return;
@@ -319,6 +358,7 @@ void TForm1::CloseTab(int index) {
   QWidget* w = pager_->widget(index);
   pager_->removeTab(index);
   w->deleteLater();
+  tabsFullSaid_ = false;
 }
 
 void TForm1::RenameTab(const QString& oldCaption, const QString& newCaption) {
@@ -337,18 +377,27 @@ QStringList TForm1::TabCaptions() const {
   return out;
 }
 
-QStringList TForm1::NickEntries() const {
+QStringList TForm1::NickEntries() {
+  nickListUpdate_.RunPending();
   QStringList out;
   for (int i = 0; i < nickList_->count(); ++i) out << nickList_->item(i)->text();
   return out;
 }
 
-void TForm1::RefreshNickList() {
+void TForm1::RefreshNickList() { nickListUpdate_.Request(); }
+
+void TForm1::ShowNickList() {
+  QStringList sorted = nicks_.Entries();
+  std::sort(sorted.begin(), sorted.end());
   nickList_->clear();
-  nickList_->addItems(nicks_.Entries());
+  nickList_->addItems(sorted);
 }
 
-QString TForm1::TS() const { return TimeStampText(ShowTimeStamps, QTime::currentTime()); }
+QString TForm1::TS() const {
+  // The clock is read only when it is shown: reading the local time looks
+  // at the time zone file each time.
+  return ShowTimeStamps ? TimeStampText(true, QTime::currentTime()) : QString();
+}
 
 QString TForm1::StrippedTopicCaption(const QString& topic) const {
   return QString::fromLatin1(kChatVersion) + QStringLiteral(" - ") + StripIrcColors(topic);
@@ -668,6 +717,12 @@ void TForm1::ChangeNickDialog() {
     // Connected: the nick changes when the server confirms it.
     irc_->SendLine(QStringLiteral("NICK ") + answer);
   }
+}
+
+void TForm1::SayNotSaved(const QString& line) {
+  AddChatLine(kChannel, line, colours::kRed);
+  std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+  std::fflush(stderr);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,7 @@
 
 #include "chat/chat_text.h"
 #include "chat/irc_client.h"
+#include "chat/window/paced_update.h"
 
 class QLineEdit;
 class QListWidget;
@@ -18,25 +19,34 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTextEdit;
 
 namespace vrl::chat {
 
 class TForm2;
 
 // A tab: the channel tab shows coloured lines, a private tab plain ones.
+// Lines are gathered and put into the view a few times a second at most
+// (the newest kMaxTabLines of them), so a busy channel neither redraws nor
+// lays out the view once per line.
 class TUser : public QWidget {
  public:
   TUser(const QString& name, bool channel, const QFont& font, QWidget* parent);
   QString Name;
   void AddLine(const QString& line, const QColor& colour);
-  QString PlainText() const;
+  QString PlainText();  // every line added so far
   void Clear();
   void SetViewFont(const QFont& font);
 
  private:
-  QTextEdit* rich_ = nullptr;
+  void ShowPendingLines();
+  struct Line {
+    QString text;
+    QColor colour;
+  };
+  bool channel_;
   QPlainTextEdit* memo_ = nullptr;
+  QList<Line> pending_;
+  TPacedUpdate show_;
 };
 
 namespace colours {
@@ -80,7 +90,11 @@ class TForm1 : public QMainWindow {
   void ShowTab(const QString& caption);  // brings it to front, creating it when missing
   void CloseTab(int index);              // never the channel tab
   QStringList TabCaptions() const;
-  QStringList NickEntries() const;
+  QStringList NickEntries();
+
+  // A line saying that something was not saved: in the channel tab, and on
+  // standard error for when the window is closing.
+  void SayNotSaved(const QString& line);
 
   // Connecting.
   void Connect();  // the menu's Connect: a new round over the server list
@@ -105,7 +119,9 @@ class TForm1 : public QMainWindow {
   void ConnectToServer();
   void ConnectFailure(const QString& message);
   void MarkUnread(const QString& caption);
-  void RefreshNickList();
+  void RefreshNickList();  // soon: a few times a second at most
+  void ShowNickList();
+  int PrivateTabCount() const;
   void RenameTab(const QString& oldCaption, const QString& newCaption);
   void RenameAfterRefusal();
   void FlashTick();
@@ -135,6 +151,8 @@ class TForm1 : public QMainWindow {
   int nickRetries_ = 0;     // renames after a refused nick, this connection
   QString serverName_;      // from the welcome
   bool closing_ = false;
+  bool tabsFullSaid_ = false;  // the line about the private tab limit was shown
+  TPacedUpdate nickListUpdate_;
 };
 
 }  // namespace vrl::chat

@@ -51,15 +51,26 @@ bool TCredentialStore::Write(const QString& password) {
     job->start();
     loop.exec();
     if (ok) {
-      QFile::remove(FilePath());
+      // The file the keyring replaces goes, unless it is one the store
+      // could not read.
+      if (CheckFile() == TFileCheck::Read) QFile::remove(FilePath());
       return true;
     }
   }
 #endif
-  if (password.isEmpty()) return !QFile::exists(FilePath()) || QFile::remove(FilePath());
+  const TFileCheck present = CheckFile();
+  if (MustKeep(present)) return false;
+  // Never a file the store would not read back.
+  if (password.toStdString().size() > kMaxFileSize) return false;
+  if (password.isEmpty()) return present == TFileCheck::Missing || QFile::remove(FilePath());
   if (!QDir().mkpath(folder_)) return false;
   ::chmod(folder_.toLocal8Bit().constData(), 0700);
   return vrl::WriteWholeFile(FilePath().toStdString(), password.toStdString(), 0600);
+}
+
+TFileCheck TCredentialStore::CheckFile() const {
+  std::string data;
+  return ReadKeptFile(FilePath().toStdString(), data, kMaxFileSize);
 }
 
 bool TCredentialStore::Read(QString& password) const {
@@ -81,7 +92,7 @@ bool TCredentialStore::Read(QString& password) const {
   }
 #endif
   std::string data;
-  if (!vrl::ReadWholeFile(FilePath().toStdString(), data, 4096)) return false;
+  if (ReadKeptFile(FilePath().toStdString(), data, kMaxFileSize) != TFileCheck::Read) return false;
   password = QString::fromStdString(data);
   return true;
 }

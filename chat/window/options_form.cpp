@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
+#include "chat/kept_file.h"
 #include "chat/window/chat_form.h"
 #include "common/ini_file.h"
 
@@ -89,7 +90,12 @@ void TForm2::SelectServer(int index) {
 }
 
 void TForm2::ReadSettings() {
-  const IniFile ini(SettingsPath().toStdString());
+  // A file that cannot be read leaves every default standing (and is kept
+  // when the settings are saved).
+  std::string text;
+  ReadKeptFile(SettingsPath().toStdString(), text, kMaxChatSettingsFile);
+  IniFile ini;
+  ini.LoadFromText(text);
   const TChatSettings s = ReadChatSettings(ini, static_cast<int>(form1_.Servers().size()), RandomNickNumber);
   TircClient& irc = form1_.IrcClient();
   irc.NickName = s.NickName;
@@ -120,7 +126,10 @@ void TForm2::ReadSettings() {
 bool TForm2::SaveSettings() {
   const QString path = SettingsPath();
   QDir().mkpath(QFileInfo(path).absolutePath());
-  IniFile ini(path.toStdString());
+  // The file is read again, so that what the game and the settings program
+  // wrote meanwhile stays; one that exists but cannot be read is kept.
+  std::string text;
+  const TFileCheck settingsFile = ReadKeptFile(path.toStdString(), text, kMaxChatSettingsFile);
   TircClient& irc = form1_.IrcClient();
   TChatSettings s;
   s.Maximized = Maximaze->isChecked();
@@ -130,6 +139,18 @@ bool TForm2::SaveSettings() {
   // The key is blanked only once the store holds the password; otherwise it
   // stays in the file rather than being lost.
   s.Password = store_.Write(form1_.NickServPassword) ? QString() : form1_.NickServPassword;
+  const TFileCheck passwordFile = store_.CheckFile();
+  if (MustKeep(passwordFile))
+    form1_.SayNotSaved(QStringLiteral("* The password file ") + store_.FilePath() + QStringLiteral(" was not read (") +
+                       KeptFileReason(passwordFile, TCredentialStore::kMaxFileSize) +
+                       QStringLiteral("): it is kept as it was, and the password is not stored in it."));
+  if (MustKeep(settingsFile)) {
+    form1_.SayNotSaved(QStringLiteral("* Settings not saved: ") + path + QStringLiteral(" was not read (") +
+                       KeptFileReason(settingsFile, kMaxChatSettingsFile) + QStringLiteral("): it is kept as it was."));
+    return false;
+  }
+  IniFile ini;
+  ini.LoadFromText(text);
   s.QuitMessage = QuitMsg->text();
   s.NickName = irc.NickName;
   s.AltNickName = irc.AltNickName;
@@ -140,7 +161,7 @@ bool TForm2::SaveSettings() {
   s.FontName = form1_.ChatFontName;
   s.FontSize = form1_.ChatFontSize;
   WriteChatSettings(ini, s);
-  return ini.Save(s.Password.isEmpty() ? 0644 : 0600);
+  return ini.SaveAs(path.toStdString(), s.Password.isEmpty() ? 0644 : 0600);
 }
 
 void TForm2::Button2Click() {

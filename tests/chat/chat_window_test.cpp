@@ -6,14 +6,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <cstdio>
 #include <memory>
 
 #include "chat/window/chat_form.h"
 #include "chat/window/options_form.h"
 #include "common/file_paths.h"
 #include "common/ini_file.h"
+#include "tests/chat/chat_bursts.h"
 #include "tests/chat/irc_test_support.h"
 
 using namespace vrl::chat;
@@ -352,6 +359,94 @@ TEST_F(ChatWindowTest, PasswordStaysInTheFileWhenTheStoreFails) {
   struct stat st {};
   ASSERT_EQ(::stat((home_ / "vrlsetup.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ChatWindowTest, PrivateTabsFromOthersAreLimited) {
+  TForm1& form = Open();
+  TircClient& irc = form.IrcClient();
+  irc.ProcessReceived(QByteArray::fromStdString(vrltest::PrivateBurst("me", 100)));
+  const QString full = QStringLiteral("* %1 private tabs are open, the most kept").arg(kMaxPrivateTabs);
+  EXPECT_EQ(form.TabCaptions().size(), 1 + kMaxPrivateTabs);
+  EXPECT_EQ(Channel().count(full), 1) << S(Channel());
+  EXPECT_TRUE(Tab("p0").contains("hello from number 0"));
+  EXPECT_TRUE(form.FindTab("p99") == nullptr);
+  // A nick with a tab still talks in it.
+  irc.ProcessReceived(":p5!u@h PRIVMSG me :again\r\n");
+  EXPECT_TRUE(Tab("p5").contains("again"));
+  // The player may still open one; a closed tab makes room for others.
+  form.ShowTab("friend");
+  EXPECT_EQ(form.TabCaptions().size(), 2 + kMaxPrivateTabs);
+  form.CloseTab(1);
+  form.CloseTab(1);
+  irc.ProcessReceived(":late!u@h PRIVMSG me :first\r\n:later!u@h PRIVMSG me :second\r\n");
+  EXPECT_TRUE(Tab("late").contains("first"));
+  EXPECT_TRUE(form.FindTab("later") == nullptr);
+  EXPECT_EQ(Channel().count(full), 2) << "said again once the limit is reached again";
+}
+
+TEST_F(ChatWindowTest, NickListFollowsBigNamesRepliesAndNetsplits) {
+  TForm1& form = Open();
+  TircClient& irc = form.IrcClient();
+  irc.ProcessReceived(QByteArray::fromStdString(vrltest::NamesBurst("me", 20000)));
+  QStringList entries = form.NickEntries();
+  ASSERT_EQ(entries.size(), 20000);
+  EXPECT_TRUE(entries.contains("@n0") && entries.contains("+n5") && entries.contains("n19999"));
+  irc.ProcessReceived(QByteArray::fromStdString(vrltest::NetsplitBurst("me", 10000)));
+  EXPECT_EQ(form.NickEntries().size(), 20000) << "the split nicks came and went";
+  // Half of the names quit, renames and modes among them.
+  std::string quits;
+  for (int i = 0; i < 20000; i += 2) quits += ":n" + std::to_string(i) + "!u@h QUIT :bye\r\n";
+  quits += ":n1!u@h NICK :renamed\r\n:op!o@h MODE #vrl +o n3\r\n:n7!u@h NICK :n9\r\n";
+  irc.ProcessReceived(QByteArray::fromStdString(quits));
+  entries = form.NickEntries();
+  EXPECT_EQ(entries.size(), 9999);
+  EXPECT_TRUE(entries.contains("renamed") && entries.contains("@n3") && entries.contains("n9"));
+  EXPECT_FALSE(entries.contains("n0") || entries.contains("n1") || entries.contains("n7"));
+  EXPECT_EQ(entries.filter(QRegularExpression("^[@+]?n9$")).size(), 1) << "n9 is listed once";
+}
+
+TEST_F(ChatWindowTest, BurstsRedrawAFewTimesASecond) {
+  // A server of the test's own on this thread sends the bursts; the
+  // channel's view and the nick list count their paints meanwhile.
+  QTcpServer listener;
+  ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+  Servers(Loopback(listener.serverPort()));
+  WriteIni("[IRC_USER]\nNickName=me\n[IRC_OPTIONS]\nConnectAtStartUp=1\n");
+  TForm1& form = Open();
+  ASSERT_TRUE(WaitFor([&] { return listener.hasPendingConnections(); }));
+  std::unique_ptr<QTcpSocket> peer(listener.nextPendingConnection());
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  auto* view = form.FindTab(kChannel)->findChild<QPlainTextEdit*>();
+  ASSERT_TRUE(view != nullptr);
+  view->viewport()->installEventFilter(&counter);
+  form.findChild<QListWidget*>()->viewport()->installEventFilter(&counter);
+  peer->write(":irc.test 001 me :Welcome\r\n");
+  ASSERT_TRUE(WaitFor([&] { return peer->readAll().contains("JOIN #vrl"); }));
+  const std::string burst = vrltest::NamesBurst("me", 20000) + vrltest::ChannelBurst(20000) +
+                            vrltest::MixedBurst("me", 30000, 500) + "PING :done\r\n";
+  QElapsedTimer clock;
+  clock.start();
+  counter.paints = 0;
+  peer->write(burst.data(), static_cast<qint64>(burst.size()));
+  QByteArray answers;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        answers += peer->readAll();
+        return answers.contains("PONG done");
+      },
+      120000));
+  const double seconds = clock.elapsed() / 1000.0;
+  // Two views, four times a second each, and a few more at the edges.
+  EXPECT_GT(counter.paints, 0) << "the views are drawn at all";
+  EXPECT_LE(counter.paints, 8 * seconds + 6) << counter.paints << " paints in " << seconds << " s";
+  EXPECT_TRUE(Channel().contains("line 29999 in the mix"));
+  std::printf("%d paints in %.2f s\n", counter.paints, seconds);
 }
 
 }  // namespace

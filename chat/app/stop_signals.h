@@ -1,0 +1,14 @@
+// SIGTERM and SIGINT (a desktop logout, Ctrl-C in a terminal) close the
+// window the way its Quit does: the server gets its QUIT and the settings
+// are saved, instead of the process ending where it stands.
+#pragma once
+
+class QWidget;
+
+namespace vrl::chat {
+
+// The handler only writes one byte to a socket pair; the window is closed
+// on the event loop once it reads it.
+void CloseOnStopSignals(QWidget& window);
+
+}  // namespace vrl::chat

@@ -1,0 +1,161 @@
+// The chat program saves its settings on quit; a settings file or a
+// password file that exists but was not read (too large, not a regular
+// file) is kept as it was, and a line says so.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "tests/e2e/run_vrlchat.h"
+
+namespace {
+
+using vrltest::ChatProgram;
+using vrltest::TempDir;
+
+bool IsFifo(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Write(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Fifo(const std::string& path) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  return {};
+}
+
+// A settings file of the game's sections and the chat's, padded with
+// comment lines to more than the chat reads.
+std::string LargeSettings() {
+  std::string text = "[video]\nr_mode=3\n[IRC_USER]\nNickName=keeper\n";
+  const std::string pad = "; " + std::string(98, 'x') + "\n";
+  while (text.size() < 18700000) text += pad;
+  return text;
+}
+
+constexpr bool kNotAsRoot = true;
+
+const char* kPlainSettings = "[video]\nr_mode=3\n[IRC_USER]\nNickName=keeper\n";
+
+struct Files {
+  std::string ini, password, log;
+};
+
+TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
+  struct Case {
+    const char* name;
+    std::function<void(const Files&)> make;
+    std::function<void(const Files&, const std::string& out)> check;
+    bool notAsRoot = false;  // root reads every file: the case cannot arise
+  } cases[] = {
+      {"readable files are saved",
+       [](const Files& f) {
+         Write(f.ini, kPlainSettings);
+         Write(f.password, "secret");
+       },
+       [](const Files& f, const std::string& out) {
+         const std::string ini = Read(f.ini);
+         EXPECT_NE(ini.find("r_mode=3"), std::string::npos) << ini;
+         EXPECT_NE(ini.find("NickName=keeper"), std::string::npos) << ini;
+         EXPECT_NE(ini.find("SERVERID=0"), std::string::npos) << ini;
+         EXPECT_EQ(Read(f.password), "secret");
+         EXPECT_EQ(out.find("not saved"), std::string::npos) << out;
+         EXPECT_EQ(out.find("was not read"), std::string::npos) << out;
+       }},
+      {"a settings file over 16 MB",
+       [](const Files& f) {
+         Write(f.ini, LargeSettings());
+         Write(f.password, "secret");
+       },
+       [](const Files& f, const std::string& out) {
+         EXPECT_TRUE(Read(f.ini) == LargeSettings()) << "the settings file changed";
+         EXPECT_NE(out.find("* Settings not saved: " + f.ini +
+                            " was not read (it is larger than 16 MB): it is kept as it was."),
+                   std::string::npos)
+             << out;
+         EXPECT_EQ(Read(f.password), "secret");
+       }},
+      {"a settings file that is a FIFO", [](const Files& f) { Fifo(f.ini); },
+       [](const Files& f, const std::string& out) {
+         EXPECT_TRUE(IsFifo(f.ini));
+         EXPECT_NE(
+             out.find("* Settings not saved: " + f.ini + " was not read (it cannot be read): it is kept as it was."),
+             std::string::npos)
+             << out;
+       }},
+      {"a settings file without read permission (left by a run as another user)",
+       [](const Files& f) {
+         Write(f.ini, kPlainSettings);
+         ::chmod(f.ini.c_str(), 0);
+       },
+       [](const Files& f, const std::string& out) {
+         struct stat st;
+         ASSERT_EQ(::stat(f.ini.c_str(), &st), 0);
+         EXPECT_EQ(st.st_mode & 0777, 0u);
+         EXPECT_EQ(static_cast<size_t>(st.st_size), std::string(kPlainSettings).size());
+         EXPECT_NE(out.find("* Settings not saved: " + f.ini + " was not read (it cannot be read)"), std::string::npos)
+             << out;
+       },
+       kNotAsRoot},
+      {"a password file over 4 KB",
+       [](const Files& f) {
+         Write(f.ini, kPlainSettings);
+         Write(f.password, std::string(5000, 'p'));
+       },
+       [](const Files& f, const std::string& out) {
+         EXPECT_EQ(Read(f.password), std::string(5000, 'p'));
+         EXPECT_NE(out.find("* The password file " + f.password +
+                            " was not read (it is larger than 4 KB): it is kept as it was, and the password is not "
+                            "stored in it."),
+                   std::string::npos)
+             << out;
+         // The settings themselves are saved.
+         EXPECT_NE(Read(f.ini).find("SERVERID=0"), std::string::npos);
+       }},
+      {"a password file that is a FIFO",
+       [](const Files& f) {
+         Write(f.ini, kPlainSettings);
+         Fifo(f.password);
+       },
+       [](const Files& f, const std::string& out) {
+         EXPECT_TRUE(IsFifo(f.password));
+         EXPECT_NE(out.find("* The password file " + f.password + " was not read (it cannot be read)"),
+                   std::string::npos)
+             << out;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.notAsRoot && ::geteuid() == 0) continue;
+    TempDir dir;
+    const Files files{dir / "home/vrlsetup.ini", dir / "data/vrlchat/nickserv-password", dir / "chat.log"};
+    std::filesystem::create_directories(dir / "home");
+    c.make(files);
+    ChatProgram chat;
+    ASSERT_TRUE(chat.Start(dir / "home", dir / "data", "127.0.0.1:1", files.log));
+    if (!chat.WaitReady()) {
+      ADD_FAILURE() << "not started: " << chat.Output();
+      continue;
+    }
+    EXPECT_EQ(chat.Stop(), 0) << chat.Output();
+    c.check(files, chat.Output());
+  }
+}
+
+}  // namespace
