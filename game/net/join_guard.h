@@ -10,7 +10,7 @@
 
 namespace vrl {
 
-inline constexpr int kJoinAnswersPerWindow = 3;
+inline constexpr int kJoinAnswersPerWindow = 6;
 inline constexpr uint32_t kJoinWindowMs = 10000;
 inline constexpr size_t kJoinGuardAddresses = 64;
 

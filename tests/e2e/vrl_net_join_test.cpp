@@ -15,6 +15,10 @@ namespace {
 using vrltest::NetHost;
 
 constexpr int kJoinMs = 20000;
+// A server takes an acknowledged datagram equal to one it took from the
+// same sender less than this long ago for a resend of it (the transport's
+// duplicate marks): a second connect from the same program waits it out.
+constexpr useconds_t kSameRequestAgainUs = 7000 * 1000;
 
 // A client program in the menu on `ip`, its name set.
 bool StartClient(NetHost& client, const std::string& ip, const std::string& name) {
@@ -78,6 +82,7 @@ TEST(VrlNetJoin, RefusalsShowTheirBox) {
   server.Line("banplayer 1");
   ASSERT_TRUE(server.WaitFor("console: first was banned (127.0.0.123)", kJoinMs)) << server.Output();
   EXPECT_TRUE(first.WaitFor("box: Disconnected from server | You was kicked by server | ", kJoinMs)) << first.Output();
+  usleep(kSameRequestAgainUs);
   first.Line(ConnectLine(server));
   EXPECT_TRUE(first.WaitFor("box: Disconnected from server | Your are banned at this server | ", kJoinMs))
       << first.Output();
@@ -112,6 +117,7 @@ TEST(VrlNetJoin, ASpectatorJoinsAndLeaves) {
   EXPECT_TRUE(client.WaitFor("box: Disconnected from server | Server does not allow spectators. | ", kJoinMs))
       << client.Output();
   server.Line("sv_allowspectators 1");
+  usleep(kSameRequestAgainUs);
   const size_t mark = server.Lines().size();
   client.Line(ConnectLine(server));
   ASSERT_TRUE(server.WaitFor("console: watcher joined as spectator.", kJoinMs, mark)) << server.Output();
@@ -119,7 +125,7 @@ TEST(VrlNetJoin, ASpectatorJoinsAndLeaves) {
   EXPECT_TRUE(server.WaitFor("console: Spectator watcher disconnected.", kJoinMs, mark)) << server.Output();
 }
 
-TEST(VrlNetJoin, AKilledClientIsDroppedByTimeoutAndGetsItsFragsBack) {
+TEST(VrlNetJoin, AKilledClientIsDroppedByTimeoutInFifteenSeconds) {
   NetHost server;
   ASSERT_TRUE(server.Start("127.0.0.129")) << server.Output();
   {
