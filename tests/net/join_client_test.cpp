@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/frame/match_clock.h"
+#include "game/net/connect.h"
 #include "game/net/join_handlers.h"
 #include "game/net/join_words.h"
 #include "game/net/leave_game.h"
 #include "game/net/membership.h"
+#include "game/platform/power_timer.h"
 #include "game/protocol/protocol.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -250,6 +253,50 @@ TEST_F(JoinClient, KickAndBanAreAServersWords) {
     vrl::Match().netstatus = c.role;
     vrl::Frame().InMenu = c.in_menu ? 1 : 0;
     EXPECT_EQ(Say(c.line), c.printed) << c.line << " role " << int(c.role);
+  }
+}
+
+TEST_F(JoinClient, AConnectWithoutAnswerIsGivenUpAtItsDeadline) {
+  vrl::UseFixedClock(true);
+  vrl::Frame().InMenu = 1;
+  Say("connect 10.0.0.9");
+  ASSERT_EQ(vrl::Net().ConnectPending, 1);
+  vrl::AdvanceFixedClock(vrl::kConnectTimeoutMs - 20);
+  vrl::NetworkFrame();
+  EXPECT_EQ(vrl::Net().ConnectPending, 1);
+  vrl::AdvanceFixedClock(20);
+  vrl::NetworkFrame();
+  EXPECT_EQ(vrl::Net().ConnectPending, 0);
+  EXPECT_EQ(vrl::NetworkRole(), 0);
+  vrl::UseFixedClock(false);
+}
+
+TEST_F(JoinClient, ReconnectNeedsTheAddressOfAnAcceptedJoin) {
+  vrl::Frame().InMenu = 1;
+  EXPECT_EQ(Say("reconnect"), Lines{"invalid ip address stored in reconnect command, you cant connect."});
+  EXPECT_EQ(vrl::NetworkRole(), 0);
+  vrl::Net().LastServerAddress = "10.0.0.9";
+  EXPECT_EQ(Say("reconnect"), Lines{});
+  EXPECT_EQ(vrl::NetworkRole(), 2);
+  EXPECT_EQ(vrl::Net().ServerAddress, "10.0.0.9");
+  EXPECT_EQ(vrl::Net().ConnectPending, 1);
+}
+
+TEST_F(JoinClient, APongGivesHalfTheRoundTripOrNineHundredNinetyNine) {
+  Joined();
+  vrl::Tplayer own;
+  own.objname = "player";
+  vrl::RegisterPlayer(own);
+  const struct {
+    uint32_t waited;
+    uint16_t ping;
+  } cases[] = {{80, 40}, {9998, 4999}, {10000, 999}, {12000, 999}};
+  for (const auto& c : cases) {
+    vrl::MatchClock().PingSentTime = 50000;
+    vrl::Frame().FrameTime = 50000 + c.waited;
+    Receive(Encode(vrl::PongMsg{}));
+    EXPECT_EQ(vrl::Player(0)->ping, c.ping) << c.waited;
+    EXPECT_EQ(vrl::MatchClock().PingReplyTime, 50000 + c.waited);
   }
 }
 
