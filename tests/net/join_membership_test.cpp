@@ -12,6 +12,7 @@
 #include "game/net/join_handlers.h"
 #include "game/net/membership.h"
 #include "game/protocol/protocol.h"
+#include "game/world/demo_port.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "tests/net/net_fixture.h"
@@ -39,6 +40,12 @@ Bytes SpectatorJoin(const std::string& name) {
   vrl::SpectatorJoinMsg m;
   m.name.Assign(name);
   return Encode(m);
+}
+
+vrl::SpectatorJoinMsg SpectatorJoinMsgNamed(const std::string& name) {
+  vrl::SpectatorJoinMsg m;
+  m.name.Assign(name);
+  return m;
 }
 
 class JoinServer : public NetTest {
@@ -236,6 +243,31 @@ TEST_F(JoinServer, AReturningPlayerGetsItsFragsBackOnce) {
   vrl::Match().netstatus = 2;
   vrl::RememberDroppedPlayer("again", "dovav+default", 3);
   EXPECT_TRUE(vrl::Net().DroppedPlayers.empty());
+}
+
+std::vector<int>& RecordedKinds() {
+  static std::vector<int> kinds;
+  return kinds;
+}
+
+TEST_F(JoinServer, ArrivalsAndLeavesAreRecordedWhileADemoIsRecorded) {
+  RecordedKinds().clear();
+  vrl::DemoPort().Recording = [] { return true; };
+  vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t*, size_t) { RecordedKinds().push_back(kind); };
+  Receive(NewPlayer("newbie"), "10.0.0.5", 5);
+  Receive(SpectatorJoin("eye"), "10.0.0.6", 6);
+  Receive(SpectatorJoin("eye"), "10.0.0.6", 6);  // renamed: recorded again
+  Receive(Encode(vrl::SpectatorLeaveMsg{SpectatorJoinMsgNamed("eye")}), "10.0.0.6", 6);
+  const int player = vrl::SlotOfSender("10.0.0.5", 5);
+  ASSERT_GE(player, 0);
+  Receive(Encode(vrl::PlayerLeftMsg{.player = vrl::Player(player)->dxid}), "10.0.0.5", 5);
+  std::vector<int> membership;
+  for (int k : RecordedKinds())
+    if (k == vrl::DDEMO_ADDPLAYER || k == vrl::DDEMO_SPECTATORJOIN || k == vrl::DDEMO_SPECTATORLEAVE ||
+        k == vrl::DDEMO_PLAYERLEFT)
+      membership.push_back(k);
+  EXPECT_EQ(membership, (std::vector<int>{vrl::DDEMO_ADDPLAYER, vrl::DDEMO_SPECTATORJOIN, vrl::DDEMO_SPECTATORJOIN,
+                                          vrl::DDEMO_SPECTATORLEAVE, vrl::DDEMO_PLAYERLEFT}));
 }
 
 }  // namespace
