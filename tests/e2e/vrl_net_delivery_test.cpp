@@ -21,14 +21,7 @@ using vrltest::NetHost;
 
 // The join request and a player's join (name "probe"), as one acknowledged
 // bundle of the probe.
-std::string JoinStep() {
-  netkit::Bytes player = {0x01, 0xFA, 0xBE, 0x00, 0x00, 0x05, 0x00};
-  for (const std::string& text : {std::string("probe"), std::string("dovav+default")}) {
-    player.push_back(static_cast<uint8_t>(text.size()));
-    for (int i = 0; i < 30; ++i) player.push_back(i < static_cast<int>(text.size()) ? uint8_t(text[i]) : 0);
-  }
-  return "reliable:21fabe00," + netkit::Hex(player);
-}
+std::string JoinStep() { return "reliable:21fabe00," + vrltest::NewPlayerHex("probe"); }
 
 // The copies of each acknowledged bundle the probe received from `from`,
 // by the bundle's description (its messages and key).

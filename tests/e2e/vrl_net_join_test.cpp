@@ -87,8 +87,20 @@ TEST(VrlNetJoin, RefusalsShowTheirBox) {
   EXPECT_TRUE(first.WaitFor("box: Disconnected from server | Your are banned at this server | ", kJoinMs))
       << first.Output();
   EXPECT_TRUE(server.WaitFor("console: 127.0.0.204  dropped by ban.", 1000)) << server.Output();
+  // Nor does it get in by joining as a player or a spectator without the
+  // request, from any port.
+  server.Line("sv_allowspectators 1");
+  const size_t mark = server.Lines().size();
+  server.Probe("127.0.0.204", {"--wait", "500", "reliable:" + vrltest::NewPlayerHex("sneak")});
+  server.Probe("127.0.0.204", {"--wait", "500", "reliable:" + vrltest::SpectatorJoinHex("sneak")});
+  int refusals = 0;
+  for (const std::string& l : server.LinesSince(mark)) refusals += l == "console: 127.0.0.204  dropped by ban.";
+  EXPECT_EQ(refusals, 2) << server.Output();
   const auto info = server.Run("svinfo");
-  for (const std::string& l : info) EXPECT_EQ(l.find("first"), std::string::npos) << l;
+  for (const std::string& l : info) {
+    EXPECT_EQ(l.find("first"), std::string::npos) << l;
+    EXPECT_EQ(l.find("sneak"), std::string::npos) << l;
+  }
 }
 
 TEST(VrlNetJoin, KickRemovesThePlayerAtOnce) {
