@@ -155,4 +155,16 @@ TEST(VrlNetJoin, AKilledClientIsDroppedByTimeoutInFifteenSeconds) {
   }
 }
 
+TEST(VrlNetJoin, TheHostLeavingEndsTheClientsGame) {
+  NetHost server, client;
+  ASSERT_TRUE(server.Start("127.0.0.212")) << server.Output();
+  ASSERT_TRUE(StartClient(client, "127.0.0.213", "stayer"));
+  client.Line(ConnectLine(server));
+  ASSERT_TRUE(server.WaitFor("console: stayer join the game", kJoinMs)) << server.Output();
+  ASSERT_TRUE(client.WaitFor("console: Server's maxplayers is: 4", kJoinMs)) << client.Output();
+  server.Line("disconnect");
+  EXPECT_TRUE(client.WaitFor("box: Disconnected from server | The game host has left | ", kJoinMs)) << client.Output();
+  EXPECT_EQ(client.Run("svinfo"), std::vector<std::string>{"console: ---svinfo------ m 0"});
+}
+
 }  // namespace
