@@ -1,6 +1,7 @@
-// The network subsystem's globals: the server a client talks to, this
-// program's own port, the receive filter and trace switches, the spectator
-// list of a server. One instance, reset by ResetNetState.
+// The network subsystem's globals: the server a client talks to and the
+// connect in progress, this program's own port and join token, the receive
+// filter and trace switches, a server's spectators and the frags it keeps
+// for returning players. One instance, reset by ResetNetState.
 #pragma once
 #include <cstdint>
 #include <string>
