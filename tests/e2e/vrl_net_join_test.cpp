@@ -29,12 +29,18 @@ bool StartClient(NetHost& client, const std::string& ip, const std::string& name
 
 std::string ConnectLine(const NetHost& host) { return "connect " + host.Address().Text(); }
 
+// A client program on `ip` named `name` connects and joins the server's
+// match; false when the server did not tell the player in time.
+bool JoinAs(NetHost& server, NetHost& client, const std::string& ip, const std::string& name) {
+  if (!StartClient(client, ip, name)) return false;
+  client.Line(ConnectLine(server));
+  return server.WaitFor("console: " + name + " join the game", kJoinMs);
+}
+
 TEST(VrlNetJoin, AClientJoinsAndBothSidesPrintTheirLines) {
   NetHost server, client;
   ASSERT_TRUE(server.Start("127.0.0.201")) << server.Output();
-  ASSERT_TRUE(StartClient(client, "127.0.0.202", "joiner")) << client.Output();
-  client.Line(ConnectLine(server));
-  ASSERT_TRUE(server.WaitFor("console: joiner join the game", kJoinMs)) << server.Output();
+  ASSERT_TRUE(JoinAs(server, client, "127.0.0.202", "joiner")) << server.Output() << client.Output();
   EXPECT_TRUE(server.WaitFor("console: Connection attempt from 127.0.0.202", 1000));
   ASSERT_TRUE(client.WaitFor("console: Server's maxplayers is: 4", kJoinMs)) << client.Output();
   // The server's own player is told to the client as already there.
@@ -67,9 +73,7 @@ TEST(VrlNetJoin, RefusalsShowTheirBox) {
   ASSERT_TRUE(server.Start("127.0.0.203")) << server.Output();
   server.Line("sv_maxplayers 2");
   NetHost first, second, banned;
-  ASSERT_TRUE(StartClient(first, "127.0.0.204", "first"));
-  first.Line(ConnectLine(server));
-  ASSERT_TRUE(server.WaitFor("console: first join the game", kJoinMs)) << server.Output();
+  ASSERT_TRUE(JoinAs(server, first, "127.0.0.204", "first")) << server.Output() << first.Output();
 
   // Two slots taken: the next player is refused.
   ASSERT_TRUE(StartClient(second, "127.0.0.205", "second"));
@@ -106,9 +110,7 @@ TEST(VrlNetJoin, RefusalsShowTheirBox) {
 TEST(VrlNetJoin, KickRemovesThePlayerAtOnce) {
   NetHost server, client;
   ASSERT_TRUE(server.Start("127.0.0.206")) << server.Output();
-  ASSERT_TRUE(StartClient(client, "127.0.0.207", "kicked"));
-  client.Line(ConnectLine(server));
-  ASSERT_TRUE(server.WaitFor("console: kicked join the game", kJoinMs)) << server.Output();
+  ASSERT_TRUE(JoinAs(server, client, "127.0.0.207", "kicked")) << server.Output() << client.Output();
   EXPECT_EQ(server.Run("kickplayer 0"), std::vector<std::string>{"console: Cannot kick local players."});
   EXPECT_EQ(server.Run("kickplayer 9"), std::vector<std::string>{"console: no such player with playerid=9"});
   EXPECT_EQ(server.Run("kickplayer 1"), std::vector<std::string>{"console: kicked was kicked."});
@@ -142,9 +144,7 @@ TEST(VrlNetJoin, AKilledClientIsDroppedByTimeoutInFifteenSeconds) {
   ASSERT_TRUE(server.Start("127.0.0.210")) << server.Output();
   {
     NetHost client;
-    ASSERT_TRUE(StartClient(client, "127.0.0.211", "victim"));
-    client.Line(ConnectLine(server));
-    ASSERT_TRUE(server.WaitFor("console: victim join the game", kJoinMs)) << server.Output();
+    ASSERT_TRUE(JoinAs(server, client, "127.0.0.211", "victim")) << server.Output() << client.Output();
     kill(client.Pid(), SIGKILL);
     // 751 silent frames of 20 ms, checked once per clock second.
     const int64_t start = netkit::NowMs();
@@ -158,9 +158,7 @@ TEST(VrlNetJoin, AKilledClientIsDroppedByTimeoutInFifteenSeconds) {
 TEST(VrlNetJoin, TheHostLeavingEndsTheClientsGame) {
   NetHost server, client;
   ASSERT_TRUE(server.Start("127.0.0.212")) << server.Output();
-  ASSERT_TRUE(StartClient(client, "127.0.0.213", "stayer"));
-  client.Line(ConnectLine(server));
-  ASSERT_TRUE(server.WaitFor("console: stayer join the game", kJoinMs)) << server.Output();
+  ASSERT_TRUE(JoinAs(server, client, "127.0.0.213", "stayer")) << server.Output() << client.Output();
   ASSERT_TRUE(client.WaitFor("console: Server's maxplayers is: 4", kJoinMs)) << client.Output();
   server.Line("disconnect");
   EXPECT_TRUE(client.WaitFor("box: Disconnected from server | The game host has left | ", kJoinMs)) << client.Output();
