@@ -23,9 +23,10 @@ inline std::string NetToolPath(const std::string& name) { return BinaryDir() + "
 
 class NetHost {
  public:
-  // Starts the program bound to `ip` and hosts a match on a free port;
+  // Starts the program bound to `ip` and hosts a match on a free port (or,
+  // with `host` false, stays in the menu on that port, as a client does);
   // false when it did not come up in time.
-  bool Start(const std::string& ip, const std::map<std::string, std::string>& extra_env = {}) {
+  bool Start(const std::string& ip, const std::map<std::string, std::string>& extra_env = {}, bool host = true) {
     home_ = CopyBase(dir_);
     address_ = {ip, netkit::FreePort(ip)};
     std::map<std::string, std::string> env = {
@@ -33,6 +34,7 @@ class NetHost {
     for (const auto& [k, v] : extra_env) env[k] = v;
     if (!vrl_.Start({BinaryDir() + "/game/vrl", "+nosound"}, env, dir_ / "out.txt", dir_.Path())) return false;
     Line("sv_port " + std::to_string(address_.port));
+    if (!host) return WaitFor("console: sv_port is set to \"" + std::to_string(address_.port) + "\"", 60000);
     Line("map dm2");
     // A server away from the default port says so when the match is set up.
     // The map's line follows the port's: once it shows, the set-up has printed
@@ -119,6 +121,26 @@ class NetHost {
   netkit::ChildProcess vrl_;
   int marks_ = 0;
 };
+
+// A short string of the wire: its length, then `capacity` bytes.
+inline void AppendShortString(netkit::Bytes& out, const std::string& text, size_t capacity) {
+  out.push_back(static_cast<uint8_t>(text.size()));
+  for (size_t i = 0; i < capacity; ++i) out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+}
+
+// A player's join (MMP_NEWPLAYER, join token 5) and a spectator's
+// (MMP_SPECTATORJOIN), in hex for the probe.
+inline std::string NewPlayerHex(const std::string& name, const std::string& model = "dovav+default") {
+  netkit::Bytes m = {0x01, 0xFA, 0xBE, 0x00, 0x00, 0x05, 0x00};
+  AppendShortString(m, name, 30);
+  AppendShortString(m, model, 30);
+  return netkit::Hex(m);
+}
+inline std::string SpectatorJoinHex(const std::string& name) {
+  netkit::Bytes m = {0x25};
+  AppendShortString(m, name, 30);
+  return netkit::Hex(m);
+}
 
 // The trace line of one message reaching the dispatcher.
 inline std::string RecvLine(const std::string& from, int kind) {
