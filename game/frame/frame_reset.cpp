@@ -1,5 +1,6 @@
 #include "game/frame/frame_reset.h"
 
+#include "game/frame/awaiting_game_state.h"
 #include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
 #include "game/frame/chat_bar.h"
@@ -26,6 +27,7 @@ void ResetFrame() {
   ResetWorldDraw();
   ChatBar() = ChatBarState{};
   ResetShotTicks();
+  AwaitingGameState() = 0;
 }
 
 }  // namespace vrl

@@ -5,6 +5,7 @@
 
 #include "common/game_math.h"
 #include "game/assets/texture_table.h"
+#include "game/frame/awaiting_game_state.h"
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
 #include "game/frame/effect_engines.h"
@@ -183,6 +184,11 @@ void DrawGameMenu() {
   }
   // Without the team row the last row is 2.
   if (!team && f.GameMenuRow == 3) f.GameMenuRow = 2;
+}
+
+void DrawAwaitingGameState() {
+  if (AwaitingGameState() == 0) return;
+  CentredPlain("AWAITING GAME STATE", Frame().PowerGraph.Height / 2 - 8, kFontLarge, kWhite);
 }
 
 void DrawConnectionNotice() {

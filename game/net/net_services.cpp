@@ -8,6 +8,7 @@
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
 #include "game/net/net_state.h"
+#include "game/net/player_sync.h"
 #include "game/net/reliable_delivery.h"
 #include "game/net/socket_errors.h"
 #include "game/net/udp_endpoint.h"
@@ -109,6 +110,7 @@ void ResetNetwork() {
   ClearReliableLists();
   ClearMessageHandlers();
   ResetNetState();
+  ResetPlayerSync();
 }
 
 }  // namespace vrl

@@ -2,6 +2,7 @@
 // program's own port, the receive filter and trace switches, the spectator
 // list of a server. One instance, reset by ResetNetState.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ struct NetState {
 };
 
 NetState& Net();
+// The scoreboard's view of the spectator list: its length, and the name of
+// an entry ("" past the end).
+size_t SpectatorCount();
+const char* SpectatorName(size_t index);
 // Tests: the state of a fresh start (the endpoint, the lists and the
 // message handlers are reset by their own routines).
 void ResetNetState();

@@ -4,7 +4,10 @@
 // rest of network play fill their entries here as they are built.
 #include "game/net/message_queue.h"
 #include "game/net/net_services.h"
+#include "game/net/net_state.h"
 #include "game/net/net_words.h"
+#include "game/net/player_sync.h"
+#include "game/net/player_sync_receive.h"
 #include "game/net/reliable_delivery.h"
 #include "game/net/send_operations.h"
 #include "game/wiring/install_game.h"
@@ -26,7 +29,11 @@ void InstallNetServices() {
   port.HostAddressText = &HostAddressTextValue;
   port.ServerPortNotice = &ServerPortNotice;
   port.Traffic = &TrafficFigures;
+  port.SyncFrame = &SyncFrame;
+  port.SpectatorCount = &SpectatorCount;
+  port.SpectatorName = &SpectatorName;
   RegisterNetWords();
+  RegisterPlayerSyncHandlers();
 }
 
 }  // namespace vrl

@@ -114,7 +114,6 @@ const Waiting kLeftEmpty[] = {
     {"NetPort.SendItemRespawn", "network"},
     {"NetPort.SendPowerupSoon", "network"},
     {"NetPort.SendMatchSettings", "network"},
-    {"NetPort.SyncFrame", "network"},
     {"NetPort.SendJoinRequest", "network"},
     {"NetPort.ServerCountdown", "network"},
     {"NetPort.RememberDroppedPlayer", "network"},
