@@ -51,7 +51,7 @@ bool Prepare(int w, int h) {
     Tplayer p;
     p.model = "kestrel+default";
     p.health = 100;
-    p.linkalive = 1;
+    p.heard = 1;
     p.dir = static_cast<uint8_t>(i % 4);
     p.weapon = static_cast<uint8_t>(i + 1);
     p.team = 2;

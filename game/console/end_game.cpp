@@ -84,11 +84,12 @@ void ResetTheMatchClock() {
   MapInfo().DemoVersion = 0;
 }
 
-// The network's part: the queue is sent, then it and the lists of
-// acknowledged delivery are emptied. The leave messages (before the
-// players are removed), the new join token, the lobby and the cleared vote
-// and dropped players come with the joining, lobby and vote parts of the
-// network, here and at the start of EndGame.
+// The network's parts: the leave message, while the players are still
+// there, and a new join token; at the end the queue is sent, it and the
+// lists of acknowledged delivery are emptied, and the spectators, a
+// pending connect and the remembered frags are forgotten. The lobby and
+// the vote come with their parts of the network.
+void LeaveNetworkPart() { NetPort().LeaveGame(); }
 void EndNetworkPart() { NetPort().EndNetwork(); }
 
 }  // namespace
@@ -97,6 +98,7 @@ void EndGame() {
   StopTheMatch();
   EndDemoPart();
   ShowTheMenu();
+  LeaveNetworkPart();
   RemoveAllPlayers();
   ClearTheGamesFlags();
   ClearTheMap();

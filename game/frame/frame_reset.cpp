@@ -1,6 +1,5 @@
 #include "game/frame/frame_reset.h"
 
-#include "game/frame/awaiting_game_state.h"
 #include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
 #include "game/frame/chat_bar.h"
@@ -27,7 +26,6 @@ void ResetFrame() {
   ResetWorldDraw();
   ChatBar() = ChatBarState{};
   ResetShotTicks();
-  AwaitingGameState() = 0;
 }
 
 }  // namespace vrl

@@ -5,7 +5,6 @@
 
 #include "common/game_math.h"
 #include "game/assets/texture_table.h"
-#include "game/frame/awaiting_game_state.h"
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
 #include "game/frame/effect_engines.h"
@@ -187,7 +186,7 @@ void DrawGameMenu() {
 }
 
 void DrawAwaitingGameState() {
-  if (AwaitingGameState() == 0) return;
+  if (ControlFrame().AwaitingGameState == 0) return;
   CentredPlain("AWAITING GAME STATE", Frame().PowerGraph.Height / 2 - 8, kFontLarge, kWhite);
 }
 

@@ -178,7 +178,7 @@ void DrawPlayer(int slot) {
   if (p.dead > 0) return;
 
   auto& g = Frame().PowerGraph;
-  if (!Match().DemoPlaying && MapInfo().DemoVersion == 0 && p.linkalive == 0)
+  if (!Match().DemoPlaying && MapInfo().DemoVersion == 0 && p.heard == 0)
     g.Draw(Img(IMG_32X32), ScreenX(px) - 16, ScreenY(py) - 55, 0, 0x102);
 
   // Animation.

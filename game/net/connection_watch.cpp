@@ -1,7 +1,6 @@
 #include "game/net/connection_watch.h"
 
-#include "game/net/send_operations.h"
-#include "game/protocol/protocol.h"
+#include "game/net/send_message.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
@@ -14,13 +13,6 @@ namespace {
 
 constexpr uint16_t kInterruptedPing = 500;  // ms, inclusive
 constexpr uint8_t kCaptureTheFlag = 3, kDomination = 7;
-
-template <class M>
-void SendAcknowledged(const M& m, const std::string& address, uint16_t port) {
-  uint8_t buf[kMaxMessageBytes];
-  const size_t n = EncodeMessage(m, buf);
-  if (n != 0) BNETSendData2IP_(address, port, buf, n, true);
-}
 
 }  // namespace
 
@@ -39,12 +31,12 @@ void SendTeamScoresTo(const std::string& address, uint16_t port) {
     CtfScoreMsg m;
     m.red_score = static_cast<uint16_t>(scores[0]);
     m.blue_score = static_cast<uint16_t>(scores[1]);
-    SendAcknowledged(m, address, port);
+    SendMessageTo(address, port, m, true);
   } else if (type == kDomination) {
     DomScoreMsg m;
     m.red_points = static_cast<uint16_t>(static_cast<uint16_t>(scores[0]) / 3);
     m.blue_points = static_cast<uint16_t>(static_cast<uint16_t>(scores[1]) / 3);
-    SendAcknowledged(m, address, port);
+    SendMessageTo(address, port, m, true);
   }
 }
 

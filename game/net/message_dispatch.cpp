@@ -8,6 +8,7 @@
 #include "game/net/receive_rules.h"
 #include "game/world/console_print.h"
 #include "game/world/match_state.h"
+#include "game/world/players.h"
 
 namespace vrl {
 
@@ -19,6 +20,19 @@ std::array<MessageHandler, kLastMessageKind + 1>& Handlers() {
 }
 
 std::string Endpoint(const std::string& address, uint16_t port) { return address + ":" + std::to_string(port); }
+
+// Server: any message a remote player sends shows it is still there, also
+// one that changes nothing (a dead player at rest sends only its ping).
+void NoteHeard(const std::string& address, uint16_t port) {
+  if (NetworkRole() != 1) return;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p == nullptr || !p->remote || p->port != port || p->ip.View() != address) continue;
+    p->silentframes = 0;
+    p->heard = 1;
+    return;
+  }
+}
 
 }  // namespace
 
@@ -54,6 +68,7 @@ void BNET_VRL_ReceiveData(const uint8_t* message, const std::string& address, si
     TraceDrop(address, port, reason);
     return;
   }
+  NoteHeard(address, port);
   if (MessageHandler handler = FindMessageHandler(kind)) handler(message, length, address, port);
 }
 

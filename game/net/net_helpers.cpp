@@ -1,6 +1,7 @@
 #include "game/net/net_helpers.h"
 
 #include "game/net/net_state.h"
+#include "game/protocol/protocol.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
 
@@ -26,6 +27,11 @@ bool IsServerAddress(std::string_view address) { return address == Net().ServerA
 
 bool IsServerEndpoint(std::string_view address, uint16_t port) {
   return IsServerAddress(address) && port == Net().ServerPort;
+}
+
+bool IsJoinAnswerFromConnectPort(uint8_t kind, std::string_view address, uint16_t port) {
+  const auto& net = Net();
+  return kind == MMP_JOINANSWER && net.ConnectPending && port == net.ConnectPort && IsServerAddress(address);
 }
 
 bool IsKnownAddress(std::string_view address) {

@@ -19,6 +19,9 @@ bool IsKnownAddress(std::string_view address);
 bool IsServerAddress(std::string_view address);
 // The address and the port a client's server has.
 bool IsServerEndpoint(std::string_view address, uint16_t port);
+// While a connect is pending, the join answer may come from the port the
+// connect named: the server's port is learned from that answer.
+bool IsJoinAnswerFromConnectPort(uint8_t kind, std::string_view address, uint16_t port);
 
 // Occupied slots: remote and not a bot; bots (control kind 2).
 uint8_t RemoteHumanCount();

@@ -4,7 +4,10 @@
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
 #include "game/frame/frame_state.h"
+#include "game/net/connect.h"
 #include "game/net/host_addresses.h"
+#include "game/net/join_guard.h"
+#include "game/net/leave_game.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
 #include "game/net/net_state.h"
@@ -36,6 +39,7 @@ int OpenSocket(uint16_t port, std::unique_ptr<PosixUdpSocket>& out) {
 }  // namespace
 
 void StartNetwork() {
+  NewClientId();
   auto& e = UdpEndpoint();
   e.LocalPort = Net().GamePort;
   std::unique_ptr<PosixUdpSocket> socket;
@@ -70,6 +74,12 @@ void EndNetwork() {
   FlushQueue();
   OutgoingQueue().clear();
   ClearReliableLists();
+  EndMembership();
+}
+
+void NetworkFrame() {
+  ConnectDeadlineCheck();
+  FlushQueue();
 }
 
 void ServerPortNotice() {
@@ -109,6 +119,7 @@ void ResetNetwork() {
   OutgoingQueue().clear();
   ClearReliableLists();
   ClearMessageHandlers();
+  ClearJoinGuard();
   ResetNetState();
   ResetPlayerSync();
 }

@@ -24,8 +24,11 @@ void ServerStartListening();
 bool SetLocalPort(uint16_t port);
 // Ending a game, the transport's share: the queue is sent, then the queue,
 // the list of datagrams awaiting acknowledgement and the rebroadcasts are
-// emptied.
+// emptied; then joining's share (leave_game.h, EndMembership).
 void EndNetwork();
+// Once per frame: a pending connect past its deadline is given up, then
+// the queue is sent.
+void NetworkFrame();
 // A server's game starts (its state reset): with the lobby, a port other
 // than 29991 is forced back to it; without, the host's addresses are
 // printed ("ipaddress", neither echoed nor kept in the history) and then

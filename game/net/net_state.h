@@ -17,13 +17,28 @@ struct TSpectator {
   uint16_t port = 0;
 };
 
+// A player who left or timed out with frags, kept by a server until the
+// player returns with the same name and model.
+struct TDroppedPlayer {
+  std::string name;   // at most 30 characters
+  std::string model;  // at most 30 characters
+  int32_t frags = 0;
+};
+
 struct NetState {
-  std::string ServerAddress = "127.0.0.1";  // the server of a client
-  uint16_t ServerPort = kDefaultGamePort;
-  uint16_t GamePort = kDefaultGamePort;  // this program's port (sv_port)
-  uint8_t pr = 1;                        // drop messages from unknown senders
-  uint8_t ps = 0;                        // trace received messages
-  std::vector<TSpectator> Spectators;    // a server's remote spectators
+  std::string ServerAddress = "127.0.0.1";     // the server of a client
+  uint16_t ServerPort = kDefaultGamePort;      // as learned from the join answer
+  uint16_t ConnectPort = kDefaultGamePort;     // named by the last connect
+  std::string LastServerAddress;               // of the last accepted join ("reconnect")
+  uint8_t ConnectPending = 0;                  // a join request awaits its answer
+  uint32_t ConnectDeadline = 0;                // tick count at which it is given up
+  uint16_t clientid = 0;                       // this program's join token
+  uint8_t RModeAllowed = 0;                    // client: the server lets r_mode change
+  std::vector<TDroppedPlayer> DroppedPlayers;  // server: frags kept for a return
+  uint16_t GamePort = kDefaultGamePort;        // this program's port (sv_port)
+  uint8_t pr = 1;                              // drop messages from unknown senders
+  uint8_t ps = 0;                              // trace received messages
+  std::vector<TSpectator> Spectators;          // a server's remote spectators
 };
 
 NetState& Net();

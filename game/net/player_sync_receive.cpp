@@ -1,14 +1,16 @@
 #include "game/net/player_sync_receive.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "common/game_math.h"
+#include "game/net/join_server.h"
+#include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/net_state.h"
 #include "game/net/player_sync.h"
 #include "game/net/player_sync_codec.h"
+#include "game/net/send_message.h"
 #include "game/net/send_operations.h"
 #include "game/protocol/protocol.h"
 #include "game/world/effects.h"
@@ -30,22 +32,6 @@ int RemoteSlotOf(uint16_t id) {
   return -1;
 }
 
-bool IsPlayerEndpoint(const Tplayer& p, const std::string& address, uint16_t port) {
-  return p.port == port && p.ip.View() == address;
-}
-
-bool IsSpectatorEndpoint(const std::string& address, uint16_t port) {
-  for (const TSpectator& s : Net().Spectators)
-    if (s.port == port && s.address == address) return true;
-  return false;
-}
-
-template <class M>
-void SendToServer(const M& m) {
-  uint8_t buf[kMaxMessageBytes];
-  if (const size_t n = EncodeMessage(m, buf)) BNETSendData2HOST(buf, n, false);
-}
-
 // A client asks now and then about an id it does not know; its own
 // players' entries (bundles carry them) are no news to ask about.
 void AskForPlayer(uint16_t id) {
@@ -55,7 +41,7 @@ void AskForPlayer(uint16_t id) {
   if (Random(kInfoRequestOdds) != 0) return;
   PlayerInfoRequestMsg m;
   m.player = id;
-  SendToServer(m);
+  SendMessageToServer(m, false);
 }
 
 // The fields both updates share.
@@ -71,7 +57,7 @@ void ApplyUpdate(int slot, const UpdateFields& u, bool no_side_effects) {
   p.x = u.x;
   p.dx = UnpackVelocity(u.dx);
   p.silentframes = 0;  // any message of the player counts as heard
-  p.linkalive = 1;
+  p.heard = 1;
   if (p.health > 0) {
     p.fangle = u.angle;
     ApplyStateBits(p, u.state, u.flags);
@@ -99,7 +85,7 @@ void OnUpdate(const uint8_t* msg, size_t len, const std::string& address, uint16
   if (NetworkRole() == 1) {
     const int slot = RemoteSlotOf(EntryPlayer(e));
     if (slot < 0) return;  // a server does not ask
-    if (!IsPlayerEndpoint(*Player(slot), address, port))
+    if (!SenderMayNamePlayer(EntryPlayer(e), address, port))
       return TraceDrop(address, port, "update for a player of another address");
     if (CountSyncTargets() < 2) BNETSend_SV_Data2All_Except(address, port, msg, len, false);
   }
@@ -120,30 +106,10 @@ void OnPlayerInfoRequest(const uint8_t* msg, size_t len, const std::string& addr
   if (!DecodeMessage(msg, len, m)) return;
   // Only a member of the game is answered: a stranger's request (perhaps
   // with a forged sender) must not make the server send to it.
-  bool member = IsSpectatorEndpoint(address, port);
-  const Tplayer* named = nullptr;
-  for (int slot = 0; slot < kMaxPlayers; ++slot)
-    if (const Tplayer* p = Player(slot)) {
-      if (p->remote && IsPlayerEndpoint(*p, address, port)) member = true;
-      if (p->dxid == m.player && named == nullptr) named = p;
-    }
-  if (!member) return TraceDrop(address, port, "player info request from a stranger");
-  if (named == nullptr) return;
-  PlayerInfoMsg info;
-  info.team = named->team <= 2 ? named->team : 2;
-  const auto pixel = [](double v) {
-    return std::isfinite(v) ? static_cast<uint16_t>(std::clamp(std::nearbyint(v), 0.0, 65535.0)) : uint16_t{0};
-  };
-  info.x = pixel(named->x);
-  info.y = pixel(named->y);
-  info.player = named->dxid;
-  info.token = 0;
-  info.name.Assign(named->name.View());
-  info.model.Assign(named->model.View());
-  info.address.Assign(named->remote ? named->ip.View() : std::string_view("0.0.0.0"));
-  info.port = named->port;
-  uint8_t buf[kMaxMessageBytes];
-  if (const size_t n = EncodeMessage(info, buf)) BNETSendData2IP_(address, port, buf, n, true);
+  if (SpectatorAt(address, port) < 0 && SlotOfSender(address, port) < 0)
+    return TraceDrop(address, port, "player info request from a stranger");
+  if (const Tplayer* named = Player(SlotOfPlayerId(m.player)))
+    SendMessageTo(address, port, PlayerInfoOf(*named, 0), true);
 }
 
 void OnDeadSync(const uint8_t* msg, size_t len, const std::string&, uint16_t) {

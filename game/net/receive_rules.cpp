@@ -118,7 +118,7 @@ bool MessageAcceptable(const uint8_t* message, size_t length, const std::string&
         reason = "a server's message, not taken by a server or a local game";
         return false;
       }
-      if (!IsServerEndpoint(address, port)) {
+      if (!IsServerEndpoint(address, port) && !IsJoinAnswerFromConnectPort(kind, address, port)) {
         reason = "a server's message from another address or port than the server's";
         return false;
       }

@@ -2,6 +2,12 @@
 // port (game/world/net_port.h), filled with the transport's routines, and
 // the transport's console words. The joining, the votes, the lobby and the
 // rest of network play fill their entries here as they are built.
+#include "game/net/connect.h"
+#include "game/net/join_handlers.h"
+#include "game/net/join_words.h"
+#include "game/net/leave_game.h"
+#include "game/net/match_settings.h"
+#include "game/net/membership.h"
 #include "game/net/message_queue.h"
 #include "game/net/net_services.h"
 #include "game/net/net_state.h"
@@ -23,16 +29,24 @@ void InstallNetServices() {
   port.SendToAddress = &BNETSendData2IP_;
   port.ScheduleRebroadcast = &ScheduleRebroadcast;
   port.StartNetwork = &StartNetwork;
-  port.FlushQueue = &FlushQueue;
+  // Once per frame: the connect deadline, then the queue.
+  port.FlushQueue = &NetworkFrame;
   port.EndNetwork = &EndNetwork;
   port.ServerStartListening = &ServerStartListening;
   port.HostAddressText = &HostAddressTextValue;
   port.ServerPortNotice = &ServerPortNotice;
   port.Traffic = &TrafficFigures;
+  port.SendJoinRequest = &AskToJoin;
+  port.ClearDroppedPlayers = &ClearDroppedPlayers;
+  port.RememberDroppedPlayer = &RememberDroppedPlayer;
+  port.SendMatchSettings = &SendMatchSettings;
+  port.LeaveGame = &LeaveGame;
   port.SyncFrame = &SyncFrame;
   port.SpectatorCount = &SpectatorCount;
   port.SpectatorName = &SpectatorName;
   RegisterNetWords();
+  RegisterJoinWords();
+  RegisterJoinHandlers();
   RegisterPlayerSyncHandlers();
 }
 

@@ -50,7 +50,7 @@ Tplayer NewLocalPlayer(uint8_t control, const std::string& name, const std::stri
   t.animframe = 0;
   t.silentframes = 0;
   t.dxid = NewObjectId();
-  t.linkalive = 1;
+  t.heard = 1;
   if (IsTeamGameType(Vars().gametype)) t.team = 2;
   return t;
 }

@@ -51,6 +51,9 @@ struct NetPortTable {
   // Ending a game: the queue is sent, then it and the lists of acknowledged
   // delivery are emptied.
   VRL_SERVICE(void(), EndNetwork);
+  // Ending a game, before its players are removed: the leave message (a
+  // server's to all, a client's to its server) and a new join token.
+  VRL_SERVICE(void(), LeaveGame);
   // A server's new game: its addresses and port are told (or, with the
   // lobby, the port is forced to the lobby's).
   VRL_SERVICE(void(), ServerPortNotice);

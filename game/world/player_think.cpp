@@ -55,7 +55,7 @@ void RemoteStep(int slot, Tplayer& p) {
                      &p.gauntlettimer})
     Down(*t);
   if (p.silentframes < 65535) ++p.silentframes;
-  if (p.silentframes > 150) p.linkalive = 0;
+  if (p.silentframes > 150) p.heard = 0;
   for (uint8_t* t : {&p.gauntlethittimer, &p.quadsoundtimer, &p.regenflash, &p.battlesoundtimer, &p.flysoundtimer})
     Down(*t);
   HasteSmoke(p);

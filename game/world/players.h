@@ -61,7 +61,7 @@ struct Tplayer {
   uint8_t crouch{};          // 1 while crouching
   uint8_t balloon{};         // 1 while the player is typing
   uint8_t flagcarrier{};     // 1 while carrying the enemy flag
-  uint8_t linkalive{};       // 1 while messages from the player arrive
+  uint8_t heard{};           // 1 while messages from the player arrive
   uint16_t silentframes{};   // frames without a message from this remote player
   ShortString<64> location;  // name of the nearest map location
   ShortString<255> ip;       // network address of the player's host, dotted

@@ -28,7 +28,7 @@ TEST_F(ConsoleFrameSteps, NullRendererRunsEveryDrawingStepWithoutAWindow) {
   p.x = 300;
   p.y = 200;
   p.health = 100;
-  p.linkalive = 1;
+  p.heard = 1;
   MatchFlow().FollowedPlayer = static_cast<uint8_t>(RegisterPlayer(p));
   Frame().ConsoleOpen = 1;
   for (int i = 0; i < 6; ++i) DXTimerTimer();

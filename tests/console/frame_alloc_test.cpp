@@ -41,7 +41,7 @@ TEST_F(FrameAlloc, DrawingAFrameAllocatesNothing) {
   p.x = 300;
   p.y = 200;
   p.health = 100;
-  p.linkalive = 1;
+  p.heard = 1;
   p.weapon = 1;
   p.quad = 5;
   p.dir = 1;

@@ -23,9 +23,10 @@ inline std::string NetToolPath(const std::string& name) { return BinaryDir() + "
 
 class NetHost {
  public:
-  // Starts the program bound to `ip` and hosts a match on a free port;
+  // Starts the program bound to `ip` and hosts a match on a free port (or,
+  // with `host` false, stays in the menu on that port, as a client does);
   // false when it did not come up in time.
-  bool Start(const std::string& ip, const std::map<std::string, std::string>& extra_env = {}) {
+  bool Start(const std::string& ip, const std::map<std::string, std::string>& extra_env = {}, bool host = true) {
     home_ = CopyBase(dir_);
     address_ = {ip, netkit::FreePort(ip)};
     std::map<std::string, std::string> env = {
@@ -33,6 +34,7 @@ class NetHost {
     for (const auto& [k, v] : extra_env) env[k] = v;
     if (!vrl_.Start({BinaryDir() + "/game/vrl", "+nosound"}, env, dir_ / "out.txt", dir_.Path())) return false;
     Line("sv_port " + std::to_string(address_.port));
+    if (!host) return WaitFor("console: sv_port is set to \"" + std::to_string(address_.port) + "\"", 60000);
     Line("map dm2");
     // A server away from the default port says so when the match is set up.
     return WaitFor("console: Port: " + std::to_string(address_.port), 60000);

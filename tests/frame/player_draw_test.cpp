@@ -16,7 +16,7 @@ class PlayerDrawing : public vrltest::ScreenTest {
     p.y = p.drawy = y;
     p.dir = 3;
     p.team = 2;
-    p.linkalive = 1;
+    p.heard = 1;
     p.health = 100;
     p.walktex = kWalkSlot;
     p.walkpowertex = kPowerSlot;

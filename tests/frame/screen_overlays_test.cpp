@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game/assets/texture_table.h"
-#include "game/frame/awaiting_game_state.h"
 #include "game/frame/overlays.h"
 #include "game/frame/scoreboard.h"
 #include "game/world/net_port.h"
@@ -159,7 +158,7 @@ TEST_F(ScreenOverlays, AwaitingGameStateShowsCentredWhileSet) {
   Clear();
   DrawAwaitingGameState();
   EXPECT_FALSE(RowLit(235));
-  AwaitingGameState() = 1;
+  ControlFrame().AwaitingGameState = 1;
   DrawAwaitingGameState();
   EXPECT_TRUE(RowLit(235));
   EXPECT_FALSE(RowLit(200));

@@ -113,11 +113,7 @@ struct Waiting {
 const Waiting kLeftEmpty[] = {
     {"NetPort.SendItemRespawn", "network"},
     {"NetPort.SendPowerupSoon", "network"},
-    {"NetPort.SendMatchSettings", "network"},
-    {"NetPort.SendJoinRequest", "network"},
     {"NetPort.ServerCountdown", "network"},
-    {"NetPort.RememberDroppedPlayer", "network"},
-    {"NetPort.ClearDroppedPlayers", "network"},
     {"NetPort.ResetVoteState", "network (votes)"},
     {"NetPort.VoteActive", "network (votes)"},
     {"NetPort.VoteFrame", "network (votes)"},

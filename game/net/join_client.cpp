@@ -1,0 +1,152 @@
+#include "game/net/join_client.h"
+
+#include "game/console/end_game.h"
+#include "game/frame/local_player.h"
+#include "game/net/item_cells.h"
+#include "game/net/membership.h"
+#include "game/net/message_dispatch.h"
+#include "game/net/net_state.h"
+#include "game/protocol/protocol.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/map_loading.h"
+#include "game/world/map_search.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/spawning.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr const char* kDisconnected = "Disconnected from server";
+
+void OnJoinAnswer(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  JoinAnswerMsg msg;
+  auto& net = Net();
+  if (!DecodeMessage(m, n, msg) || address != net.ServerAddress || !net.ConnectPending) return;
+  const std::string version = msg.version.Str();
+  if (version != "075") {
+    RefuseJoin("Incorrect VRL version", "Server vrl version version differs from your",
+               "Server version is: " + version);
+    return;
+  }
+  switch (msg.result) {
+    case 1:
+      RefuseJoin(kDisconnected, "You cannot join this server during match,", "try to join at the warmup time.");
+      return;
+    case 2:
+      RefuseJoin(kDisconnected, "Server is full", "");
+      return;
+    case 3:
+      RefuseJoin(kDisconnected, "Your are banned at this server", "");
+      return;
+    default:
+      break;
+  }
+  const std::string name = msg.map.Str();
+  switch (FindMapByNameAndCrc(name + ".mapa", msg.map_crc)) {
+    case MAPSEARCH_FOUND:
+      break;
+    case MAPSEARCH_BADCRC:
+      RefuseJoin(kDisconnected, "Can not join. Your map differs", "from server map (" + name + ")");
+      return;
+    default:
+      RefuseJoin(kDisconnected, "Can not join. Map not found", "(" + name + ")");
+      return;
+  }
+  // From here on the server is the answer's sender: the messages that
+  // follow it come from that port.
+  net.ServerPort = port;
+  net.LastServerAddress = net.ServerAddress;
+  net.ConnectPending = 0;
+  Vars().gametype = msg.gametype;
+  Vars().sv_dedicated = 0;
+  if (!LoadMap(MapSearch().FoundMapPath)) return;  // the loader reports and disconnects
+  MarkItemsAbsent();
+  ControlFrame().AwaitingGameState = 1;
+  if (!StartGame()) return;
+  FitViewToMap();
+}
+
+bool InsideMap(uint16_t x, uint16_t y) {
+  const auto& g = Grid();
+  return x < g.bricks_x * 32 && y < g.bricks_y * 16;
+}
+
+void OnPlayerInfo(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  PlayerInfoMsg msg;
+  if (!DecodeMessage(m, n, msg) || NetworkRole() != 2) return;
+  if (!InsideMap(msg.x, msg.y)) {
+    TraceDrop(address, port, "player position outside the map");
+    return;
+  }
+  std::string ip = msg.address.Str();
+  if (ip == "0.0.0.0") ip = Net().ServerAddress;
+  if (SlotOfPlayerId(msg.player) >= 0 || IsPlayerAddress(ip, msg.port)) return;
+  const bool own = msg.token != 0 && msg.token == Net().clientid;
+  Tplayer t;
+  t.objname = "player";
+  t.name = msg.name.View();
+  t.model = own ? Vars().model.View() : msg.model.View();
+  t.ip = ip;
+  t.port = msg.port;
+  t.health = 125;
+  t.control = own ? 0 : 255;
+  t.keyset = own ? 1 : 0;
+  t.remote = own ? 0 : 1;
+  t.heard = own ? 1 : 0;
+  t.dxid = msg.player;
+  t.team = msg.team;
+  auto& flow = MatchFlow();
+  if (own) {
+    for (int slot = 0; slot < kMaxPlayers; ++slot)
+      if (Player(slot) == nullptr) {
+        flow.FollowedPlayer = static_cast<uint8_t>(slot);
+        break;
+      }
+    if (IsTeamGameType(Vars().gametype) && msg.team <= 1) ControlFrame().TeamMenuShown = 0;
+  } else {
+    ConsolePrint(t.name.Str() + (flow.GameSeconds < 1 ? " ^7^nalready in the game." : " ^7^nconnected"));
+  }
+  Spawns().SpawnCellX = static_cast<uint8_t>(msg.x / 32);
+  Spawns().SpawnCellY = static_cast<uint8_t>(msg.y / 16);
+  Tplayer* p = Player(RegisterPlayer(t));
+  if (p == nullptr) return;
+  ResetPlayerForSpawn(*p);
+  RespawnPlayer(*p, true);
+  p->x = msg.x;
+  p->y = msg.y;
+  const int middle = Grid().bricks_x > 20 ? Grid().bricks_x * 16 : 320;
+  p->dir = msg.x >= middle ? 2 : 3;
+  ResetAimAngle(*p);
+  WorldToSound().AssignPlayerModel(*p);
+  if (own) ControlFrame().AwaitingGameState = 0;
+}
+
+void OnSpectatorRefused(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  SpectatorRefusedMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  RefuseJoin(kDisconnected, msg.reason == 0 ? "Too many spectators already." : "Server does not allow spectators.", "");
+}
+
+}  // namespace
+
+void RefuseJoin(const char* title, const std::string& line1, const std::string& line2) {
+  // Also on the console window, so a program without its menus (a
+  // headless client) still says why it left.
+  ConsoleWindowLine(std::string("box: ") + title + " | " + line1 + " | " + line2);
+  ShowMessageBox(title, line1, line2);
+  EndGameQuietly();
+}
+
+void RegisterJoinClientHandlers() {
+  RegisterMessageHandler(MMP_JOINANSWER, OnJoinAnswer);
+  RegisterMessageHandler(MMP_PLAYERINFO, OnPlayerInfo);
+  RegisterMessageHandler(MMP_SPECTATORREFUSED, OnSpectatorRefused);
+}
+
+}  // namespace vrl

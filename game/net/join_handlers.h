@@ -1,0 +1,8 @@
+// Every message handler of joining and membership, registered at once.
+#pragma once
+
+namespace vrl {
+
+void RegisterJoinHandlers();
+
+}  // namespace vrl

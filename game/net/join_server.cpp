@@ -1,0 +1,210 @@
+#include "game/net/join_server.h"
+
+#include <algorithm>
+
+#include "common/game_math.h"
+#include "game/frame/frame_state.h"
+#include "game/frame/main_window.h"
+#include "game/net/item_cells.h"
+#include "game/net/join_guard.h"
+#include "game/net/match_settings.h"
+#include "game/net/membership.h"
+#include "game/net/message_dispatch.h"
+#include "game/net/net_state.h"
+#include "game/net/send_message.h"
+#include "game/protocol/sounds.h"
+#include "game/world/combat.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/net_port.h"
+#include "game/world/player_io.h"
+#include "game/world/spawning.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr uint16_t kNetMagic = 0xBEFA;
+constexpr const char* kProtocolVersion = "075";
+
+enum JoinResult : uint8_t { kAccepted = 0, kMatchRunning = 1, kServerFull = 2, kBanned = 3 };
+
+bool JoinMatchClosed() { return Vars().sv_allowjoinmatch == 0 && Match().warmupleft == 0; }
+bool SlotsFull() { return OccupiedSlotCount() >= Vars().sv_maxplayers; }
+
+bool Banned(const std::string& address) {
+  if (!IsBanned(address)) return false;
+  ConsolePrint("^3" + address + " ^7 dropped by ban.");
+  return true;
+}
+
+bool Answerable(const std::string& address) { return JoinAnswerAllowed(address, GetTickCount()); }
+
+std::string LoadedMapName() {
+  std::string name = MapInfo().MapFileName.Str();
+  if (name.empty()) {
+    ConsolePrint("^1SERVER ERROR: map search failed. PLEASE REPORT THIS BUG");
+  }
+  return name;
+}
+
+void OnJoinRequest(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  JoinRequestMsg msg;
+  if (Frame().InMenu || !DecodeMessage(m, n, msg) || msg.magic != kNetMagic) return;
+  if (!Answerable(address)) {
+    TraceDrop(address, port, "join answers to this address limited");
+    return;
+  }
+  const bool closed = JoinMatchClosed(), full = SlotsFull();
+  std::string line = "^3Connection attempt from " + address;
+  if (closed) line += ". Dropped by sv_allowjoinmatch 0";
+  else if (full) line += ". Dropped by sv_maxplayers";
+  ConsolePrint(line);
+  uint8_t result = kAccepted;
+  if (!msg.spectator) {
+    if (closed) result = kMatchRunning;
+    if (full) result = kServerFull;
+  }
+  if (Banned(address)) result = kBanned;
+  JoinAnswerMsg answer{.gametype = Vars().gametype, .result = result, .map_crc = MapInfo().MapCrc};
+  answer.map.Assign(LoadedMapName());
+  answer.version.Assign(kProtocolVersion);
+  SendMessageTo(address, port, answer, true);
+  if (result == kAccepted || result == kMatchRunning) SendJoinerState(address, port);
+}
+
+// The newcomer's team: in team games without warm-up the smaller team
+// (a tie is drawn), else none.
+uint8_t NewcomerTeam() {
+  if (!IsTeamGameType(Vars().gametype) || Match().warmupleft > 0) return 2;
+  const uint8_t red = CountRedPlayers(), blue = CountBluePlayers();
+  if (red > blue) return 0;
+  if (blue > red) return 1;
+  return static_cast<uint8_t>(Random(2));
+}
+
+// Whether a sender may add a player or a spectator now: not banned, and
+// no player already joined from that address and port.
+bool MayAdd(const std::string& address, uint16_t port, const char* what) {
+  if (Banned(address)) return false;
+  if (SlotOfSender(address, port) >= 0) {
+    TraceDrop(address, port, std::string("a player joined from there already: no ") + what);
+    return false;
+  }
+  return true;
+}
+
+void OnNewPlayer(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  NewPlayerMsg msg;
+  if (!DecodeMessage(m, n, msg) || msg.magic != kNetMagic || NetworkRole() != 1) return;
+  Frame().DXTimer.MayProcess = true;
+  const int same = SlotOfSender(address, port);
+  if (same >= 0 && Player(same)->name == msg.name.View() && Player(same)->model == msg.model.View()) return;
+  if (!MayAdd(address, port, "second player")) return;
+  if (JoinMatchClosed() || SlotsFull()) {
+    TraceDrop(address, port, "no free slot for a player");
+    return;
+  }
+  if (!Answerable(address)) {
+    TraceDrop(address, port, "join answers to this address limited");
+    return;
+  }
+  Tplayer t;
+  t.objname = "player";
+  t.name = msg.name.View();
+  t.model = msg.model.View();
+  t.health = 125;
+  t.x = 320;
+  t.y = 240;
+  t.control = 255;
+  t.ip = address;
+  t.port = port;
+  t.dxid = NewObjectId();
+  t.heard = 1;
+  t.silentframes = 0;
+  t.remote = 1;
+  t.team = NewcomerTeam();
+  const int slot = RegisterPlayer(t);
+  Tplayer* p = Player(slot);
+  if (p == nullptr) return;
+  ResetPlayerForSpawn(*p);
+  WorldToSound().AssignPlayerModel(*p);
+  RespawnPlayer(*p, false);
+  WorldToSound().PlaySoundAt(SND_RESPAWN, p->x, p->y);
+  p->drawx = p->x;
+  p->drawy = p->y;
+  int32_t frags = 0;
+  TakeDroppedPlayer(p->name.Str(), p->model.Str(), frags);
+  p->frags = frags;
+  ConsolePrint(p->name.Str() + " ^7^njoin the game");
+  SendPlayerInfoToAll(slot, msg.client_id);
+  SendPresentItemsTo(address, port);
+  NetPort().LobbySetPlayers(OccupiedSlotCount());
+}
+
+void OnSpectatorJoin(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  SpectatorJoinMsg msg;
+  if (!DecodeMessage(m, n, msg) || !MayAdd(address, port, "spectator")) return;
+  const auto& v = Vars();
+  auto& list = Net().Spectators;
+  const int known = SpectatorAt(address, port);
+  if (!Answerable(address)) {
+    TraceDrop(address, port, "join answers to this address limited");
+    return;
+  }
+  if (v.sv_allowspectators == 0 || (known < 0 && list.size() >= v.sv_maxspectators)) {
+    SendMessageTo(address, port, SpectatorRefusedMsg{.reason = static_cast<uint8_t>(v.sv_allowspectators == 0)}, true);
+    return;
+  }
+  ConsolePrint(msg.name.Str() + " ^7^njoined as spectator.");
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    const Tplayer* p = Player(slot);
+    if (p == nullptr) continue;
+    SendMessageTo(address, port, PlayerInfoOf(*p, 0), true);
+  }
+  SendPresentItemsTo(address, port);
+  if (known >= 0) list[static_cast<size_t>(known)].name = msg.name.Str();
+  else list.push_back(TSpectator{msg.name.Str(), address, port});
+}
+
+void OnSpectatorLeave(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  SpectatorLeaveMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  const int known = SpectatorAt(address, port);
+  if (known < 0) {
+    TraceDrop(address, port, "no spectator at that address and port");
+    return;
+  }
+  ConsolePrint("Spectator " + msg.name.Str() + " ^7^ndisconnected.");
+  auto& list = Net().Spectators;
+  list.erase(list.begin() + known);
+}
+
+}  // namespace
+
+PlayerInfoMsg PlayerInfoOf(const Tplayer& p, uint16_t token) {
+  auto word = [](double v) { return static_cast<uint16_t>(std::clamp<int64_t>(Round(v), 0, 65535)); };
+  PlayerInfoMsg info{.team = p.team, .x = word(p.x), .y = word(p.y), .player = p.dxid, .token = token, .port = p.port};
+  info.name.Assign(p.name.View());
+  info.model.Assign(p.model.View());
+  info.address.Assign(p.remote ? p.ip.View() : std::string_view("0.0.0.0"));
+  return info;
+}
+
+void SendPlayerInfoToAll(int newcomer, uint16_t token) {
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (const Tplayer* p = Player(slot)) SendMessageToAll(PlayerInfoOf(*p, slot == newcomer ? token : 0), true);
+}
+
+void RegisterJoinServerHandlers() {
+  RegisterMessageHandler(MMP_JOINREQUEST, OnJoinRequest);
+  RegisterMessageHandler(MMP_NEWPLAYER, OnNewPlayer);
+  RegisterMessageHandler(MMP_SPECTATORJOIN, OnSpectatorJoin);
+  RegisterMessageHandler(MMP_SPECTATORLEAVE, OnSpectatorLeave);
+}
+
+}  // namespace vrl

@@ -1,0 +1,25 @@
+// A server's side of joining: the join request and its answer, players and
+// spectators coming and going. Every message that adds a player or a
+// spectator is held to the same limits (bans, free slots, spectators
+// allowed, one player per address and port), and the answers to any one
+// address are limited per time window (join_guard.h).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "game/protocol/protocol.h"
+#include "game/world/players.h"
+
+namespace vrl {
+
+// The MMP_PLAYERINFO describing a player (the server's own players at
+// "0.0.0.0"), with the join token given.
+PlayerInfoMsg PlayerInfoOf(const Tplayer& p, uint16_t token);
+
+// MMP_PLAYERINFO describing every occupied slot, to all; the copy that
+// describes the player at slot `newcomer` carries `token`.
+void SendPlayerInfoToAll(int newcomer, uint16_t token);
+
+void RegisterJoinServerHandlers();
+
+}  // namespace vrl

@@ -1,0 +1,41 @@
+#include "game/net/leave_game.h"
+
+#include "game/net/connect.h"
+#include "game/net/membership.h"
+#include "game/net/net_state.h"
+#include "game/net/send_message.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+
+namespace vrl {
+
+void LeaveGame() {
+  switch (NetworkRole()) {
+    case 1:
+      SendMessageToAll(HostLeftMsg{}, true);
+      break;
+    case 2:
+      if (Vars().spectator) {
+        SpectatorLeaveMsg msg;
+        msg.name.Assign(Vars().name.View());
+        SendMessageToServer(msg, true);
+      } else if (const uint16_t id = LocalPlayerId(); id != 0) {
+        SendMessageToServer(PlayerLeftMsg{.player = id}, true);
+      }
+      break;
+    default:
+      break;
+  }
+  NewClientId();
+}
+
+void EndMembership() {
+  auto& net = Net();
+  net.Spectators.clear();
+  ControlFrame().AwaitingGameState = 0;
+  net.ConnectPending = 0;
+  ClearDroppedPlayers();
+}
+
+}  // namespace vrl

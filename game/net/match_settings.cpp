@@ -1,0 +1,156 @@
+#include "game/net/match_settings.h"
+
+#include "game/net/message_dispatch.h"
+#include "game/net/net_state.h"
+#include "game/net/send_message.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/map_objects.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr uint8_t kButton = 2, kDoor = 3;
+
+MatchSettingsMsg CurrentSettings() {
+  const auto& v = Vars();
+  return MatchSettingsMsg{.forcerespawn = static_cast<uint8_t>(v.forcerespawn),
+                          .sync = v.sync,
+                          .sv_overtime = v.sv_overtime,
+                          .capturelimit = static_cast<uint8_t>(v.capturelimit),
+                          .railarenainstagib = v.railarenainstagib,
+                          .sv_teamdamage = v.sv_teamdamage,
+                          .fraglimit = static_cast<uint16_t>(v.fraglimit),
+                          .timelimit = static_cast<uint16_t>(v.timelimit),
+                          .warmup = static_cast<uint16_t>(v.warmup),
+                          .warmuparmor = v.warmuparmor,
+                          .domlimit = v.domlimit};
+}
+
+// Object states go straight to the queue: they stay acknowledged even
+// while net_guaranteed is 0.
+void QueueObjectState(const std::string& address, uint16_t port, uint8_t slot, uint8_t state) {
+  uint8_t buf[kMaxMessageBytes];
+  if (const size_t n = EncodeMessage(ObjChangeStateMsg{.slot = slot, .state = state}, buf))
+    EnqueueDatagramMessage(1, buf, n, port, address);
+}
+
+void SendObjectStatesTo(const std::string& address, uint16_t port) {
+  auto& so = SpecialObjs();
+  for (int slot = 0; slot < kSpecialObjectSlots; ++slot) {
+    TSpecialObject& o = so.SpecialObjects[slot];
+    if (!o.active) continue;
+    const auto s = static_cast<uint8_t>(slot);
+    if (o.objtype == kButton && sobj::Pressed(o) == 1) QueueObjectState(address, port, s, 1);
+    if (o.objtype == kDoor) QueueObjectState(address, port, s, static_cast<uint8_t>(sobj::Closed(o)));
+  }
+}
+
+template <class T>
+void Announce(const char* name, T old_value, uint32_t new_value) {
+  if (static_cast<uint32_t>(old_value) == new_value) return;
+  ConsolePrint(std::string("Server changes \"") + name + "\" to \"" + std::to_string(new_value) + "\"");
+}
+
+uint8_t OnOff(uint8_t b) { return b == 1 ? 1 : 0; }
+
+void OnGameTime(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  GameTimeMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  auto& flow = MatchFlow();
+  flow.GameFrames = msg.frames;
+  flow.GameSeconds = msg.seconds;
+  Match().warmupleft = msg.warmup_left;
+}
+
+void OnMatchSettings(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  MatchSettingsMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  auto& v = Vars();
+  const bool ctf = v.gametype == GT_CTF, dom = v.gametype == GT_DOMINATION;
+  if (MatchFlow().GameSeconds >= 1) {
+    Announce("fraglimit", v.fraglimit, msg.fraglimit);
+    Announce("timelimit", v.timelimit, msg.timelimit);
+    Announce("warmuparmor", v.warmuparmor, msg.warmuparmor);
+    Announce("forcerespawn", v.forcerespawn, msg.forcerespawn);
+    Announce("sync", v.sync, msg.sync);
+    Announce("railarenainstagib", v.railarenainstagib, OnOff(msg.railarenainstagib));
+    Announce("sv_teamdamage", v.sv_teamdamage, OnOff(msg.sv_teamdamage));
+    Announce("sv_overtime", v.sv_overtime, msg.sv_overtime);
+    if (ctf) Announce("capturelimit", v.capturelimit, msg.capturelimit);
+    if (dom) Announce("domlimit", v.domlimit, msg.domlimit);
+  }
+  v.fraglimit = msg.fraglimit;
+  v.timelimit = msg.timelimit;
+  v.warmuparmor = static_cast<uint8_t>(msg.warmuparmor);
+  v.forcerespawn = msg.forcerespawn;
+  v.sync = msg.sync;
+  v.railarenainstagib = OnOff(msg.railarenainstagib);
+  v.sv_teamdamage = OnOff(msg.sv_teamdamage);
+  v.sv_overtime = msg.sv_overtime;
+  if (ctf) v.capturelimit = msg.capturelimit;
+  if (dom) v.domlimit = msg.domlimit;
+}
+
+void OnServerOptions(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  ServerOptionsMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  ConsolePrint("Server's maxplayers is: " + std::to_string(msg.sv_maxplayers));
+  Net().RModeAllowed = msg.sv_allow_r_mode > 0 ? 1 : 0;
+  if (msg.sv_powerup == 0) ConsolePrint("^5Powerups ^7are ^1DISABLED ^7on this server.");
+  if (Net().RModeAllowed) ConsolePrint("^5r_mode ^7is ^2ALLOWED ^7on this server.");
+}
+
+void OnServerOptionChange(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  ServerOptionChangeMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  const std::string value = std::to_string(msg.value);
+  if (msg.option == 0) {
+    ConsolePrint("Server changes ^5sv_powerup^7 to ^5" + value);
+    return;
+  }
+  const uint8_t allowed = msg.value > 0 ? 1 : 0;
+  if (msg.value != Net().RModeAllowed) ConsolePrint("Server changes ^5sv_allow_r_mode^7 to ^5" + value);
+  Net().RModeAllowed = allowed;
+}
+
+}  // namespace
+
+void SendMatchSettings() {
+  if (NetworkRole() == 1) SendMessageToAll(CurrentSettings(), true);
+}
+
+void SendJoinerState(const std::string& address, uint16_t port) {
+  const auto& v = Vars();
+  SendMessageTo(address, port, CurrentSettings(), true);
+  SendMessageTo(address, port,
+                ServerOptionsMsg{.sv_maxplayers = v.sv_maxplayers,
+                                 .net_predict = v.net_predict,
+                                 .sv_allow_r_mode = v.sv_allow_r_mode,
+                                 .sv_powerup = v.sv_powerup},
+                true);
+  const auto& flow = MatchFlow();
+  const int32_t warmup = Match().warmupleft;
+  SendMessageTo(address, port,
+                GameTimeMsg{.frames = flow.GameFrames,
+                            .seconds = flow.GameSeconds,
+                            .warmup_left = static_cast<uint16_t>(warmup < 0       ? 0
+                                                                 : warmup > 65535 ? 65535
+                                                                                  : warmup)},
+                true);
+  SendObjectStatesTo(address, port);
+  if (flow.MatchOver) SendMessageTo(address, port, MatchStateMsg{.reason = 4, .mode = 1}, true);
+}
+
+void RegisterMatchSettingsHandlers() {
+  RegisterMessageHandler(MMP_GAMETIME, OnGameTime);
+  RegisterMessageHandler(MMP_MATCHSETTINGS, OnMatchSettings);
+  RegisterMessageHandler(MMP_SERVEROPTIONS, OnServerOptions);
+  RegisterMessageHandler(MMP_SERVEROPTIONCHANGE, OnServerOptionChange);
+}
+
+}  // namespace vrl

@@ -1,0 +1,97 @@
+#include "game/net/membership.h"
+
+#include "game/net/net_state.h"
+#include "game/protocol/protocol.h"
+#include "game/world/bot_port.h"
+#include "game/world/console_print.h"
+#include "game/world/ctf.h"
+#include "game/world/event_out.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/net_port.h"
+#include "game/world/spawning.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr size_t kMaxDroppedPlayers = 64;
+
+}  // namespace
+
+int SlotOfPlayerId(uint16_t dxid) {
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (const Tplayer* p = Player(slot); p != nullptr && p->dxid == dxid) return slot;
+  return -1;
+}
+
+int SlotOfSender(const std::string& address, uint16_t port) {
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    const Tplayer* p = Player(slot);
+    if (p != nullptr && p->remote && p->port == port && p->ip.View() == address) return slot;
+  }
+  return -1;
+}
+
+bool SenderMayNamePlayer(uint16_t dxid, const std::string& address, uint16_t port) {
+  if (NetworkRole() != 1) return true;
+  const int slot = SlotOfSender(address, port);
+  return slot >= 0 && Player(slot)->dxid == dxid;
+}
+
+int SpectatorAt(const std::string& address, uint16_t port) {
+  const auto& list = Net().Spectators;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].address == address && list[i].port == port) return static_cast<int>(i);
+  return -1;
+}
+
+uint8_t OccupiedSlotCount() {
+  uint8_t n = 0;
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (Player(slot) != nullptr) ++n;
+  return n;
+}
+
+void TakeOutPlayer(int slot, const std::string& suffix, bool left) {
+  Tplayer* p = Player(slot);
+  if (p == nullptr) return;
+  const bool server = NetworkRole() == 1;
+  ConsolePrint(p->name.Str() + suffix);
+  SpawnFlash(p->x - 16, p->y);
+  if (left && server && Vars().gametype == GT_CTF && p->flagcarrier && p->dead == 0) {
+    DropCarriedFlag(p);
+    p->team = 2;
+  }
+  WriteDemoRecord(PlayerLeftRecord{.player = p->dxid});
+  if (left) RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
+  if (BotDllActive()) BotPort().RemovePlayer(p->dxid);
+  RemovePlayer(slot);
+  if (server) NetPort().LobbySetPlayers(OccupiedSlotCount());
+}
+
+void RememberDroppedPlayer(const std::string& name, const std::string& model, int32_t frags) {
+  if (NetworkRole() != 1 || frags <= 0) return;
+  auto& list = Net().DroppedPlayers;
+  if (list.size() >= kMaxDroppedPlayers) list.erase(list.begin());
+  list.push_back(TDroppedPlayer{name, model, frags});
+}
+
+bool TakeDroppedPlayer(const std::string& name, const std::string& model, int32_t& frags) {
+  if (NetworkRole() != 1) return false;
+  auto& list = Net().DroppedPlayers;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->name != name || it->model != model) continue;
+    frags = it->frags;
+    list.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void ClearDroppedPlayers() {
+  if (NetworkRole() == 1) Net().DroppedPlayers.clear();
+}
+
+}  // namespace vrl

@@ -1,0 +1,38 @@
+// The player slots and the spectator list as network play keeps them:
+// finding a remote player by id or by sender, taking one out of the match,
+// and a server's memory of the frags of players who left.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "game/world/players.h"
+
+namespace vrl {
+
+// The occupied slot whose player has this id; -1 when none.
+int SlotOfPlayerId(uint16_t dxid);
+// The occupied slot of a remote player at exactly this address and port;
+// -1 when none.
+int SlotOfSender(const std::string& address, uint16_t port);
+// Server: the message names a player that is not the sender's own (or no
+// player at all). A server acts on such a message only from the named
+// player's address and port; a client takes its server's word.
+bool SenderMayNamePlayer(uint16_t dxid, const std::string& address, uint16_t port);
+// The spectator at exactly this address and port; -1 when none.
+int SpectatorAt(const std::string& address, uint16_t port);
+uint8_t OccupiedSlotCount();
+
+// Takes the player in `slot` out of the match on this side: the line
+// name + `suffix`, the teleport flash, the demo record, the plug-in's
+// event, the slot emptied and (server) the lobby's count. `left`: the
+// player left on purpose, so a server's flag carrier drops the flag and
+// the frags are remembered for a return.
+void TakeOutPlayer(int slot, const std::string& suffix, bool left);
+
+// Server: remembers a departed player's frags (above 0 only); a player
+// who returns with the same name and model takes them back once.
+void RememberDroppedPlayer(const std::string& name, const std::string& model, int32_t frags);
+bool TakeDroppedPlayer(const std::string& name, const std::string& model, int32_t& frags);
+void ClearDroppedPlayers();
+
+}  // namespace vrl

@@ -1,0 +1,106 @@
+#include "game/net/membership_handlers.h"
+
+#include "game/frame/match_clock.h"
+#include "game/net/join_client.h"
+#include "game/net/membership.h"
+#include "game/net/message_dispatch.h"
+#include "game/net/net_state.h"
+#include "game/net/send_message.h"
+#include "game/platform/power_timer.h"
+#include "game/world/console_print.h"
+#include "game/world/demo_port.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr const char* kDisconnected = "Disconnected from server";
+constexpr uint32_t kPongTooLateMs = 10000;
+constexpr uint16_t kNoAnswerPing = 999;
+
+// A server acts on a message that names a player only from that player's
+// address and port.
+bool FromNamedPlayer(uint16_t dxid, const std::string& address, uint16_t port) {
+  if (SenderMayNamePlayer(dxid, address, port)) return true;
+  TraceDrop(address, port, "names a player that is not the sender's");
+  return false;
+}
+
+void OnPlayerLeft(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  PlayerLeftMsg msg;
+  if (!DecodeMessage(m, n, msg) || !FromNamedPlayer(msg.player, address, port)) return;
+  const int slot = SlotOfPlayerId(msg.player);
+  if (slot < 0 || !Player(slot)->remote) return;
+  if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, true);
+  TakeOutPlayer(slot, " ^7^nhas left the game.", true);
+}
+
+void OnHostLeft(const uint8_t*, size_t, const std::string&, uint16_t) {
+  if (DemoRecordingNow()) DemoPort().StopRecording(4);
+  RefuseJoin(kDisconnected, "The game host has left", "");
+}
+
+void OnDropped(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  DroppedMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  const int slot = SlotOfPlayerId(msg.player);
+  if (slot < 0) return;
+  if (!Player(slot)->remote) {
+    RefuseJoin(kDisconnected, "You was dropped by timeout", "");
+    return;
+  }
+  TakeOutPlayer(slot, " ^7^ndropped by timeout.", false);
+}
+
+void OnKick(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  KickMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  const int slot = SlotOfPlayerId(msg.player);
+  if (slot < 0) return;
+  Tplayer* p = Player(slot);
+  if (!p->remote) {
+    RefuseJoin(kDisconnected, "You was kicked by server", "");
+    return;
+  }
+  ConsolePrint(p->name.Str() + " ^7^nwas kicked.");
+  p->heard = 0;
+  p->balloon = 0;
+}
+
+void OnPing(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  PingMsg msg;
+  if (!DecodeMessage(m, n, msg) || !FromNamedPlayer(msg.player, address, port)) return;
+  if (NetworkRole() == 1) {
+    SendMessageToAllExcept(address, port, msg, false);
+    SendMessageTo(address, port, PongMsg{}, true);
+  }
+  const int slot = SlotOfPlayerId(msg.player);
+  if (slot >= 0) Player(slot)->ping = msg.ping;
+}
+
+void OnPong(const uint8_t*, size_t, const std::string&, uint16_t) {
+  const uint32_t now = ControlFrame().FrameTime;
+  MatchClock().PingReplyTime = now;
+  const uint32_t waited = now - MatchClock().PingSentTime;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p == nullptr || p->remote) continue;
+    p->ping = waited < kPongTooLateMs ? static_cast<uint16_t>(waited / 2) : kNoAnswerPing;
+    return;
+  }
+}
+
+}  // namespace
+
+void RegisterMembershipHandlers() {
+  RegisterMessageHandler(MMP_PLAYERLEFT, OnPlayerLeft);
+  RegisterMessageHandler(MMP_HOSTLEFT, OnHostLeft);
+  RegisterMessageHandler(MMP_DROPPED, OnDropped);
+  RegisterMessageHandler(MMP_KICK, OnKick);
+  RegisterMessageHandler(MMP_PING, OnPing);
+  RegisterMessageHandler(MMP_PONG, OnPong);
+}
+
+}  // namespace vrl
