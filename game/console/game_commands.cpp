@@ -154,8 +154,10 @@ void CmdMap(const ConsoleLine& line) {
 
   const bool from_menu = InMenu();
   if (from_menu) {
-    // A game started from the menu this way is hosted.
+    // A game started from the menu this way is hosted: no server's state
+    // is awaited.
     Match().netstatus = 1;
+    ControlFrame().AwaitingGameState = 0;
     // A refused map has ended the game already (disconnect): nothing to restart.
     if (!StartGame()) return;
   }

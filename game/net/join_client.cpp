@@ -122,6 +122,7 @@ void OnPlayerInfo(const uint8_t* m, size_t n, const std::string& address, uint16
   p->y = msg.y;
   const int middle = Grid().bricks_x > 20 ? Grid().bricks_x * 16 : 320;
   p->dir = msg.x >= middle ? 2 : 3;
+  RecordNewPlayer(*p);
   ResetAimAngle(*p);
   WorldToSound().AssignPlayerModel(*p);
   if (own) ControlFrame().AwaitingGameState = 0;

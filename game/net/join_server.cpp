@@ -140,6 +140,7 @@ void OnNewPlayer(const uint8_t* m, size_t n, const std::string& address, uint16_
   int32_t frags = 0;
   TakeDroppedPlayer(p->name.Str(), p->model.Str(), frags);
   p->frags = frags;
+  RecordNewPlayer(*p);
   ConsolePrint(p->name.Str() + " ^7^njoin the game");
   SendPlayerInfoToAll(slot, msg.client_id);
   SendPresentItemsTo(address, port);
@@ -161,6 +162,7 @@ void OnSpectatorJoin(const uint8_t* m, size_t n, const std::string& address, uin
     return;
   }
   ConsolePrint(msg.name.Str() + " ^7^njoined as spectator.");
+  RecordSpectator(msg.name.Str(), true);
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p == nullptr) continue;
@@ -180,6 +182,7 @@ void OnSpectatorLeave(const uint8_t* m, size_t n, const std::string& address, ui
     return;
   }
   ConsolePrint("Spectator " + msg.name.Str() + " ^7^ndisconnected.");
+  RecordSpectator(msg.name.Str(), false);
   auto& list = Net().Spectators;
   list.erase(list.begin() + known);
 }

@@ -34,9 +34,8 @@ MatchSettingsMsg CurrentSettings() {
 // Object states go straight to the queue: they stay acknowledged even
 // while net_guaranteed is 0.
 void QueueObjectState(const std::string& address, uint16_t port, uint8_t slot, uint8_t state) {
-  uint8_t buf[kMaxMessageBytes];
-  if (const size_t n = EncodeMessage(ObjChangeStateMsg{.slot = slot, .state = state}, buf))
-    EnqueueDatagramMessage(1, buf, n, port, address);
+  SendEncoded(ObjChangeStateMsg{.slot = slot, .state = state},
+              [&](const uint8_t* d, size_t n) { EnqueueDatagramMessage(1, d, n, port, address); });
 }
 
 void SendObjectStatesTo(const std::string& address, uint16_t port) {

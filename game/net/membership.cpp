@@ -1,5 +1,9 @@
 #include "game/net/membership.h"
 
+#include <algorithm>
+
+#include "common/game_math.h"
+
 #include "game/net/net_state.h"
 #include "game/protocol/protocol.h"
 #include "game/world/bot_port.h"
@@ -69,6 +73,25 @@ void TakeOutPlayer(int slot, const std::string& suffix, bool left) {
   if (BotDllActive()) BotPort().RemovePlayer(p->dxid);
   RemovePlayer(slot);
   if (server) NetPort().LobbySetPlayers(OccupiedSlotCount());
+}
+
+void RecordNewPlayer(const Tplayer& p) {
+  AddPlayerRecord rec{.player = p.dxid,
+                      .x = static_cast<int16_t>(std::clamp<int64_t>(Round(p.x), -32768, 32767)),
+                      .y = static_cast<int16_t>(std::clamp<int64_t>(Round(p.y), -32768, 32767)),
+                      .dir = static_cast<uint8_t>(p.dir & 3),
+                      .dead = p.dead,
+                      .team = p.team};
+  rec.model.Assign(p.model.View());
+  rec.name.Assign(p.name.View());
+  WriteDemoRecord(rec);
+}
+
+void RecordSpectator(const std::string& name, bool joined) {
+  SpectatorJoinRecord rec{.joined = static_cast<uint8_t>(joined ? 1 : 0)};
+  rec.name.Assign(name);
+  if (joined) WriteDemoRecord(rec);
+  else WriteDemoRecord(SpectatorLeaveRecord{rec});
 }
 
 void RememberDroppedPlayer(const std::string& name, const std::string& model, int32_t frags) {

@@ -29,6 +29,11 @@ uint8_t OccupiedSlotCount();
 // the frags are remembered for a return.
 void TakeOutPlayer(int slot, const std::string& suffix, bool left);
 
+// While a demo is recorded: the player's arrival (DDEMO_ADDPLAYER), and a
+// spectator's arrival or leave.
+void RecordNewPlayer(const Tplayer& p);
+void RecordSpectator(const std::string& name, bool joined);
+
 // Server: remembers a departed player's frags (above 0 only); a player
 // who returns with the same name and model takes them back once.
 void RememberDroppedPlayer(const std::string& name, const std::string& model, int32_t frags);

@@ -1,5 +1,6 @@
 #include "game/net/membership_handlers.h"
 
+#include "game/frame/frame_state.h"
 #include "game/frame/match_clock.h"
 #include "game/net/join_client.h"
 #include "game/net/membership.h"
@@ -81,7 +82,7 @@ void OnPing(const uint8_t* m, size_t n, const std::string& address, uint16_t por
 }
 
 void OnPong(const uint8_t*, size_t, const std::string&, uint16_t) {
-  const uint32_t now = ControlFrame().FrameTime;
+  const uint32_t now = Frame().FrameTime;
   MatchClock().PingReplyTime = now;
   const uint32_t waited = now - MatchClock().PingSentTime;
   for (int slot = 0; slot < kMaxPlayers; ++slot) {

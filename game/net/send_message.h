@@ -9,28 +9,31 @@
 
 namespace vrl {
 
+// Encodes the message and hands its bytes to `send` (data, length).
+template <class M, class Send>
+void SendEncoded(const M& msg, Send&& send) {
+  uint8_t buf[kMaxMessageBytes];
+  if (const size_t n = EncodeMessage(msg, buf)) send(buf, n);
+}
+
 template <class M>
 void SendMessageTo(const std::string& address, uint16_t port, const M& msg, bool reliable) {
-  uint8_t buf[kMaxMessageBytes];
-  if (const size_t n = EncodeMessage(msg, buf)) BNETSendData2IP_(address, port, buf, n, reliable);
+  SendEncoded(msg, [&](const uint8_t* d, size_t n) { BNETSendData2IP_(address, port, d, n, reliable); });
 }
 
 template <class M>
 void SendMessageToAll(const M& msg, bool reliable) {
-  uint8_t buf[kMaxMessageBytes];
-  if (const size_t n = EncodeMessage(msg, buf)) BNETSendData2All(buf, n, reliable);
+  SendEncoded(msg, [&](const uint8_t* d, size_t n) { BNETSendData2All(d, n, reliable); });
 }
 
 template <class M>
 void SendMessageToAllExcept(const std::string& address, uint16_t port, const M& msg, bool reliable) {
-  uint8_t buf[kMaxMessageBytes];
-  if (const size_t n = EncodeMessage(msg, buf)) BNETSend_SV_Data2All_Except(address, port, buf, n, reliable);
+  SendEncoded(msg, [&](const uint8_t* d, size_t n) { BNETSend_SV_Data2All_Except(address, port, d, n, reliable); });
 }
 
 template <class M>
 void SendMessageToServer(const M& msg, bool reliable) {
-  uint8_t buf[kMaxMessageBytes];
-  if (const size_t n = EncodeMessage(msg, buf)) BNETSendData2HOST(buf, n, reliable);
+  SendEncoded(msg, [&](const uint8_t* d, size_t n) { BNETSendData2HOST(d, n, reliable); });
 }
 
 }  // namespace vrl

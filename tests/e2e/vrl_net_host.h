@@ -119,6 +119,26 @@ class NetHost {
   int marks_ = 0;
 };
 
+// A short string of the wire: its length, then `capacity` bytes.
+inline void AppendShortString(netkit::Bytes& out, const std::string& text, size_t capacity) {
+  out.push_back(static_cast<uint8_t>(text.size()));
+  for (size_t i = 0; i < capacity; ++i) out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+}
+
+// A player's join (MMP_NEWPLAYER, join token 5) and a spectator's
+// (MMP_SPECTATORJOIN), in hex for the probe.
+inline std::string NewPlayerHex(const std::string& name, const std::string& model = "dovav+default") {
+  netkit::Bytes m = {0x01, 0xFA, 0xBE, 0x00, 0x00, 0x05, 0x00};
+  AppendShortString(m, name, 30);
+  AppendShortString(m, model, 30);
+  return netkit::Hex(m);
+}
+inline std::string SpectatorJoinHex(const std::string& name) {
+  netkit::Bytes m = {0x25};
+  AppendShortString(m, name, 30);
+  return netkit::Hex(m);
+}
+
 // The trace line of one message reaching the dispatcher.
 inline std::string RecvLine(const std::string& from, int kind) {
   return "console: RECV " + from + " -- " + std::to_string(kind);

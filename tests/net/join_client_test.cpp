@@ -1,0 +1,304 @@
+// A client's side of joining: the connect line and what it sends, the
+// server's answer and its refusals, the players the server tells about,
+// and the match settings it takes from the server only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/frame/match_clock.h"
+#include "game/net/connect.h"
+#include "game/net/join_handlers.h"
+#include "game/net/join_words.h"
+#include "game/net/leave_game.h"
+#include "game/net/membership.h"
+#include "game/platform/power_timer.h"
+#include "game/protocol/protocol.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/net_port.h"
+#include "game/world/player_io.h"
+#include "tests/net/net_fixture.h"
+
+namespace vrltest {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+
+template <class M>
+Bytes Encode(const M& msg) {
+  uint8_t buf[vrl::kMaxMessageBytes];
+  const size_t n = vrl::EncodeMessage(msg, buf);
+  return Bytes(buf, buf + n);
+}
+
+class JoinClient : public NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    vrl::RegisterJoinHandlers();
+    vrl::RegisterJoinWords();
+    // As the program wires them: a refusal's disconnect reaches them.
+    vrl::NetPort().EndNetwork = &vrl::EndNetwork;
+    vrl::NetPort().LeaveGame = &vrl::LeaveGame;
+  }
+  // A client waiting for the answer of 10.0.0.9:29991.
+  static void Connecting() {
+    vrl::Match().netstatus = 2;
+    vrl::Net().ServerAddress = "10.0.0.9";
+    vrl::Net().ServerPort = 29991;
+    vrl::Net().ConnectPort = 29991;
+    vrl::Net().ConnectPending = 1;
+  }
+  // A client in a game on a 20 x 30 map.
+  static void Joined() {
+    Connecting();
+    vrl::Net().ConnectPending = 0;
+    vrl::Frame().InMenu = 0;
+    vrl::Grid().bricks_x = 20;
+    vrl::Grid().bricks_y = 30;
+  }
+  Lines Receive(const Bytes& m, const std::string& address = "10.0.0.9", uint16_t port = 29991) {
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    vrl::BNET_VRL_ReceiveData(m.data(), address, m.size(), port);
+    return PrintedSince(before);
+  }
+  static std::vector<std::string> QueuedTo() {
+    std::vector<std::string> out;
+    for (const vrl::TOutgoingMessage& m : vrl::OutgoingQueue())
+      out.push_back(m.address + ":" + std::to_string(m.port) + " " + std::to_string(m.data[0]));
+    return out;
+  }
+};
+
+TEST_F(JoinClient, TheConnectLineChecksTheAddressAndAsksToJoin) {
+  EXPECT_EQ(Say("connect"), Lines{"connect <ipaddress_or_hostname>"});
+  // This host itself, and the loopback address: nothing at all.
+  for (const char* self : {"connect 127.0.0.1", "connect 10.0.0.1"}) {
+    EXPECT_EQ(Say(self), Lines{}) << self;
+    EXPECT_EQ(vrl::NetworkRole(), 0) << self;
+  }
+  EXPECT_EQ(Say("connect server.example"), Lines{"server.example is not valid IP adress."});
+  EXPECT_EQ(vrl::NetworkRole(), 0);
+
+  // A port of its own: the request goes to the server's known port and to
+  // the one named, between two rounds of probes to both.
+  EXPECT_EQ(Say("connect 10.0.0.9:4000"), Lines{});
+  EXPECT_EQ(vrl::NetworkRole(), 2);
+  EXPECT_EQ(vrl::Net().ConnectPending, 1);
+  EXPECT_EQ(vrl::Net().ConnectPort, 4000);
+  EXPECT_EQ(QueuedTo(), (std::vector<std::string>{"10.0.0.9:29991 33", "10.0.0.9:4000 33"}));
+  ASSERT_EQ(Sent().size(), 4u);
+  for (const Datagram& d : Sent()) EXPECT_EQ(d.bytes, (std::vector<uint8_t>{4, 0, 2}));
+  // While it is pending, another connect does nothing.
+  vrl::OutgoingQueue().clear();
+  EXPECT_EQ(Say("connect 10.0.0.8"), Lines{});
+  EXPECT_EQ(vrl::Net().ServerAddress, "10.0.0.9");
+  EXPECT_TRUE(vrl::OutgoingQueue().empty());
+}
+
+TEST_F(JoinClient, EveryRefusalEndsTheConnectQuietly) {
+  const struct {
+    const char* name;
+    uint8_t result;
+    const char* version;
+    const char* map;
+    const char* box;
+  } cases[] = {
+      {"another version", 0, "074", "dm2",
+       "box: Incorrect VRL version | Server vrl version version differs from your | Server version is: 074"},
+      {"match running", 1, "075", "dm2",
+       "box: Disconnected from server | You cannot join this server during match, | try to join at the warmup "
+       "time."},
+      {"server full", 2, "075", "dm2", "box: Disconnected from server | Server is full | "},
+      {"banned", 3, "075", "dm2", "box: Disconnected from server | Your are banned at this server | "},
+      {"map not found", 0, "075", "nosuchmap",
+       "box: Disconnected from server | Can not join. Map not found | (nosuchmap)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connecting();
+    vrl::JoinAnswerMsg answer{.gametype = 0, .result = c.result, .map_crc = 1};
+    answer.version.Assign(c.version);
+    answer.map.Assign(c.map);
+    window_lines().clear();
+    Receive(Encode(answer));
+    EXPECT_NE(std::find(window_lines().begin(), window_lines().end(), c.box), window_lines().end());
+    EXPECT_EQ(vrl::NetworkRole(), 0);
+    EXPECT_EQ(vrl::Net().ConnectPending, 0);
+    EXPECT_EQ(vrl::Net().LastServerAddress, "");
+  }
+}
+
+TEST_F(JoinClient, AnAnswerComesOnlyFromTheServerWhileAConnectIsPending) {
+  vrl::JoinAnswerMsg answer{.gametype = 0, .result = 2, .map_crc = 1};
+  answer.version.Assign("075");
+  const struct {
+    const char* name;
+    const char* address;
+    uint16_t port;
+    bool pending;
+  } cases[] = {
+      {"another address", "10.0.0.8", 29991, true},
+      {"another port than the server's or the connect's", "10.0.0.9", 5000, true},
+      {"no connect pending", "10.0.0.9", 29991, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connecting();
+    vrl::Net().ConnectPending = c.pending ? 1 : 0;
+    Receive(Encode(answer), c.address, c.port);
+    EXPECT_EQ(vrl::NetworkRole(), 2);  // not refused: not taken at all
+  }
+  // The port the connect named is the server's until its answer says so.
+  Connecting();
+  vrl::Net().ConnectPort = 4000;
+  Receive(Encode(answer), "10.0.0.9", 4000);
+  EXPECT_EQ(vrl::NetworkRole(), 0);
+}
+
+TEST_F(JoinClient, PlayersToldByTheServerStandOnTheMapAndTheOwnOneIsSteeredHere) {
+  Joined();
+  vrl::Net().clientid = 4242;
+  vrl::ControlFrame().AwaitingGameState = 1;
+  auto info = [](uint16_t id, uint16_t token, uint16_t x, const char* name, const char* address) {
+    vrl::PlayerInfoMsg m{.team = 2, .x = x, .y = 100, .player = id, .token = token, .port = 7};
+    m.name.Assign(name);
+    m.model.Assign("kestrel+default");
+    m.address.Assign(address);
+    return Encode(m);
+  };
+  // Off the map: dropped whole.
+  EXPECT_EQ(Receive(info(1, 0, 20 * 32, "far", "10.0.0.3")), Lines{});
+  EXPECT_EQ(vrl::OccupiedSlotCount(), 0);
+  // The server's own player: at the server's address.
+  EXPECT_EQ(Receive(info(2, 0, 100, "host", "0.0.0.0")), Lines{"host ^7^nalready in the game."});
+  const int host = vrl::SlotOfPlayerId(2);
+  ASSERT_GE(host, 0);
+  EXPECT_EQ(vrl::Player(host)->ip.Str(), "10.0.0.9");
+  EXPECT_EQ(vrl::Player(host)->remote, 1);
+  EXPECT_EQ(vrl::ControlFrame().AwaitingGameState, 1);
+  // Told again: ignored.
+  EXPECT_EQ(Receive(info(2, 0, 100, "host", "0.0.0.0")), Lines{});
+  // Its own token: this program's player, steered here; the wait ends.
+  EXPECT_EQ(Receive(info(3, 4242, 400, "me", "10.0.0.1")), Lines{});
+  const int own = vrl::SlotOfPlayerId(3);
+  ASSERT_GE(own, 0);
+  EXPECT_EQ(vrl::Player(own)->remote, 0);
+  EXPECT_EQ(vrl::Player(own)->control, 0);
+  EXPECT_EQ(vrl::Player(own)->dir, 2);  // right of the middle: looks left
+  EXPECT_EQ(vrl::ControlFrame().AwaitingGameState, 0);
+  EXPECT_EQ(vrl::LocalPlayerId(), 3);
+}
+
+TEST_F(JoinClient, MatchSettingsAreAnnouncedOnlyOnceTheMatchClockRuns) {
+  Joined();
+  auto& v = vrl::Vars();
+  v.gametype = vrl::GT_DEATHMATCH;
+  v.fraglimit = 10;
+  v.timelimit = 10;
+  v.capturelimit = 5;
+  vrl::MatchSettingsMsg m{.forcerespawn = static_cast<uint8_t>(v.forcerespawn),
+                          .sync = v.sync,
+                          .sv_overtime = v.sv_overtime,
+                          .capturelimit = 8,       // not a capture-the-flag game: ignored
+                          .railarenainstagib = 7,  // anything but 1 is off
+                          .sv_teamdamage = v.sv_teamdamage,
+                          .fraglimit = 30,
+                          .timelimit = 10,
+                          .warmup = 99,
+                          .warmuparmor = v.warmuparmor,
+                          .domlimit = v.domlimit};
+  v.railarenainstagib = 1;
+  vrl::MatchFlow().GameSeconds = 0;
+  EXPECT_EQ(Receive(Encode(m)), Lines{});
+  EXPECT_EQ(v.fraglimit, 30);
+  EXPECT_EQ(v.railarenainstagib, 0);
+  EXPECT_EQ(v.capturelimit, 5);
+  v.fraglimit = 10;
+  v.railarenainstagib = 1;
+  vrl::MatchFlow().GameSeconds = 5;
+  EXPECT_EQ(Receive(Encode(m)),
+            (Lines{"Server changes \"fraglimit\" to \"30\"", "Server changes \"railarenainstagib\" to \"0\""}));
+  EXPECT_NE(v.warmup, 99);
+  // From anyone but the server: not taken.
+  v.fraglimit = 10;
+  EXPECT_EQ(Receive(Encode(m), "10.0.0.8", 29991), Lines{});
+  EXPECT_EQ(v.fraglimit, 10);
+}
+
+TEST_F(JoinClient, KickAndBanAreAServersWords) {
+  const struct {
+    uint8_t role;
+    bool in_menu;
+    const char* line;
+    Lines printed;
+  } cases[] = {
+      {0, true, "kickplayer 1", {"Use this command in the match."}},
+      {0, false, "kickplayer 1", {"This command for multiplayer only."}},
+      {2, false, "kickplayer 1", {"Serverside command."}},
+      {2, false, "banplayer 1", {"Serverside command."}},
+      {1, false, "kickplayer x", {"Invalid value x"}},
+      {1, false, "kickplayer 5", {"no such player with playerid=5"}},
+      {1, false, "banplayer 0", {"Cannot ban local players."}},
+  };
+  vrl::Tplayer own;
+  own.objname = "player";
+  vrl::RegisterPlayer(own);
+  for (const auto& c : cases) {
+    vrl::Match().netstatus = c.role;
+    vrl::Frame().InMenu = c.in_menu ? 1 : 0;
+    EXPECT_EQ(Say(c.line), c.printed) << c.line << " role " << int(c.role);
+  }
+}
+
+TEST_F(JoinClient, AConnectWithoutAnswerIsGivenUpAtItsDeadline) {
+  vrl::UseFixedClock(true);
+  vrl::Frame().InMenu = 1;
+  Say("connect 10.0.0.9");
+  ASSERT_EQ(vrl::Net().ConnectPending, 1);
+  vrl::AdvanceFixedClock(vrl::kConnectTimeoutMs - 20);
+  vrl::NetworkFrame();
+  EXPECT_EQ(vrl::Net().ConnectPending, 1);
+  vrl::AdvanceFixedClock(20);
+  vrl::NetworkFrame();
+  EXPECT_EQ(vrl::Net().ConnectPending, 0);
+  EXPECT_EQ(vrl::NetworkRole(), 0);
+  vrl::UseFixedClock(false);
+}
+
+TEST_F(JoinClient, ReconnectNeedsTheAddressOfAnAcceptedJoin) {
+  vrl::Frame().InMenu = 1;
+  EXPECT_EQ(Say("reconnect"), Lines{"invalid ip address stored in reconnect command, you cant connect."});
+  EXPECT_EQ(vrl::NetworkRole(), 0);
+  vrl::Net().LastServerAddress = "10.0.0.9";
+  EXPECT_EQ(Say("reconnect"), Lines{});
+  EXPECT_EQ(vrl::NetworkRole(), 2);
+  EXPECT_EQ(vrl::Net().ServerAddress, "10.0.0.9");
+  EXPECT_EQ(vrl::Net().ConnectPending, 1);
+}
+
+TEST_F(JoinClient, APongGivesHalfTheRoundTripOrNineHundredNinetyNine) {
+  Joined();
+  vrl::Tplayer own;
+  own.objname = "player";
+  vrl::RegisterPlayer(own);
+  const struct {
+    uint32_t waited;
+    uint16_t ping;
+  } cases[] = {{80, 40}, {9998, 4999}, {10000, 999}, {12000, 999}};
+  for (const auto& c : cases) {
+    vrl::MatchClock().PingSentTime = 50000;
+    vrl::Frame().FrameTime = 50000 + c.waited;
+    Receive(Encode(vrl::PongMsg{}));
+    EXPECT_EQ(vrl::Player(0)->ping, c.ping) << c.waited;
+    EXPECT_EQ(vrl::MatchClock().PingReplyTime, 50000 + c.waited);
+  }
+}
+
+}  // namespace
+}  // namespace vrltest

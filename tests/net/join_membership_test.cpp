@@ -1,0 +1,274 @@
+// A server's membership rules as messages from other hosts meet them: who
+// may add a player or a spectator (bans, slot and spectator limits, one
+// player per address and port), who may speak for a player, the answers a
+// sender can draw, and the frags kept for a returning player.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/frame/main_window.h"
+#include "game/net/join_guard.h"
+#include "game/net/join_handlers.h"
+#include "game/net/membership.h"
+#include "game/protocol/protocol.h"
+#include "game/world/demo_port.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_state.h"
+#include "tests/net/net_fixture.h"
+
+namespace vrltest {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+template <class M>
+Bytes Encode(const M& msg) {
+  uint8_t buf[vrl::kMaxMessageBytes];
+  const size_t n = vrl::EncodeMessage(msg, buf);
+  return Bytes(buf, buf + n);
+}
+
+Bytes NewPlayer(const std::string& name, const std::string& model = "dovav+default", uint16_t token = 77) {
+  vrl::NewPlayerMsg m{.magic = 0xBEFA, .client_id = token};
+  m.name.Assign(name);
+  m.model.Assign(model);
+  return Encode(m);
+}
+
+Bytes SpectatorJoin(const std::string& name) {
+  vrl::SpectatorJoinMsg m;
+  m.name.Assign(name);
+  return Encode(m);
+}
+
+vrl::SpectatorJoinMsg SpectatorJoinMsgNamed(const std::string& name) {
+  vrl::SpectatorJoinMsg m;
+  m.name.Assign(name);
+  return m;
+}
+
+class JoinServer : public NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    vrl::RegisterJoinHandlers();
+    vrl::Match().netstatus = 1;
+    vrl::Frame().InMenu = 0;
+    vrl::Vars().sv_maxplayers = 4;
+    vrl::Vars().sv_allowspectators = 1;
+    vrl::Vars().sv_maxspectators = 4;
+  }
+  void Receive(const Bytes& m, const std::string& address, uint16_t port) {
+    vrl::BNET_VRL_ReceiveData(m.data(), address, m.size(), port);
+  }
+  // The kinds queued for address:port, in order.
+  static std::vector<int> QueuedKinds(const std::string& address, uint16_t port) {
+    std::vector<int> kinds;
+    for (const vrl::TOutgoingMessage& m : vrl::OutgoingQueue())
+      if (m.address == address && m.port == port && m.length > 0) kinds.push_back(m.data[0]);
+    return kinds;
+  }
+};
+
+TEST_F(JoinServer, EveryMessageThatAddsAPlayerOrSpectatorKeepsTheLimits) {
+  const struct {
+    const char* name;
+    bool busy;  // the server's own player and a remote one at 10.0.0.2:2
+    void (*setup)();
+    Bytes message;
+    const char* from;
+    uint16_t port;
+    uint8_t players, spectators;
+  } cases[] = {
+      {"a player joins", false, [] {}, NewPlayer("newbie"), "10.0.0.5", 5, 1, 0},
+      {"a banned address adds no player", false, [] { vrl::AddBan("10.0.0.5"); }, NewPlayer("newbie"), "10.0.0.5", 5, 0,
+       0},
+      {"a banned address adds no spectator", false, [] { vrl::AddBan("10.0.0.5"); }, SpectatorJoin("eye"), "10.0.0.5",
+       5, 0, 0},
+      {"a full server adds no player", true, [] { vrl::Vars().sv_maxplayers = 2; }, NewPlayer("newbie"), "10.0.0.5", 5,
+       2, 0},
+      {"a running match closed to joiners adds no player", true,
+       [] {
+         vrl::Vars().sv_allowjoinmatch = 0;
+         vrl::Match().warmupleft = 0;
+       },
+       NewPlayer("newbie"), "10.0.0.5", 5, 2, 0},
+      {"one address and port holds one player", true, [] {}, NewPlayer("second"), "10.0.0.2", 2, 2, 0},
+      {"the same address on another port is another host", true, [] {}, NewPlayer("second"), "10.0.0.2", 3, 3, 0},
+      {"a player's address and port adds no spectator", true, [] {}, SpectatorJoin("eye"), "10.0.0.2", 2, 2, 0},
+      {"spectators not allowed", false, [] { vrl::Vars().sv_allowspectators = 0; }, SpectatorJoin("eye"), "10.0.0.5", 5,
+       0, 0},
+      {"a spectator joins", false, [] {}, SpectatorJoin("eye"), "10.0.0.5", 5, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vrl::ResetPlayers();
+    vrl::Net().Spectators.clear();
+    vrl::Frame().BanList.clear();
+    vrl::ClearJoinGuard();
+    vrl::Vars().sv_maxplayers = 4;
+    vrl::Vars().sv_allowjoinmatch = 1;
+    vrl::Vars().sv_allowspectators = 1;
+    if (c.busy) {
+      vrl::Tplayer own;
+      own.objname = "player";
+      own.name = "host";
+      vrl::RegisterPlayer(own);
+      AddRemotePlayer("10.0.0.2", 2);
+    }
+    c.setup();
+    Receive(c.message, c.from, c.port);
+    EXPECT_EQ(vrl::OccupiedSlotCount(), c.players);
+    EXPECT_EQ(vrl::Net().Spectators.size(), c.spectators);
+    vrl::OutgoingQueue().clear();
+  }
+}
+
+TEST_F(JoinServer, TheSpectatorLimitAdmitsExactlyTheLimit) {
+  vrl::Vars().sv_maxspectators = 2;
+  for (uint16_t port = 1; port <= 3; ++port) Receive(SpectatorJoin("eye"), "10.0.0." + std::to_string(port + 4), port);
+  EXPECT_EQ(vrl::Net().Spectators.size(), 2u);
+  // The third is refused: too many spectators (reason 0).
+  const std::vector<int> refused = QueuedKinds("10.0.0.7", 3);
+  ASSERT_EQ(refused, std::vector<int>{vrl::MMP_SPECTATORREFUSED});
+  for (const vrl::TOutgoingMessage& m : vrl::OutgoingQueue()) {
+    if (m.address == "10.0.0.7") {
+      EXPECT_EQ(m.data[1], 0);
+    }
+  }
+  // A known spectator coming again takes its new name and is not counted twice.
+  Receive(SpectatorJoin("renamed"), "10.0.0.5", 1);
+  ASSERT_EQ(vrl::Net().Spectators.size(), 2u);
+  EXPECT_EQ(vrl::Net().Spectators[0].name, "renamed");
+}
+
+TEST_F(JoinServer, AJoinRequestIsAnsweredWithTheServersStateAndLimitedPerAddress) {
+  const Bytes request = Encode(vrl::JoinRequestMsg{.magic = 0xBEFA, .spectator = 0});
+  Receive(request, "10.0.0.5", 5);
+  EXPECT_EQ(QueuedKinds("10.0.0.5", 5),
+            (std::vector<int>{vrl::MMP_JOINANSWER, vrl::MMP_MATCHSETTINGS, vrl::MMP_SERVEROPTIONS, vrl::MMP_GAMETIME}));
+  // Without the magic word: nothing.
+  vrl::OutgoingQueue().clear();
+  Bytes no_magic = request;
+  no_magic[1] = 0;
+  Receive(no_magic, "10.0.0.6", 6);
+  EXPECT_TRUE(QueuedKinds("10.0.0.6", 6).empty());
+  // A forged sender gets a bounded number of answers per window, whatever
+  // port it names.
+  int answers = 0;
+  for (uint16_t port = 100; port < 140; ++port) {
+    vrl::OutgoingQueue().clear();
+    Receive(request, "10.0.0.9", port);
+    if (!QueuedKinds("10.0.0.9", port).empty()) ++answers;
+  }
+  EXPECT_EQ(answers, vrl::kJoinAnswersPerWindow);
+  // A full server answers 2 and sends nothing more; a banned address 3.
+  vrl::Vars().sv_maxplayers = 2;
+  AddRemotePlayer("10.0.0.2", 2);
+  AddRemotePlayer("10.0.0.3", 3);
+  for (const auto& [address, result] : {std::pair{"10.0.0.11", 2}, std::pair{"10.0.0.12", 3}}) {
+    if (result == 3) vrl::AddBan(address);
+    vrl::OutgoingQueue().clear();
+    Receive(request, address, 1);
+    ASSERT_EQ(QueuedKinds(address, 1), std::vector<int>{vrl::MMP_JOINANSWER}) << address;
+    EXPECT_EQ(vrl::OutgoingQueue().front().data[2], result) << address;
+  }
+}
+
+TEST_F(JoinServer, OnlyAPlayersOwnAddressAndPortSpeakForIt) {
+  const int a = AddRemotePlayer("10.0.0.2", 2);
+  const int b = AddRemotePlayer("10.0.0.3", 3);
+  vrl::Player(a)->dxid = 11;
+  vrl::Player(a)->ping = 40;
+  vrl::Player(b)->dxid = 22;
+  // A ping and a leave naming player a from b's host, or from a's address
+  // on another port: nothing changes.
+  for (const auto& [address, port] : {std::pair{"10.0.0.3", 3}, std::pair{"10.0.0.2", 9}}) {
+    Receive(Encode(vrl::PingMsg{.ping = 999, .player = 11}), address, static_cast<uint16_t>(port));
+    Receive(Encode(vrl::PlayerLeftMsg{.player = 11}), address, static_cast<uint16_t>(port));
+    ASSERT_NE(vrl::Player(a), nullptr) << address << ":" << port;
+    EXPECT_EQ(vrl::Player(a)->ping, 40);
+  }
+  // From its own address and port the ping is taken and answered, and the
+  // leave removes it.
+  vrl::OutgoingQueue().clear();
+  Receive(Encode(vrl::PingMsg{.ping = 120, .player = 11}), "10.0.0.2", 2);
+  EXPECT_EQ(vrl::Player(a)->ping, 120);
+  EXPECT_EQ(QueuedKinds("10.0.0.2", 2), std::vector<int>{vrl::MMP_PONG});
+  EXPECT_EQ(QueuedKinds("10.0.0.3", 3), std::vector<int>{vrl::MMP_PING});
+  vrl::Player(a)->name = "leaver";
+  const uint64_t before = vrl::ConsoleLinesPrinted();
+  Receive(Encode(vrl::PlayerLeftMsg{.player = 11}), "10.0.0.2", 2);
+  EXPECT_EQ(vrl::Player(a), nullptr);
+  EXPECT_EQ(PrintedSince(before), std::vector<std::string>{"leaver ^7^nhas left the game."});
+}
+
+TEST_F(JoinServer, AnyMessageFromAPlayerCountsAsHeard) {
+  const int a = AddRemotePlayer("10.0.0.2", 2);
+  const int b = AddRemotePlayer("10.0.0.3", 3);
+  vrl::Player(a)->dxid = 11;
+  for (int s : {a, b}) vrl::Player(s)->silentframes = 700;
+  // Even a message the handler refuses (it names another player).
+  Receive(Encode(vrl::PingMsg{.ping = 5, .player = 99}), "10.0.0.2", 2);
+  EXPECT_EQ(vrl::Player(a)->silentframes, 0);
+  EXPECT_EQ(vrl::Player(a)->heard, 1);
+  EXPECT_EQ(vrl::Player(b)->silentframes, 700);
+}
+
+TEST_F(JoinServer, AReturningPlayerGetsItsFragsBackOnce) {
+  vrl::RememberDroppedPlayer("zero", "dovav+default", 0);  // nothing to keep
+  vrl::RememberDroppedPlayer("back", "dovav+default", 12);
+  EXPECT_EQ(vrl::Net().DroppedPlayers.size(), 1u);
+  const struct {
+    const char* name;
+    const char* model;
+    const char* from;
+    int32_t frags;
+  } joins[] = {
+      {"back", "kestrel+default", "10.0.0.5", 0},  // another model: another player
+      {"back", "dovav+default", "10.0.0.6", 12},
+      {"back", "dovav+default", "10.0.0.7", 0},  // given once
+  };
+  for (const auto& j : joins) {
+    Receive(NewPlayer(j.name, j.model), j.from, 1);
+    const int slot = vrl::SlotOfSender(j.from, 1);
+    ASSERT_GE(slot, 0) << j.from;
+    EXPECT_EQ(vrl::Player(slot)->frags, j.frags) << j.from;
+  }
+  // A new game forgets the list; a client keeps none.
+  vrl::RememberDroppedPlayer("again", "dovav+default", 3);
+  vrl::ClearDroppedPlayers();
+  EXPECT_TRUE(vrl::Net().DroppedPlayers.empty());
+  vrl::Match().netstatus = 2;
+  vrl::RememberDroppedPlayer("again", "dovav+default", 3);
+  EXPECT_TRUE(vrl::Net().DroppedPlayers.empty());
+}
+
+std::vector<int>& RecordedKinds() {
+  static std::vector<int> kinds;
+  return kinds;
+}
+
+TEST_F(JoinServer, ArrivalsAndLeavesAreRecordedWhileADemoIsRecorded) {
+  RecordedKinds().clear();
+  vrl::DemoPort().Recording = [] { return true; };
+  vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t*, size_t) { RecordedKinds().push_back(kind); };
+  Receive(NewPlayer("newbie"), "10.0.0.5", 5);
+  Receive(SpectatorJoin("eye"), "10.0.0.6", 6);
+  Receive(SpectatorJoin("eye"), "10.0.0.6", 6);  // renamed: recorded again
+  Receive(Encode(vrl::SpectatorLeaveMsg{SpectatorJoinMsgNamed("eye")}), "10.0.0.6", 6);
+  const int player = vrl::SlotOfSender("10.0.0.5", 5);
+  ASSERT_GE(player, 0);
+  Receive(Encode(vrl::PlayerLeftMsg{.player = vrl::Player(player)->dxid}), "10.0.0.5", 5);
+  std::vector<int> membership;
+  for (int k : RecordedKinds())
+    if (k == vrl::DDEMO_ADDPLAYER || k == vrl::DDEMO_SPECTATORJOIN || k == vrl::DDEMO_SPECTATORLEAVE ||
+        k == vrl::DDEMO_PLAYERLEFT)
+      membership.push_back(k);
+  EXPECT_EQ(membership, (std::vector<int>{vrl::DDEMO_ADDPLAYER, vrl::DDEMO_SPECTATORJOIN, vrl::DDEMO_SPECTATORJOIN,
+                                          vrl::DDEMO_SPECTATORLEAVE, vrl::DDEMO_PLAYERLEFT}));
+}
+
+}  // namespace
+}  // namespace vrltest
