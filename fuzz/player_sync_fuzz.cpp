@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_seeds.h"
+#include "fuzz/one_datagram_socket.h"
 #include "game/frame/frame_state.h"
 #include "game/net/datagram_receive.h"
 #include "game/net/message_queue.h"
@@ -38,25 +39,7 @@ constexpr uint16_t kPort = 29991;
 // players, a spectator and a stranger.
 constexpr const char* kSenders[] = {"10.0.0.5", "10.0.0.6", "10.0.0.7", "10.0.0.8", "10.9.9.9"};
 
-class OneDatagramSocket final : public vrl::DatagramSocket {
- public:
-  std::vector<uint8_t> pending;
-  bool has_pending = false;
-  uint32_t from = 0;
-  int SendTo(const uint8_t* data, size_t size, uint32_t, uint16_t) override {
-    if (data == nullptr || size == 0 || size > vrl::kMaxDatagramBytes) std::abort();
-    return 0;
-  }
-  bool Receive(uint8_t* buffer, size_t capacity, size_t& size, uint32_t& address, uint16_t& port) override {
-    if (!has_pending) return false;
-    has_pending = false;
-    size = pending.size();
-    if (size != 0) std::memcpy(buffer, pending.data(), size < capacity ? size : capacity);
-    address = from;
-    port = kPort;
-    return true;
-  }
-};
+using vrlfuzz::OneDatagramSocket;
 
 OneDatagramSocket* g_socket = nullptr;
 
@@ -149,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrl::Match().netstatus = (mode & 0x10) ? 2 : 1;
   const size_t sender = (mode & 0x07u) % std::size(kSenders);
   if (!vrl::ParseDottedAddress(kSenders[sender], g_socket->from)) std::abort();
+  g_socket->from_port = kPort;
   Seen before[vrl::kMaxPlayers] = {};
   int occupied = 0;
   for (int s = 0; s < vrl::kMaxPlayers; ++s)
