@@ -26,6 +26,7 @@
 #include "game/world/match_state.h"
 #include "game/world/players.h"
 #include "game/world/world_reset.h"
+#include "tests/net/player_records.h"
 
 namespace {
 
@@ -79,22 +80,12 @@ struct EightPlayerServer {
     vrl::Vars().net_predict = 0;
     vrl::Grid().bricks_x = 20;
     vrl::Grid().bricks_y = 30;
-    vrl::Tplayer host;
-    host.objname = "player";
-    host.dxid = 1;
-    host.health = 100;
+    vrl::Tplayer host = vrltest::LocalPlayerRecord(1);
     host.x = 320;
     host.y = 240;
     vrl::RegisterPlayer(host);
     for (int i = 0; i < kClients; ++i) {
-      vrl::Tplayer p;
-      p.objname = "player";
-      p.dxid = static_cast<uint16_t>(2 + i);
-      p.health = 100;
-      p.remote = 1;
-      p.control = 255;
-      p.ip = ClientAddress(i);
-      p.port = kPort;
+      vrl::Tplayer p = vrltest::RemotePlayerRecord(static_cast<uint16_t>(2 + i), ClientAddress(i), kPort);
       p.x = 50 + 70 * i;
       p.y = 100;
       vrl::RegisterPlayer(p);

@@ -29,6 +29,7 @@
 #include "game/world/match_state.h"
 #include "game/world/players.h"
 #include "tests/net/bundle_writer.h"
+#include "tests/net/player_records.h"
 
 namespace {
 
@@ -57,22 +58,8 @@ void Setup() {
   vrl::Vars().net_predict = 0;
   vrl::Grid().bricks_x = 20;
   vrl::Grid().bricks_y = 30;
-  vrl::Tplayer host;
-  host.objname = "player";
-  host.dxid = 1;
-  host.health = 100;
-  vrl::RegisterPlayer(host);
-  for (uint16_t id : {2, 3}) {
-    vrl::Tplayer p;
-    p.objname = "player";
-    p.dxid = id;
-    p.health = 100;
-    p.remote = 1;
-    p.control = 255;
-    p.ip = kSenders[id - 1];
-    p.port = kPort;
-    vrl::RegisterPlayer(p);
-  }
+  vrl::RegisterPlayer(vrltest::LocalPlayerRecord(1));
+  for (uint16_t id : {2, 3}) vrl::RegisterPlayer(vrltest::RemotePlayerRecord(id, kSenders[id - 1], kPort));
 }
 
 struct Seen {

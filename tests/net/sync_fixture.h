@@ -14,6 +14,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_state.h"
 #include "tests/net/net_fixture.h"
+#include "tests/net/player_records.h"
 
 namespace vrltest {
 
@@ -39,24 +40,19 @@ class SyncTest : public NetTest {
 
   // A player steered here (not remote), alive, with the given id.
   static int AddLocalPlayer(uint16_t dxid) {
-    vrl::Tplayer p;
-    p.objname = "player";
+    vrl::Tplayer p = LocalPlayerRecord(dxid);
     p.name = "local";
-    p.dxid = dxid;
-    p.health = 100;
     p.x = 100;
     p.y = 200;
     return vrl::RegisterPlayer(p);
   }
   // A remote player with an id, alive, at address:port.
   static int AddRemote(uint16_t dxid, const std::string& address, uint16_t port) {
-    const int slot = AddRemotePlayer(address, port);
-    vrl::Tplayer& p = *vrl::Player(slot);
-    p.dxid = dxid;
-    p.health = 100;
+    vrl::Tplayer p = RemotePlayerRecord(dxid, address, port);
+    p.name = "remote";
     p.x = 50;
     p.y = 60;
-    return slot;
+    return vrl::RegisterPlayer(p);
   }
 
   // Every message of every plain or reliable datagram sent so far.
