@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_seeds.h"
+#include "fuzz/one_datagram_socket.h"
 #include "game/frame/frame_state.h"
 #include "game/net/datagram_receive.h"
 #include "game/net/message_dispatch.h"
@@ -37,27 +38,7 @@ constexpr uint16_t kServerPort = 29991;
 constexpr const char* kServer = "10.0.0.5";
 constexpr const char* kPeer = "10.0.0.6";
 
-// One datagram waits; what is sent is counted and forgotten.
-class OneDatagramSocket final : public vrl::DatagramSocket {
- public:
-  std::vector<uint8_t> pending;
-  bool has_pending = false;
-  uint32_t from = 0;
-  uint16_t from_port = 0;
-  int SendTo(const uint8_t* data, size_t size, uint32_t, uint16_t) override {
-    if (data == nullptr || size == 0 || size > vrl::kMaxDatagramBytes) std::abort();
-    return 0;
-  }
-  bool Receive(uint8_t* buffer, size_t capacity, size_t& size, uint32_t& address, uint16_t& port) override {
-    if (!has_pending) return false;
-    has_pending = false;
-    size = pending.size();
-    if (size != 0) std::memcpy(buffer, pending.data(), size < capacity ? size : capacity);
-    address = from;
-    port = from_port;
-    return true;
-  }
-};
+using vrlfuzz::OneDatagramSocket;
 
 OneDatagramSocket* g_socket = nullptr;
 

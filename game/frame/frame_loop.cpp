@@ -187,6 +187,7 @@ void TimeLimitStep() { TimeLimitFrame(); }
 void OverlaysStep() {
   DrawStartHint();
   DrawMapInformation();
+  DrawAwaitingGameState();
   DrawFollowingLabel();
   DrawMessageLines();
   WarmupFrame();

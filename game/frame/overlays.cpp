@@ -185,6 +185,11 @@ void DrawGameMenu() {
   if (!team && f.GameMenuRow == 3) f.GameMenuRow = 2;
 }
 
+void DrawAwaitingGameState() {
+  if (ControlFrame().AwaitingGameState == 0) return;
+  CentredPlain("AWAITING GAME STATE", Frame().PowerGraph.Height / 2 - 8, kFontLarge, kWhite);
+}
+
 void DrawConnectionNotice() {
   if (!ControlFrame().ConnectionInterrupted) return;
   auto& f = Frame();

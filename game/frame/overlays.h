@@ -31,6 +31,8 @@ void DrawObjectCounts();
 void DrawEndScreens();
 // The Esc menu: its panel and rows, the highlighted row in brackets.
 void DrawGameMenu();
+// A joining client waiting for the game state: "AWAITING GAME STATE".
+void DrawAwaitingGameState();
 // A client whose server went silent: the notice and its pulsing icon.
 void DrawConnectionNotice();
 

@@ -13,6 +13,7 @@
 #include "game/world/game_vars.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "game/world/players.h"
 
 namespace vrl {
@@ -39,6 +40,19 @@ const Tplayer* Ranked(int k) {
   return nullptr;
 }
 
+// The spectators' part of a panel's height: 16 pixels each, kept to a
+// byte as the board always did.
+int SpectatorHeight(size_t spectators) { return static_cast<uint8_t>(16 * spectators); }
+
+// Each spectator's row below the players: its name and "SPECT".
+void SpectatorRows(size_t spectators, int first_y, int name_x, int spect_x) {
+  for (size_t j = 0; j < spectators; ++j) {
+    const int y = first_y + 16 * static_cast<int>(j);
+    DrawColorText(NetPort().SpectatorName(j), name_x, y, kFontBold);
+    DrawPlainText("SPECT", spect_x, y, kFontBold, kWhite);
+  }
+}
+
 uint32_t Panel() {
   const int c = Vars().menucolor;
   return PanelColors[c < 17 ? c : 0];
@@ -56,8 +70,8 @@ void FullBoard() {
   auto& f = Frame();
   auto& g = f.PowerGraph;
   TeamLines();
-  // No spectators are listed until network play keeps them.
-  g.FillRect(68, 148, 502, 178, Panel(), 4);
+  const size_t spectators = NetPort().SpectatorCount();
+  g.FillRect(68, 148, 502, 178 + SpectatorHeight(spectators), Panel(), 4);
   DrawPlainText("NAME", 80, 164, kFontBold, kRed);
   DrawPlainText("FRAGS", 400, 164, kFontBold, kRed);
   DrawPlainText("PING", 510, 164, kFontBold, kRed);
@@ -71,6 +85,7 @@ void FullBoard() {
     DrawPlainText(Format("%d", static_cast<int>(p->frags)).View(), 416, y, kFontBold, kWhite);
     DrawPlainText(Format("%d", static_cast<int>(p->ping)).View(), 526, y, kFontBold, kWhite);
   }
+  SpectatorRows(spectators, 186 + 16 * f.RankCount, 80, 416);
 }
 
 void RightAligned(std::string_view text, int right, int y) {
@@ -158,7 +173,9 @@ void DrawScoreboard() {
   const int w = widest + 120;
   const int left = g.Width / 2 - w / 2;
   const int top = g.Height / 3 - 16 * rows / 2;
-  g.FillFrameRect(left - 10, top - 16, w + 20, 16 * rows + 18, 0xFF000000u, 0x88000000u, 0x102);
+  const size_t spectators = NetPort().SpectatorCount();
+  g.FillFrameRect(left - 10, top - 16, w + 20, 16 * rows + 18 + SpectatorHeight(spectators), 0xFF000000u, 0x88000000u,
+                  0x102);
   g.Line(left - 9, top, left + w + 9, top, 0xFF000000u, 0x102);
   DrawPlainText("PING", left + 5, top - 16, kFontBold, kWhite);
   DrawPlainText("FRAGS", left + 60, top - 16, kFontBold, kWhite);
@@ -176,6 +193,7 @@ void DrawScoreboard() {
     RightAligned(Format("%d", static_cast<int>(p->frags)).View(), left + 90, y);
     DrawColorText(p->name.View(), left + 120, y, kFontBold);
   }
+  SpectatorRows(spectators, top + 16 * rows, left + 120, left);
 }
 
 void DrawTeamScoreboard() {

@@ -11,6 +11,7 @@
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
 #include "game/net/net_state.h"
+#include "game/net/player_sync.h"
 #include "game/net/reliable_delivery.h"
 #include "game/net/socket_errors.h"
 #include "game/net/udp_endpoint.h"
@@ -120,6 +121,7 @@ void ResetNetwork() {
   ClearMessageHandlers();
   ClearJoinGuard();
   ResetNetState();
+  ResetPlayerSync();
 }
 
 }  // namespace vrl

@@ -9,4 +9,11 @@ NetState& Net() {
 
 void ResetNetState() { Net() = NetState{}; }
 
+size_t SpectatorCount() { return Net().Spectators.size(); }
+
+const char* SpectatorName(size_t index) {
+  const auto& list = Net().Spectators;
+  return index < list.size() ? list[index].name.c_str() : "";
+}
+
 }  // namespace vrl

@@ -3,6 +3,7 @@
 // filter and trace switches, a server's spectators and the frags it keeps
 // for returning players. One instance, reset by ResetNetState.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ struct NetState {
 };
 
 NetState& Net();
+// The scoreboard's view of the spectator list: its length, and the name of
+// an entry ("" past the end).
+size_t SpectatorCount();
+const char* SpectatorName(size_t index);
 // Tests: the state of a fresh start (the endpoint, the lists and the
 // message handlers are reset by their own routines).
 void ResetNetState();

@@ -10,7 +10,10 @@
 #include "game/net/membership.h"
 #include "game/net/message_queue.h"
 #include "game/net/net_services.h"
+#include "game/net/net_state.h"
 #include "game/net/net_words.h"
+#include "game/net/player_sync.h"
+#include "game/net/player_sync_receive.h"
 #include "game/net/reliable_delivery.h"
 #include "game/net/send_operations.h"
 #include "game/wiring/install_game.h"
@@ -38,9 +41,13 @@ void InstallNetServices() {
   port.RememberDroppedPlayer = &RememberDroppedPlayer;
   port.SendMatchSettings = &SendMatchSettings;
   port.LeaveGame = &LeaveGame;
+  port.SyncFrame = &SyncFrame;
+  port.SpectatorCount = &SpectatorCount;
+  port.SpectatorName = &SpectatorName;
   RegisterNetWords();
   RegisterJoinWords();
   RegisterJoinHandlers();
+  RegisterPlayerSyncHandlers();
 }
 
 }  // namespace vrl

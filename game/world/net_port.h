@@ -60,6 +60,10 @@ struct NetPortTable {
   // The HUD's bandwidth lines. [zeros]
   VRL_SERVICE(NetTraffic(), Traffic, NetTraffic{});
   VRL_SERVICE(void(), SyncFrame);
+  // Server: the remote spectators, for the scoreboard: how many [0], and
+  // the name of one 0..count-1 [""].
+  VRL_SERVICE(size_t(), SpectatorCount, 0);
+  VRL_SERVICE(const char*(size_t index), SpectatorName, "");
   // A game starting: the server listens, a client asks to join
   // (MMP_NEWPLAYER or MMP_SPECTATORJOIN).
   VRL_SERVICE(void(), ServerStartListening);

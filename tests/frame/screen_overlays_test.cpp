@@ -7,6 +7,7 @@
 
 #include "game/assets/texture_table.h"
 #include "game/frame/overlays.h"
+#include "game/frame/scoreboard.h"
 #include "game/world/net_port.h"
 #include "tests/frame/screen_fixture.h"
 
@@ -36,6 +37,18 @@ class ScreenOverlays : public vrltest::ScreenTest {
     return false;
   }
   static void Clear() { Frame().PowerGraph.Clear(0xFF000000u); }
+  // Whether any pixel of the box x0 .. x0 + w - 1, y .. y + 9 is lit.
+  static bool BoxLit(int x0, int w, int y) {
+    std::vector<uint8_t> rgb;
+    int sw = 0, sh = 0;
+    if (!Frame().PowerGraph.ReadFrame(rgb, sw, sh)) return false;
+    for (int yy = std::max(y, 0); yy < std::min(y + 10, sh); ++yy)
+      for (int x = std::max(x0, 0); x < std::min(x0 + w, sw); ++x) {
+        const size_t k = (static_cast<size_t>(yy) * static_cast<size_t>(sw) + static_cast<size_t>(x)) * 3;
+        if (rgb[k] != 0 || rgb[k + 1] != 0 || rgb[k + 2] != 0) return true;
+      }
+    return false;
+  }
 };
 
 TEST_F(ScreenOverlays, MapInformationListsTheLimitsOfItsGameType) {
@@ -139,6 +152,54 @@ TEST_F(ScreenOverlays, InterruptedConnectionShowsItsNoticeAndIcon) {
   EXPECT_TRUE(RowLit(235));
   // The sixth icon (green) at ScaleX(200), centred on the height.
   EXPECT_EQ(Pixel(212, 240), 0x00FF00u);
+}
+
+TEST_F(ScreenOverlays, AwaitingGameStateShowsCentredWhileSet) {
+  Clear();
+  DrawAwaitingGameState();
+  EXPECT_FALSE(RowLit(235));
+  ControlFrame().AwaitingGameState = 1;
+  DrawAwaitingGameState();
+  EXPECT_TRUE(RowLit(235));
+  EXPECT_FALSE(RowLit(200));
+}
+
+TEST_F(ScreenOverlays, TheScoreboardsListTheSpectatorsBelowThePlayers) {
+  for (uint16_t id : {1, 2}) {
+    Tplayer p;
+    p.dxid = id;
+    p.name = "p";
+    RegisterPlayer(p);
+  }
+  struct Case {
+    uint8_t compact;
+    size_t spectators;
+  };
+  for (const Case c : {Case{0, 0}, Case{0, 2}, Case{1, 0}, Case{1, 2}}) {
+    static size_t count;
+    count = c.spectators;
+    NetPort().SpectatorCount = [] { return count; };
+    NetPort().SpectatorName = [](size_t i) { return i == 0 ? "first" : "second"; };
+    Vars().ch_qwscoreboard = c.compact;
+    Frame().NextRankTime = 0;
+    Frame().FrameTime = 5000;
+    Clear();
+    DrawTeamScoreboard();
+    const bool shown = c.spectators > 0;
+    if (c.compact == 0) {
+      // Rows at 186 + 16 k: the players take rows 0 and 1.
+      for (int j = 0; j < 2; ++j) {
+        EXPECT_EQ(BoxLit(80, 60, 218 + 16 * j), shown) << "name of spectator " << j;
+        EXPECT_EQ(BoxLit(416, 60, 218 + 16 * j), shown) << "SPECT of spectator " << j;
+      }
+      EXPECT_FALSE(BoxLit(80, 60, 250)) << "no third spectator";
+    } else {
+      // The compact panel: top = 480 / 3 - 16; spectators from top + 32.
+      const int top = 480 / 3 - 16;
+      EXPECT_EQ(BoxLit(0, 640, top + 32), shown);
+      EXPECT_EQ(BoxLit(0, 640, top + 48), shown);
+    }
+  }
 }
 
 }  // namespace

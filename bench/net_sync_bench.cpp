@@ -1,0 +1,159 @@
+// A server's share of network play with eight players: one host player and
+// seven remote clients whose updates arrive as datagrams through the real
+// receive path each tick, then the server's own synchronisation and the
+// flush of its queue. Two figures: the time of one such tick, and the
+// server's upstream bytes per client, from the endpoint's counters.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_budget.h"
+#include "game/frame/frame_state.h"
+#include "game/net/datagram_receive.h"
+#include "game/net/message_queue.h"
+#include "game/net/net_services.h"
+#include "game/net/player_sync.h"
+#include "game/net/player_sync_codec.h"
+#include "game/net/player_sync_receive.h"
+#include "game/net/udp_endpoint.h"
+#include "game/net/udp_socket.h"
+#include "game/protocol/protocol.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+#include "game/world/world_reset.h"
+#include "tests/net/player_records.h"
+
+namespace {
+
+constexpr int kClients = 7;
+constexpr uint16_t kPort = 29991;
+
+struct Incoming {
+  std::vector<uint8_t> bytes;
+  uint32_t address;
+  uint16_t port;
+};
+
+// Hands the queued datagrams to the endpoint and swallows what it sends.
+class BenchSocket final : public vrl::DatagramSocket {
+ public:
+  std::deque<Incoming>* incoming = nullptr;
+  int SendTo(const uint8_t*, size_t, uint32_t, uint16_t) override { return 0; }
+  bool Receive(uint8_t* buffer, size_t capacity, size_t& size, uint32_t& address, uint16_t& port) override {
+    if (incoming->empty()) return false;
+    const Incoming& d = incoming->front();
+    size = d.bytes.size();
+    std::copy_n(d.bytes.begin(), std::min(size, capacity), buffer);
+    address = d.address;
+    port = d.port;
+    incoming->pop_front();
+    return true;
+  }
+};
+
+std::string ClientAddress(int i) { return "127.0.0." + std::to_string(11 + i); }
+
+// A server with its host player and seven remote clients on a 640 x 480 map.
+struct EightPlayerServer {
+  std::deque<Incoming> incoming;
+  uint32_t addresses[kClients] = {};
+  vrl::Tplayer clients[kClients];  // the clients' own view of their players
+  uint32_t tick = 0;
+
+  EightPlayerServer() {
+    vrl::ResetWorld();
+    vrl::ResetNetwork();
+    auto socket = std::make_unique<BenchSocket>();
+    socket->incoming = &incoming;
+    vrl::UseSocketForTests(std::move(socket));
+    vrl::RegisterPlayerSyncHandlers();
+    vrl::Frame().DXTimer.MayProcess = true;
+    vrl::Frame().InMenu = 0;  // in a game: the sender filter knows the players
+    vrl::Frame().LocalAddressText = "127.0.0.10";
+    vrl::Frame().HostAddressText = "127.0.0.10";
+    vrl::Match().netstatus = 1;
+    vrl::Vars().net_predict = 0;
+    vrl::Grid().bricks_x = 20;
+    vrl::Grid().bricks_y = 30;
+    vrl::Tplayer host = vrltest::LocalPlayerRecord(1);
+    host.x = 320;
+    host.y = 240;
+    vrl::RegisterPlayer(host);
+    for (int i = 0; i < kClients; ++i) {
+      vrl::Tplayer p = vrltest::RemotePlayerRecord(static_cast<uint16_t>(2 + i), ClientAddress(i), kPort);
+      p.x = 50 + 70 * i;
+      p.y = 100;
+      vrl::RegisterPlayer(p);
+      clients[i] = p;
+      vrl::ParseDottedAddress(ClientAddress(i), addresses[i]);
+    }
+  }
+  ~EightPlayerServer() { vrl::ResetNetwork(); }
+
+  // Each client sends its moving player's full update every `sync` frames
+  // (every frame for the tick's worst case), as one plain datagram.
+  void QueueClientUpdates(bool every_frame) {
+    if (!every_frame && tick % vrl::Vars().sync != 0) return;
+    for (int i = 0; i < kClients; ++i) {
+      vrl::Tplayer& p = clients[i];
+      p.y = 100 + (tick + 13 * i) % 300;
+      p.dy = 1;
+      uint8_t msg[vrl::kMaxMessageBytes];
+      const size_t n = vrl::EncodeMessage(vrl::PackFullUpdate(p), msg);
+      std::vector<uint8_t> d{vrl::kPlainBundle, 1, static_cast<uint8_t>(n + 4), static_cast<uint8_t>(n)};
+      d.insert(d.end(), msg, msg + n);
+      incoming.push_back(Incoming{std::move(d), addresses[i], kPort});
+    }
+  }
+  // One server tick: receive, the host moves, synchronise, flush.
+  void Tick(bool every_frame) {
+    ++tick;
+    vrl::Frame().FrameTime += 20;
+    QueueClientUpdates(every_frame);
+    vrl::PollNetwork(vrl::Frame().FrameTime);
+    vrl::Player(0)->y = 100 + tick % 300;
+    vrl::SyncFrame();
+    vrl::FlushQueue();
+  }
+  // Whether the server holds every client's last sent position: the
+  // updates really went through the receive path.
+  bool ClientsApplied() const {
+    for (int i = 0; i < kClients; ++i)
+      if (static_cast<float>(vrl::Player(1 + i)->y) != static_cast<float>(clients[i].y)) return false;
+    return true;
+  }
+};
+
+void BM_ServerTickSevenRemoteClients(benchmark::State& state) {
+  EightPlayerServer server;
+  vrl::Vars().sync = 1;  // the heaviest setting: bundles every frame
+  const uint32_t sent_before = vrl::UdpEndpoint().BytesOutTotal;
+  for (auto _ : state) server.Tick(true);
+  if (!server.ClientsApplied() || vrl::UdpEndpoint().BytesOutTotal == sent_before)
+    state.SkipWithError("the updates did not go through");
+  vrlbench::Budget(state, 100);  // microseconds
+}
+BENCHMARK(BM_ServerTickSevenRemoteClients)->Unit(benchmark::kMicrosecond);
+
+void BM_ServerUpstreamPerClientAtEightPlayers(benchmark::State& state) {
+  double kbit_per_client = 0;
+  for (auto _ : state) {
+    EightPlayerServer server;
+    vrl::Vars().sync = 3;  // the default
+    const uint32_t before = vrl::UdpEndpoint().BytesOutTotal;
+    constexpr int kTicks = 500;  // ten seconds of play
+    for (int t = 0; t < kTicks; ++t) server.Tick(false);
+    if (!server.ClientsApplied()) state.SkipWithError("the updates did not go through");
+    const double bytes = vrl::UdpEndpoint().BytesOutTotal - before;
+    kbit_per_client = bytes * 8 / 1000.0 / (kTicks * 0.02) / kClients;
+  }
+  vrlbench::Figure(state, kbit_per_client, 30, "kbit/s per client");
+}
+BENCHMARK(BM_ServerUpstreamPerClientAtEightPlayers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "game/net/connection_watch.h"
+
+#include "game/net/send_message.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr uint16_t kInterruptedPing = 500;  // ms, inclusive
+constexpr uint8_t kCaptureTheFlag = 3, kDomination = 7;
+
+}  // namespace
+
+bool ConnectionInterrupted() {
+  if (NetworkRole() != 2) return false;
+  const Tplayer* p = Player(MatchFlow().FollowedPlayer);
+  return p != nullptr && p->remote == 0 && p->ping >= kInterruptedPing;
+}
+
+void WatchConnection() { ControlFrame().ConnectionInterrupted = ConnectionInterrupted() ? 1 : 0; }
+
+void SendTeamScoresTo(const std::string& address, uint16_t port) {
+  const int16_t* scores = MatchFlow().TeamScores;  // red first
+  const uint8_t type = Vars().gametype;
+  if (type == kCaptureTheFlag) {
+    CtfScoreMsg m;
+    m.red_score = static_cast<uint16_t>(scores[0]);
+    m.blue_score = static_cast<uint16_t>(scores[1]);
+    SendMessageTo(address, port, m, true);
+  } else if (type == kDomination) {
+    DomScoreMsg m;
+    m.red_points = static_cast<uint16_t>(static_cast<uint16_t>(scores[0]) / 3);
+    m.blue_points = static_cast<uint16_t>(static_cast<uint16_t>(scores[1]) / 3);
+    SendMessageTo(address, port, m, true);
+  }
+}
+
+}  // namespace vrl

@@ -1,0 +1,155 @@
+#include "game/net/player_sync.h"
+
+#include "common/game_math.h"
+#include "game/net/connection_watch.h"
+#include "game/net/net_state.h"
+#include "game/net/player_sync_codec.h"
+#include "game/net/send_operations.h"
+#include "game/protocol/protocol.h"
+#include "game/protocol/variable_messages.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+
+namespace vrl {
+
+namespace {
+
+// The vertical state of a slot's player when its last full update left;
+// the handle tells whether the slot still holds that player.
+struct LastSent {
+  PlayerHandle who;
+  double y = 0, dy = 0;
+};
+
+struct SyncGlobals {
+  SyncState state;
+  LastSent last[kMaxPlayers];
+};
+
+SyncGlobals& G() {
+  static SyncGlobals g;
+  return g;
+}
+
+template <class M>
+size_t Encode(const M& m, uint8_t (&buf)[kMaxMessageBytes]) {
+  return EncodeMessage(m, buf);
+}
+
+// The player's update as a bundle entry: short when its vertical state is
+// the one last sent, else full (and remembered).
+UpdateEntry EntryOf(int slot, Tplayer& p) {
+  UpdateEntry e;
+  e.full = !VerticalStateUnchanged(slot, p);
+  if (e.full) {
+    e.full_update = PackFullUpdate(p);
+    RememberVerticalState(slot, p);
+  } else {
+    e.short_update = PackShortUpdate(p);
+  }
+  return e;
+}
+
+bool Append(UpdateBundleMsg& bundle, const UpdateEntry& e) {
+  return e.full ? bundle.Add(e.full_update) : bundle.Add(e.short_update);
+}
+
+void SendBundle(const Tplayer& to, const UpdateBundleMsg& bundle) {
+  uint8_t buf[kMaxMessageBytes];
+  const size_t n = Encode(bundle, buf);
+  if (n == 0) return;
+  BNETSendData2PlayerEx(to, buf, n, false);
+  for (const TSpectator& s : Net().Spectators) BNETSendData2IP_(s.address, s.port, buf, n, false);
+}
+
+// The players steered here, each to all (server) or to the server.
+void SendOwnPlayers(bool server) {
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p == nullptr || p->remote) continue;
+    if (p->dead != 0 && p->dx == 0 && p->dy == 0) continue;  // at rest: nothing new to tell
+    uint8_t buf[kMaxMessageBytes];
+    const UpdateEntry e = EntryOf(slot, *p);
+    const size_t n = e.full ? Encode(e.full_update, buf) : Encode(e.short_update, buf);
+    if (n == 0) continue;
+    if (server) BNETSendData2All(buf, n, false);
+    else BNETSendData2HOST(buf, n, false);
+  }
+}
+
+}  // namespace
+
+SyncState& Sync() { return G().state; }
+
+bool VerticalStateUnchanged(int slot, const Tplayer& p) {
+  const LastSent& l = G().last[slot];
+  return l.who.Get() == &p && l.dy == p.dy && l.y == p.y;
+}
+
+void RememberVerticalState(int slot, const Tplayer& p) {
+  LastSent& l = G().last[slot];
+  l.who = PlayerHandle::Of(&p);
+  l.y = p.y;
+  l.dy = p.dy;
+}
+
+uint8_t CountSyncTargets() {
+  int occupied = 0, remote = 0;
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (const Tplayer* p = Player(slot)) {
+      ++occupied;
+      if (p->remote) ++remote;
+    }
+  return static_cast<uint8_t>(remote * (occupied - 1));
+}
+
+void SendUpdateBundles() {
+  UpdateBundleMsg cumulative;
+  bool outgrown = false;
+  for (int r = 0; r < kMaxPlayers; ++r) {
+    const Tplayer* to = Player(r);
+    if (to == nullptr || !to->remote) continue;
+    UpdateBundleMsg own;
+    for (int slot = 0; slot < kMaxPlayers; ++slot) {
+      Tplayer* p = Player(slot);
+      if (p == nullptr || slot == r) continue;
+      const UpdateEntry e = EntryOf(slot, *p);
+      Append(own, e);  // at most seven entries: always fits
+      if (!outgrown) outgrown = !Append(cumulative, e);
+    }
+    SendBundle(*to, outgrown ? own : cumulative);
+  }
+}
+
+void SendDeadSync(int slot, uint16_t state_bits) {
+  if (NetworkRole() != 1) return;
+  const Tplayer* p = Player(slot);
+  if (p == nullptr || p->health > 0 || !ReportsAlive(state_bits)) return;
+  if (Random(4) == 0) return;
+  DeadSyncMsg m;
+  m.player = p->dxid;
+  uint8_t buf[kMaxMessageBytes];
+  if (const size_t n = Encode(m, buf)) BNETSendData2PlayerEx(*p, buf, n, false);
+}
+
+void SyncFrame() {
+  WatchConnection();
+  const uint8_t role = NetworkRole();
+  if (role == 0) return;
+  if (role == 2 && ControlFrame().ConnectionInterrupted) return;
+  SyncState& s = Sync();
+  if (s.SyncCounter > 1) --s.SyncCounter;
+  else s.SyncCounter = Vars().sync;
+  if (s.SyncCounter != 1) return;
+  if (role == 1 && CountSyncTargets() >= 2) {
+    SendUpdateBundles();
+    return;
+  }
+  SendOwnPlayers(role == 1);
+}
+
+void ResetPlayerSync() { G() = SyncGlobals{}; }
+
+}  // namespace vrl

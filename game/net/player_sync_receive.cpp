@@ -1,0 +1,180 @@
+#include "game/net/player_sync_receive.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/game_math.h"
+#include "game/net/join_server.h"
+#include "game/net/membership.h"
+#include "game/net/message_dispatch.h"
+#include "game/net/net_state.h"
+#include "game/net/player_sync.h"
+#include "game/net/player_sync_codec.h"
+#include "game/net/send_message.h"
+#include "game/net/send_operations.h"
+#include "game/protocol/protocol.h"
+#include "game/world/effects.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_state.h"
+#include "game/world/player_physics.h"
+#include "game/world/players.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr int kInfoRequestOdds = 10;  // a client asks in 1 case of 10
+
+int RemoteSlotOf(uint16_t id) {
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (const Tplayer* p = Player(slot); p != nullptr && p->remote && p->dxid == id) return slot;
+  return -1;
+}
+
+// A client asks now and then about an id it does not know; its own
+// players' entries (bundles carry them) are no news to ask about.
+void AskForPlayer(uint16_t id) {
+  if (NetworkRole() != 2) return;
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (const Tplayer* p = Player(slot); p != nullptr && p->dxid == id) return;
+  if (Random(kInfoRequestOdds) != 0) return;
+  PlayerInfoRequestMsg m;
+  m.player = id;
+  SendMessageToServer(m, false);
+}
+
+// The fields both updates share.
+struct UpdateFields {
+  uint16_t player, dx, state;
+  float x;
+  uint8_t flags, angle;
+};
+
+// Everything but the vertical state, which a full update sets before.
+void ApplyUpdate(int slot, const UpdateFields& u, bool no_side_effects) {
+  Tplayer& p = *Player(slot);
+  p.x = u.x;
+  p.dx = UnpackVelocity(u.dx);
+  p.silentframes = 0;  // any message of the player counts as heard
+  p.heard = 1;
+  if (p.health > 0) {
+    p.fangle = u.angle;
+    ApplyStateBits(p, u.state, u.flags);
+  }
+  ExtrapolatePlayer(slot);
+  if (!no_side_effects) SendDeadSync(slot, u.state);
+}
+
+UpdateFields FieldsOf(const FullUpdateMsg& m) { return {m.player, m.dx, m.state, m.x, m.flags, m.angle}; }
+UpdateFields FieldsOf(const ShortUpdateMsg& m) { return {m.player, m.dx, m.state, m.x, m.flags, m.angle}; }
+
+bool EntryInsideMap(const UpdateEntry& e) {
+  return e.full ? PositionInsideMap(e.full_update.x, e.full_update.y) : PositionInsideMap(e.short_update.x, 0);
+}
+
+uint16_t EntryPlayer(const UpdateEntry& e) { return e.full ? e.full_update.player : e.short_update.player; }
+
+// The dispatcher's handler of a single update of either kind.
+void OnUpdate(const uint8_t* msg, size_t len, const std::string& address, uint16_t port) {
+  UpdateEntry e;
+  e.full = msg[0] == MMP_FULLUPDATE;
+  const bool read = e.full ? DecodeMessage(msg, len, e.full_update) : DecodeMessage(msg, len, e.short_update);
+  if (!read) return TraceDrop(address, port, "update not readable");
+  if (!EntryInsideMap(e)) return TraceDrop(address, port, "update position outside the map");
+  if (NetworkRole() == 1) {
+    const int slot = RemoteSlotOf(EntryPlayer(e));
+    if (slot < 0) return;  // a server does not ask
+    if (!SenderMayNamePlayer(EntryPlayer(e), address, port))
+      return TraceDrop(address, port, "update for a player of another address");
+    if (CountSyncTargets() < 2) BNETSend_SV_Data2All_Except(address, port, msg, len, false);
+  }
+  if (e.full) ApplyFullUpdate(e.full_update, false);
+  else ApplyShortUpdate(e.short_update, false);
+}
+
+void OnBundle(const uint8_t* msg, size_t len, const std::string& address, uint16_t port) {
+  UpdateBundleMsg m;
+  size_t used = 0;
+  if (!DecodeMessage(msg, len, m, &used) || !BundleAcceptable(m, len, used))
+    return TraceDrop(address, port, "update bundle malformed or outside the map");
+  UnpackUpdateBundle(m);
+}
+
+void OnPlayerInfoRequest(const uint8_t* msg, size_t len, const std::string& address, uint16_t port) {
+  PlayerInfoRequestMsg m;
+  if (!DecodeMessage(msg, len, m)) return;
+  // Only a member of the game is answered: a stranger's request (perhaps
+  // with a forged sender) must not make the server send to it.
+  if (SpectatorAt(address, port) < 0 && SlotOfSender(address, port) < 0)
+    return TraceDrop(address, port, "player info request from a stranger");
+  if (const Tplayer* named = Player(SlotOfPlayerId(m.player)))
+    SendMessageTo(address, port, PlayerInfoOf(*named, 0), true);
+}
+
+void OnDeadSync(const uint8_t* msg, size_t len, const std::string&, uint16_t) {
+  DeadSyncMsg m;
+  if (!DecodeMessage(msg, len, m)) return;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p == nullptr || p->remote || p->dxid != m.player) continue;
+    if (p->respawnguard > 0 || p->health <= 0) return;
+    p->health = -1;
+    if (Vars().corpsetime > 0) SpawnCorpse(*p);
+    return;
+  }
+}
+
+}  // namespace
+
+bool PositionInsideMap(float x, float y) {
+  const MapGridState& g = Grid();
+  return std::isfinite(x) && std::isfinite(y) && x >= 0 && y >= 0 && x <= g.bricks_x * double{kCellWidth} &&
+         y <= g.bricks_y * double{kCellHeight};
+}
+
+bool BundleAcceptable(const UpdateBundleMsg& m, size_t message_bytes, size_t used_bytes) {
+  if (m.count == 0 || m.used != m.count || used_bytes != message_bytes) return false;
+  for (size_t i = 0; i < m.used; ++i)
+    if (!EntryInsideMap(m.entries[i])) return false;
+  return true;
+}
+
+void ApplyFullUpdate(const FullUpdateMsg& m, bool no_side_effects) {
+  const int slot = RemoteSlotOf(m.player);
+  if (slot < 0) {
+    if (!no_side_effects) AskForPlayer(m.player);
+    return;
+  }
+  Tplayer& p = *Player(slot);
+  p.y = m.y;
+  p.dy = UnpackVelocity(m.dy);
+  ApplyUpdate(slot, FieldsOf(m), no_side_effects);
+}
+
+void ApplyShortUpdate(const ShortUpdateMsg& m, bool no_side_effects) {
+  const int slot = RemoteSlotOf(m.player);
+  if (slot < 0) {
+    if (!no_side_effects) AskForPlayer(m.player);
+    return;
+  }
+  ApplyUpdate(slot, FieldsOf(m), no_side_effects);
+}
+
+void UnpackUpdateBundle(const UpdateBundleMsg& m) {
+  for (size_t i = 0; i < m.used; ++i) {
+    const UpdateEntry& e = m.entries[i];
+    if (e.full) ApplyFullUpdate(e.full_update, false);
+    else ApplyShortUpdate(e.short_update, false);
+  }
+}
+
+void RegisterPlayerSyncHandlers() {
+  RegisterMessageHandler(MMP_FULLUPDATE, &OnUpdate);
+  RegisterMessageHandler(MMP_SHORTUPDATE, &OnUpdate);
+  RegisterMessageHandler(MMP_UPDATEBUNDLE, &OnBundle);
+  RegisterMessageHandler(MMP_PLAYERINFOREQUEST, &OnPlayerInfoRequest);
+  RegisterMessageHandler(MMP_DEADSYNC, &OnDeadSync);
+}
+
+}  // namespace vrl
