@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/game_math.h"
-
 #include "game/net/net_state.h"
 #include "game/protocol/protocol.h"
 #include "game/world/bot_port.h"
