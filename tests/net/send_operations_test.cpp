@@ -26,7 +26,7 @@ class SendOperations : public NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
-    vrl::Net().Spectators.push_back(vrl::TSpectator{"spec", "10.0.0.8", 8});
+    vrl::Net().Spectators.push_back(vrl::TSpectator{"watcher", "10.0.0.8", 8});
     AddRemotePlayer("10.0.0.2", 2);
     AddRemotePlayer("127.0.0.1", 3);
     vrl::Tplayer local;
