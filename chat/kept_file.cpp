@@ -1,21 +1,11 @@
 #include "chat/kept_file.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "common/read_status.h"
 
 namespace vrl::chat {
 
 TFileCheck ReadKeptFile(const std::string& path, std::string& out, size_t maxSize) {
-  out.clear();
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? TFileCheck::Missing : TFileCheck::Unreadable;
-  if (!S_ISREG(st.st_mode)) return TFileCheck::Unreadable;
-  if (static_cast<unsigned long long>(st.st_size) > maxSize) return TFileCheck::TooLarge;
-  switch (vrl::ReadWholeFileStatus(path, out, maxSize)) {
+  switch (vrl::ReadRegularFileStatus(path, out, maxSize)) {
     case vrl::ReadStatus::kOk:
       return TFileCheck::Read;
     case vrl::ReadStatus::kMissing:
@@ -23,6 +13,7 @@ TFileCheck ReadKeptFile(const std::string& path, std::string& out, size_t maxSiz
     case vrl::ReadStatus::kTooLarge:
       return TFileCheck::TooLarge;
     case vrl::ReadStatus::kFailed:
+    case vrl::ReadStatus::kNotRegular:
       break;
   }
   return TFileCheck::Unreadable;

@@ -125,11 +125,10 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size) {
   return ReadWholeFileStatus(path, out, max_size) == ReadStatus::kOk;
 }
 
-ReadStatus ReadWholeFileStatus(const std::string& path, std::string& out, size_t max_size) {
-  out.clear();
-  // A plain descriptor: no stream and no heap buffer of its own per file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
+namespace {
+// Reads what the open descriptor `fd` holds, up to max_size bytes, and
+// closes it.
+ReadStatus ReadOpenFile(int fd, std::string& out, size_t max_size) {
   std::string data;
   char buf[65536];
   ReadStatus status = ReadStatus::kOk;
@@ -148,9 +147,40 @@ ReadStatus ReadWholeFileStatus(const std::string& path, std::string& out, size_t
     }
     data.append(buf, static_cast<size_t>(n));
   }
+  const int err = errno;
   ::close(fd);
+  errno = err;
   if (status == ReadStatus::kOk) out = std::move(data);
   return status;
+}
+
+ReadStatus OpenFailure() { return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed; }
+}  // namespace
+
+ReadStatus ReadWholeFileStatus(const std::string& path, std::string& out, size_t max_size) {
+  out.clear();
+  // A plain descriptor: no stream and no heap buffer of its own per file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return OpenFailure();
+  return ReadOpenFile(fd, out, max_size);
+}
+
+ReadStatus ReadRegularFileStatus(const std::string& path, std::string& out, size_t max_size) {
+  out.clear();
+  // Opened without waiting, so a pipe with no writer does not hold the
+  // open; what it turns out to be is asked of the open file itself.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return OpenFailure();
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ReadStatus::kNotRegular;
+  }
+  if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > max_size) {
+    ::close(fd);
+    return ReadStatus::kTooLarge;
+  }
+  return ReadOpenFile(fd, out, max_size);
 }
 
 namespace {

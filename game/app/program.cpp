@@ -74,6 +74,7 @@ void LoadInputScript(const std::string& path) {
       ConsoleWindowAddLine("input script not found: " + path);
       return;
     case ReadStatus::kFailed:
+    case ReadStatus::kNotRegular:
       ConsoleWindowAddLine("input script unreadable: " + path);
       return;
   }

@@ -61,16 +61,11 @@ std::string FindConfigFile(const std::string& file) {
 // Reads a configuration file found at `path`. Empty `why` with kOk; else
 // why it was not read, for the refusal line (empty for a missing file).
 ReadStatus ReadConfigFile(const std::string& path, std::string& data, std::string& why) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return ReadStatus::kMissing;
-  // Only a regular file: a pipe would block the read, a device never end.
-  if (!S_ISREG(st.st_mode)) {
-    why = "it is not a regular file";
-    return ReadStatus::kFailed;
-  }
+  if (path.empty()) return ReadStatus::kMissing;
   errno = 0;
-  const ReadStatus read = ReadWholeFileStatus(path, data, kMaxConfigFileSize);
+  const ReadStatus read = ReadRegularFileStatus(path, data, kMaxConfigFileSize);
   const int err = errno;
+  if (read == ReadStatus::kNotRegular) why = "it is not a regular file";
   if (read == ReadStatus::kTooLarge) why = "it is too large (more than 1 MB)";
   if (read == ReadStatus::kFailed) why = std::string("it cannot be read (") + std::strerror(err ? err : EIO) + ")";
   return read;
