@@ -78,6 +78,19 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
          EXPECT_EQ(out.find("not saved"), std::string::npos) << out;
          EXPECT_EQ(out.find("was not read"), std::string::npos) << out;
        }},
+      {"a settings file reached through a link: written through it",
+       [](const Files& f) {
+         const std::string target = std::filesystem::path(f.ini).parent_path() / "shared" / "vrlsetup.ini";
+         Write(target, kPlainSettings);
+         std::filesystem::create_symlink("shared/vrlsetup.ini", f.ini);
+       },
+       [](const Files& f, const std::string& out) {
+         EXPECT_TRUE(std::filesystem::is_symlink(f.ini)) << "the link became a file";
+         const std::string target = Read(std::filesystem::path(f.ini).parent_path() / "shared" / "vrlsetup.ini");
+         EXPECT_NE(target.find("r_mode=3"), std::string::npos) << target;
+         EXPECT_NE(target.find("SERVERID=0"), std::string::npos) << target;
+         EXPECT_EQ(out.find("not saved"), std::string::npos) << out;
+       }},
       {"a settings file over 16 MB",
        [](const Files& f) {
          Write(f.ini, LargeSettings());
