@@ -54,13 +54,20 @@ double TPowerTimer::SecondsToNextTick(uint64_t counter, uint64_t frequency) cons
   if (fixed_ && MayProcess) return 0;
   if (!MayProcess || frequency == 0) return kNap;
   if (!have_due_) return 0;
-  const double ahead = (due_ - static_cast<double>(counter)) / static_cast<double>(frequency);
-  if (ahead > 0) return std::min(ahead, 1.0);
-  // Due, but the last pass's rounded rate left the debt short of a tick:
-  // the time the debt still needs, as the passes add it up.
-  const double since = have_last_ && counter >= last_ ? static_cast<double>(counter - last_) : 0;
-  const double short_by = (1 - debt_) / fps_ - since / static_cast<double>(frequency);
-  return std::clamp(short_by, 0.0, kNap);
+  const double freq = static_cast<double>(frequency);
+  double wake = due_;
+  // The next pass runs a tick only when its rounded rate brings the debt to
+  // a whole tick: that rate must not exceed the highest one whose share
+  // still reaches it, so the pass must not come sooner after the last one
+  // than a gap that rounds to that rate. Waking at the due mark alone can
+  // come a fraction early and cost a second, short wait.
+  if (have_last_ && debt_ < 1) {
+    double max_rate = std::floor(fps_ / (1 - debt_));
+    if (max_rate > 1 && debt_ + fps_ / max_rate < 1) max_rate -= 1;
+    wake = std::max(wake, static_cast<double>(last_) + freq / (max_rate + 0.45));
+  }
+  const double ahead = (wake - static_cast<double>(counter)) / freq;
+  return std::clamp(ahead, 0.0, 1.0);
 }
 
 namespace {

@@ -46,9 +46,9 @@ class TPowerTimer {
   static int32_t PassRate(uint64_t elapsed, uint64_t frequency);
 
   // How long the main loop may sleep after a pass at `counter` before the
-  // next pass: until the next tick falls due. When it is already due (a
-  // pass rounded it away) and while the timer is stopped, a short nap of
-  // at most a millisecond; with the fixed clock no sleep at all.
+  // next pass: until the next tick falls due and the pass there will owe a
+  // whole tick by its rounded rate. While the timer is stopped, a short nap
+  // of a millisecond; with the fixed clock no sleep at all.
   double SecondsToNextTick(uint64_t counter, uint64_t frequency) const;
 
   double Debt() const { return debt_; }

@@ -129,26 +129,29 @@ TEST(Timer, FixedClockRunsOneTickPerPassAndAdvancesTwentyMilliseconds) {
 
 // A loop that sleeps as long as the timer says between passes wakes once
 // per tick and runs exactly FPS ticks a second, however late each wake-up
-// comes: the ticks fall due on a fixed schedule, so lateness is made up,
-// not added up.
+// comes and however that lateness varies: the ticks fall due on a fixed
+// schedule, so lateness is made up, not added up, and a wake-up that comes
+// less late than the last one still owes its whole tick.
 TEST(Timer, SleepingUntilTheNextTickKeepsTheRate) {
-  for (uint64_t late_us : {0, 37, 100, 400}) {
-    SCOPED_TRACE(late_us);
+  for (uint64_t max_late_us : {0, 37, 100, 400, 900}) {
+    SCOPED_TRACE(max_late_us);
     TPowerTimer t;
     t.MayProcess = true;
     uint64_t now = 5000;
     t.Start(now);
     int calls = 0, passes = 0;
+    uint32_t jitter = 12345;
     while (now < 5000 + 10 * kFreq) {
       t.Pass(now, kFreq, CountTick, &calls);
       ++passes;
       const double wait = t.SecondsToNextTick(now, kFreq);
       ASSERT_GE(wait, 0.0);
       ASSERT_LE(wait, 0.02);
-      now += static_cast<uint64_t>(wait * kFreq) + late_us;
+      jitter = jitter * 1103515245u + 12345u;
+      now += static_cast<uint64_t>(wait * kFreq) + (jitter >> 8) % (max_late_us + 1);
     }
     EXPECT_NEAR(calls, 500, 1);
-    EXPECT_LE(passes, 520);
+    EXPECT_LE(passes, 502);
   }
 }
 
