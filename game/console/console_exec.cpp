@@ -15,6 +15,7 @@
 #include "game/console/debug_commands.h"
 #include "game/console/game_commands.h"
 #include "game/console/key_binds.h"
+#include "game/console/match_info_commands.h"
 #include "game/protocol/sounds.h"
 #include "game/world/bot_port.h"
 #include "game/world/console_print.h"
@@ -329,6 +330,7 @@ void RegisterConsoleCommands() {
   RegisterGameCommands();
   RegisterDebugCommands();
   RegisterFunCommands();
+  RegisterMatchInfoCommands();
 }
 
 std::string BuildCommandList() {
