@@ -13,6 +13,7 @@
 #include "game/net/net_state.h"
 #include "game/net/player_sync.h"
 #include "game/net/reliable_delivery.h"
+#include "game/net/remote_console.h"
 #include "game/net/socket_errors.h"
 #include "game/net/udp_endpoint.h"
 #include "game/world/console_print.h"
@@ -120,6 +121,7 @@ void ResetNetwork() {
   ClearReliableLists();
   ClearMessageHandlers();
   ClearJoinGuard();
+  ClearRconGuard();
   ResetNetState();
   ResetPlayerSync();
 }

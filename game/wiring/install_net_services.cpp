@@ -15,6 +15,7 @@
 #include "game/net/player_sync.h"
 #include "game/net/player_sync_receive.h"
 #include "game/net/reliable_delivery.h"
+#include "game/net/remote_console.h"
 #include "game/net/send_operations.h"
 #include "game/wiring/install_game.h"
 #include "game/world/net_port.h"
@@ -48,6 +49,7 @@ void InstallNetServices() {
   RegisterJoinWords();
   RegisterJoinHandlers();
   RegisterPlayerSyncHandlers();
+  RegisterRemoteConsole();
 }
 
 }  // namespace vrl

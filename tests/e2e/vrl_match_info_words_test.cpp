@@ -19,6 +19,8 @@ TEST(VrlMatchInfoWords, ServerAndClientEachAnswerForTheirRole) {
   client.Line("name lister");
   client.Line("connect " + server.Address().Text());
   ASSERT_TRUE(server.WaitFor("console: lister join the game", 20000)) << server.Output() << client.Output();
+  // The client has printed what joining prints.
+  ASSERT_TRUE(client.WaitFor("Player created: #1 lister", 20000)) << client.Output();
 
   EXPECT_EQ(server.Run("ismultip"), Lines{"console: 1"});
   EXPECT_EQ(client.Run("ismultip"), Lines{"console: 2"});
