@@ -182,11 +182,10 @@ void MatchClockStep() {
 
 void TimeLimitStep() { TimeLimitFrame(); }
 
-// The vote line, the wait for the game state and the recording label
-// belong to network play and demo recording.
 void OverlaysStep() {
   DrawStartHint();
   DrawMapInformation();
+  DrawVoteLine();
   DrawAwaitingGameState();
   DrawFollowingLabel();
   DrawMessageLines();

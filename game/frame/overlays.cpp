@@ -23,6 +23,7 @@
 #include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/vote_state.h"
 
 namespace vrl {
 
@@ -183,6 +184,21 @@ void DrawGameMenu() {
   }
   // Without the team row the last row is 2.
   if (!team && f.GameMenuRow == 3) f.GameMenuRow = 2;
+}
+
+void DrawVoteLine() {
+  const VoteState& vote = Vote();
+  const uint32_t now = Frame().FrameTime;
+  if (!vote.VoteActive || static_cast<int32_t>(vote.VoteDeadline - now) <= 0) return;
+  const uint32_t seconds = (vote.VoteDeadline - now) / 1000;
+  const std::string_view text = vote.VoteText.View();
+  const char* choose = vote.VoteCast ? "" : "^7   Choose  ^2YES^7(F1) or  ^2NO^7(F2)";
+  DrawCenteredText(
+      FormatFixed<320>("^2VOTE ^7(%u): ^5%.*s%s", static_cast<unsigned>(seconds), Len(text), text.data(), choose)
+          .View(),
+      37, kFontBold);
+  // The vote fails in its last second.
+  if (seconds == 0 && NetworkRole() == 1) NetPort().CancelVote();
 }
 
 void DrawAwaitingGameState() {

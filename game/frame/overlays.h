@@ -31,6 +31,9 @@ void DrawObjectCounts();
 void DrawEndScreens();
 // The Esc menu: its panel and rows, the highlighted row in brackets.
 void DrawGameMenu();
+// The running vote and its seconds left, with the keys to vote while this
+// program's player has not; a server cancels the vote in its last second.
+void DrawVoteLine();
 // A joining client waiting for the game state: "AWAITING GAME STATE".
 void DrawAwaitingGameState();
 // A client whose server went silent: the notice and its pulsing icon.

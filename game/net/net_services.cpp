@@ -16,6 +16,7 @@
 #include "game/net/remote_console.h"
 #include "game/net/socket_errors.h"
 #include "game/net/udp_endpoint.h"
+#include "game/net/votes.h"
 #include "game/world/console_print.h"
 
 namespace vrl {
@@ -76,6 +77,7 @@ void EndNetwork() {
   OutgoingQueue().clear();
   ClearReliableLists();
   EndMembership();
+  ClearVote();
 }
 
 void NetworkFrame() {
@@ -122,6 +124,7 @@ void ResetNetwork() {
   ClearMessageHandlers();
   ClearJoinGuard();
   ClearRconGuard();
+  ClearVote();
   ResetNetState();
   ResetPlayerSync();
 }

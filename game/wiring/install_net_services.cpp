@@ -17,6 +17,7 @@
 #include "game/net/reliable_delivery.h"
 #include "game/net/remote_console.h"
 #include "game/net/send_operations.h"
+#include "game/net/votes.h"
 #include "game/wiring/install_game.h"
 #include "game/world/net_port.h"
 
@@ -45,11 +46,16 @@ void InstallNetServices() {
   port.SyncFrame = &SyncFrame;
   port.SpectatorCount = &SpectatorCount;
   port.SpectatorName = &SpectatorName;
+  port.ResetVoteState = &ClearVote;
+  port.VoteActive = &VoteRunning;
+  port.VoteFrame = &VoteFrame;
+  port.CancelVote = &CancelVote;
   RegisterNetWords();
   RegisterJoinWords();
   RegisterJoinHandlers();
   RegisterPlayerSyncHandlers();
   RegisterRemoteConsole();
+  RegisterVotes();
 }
 
 }  // namespace vrl

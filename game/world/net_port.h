@@ -80,6 +80,8 @@ struct NetPortTable {
   VRL_SERVICE(void(), ResetVoteState);
   VRL_SERVICE(bool(), VoteActive, false);  // [false]
   VRL_SERVICE(void(), VoteFrame);
+  // Server: the vote line's time is up.
+  VRL_SERVICE(void(), CancelVote);
 
   // The lobby: the socket switched on; whether this server is announced
   // [false]; its entry's player count (the game's own count, or the count

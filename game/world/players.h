@@ -66,7 +66,7 @@ struct Tplayer {
   ShortString<64> location;  // name of the nearest map location
   ShortString<255> ip;       // network address of the player's host, dotted
   uint16_t port{};           // network port of the player's host
-  uint8_t voted{};           // has voted in the running vote
+  uint8_t VoteMark{};        // the running vote: 0 none, 1 yes, 2 no (server)
   double botangle{};         // aim angle in degrees 0..360 set by the plug-in
   uint8_t railcolor{};       // rail trail colour 1..8
   double drawx{}, drawy{};   // smoothed draw position

@@ -66,13 +66,22 @@ TEST(VrlNetDelivery, OnePeersAcknowledgementLeavesTheOthersResends) {
   ASSERT_TRUE(host.Start("127.0.0.225")) << host.Output();
   host.Run("snaps 3");
   std::vector<std::string> acking, silent;
-  std::thread first([&] { acking = host.Probe("127.0.0.226", {"--ack", "--wait", "9000", JoinStep()}); });
+  const size_t mark = host.Lines().size();
+  std::thread first([&] { acking = host.Probe("127.0.0.226", {"--ack", "--wait", "12000", JoinStep()}); });
   std::thread second([&] {
     usleep(1000 * 1000);
-    silent = host.Probe("127.0.0.227", {"--wait", "7000", JoinStep()});
+    silent = host.Probe("127.0.0.227", {"--wait", "10000", JoinStep()});
   });
   // Both joined: a match setting changes and is sent to all, acknowledged.
-  usleep(3000 * 1000);
+  // The second join is waited for, not slept for: a loaded machine may be
+  // slow to start the probes.
+  const int64_t until = netkit::NowMs() + 6000;
+  while (netkit::NowMs() < until) {
+    int joined = 0;
+    for (const std::string& l : host.LinesSince(mark)) joined += l == "console: probe join the game";
+    if (joined >= 2) break;
+    usleep(20000);
+  }
   host.Line("fraglimit 17");
   first.join();
   second.join();

@@ -9,6 +9,7 @@
 #include "game/frame/overlays.h"
 #include "game/frame/scoreboard.h"
 #include "game/world/net_port.h"
+#include "game/world/vote_state.h"
 #include "tests/frame/screen_fixture.h"
 
 using namespace vrl;
@@ -162,6 +163,43 @@ TEST_F(ScreenOverlays, AwaitingGameStateShowsCentredWhileSet) {
   DrawAwaitingGameState();
   EXPECT_TRUE(RowLit(235));
   EXPECT_FALSE(RowLit(200));
+}
+
+// The vote line at y 37 while the vote has time left; a server cancels the
+// vote once only its last second is left, a client leaves that to it.
+TEST_F(ScreenOverlays, TheVoteLineCountsDownAndTheServerEndsItInItsLastSecond) {
+  static int cancels;
+  cancels = 0;
+  NetPort().CancelVote = [] { ++cancels; };
+  VoteState& v = Vote();
+  v.VoteActive = 1;
+  v.VoteText = "fraglimit 7";
+  v.VoteDeadline = 50000;
+  const struct {
+    uint8_t role;
+    uint32_t now;
+    bool shown;
+    int cancels;
+  } cases[] = {
+      {1, 20000, true, 0}, {1, 49000, true, 0},  {2, 49001, true, 0},
+      {1, 49001, true, 1}, {1, 50000, false, 0}, {1, 60000, false, 0},
+  };
+  for (const auto& c : cases) {
+    Match().netstatus = c.role;
+    Frame().FrameTime = c.now;
+    cancels = 0;
+    Clear();
+    DrawVoteLine();
+    EXPECT_EQ(RowLit(37), c.shown) << c.now;
+    EXPECT_EQ(cancels, c.cancels) << c.now << " role " << int(c.role);
+  }
+  v.VoteActive = 0;
+  Frame().FrameTime = 20000;
+  Clear();
+  DrawVoteLine();
+  EXPECT_FALSE(RowLit(37));
+  NetPort().CancelVote = nullptr;
+  Vote() = VoteState{};
 }
 
 TEST_F(ScreenOverlays, TheScoreboardsListTheSpectatorsBelowThePlayers) {
