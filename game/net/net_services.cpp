@@ -7,6 +7,7 @@
 #include "game/net/connect.h"
 #include "game/net/host_addresses.h"
 #include "game/net/join_guard.h"
+#include "game/net/lan_discovery.h"
 #include "game/net/leave_game.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
@@ -124,6 +125,7 @@ void ResetNetwork() {
   ClearMessageHandlers();
   ClearJoinGuard();
   ClearRconGuard();
+  ClearLanGuard();
   ClearVote();
   ResetNetState();
   ResetPlayerSync();

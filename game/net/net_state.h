@@ -40,6 +40,12 @@ struct NetState {
   uint8_t pr = 1;                              // drop messages from unknown senders
   uint8_t ps = 0;                              // trace received messages
   std::vector<TSpectator> Spectators;          // a server's remote spectators
+  // The servers found on the local network or by the lobby, one row of
+  // fields each: host, map, game type, players, maximum, address, then the
+  // ping's sending time and the ping (lan_discovery.h).
+  std::vector<std::vector<std::string>> ServerList;
+  uint8_t MultiplayerScreen = 0;  // the multiplayer page's screen; 4 the LAN list
+  uint32_t ScanDeadline = 0;      // tick count until which the list is being filled
 };
 
 NetState& Net();

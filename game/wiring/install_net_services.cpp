@@ -5,6 +5,7 @@
 #include "game/net/connect.h"
 #include "game/net/join_handlers.h"
 #include "game/net/join_words.h"
+#include "game/net/lan_discovery.h"
 #include "game/net/leave_game.h"
 #include "game/net/match_settings.h"
 #include "game/net/membership.h"
@@ -56,6 +57,7 @@ void InstallNetServices() {
   RegisterPlayerSyncHandlers();
   RegisterRemoteConsole();
   RegisterVotes();
+  RegisterLanDiscovery();
 }
 
 }  // namespace vrl

@@ -1,0 +1,253 @@
+#include "game/net/lan_discovery.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "common/text_words.h"
+#include "game/console/console_exec.h"
+#include "game/console/console_typing.h"
+#include "game/frame/frame_state.h"
+#include "game/net/address_rate_guard.h"
+#include "game/net/connect.h"
+#include "game/net/membership.h"
+#include "game/net/message_dispatch.h"
+#include "game/net/message_queue.h"
+#include "game/net/net_state.h"
+#include "game/net/send_message.h"
+#include "game/platform/power_timer.h"
+#include "game/world/console_print.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_state.h"
+#include "game/world/net_port.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr uint16_t kNetMagic = 0xBEFA;
+constexpr uint8_t kLanListScreen = 4;
+constexpr int kPongsPerPing = 3;
+// Pongs add fields to their row; a row stops growing here.
+constexpr size_t kMaxRowFields = 16;
+
+AddressRateGuard& AnswerGuard() {
+  static AddressRateGuard guard(kLanAnswersPerWindow, kLanWindowMs, kLanGuardAddresses);
+  return guard;
+}
+
+bool AnswerAllowed(const std::string& address, uint16_t port) {
+  if (AnswerGuard().Allow(address, GetTickCount())) return true;
+  TraceDrop(address, port, "answers to this address limited");
+  return false;
+}
+
+bool LanListShown() { return Frame().InMenu && Net().MultiplayerScreen == kLanListScreen; }
+
+bool ParseNumber(std::string_view text, int64_t& out) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+const std::string& Field(const std::vector<std::string>& row, size_t i) {
+  static const std::string kEmpty;
+  return i < row.size() ? row[i] : kEmpty;
+}
+
+int64_t PlayersKey(const std::vector<std::string>& row) {
+  int64_t n = 0;
+  return ParseNumber(Field(row, kRowPlayers), n) ? n : 0;
+}
+
+int64_t PingKey(const std::vector<std::string>& row) {
+  int64_t n = 0;
+  return ParseNumber(Field(row, kRowPing), n) ? n : 999;
+}
+
+void OnLanQuery(const uint8_t*, size_t, const std::string& address, uint16_t port) {
+  if (NetworkRole() != 1 || !AnswerAllowed(address, port)) return;
+  SendServerInfo(address, port);
+}
+
+void OnLanInfo(const uint8_t* m, size_t n, const std::string& address, uint16_t) {
+  LanInfoMsg msg;
+  if (!DecodeMessage(m, n, msg) || msg.magic != kNetMagic || !LanListShown()) return;
+  auto& list = Net().ServerList;
+  if (list.size() >= kMaxServerRows) return;
+  list.push_back({std::string(msg.hostname.View()), std::string(msg.map.View()), std::to_string(msg.gametype),
+                  std::to_string(msg.players), std::to_string(msg.max_players), address});
+  if (list.size() == 1) Net().ScanDeadline = GetTickCount() + 1000;
+  PingNextServer();
+}
+
+void OnLanPing(const uint8_t*, size_t, const std::string& address, uint16_t port) {
+  if (!AnswerAllowed(address, port)) return;
+  for (int i = 0; i < kPongsPerPing; ++i) SendMessageTo(address, port, LanPongMsg{}, false);
+}
+
+void OnLanPong(const uint8_t*, size_t, const std::string& address, uint16_t) {
+  if (LanListShown() || NetPort().LobbyActive()) ServerPongReceived(address);
+}
+
+void OnInvite(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  InviteMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  if (msg.kind == 1) {
+    ConsolePrint("^2ipinvite: " + address + " has received your invitation.");
+    return;
+  }
+  if (msg.kind == 2) {
+    ConsolePrint("^2ipinvite: " + address + " already playing somewhere... and dont see your invitation");
+    return;
+  }
+  const bool in_menu = Frame().InMenu != 0;
+  if (in_menu) {
+    Net().ServerPort = port;
+    if (Vars().c_autoconnectoninvite == 1) {
+      ConnectCommand(address);
+    } else {
+      ConsolePrint("^2You have received invite from " + address + ". Type \"connect " + address + "\" to joingame.");
+      if (!Frame().ConsoleOpen) ToggleConsole();
+    }
+  }
+  SendMessageTo(address, port, InviteMsg{.kind = static_cast<uint8_t>(in_menu ? 1 : 2)}, false);
+}
+
+void CmdIpInvite(const ConsoleLine& line) { IpInviteCommand(line.word1.substr(0, 255)); }
+
+void CmdScan(const ConsoleLine& line) {
+  if (!line.word1.empty()) SendServerQuery(line.word1);
+}
+
+}  // namespace
+
+std::string BroadcastAddress(std::string_view address) {
+  size_t dots = 0;
+  for (size_t i = 0; i < address.size(); ++i) {
+    if (address[i] == '.' && ++dots == 3) return std::string(address.substr(0, i + 1)) + "255";
+  }
+  return std::string(address);
+}
+
+void LanBroadcastQuery() {
+  const LanQueryMsg query{.magic = kNetMagic};
+  const uint16_t port = Net().GamePort;
+  const std::string host = BroadcastAddress(Frame().HostAddressText);
+  const std::string local = BroadcastAddress(Frame().LocalAddressText);
+  SendMessageTo(host, port, query, false);
+  if (local != host) SendMessageTo(local, port, query, false);
+}
+
+void SendServerQuery(const std::string& address) {
+  SendMessageTo(address, Net().GamePort, LanQueryMsg{.magic = kNetMagic}, false);
+}
+
+void SendServerInfo(const std::string& address, uint16_t port) {
+  const auto& v = Vars();
+  LanInfoMsg info{.magic = kNetMagic,
+                  .players = OccupiedSlotCount(),
+                  .max_players = static_cast<uint8_t>(v.sv_maxplayers),
+                  .gametype = static_cast<uint8_t>(v.gametype)};
+  info.hostname.Assign(v.sv_hostname.View());
+  info.map.Assign(MapInfo().MapFileName.View());
+  SendMessageTo(address, port, info, false);
+}
+
+void PingNextServer() {
+  auto& list = Net().ServerList;
+  if (!(NetPort().LobbyActive() || Net().MultiplayerScreen == kLanListScreen)) return;
+  if (list.empty() || Field(list.front(), kRowAddress).empty()) return;
+  std::vector<std::string>& row = list.back();
+  row.resize(std::max<size_t>(row.size(), kRowPingSent));
+  if (Field(row, kRowPlayers) == Field(row, kRowMax)) {
+    row.resize(kRowPingSent);
+    row.push_back("0");
+    row.push_back("XXX");
+    return;
+  }
+  if (!Field(row, kRowPingSent).empty()) return;
+  const std::string& address = row[kRowAddress];
+  const uint16_t game_port = Net().GamePort, server_port = Net().ServerPort;
+  SendMessageTo(address, game_port, LanPingMsg{}, false);
+  if (server_port != game_port) SendMessageTo(address, server_port, LanPingMsg{}, false);
+  row.resize(kRowPingSent);
+  row.push_back(std::to_string(GetTickCount()));
+}
+
+void ServerPongReceived(const std::string& address) {
+  for (std::vector<std::string>& row : Net().ServerList) {
+    if (Field(row, kRowAddress) != address) continue;
+    int64_t sent = 0;
+    if (!ParseNumber(Field(row, kRowPingSent), sent) || row.size() >= kMaxRowFields) return;
+    int64_t ping = (static_cast<int64_t>(GetTickCount()) - sent) / 2;
+    int64_t shown = 0;
+    if (row.size() > kRowPing && ParseNumber(row[kRowPing], shown)) ping += shown;
+    row.push_back(std::to_string(std::clamp<int64_t>(ping, 0, 999)));
+    return;
+  }
+}
+
+void SortServerRows(int column) {
+  auto& list = Net().ServerList;
+  if (list.size() < 2) return;
+  using Row = std::vector<std::string>;
+  if (column == kRowPlayers) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Row& a, const Row& b) { return PlayersKey(a) > PlayersKey(b); });
+  } else if (column == kRowPing) {
+    std::stable_sort(list.begin(), list.end(), [](const Row& a, const Row& b) { return PingKey(a) < PingKey(b); });
+  } else {
+    const size_t c = column < 0 ? 0 : static_cast<size_t>(column);
+    std::stable_sort(list.begin(), list.end(),
+                     [c](const Row& a, const Row& b) { return LowerCase(Field(a, c)) < LowerCase(Field(b, c)); });
+  }
+  // Only the shown fields are kept: 0 to 5, and the ping's two when set.
+  for (Row& row : list) {
+    row.resize(std::max<size_t>(row.size(), kRowPingSent));
+    if (row.size() > kRowPing + 1) row.resize(kRowPing + 1);
+    while (row.size() > kRowPingSent && row.back().empty()) row.pop_back();
+  }
+}
+
+void IpInviteCommand(const std::string& text) {
+  std::string address;
+  for (char c : text)
+    if (c != ' ') address.push_back(c);
+  if (address.empty()) {
+    ConsolePrint("Usage: ipinvite xxx.xxx.xxx.xxx");
+    return;
+  }
+  if (address == "xxx.xxx.xxx.xxx") return;
+  if (address.size() <= 6) {
+    ConsolePrint("Invalid IP.");
+    return;
+  }
+  if (NetworkRole() != 1) {
+    ConsolePrint("You can send invites only if you are server.");
+    return;
+  }
+  if (address == Frame().LocalAddressText || address == Frame().HostAddressText) {
+    ConsolePrint("Can't send to local IP");
+    return;
+  }
+  const uint16_t port = Net().GamePort;
+  SendProbe(address, port, 0);
+  SendProbe(address, port, 0);
+  SendMessageTo(address, port, InviteMsg{.kind = 0}, false);
+  if (Frame().ConsoleOpen) ConsolePrint("^2ipinvite: invite sent...");
+}
+
+void RegisterLanDiscovery() {
+  RegisterConsoleCommand("ipinvite", CmdIpInvite);
+  RegisterConsoleCommand("scan", CmdScan);
+  RegisterMessageHandler(MMP_LANQUERY, OnLanQuery);
+  RegisterMessageHandler(MMP_LANINFO, OnLanInfo);
+  RegisterMessageHandler(MMP_LANPING, OnLanPing);
+  RegisterMessageHandler(MMP_LANPONG, OnLanPong);
+  RegisterMessageHandler(MMP_INVITE, OnInvite);
+}
+
+void ClearLanGuard() { AnswerGuard().Clear(); }
+
+}  // namespace vrl
