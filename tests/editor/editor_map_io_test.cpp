@@ -2,10 +2,9 @@
 // opened map brings, and that a refused file leaves both the map being
 // edited and the file on disk as they were.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -248,20 +247,15 @@ TEST(EditorMapIo, AFailedSaveKeepsTheOldFileAndAMissingFileIsNamed) {
   for (auto& o : s.EdSpecialObjects) o.active = 1;
   EXPECT_FALSE(vrl::editor::SaveMapFile(s, path, message));
   EXPECT_NE(message, "");
-  // A folder where the file should be written cannot take it.
+  // The temporary file cannot be made (a folder stands in its place): the
+  // save fails and the old file stays whole.
   for (auto& o : s.EdSpecialObjects) o.active = 0;
-  ASSERT_EQ(::chmod(dir.Path().c_str(), 0500), 0);
-  const bool written = vrl::editor::SaveMapFile(s, path, message);
-  ::chmod(dir.Path().c_str(), 0700);
-  if (::geteuid() != 0) {
-    EXPECT_FALSE(written);
-    EXPECT_EQ(message, "cannot write " + path);
-  }
-  if (!written) {
-    std::string now;
-    ASSERT_TRUE(vrl::ReadWholeFile(path, now));
-    EXPECT_EQ(now, std::string(old.begin(), old.end()));
-  }
+  ASSERT_TRUE(std::filesystem::create_directory(vrl::WholeFileTempName(path)));
+  EXPECT_FALSE(vrl::editor::SaveMapFile(s, path, message));
+  EXPECT_EQ(message, "cannot write " + path);
+  std::string now;
+  ASSERT_TRUE(vrl::ReadWholeFile(path, now));
+  EXPECT_EQ(now, std::string(old.begin(), old.end()));
 
   EditorState t = EditedState();
   const EditorState before = t;
