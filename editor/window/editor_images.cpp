@@ -50,8 +50,8 @@ bool EditorImages::Load(const std::string& archive_path, std::string& error) {
       error = "cannot read the picture \"" + std::string(name) + "\" of " + archive_path;
       return false;
     }
-    images_[name] = FromPixels(image.Textures[0].data(), image.TextureWidth, image.TextureHeight,
-                               image.PatternWidth, image.PatternHeight);
+    images_[name] = FromPixels(image.Textures[0].data(), image.TextureWidth, image.TextureHeight, image.PatternWidth,
+                               image.PatternHeight);
   }
   return true;
 }

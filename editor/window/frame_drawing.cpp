@@ -10,9 +10,8 @@ namespace {
 constexpr int kPaletteFirst = 54, kPaletteLast = 181;
 
 // Names of the object types in the view's labels, by type 1..10.
-const char* const kObjectLabels[] = {"teleport",  "button",        "door",        "trigger",
-                                     "area_push", "area_pain",     "area_ta_end", "area_teleport",
-                                     "doortrigger", "area_waterillusion"};
+const char* const kObjectLabels[] = {"teleport",  "button",      "door",          "trigger",     "area_push",
+                                     "area_pain", "area_ta_end", "area_teleport", "doortrigger", "area_waterillusion"};
 
 int CellLeft(const EditorState& s, int x) { return x * kCellWidth + s.EdScrollX; }
 int CellTop(const EditorState& s, int y) { return y * kCellHeight + s.EdScrollY; }
@@ -79,8 +78,7 @@ QFont EditorFont() {
 void DrawWaterIllusions(FrameCanvas& f) {
   const PatternImage& tiles = f.images.Get("OBJ");
   for (const TSpecialObject& o : f.s.EdSpecialObjects)
-    if (o.active == 1 && o.objtype == SOBJ_AREA_WATERILLUSION)
-      TileBlock(f, tiles, 8, o.x, o.y, o.Word(20), o.Word(16));
+    if (o.active == 1 && o.objtype == SOBJ_AREA_WATERILLUSION) TileBlock(f, tiles, 8, o.x, o.y, o.Word(20), o.Word(16));
 }
 
 void DrawBricks(FrameCanvas& f) {
@@ -96,8 +94,7 @@ void DrawBricks(FrameCanvas& f) {
       if (code == 0) continue;
       if (custom && code >= kPaletteFirst && code <= kPaletteLast)
         palette.Draw(f.p, code - kPaletteFirst, CellLeft(s, x), CellTop(s, y));
-      else
-        bricks.Draw(f.p, code, CellLeft(s, x), CellTop(s, y));
+      else bricks.Draw(f.p, code, CellLeft(s, x), CellTop(s, y));
     }
 }
 
@@ -159,8 +156,8 @@ void DrawSpecialObjects(FrameCanvas& f) {
     f.p.setPen(QColor(255, 255, 0));
     f.p.drawText(QRect(CellLeft(s, o.x), CellTop(s, o.y), 400, 20), Qt::AlignLeft | Qt::AlignTop,
                  QString::fromStdString(name + "|#" + std::to_string(slot)));
-    const bool link = (type == SOBJ_TELEPORT || type == SOBJ_AREA_TELEPORT) &&
-                      (slot == s.EdSelectedObject || s.ShowAllTeleportLinks);
+    const bool link =
+        (type == SOBJ_TELEPORT || type == SOBJ_AREA_TELEPORT) && (slot == s.EdSelectedObject || s.ShowAllTeleportLinks);
     if (link) {
       const int gx = type == SOBJ_TELEPORT ? o.Word(6) : o.Word(8);
       const int gy = type == SOBJ_TELEPORT ? o.Word(8) : o.Word(10);

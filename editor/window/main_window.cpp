@@ -219,8 +219,8 @@ void TForm1::FormKeyUp(int code) {
 }
 
 void TForm1::OnViewButton(Qt::MouseButton button, bool down, QPoint at) {
-  const int code = button == Qt::LeftButton    ? kKeyMouse1
-                   : button == Qt::RightButton ? kKeyMouse2
+  const int code = button == Qt::LeftButton     ? kKeyMouse1
+                   : button == Qt::RightButton  ? kKeyMouse2
                    : button == Qt::MiddleButton ? kKeyMouse3
                                                 : 0;
   if (code == 0) return;
@@ -253,8 +253,7 @@ void TForm1::PopupMenu1Popup(QPoint global) {
             [this, loc] { state_.EdSelectedLocation = loc; });
   connect(popup_->addAction("Start selection"), &QAction::triggered, this, [this] { StartSelection(state_); });
   connect(popup_->addAction("Brush replace"), &QAction::triggered, this, [this, code] { BrushReplace(&code); });
-  if (!s.CopyBufferEmpty())
-    connect(popup_->addAction("Paste"), &QAction::triggered, this, [this] { Paste(state_); });
+  if (!s.CopyBufferEmpty()) connect(popup_->addAction("Paste"), &QAction::triggered, this, [this] { Paste(state_); });
   ClearHeldMouse();
   popup_->popup(global);
 }
@@ -297,8 +296,7 @@ bool TForm1::OpenMap(const std::string& path) {
 
 bool TForm1::saveclk() {
   if (file_name_.empty()) {
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, "Save map", "unnamed.mapa", "Vrl maps (*.mapa)", nullptr);
+    const QString chosen = QFileDialog::getSaveFileName(this, "Save map", "unnamed.mapa", "Vrl maps (*.mapa)", nullptr);
     if (chosen.isEmpty()) return false;
     file_name_ = chosen.toStdString();
   }

@@ -76,8 +76,8 @@ TEST(TessarcEdit, PaintsSelectsAndSavesAMapThatTheGamePlays) {
     std::ofstream out(map_path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(start.data()), static_cast<std::streamsize>(start.size()));
   }
-  const ProgramRun run = vrltest::RunTessarc(dir, home, {map_path}, kScript,
-                                             {{"VRL_QUIT_AFTER", "130"}, {"VRL_SHOT_TICKS", "5,125"}});
+  const ProgramRun run =
+      vrltest::RunTessarc(dir, home, {map_path}, kScript, {{"VRL_QUIT_AFTER", "130"}, {"VRL_SHOT_TICKS", "5,125"}});
   ASSERT_EQ(run.exit_code, 0) << run.out;
 
   // The saved file, read by the game's reader.
@@ -108,7 +108,7 @@ TEST(TessarcEdit, PaintsSelectsAndSavesAMapThatTheGamePlays) {
     int x, y;
     bool wall;
   } cells[] = {{&first, 10, 29, true}, {&first, 5, 2, false}, {&first, 2, 5, false},
-               {&last, 5, 2, true},    {&last, 2, 5, true},    {&last, 2, 7, true}};
+               {&last, 5, 2, true},    {&last, 2, 5, true},   {&last, 2, 7, true}};
   for (const auto& c : cells) {
     int same = 0, samples = 0;
     for (int dy = 2; dy < 14; dy += 5)

@@ -66,8 +66,11 @@ TEST(EditorFrameInput, HoldingSpaceWhileTheMouseMovesPaintsALine) {
 TEST(EditorFrameInput, TheCursorNeverLeavesTheMap) {
   const struct {
     int mx, my, cx, cy;
-  } cases[] = {{100000, 100000, 19, 29}, {-100000, -5000, 0, 0}, {32 + 32 * 19 + 31, 32, 19, 0},
-               {32 + 32 * 20, 32 + 16 * 3, 19, 3}, {31, 47, 0, 0}};
+  } cases[] = {{100000, 100000, 19, 29},
+               {-100000, -5000, 0, 0},
+               {32 + 32 * 19 + 31, 32, 19, 0},
+               {32 + 32 * 20, 32 + 16 * 3, 19, 3},
+               {31, 47, 0, 0}};
   for (const auto& c : cases) {
     EditorState s;
     RunFrameInput(s, At(c.mx, c.my));
@@ -108,9 +111,9 @@ TEST(EditorFrameInput, AHeldBrushKeyStepsTenTimesASecond) {
     int key;
     bool tab;
     int start, after_second;
-  } cases[] = {{'L', false, 1, 11},       {vrl::kKeyRight, false, 1, 11}, {vrl::kKeyNum0 + 6, false, 1, 11},
-               {'H', false, 30, 20},      {vrl::kKeyLeft, false, 30, 20}, {vrl::kKeyNum0 + 4, false, 30, 20},
-               {'L', true, 1, 101},       {'H', true, 250, 150},          {'L', true, 200, 254},
+  } cases[] = {{'L', false, 1, 11},  {vrl::kKeyRight, false, 1, 11}, {vrl::kKeyNum0 + 6, false, 1, 11},
+               {'H', false, 30, 20}, {vrl::kKeyLeft, false, 30, 20}, {vrl::kKeyNum0 + 4, false, 30, 20},
+               {'L', true, 1, 101},  {'H', true, 250, 150},          {'L', true, 200, 254},
                {'H', false, 5, 0}};
   for (const auto& c : cases) {
     EditorState s;

@@ -125,7 +125,10 @@ TEST(EditorMapIo, RefusedFilesLeaveTheMapAsItWas) {
       {"cut inside the grid", with([&](auto& b) { b.resize(grid_end - 1); }), ""},
       {"an object count that lies", with([](auto& b) { b[151] = 200; }), ""},
       {"cut inside an object", with([&](auto& b) { b.resize(grid_end + 10); }), ""},
-      {"a section head cut short", with([](auto& b) { b.insert(b.end(), {3, 'l', 'o', 'c'}); }), ""},
+      {"a section head cut short", with([](auto& b) {
+         b.insert(b.end(), {3, 'l', 'o', 'c'});
+       }),
+       ""},
       {"a section longer than the file", CutShort(MapBytes([](MapData& m) {
          vrl::TMapLocation l;
          l.used = 1;

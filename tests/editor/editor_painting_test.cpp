@@ -44,7 +44,7 @@ struct Case {
   const char* name;
   std::function<void(EditorState&)> arrange;
   std::function<void(EditorState&)> act;
-  Expect cell;          // expected code of every grid cell
+  Expect cell;           // expected code of every grid cell
   int brush_after = -1;  // expected brush, -1: unchanged
 };
 
@@ -233,9 +233,14 @@ TEST(EditorPainting, BrushLabels) {
   const struct {
     int code;
     const char* label;
-  } cases[] = {{0, "Brush: none"},           {1, "Brush: shotgun"},        {16, "Brush: shard (+5)"},
-               {36, "Brush: respawn. blu team (CTF ONLY)"}, {42, "Brush: domination point"},
-               {43, "Brush: unknown"},        {53, "Brush: unknown"},       {54, "Brush: brick"},
+  } cases[] = {{0, "Brush: none"},
+               {1, "Brush: shotgun"},
+               {16, "Brush: shard (+5)"},
+               {36, "Brush: respawn. blu team (CTF ONLY)"},
+               {42, "Brush: domination point"},
+               {43, "Brush: unknown"},
+               {53, "Brush: unknown"},
+               {54, "Brush: brick"},
                {254, "Brush: brick"}};
   for (const auto& c : cases) EXPECT_EQ(vrl::editor::ShowBrushName(c.code), c.label) << c.code;
 }

@@ -110,9 +110,7 @@ TEST_F(EditorWindow, AMapNamedAtStartIsShownAtOnce) {
   EXPECT_EQ(form_->FileName(), path_);
   EXPECT_TRUE(form_->FrameTimerRunning());
   Frames(1);
-  const struct {
-    int x, y, code;
-  } cells[] = {{10, 0, 60}, {19, 10, 60}, {10, 29, 60}, {0, 20, 60}, {12, 0, 60}};
+  const struct { int x, y, code; } cells[] = {{10, 0, 60}, {19, 10, 60}, {10, 29, 60}, {0, 20, 60}, {12, 0, 60}};
   for (const auto& c : cells) EXPECT_TRUE(ShowsTile(c.x, c.y, c.code)) << c.x << "," << c.y;
   // An empty cell shows black.
   const auto& s = form_->State();
@@ -129,10 +127,10 @@ TEST_F(EditorWindow, TheMapBorderAndItsCrossLines) {
     int x, y;
     QRgb colour;
   } cases[] = {
-      {true, s.EdScrollX - 1, s.EdScrollY + 200, qRgb(255, 0, 0)},   // left border
-      {true, right + 1, s.EdScrollY + 200, qRgb(255, 0, 0)},         // right border
-      {true, s.EdScrollX + 300, s.EdScrollY - 1, qRgb(255, 0, 0)},   // top border, right of the info bar
-      {true, s.EdScrollX - 20, bottom + 1, qRgb(255, 0, 0)},         // beyond the corner
+      {true, s.EdScrollX - 1, s.EdScrollY + 200, qRgb(255, 0, 0)},  // left border
+      {true, right + 1, s.EdScrollY + 200, qRgb(255, 0, 0)},        // right border
+      {true, s.EdScrollX + 300, s.EdScrollY - 1, qRgb(255, 0, 0)},  // top border, right of the info bar
+      {true, s.EdScrollX - 20, bottom + 1, qRgb(255, 0, 0)},        // beyond the corner
       {true, (s.EdScrollX + right) / 2, (s.EdScrollY + bottom) / 2, qRgb(238, 204, 204)},  // the crossing
       {false, (s.EdScrollX + right) / 2, (s.EdScrollY + bottom) / 2, qRgb(0, 0, 0)},
   };
@@ -198,7 +196,7 @@ TEST_F(EditorWindow, FieldButtonsMoveTheViewAndStepTheBrush) {
   const struct {
     const char* button;
     int scroll_x, scroll_y, brush;
-  } cases[] = {{"W", 32, 64, 1}, {"A", 64, 32, 1},   {"S", 32, 0, 1},  {"D", 0, 32, 1},
+  } cases[] = {{"W", 32, 64, 1},  {"A", 64, 32, 1},    {"S", 32, 0, 1},   {"D", 0, 32, 1},
                {"+1", 32, 32, 2}, {"+10", 32, 32, 11}, {"-1", 32, 32, 0}, {"-10", 32, 32, 0}};
   for (const auto& c : cases) {
     auto& s = form_->State();
@@ -279,6 +277,45 @@ TEST_F(EditorWindow, TheRightButtonMenuOffersWhatTheCursorCellAllows) {
   menu->hide();
   EXPECT_EQ(s.Cell(10, 10), 60);
   EXPECT_EQ(s.Cell(10, 11), 80);
+}
+
+TEST_F(EditorWindow, F5MovesWhatIsEditedToTheCursorAndShiftF12FillsAtRandom) {
+  OpenRingMap(60);
+  auto& s = form_->State();
+  s.EdSpecialObjects[4].active = 1;
+  s.EdSpecialObjects[4].objtype = vrl::SOBJ_TELEPORT;
+  s.EdSpecialObjects[9].active = 1;
+  s.EdSelectedObject = 4;
+  s.EdLocations[2].used = 1;
+  s.EdSelectedLocation = 2;
+  Mouse(QEvent::MouseMove, CellPoint(7, 11));
+  Frames(1);
+  Key(Qt::Key_F5, true);
+  Key(Qt::Key_F5, false);
+  EXPECT_EQ(s.EdSpecialObjects[4].x, 7);
+  EXPECT_EQ(s.EdSpecialObjects[4].y, 11);
+  EXPECT_EQ(s.EdSpecialObjects[9].x, 0);  // only the edited one
+  EXPECT_EQ(s.EdLocations[2].x, 7);
+  EXPECT_EQ(s.EdLocations[2].y, 11);
+
+  // F12 alone changes nothing; with Shift held every cell becomes a wall
+  // or empty.
+  const auto before = s.EdBricks;
+  Key(Qt::Key_F12, true);
+  Key(Qt::Key_F12, false);
+  EXPECT_EQ(s.EdBricks, before);
+  Key(Qt::Key_Shift, true);
+  Key(Qt::Key_F12, true);
+  Key(Qt::Key_F12, false);
+  Key(Qt::Key_Shift, false);
+  int walls = 0;
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 30; ++y) {
+      ASSERT_TRUE(s.Cell(x, y) == 0 || s.Cell(x, y) == 54) << x << "," << y;
+      walls += s.Cell(x, y) == 54;
+    }
+  EXPECT_GT(walls, 0);
+  EXPECT_LT(walls, 600);
 }
 
 TEST_F(EditorWindow, TheCloseQuestionKeepsTheWindowOnCancel) {

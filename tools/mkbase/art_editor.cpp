@@ -45,7 +45,8 @@ void AddPointer(RecordList& out) {
 void AddInfoBar(RecordList& out) {
   Sheet s(181, 78, 181, 78);
   Canvas& c = s.Cell(0);
-  c.RectFn(0, 0, 181, 78, [](float, float y) { return Mix(Hex(0x24303C, 0.88f), Hex(0x10161C, 0.88f), y / 78); }, 6);
+  c.RectFn(
+      0, 0, 181, 78, [](float, float y) { return Mix(Hex(0x24303C, 0.88f), Hex(0x10161C, 0.88f), y / 78); }, 6);
   c.Frame(0.5f, 0.5f, 180.5f, 77.5f, 1, Hex(0x6FA8C8), 6);
   BoldFace(11).Text(c, "BRUSH", 10, 18, Hex(0x9CC8E0));
   c.Rect(108, 6, 150, 22, Hex(0x000000, 0.45f), 3);
@@ -137,8 +138,8 @@ void AddObjectTiles(RecordList& out) {
 void AddDoorTriggerTiles(RecordList& out) {
   Sheet s(128, 16, 32, 16);
   const Col col = Hex(0xFF9A30);
-  const float arrows[4][6] = {{16, 2, 22, 12, 10, 12}, {6, 8, 22, 3, 22, 13}, {16, 14, 10, 4, 22, 4},
-                              {26, 8, 10, 3, 10, 13}};
+  const float arrows[4][6] = {
+      {16, 2, 22, 12, 10, 12}, {6, 8, 22, 3, 22, 13}, {16, 14, 10, 4, 22, 4}, {26, 8, 10, 3, 10, 13}};
   for (int o = 0; o < 4; ++o) {
     Canvas& c = s.Cell(o);
     c.Rect(0, 0, 32, 16, Hex(0x402810, 0.45f));
@@ -165,7 +166,8 @@ void AddEditorLogo(RecordList& out) {
   const uint32_t kLogoBricks[4] = {0x7A7F87, 0x8D6E52, 0x5E7D8C, 0x6C6F4F};
   Sheet s(128, 64, 128, 64);
   Canvas& c = s.Cell(0);
-  c.RectFn(0, 0, 128, 64, [](float, float y) { return Mix(Hex(0x203040), Hex(0x0C1218), y / 64); }, 8);
+  c.RectFn(
+      0, 0, 128, 64, [](float, float y) { return Mix(Hex(0x203040), Hex(0x0C1218), y / 64); }, 8);
   for (int i = 0; i < 4; ++i) c.Rect(10 + i * 27.0f, 44, 34 + i * 27.0f, 54, Hex(kLogoBricks[i]), 1);
   BoldFace(20).TextCentered(c, "TESSARC", 64, 34, Hex(0xFFD060));
   out.Add("logo", s);
