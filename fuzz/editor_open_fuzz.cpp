@@ -13,22 +13,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const vrl::MapData& m) {
-  std::vector<uint8_t> out;
-  vrl::WriteMapFile(m, out);
-  return out;
-}
-
-vrl::MapData Walled(int w, int h) {
-  vrl::MapData m;
-  m.header.width = static_cast<uint8_t>(w);
-  m.header.height = static_cast<uint8_t>(h);
-  m.header.title = "fuzz";
-  m.grid.assign(size_t(w) * h, 0);
-  for (int x = 0; x < w; ++x) m.grid[x] = m.grid[size_t(h - 1) * w + x] = 54;
-  return m;
-}
-
 // An editor with a map of its own, so a refused open has something to keep.
 vrl::editor::EditorState Editing() {
   vrl::editor::EditorState s;
@@ -47,28 +31,27 @@ void Check(bool ok) {
 
 }  // namespace
 
+// Seeds are maps the editor itself saves: a plain one, one with an object,
+// locations and a palette, and one read as a demo's map block.
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
-  seeds.push_back(Bytes(Walled(20, 30)));
-  vrl::MapData full = Walled(25, 31);
-  vrl::TSpecialObject tele;
-  tele.active = 1;
-  tele.objtype = vrl::SOBJ_TELEPORT;
-  tele.x = 3;
-  tele.y = 4;
-  full.objects.push_back(tele);
-  vrl::MapSectionData pal;
-  vrl::MakePaletteSection(std::vector<uint8_t>(80, 'B'), 0xFF00FF, 1, true, pal);
-  full.sections.push_back(pal);
-  vrl::TMapLocation loc[2];
-  loc[0].used = loc[1].used = 1;
-  loc[1].name = "there";
-  vrl::MapSectionData locs;
-  vrl::MakeLocationSection(loc, 2, locs);
-  full.sections.push_back(locs);
-  seeds.push_back(Bytes(full));
-  vrl::MapData demo = Walled(20, 30);
-  demo.header.SetMagic("VDEM");
-  seeds.push_back(Bytes(demo));
+  std::vector<uint8_t> bytes;
+  std::string message;
+  vrl::editor::EditorState plain;
+  for (int x = 0; x < 20; ++x) plain.Cell(x, 0) = plain.Cell(x, 29) = 54;
+  if (vrl::editor::BuildMapFile(plain, bytes, message)) seeds.push_back(bytes);
+
+  vrl::editor::EditorState full = Editing();
+  full.EdSpecialObjects[3].objtype = vrl::SOBJ_TELEPORT;
+  full.EdLocations[4].name = "there";
+  full.EdCustomPalette = 1;
+  full.EdPaletteData.assign(80, 'B');
+  full.EdTransparent = 1;
+  if (vrl::editor::BuildMapFile(full, bytes, message)) seeds.push_back(bytes);
+
+  if (vrl::editor::BuildMapFile(plain, bytes, message)) {
+    bytes[0] = 'V', bytes[1] = 'D', bytes[2] = 'E', bytes[3] = 'M';
+    seeds.push_back(bytes);
+  }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -25,11 +25,7 @@ inline ProgramRun RunTessarc(const TempDir& dir, const std::string& home, const 
   cmd += " timeout 120 '" + BinaryDir() + "/editor/tessarc'";
   for (const auto& a : args) cmd += " '" + a + "'";
   cmd += " < /dev/null > '" + out_file + "' 2>&1";
-  ProgramRun r;
-  const int status = RunShell(cmd, r.peak_kb);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadFile(out_file);
-  return r;
+  return RunToFile(cmd, out_file);
 }
 
 }  // namespace vrltest

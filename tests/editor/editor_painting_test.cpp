@@ -34,6 +34,19 @@ void Select(EditorState& s, int x1, int y1, int x2, int y2) {
   vrl::editor::FollowCursor(s);
 }
 
+void Copy(EditorState& s, int x1, int y1, int x2, int y2) {
+  Select(s, x1, y1, x2, y2);
+  vrl::editor::SelectOpClick(s, SelectOp::kCopy);
+}
+
+std::function<void(EditorState&)> PasteAt(int x, int y) {
+  return [x, y](EditorState& s) {
+    s.EdCursorX = x;
+    s.EdCursorY = y;
+    vrl::editor::Paste(s);
+  };
+}
+
 bool InRect(int x, int y, int x1, int y1, int x2, int y2) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 
 // Where each cell's code comes from after an operation: the code it must
@@ -128,27 +141,13 @@ TEST(EditorPainting, EveryOperationOnSmallMaps) {
        [](EditorState& s) {
          s.EdMapWidth = 250;
          s.EdMapHeight = 250;
-         Select(s, 100, 100, 109, 101);
-         vrl::editor::SelectOpClick(s, SelectOp::kCopy);
+         Copy(s, 100, 100, 109, 101);
        },
-       [](EditorState& s) {
-         s.EdCursorX = 249;
-         s.EdCursorY = 3;
-         vrl::editor::Paste(s);
-       },
+       PasteAt(249, 3),
        [](const EditorState& b, int x, int y) {
          return InRect(x, y, 249, 3, 254, 4) ? int{b.Cell(100 + x - 249, 100 + y - 3)} : int{b.Cell(x, y)};
        }},
-      {"paste beyond a small map writes past its edge",
-       [](EditorState& s) {
-         Select(s, 0, 0, 3, 0);
-         vrl::editor::SelectOpClick(s, SelectOp::kCopy);
-       },
-       [](EditorState& s) {
-         s.EdCursorX = 18;
-         s.EdCursorY = 29;
-         vrl::editor::Paste(s);
-       },
+      {"paste beyond a small map writes past its edge", [](EditorState& s) { Copy(s, 0, 0, 3, 0); }, PasteAt(18, 29),
        [](const EditorState& b, int x, int y) {
          return InRect(x, y, 18, 29, 21, 29) ? int{b.Cell(x - 18, 0)} : int{b.Cell(x, y)};
        }},
