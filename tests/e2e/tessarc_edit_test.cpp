@@ -13,6 +13,7 @@
 #include "common/map_file.h"
 #include "run_program.h"
 #include "run_tessarc.h"
+#include "vrl_net_host.h"
 
 namespace {
 
@@ -22,6 +23,13 @@ constexpr int kWidth = 20, kHeight = 30;
 constexpr uint8_t kRing = 60;
 // The view starts with the map's top-left corner at (32, 32).
 constexpr int kScroll = 32;
+// A failure bound for the network steps, not a pace.
+constexpr int kWaitMs = 30000;
+
+void PutFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
 
 std::vector<uint8_t> StartMap() {
   vrl::MapData m;
@@ -67,17 +75,37 @@ const char kScript[] =
 
 bool Painted(int x, int y) { return (y == 2 && x >= 2 && x <= 5) || (x >= 2 && x <= 4 && y >= 5 && y <= 7); }
 
+// Edits StartMap() with kScript in a tessarc run and returns the run; the
+// map is saved over `map_path`.
+ProgramRun EditMap(const vrltest::TempDir& dir, const std::string& home, const std::string& map_path) {
+  PutFile(map_path, StartMap());
+  return vrltest::RunTessarc(dir, home, {map_path}, kScript, {{"VRL_QUIT_AFTER", "130"}, {"VRL_SHOT_TICKS", "5,125"}});
+}
+
+// The map the script must give, written by the format's writer (as another
+// program might): `title` and, when `changed` is set, one more wall.
+std::vector<uint8_t> ExpectedMap(const std::string& title, bool changed) {
+  const std::vector<uint8_t> start = StartMap();
+  vrl::MapData m;
+  m.header.title = title;
+  m.header.width = kWidth;
+  m.header.height = kHeight;
+  m.grid.assign(start.begin() + vrl::kMapHeaderSize, start.end());
+  for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < kHeight; ++y)
+      if (Painted(x, y)) m.grid[y * kWidth + x] = kRing;
+  if (changed) m.grid[10 * kWidth + 10] = kRing;
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(vrl::WriteMapFile(m, out));
+  return out;
+}
+
 TEST(TessarcEdit, PaintsSelectsAndSavesAMapThatTheGamePlays) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
   const std::string map_path = home + "/maps/edited.mapa";
   const std::vector<uint8_t> start = StartMap();
-  {
-    std::ofstream out(map_path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(start.data()), static_cast<std::streamsize>(start.size()));
-  }
-  const ProgramRun run =
-      vrltest::RunTessarc(dir, home, {map_path}, kScript, {{"VRL_QUIT_AFTER", "130"}, {"VRL_SHOT_TICKS", "5,125"}});
+  const ProgramRun run = EditMap(dir, home, map_path);
   ASSERT_EQ(run.exit_code, 0) << run.out;
 
   // The saved file, read by the game's reader.
@@ -125,6 +153,44 @@ TEST(TessarcEdit, PaintsSelectsAndSavesAMapThatTheGamePlays) {
                                           {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}, {"VRL_QUIT_AFTER", "5"}});
   ASSERT_EQ(game.exit_code, 0) << game.out;
   EXPECT_TRUE(game.Has("console: Map reborned (Editor Test)")) << game.out;
+}
+
+// The game's checksum of the saved map: a server plays it, and a client
+// whose own copy has the same cells under another title joins, while one
+// whose copy has one wall more is told that it differs.
+TEST(TessarcEdit, TheSavedMapHasTheChecksumOfItsCells) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const std::string map_path = home + "/maps/edited.mapa";
+  const ProgramRun run = EditMap(dir, home, map_path);
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  const std::string saved = vrltest::ReadFile(map_path);
+
+  vrltest::NetHost server, twin, other;
+  ASSERT_TRUE(server.Start("127.0.0.171")) << server.Output();
+  PutFile(server.Home() + "/maps/edited.mapa", std::vector<uint8_t>(saved.begin(), saved.end()));
+  server.Line("map edited");
+  ASSERT_TRUE(server.WaitFor("console: Map reborned (Editor Test)", kWaitMs)) << server.Output();
+
+  const struct {
+    vrltest::NetHost* client;
+    const char* ip;
+    const char* name;
+    bool changed;
+  } clients[] = {{&twin, "127.0.0.172", "twin", false}, {&other, "127.0.0.173", "other", true}};
+  for (const auto& c : clients) {
+    ASSERT_TRUE(c.client->Start(c.ip, {}, false)) << c.client->Output();
+    PutFile(c.client->Home() + "/maps/edited.mapa", ExpectedMap("Same Cells", c.changed));
+    c.client->Line(std::string("name ") + c.name);
+    c.client->Line("connect " + server.Address().Text());
+    if (c.changed) {
+      EXPECT_TRUE(c.client->WaitFor(
+          "box: Disconnected from server | Can not join. Your map differs | from server map (edited)", kWaitMs))
+          << c.client->Output();
+    } else {
+      EXPECT_TRUE(server.WaitFor(std::string("console: ") + c.name + " join the game", kWaitMs)) << server.Output();
+    }
+  }
 }
 
 }  // namespace
