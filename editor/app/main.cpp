@@ -8,6 +8,10 @@
 #include "editor/window/main_window.h"
 #include "editor/window/script_player.h"
 
+// Under a real display the session bus library keeps one buffer for the
+// life of the process; a sanitizer build is not to report it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1\n"; }
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tessarc");

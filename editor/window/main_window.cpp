@@ -125,8 +125,12 @@ void TForm1::BuildFieldGroup() {
   row({button("-10", 7), button("-1", 5), button("+1", 6), button("+10", 8)});
   brush_label_ = new QLabel(group);
   layout->addWidget(brush_label_);
-  for (const char* help : {"Brick management:", "SHIFT - erase brick", "SPACE - place brick", "Right Mouse btn - menu"})
-    layout->addWidget(new QLabel(help, group));
+  for (const char* help :
+       {"Brick management:", "SHIFT - erase brick", "SPACE - place brick", "Right Mouse btn - menu"}) {
+    auto* line = new QLabel(help, group);
+    line->setWordWrap(true);
+    layout->addWidget(line);
+  }
 }
 
 void TForm1::SpeedButton5Click(int tag) {
