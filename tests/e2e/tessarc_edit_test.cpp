@@ -155,6 +155,49 @@ TEST(TessarcEdit, PaintsSelectsAndSavesAMapThatTheGamePlays) {
   EXPECT_TRUE(game.Has("console: Map reborned (Editor Test)")) << game.out;
 }
 
+// Far beyond the map the cursor stays on its last column and row, so Space
+// paints the corner cell; Escape puts the view back at 0, 0, where the map
+// is drawn from the view's corner.
+TEST(TessarcEdit, TheCursorStaysInTheMapAndEscapePutsTheViewBack) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const std::string map_path = home + "/maps/small.mapa";
+  vrl::MapData m;
+  m.header.title = "Small";
+  m.header.width = m.header.height = 10;
+  m.grid.assign(100, kRing);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(vrl::WriteMapFile(m, bytes));
+  PutFile(map_path, bytes);
+  const char script[] =
+      "10 move 5000 5000\n14 key down SPACE\n20 key up SPACE\n"
+      "30 key down CTRL\n31 key down S\n32 key up S\n33 key up CTRL\n"
+      "40 key down ESCAPE\n60 key up ESCAPE\n";
+  const ProgramRun run =
+      vrltest::RunTessarc(dir, home, {map_path}, script, {{"VRL_QUIT_AFTER", "70"}, {"VRL_SHOT_TICKS", "5,55"}});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+
+  const std::string saved = vrltest::ReadFile(map_path);
+  vrl::ByteReader r(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
+  vrl::MapData back;
+  ASSERT_TRUE(vrl::ReadMapFile(r, vrl::MapReader::kGame, back).Ok()) << run.out;
+  for (int x = 0; x < 10; ++x)
+    for (int y = 0; y < 10; ++y)
+      EXPECT_EQ(back.Code(x, y), x == 9 && y == 9 ? uint8_t{vrl::BRICK_SHOTGUN} : kRing) << x << "," << y;
+
+  // Cell (5, 8) drawn at the start offset and, after Escape, at 0, 0.
+  vrltest::Frame24 first, last;
+  ASSERT_TRUE(vrltest::LoadBmp24(home + "/shot5.bmp", first));
+  ASSERT_TRUE(vrltest::LoadBmp24(home + "/shot55.bmp", last));
+  for (int dy = 2; dy < 14; dy += 5)
+    for (int dx = 3; dx < 30; dx += 7)
+      EXPECT_EQ(last.At(5 * 32 + dx, 8 * 16 + dy), first.At(kScroll + 5 * 32 + dx, kScroll + 8 * 16 + dy))
+          << dx << "," << dy;
+  // Where that cell was drawn before, below the map now: black.
+  for (int dy = 2; dy < 14; dy += 5)
+    for (int dx = 3; dx < 30; dx += 7) EXPECT_EQ(last.At(kScroll + 5 * 32 + dx, kScroll + 8 * 16 + dy), 0u);
+}
+
 // The game's checksum of the saved map: a server plays it, and a client
 // whose own copy has the same cells under another title joins, while one
 // whose copy has one wall more is told that it differs.
