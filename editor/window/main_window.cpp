@@ -1,11 +1,14 @@
 #include "editor/window/main_window.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -194,6 +197,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this || QApplication::activePopupWidget() != nullptr)
     return QMainWindow::eventFilter(watched, event);
+  // Keys typed into a field of the panels are the field's.
+  if (qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
+      qobject_cast<QAbstractItemView*>(widget) != nullptr)
+    return QMainWindow::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   const int code = KeyCodeOfQtKey(key->key(), (key->modifiers() & Qt::KeypadModifier) != 0);
   if (code == 0 || (key->modifiers() & Qt::ControlModifier)) return false;  // menu shortcuts pass
@@ -250,11 +257,19 @@ void TForm1::PopupMenu1Popup(QPoint global) {
     UpdateBrushLabel();
   });
   if (const int obj = ObjectOnCell(s, s.EdCursorX, s.EdCursorY); obj >= 0)
-    connect(popup_->addAction(QString("Select object: #%1").arg(obj)), &QAction::triggered, this,
-            [this, obj] { state_.EdSelectedObject = obj; });
+    connect(popup_->addAction(QString("Select object: #%1").arg(obj)), &QAction::triggered, this, [this, obj] {
+      if (state_.EdSelectedObject != -1) {
+        ShowMessage("some object already selected");
+        return;
+      }
+      state_.EdSelectedLocation = 0;
+      state_.EdSelectedObject = obj;
+    });
   if (const int loc = LocationOnCell(s, s.EdCursorX, s.EdCursorY); loc > 0)
-    connect(popup_->addAction(QString("Select location: #%1").arg(loc)), &QAction::triggered, this,
-            [this, loc] { state_.EdSelectedLocation = loc; });
+    connect(popup_->addAction(QString("Select location: #%1").arg(loc)), &QAction::triggered, this, [this, loc] {
+      state_.EdSelectedObject = -1;
+      state_.EdSelectedLocation = loc;
+    });
   connect(popup_->addAction("Start selection"), &QAction::triggered, this, [this] { StartSelection(state_); });
   connect(popup_->addAction("Brush replace"), &QAction::triggered, this, [this, code] { BrushReplace(&code); });
   if (!s.CopyBufferEmpty()) connect(popup_->addAction("Paste"), &QAction::triggered, this, [this] { Paste(state_); });

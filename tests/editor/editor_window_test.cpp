@@ -15,8 +15,10 @@
 #include "common/file_paths.h"
 #include "common/map_file.h"
 #include "editor/brush.h"
+#include "editor/map_io.h"
 #include "editor/window/editor_images.h"
 #include "editor/window/main_window.h"
+#include "game/assets/bitmap_ex.h"
 #include "tests/common/test_dir.h"
 
 // The font library keeps a cache for the life of the process.
@@ -316,6 +318,61 @@ TEST_F(EditorWindow, F5MovesWhatIsEditedToTheCursorAndShiftF12FillsAtRandom) {
     }
   EXPECT_GT(walls, 0);
   EXPECT_LT(walls, 600);
+}
+
+TEST_F(EditorWindow, ObjectsAndLocationsOnTheCursorCellAreOfferedForEditing) {
+  OpenRingMap(60);
+  auto& s = form_->State();
+  s.EdSpecialObjects[6].active = 1;
+  s.EdSpecialObjects[6].objtype = vrl::SOBJ_BUTTON;
+  s.EdSpecialObjects[6].x = 4;
+  s.EdSpecialObjects[6].y = 9;
+  s.EdSpecialObjects[8] = s.EdSpecialObjects[6];
+  s.EdLocations[5].used = 1;
+  s.EdLocations[5].x = 4;
+  s.EdLocations[5].y = 9;
+  Mouse(QEvent::MouseButtonPress, CellPoint(4, 9), Qt::RightButton);
+  QMenu* menu = form_->PopupMenu1();
+  ASSERT_NE(Item(menu, "Select object: #6"), nullptr);  // the lowest slot
+  ASSERT_NE(Item(menu, "Select location: #5"), nullptr);
+  Item(menu, "Select location: #5")->trigger();
+  EXPECT_EQ(s.EdSelectedLocation, 5);
+  Item(menu, "Select object: #6")->trigger();
+  EXPECT_EQ(s.EdSelectedObject, 6);
+  EXPECT_EQ(s.EdSelectedLocation, 0);
+  Item(menu, "Select object: #6")->trigger();
+  menu->hide();
+  EXPECT_EQ(messages_, std::vector<std::string>{"some object already selected"});
+  // Neither is offered on another cell.
+  Mouse(QEvent::MouseButtonPress, CellPoint(5, 9), Qt::RightButton);
+  EXPECT_EQ(Item(menu, "Select object: #6"), nullptr);
+  EXPECT_EQ(Item(menu, "Select location: #5"), nullptr);
+  menu->hide();
+}
+
+TEST_F(EditorWindow, AMapsOwnPaletteDrawsItsWallCodes) {
+  // A 64 x 32 picture: eight tiles, each of one colour.
+  std::vector<uint32_t> pixels(64 * 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x)
+      pixels[y * 64 + x] = 0xFF000000u | static_cast<uint32_t>((x / 32 + 2 * (y / 16)) * 0x203040);
+  vrl::editor::EditorState map;
+  map.EdCustomPalette = 1;
+  map.EdPaletteData = vrl::EncodeBmp24(pixels, 64, 32);
+  for (int y = 0; y < 4; ++y) map.Cell(5, 5 + y) = static_cast<uint8_t>(54 + y);
+  map.Cell(6, 5) = 182;  // beyond the palette's codes: the editor's own tile
+  path_ = dir_ / "palette.mapa";
+  std::string message;
+  ASSERT_TRUE(vrl::editor::SaveMapFile(map, path_, message)) << message;
+  ASSERT_TRUE(form_->OpenMap(path_));
+  form_->State().EdShowCrosslines = 0;
+  Frames(1);
+  const auto& s = form_->State();
+  for (int tile = 0; tile < 4; ++tile) {
+    const QRgb got = form_->Frame().pixel(s.EdScrollX + 5 * 32 + 10, s.EdScrollY + (5 + tile) * 16 + 6);
+    EXPECT_EQ(got & 0xFFFFFF, pixels[(tile / 2) * 16 * 64 + (tile % 2) * 32] & 0xFFFFFF) << tile;
+  }
+  EXPECT_TRUE(ShowsTile(6, 5, 182));
 }
 
 TEST_F(EditorWindow, TheCloseQuestionKeepsTheWindowOnCancel) {
