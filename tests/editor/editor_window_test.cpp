@@ -94,6 +94,19 @@ class EditorWindow : public ::testing::Test {
       }
     return true;
   }
+  void PlaceObject(int slot, uint8_t type, int x, int y) {
+    vrl::TSpecialObject& o = form_->State().EdSpecialObjects[static_cast<size_t>(slot)];
+    o.active = 1;
+    o.objtype = type;
+    o.x = static_cast<uint16_t>(x);
+    o.y = static_cast<uint16_t>(y);
+  }
+  void PlaceLocation(int slot, int x, int y) {
+    vrl::TMapLocation& l = form_->State().EdLocations[static_cast<size_t>(slot)];
+    l.used = 1;
+    l.x = static_cast<uint8_t>(x);
+    l.y = static_cast<uint8_t>(y);
+  }
   QAction* Item(QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions())
       if (a->text() == text) return a;
@@ -284,11 +297,10 @@ TEST_F(EditorWindow, TheRightButtonMenuOffersWhatTheCursorCellAllows) {
 TEST_F(EditorWindow, F5MovesWhatIsEditedToTheCursorAndShiftF12FillsAtRandom) {
   OpenRingMap(60);
   auto& s = form_->State();
-  s.EdSpecialObjects[4].active = 1;
-  s.EdSpecialObjects[4].objtype = vrl::SOBJ_TELEPORT;
-  s.EdSpecialObjects[9].active = 1;
+  PlaceObject(4, vrl::SOBJ_TELEPORT, 0, 0);
+  PlaceObject(9, vrl::SOBJ_DOOR, 0, 0);
   s.EdSelectedObject = 4;
-  s.EdLocations[2].used = 1;
+  PlaceLocation(2, 0, 0);
   s.EdSelectedLocation = 2;
   Mouse(QEvent::MouseMove, CellPoint(7, 11));
   Frames(1);
@@ -323,14 +335,9 @@ TEST_F(EditorWindow, F5MovesWhatIsEditedToTheCursorAndShiftF12FillsAtRandom) {
 TEST_F(EditorWindow, ObjectsAndLocationsOnTheCursorCellAreOfferedForEditing) {
   OpenRingMap(60);
   auto& s = form_->State();
-  s.EdSpecialObjects[6].active = 1;
-  s.EdSpecialObjects[6].objtype = vrl::SOBJ_BUTTON;
-  s.EdSpecialObjects[6].x = 4;
-  s.EdSpecialObjects[6].y = 9;
-  s.EdSpecialObjects[8] = s.EdSpecialObjects[6];
-  s.EdLocations[5].used = 1;
-  s.EdLocations[5].x = 4;
-  s.EdLocations[5].y = 9;
+  PlaceObject(6, vrl::SOBJ_BUTTON, 4, 9);
+  PlaceObject(8, vrl::SOBJ_BUTTON, 4, 9);
+  PlaceLocation(5, 4, 9);
   Mouse(QEvent::MouseButtonPress, CellPoint(4, 9), Qt::RightButton);
   QMenu* menu = form_->PopupMenu1();
   ASSERT_NE(Item(menu, "Select object: #6"), nullptr);  // the lowest slot
