@@ -207,6 +207,27 @@ TEST_F(EditorWindow, TheCursorStaysInTheMapAndEscapePutsTheViewBack) {
   EXPECT_TRUE(ShowsTile(19, 29, 60));
 }
 
+TEST_F(EditorWindow, TheInfoBarFadesUnderThePointerAndComesBack) {
+  // A point of the bar's panel with nothing else drawn over it.
+  const QPoint panel(90, 70);
+  Mouse(QEvent::MouseMove, QPoint(400, 300));
+  Frames(1);
+  const QRgb shown = form_->Frame().pixel(panel);
+  ASSERT_NE(shown & 0xFFFFFF, 0u);
+  Mouse(QEvent::MouseMove, QPoint(10, 10));
+  Frames(84);
+  EXPECT_EQ(form_->State().EdInfoBarAlpha, 3);
+  const QRgb faded = form_->Frame().pixel(panel);
+  EXPECT_LT(qRed(faded) + qGreen(faded) + qBlue(faded), 8);
+  Mouse(QEvent::MouseMove, QPoint(400, 300));
+  Frames(84);
+  // Back to 252 of 255: the panel as it was, within a step of rounding.
+  const QRgb back = form_->Frame().pixel(panel);
+  EXPECT_NEAR(qRed(back), qRed(shown), 3);
+  EXPECT_NEAR(qGreen(back), qGreen(shown), 3);
+  EXPECT_NEAR(qBlue(back), qBlue(shown), 3);
+}
+
 TEST_F(EditorWindow, FieldButtonsMoveTheViewAndStepTheBrush) {
   const struct {
     const char* button;
