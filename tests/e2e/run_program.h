@@ -98,6 +98,16 @@ inline int RunShell(const std::string& cmd, long& peak_kb) {
   return status;
 }
 
+// Runs a shell command whose output goes to `out_file`; its exit status
+// and that output.
+inline ProgramRun RunToFile(const std::string& cmd, const std::string& out_file) {
+  ProgramRun r;
+  const int status = RunShell(cmd, r.peak_kb);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadFile(out_file);
+  return r;
+}
+
 // Runs vrl with VRL_HOME=home and the given extra environment (VRL_BIND
 // OwnLoopbackAddress() unless it is given), arguments and standard input,
 // under a time limit. `launcher` comes before the program (e.g. to run it
@@ -121,11 +131,7 @@ inline ProgramRun RunVrl(const TempDir& dir, const std::string& home, const std:
   cmd += " '" + BinaryDir() + "/game/vrl'";
   for (const auto& a : args) cmd += " '" + a + "'";
   cmd += " < '" + in_file + "' > '" + out_file + "' 2>&1";
-  ProgramRun r;
-  const int status = RunShell(cmd, r.peak_kb);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadFile(out_file);
-  return r;
+  return RunToFile(cmd, out_file);
 }
 
 }  // namespace vrltest

@@ -222,8 +222,6 @@ void DrawPowerupSymbol(Canvas& c, int p, float cx, float cy, float r) {
   }
 }
 
-namespace {
-
 // The brick code pictures of the map (codes 1..53), drawn in a 32 x 16 cell.
 void DrawItemCell(Canvas& c, int code) {
   auto ammo = [&](int w) {
@@ -293,6 +291,8 @@ void DrawItemCell(Canvas& c, int code) {
     c.Poly({16, 3, 20, 6, 16, 9, 12, 6}, Hex(0x909090));
   }
 }
+
+namespace {
 
 // bg_menu: dark tech pattern, tileable.
 void AddMenuBackground(RecordList& out) {

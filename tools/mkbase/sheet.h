@@ -62,4 +62,9 @@ Canvas MenuWord(const char* text);
 // Wall tiles of codes code_base.. into the sheet's patterns 0..count-1;
 // palette_shift > 0 gives another colour set (a map's own palette).
 void DrawBricks(Sheet& s, int count, int code_base, bool alpha, int palette_shift = 0);
+// The picture of brick code 1..42 (an item, liquid, respawn point, jump
+// pad, flag base or domination point) in a 32 x 16 cell.
+void DrawItemCell(Canvas& c, int code);
+// The map editor's own pictures (its image list).
+void BuildEditorImages(RecordList& out);
 }  // namespace mkbase

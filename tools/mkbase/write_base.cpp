@@ -65,6 +65,11 @@ bool WriteBase(const std::string& dir) {
     ok &= Put(dir, "system/graph.d", Archive(g1));
     ok &= Put(dir, "system/graph2.d", Archive(g2));
   }
+  {
+    RecordList editor;
+    BuildEditorImages(editor);
+    ok &= Put(dir, "system/tessarc.d", Archive(editor));
+  }
   for (const FontSpec& f : FontSpecs()) ok &= Put(dir, std::string("system/") + f.file, BuildFont(f));
   // The console's own table of commands and variables, so the list
   // never drifts from what the console knows.

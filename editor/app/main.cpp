@@ -1,0 +1,32 @@
+// tessarc, the map editor: the main window over the editor's state, opened
+// maximized; the first argument names a map to open at once.
+#include <QApplication>
+#include <cstdio>
+#include <string>
+
+#include "editor/window/editor_images.h"
+#include "editor/window/main_window.h"
+#include "editor/window/script_player.h"
+
+// Under a real display the session bus library keeps one buffer for the
+// life of the process; a sanitizer build is not to report it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1\n"; }
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Tessarc");
+  const std::string program_dir = QCoreApplication::applicationDirPath().toStdString();
+  const std::string base = vrl::editor::EditorBaseDir(program_dir);
+
+  vrl::editor::TForm1 form(base);
+  vrl::editor::ScriptPlayer player(form, base);
+  std::string error;
+  if (!player.Configure(error)) {
+    std::fprintf(stderr, "tessarc: %s\n", error.c_str());
+    return 2;
+  }
+  form.showMaximized();
+  if (argc > 1) form.OpenAtStart(argv[1]);
+  player.Start();
+  return QApplication::exec();
+}

@@ -1,0 +1,86 @@
+#include "editor/input_script.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "common/key_codes.h"
+
+namespace vrl::editor {
+
+namespace {
+
+constexpr int kMaxTick = 1 << 24;
+constexpr int kMaxMotion = 100000;
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool Number(std::string_view w, int lo, int hi, int& out) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+  if (ec != std::errc() || end != w.data() + w.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// One line's event; false when it does not parse.
+bool ParseLine(const std::vector<std::string_view>& w, ScriptEvent& e) {
+  if (w.size() != 4 || !Number(w[0], 0, kMaxTick, e.tick)) return false;
+  if (w[1] == "move") {
+    e.kind = ScriptEvent::Kind::kMove;
+    return Number(w[2], -kMaxMotion, kMaxMotion, e.dx) && Number(w[3], -kMaxMotion, kMaxMotion, e.dy);
+  }
+  const bool down = w[2] == "down";
+  if (!down && w[2] != "up") return false;
+  if (w[1] == "key") {
+    e.kind = down ? ScriptEvent::Kind::kKeyDown : ScriptEvent::Kind::kKeyUp;
+    e.key = ScriptKeyCode(w[3]);
+    return e.key != 0;
+  }
+  if (w[1] == "button") {
+    e.kind = down ? ScriptEvent::Kind::kButtonDown : ScriptEvent::Kind::kButtonUp;
+    return Number(w[3], 1, 3, e.key);
+  }
+  return false;
+}
+
+}  // namespace
+
+ParsedScript ParseInputScript(std::string_view text) {
+  ParsedScript out;
+  if (text.size() > kMaxScriptBytes) {
+    out.error = "the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+    return out;
+  }
+  int number = 0;
+  while (!text.empty()) {
+    const size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty() || words[0].front() == '#') continue;
+    ScriptEvent e;
+    if (!ParseLine(words, e)) {
+      out.error = "line " + std::to_string(number) + ": cannot read \"" + std::string(line) + "\"";
+      out.events.clear();
+      return out;
+    }
+    out.events.push_back(e);
+  }
+  std::stable_sort(out.events.begin(), out.events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.tick < b.tick; });
+  return out;
+}
+
+}  // namespace vrl::editor

@@ -1,0 +1,94 @@
+// The editor's main window (TForm1): the map view redrawn 50 times a second
+// by the frame routine, the "Field position" group with the view and brush
+// buttons, the tabs of the object and location panels, the logo, the main
+// menu, the right-button menu over the view and the selection menu.
+#pragma once
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "editor/editor_state.h"
+#include "editor/frame_input.h"
+#include "editor/selection.h"
+#include "editor/window/brush_replace_dialog.h"
+#include "editor/window/editor_images.h"
+#include "editor/window/map_view.h"
+
+namespace vrl::editor {
+
+inline constexpr char kEditorCaption[] = "Tessarc. v050";
+inline constexpr char kQuitQuestion[] = "quit?\ndont forget to save map";
+
+class TForm1 : public QMainWindow {
+ public:
+  // `base_dir` holds system/tessarc.d; a picture that cannot be read is
+  // reported and the view draws without it.
+  explicit TForm1(const std::string& base_dir);
+  ~TForm1() override;
+
+  // The first command-line argument: an existing file is opened, and the
+  // save dialog takes its name.
+  void OpenAtStart(const std::string& path);
+  // Opens a map file; a refusal is shown and leaves the map as it was.
+  bool OpenMap(const std::string& path);
+  // Saves to the current file name, asking for one when there is none.
+  bool saveclk();
+
+  // The frame routine: draws the view and reads the input (DXTimer1Timer).
+  void DXTimer1Timer();
+
+  EditorState& State() { return state_; }
+  const QImage& Frame() const { return view_->Frame(); }
+  TDXDraw* View() const { return view_; }
+  QLabel* BrushLabel() const { return brush_label_; }
+  const std::string& FileName() const { return file_name_; }
+  bool FrameTimerRunning() const { return frame_timer_.isActive(); }
+  QMenu* PopupMenu1() const { return popup_; }
+  QMenu* doselect_pop() const { return select_pop_; }
+
+  // How messages and questions are shown (tests record them instead).
+  std::function<void(const QString&)> ShowMessage;
+  std::function<bool(const QString&)> AskQuit;
+  // Set when the program ends without the quit question (a played script).
+  bool quit_without_question = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void BuildFieldGroup();
+  void SpeedButton5Click(int tag);
+  void UpdateBrushLabel();
+  void OnViewButton(Qt::MouseButton button, bool down, QPoint at);
+  void PopupMenu1Popup(QPoint global);
+  void OpenSelectionMenu();
+  void BrushReplace(const int* preset);
+  void FormKeyUp(int code);
+  void ClearHeldMouse();
+  void ApplyPalette();
+
+  EditorState state_;
+  EditorImages images_;
+  TDXDraw* view_;
+  QWidget* field_group_ = nullptr;
+  QLabel* brush_label_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QLabel* logo_ = nullptr;
+  QMenu* popup_;
+  QMenu* select_pop_;
+  TForm2_* brush_replace_;
+  QTimer frame_timer_;
+  FrameInput input_;
+  QPoint mouse_, last_mouse_;
+  std::string file_name_;
+};
+
+}  // namespace vrl::editor

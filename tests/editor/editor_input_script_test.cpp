@@ -1,0 +1,78 @@
+// The editor's input scripts: each line's event, and the lines refused
+// with their number.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/key_codes.h"
+#include "editor/input_script.h"
+
+namespace {
+
+using vrl::editor::ParseInputScript;
+using Kind = vrl::editor::ScriptEvent::Kind;
+
+TEST(EditorInputScript, EachLineGivesItsEvent) {
+  const struct {
+    const char* line;
+    Kind kind;
+    int tick, key, dx, dy;
+  } cases[] = {
+      {"5 key down SPACE", Kind::kKeyDown, 5, vrl::kKeySpace, 0, 0},
+      {"6 key up space", Kind::kKeyUp, 6, vrl::kKeySpace, 0, 0},
+      {"7 key down escape", Kind::kKeyDown, 7, vrl::kKeyEsc, 0, 0},
+      {"8 key down l", Kind::kKeyDown, 8, 'L', 0, 0},
+      {"9 move -12 40", Kind::kMove, 9, 0, -12, 40},
+      {"10 button down 3", Kind::kButtonDown, 10, 3, 0, 0},
+      {"  11\tbutton up 1  \r", Kind::kButtonUp, 11, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto script = ParseInputScript(c.line);
+    ASSERT_TRUE(script.Ok()) << c.line << ": " << script.error;
+    ASSERT_EQ(script.events.size(), 1u) << c.line;
+    const auto& e = script.events[0];
+    EXPECT_EQ(e.kind, c.kind) << c.line;
+    EXPECT_EQ(e.tick, c.tick) << c.line;
+    EXPECT_EQ(e.key, c.key) << c.line;
+    EXPECT_EQ(e.dx, c.dx) << c.line;
+    EXPECT_EQ(e.dy, c.dy) << c.line;
+  }
+}
+
+TEST(EditorInputScript, RefusedLinesAreNamedAndNothingIsPlayed) {
+  const struct {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"5 key down NOSUCHKEY", 1},
+      {"# fine\n\n5 key sideways SPACE", 3},
+      {"x key down SPACE", 1},
+      {"-1 move 1 1", 1},
+      {"1 move 1", 1},
+      {"1 button down 4", 1},
+      {"1 button down 0", 1},
+      {"1 move 1 1 1", 1},
+      {"1 text hello", 1},
+      {"2 move 1 99999999999", 1},
+      {"1 key down SPACE\n2 wheel 1", 2},
+  };
+  for (const auto& c : cases) {
+    const auto script = ParseInputScript(c.text);
+    EXPECT_FALSE(script.Ok()) << c.text;
+    EXPECT_EQ(script.error.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << c.text << ": " << script.error;
+    EXPECT_TRUE(script.events.empty()) << c.text;
+  }
+  EXPECT_FALSE(ParseInputScript(std::string(vrl::editor::kMaxScriptBytes + 1, '#')).Ok());
+}
+
+TEST(EditorInputScript, EventsComeInTickOrderKeepingTheOrderOfOneTick) {
+  const auto script = ParseInputScript("9 key down A\n3 key down B\n9 key up A\n3 move 1 2\n");
+  ASSERT_TRUE(script.Ok()) << script.error;
+  ASSERT_EQ(script.events.size(), 4u);
+  EXPECT_EQ(script.events[0].key, 'B');
+  EXPECT_EQ(script.events[1].kind, Kind::kMove);
+  EXPECT_EQ(script.events[2].kind, Kind::kKeyDown);
+  EXPECT_EQ(script.events[3].kind, Kind::kKeyUp);
+}
+
+}  // namespace
