@@ -182,8 +182,7 @@ void MatchClockStep() {
 
 void TimeLimitStep() { TimeLimitFrame(); }
 
-// The vote line, the wait for the game state and the recording label
-// belong to network play and demo recording.
+// The vote line and the wait for the game state belong to network play.
 void OverlaysStep() {
   DrawStartHint();
   DrawMapInformation();
@@ -194,6 +193,7 @@ void OverlaysStep() {
   DrawMatchBanners();
   DrawClock();
   DrawBandwidth();
+  DrawRecordingLabel();
   DrawFrameRate();
   DrawMoveDebug();
   DrawObjectCounts();
