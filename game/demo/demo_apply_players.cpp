@@ -28,8 +28,14 @@ struct Arrival {
   std::string_view model, name;
 };
 
+// Inside the map's pixels (a damaged record may carry any finite value).
+bool OnMap(double x, double y) {
+  const auto& g = Grid();
+  return x >= 0 && y >= 0 && x <= g.bricks_x * double{kCellWidth} && y <= g.bricks_y * double{kCellHeight};
+}
+
 void AddRecordedPlayer(const Arrival& a) {
-  if (DemoPlayerById(a.id) != nullptr) return;
+  if (DemoPlayerById(a.id) != nullptr || !OnMap(a.x, a.y)) return;
   Tplayer p;
   p.x = p.drawx = a.x;
   p.y = p.drawy = a.y;
@@ -61,12 +67,6 @@ void AddRecordedPlayer(const Arrival& a) {
   if (MatchFlow().DemoRecordedRole != 0) ConsolePrint(q->name.Str() + " ^7^njoin the game");
   AssignPlayerModel(*q);
   DemoPickCamera();
-}
-
-// Inside the map's pixels (a damaged record may carry any finite value).
-bool OnMap(double x, double y) {
-  const auto& g = Grid();
-  return x >= 0 && y >= 0 && x <= g.bricks_x * double{kCellWidth} && y <= g.bricks_y * double{kCellHeight};
 }
 
 void ClearPowerups(Tplayer& p) { p.quad = p.regen = p.battle = p.fly = p.haste = p.invis = 0; }

@@ -9,6 +9,7 @@
 #include "common/file_paths.h"
 #include "common/map_file.h"
 #include "common/read_status.h"
+#include "common/text_words.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
 #include "game/demo/demo_apply.h"
@@ -58,22 +59,26 @@ bool IsRegularFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-// An absolute path names a demo only inside a demos folder.
-std::string InsideRoots(const std::string& path) {
-  std::error_code ec;
-  const auto target = std::filesystem::weakly_canonical(path, ec);
-  if (ec || !IsRegularFile(target.string())) return {};
+// A demo of a demos folder named by its absolute path (the demos page
+// names them so). The console hands the line over in lower case, so the
+// part below the folder is found without regard to case.
+std::string InsideRoots(const std::string& name) {
   for (const std::string& root : DemoRoots()) {
-    const auto base = std::filesystem::weakly_canonical(root, ec);
-    if (ec) continue;
-    const auto rel = target.lexically_relative(base);
-    if (!rel.empty() && *rel.begin() != "..") return target.string();
+    std::error_code ec;
+    const std::string base = std::filesystem::weakly_canonical(root, ec).string();
+    if (ec || base.empty()) continue;
+    const std::string head = LowerCase(base) + "/";
+    if (LowerCase(name).rfind(head, 0) != 0) continue;
+    const std::string rest = name.substr(head.size());
+    for (const std::string& candidate : {rest + ".vdm", rest})
+      if (auto path = ResolveName(base, candidate); path && IsRegularFile(*path)) return *path;
   }
   return {};
 }
 
+// Shown even when the line ran quietly (the demos page, "+demo").
 void Refuse(const std::string& name, const std::string& reason) {
-  ConsolePrint("^1Could not play demo " + name + ": " + reason + ".");
+  ConsolePrintForced("^1Could not play demo " + name + ": " + reason + ".");
 }
 
 // The file read and checked whole: the container, the stream's size and
@@ -192,11 +197,7 @@ void HideItems() {
 
 std::string FindDemoFile(const std::string& name) {
   if (name.empty()) return {};
-  if (name[0] == '/') {
-    for (const std::string& candidate : {name + ".vdm", name})
-      if (std::string inside = InsideRoots(candidate); !inside.empty()) return inside;
-    return {};
-  }
+  if (name[0] == '/') return InsideRoots(name);
   if (!IsSafeRelativeName(name)) return {};
   for (const std::string& root : DemoRoots())
     for (const std::string& candidate : {name + ".vdm", name})
@@ -212,7 +213,7 @@ void PlayDemo(const std::string& line, const std::string& name) {
   if (name.empty()) return ConsolePrint("Usage: demo filename");
   if (flow.MatchOver) return ConsolePrint("Game finished. Please restart.");
   const std::string path = FindDemoFile(name);
-  if (path.empty()) return ConsolePrint(name + " not found.");
+  if (path.empty()) return ConsolePrintForced(name + " not found.");
   if (!EndsWithVdm(path)) {
     Refuse(name, "the file name does not end in .vdm");
     ConsoleExecuteLineQuiet("disconnect");
