@@ -13,6 +13,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/obituaries.h"
+#include "game/world/player_stats.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
 #include "game/world/world_services.h"
@@ -159,35 +160,7 @@ void ApplyRecord(const PlayerVitalsRecord& rec) {
 }
 
 void ApplyRecord(const PlayerStatsRecord& rec) {
-  Tplayer* p = DemoPlayerById(rec.player);
-  if (p == nullptr) return;
-  auto u = [](int16_t v) { return static_cast<uint16_t>(v); };
-  p->kills = u(rec.kills);
-  p->suicides = u(rec.suicides);
-  p->deaths = u(rec.deaths);
-  p->damagegiven = rec.damage_given;
-  p->frags = rec.frags;
-  p->damagetaken = rec.damage_received;
-  p->impressive = u(rec.impressive);
-  p->excellent = u(rec.excellent);
-  p->humiliation = u(rec.humiliation);
-  p->gauntlet_hits = u(rec.hits_gauntlet);
-  p->mg_hits = u(rec.hits_machinegun);
-  p->sg_hits = u(rec.hits_shotgun);
-  p->gl_hits = u(rec.hits_grenade);
-  p->rl_hits = u(rec.hits_rocket);
-  p->sh_hits = u(rec.hits_shaft);
-  p->pg_hits = u(rec.hits_plasma);
-  p->rg_hits = u(rec.hits_railgun);
-  p->bfg_hits = u(rec.hits_bfg);
-  p->mg_shots = u(rec.shots_machinegun);
-  p->sg_shots = u(rec.shots_shotgun);
-  p->gl_shots = u(rec.shots_grenade);
-  p->rl_shots = u(rec.shots_rocket);
-  p->sh_shots = u(rec.shots_shaft);
-  p->pg_shots = u(rec.shots_plasma);
-  p->rg_shots = u(rec.shots_railgun);
-  p->bfg_shots = u(rec.shots_bfg);
+  if (Tplayer* p = DemoPlayerById(rec.player)) TakePlayerStats(*p, rec);
 }
 
 void ApplyRecord(const PingRecord& rec) {

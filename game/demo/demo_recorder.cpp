@@ -21,6 +21,7 @@
 #include "game/world/map_search.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/player_stats.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
 
@@ -115,38 +116,6 @@ void WriteLyingObjects() {
     if (const Tplayer* p = Player(s); p && p->flagcarrier) Append(FlagCarrierRecord{FlagCarrierMsg{.player = p->dxid}});
 }
 
-PlayerStatsRecord StatsOf(const Tplayer& p) {
-  PlayerStatsRecord r;
-  r.player = p.dxid;
-  r.kills = static_cast<int16_t>(p.kills);
-  r.suicides = static_cast<int16_t>(p.suicides);
-  r.deaths = static_cast<int16_t>(p.deaths);
-  r.damage_given = p.damagegiven;
-  r.frags = p.frags;
-  r.damage_received = p.damagetaken;
-  r.impressive = static_cast<int16_t>(p.impressive);
-  r.excellent = static_cast<int16_t>(p.excellent);
-  r.humiliation = static_cast<int16_t>(p.humiliation);
-  r.hits_gauntlet = static_cast<int16_t>(p.gauntlet_hits);
-  r.hits_machinegun = static_cast<int16_t>(p.mg_hits);
-  r.hits_shotgun = static_cast<int16_t>(p.sg_hits);
-  r.hits_grenade = static_cast<int16_t>(p.gl_hits);
-  r.hits_rocket = static_cast<int16_t>(p.rl_hits);
-  r.hits_shaft = static_cast<int16_t>(p.sh_hits);
-  r.hits_plasma = static_cast<int16_t>(p.pg_hits);
-  r.hits_railgun = static_cast<int16_t>(p.rg_hits);
-  r.hits_bfg = static_cast<int16_t>(p.bfg_hits);
-  r.shots_machinegun = static_cast<int16_t>(p.mg_shots);
-  r.shots_shotgun = static_cast<int16_t>(p.sg_shots);
-  r.shots_grenade = static_cast<int16_t>(p.gl_shots);
-  r.shots_rocket = static_cast<int16_t>(p.rl_shots);
-  r.shots_shaft = static_cast<int16_t>(p.sh_shots);
-  r.shots_plasma = static_cast<int16_t>(p.pg_shots);
-  r.shots_railgun = static_cast<int16_t>(p.rg_shots);
-  r.shots_bfg = static_cast<int16_t>(p.bfg_shots);
-  return r;
-}
-
 bool SaveStream() {
   auto& d = Demo();
   std::vector<uint8_t> file;
@@ -235,7 +204,7 @@ void StopDemoRecording(int reason) {
   auto& d = Demo();
   if (!d.DemoRecording) return;
   for (int s = 0; s < kMaxPlayers; ++s)
-    if (const Tplayer* p = Player(s)) Append(StatsOf(*p));
+    if (const Tplayer* p = Player(s)) Append(PlayerStatsOf<PlayerStatsRecord>(*p));
   Append(GameEndRecord{.reason = static_cast<uint8_t>(reason)});
   if (!SaveStream()) return;
   d.DemoStream.clear();
