@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/byte_io.h"
+#include "fuzz/boxed_map.h"
 #include "fuzz/fuzz_seeds.h"
 #include "game/demo/demo_apply.h"
 #include "game/demo/demo_container.h"
@@ -73,17 +74,8 @@ namespace {
 // A small boxed map with an item, as the recorder finds it.
 void SeedMap() {
   vrl::ResetWorld();
+  vrlfuzz::BuildBoxedMap(20, 15);
   auto& g = vrl::Grid();
-  g.bricks_x = 20;
-  g.bricks_y = 15;
-  for (int x = 0; x < 20; ++x)
-    for (int y = 0; y < 15; ++y) {
-      auto& c = g.MapCells[x][y];
-      c = vrl::TMapCell{};
-      const bool border = x == 0 || y == 0 || x == 19 || y == 14;
-      c.code = border ? 54 : 0;
-      c.solid = border ? 1 : 0;
-    }
   g.MapCells[5][12].code = vrl::BRICK_RED_ARMOR;
   g.MapCells[5][12].itemcell = 1;
   vrl::MapInfo().MapTitle = "seed";
