@@ -12,6 +12,7 @@
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/map_search.h"
+#include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
@@ -68,27 +69,6 @@ void Cut(std::string& s) {
   if (s.size() > kMaxRecordName) s.resize(kMaxRecordName);
 }
 
-const char* GameTypeTag(uint8_t gametype) {
-  switch (gametype) {
-    case GT_DEATHMATCH:
-      return "DM";
-    case GT_TEAMPLAY:
-      return "TDM";
-    case GT_CTF:
-      return "CTF";
-    case GT_RAILARENA:
-      return "RAIL";
-    case GT_TRIXARENA:
-      return "TRIX";
-    case GT_PRACTICE:
-      return "PRAC";
-    case GT_DOMINATION:
-      return "DOM";
-    default:
-      return "";
-  }
-}
-
 }  // namespace
 
 std::string RecordingPath(const std::string& name) {
@@ -122,7 +102,7 @@ std::string AutoRecordName() {
   std::tm local{};
   localtime_r(&now, &local);
   std::strftime(when, sizeof when, "%Y-%m-%d_%H:%M:%S", &local);
-  name += std::string(GameTypeTag(Vars().gametype)) + "_" + when;
+  name += std::string(GameTypeShortName(Vars().gametype)) + "_" + when;
   Cut(name);
   return SanitizeFileName(name);
 }
