@@ -21,6 +21,8 @@
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
+#include "game/sound/music.h"
+#include "game/sound/sound.h"
 #include "game/world/area_objects.h"
 #include "game/world/console_print.h"
 #include "game/world/domination.h"
@@ -133,6 +135,26 @@ bool ReadNext() {
   return false;
 }
 
+// The audio comment of a demo: an MP3 of its name beside it, in the demos
+// folders or in the music folders, played as the music while sound is on.
+void StartAudioComment(const std::string& demo_path) {
+  if (!Sound().SoundEnabled) return;
+  const std::string stem = demo_path.substr(0, demo_path.size() - 4);
+  const std::string file = PathFileName(stem) + ".mp3";
+  const auto& dirs = MapSearch();
+  std::vector<std::string> candidates;
+  if (IsRegularFile(stem + ".mp3")) candidates.push_back(stem + ".mp3");
+  for (const std::string& dir : {dirs.BaseDir, dirs.GameDir}) {
+    if (dir.empty()) continue;
+    for (const char* folder : {"demos/", "music/"})
+      if (auto path = ResolveName(dir, folder + file); path && IsRegularFile(*path)) candidates.push_back(*path);
+  }
+  if (candidates.empty()) return;
+  ConsolePrint("audio comment \"" + file + "\"");
+  ConsoleExecuteLineQuiet("mp3stop");
+  if (StartDemoComment(candidates.front())) Demo().DemoMusicStarted = 1;
+}
+
 // The first record: a demo begins with the clock it was recorded at.
 void ReadFirstRecord() {
   auto& d = Demo();
@@ -228,6 +250,7 @@ void PlayDemo(const std::string& line, const std::string& name) {
 
   auto& d = Demo();
   Console().DemoStartLine = line;
+  StartAudioComment(path);
   ResetForPlayback();
   d.DemoStream = std::move(stream);
   d.ReadPos = 0;
