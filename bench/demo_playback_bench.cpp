@@ -72,11 +72,12 @@ void BM_DemoPlaybackFrame(benchmark::State& state) {
     vrlbench::FinishFrameLoop();
     return;
   }
-  int64_t frames = 0;
+  int64_t frames = 0, plays = 1;
   for (auto _ : state) {
     if (MatchFlow().MatchOver) {
       state.PauseTiming();
       StartPlayback(folder);
+      ++plays;
       state.ResumeTiming();
     }
     vrlbench::RunFrame();
@@ -87,6 +88,7 @@ void BM_DemoPlaybackFrame(benchmark::State& state) {
   std::filesystem::remove_all(folder);
   vrlbench::FinishFrameLoop();
   state.counters["frames"] = static_cast<double>(frames);
+  state.counters["plays"] = static_cast<double>(plays);
 }
 BENCHMARK(BM_DemoPlaybackFrame)->Unit(benchmark::kMicrosecond);
 

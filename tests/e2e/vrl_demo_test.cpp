@@ -4,8 +4,8 @@
 // scores and statistics; the file is a standard bzip2 stream behind its
 // signature; the demos page starts playback, the in-game menu's restart
 // plays it again and "disconnect" ends it; files that cannot be played are
-// refused with one line and change nothing; recordings stay inside the
-// demos folder.
+// refused with one line and change nothing; an unknown record kind ends
+// playback with a line; recordings stay inside the demos folder.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -223,6 +223,31 @@ TEST(VrlDemo, AFileThatCannotBePlayedIsRefusedWithOneLine) {
   ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(r.out.find("Playing demo"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("console: Could not play demo old: "), std::string::npos) << r.out;
+}
+
+// A record of a kind without a known size ends playback with a line that
+// names it, instead of reading what follows as records.
+TEST(VrlDemo, AnUnknownRecordKindEndsPlaybackWithALine) {
+  const std::string file = vrltest::ReadFile(RecordedDemo().File());
+  ASSERT_GT(file.size(), 8u) << RecordedDemo().run.out;
+  std::vector<uint8_t> stream;
+  ASSERT_EQ(vrl::Bzip2Decompress(reinterpret_cast<const uint8_t*>(file.data()) + 8, file.size() - 8, 64u << 20, stream),
+            vrl::Bzip2Status::kOk);
+  // Frame 0, second 0, kind 90, then bytes that are no record.
+  stream.insert(stream.end(), {0, 0, 0, 90, 1, 2, 3, 4, 5, 6, 7, 8});
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(vrl::Bzip2Compress(stream.data(), stream.size(), packed));
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  std::ofstream(home + "/demos/odd.vdm", std::ios::binary) << "VRLDEMO-" << std::string(packed.begin(), packed.end());
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "odd"}, Env(Script().Write(dir), kRecordTicks));
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_TRUE(r.Has("console: Playing demo \"odd\". Using demo engine version 7")) << r.out;
+  int stops = 0;
+  for (const std::string& l : r.Lines())
+    stops += l.rfind("console: Demo playback stops: unknown record kind 90 after ", 0) == 0;
+  EXPECT_EQ(stops, 1) << r.out;
+  EXPECT_TRUE(r.Has("console: Finished playing demo.")) << r.out;
 }
 
 // "stoprecord" without a recording and "record" without a name or while
