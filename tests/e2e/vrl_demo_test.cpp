@@ -276,4 +276,21 @@ TEST(VrlDemo, RecordingNamesStayInsideTheDemosFolder) {
   EXPECT_FALSE(std::filesystem::exists(home + "/demos/again.vdm"));
 }
 
+// "autorecord" names the recording after the players, the map, the game
+// type and the time.
+TEST(VrlDemo, AutorecordNamesTheRecordingAfterTheMatch) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const ProgramRun r =
+      vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, Env(Script().Write(dir), 30), "autorecord\nstoprecord\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_TRUE(r.Has("console: Record is stopped.")) << r.out;
+  std::vector<std::string> named;
+  for (const auto& e : std::filesystem::directory_iterator(home + "/demos")) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("player_(dm1)_dm_", 0) == 0 && n.size() > 20 && n.substr(n.size() - 4) == ".vdm") named.push_back(n);
+  }
+  EXPECT_EQ(named.size(), 1u) << r.out;
+}
+
 }  // namespace
