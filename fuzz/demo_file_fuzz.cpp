@@ -1,8 +1,10 @@
-// Demo files as playback reads them: the container (unpacked under a cap),
-// the map block through the demo map loader, then every record applied in
+// Demo files as playback reads them: the container (unpacked under a cap;
+// an input without the signature is taken as the stream itself), the map
+// block through the demo map loader, then every record applied in
 // file order on the loaded map while the objects it made move on. Nothing
 // may crash or read past the data, no player may stand off the map and no
 // object may be left at a position that is not a finite number.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -50,9 +52,18 @@ void CheckWorld() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrl::ResetWorld();
   vrl::ResetDemoState();
+  // A demo file (its signature first), or a bare stream, so that changes
+  // to the map block and the records are not all lost in a broken bzip2
+  // body.
   std::vector<uint8_t> stream;
-  if (vrl::UnpackDemoFile(data, size, stream, kStreamCap) != vrl::DemoFileError::kNone) return 0;
-  if (stream.size() > kStreamCap) std::abort();
+  const bool packed =
+      size >= vrl::kDemoSignatureSize && std::equal(vrl::kDemoSignature.begin(), vrl::kDemoSignature.end(), data);
+  if (packed) {
+    if (vrl::UnpackDemoFile(data, size, stream, kStreamCap) != vrl::DemoFileError::kNone) return 0;
+    if (stream.size() > kStreamCap) std::abort();
+  } else {
+    stream.assign(data, data + std::min(size, kStreamCap));
+  }
   vrl::ByteReader r(stream);
   if (!vrl::LoadDemoMap(r, "fuzz.vdm")) return 0;
   vrl::Match().DemoPlaying = 1;
@@ -133,6 +144,7 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
     Write(vrl::GameEndRecord{.reason = 3});
     std::vector<uint8_t> file;
     if (vrl::PackDemoFile(vrl::Demo().DemoStream, file) == vrl::DemoFileError::kNone) seeds.push_back(file);
+    seeds.push_back(vrl::Demo().DemoStream);
   }
   vrl::ResetDemoState();
   vrl::ResetWorld();
