@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/byte_io.h"
+#include "fuzz/boxed_map.h"
 #include "fuzz/fuzz_seeds.h"
 #include "game/protocol/protocol.h"
 #include "game/world/game_objects.h"
@@ -29,20 +30,6 @@ constexpr uint8_t kKinds[] = {
     vrl::DDEMO_NOAMMO,
 };
 constexpr size_t kKindCount = sizeof kKinds;
-
-void BuildMap() {
-  auto& g = vrl::Grid();
-  g.bricks_x = 20;
-  g.bricks_y = 15;
-  for (int x = 0; x < 20; ++x)
-    for (int y = 0; y < 15; ++y) {
-      auto& c = g.MapCells[x][y];
-      c = vrl::TMapCell{};
-      const bool border = x == 0 || y == 0 || x == 19 || y == 14;
-      c.code = border ? 54 : 0;
-      c.solid = border ? 1 : 0;
-    }
-}
 
 // The player id a weapon record names, when its struct reads the payload.
 uint16_t NamedPlayer(uint8_t kind, const uint8_t* payload, size_t size) {
@@ -97,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrl::ResetPlayers();
   vrl::ResetGameObjects();
   vrl::ResetMatchState();
-  BuildMap();
+  vrlfuzz::BuildBoxedMap(20, 15);
   const uint8_t kind = kKinds[data[0] % kKindCount];
   const uint8_t* payload = data + 1;
   const size_t n = size - 1;

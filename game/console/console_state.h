@@ -26,6 +26,7 @@ struct ConsoleState {
   std::vector<std::string> CommandNames;  // system/contab.dat, sorted
   uint8_t ProtectedSwitch = 0;            // command-line parameter "protected": write no config
   uint8_t DontSaveConfig = 0;             // "+dontsavecfg": never write vrlconfig.cfg
+  std::string DemoStartLine;              // the "demo" line of the playing demo ("restart" runs it again)
   int ExecDepth = 0;                      // configuration files being run, nested
   int LineDepth = 0;                      // console lines being run, nested
   // The files being run, outermost first (ConfigKey), and what the

@@ -26,12 +26,9 @@ void StopTheMatch() {
   Frame().DXTimer.SetFPS(50);
 }
 
-// The demos' part: a running recording is stopped and saved. Playback
-// (the stream rewound, both streams emptied, "Finished playing demo.")
-// comes with the demo player, here.
-void EndDemoPart() {
-  if (DemoRecordingNow()) DemoPort().StopRecording(4);
-}
+// The demos' part: playback ends (the stream rewound and emptied,
+// "Finished playing demo."), a running recording is stopped and saved.
+void EndDemoPart() { DemoPort().EndDemo(); }
 
 // The menu is shown again with the game menus closed, and no effect of
 // the ended game stays in the engines; then the menu's own part.

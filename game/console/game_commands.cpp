@@ -12,6 +12,7 @@
 #include "game/console/console_vars.h"
 #include "game/console/end_game.h"
 #include "game/console/key_binds.h"
+#include "game/frame/camera.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/protocol/sounds.h"
@@ -223,6 +224,14 @@ void CmdP2Kill(const ConsoleLine&) { KillSlot(1); }
 
 void RestartMatch() {
   auto& v = Vars();
+  if (Camera().DemoLoaded) {
+    // The loaded demo plays again from its start: the game ends and the
+    // line that started the playback runs again.
+    const std::string again = Console().DemoStartLine;
+    ConsoleExecuteLineQuiet("disconnect");
+    ConsoleExecuteLineQuiet(again);
+    return;
+  }
   if (InDemo() || MapInfo().DemoVersion != 0) {
     ConsolePrint("Not able in demo.");
     return;
@@ -235,7 +244,7 @@ void RestartMatch() {
     ConsolePrint("cannot execute command. no server.");
     return;
   }
-  if (DemoRecordingNow()) DemoPort().StopRecording(0);
+  if (DemoRecordingNow()) DemoPort().StopRecording(4);
   Match().warmupleft = v.warmup * 50;
   if (NetworkRole() == 1) SendToAll(MapRestartMsg{.warmup = 1}, true);
   if (v.gametype == GT_TRIXARENA && v.trixmasta) {

@@ -193,6 +193,7 @@ void OverlaysStep() {
   DrawMatchBanners();
   DrawClock();
   DrawBandwidth();
+  DrawRecordingLabel();
   DrawFrameRate();
   DrawMoveDebug();
   DrawObjectCounts();

@@ -8,6 +8,7 @@
 // the surface's edges.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace vrl {
 
@@ -20,6 +21,7 @@ struct HudState {
   int16_t StatsSlideX = 0;               // left edge of the right statistics panel
   int16_t StatsSlide2X = 0;              // right edge of the left statistics panel
   uint8_t ShowNickTimer = 0;             // seconds of automatic name labels after a restart
+  std::string RecordingName;             // the demo being recorded, for the recording label
   // The flag states and the owners of the domination points come from
   // the flag and domination rules (Ctf() and Dom() of the world).
 };

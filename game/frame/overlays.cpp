@@ -1,6 +1,7 @@
 #include "game/frame/overlays.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "common/game_math.h"
@@ -143,6 +144,15 @@ void DrawBandwidth() {
   DrawPlainText(" IN:" + std::to_string(t.rate_in) + " bs", 8, 300, kFontBold, kGreen);
   DrawPlainText("OUT:" + std::to_string(t.rate_out) + " bs", 0, 314, kFontBold, kGreen);
   DrawPlainText("APL:" + std::to_string(t.awaiting), 0, 324, kFontBold, kGreen);
+}
+
+void DrawRecordingLabel() {
+  constexpr int kFontSmall = 3;  // verdana7ss
+  constexpr size_t kMaxLabel = 80;
+  if (Vars().ch_showrecordinglabel != 1 || PrintState().message_lines[0].time != 0 || !DemoRecordingNow()) return;
+  std::string text = "Recording " + Hud().RecordingName;
+  if (text.size() > kMaxLabel) text.resize(kMaxLabel);
+  CentredPlain(text, 0, kFontSmall, 0x2200FFFFu);
 }
 
 void DrawFrameRate() {

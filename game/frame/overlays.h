@@ -22,6 +22,9 @@ void DrawClock();
 // net_showbandwidth: the endpoint's rates in and out and the length of its
 // acknowledgement list.
 void DrawBandwidth();
+// "Recording " and the demo's name at the top while a demo is recorded and
+// message line 0 is free (ch_showrecordinglabel).
+void DrawRecordingLabel();
 // drawfps: the frame-rate counter and its text.
 void DrawFrameRate();
 // drawnumobjects: objects, particles and blood elements of this frame.

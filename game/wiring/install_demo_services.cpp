@@ -1,12 +1,25 @@
 // What the world, the frame and the console ask of the demos: the demo port
-// (game/world/demo_port.h). The demo subsystem is not built yet, so this
-// installs nothing and every entry of the port stays empty (the wiring test
-// lists them); the demo recorder and player fill the port here.
+// (game/world/demo_port.h), filled with the recorder's and the player's
+// routines, and the demo words.
+#include "game/demo/demo_frame.h"
+#include "game/demo/demo_player.h"
+#include "game/demo/demo_recorder.h"
+#include "game/demo/demo_words.h"
 #include "game/wiring/install_game.h"
 #include "game/world/demo_port.h"
 
 namespace vrl {
 
-void InstallDemoServices() {}
+void InstallDemoServices() {
+  auto& port = DemoPort();
+  port.Recording = &IsDemoRecording;
+  port.WriteRecord = &WriteRecord;
+  port.WriteItemRespawn = &WriteItemRespawnRecord;
+  port.WritePowerupSoon = &WritePowerupSoonRecord;
+  port.StopRecording = &StopDemoRecording;
+  port.DemoFrame = &DemoFrame;
+  port.EndDemo = &EndDemo;
+  RegisterDemoWords();
+}
 
 }  // namespace vrl

@@ -30,6 +30,9 @@ struct DemoPortTable {
   // Once per game frame after the HUD: the periodic records while
   // recording, the due records while playing.
   VRL_SERVICE(void(), DemoFrame);
+  // The demos' part of ending a game (disconnect): playback stops and its
+  // stream is emptied, a running recording is stopped and saved.
+  VRL_SERVICE(void(), EndDemo);
 };
 DemoPortTable& DemoPort();
 

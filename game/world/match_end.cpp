@@ -16,6 +16,7 @@
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
+#include "game/world/player_stats.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
 
@@ -27,38 +28,6 @@ int OccupiedSlots() {
   int n = 0;
   for (int slot = 0; slot < kMaxPlayers; ++slot) n += Player(slot) != nullptr ? 1 : 0;
   return n;
-}
-
-PlayerStatsMsg StatsOf(const Tplayer& p) {
-  PlayerStatsMsg m;
-  m.player = p.dxid;
-  m.kills = static_cast<int16_t>(p.kills);
-  m.suicides = static_cast<int16_t>(p.suicides);
-  m.deaths = static_cast<int16_t>(p.deaths);
-  m.impressive = static_cast<int16_t>(p.impressive);
-  m.excellent = static_cast<int16_t>(p.excellent);
-  m.humiliation = static_cast<int16_t>(p.humiliation);
-  m.hits_gauntlet = static_cast<int16_t>(p.gauntlet_hits);
-  m.hits_machinegun = static_cast<int16_t>(p.mg_hits);
-  m.hits_shotgun = static_cast<int16_t>(p.sg_hits);
-  m.hits_grenade = static_cast<int16_t>(p.gl_hits);
-  m.hits_rocket = static_cast<int16_t>(p.rl_hits);
-  m.hits_shaft = static_cast<int16_t>(p.sh_hits);
-  m.hits_plasma = static_cast<int16_t>(p.pg_hits);
-  m.hits_railgun = static_cast<int16_t>(p.rg_hits);
-  m.hits_bfg = static_cast<int16_t>(p.bfg_hits);
-  m.shots_machinegun = static_cast<int16_t>(p.mg_shots);
-  m.shots_shotgun = static_cast<int16_t>(p.sg_shots);
-  m.shots_grenade = static_cast<int16_t>(p.gl_shots);
-  m.shots_rocket = static_cast<int16_t>(p.rl_shots);
-  m.shots_shaft = static_cast<int16_t>(p.sh_shots);
-  m.shots_plasma = static_cast<int16_t>(p.pg_shots);
-  m.shots_railgun = static_cast<int16_t>(p.rg_shots);
-  m.shots_bfg = static_cast<int16_t>(p.bfg_shots);
-  m.damage_given = static_cast<int32_t>(p.damagegiven);
-  m.frags = static_cast<int32_t>(p.frags);
-  m.damage_received = static_cast<int32_t>(p.damagetaken);
-  return m;
 }
 
 // End-of-match messages of a server, all acknowledged.
@@ -74,7 +43,7 @@ void SendEndMessages(uint8_t reason) {
   // On 0: the match clock.
   SendToAll(CountdownMsg{.on = 0, .value = flow.GameSeconds}, true);
   for (int slot = 0; slot < kMaxPlayers; ++slot)
-    if (const Tplayer* p = Player(slot)) SendToAll(StatsOf(*p), true);
+    if (const Tplayer* p = Player(slot)) SendToAll(PlayerStatsOf<PlayerStatsMsg>(*p), true);
   SendToAll(MatchStateMsg{.reason = reason, .mode = 1}, true);  // mode 1: the match is over
 }
 

@@ -310,15 +310,15 @@ bool FinishTime(const ProgramRun& r, std::string& clock, int& frames) {
 // A trick arena map of 14 x 6 cells, "Zz Trix" (last in the maps folder),
 // with its finish four columns right of the respawn point, started from
 // the page. After the warm-up of the recording run the player runs right
-// into the finish: the run ends and the recording left by the run in the
-// game directory is renamed to its record name, made of safe parts in
-// lower case, beside it; a record of the same name is never replaced.
+// into the finish: the run ends and the run's recording in the game
+// directory is renamed to its record name, made of safe parts in lower
+// case, beside it, and plays back to the same finish; a record of the
+// same name is never replaced.
 TEST(VrlLocalGame, ATrickArenaRunPlaysToItsFinishAndSavesItsRecord) {
   std::string record;  // the name the first run saved under
   for (const bool taken : {false, true}) {
     vrltest::TempDir dir;
     GameDirFixture game(taken ? "Taken" : "Fresh");
-    std::ofstream(game.Demos() + "temp.vdm") << "this run";
     if (taken) std::ofstream(game.Demos() + record) << "older record";
     Options setup;
     setup.args = {"+nosound", "+game", game.Name()};
@@ -345,13 +345,27 @@ TEST(VrlLocalGame, ATrickArenaRunPlaysToItsFinishAndSavesItsRecord) {
     if (!taken) {
       record = expected;
       EXPECT_TRUE(r.run.Has("console: demo saved as \"" + expected + "\"")) << r.run.out;
-      EXPECT_EQ(vrltest::ReadFile(game.Demos() + expected), "this run");
+      EXPECT_EQ(vrltest::ReadFile(game.Demos() + expected).substr(0, 8), "VRLDEMO-");
       EXPECT_FALSE(std::filesystem::exists(game.Demos() + "temp.vdm"));
+      // The saved run plays back to the same finish at the same time.
+      vrltest::TempDir replay_dir;
+      Options replay;
+      replay.args = {"+nosound", "+game", game.Name(), "+demo", expected.substr(0, expected.size() - 4)};
+      replay.ticks = setup.ticks;
+      const Played back = RunGame(replay_dir, Script(), replay);
+      ASSERT_EQ(back.run.exit_code, 0) << back.run.out;
+      std::string replay_clock;
+      int replay_frames = -1;
+      ASSERT_TRUE(FinishTime(back.run, replay_clock, replay_frames)) << back.run.out;
+      EXPECT_EQ(replay_clock, clock);
+      EXPECT_EQ(replay_frames, frames);
+      EXPECT_TRUE(back.run.Has("console: Finished playing demo.")) << back.run.out;
     } else {
       ASSERT_EQ(expected, record) << "the same run, the same time";
       EXPECT_EQ(r.run.out.find("demo saved as"), std::string::npos) << r.run.out;
       EXPECT_EQ(vrltest::ReadFile(game.Demos() + expected), "older record");
-      EXPECT_EQ(vrltest::ReadFile(game.Demos() + "temp.vdm"), "this run");
+      // The run's recording stays under its temporary name.
+      EXPECT_EQ(vrltest::ReadFile(game.Demos() + "temp.vdm").substr(0, 8), "VRLDEMO-");
     }
     EXPECT_FALSE(std::filesystem::exists(r.home + "/demos/" + expected));
   }

@@ -44,7 +44,7 @@ class NetHost {
   }
 
   const netkit::Endpoint& Address() const { return address_; }
-  // The program's own copy of the base directory.
+  // The program's base directory (its demos, its config).
   const std::string& Home() const { return home_; }
   pid_t Pid() const { return vrl_.Pid(); }
   void Line(const std::string& line) { vrl_.WriteLine(line); }

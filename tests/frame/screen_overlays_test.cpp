@@ -1,13 +1,17 @@
 // The overlays drawn on the soft surface with fonts and pictures made
 // here: the map information's lines by game type, the message lines'
-// display times, and the notice of an interrupted connection.
+// display times, the recording label, and the notice of an interrupted
+// connection.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/assets/texture_table.h"
+#include "game/frame/hud.h"
 #include "game/frame/overlays.h"
 #include "game/frame/scoreboard.h"
+#include "game/world/console_print.h"
+#include "game/world/demo_port.h"
 #include "game/world/net_port.h"
 #include "game/world/vote_state.h"
 #include "tests/frame/screen_fixture.h"
@@ -118,6 +122,33 @@ TEST_F(ScreenOverlays, BandwidthLinesShowWhileSwitchedOn) {
     }
   EXPECT_TRUE(lit_left);
   NetPort().Traffic = nullptr;
+}
+
+// The recording label: at the top, only while a demo is recorded, the
+// switch is on and message line 0 is free.
+TEST_F(ScreenOverlays, RecordingLabelShowsWhileRecordingAndTheTopLineIsFree) {
+  MakeFont(3, 5, 8);
+  static bool recording = false;
+  DemoPort().Recording = [] { return recording; };
+  Hud().RecordingName = "duel";
+  const struct {
+    bool recording;
+    uint8_t shown;
+    int32_t line0;
+    bool lit;
+  } cases[] = {{true, 1, 0, true}, {false, 1, 0, false}, {true, 0, 0, false}, {true, 1, 40, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.recording << int(c.shown) << c.line0);
+    recording = c.recording;
+    Vars().ch_showrecordinglabel = c.shown;
+    PrintState().message_lines[0].time = c.line0;
+    Clear();
+    DrawRecordingLabel();
+    EXPECT_EQ(RowLit(0), c.lit);
+    EXPECT_FALSE(RowLit(40));
+  }
+  PrintState().message_lines[0].time = 0;
+  DemoPort().Recording = nullptr;
 }
 
 // Lines show for their time less one frame and scroll up as the top line

@@ -1,0 +1,74 @@
+// Playback of one record: its payload is read into the record's struct (a
+// payload the struct refuses, with a value out of its range, is skipped)
+// and applied through the routine that applies the same event in play.
+// Records that name a player apply to the player bearing that id; an id no
+// player bears, or a cell outside the map, changes nothing.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/protocol/protocol.h"
+
+namespace vrl {
+
+// True when the record was read and applied; false when it was skipped.
+bool ApplyDemoRecord(uint8_t kind, const uint8_t* payload, size_t size);
+// Whether playback applies records of the kind (the others are read and
+// checked, and wait for the handler of their network twin).
+bool DemoRecordHasApplier(uint8_t kind);
+
+// The player bearing an id, or null.
+struct Tplayer;
+Tplayer* DemoPlayerById(uint16_t id);
+
+// The camera after a player came: which slot the view and the second
+// status bar follow.
+void DemoPickCamera();
+
+// The appliers, by subject (demo_apply_players.cpp, demo_apply_match.cpp,
+// demo_apply_map.cpp).
+void ApplyRecord(const AddPlayerRecord& rec);
+void ApplyRecord(const AddPlayerOldRecord& rec);
+void ApplyRecord(const PlayerLeftRecord& rec);
+void ApplyRecord(const PlayerStateRecord& rec);
+void ApplyRecord(const PlayerVitalsRecord& rec);
+void ApplyRecord(const PlayerStatsRecord& rec);
+void ApplyRecord(const PingRecord& rec);
+void ApplyRecord(const DamageRecord& rec);
+void ApplyRecord(const CorpseRecord& rec);
+void ApplyRecord(const BubbleRecord& rec);
+void ApplyRecord(const SoundRecord& rec);
+void ApplyRecord(const ItemTakenRecord& rec);
+void ApplyRecord(const RewardRecord& rec);
+void ApplyRecord(const CeaseFireRecord& rec);
+void ApplyRecord(const SayRecord& rec);
+void ApplyRecord(const FlagCarrierRecord& rec);
+
+void ApplyRecord(const MapRestartRecord& rec);
+void ApplyRecord(const GameEndRecord& rec);
+void ApplyRecord(const WarmupRecord& rec);
+void ApplyRecord(const TimeAlertRecord& rec);
+void ApplyRecord(const TrixFinishRecord& rec);
+void ApplyRecord(const OvertimeRecord& rec);
+void ApplyRecord(const RecordInfoRecord& rec);
+void ApplyRecord(const CtfStateRecord& rec);
+void ApplyRecord(const CtfScoreRecord& rec);
+void ApplyRecord(const DomScoreRecord& rec);
+
+void ApplyRecord(const PickupRecord& rec);
+void ApplyRecord(const ItemRespawnRecord& rec);
+void ApplyRecord(const RespawnFlashRecord& rec);
+void ApplyRecord(const RespawnRecord& rec);
+void ApplyRecord(const JumpPadRecord& rec);
+void ApplyRecord(const LavaRecord& rec);
+void ApplyRecord(const PowerupSoonRecord& rec);
+void ApplyRecord(const SoundAtRecord& rec);
+void ApplyRecord(const GrenadeUpdateRecord& rec);
+void ApplyRecord(const DomCaptureRecord& rec);
+void ApplyRecord(const DomStateRecord& rec);
+void ApplyRecord(const WeaponDropRecord& rec);
+void ApplyRecord(const WeaponObjectRecord& rec);
+void ApplyRecord(const PowerupDropRecord& rec);
+void ApplyRecord(const PowerupObjectRecord& rec);
+
+}  // namespace vrl

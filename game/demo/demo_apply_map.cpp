@@ -1,0 +1,65 @@
+// Playback of the records about the map: items taken and back, sounds at
+// places, lying weapons and powerups, grenades and domination points.
+#include "game/demo/demo_apply.h"
+#include "game/protocol/sounds.h"
+#include "game/world/domination.h"
+#include "game/world/dropped_items.h"
+#include "game/world/game_objects.h"
+#include "game/world/game_vars.h"
+#include "game/world/item_pickup.h"
+#include "game/world/map_grid.h"
+#include "game/world/players.h"
+#include "game/world/spawning.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+// Countdown of an item cell whose item is taken and not yet back.
+constexpr int32_t kItemTaken = 2;
+
+}  // namespace
+
+void ApplyRecord(const PickupRecord& rec) {
+  TMapCell* c = MapCell(rec.column, rec.row);
+  if (c == nullptr) return;
+  AnnounceItemTaken(rec.column, rec.row, rec.code, Player(0));
+  c->countdown = kItemTaken;
+}
+
+void ApplyRecord(const ItemRespawnRecord& rec) {
+  TMapCell* c = MapCell(rec.column, rec.row);
+  if (c == nullptr) return;
+  c->countdown = 0;
+  c->animphase = Vars().r_alphaitemsrespawn ? 0 : 255;
+}
+
+void ApplyRecord(const RespawnFlashRecord& rec) { SpawnFlash(rec.x, rec.y); }
+void ApplyRecord(const RespawnRecord& rec) { PlaySoundAt(SND_RESPAWN, rec.x, rec.y); }
+void ApplyRecord(const JumpPadRecord& rec) { PlaySoundAt(SND_JUMPPAD, rec.x, rec.y); }
+void ApplyRecord(const LavaRecord& rec) { PlaySoundAt(SND_LAVA, rec.x, rec.y); }
+void ApplyRecord(const PowerupSoonRecord& rec) { PlaySoundAt(SND_POWERUPRESPAWN, rec.x, rec.y); }
+void ApplyRecord(const SoundAtRecord& rec) { PlaySoundAt(SND_FLIGHT, rec.x, rec.y); }
+
+void ApplyRecord(const GrenadeUpdateRecord& rec) {
+  for (int i = 0; i < kMaxObjects; ++i) {
+    TMonoSprite* o = GameObject(i);
+    if (o->dead != kObjLive || o->dxid != rec.object || o->objname != "grenade") continue;
+    o->x = rec.x;
+    o->y = rec.y;
+    o->dx = rec.dx;
+    o->dy = rec.dy;
+    return;
+  }
+}
+
+void ApplyRecord(const DomCaptureRecord& rec) { SetDomPointOwner(rec.column, rec.row, rec.team, MMP_DOMCAPTURE); }
+void ApplyRecord(const DomStateRecord& rec) { SetDomPointOwner(rec.column, rec.row, rec.team, MMP_DOMSTATE); }
+
+void ApplyRecord(const WeaponDropRecord& rec) { DemoApplyWeaponDrop(rec); }
+void ApplyRecord(const WeaponObjectRecord& rec) { DemoApplyWeaponDrop(rec); }
+void ApplyRecord(const PowerupDropRecord& rec) { DemoApplyPowerupDrop(rec); }
+void ApplyRecord(const PowerupObjectRecord& rec) { DemoApplyPowerupDrop(rec); }
+
+}  // namespace vrl

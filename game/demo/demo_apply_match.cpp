@@ -1,0 +1,168 @@
+// Playback of the records about the match: its clock and restarts, its
+// end, the warm-up, the time alerts, the team scores and the camera.
+#include <string>
+
+#include "game/demo/demo_apply.h"
+#include "game/frame/match_flow.h"
+#include "game/protocol/sounds.h"
+#include "game/world/area_objects.h"
+#include "game/world/console_print.h"
+#include "game/world/ctf.h"
+#include "game/world/game_objects.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_end.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/players.h"
+#include "game/world/spawning.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+int CountPlayers() {
+  int n = 0;
+  for (int s = 0; s < kMaxPlayers; ++s) n += Player(s) != nullptr;
+  return n;
+}
+
+// Two players on a one-screen map share it: the first followed, the
+// second on the other bar.
+void SplitOneScreen() {
+  auto& flow = MatchFlow();
+  if (!MapIsOneScreen() || CountPlayers() != 2) return;
+  if (flow.FollowedPlayer == flow.StatusBar2Player) {
+    flow.FollowedPlayer = 0;
+    flow.StatusBar2Player = 1;
+  }
+}
+
+// The map as it stood at the start: items, objects, doors and buttons.
+void ResetRecordedMap() {
+  ResetMapState();
+  for (int s = 0; s < kMaxPlayers; ++s)
+    if (Tplayer* p = Player(s)) {
+      ClearPlayerStats(*p);
+      p->quad = p->regen = p->battle = p->fly = p->haste = p->invis = 0;
+    }
+  for (int i = 0; i < kMaxObjects; ++i) {
+    TMonoSprite* o = GameObject(i);
+    if (o->dead != kObjFree && o->objname != "flash") o->dead = kObjFree;
+  }
+  auto& so = SpecialObjs();
+  for (int slot = 0; slot <= so.SpecialObjectMax && slot < kSpecialObjectSlots; ++slot) {
+    TSpecialObject& o = so.SpecialObjects[slot];
+    if (o.active != 1) continue;
+    if (o.objtype == SOBJ_BUTTON) o.targetname = o.lenght = 0;
+    if (o.objtype == SOBJ_DOOR) {
+      o.target = o.orient <= 1 ? 1 : 0;
+      o.nowanim = o.dir = 0;
+    }
+    if (o.objtype == SOBJ_TRIGGER) o.targetname = 0;
+  }
+}
+
+// Objects that stay on screen after the end: effects, not things in play.
+bool OutlivesTheEnd(const TMonoSprite& o) {
+  for (const char* kind : {"flash", "gib", "blood", "shots", "shots2", "smoke", "machine", "rail"})
+    if (o.objname == kind) return true;
+  return false;
+}
+
+}  // namespace
+
+void DemoPickCamera() {
+  auto& flow = MatchFlow();
+  if (flow.FollowedPlayer == 0) flow.StatusBar2Player = 1;
+  if (flow.FollowedPlayer == 1) flow.StatusBar2Player = 0;
+  const int n = CountPlayers();
+  if (n >= 3) flow.StatusBar2Shown = 0;
+  if (n == 1) {
+    flow.StatusBar2Shown = 0;
+    if (Player(flow.FollowedPlayer) == nullptr) flow.FollowedPlayer = 1;
+  }
+  if (n != 2) return;
+  if (!MapIsOneScreen()) {
+    flow.StatusBar2Shown = 0;
+    return;
+  }
+  flow.StatusBar2Shown = 1;
+  flow.StatusBar2Player = 1;
+  SplitOneScreen();
+}
+
+void ApplyRecord(const MapRestartRecord& rec) {
+  auto& flow = MatchFlow();
+  flow.GameFrames = rec.frames;
+  flow.GameSeconds = rec.seconds;
+  Match().warmupleft = rec.warmup_left;
+  if (rec.frames == 0 && rec.seconds == 0 && rec.warmup_left == 0) ResetRecordedMap();
+}
+
+void ApplyRecord(const GameEndRecord& rec) {
+  EndMatch(rec.reason);
+  static constexpr const char* kLines[7] = {nullptr, "^3Sudden death hit.", "^3Timelimit hit.", "^3Fraglimit hit.",
+                                            nullptr, "^3Capturelimit hit.", "^3Domlimit hit."};
+  if (kLines[rec.reason] != nullptr) ConsolePrint(kLines[rec.reason]);
+  for (int i = 0; i < kMaxObjects; ++i) {
+    TMonoSprite* o = GameObject(i);
+    if (o->dead != kObjFree && !OutlivesTheEnd(*o)) o->dead = kObjFree;
+  }
+  for (int s = 0; s < kMaxPlayers; ++s)
+    if (Tplayer* p = Player(s)) p->gauntletframe = 0;
+}
+
+void ApplyRecord(const WarmupRecord& rec) { Match().warmupleft = rec.warmup_left; }
+
+void ApplyRecord(const TimeAlertRecord& rec) {
+  static constexpr int kSounds[4] = {0, SND_5_MIN, SND_1_MIN, SND_SUDDEN_DEATH};
+  PlaySoundAt(kSounds[rec.alert], 0, 0);
+  if (rec.alert == 3) MatchFlow().gamesudden = 200;
+}
+
+void ApplyRecord(const TrixFinishRecord& rec) {
+  const Tplayer* p = DemoPlayerById(rec.player);
+  if (p == nullptr) return;
+  const auto& flow = MatchFlow();
+  ConsolePrint(p->name.Str() + " ^7^nfinished the level. Time: " + TrixFinishClock(flow.GameSeconds) + "." +
+               std::to_string(flow.GameFrames));
+}
+
+void ApplyRecord(const OvertimeRecord& rec) {
+  ConsolePrint("^1Overtime ^7+" + std::to_string(rec.minutes) + " minutes");
+  MatchFlowFrame().RecordedOvertime = rec.minutes;
+  MatchFlowFrame().OvertimeBanner = 200;
+}
+
+void ApplyRecord(const RecordInfoRecord& rec) {
+  auto& flow = MatchFlow();
+  flow.DemoRecordedRole = rec.role;
+  flow.FollowedPlayer = static_cast<uint8_t>(rec.followed);
+  if (Player(flow.FollowedPlayer) == nullptr)
+    for (int s = 0; s < kMaxPlayers; ++s)
+      if (Player(s) != nullptr) {
+        flow.FollowedPlayer = static_cast<uint8_t>(s);
+        break;
+      }
+  SplitOneScreen();
+}
+
+void ApplyRecord(const CtfStateRecord& rec) {
+  SetFlag40State(rec.flag40_home != 0);
+  SetFlag41State(rec.flag41_home != 0);
+  MatchFlow().TeamScores[0] = static_cast<int16_t>(rec.red_score);
+  MatchFlow().TeamScores[1] = static_cast<int16_t>(rec.blue_score);
+}
+
+void ApplyRecord(const CtfScoreRecord& rec) {
+  MatchFlow().TeamScores[0] = static_cast<int16_t>(rec.red_score);
+  MatchFlow().TeamScores[1] = static_cast<int16_t>(rec.blue_score);
+}
+
+void ApplyRecord(const DomScoreRecord& rec) {
+  MatchFlow().TeamScores[0] = static_cast<int16_t>(rec.red_points);
+  MatchFlow().TeamScores[1] = static_cast<int16_t>(rec.blue_points);
+}
+
+}  // namespace vrl

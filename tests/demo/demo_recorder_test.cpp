@@ -1,0 +1,149 @@
+// Recording on an open map: the stream begins with the map and a snapshot
+// of the match (the clock and warm-up, every player, the items present
+// stamped 0:0, the doors), then every frame adds the players' changed
+// vitals and movement; stopping adds the statistics and the end.
+#include "game/demo/demo_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "common/byte_io.h"
+#include "common/map_file.h"
+#include "game/demo/demo_state.h"
+#include "game/demo/record_stream.h"
+#include "game/world/demo_port.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/world_reset.h"
+#include "game/world/world_services.h"
+#include "tests/world/open_map_fixture.h"
+
+namespace {
+
+class DemoRecorder : public openmap::OpenMapFixture {
+ protected:
+  void SetUp() override {
+    vrl::ResetWorld();
+    vrl::ResetDemoState();
+    BuildMap(20, 12);
+    // The world's own record writers reach the recorder as in the program.
+    vrl::DemoPort().Recording = &vrl::IsDemoRecording;
+    vrl::DemoPort().WriteRecord = &vrl::WriteRecord;
+  }
+  void TearDown() override {
+    vrl::ResetWorldServices();
+    vrl::ResetDemoState();
+  }
+
+  // The records written since `from` (a stream position), or from the
+  // first record behind the map block.
+  static std::vector<vrl::RawRecord> Records(size_t from = 0) {
+    const auto& s = vrl::Demo().DemoStream;
+    size_t pos = from;
+    if (pos == 0) {
+      vrl::ByteReader r(s);
+      vrl::MapData m;
+      EXPECT_TRUE(vrl::ReadMapFile(r, vrl::MapReader::kDemo, m).Ok());
+      pos = r.Pos();
+    }
+    std::vector<vrl::RawRecord> out;
+    vrl::RawRecord rec;
+    while (vrl::NextRecord(s, pos, rec) == vrl::RecordStep::kRecord) out.push_back(rec);
+    EXPECT_EQ(pos, s.size());
+    return out;
+  }
+  static int CountKind(const std::vector<vrl::RawRecord>& records, uint8_t kind) {
+    int n = 0;
+    for (const auto& r : records) n += r.header.kind == kind;
+    return n;
+  }
+};
+
+TEST_F(DemoRecorder, TheSnapshotHoldsTheClockThePlayersTheItemsAndTheDoors) {
+  PlainCell(3, 5, vrl::BRICK_MEGAHEALTH, 0).itemcell = 1;  // present
+  auto& taken = PlainCell(4, 5, vrl::BRICK_RED_ARMOR, 0);  // taken
+  taken.itemcell = 1;
+  taken.countdown = 300;
+  auto& door = vrl::SpecialObjs().SpecialObjects[2];
+  door.active = 1;
+  door.objtype = vrl::SOBJ_DOOR;
+  door.target = 1;
+  AddPlayer("one", 100, 80, 11);
+  AddPlayer("two", 200, 80, 12);
+  vrl::MatchFlow().GameSeconds = 42;
+  vrl::MatchFlow().GameFrames = 7;
+  vrl::Match().warmupleft = 120;
+
+  vrl::StartDemoRecording("snap", "/nonexistent/snap.vdm");
+  ASSERT_TRUE(vrl::IsDemoRecording());
+  const auto records = Records();
+  ASSERT_FALSE(records.empty());
+  // The clock and the warm-up come first, stamped with the clock.
+  vrl::MapRestartRecord restart;
+  ASSERT_EQ(records[0].header.kind, vrl::DDEMO_MAPRESTART);
+  ASSERT_TRUE(vrl::DecodeRecord(records[0].payload, records[0].size, restart));
+  EXPECT_EQ(restart.seconds, 42);
+  EXPECT_EQ(restart.frames, 7);
+  EXPECT_EQ(restart.warmup_left, 120);
+  EXPECT_EQ(records[0].header.second, 42);
+  EXPECT_EQ(CountKind(records, vrl::DDEMO_ADDPLAYER), 2);
+  // A local game has no recorder's role.
+  EXPECT_EQ(CountKind(records, vrl::DDEMO_RECORDINFO), 0);
+  // Only the present item, due at once.
+  ASSERT_EQ(CountKind(records, vrl::DDEMO_ITEMRESPAWN), 1);
+  for (const auto& r : records)
+    if (r.header.kind == vrl::DDEMO_ITEMRESPAWN) {
+      vrl::ItemRespawnRecord item;
+      ASSERT_TRUE(vrl::DecodeRecord(r.payload, r.size, item));
+      EXPECT_EQ(item.column, 3);
+      EXPECT_EQ(r.header.second, 0);
+      EXPECT_EQ(r.header.frame, 0);
+    }
+  EXPECT_EQ(CountKind(records, vrl::DDEMO_OBJCHANGESTATE), 1);
+}
+
+TEST_F(DemoRecorder, FramesAddOnlyWhatChangedOnEvenFrames) {
+  vrl::Tplayer& p = AddPlayer("mover", 100, 80, 5);
+  vrl::StartDemoRecording("moves", "/nonexistent/moves.vdm");
+  const size_t start = vrl::Demo().DemoStream.size();
+  auto& flow = vrl::MatchFlow();
+  // First even frame: vitals and state are written once.
+  flow.GameFrames = 2;
+  vrl::RecordingFrame();
+  // Odd frame: nothing, even with a change.
+  flow.GameFrames = 3;
+  p.health = 50;
+  p.x = 130;
+  vrl::RecordingFrame();
+  auto records = Records(start);
+  EXPECT_EQ(CountKind(records, vrl::DDEMO_PLAYERVITALS), 1);
+  EXPECT_EQ(CountKind(records, vrl::DDEMO_PLAYERSTATE), 1);
+  // Next even frame: the change is written.
+  flow.GameFrames = 4;
+  vrl::RecordingFrame();
+  // And nothing more while nothing changes.
+  flow.GameFrames = 6;
+  vrl::RecordingFrame();
+  records = Records(start);
+  EXPECT_EQ(CountKind(records, vrl::DDEMO_PLAYERVITALS), 2);
+  EXPECT_EQ(CountKind(records, vrl::DDEMO_PLAYERSTATE), 2);
+  EXPECT_EQ(CountKind(records, vrl::DDEMO_PING), 0);
+}
+
+TEST_F(DemoRecorder, AFailedSaveKeepsRecording) {
+  AddPlayer("keeper", 100, 80, 5);
+  vrl::StartDemoRecording("kept", "/nonexistent/folder/kept.vdm");
+  vrl::StopDemoRecording(4);
+  // The statistics and the end are in the stream; the recording goes on,
+  // so a later stop tries again.
+  EXPECT_TRUE(vrl::IsDemoRecording());
+  const auto records = Records();
+  EXPECT_EQ(CountKind(records, vrl::DDEMO_PLAYERSTATS), 1);
+  ASSERT_EQ(CountKind(records, vrl::DDEMO_GAMEEND), 1);
+  EXPECT_EQ(records.back().header.kind, vrl::DDEMO_GAMEEND);
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// Demos recorded and played back by the real program: a hosted match on
+// dm1 is recorded (a death by one's own rockets in the warm-up, then a
+// timed match) and its file plays back with the same obituary and the same
+// scores and statistics; the file is a standard bzip2 stream behind its
+// signature; the demos page starts playback, the in-game menu's restart
+// plays it again and "disconnect" ends it; files that cannot be played are
+// refused with one line and change nothing; an unknown record kind ends
+// playback with a line; recordings stay inside the demos folder.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/bzip2_codec.h"
+#include "input_script.h"
+#include "run_program.h"
+
+namespace {
+
+using vrltest::ProgramRun;
+
+std::map<std::string, std::string> Env(const std::string& script, int ticks) {
+  return {{"VRL_VIDEO", "null"},
+          {"VRL_FIXED_CLOCK", "1"},
+          {"VRL_SEED", "1"},
+          {"VRL_INPUT_SCRIPT", script},
+          {"VRL_QUIT_AFTER", std::to_string(ticks)}};
+}
+
+class Script : public vrltest::InputScript {
+ public:
+  // A line typed into the console, which opens for it and closes after.
+  void Typed(int tick, const std::string& line) {
+    Key(tick, "console", 1);
+    Line(tick + 3, "text " + line);
+    Key(tick + 5, "enter", 1);
+    Key(tick + 8, "console", 1);
+  }
+  std::string Write(const vrltest::TempDir& dir) const {
+    const std::string path = dir / "input.txt";
+    std::ofstream(path) << Text();
+    return path;
+  }
+};
+
+// The recorded match: with everything given, rockets at one's own feet
+// until the player dies; then "ready" ends the warm-up, the machine gun
+// fires a burst, and the one-minute limit ends the match, which saves the
+// demo.
+constexpr int kRecordTicks = 4900;
+Script RecordedMatch() {
+  Script s;
+  s.Line(5, "move 0 400");
+  s.Line(6, "move 0 400");
+  s.Key(10, "4");
+  s.Line(40, "button down 1");
+  s.Line(1400, "button up 1");
+  s.Typed(1450, "ready");
+  s.Line(1800, "button down 1");
+  s.Line(1900, "button up 1");
+  return s;
+}
+
+struct Recording {
+  vrltest::TempDir dir;
+  std::string home;
+  ProgramRun run;
+  std::string File() const { return home + "/demos/match.vdm"; }
+};
+
+// One recording for the whole program, made by the first test that asks.
+const Recording& RecordedDemo() {
+  static Recording* r = [] {
+    auto* rec = new Recording;
+    rec->home = vrltest::CopyBase(rec->dir);
+    rec->run = vrltest::RunVrl(rec->dir, rec->home, {"+nosound", "+map", "dm1"},
+                               Env(RecordedMatch().Write(rec->dir), kRecordTicks),
+                               "bind 4 weapon4\ngive all\ntimelimit 1\nrecord match\n");
+    return rec;
+  }();
+  return *r;
+}
+
+// A fresh base directory holding the recorded demo.
+std::string HomeWithDemo(const vrltest::TempDir& dir, const std::string& name = "match.vdm") {
+  const std::string home = vrltest::CopyBase(dir);
+  std::filesystem::copy_file(RecordedDemo().File(), home + "/demos/" + name);
+  return home;
+}
+
+// The lines of the end-of-match report after its dated header: the scores
+// and every player's statistics.
+std::vector<std::string> Report(const ProgramRun& r) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const auto& l : r.Lines()) {
+    if (l.rfind("console: Scores (", 0) == 0) {
+      in = true;
+      continue;
+    }
+    if (in && (l.rfind("console: Kills:", 0) == 0 || l.rfind("console: ", 0) != 0)) {
+      if (l.rfind("console: Kills:", 0) == 0) out.push_back(l);
+      in = false;
+    }
+    if (in) out.push_back(l);
+  }
+  return out;
+}
+
+TEST(VrlDemo, ARecordedMatchPlaysBackWithItsObituaryAndScores) {
+  const Recording& rec = RecordedDemo();
+  ASSERT_EQ(rec.run.exit_code, 0) << rec.run.out;
+  ASSERT_TRUE(rec.run.Has("console: recording match.vdm")) << rec.run.out;
+  ASSERT_TRUE(rec.run.Has("console: Record is stopped.")) << rec.run.out;
+  const std::string obituary = "console: player blew himself up.";
+  ASSERT_EQ(rec.run.Count(obituary), 1) << rec.run.out;
+  const std::vector<std::string> recorded = Report(rec.run);
+  ASSERT_GE(recorded.size(), 4u) << rec.run.out;
+
+  vrltest::TempDir dir;
+  const std::string home = HomeWithDemo(dir);
+  const std::string script = Script().Write(dir);
+  const ProgramRun played = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "match"}, Env(script, kRecordTicks));
+  ASSERT_EQ(played.exit_code, 0) << played.out;
+  EXPECT_TRUE(played.Has("console: Playing demo \"match\". Using demo engine version 7")) << played.out;
+  EXPECT_EQ(played.Count(obituary), 1) << played.out;
+  EXPECT_EQ(Report(played), recorded) << played.out;
+  EXPECT_TRUE(played.Has("console: Timelimit hit.")) << played.out;
+  EXPECT_TRUE(played.Has("console: Finished playing demo.")) << played.out;
+}
+
+TEST(VrlDemo, TheFileIsTheSignatureAndAStandardBzip2Stream) {
+  const std::string file = vrltest::ReadFile(RecordedDemo().File());
+  ASSERT_GT(file.size(), 8u) << RecordedDemo().run.out;
+  EXPECT_EQ(file.substr(0, 8), "VRLDEMO-");
+  std::string stream;
+  if (std::filesystem::exists("/usr/bin/bzip2") || std::filesystem::exists("/bin/bzip2")) {
+    // The system's own bzip2 reads the body.
+    const std::string cmd = "tail -c +9 '" + RecordedDemo().File() + "' | bzip2 -dc";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) stream.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0);
+  } else {
+    std::vector<uint8_t> out;
+    ASSERT_EQ(vrl::Bzip2Decompress(reinterpret_cast<const uint8_t*>(file.data()) + 8, file.size() - 8, 64u << 20, out),
+              vrl::Bzip2Status::kOk);
+    stream.assign(out.begin(), out.end());
+  }
+  ASSERT_GT(stream.size(), 154u);
+  EXPECT_EQ(stream.substr(0, 4), "VDEM");
+  EXPECT_EQ(static_cast<int>(stream[4]), 7);
+}
+
+// From the demos page: the demo plays; the in-game menu (Esc) offers the
+// restart on its second row, which plays the demo again from its start;
+// "disconnect" ends playback and returns to the menu.
+TEST(VrlDemo, TheDemosPageStartsItAndTheGameMenuRestartsIt) {
+  vrltest::TempDir dir;
+  const std::string home = HomeWithDemo(dir);
+  Script s;
+  s.Point(1, 639, 479);
+  s.Key(5, "d");
+  s.Key(40, "enter");  // the only entry: match.vdm
+  s.Key(120, "escape");
+  s.Key(135, "downarrow");
+  s.Key(145, "enter");  // "Restart demo"
+  s.Typed(260, "disconnect");
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, Env(s.Write(dir), 300));
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.Count("console: Playing demo \"match\". Using demo engine version 7"), 2) << r.out;
+  EXPECT_TRUE(r.Has("console: disconnect")) << r.out;
+  EXPECT_EQ(r.Count("console: Finished playing demo."), 1) << r.out;
+  // Once back in the menu, "demo" may start a demo again.
+  EXPECT_EQ(r.out.find("Can playdemo only from mainmenu."), std::string::npos) << r.out;
+}
+
+// Files that are not demos of ours, or whose map part is broken, are
+// refused whole with one line naming them; the menu stays and the file is
+// left as it was.
+TEST(VrlDemo, AFileThatCannotBePlayedIsRefusedWithOneLine) {
+  const std::string good = vrltest::ReadFile(RecordedDemo().File());
+  ASSERT_GT(good.size(), 40u);
+  std::string flipped = good;
+  flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x55);
+  // A body whose map header says version 9.
+  std::vector<uint8_t> stream(200, 0);
+  stream[0] = 'V', stream[1] = 'D', stream[2] = 'E', stream[3] = 'M', stream[4] = 9;
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(vrl::Bzip2Compress(stream.data(), stream.size(), packed));
+  const std::string wrong_version = "VRLDEMO-" + std::string(packed.begin(), packed.end());
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"editor signature", "BZIP0001" + good.substr(8), "the file is not a demo (unknown signature)"},
+      {"cut short", good.substr(0, good.size() - 30), "the file is damaged or cut short"},
+      {"damaged", flipped, "the file is damaged or cut short"},
+      {"too short", "VRLD", "the file is too short"},
+  };
+  for (const auto& c : cases) {
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    const std::string path = home + "/demos/bad.vdm";
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "bad"}, Env(Script().Write(dir), 20));
+    ASSERT_EQ(r.exit_code, 0) << c.what << r.out;
+    EXPECT_TRUE(r.Has(std::string("console: Could not play demo bad: ") + c.reason + ".")) << c.what << r.out;
+    EXPECT_EQ(r.out.find("Playing demo"), std::string::npos) << c.what << r.out;
+    EXPECT_EQ(vrltest::ReadFile(path), c.bytes) << c.what;
+  }
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  std::ofstream(home + "/demos/old.vdm", std::ios::binary) << wrong_version;
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "old"}, Env(Script().Write(dir), 20));
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.find("Playing demo"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("console: Could not play demo old: "), std::string::npos) << r.out;
+}
+
+// A record of a kind without a known size ends playback with a line that
+// names it, instead of reading what follows as records.
+TEST(VrlDemo, AnUnknownRecordKindEndsPlaybackWithALine) {
+  const std::string file = vrltest::ReadFile(RecordedDemo().File());
+  ASSERT_GT(file.size(), 8u) << RecordedDemo().run.out;
+  std::vector<uint8_t> stream;
+  ASSERT_EQ(vrl::Bzip2Decompress(reinterpret_cast<const uint8_t*>(file.data()) + 8, file.size() - 8, 64u << 20, stream),
+            vrl::Bzip2Status::kOk);
+  // Frame 0, second 0, kind 90, then bytes that are no record.
+  stream.insert(stream.end(), {0, 0, 0, 90, 1, 2, 3, 4, 5, 6, 7, 8});
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(vrl::Bzip2Compress(stream.data(), stream.size(), packed));
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  std::ofstream(home + "/demos/odd.vdm", std::ios::binary) << "VRLDEMO-" << std::string(packed.begin(), packed.end());
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "odd"}, Env(Script().Write(dir), kRecordTicks));
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_TRUE(r.Has("console: Playing demo \"odd\". Using demo engine version 7")) << r.out;
+  int stops = 0;
+  for (const std::string& l : r.Lines())
+    stops += l.rfind("console: Demo playback stops: unknown record kind 90 after ", 0) == 0;
+  EXPECT_EQ(stops, 1) << r.out;
+  EXPECT_TRUE(r.Has("console: Finished playing demo.")) << r.out;
+}
+
+// "stoprecord" without a recording and "record" without a name or while
+// recording are refused; names that would leave the demos folder are
+// refused and nothing is written outside it.
+TEST(VrlDemo, RecordingNamesStayInsideTheDemosFolder) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  // The console reads its lines in lower case.
+  std::string outside = dir / "outside";
+  for (char& c : outside) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lines = "stoprecord\nrecord\nrecord ../escaped\nrecord " + outside +
+                            "\nrecord sub/../../up\nrecord inside\nrecord again\nstoprecord\n";
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, Env(Script().Write(dir), 30), lines);
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  for (const std::string& name : {std::string("../escaped"), outside, std::string("sub/../../up")})
+    EXPECT_TRUE(r.Has("console: Cannot record " + name + ": demo names stay inside the demos folder.")) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(home + "/escaped.vdm"));
+  EXPECT_FALSE(std::filesystem::exists(outside + ".vdm"));
+  EXPECT_FALSE(std::filesystem::exists(home + "/up.vdm"));
+  EXPECT_TRUE(r.Has("console: Not recording.")) << r.out;
+  EXPECT_TRUE(r.Has("console: Usage: record filename")) << r.out;
+  EXPECT_TRUE(r.Has("console: Already recording.")) << r.out;
+  EXPECT_TRUE(r.Has("console: Record is stopped.")) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(home + "/demos/inside.vdm"));
+  EXPECT_FALSE(std::filesystem::exists(home + "/demos/again.vdm"));
+}
+
+// "autorecord" names the recording after the players, the map, the game
+// type and the time.
+TEST(VrlDemo, AutorecordNamesTheRecordingAfterTheMatch) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const ProgramRun r =
+      vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, Env(Script().Write(dir), 30), "autorecord\nstoprecord\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_TRUE(r.Has("console: Record is stopped.")) << r.out;
+  std::vector<std::string> named;
+  for (const auto& e : std::filesystem::directory_iterator(home + "/demos")) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("player_(dm1)_dm_", 0) == 0 && n.size() > 20 && n.substr(n.size() - 4) == ".vdm") named.push_back(n);
+  }
+  EXPECT_EQ(named.size(), 1u) << r.out;
+}
+
+}  // namespace
