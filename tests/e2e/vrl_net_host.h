@@ -44,6 +44,9 @@ class NetHost {
   }
 
   const netkit::Endpoint& Address() const { return address_; }
+  // The program's home (its copy of the base directory), for maps and
+  // settings a test writes before it hosts.
+  const std::string& Home() const { return home_; }
   pid_t Pid() const { return vrl_.Pid(); }
   void Line(const std::string& line) { vrl_.WriteLine(line); }
 
