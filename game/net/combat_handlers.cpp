@@ -48,6 +48,26 @@ void ReleaseCorpses(const Tplayer& p) {
   }
 }
 
+// Both sides of a respawn, before the spawn cell is taken: the old life's
+// corpses let go, the player heard and guarded, and reset for a new life.
+void BeginNewLife(Tplayer& p) {
+  ReleaseCorpses(p);
+  p.heard = 1;
+  p.silentframes = 0;
+  p.respawnguard = kRespawnGuard;
+  ResetPlayerForSpawn(p);
+}
+
+// ... and after it: facing the middle of the map (on a narrow map by x
+// alone), drawn where it stands.
+void StandAfterSpawn(Tplayer& p) {
+  p.dir = p.x >= 320 ? 2 : 3;
+  const int columns = Grid().bricks_x;
+  if (columns >= 21) p.dir = columns * 16.0 > p.x ? 3 : 2;
+  p.drawx = p.x;
+  p.drawy = p.y;
+}
+
 void SpawnBloodTimes(Tplayer& p, int times) {
   for (int i = 0; i < times; ++i) SpawnBlood(&p);
 }
@@ -123,20 +143,13 @@ void OnRespawnRequest(const uint8_t* m, size_t n, const std::string& address, ui
   const int waited = Vars().forcerespawn * 50 - p->respawntimer;
   if (p->dead == 0 || p->health > 0) return void(DropEvent(address, port, "respawn of a living player"));
   if (waited < kLeastRespawnWait) return void(DropEvent(address, port, "respawn before the wait has run"));
-  ReleaseCorpses(*p);
-  p->heard = 1;
-  p->silentframes = 0;
+  BeginNewLife(*p);
   p->pickupblock = 5;
-  p->respawnguard = kRespawnGuard;
-  p->aim = 0;
-  ResetPlayerForSpawn(*p);
   RespawnPlayer(*p, false);
   const uint8_t column = Spawns().SpawnCellX, row = Spawns().SpawnCellY;
   SendMessageToAll(RespawnMsg{.column = column, .row = row, .player = p->dxid}, true);
-  p->drawx = p->x;
-  p->drawy = p->y;
+  StandAfterSpawn(*p);
   ResetAimAngle(*p);
-  FaceAfterSpawn(*p);
   // RespawnPlayer flashes and sounds only for this machine's players.
   if (p->remote) PlaySoundAt(SND_RESPAWN, 32.0 * column, 16.0 * row);
 }
@@ -215,12 +228,6 @@ void OnTeamChange(const uint8_t* m, size_t n, const std::string& address, uint16
 
 }  // namespace
 
-void FaceAfterSpawn(Tplayer& p) {
-  p.dir = p.x >= 320 ? 2 : 3;
-  const int columns = Grid().bricks_x;
-  if (columns >= 21) p.dir = columns * 16.0 > p.x ? 3 : 2;
-}
-
 void ApplyDamageEvent(const DamageMsg& msg) {
   Tplayer* victim = EventPlayer(msg.victim);
   if (victim == nullptr) return;
@@ -269,18 +276,11 @@ void ApplyDamageEvent(const DamageMsg& msg) {
 void ApplyRespawnEvent(const RespawnMsg& msg) {
   Tplayer* p = EventPlayer(msg.player);
   if (p == nullptr) return;
-  ReleaseCorpses(*p);
-  ResetPlayerForSpawn(*p);
+  BeginNewLife(*p);
   Spawns().SpawnCellX = msg.column;
   Spawns().SpawnCellY = msg.row;
-  p->heard = 1;
-  p->silentframes = 0;
-  p->respawnguard = kRespawnGuard;
-  p->aim = 0;
   RespawnPlayer(*p, true);
-  FaceAfterSpawn(*p);
-  p->drawx = p->x;
-  p->drawy = p->y;
+  StandAfterSpawn(*p);
   if (p->remote == 0) WorldToFrame().CenterCamera();
   SpawnFlash(32.0 * msg.column, 16.0 * msg.row);
   PlaySoundAtPlayer(SND_RESPAWN, *p);

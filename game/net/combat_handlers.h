@@ -4,7 +4,6 @@
 // client's request only for that client's own player.
 #pragma once
 #include "game/protocol/protocol.h"
-#include "game/world/players.h"
 
 namespace vrl {
 
@@ -15,8 +14,5 @@ void RegisterCombatHandlers();
 void ApplyDamageEvent(const DamageMsg& msg);
 // A respawn at the cell a server chose.
 void ApplyRespawnEvent(const RespawnMsg& msg);
-
-// Faces a freshly spawned player toward the middle of the map.
-void FaceAfterSpawn(Tplayer& p);
 
 }  // namespace vrl

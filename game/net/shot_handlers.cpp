@@ -66,11 +66,7 @@ TMonoSprite* NewCopy(Tplayer& owner, Flyer kind, uint16_t id, double x, double y
   TMonoSprite* o = NewFlyer(owner, kind);
   if (o == nullptr) return nullptr;
   if (kind == Flyer::Plasma) o->halfsize = 4;
-  o->dxid = id;
-  o->x = x;
-  o->y = y;
-  o->fangle = NormalizedAngle(angle);
-  o->remotecopy = 1;
+  PlaceFlyer(*o, {id, x, y, angle});
   return o;
 }
 
@@ -118,13 +114,7 @@ void OnSpawnGrenade(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   if (owner == nullptr || CopyExists("grenade", *owner, msg.object)) return;
   TMonoSprite* o = NewGrenade(*owner);
   if (o == nullptr) return;
-  o->dxid = msg.object;
-  o->x = msg.x;
-  o->y = msg.y;
-  o->dx = msg.dx;
-  o->dy = msg.dy;
-  o->fangle = NormalizedAngle(msg.angle);
-  o->param2 = msg.life;
+  PlaceGrenade(*o, {msg.object, msg.x, msg.y, msg.dx, msg.dy, static_cast<double>(msg.angle), msg.life});
   o->remotecopy = 1;
   FireGrenadeRecord rec;
   rec.object = msg.object;

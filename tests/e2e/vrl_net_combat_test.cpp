@@ -18,6 +18,7 @@
 
 namespace {
 
+using vrltest::IdOnServer;
 using vrltest::NetHost;
 
 constexpr int kJoinMs = 30000;
@@ -84,16 +85,6 @@ std::string WaitForRailFrag(const NetHost& host, const std::string& victim, cons
                             int timeout_ms) {
   const std::string line = "console: " + victim + " was railed by " + killer;
   return host.WaitFor(line, timeout_ms, mark) ? line : std::string();
-}
-
-// The id the server gave the player of this name, from its "svinfo".
-int IdOnServer(NetHost& server, const std::string& name) {
-  for (const std::string& l : server.Run("svinfo")) {
-    const size_t at = l.find("|Player \"" + name);
-    const size_t id = l.find("DXID#");
-    if (at != std::string::npos && id != std::string::npos) return std::stoi(l.substr(id + 5));
-  }
-  return -1;
 }
 
 std::string Hex(const netkit::Bytes& b) { return netkit::Hex(b); }

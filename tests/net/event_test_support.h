@@ -17,7 +17,6 @@
 #include "game/net/shot_handlers.h"
 #include "game/protocol/protocol.h"
 #include "game/world/game_objects.h"
-#include "game/world/map_grid.h"
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
 #include "game/world/players.h"
@@ -32,9 +31,7 @@ using Bytes = std::vector<uint8_t>;
 
 template <class M>
 Bytes EncodeEvent(const M& msg) {
-  uint8_t buf[vrl::kMaxMessageBytes];
-  const size_t n = vrl::EncodeMessage(msg, buf);
-  return Bytes(buf, buf + n);
+  return EncodedMessage(msg);
 }
 
 // A float64 or float32 field overwritten with raw bytes (not a number...).
@@ -63,6 +60,11 @@ constexpr uint16_t kPort = 25000;
 // Ids: the machine's own player 1, the remote players 2 and 3.
 constexpr uint16_t kOwnId = 1, kFirstId = 2, kSecondId = 3;
 
+// The world tests' map builder, reached from outside their fixtures.
+struct OpenMapMaker : openmap::OpenMapFixture {
+  using openmap::OpenMapFixture::BuildMap;
+};
+
 class EventTest : public NetTest {
  protected:
   void SetUp() override {
@@ -89,20 +91,8 @@ class EventTest : public NetTest {
     NetTest::TearDown();
   }
 
-  // Walls on the border, empty cells inside.
-  static void OpenMap(int w, int h) {
-    auto& g = vrl::Grid();
-    g.bricks_x = static_cast<uint8_t>(w);
-    g.bricks_y = static_cast<uint8_t>(h);
-    for (int x = 0; x < w; ++x)
-      for (int y = 0; y < h; ++y) {
-        const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-        auto& c = g.MapCells[x][y];
-        c = vrl::TMapCell{};
-        c.code = border ? 54 : 0;
-        c.solid = border ? 1 : 0;
-      }
-  }
+  // Walls on the border, empty cells inside (the world tests' open map).
+  static void OpenMap(int w, int h) { OpenMapMaker::BuildMap(w, h); }
 
   // The machine's own player and the two remote ones, all alive.
   static void AddPlayers() {
