@@ -127,10 +127,11 @@ void OnPlayerVitals(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   }
 }
 
-void OnDamage(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  DamageMsg msg;
-  if (InMenu() || !Decode(m, n, msg)) return;
-  ApplyDamageEvent(msg);
+// A server's event that a client shows while no menu is up.
+template <class M, void (*Apply)(const M&)>
+void WhenShown(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  M msg;
+  if (!InMenu() && Decode(m, n, msg)) Apply(msg);
 }
 
 void OnRespawnRequest(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
@@ -152,12 +153,6 @@ void OnRespawnRequest(const uint8_t* m, size_t n, const std::string& address, ui
   ResetAimAngle(*p);
   // RespawnPlayer flashes and sounds only for this machine's players.
   if (p->remote) PlaySoundAt(SND_RESPAWN, 32.0 * column, 16.0 * row);
-}
-
-void OnRespawn(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  RespawnMsg msg;
-  if (InMenu() || !Decode(m, n, msg)) return;
-  ApplyRespawnEvent(msg);
 }
 
 // The push is added to this machine's living player only; a value that is
@@ -288,10 +283,10 @@ void ApplyRespawnEvent(const RespawnMsg& msg) {
 
 void RegisterCombatHandlers() {
   RegisterMessageHandler(MMP_PLAYERVITALS, OnPlayerVitals);
-  RegisterMessageHandler(MMP_DAMAGE, OnDamage);
+  RegisterMessageHandler(MMP_DAMAGE, WhenShown<DamageMsg, ApplyDamageEvent>);
   RegisterMessageHandler(MMP_RESPAWNREQUEST, OnRespawnRequest);
   RegisterMessageHandler(MMP_KNOCKBACK, OnKnockback);
-  RegisterMessageHandler(MMP_RESPAWN, OnRespawn);
+  RegisterMessageHandler(MMP_RESPAWN, WhenShown<RespawnMsg, ApplyRespawnEvent>);
   RegisterMessageHandler(MMP_REWARD, OnReward);
   RegisterMessageHandler(MMP_RENAME, OnRename);
   RegisterMessageHandler(MMP_MODELCHANGE, OnModelChange);

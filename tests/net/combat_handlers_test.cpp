@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frame/frame_state.h"
 #include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/game_vars.h"
@@ -211,6 +212,23 @@ TEST_F(CombatClient, DamageNamingNoPlayerOrOutsideItsTablesChangesNothing) {
   // The same damage from another address than the server's is not taken.
   EXPECT_TRUE(From(kSecondIp, EncodeEvent(fine)).empty());
   EXPECT_EQ(ById(kFirstId).health, 100);
+}
+
+// With the sender filter off, the menu still holds these back.
+TEST_F(CombatClient, WhileTheMenuIsShownTheServersEventsChangeNothing) {
+  vrl::Net().pr = 0;
+  vrl::Frame().InMenu = 1;
+  vrl::Tplayer& p = ById(kFirstId);
+  KillLongAgo(p);
+  FromServer(EncodeEvent(vrl::DamageMsg{.weapon = 6, .cause = 0, .armor = 0, .victim = kFirstId, .health = 50}));
+  FromServer(EncodeEvent(vrl::PlayerVitalsMsg{.armor = 1, .ammo = 1, .player = kFirstId, .health = 60, .frags = 3}));
+  FromServer(EncodeEvent(vrl::RespawnMsg{.column = 5, .row = 5, .player = kFirstId}));
+  EXPECT_EQ(p.health, -10);
+  EXPECT_EQ(p.dead, 1);
+  EXPECT_EQ(p.frags, 0);
+  vrl::Frame().InMenu = 0;
+  FromServer(EncodeEvent(vrl::RespawnMsg{.column = 5, .row = 5, .player = kFirstId}));
+  EXPECT_EQ(p.dead, 0);
 }
 
 TEST_F(CombatClient, VitalsNeverBringThisMachinesDeadPlayerBack) {
