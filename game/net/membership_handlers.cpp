@@ -2,6 +2,7 @@
 
 #include "game/frame/frame_state.h"
 #include "game/frame/match_clock.h"
+#include "game/net/event_checks.h"
 #include "game/net/join_client.h"
 #include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
@@ -21,17 +22,9 @@ constexpr const char* kDisconnected = "Disconnected from server";
 constexpr uint32_t kPongTooLateMs = 10000;
 constexpr uint16_t kNoAnswerPing = 999;
 
-// A server acts on a message that names a player only from that player's
-// address and port.
-bool FromNamedPlayer(uint16_t dxid, const std::string& address, uint16_t port) {
-  if (SenderMayNamePlayer(dxid, address, port)) return true;
-  TraceDrop(address, port, "names a player that is not the sender's");
-  return false;
-}
-
 void OnPlayerLeft(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   PlayerLeftMsg msg;
-  if (!DecodeMessage(m, n, msg) || !FromNamedPlayer(msg.player, address, port)) return;
+  if (!DecodeMessage(m, n, msg) || !SenderSpeaksFor(msg.player, address, port)) return;
   const int slot = SlotOfPlayerId(msg.player);
   if (slot < 0 || !Player(slot)->remote) return;
   if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, true);
@@ -72,7 +65,7 @@ void OnKick(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 
 void OnPing(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   PingMsg msg;
-  if (!DecodeMessage(m, n, msg) || !FromNamedPlayer(msg.player, address, port)) return;
+  if (!DecodeMessage(m, n, msg) || !SenderSpeaksFor(msg.player, address, port)) return;
   if (NetworkRole() == 1) {
     SendMessageToAllExcept(address, port, msg, false);
     SendMessageTo(address, port, PongMsg{}, true);

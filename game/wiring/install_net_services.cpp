@@ -2,6 +2,7 @@
 // port (game/world/net_port.h), filled with the transport's routines, and
 // the transport's console words. The joining, the votes, the lobby and the
 // rest of network play fill their entries here as they are built.
+#include "game/net/combat_handlers.h"
 #include "game/net/connect.h"
 #include "game/net/join_handlers.h"
 #include "game/net/join_words.h"
@@ -18,6 +19,7 @@
 #include "game/net/reliable_delivery.h"
 #include "game/net/remote_console.h"
 #include "game/net/send_operations.h"
+#include "game/net/shot_handlers.h"
 #include "game/net/votes.h"
 #include "game/wiring/install_game.h"
 #include "game/world/net_port.h"
@@ -55,6 +57,8 @@ void InstallNetServices() {
   RegisterJoinWords();
   RegisterJoinHandlers();
   RegisterPlayerSyncHandlers();
+  RegisterCombatHandlers();
+  RegisterShotHandlers();
   RegisterRemoteConsole();
   RegisterVotes();
   RegisterLanDiscovery();

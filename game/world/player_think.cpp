@@ -56,6 +56,9 @@ void RemoteStep(int slot, Tplayer& p) {
     Down(*t);
   if (p.silentframes < 65535) ++p.silentframes;
   if (p.silentframes > 150) p.heard = 0;
+  // A server counts a remote player's respawn wait, so it can tell a
+  // request that comes too early.
+  if (NetworkRole() == 1 && p.dead > 0 && p.respawntimer > 0) --p.respawntimer;
   for (uint8_t* t : {&p.gauntlethittimer, &p.quadsoundtimer, &p.regenflash, &p.battlesoundtimer, &p.flysoundtimer})
     Down(*t);
   HasteSmoke(p);

@@ -21,34 +21,17 @@ Tplayer* Shooter(uint16_t id) {
   return nullptr;
 }
 
-// Where a replayed projectile starts.
-struct FlyerStart {
-  uint16_t id;
-  double x, y, angle;
-};
-
 void ApplyFlyer(uint16_t shooter, Flyer kind, const FlyerStart& start) {
   Tplayer* p = Shooter(shooter);
   if (!p) return;
   FlyerShotEffects(*p, kind);
   TMonoSprite* o = NewFlyer(*p, kind);
   if (!o) return;
-  o->x = start.x;
-  o->y = start.y;
-  o->fangle = NormalizedAngle(start.angle);
-  o->dxid = start.id;
+  PlaceFlyer(*o, start);
   if (kind != Flyer::Plasma) o->halfsize = 0;
-  o->remotecopy = 1;
 }
 
 FlyerStart StartOf(const FireRocketRecord& rec) { return {rec.object, rec.x, rec.y, rec.angle}; }
-
-// Where a replayed grenade starts and how it flies.
-struct GrenadeStart {
-  uint16_t id;
-  double x, y, dx, dy, angle;
-  uint8_t life;
-};
 
 void ApplyGrenade(uint16_t shooter, const GrenadeStart& start) {
   Tplayer* p = Shooter(shooter);
@@ -56,13 +39,7 @@ void ApplyGrenade(uint16_t shooter, const GrenadeStart& start) {
   GrenadeShotEffects(*p);
   TMonoSprite* o = NewGrenade(*p);
   if (!o) return;
-  o->dxid = start.id;
-  o->x = start.x;
-  o->y = start.y;
-  o->dx = start.dx;
-  o->dy = start.dy;
-  o->fangle = NormalizedAngle(start.angle);
-  o->param2 = start.life;
+  PlaceGrenade(*o, start);
 }
 
 // Decodes the payload as R and applies it; false when R refuses it.

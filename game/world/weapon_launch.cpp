@@ -85,6 +85,24 @@ TMonoSprite* NewFlyer(Tplayer& p, Flyer kind) {
   return o;
 }
 
+void PlaceFlyer(TMonoSprite& o, const FlyerStart& start) {
+  o.x = start.x;
+  o.y = start.y;
+  o.fangle = NormalizedAngle(start.angle);
+  o.dxid = start.id;
+  o.remotecopy = 1;
+}
+
+void PlaceGrenade(TMonoSprite& o, const GrenadeStart& start) {
+  o.dxid = start.id;
+  o.x = start.x;
+  o.y = start.y;
+  o.dx = start.dx;
+  o.dy = start.dy;
+  o.fangle = NormalizedAngle(start.angle);
+  o.param2 = start.life;
+}
+
 void GrenadeShotEffects(Tplayer& p) {
   PlaySoundAtPlayer(SND_GRENADE, p);
   SetRefire(p, WPN_GRENADE);

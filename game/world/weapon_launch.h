@@ -47,6 +47,22 @@ TMonoSprite* NewRail(Tplayer& p);
 void ShotgunShotEffects(Tplayer& p);     // counter, aim point, sound, announced quad sound, smoke
 void MachinegunShotEffects(Tplayer& p);  // sound, barrel spin, announced quad sound, counter, aim point
 
+// Where a shot decided on another machine (a demo's record, a server's
+// announcement) starts: its id, place and angle (a negative angle + 360),
+// and for a grenade its velocity and life byte. A flyer placed so is a
+// copy that the other machine steers (remotecopy 1).
+struct FlyerStart {
+  uint16_t id;
+  double x, y, angle;
+};
+void PlaceFlyer(TMonoSprite& o, const FlyerStart& start);
+struct GrenadeStart {
+  uint16_t id;
+  double x, y, dx, dy, angle;
+  uint8_t life;
+};
+void PlaceGrenade(TMonoSprite& o, const GrenadeStart& start);
+
 // The shaft beam after FireShaft's ammunition step: nothing while this
 // player's beam is on (remote 0) or exists; the start sound; in network play
 // (remote 0) the start message (a client stops there); then the "shaft2"

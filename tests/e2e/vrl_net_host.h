@@ -44,7 +44,8 @@ class NetHost {
   }
 
   const netkit::Endpoint& Address() const { return address_; }
-  // The program's base directory (its demos, its config).
+  // The program's own copy of the base directory: its demos, its config,
+  // and the maps and settings a test writes before it hosts.
   const std::string& Home() const { return home_; }
   pid_t Pid() const { return vrl_.Pid(); }
   void Line(const std::string& line) { vrl_.WriteLine(line); }
@@ -123,6 +124,17 @@ class NetHost {
   netkit::ChildProcess vrl_;
   int marks_ = 0;
 };
+
+// The id the server gave the player of this name, from its "svinfo"; -1
+// when not listed.
+inline int IdOnServer(NetHost& server, const std::string& name) {
+  for (const std::string& l : server.Run("svinfo")) {
+    const size_t at = l.find("|Player \"" + name);
+    const size_t id = l.find("DXID#");
+    if (at != std::string::npos && id != std::string::npos) return std::stoi(l.substr(id + 5));
+  }
+  return -1;
+}
 
 // A short string of the wire: its length, then `capacity` bytes.
 inline void AppendShortString(netkit::Bytes& out, const std::string& text, size_t capacity) {

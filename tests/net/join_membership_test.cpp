@@ -24,9 +24,7 @@ using Bytes = std::vector<uint8_t>;
 
 template <class M>
 Bytes Encode(const M& msg) {
-  uint8_t buf[vrl::kMaxMessageBytes];
-  const size_t n = vrl::EncodeMessage(msg, buf);
-  return Bytes(buf, buf + n);
+  return EncodedMessage(msg);
 }
 
 Bytes NewPlayer(const std::string& name, const std::string& model = "dovav+default", uint16_t token = 77) {

@@ -1,0 +1,296 @@
+#include "game/net/combat_handlers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/frame/frame_state.h"
+#include "game/net/event_checks.h"
+#include "game/net/message_dispatch.h"
+#include "game/net/send_message.h"
+#include "game/protocol/sounds.h"
+#include "game/sound/models.h"
+#include "game/world/combat.h"
+#include "game/world/console_print.h"
+#include "game/world/damage.h"
+#include "game/world/effects.h"
+#include "game/world/event_out.h"
+#include "game/world/game_objects.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/obituaries.h"
+#include "game/world/spawning.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr int kGibbedHealth = -40;
+// A dead player may ask to respawn once this many frames of its wait have
+// run on the server (holding fire cuts the wait to about a second).
+constexpr int kLeastRespawnWait = 50;
+constexpr uint8_t kRespawnGuard = 150;
+
+bool InMenu() { return Frame().InMenu != 0; }
+
+template <class M>
+bool Decode(const uint8_t* m, size_t n, M& msg) {
+  return DecodeMessage(m, n, msg);
+}
+
+// The corpses that stood for the player no longer do.
+void ReleaseCorpses(const Tplayer& p) {
+  const PlayerHandle me = PlayerHandle::Of(&p);
+  for (int i = 0; i < kMaxObjects; ++i) {
+    TMonoSprite* o = GameObject(i);
+    if (o->dead == kObjLive && o->objname == "corpse" && o->owner == me) o->subkind = 1;
+  }
+}
+
+// Both sides of a respawn, before the spawn cell is taken: the old life's
+// corpses let go, the player heard and guarded, and reset for a new life.
+void BeginNewLife(Tplayer& p) {
+  ReleaseCorpses(p);
+  p.heard = 1;
+  p.silentframes = 0;
+  p.respawnguard = kRespawnGuard;
+  ResetPlayerForSpawn(p);
+}
+
+// ... and after it: facing the middle of the map (on a narrow map by x
+// alone), drawn where it stands.
+void StandAfterSpawn(Tplayer& p) {
+  p.dir = p.x >= 320 ? 2 : 3;
+  const int columns = Grid().bricks_x;
+  if (columns >= 21) p.dir = columns * 16.0 > p.x ? 3 : 2;
+  p.drawx = p.x;
+  p.drawy = p.y;
+}
+
+void SpawnBloodTimes(Tplayer& p, int times) {
+  for (int i = 0; i < times; ++i) SpawnBlood(&p);
+}
+
+// Blood of a weapon hit by weapon number.
+int BloodOfWeapon(uint8_t weapon) {
+  static constexpr int kBlood[9] = {4, 1, 4, 3, 3, 1, 4, 1, 0};
+  return weapon < 9 ? kBlood[weapon] : 0;
+}
+
+void WorldHarm(Tplayer& victim, uint8_t cause) {
+  switch (cause) {
+    case DIE_LAVA:
+      PlaySoundAtPlayer(SND_LAVA, victim);
+      SpawnBloodTimes(victim, 1);
+      break;
+    case DIE_DEATHAREA:
+      SpawnBloodTimes(victim, 6);
+      break;
+    case DIE_PAIN:
+      SpawnBloodTimes(victim, 1);
+      break;
+    case DIE_DROWN:
+      if (HeadUnderLiquid(victim))
+        for (int i = 0; i < 3; ++i) SpawnBubble(&victim);
+      break;
+    default:
+      break;
+  }
+}
+
+// The hit sound for the followed player's own hits.
+void HitSound(const DamageMsg& msg) {
+  if (Vars().hitsound != 1 || msg.cause != DIE_WEAPON) return;
+  Tplayer* followed = Player(MatchFlow().FollowedPlayer);
+  if (followed == nullptr || followed->dxid != msg.attacker || followed->hittimer != 0) return;
+  PlaySoundAtPlayer(SND_HIT, *followed);
+  followed->hittimer = 5;
+}
+
+void OnPlayerVitals(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  PlayerVitalsMsg msg;
+  if (InMenu() || !Decode(m, n, msg)) return;
+  if (Tplayer* p = EventPlayer(msg.player, Whose::RemoteOne)) {
+    p->frags = msg.frags;
+    p->health = msg.health;
+    for (int w = 1; w <= 8; ++w) p->ammo[w] = msg.ammo;
+    p->armor = msg.armor;
+  }
+  if (Tplayer* p = EventPlayer(msg.player, Whose::OwnOne)) {
+    // A message sent before a death never brings this machine's player back.
+    p->frags = msg.frags;
+    if (msg.health >= 1) {
+      p->health = msg.health;
+      p->armor = msg.armor;
+    }
+  }
+}
+
+// A server's event that a client shows while no menu is up.
+template <class M, void (*Apply)(const M&)>
+void WhenShown(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  M msg;
+  if (!InMenu() && Decode(m, n, msg)) Apply(msg);
+}
+
+void OnRespawnRequest(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  RespawnRequestMsg msg;
+  if (!Decode(m, n, msg) || !SenderSpeaksFor(msg.player, address, port)) return;
+  Tplayer* p = EventPlayer(msg.player);
+  if (p == nullptr) return;
+  // Only a dead player whose wait has run, once (a resent request finds
+  // the player alive).
+  const int waited = Vars().forcerespawn * 50 - p->respawntimer;
+  if (p->dead == 0 || p->health > 0) return void(DropEvent(address, port, "respawn of a living player"));
+  if (waited < kLeastRespawnWait) return void(DropEvent(address, port, "respawn before the wait has run"));
+  BeginNewLife(*p);
+  p->pickupblock = 5;
+  RespawnPlayer(*p, false);
+  const uint8_t column = Spawns().SpawnCellX, row = Spawns().SpawnCellY;
+  SendMessageToAll(RespawnMsg{.column = column, .row = row, .player = p->dxid}, true);
+  StandAfterSpawn(*p);
+  ResetAimAngle(*p);
+  // RespawnPlayer flashes and sounds only for this machine's players.
+  if (p->remote) PlaySoundAt(SND_RESPAWN, 32.0 * column, 16.0 * row);
+}
+
+// The push is added to this machine's living player only; a value that is
+// not a finite number is refused before the clamp could hide it.
+void OnKnockback(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  KnockbackMsg msg;
+  if (!Decode(m, n, msg)) return;
+  const double push_x = msg.push_x / 6553.5 - 5, push_y = msg.push_y / 6553.5 - 5;
+  if (!std::isfinite(push_x) || !std::isfinite(push_y)) return void(DropEvent(address, port, "push not a number"));
+  Tplayer* p = EventPlayer(msg.player, Whose::Own);
+  if (p == nullptr) return;
+  p->dx = std::clamp(p->dx + push_x, -5.0, 5.0);
+  p->dy = std::clamp(p->dy + push_y, -5.0, 5.0);
+}
+
+void OnReward(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  RewardMsg msg;
+  if (!Decode(m, n, msg)) return;
+  static constexpr int kSounds[4] = {0, SND_IMPRESSIVE, SND_EXCELLENT, SND_HUMILIATION};
+  if (msg.reward < 1 || msg.reward > 3) return void(DropEvent(address, port, "no such reward"));
+  Tplayer* p = EventPlayer(msg.player);
+  if (p == nullptr) return;
+  WriteDemoRecord(RewardRecord{.player = p->dxid, .reward = msg.reward});
+  p->rewardkind = msg.reward;
+  if (p->rewardtimer < 171) PlaySoundAtPlayer(kSounds[msg.reward], *p);
+  p->rewardtimer = 200;
+}
+
+// Names, models and teams: a server takes them only for the sender's own
+// player and passes them on to the others before it applies them.
+template <class M>
+Tplayer* ChangedPlayer(const uint8_t* m, size_t n, const std::string& address, uint16_t port, M& msg) {
+  if (!Decode(m, n, msg) || !PeerSpeaksFor(msg.player, address, port)) return nullptr;
+  Tplayer* p = EventPlayer(msg.player);
+  if (p == nullptr) return nullptr;
+  if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, true);
+  return p;
+}
+
+void OnRename(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  RenameMsg msg;
+  Tplayer* p = ChangedPlayer(m, n, address, port, msg);
+  if (p == nullptr) return;
+  ConsolePrint(p->name.Str() + " ^7^nrenamed to " + std::string(msg.text.View()));
+  p->name = msg.text.View();
+  WriteDemoRecord(RenameRecord{msg});
+}
+
+void OnModelChange(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  ModelChangeMsg msg;
+  Tplayer* p = ChangedPlayer(m, n, address, port, msg);
+  if (p == nullptr) return;
+  ConsolePrint(p->name.Str() + " ^7^nchanged his model to " + std::string(msg.text.View()));
+  p->model = msg.text.View();
+  WriteDemoRecord(ModelChangeRecord{msg});
+  AssignPlayerModel(*p);
+}
+
+void OnTeamChange(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  TeamChangeMsg msg;
+  Tplayer* p = ChangedPlayer(m, n, address, port, msg);
+  if (p == nullptr) return;
+  WriteDemoRecord(TeamChangeRecord{.player = p->dxid, .team = msg.team});
+  ConsolePrint(p->name.Str() + (msg.team == 1 ? " ^7^njoined ^1RED ^7team" : " ^7^njoined ^4BLUE ^7team"));
+  p->team = msg.team;
+  AssignPlayerModel(*p);
+}
+
+}  // namespace
+
+void ApplyDamageEvent(const DamageMsg& msg) {
+  Tplayer* victim = EventPlayer(msg.victim);
+  if (victim == nullptr) return;
+  victim->health = msg.health;
+  victim->armor = msg.armor;
+  PlayPainSound(*victim);
+  WriteDemoRecord(DamageRecord{.victim = msg.victim,
+                               .attacker = msg.attacker != 0 ? msg.attacker : msg.victim,
+                               .weapon = msg.weapon,
+                               .armor = msg.armor,
+                               .health = msg.health,
+                               .cause = msg.cause,
+                               .spare = {}});
+  HitSound(msg);
+  if (victim->battle > 0 && victim->battlesoundtimer == 0) {
+    PlaySoundAtPlayer(SND_PROTECT3, *victim);
+    victim->battlesoundtimer = 50;
+  }
+  if (msg.cause == DIE_WEAPON) {
+    if (msg.weapon == WPN_GAUNTLET) PlaySoundAtPlayer(SND_GAUNTL_A, *victim);
+    SpawnBloodTimes(*victim, BloodOfWeapon(msg.weapon));
+  }
+  WorldHarm(*victim, msg.cause);
+  if (msg.cause == DIE_WEAPON && msg.weapon == WPN_GAUNTLET) {
+    Tplayer* attacker = EventPlayer(msg.attacker);
+    if (attacker != nullptr && attacker->quad > 0 && attacker->quadsoundtimer == 0) {
+      PlaySoundAtPlayer(SND_DAMAGE3, *attacker);
+      attacker->quadsoundtimer = 50;
+    }
+  }
+  if (victim->health > 0) return;
+  if (victim->health <= kGibbedHealth) {
+    victim->rewardtimer = 0;
+  } else {
+    WriteDemoRecord(CorpseRecord{.player = victim->dxid});
+    if (Vars().corpsetime != 0) SpawnCorpse(*victim);
+  }
+  if (msg.cause != DIE_WEAPON) {
+    PrintObituaryEvent(*victim, "", 0, msg.cause);
+    return;
+  }
+  if (const Tplayer* attacker = EventPlayer(msg.attacker))
+    PrintObituaryEvent(*victim, attacker->name.View(), msg.weapon, DIE_WEAPON);
+}
+
+void ApplyRespawnEvent(const RespawnMsg& msg) {
+  Tplayer* p = EventPlayer(msg.player);
+  if (p == nullptr) return;
+  BeginNewLife(*p);
+  Spawns().SpawnCellX = msg.column;
+  Spawns().SpawnCellY = msg.row;
+  RespawnPlayer(*p, true);
+  StandAfterSpawn(*p);
+  if (p->remote == 0) WorldToFrame().CenterCamera();
+  SpawnFlash(32.0 * msg.column, 16.0 * msg.row);
+  PlaySoundAtPlayer(SND_RESPAWN, *p);
+}
+
+void RegisterCombatHandlers() {
+  RegisterMessageHandler(MMP_PLAYERVITALS, OnPlayerVitals);
+  RegisterMessageHandler(MMP_DAMAGE, WhenShown<DamageMsg, ApplyDamageEvent>);
+  RegisterMessageHandler(MMP_RESPAWNREQUEST, OnRespawnRequest);
+  RegisterMessageHandler(MMP_KNOCKBACK, OnKnockback);
+  RegisterMessageHandler(MMP_RESPAWN, WhenShown<RespawnMsg, ApplyRespawnEvent>);
+  RegisterMessageHandler(MMP_REWARD, OnReward);
+  RegisterMessageHandler(MMP_RENAME, OnRename);
+  RegisterMessageHandler(MMP_MODELCHANGE, OnModelChange);
+  RegisterMessageHandler(MMP_TEAMCHANGE, OnTeamChange);
+}
+
+}  // namespace vrl

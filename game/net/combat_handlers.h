@@ -1,0 +1,18 @@
+// The player and combat messages where a server decides: vitals, damage
+// and deaths, respawn requests and respawns, pushes, rewards, and names,
+// models and teams. A client shows the server's result; a server takes a
+// client's request only for that client's own player.
+#pragma once
+#include "game/protocol/protocol.h"
+
+namespace vrl {
+
+void RegisterCombatHandlers();
+
+// A damage event as a client shows it: health and armour, pain, blood,
+// the hit sound, and at a death the corpse and the obituary.
+void ApplyDamageEvent(const DamageMsg& msg);
+// A respawn at the cell a server chose.
+void ApplyRespawnEvent(const RespawnMsg& msg);
+
+}  // namespace vrl

@@ -1,0 +1,362 @@
+#include "game/net/shot_handlers.h"
+
+#include <algorithm>
+
+#include "common/game_math.h"
+#include "game/frame/frame_state.h"
+#include "game/net/event_checks.h"
+#include "game/net/fire_requests.h"
+#include "game/net/message_dispatch.h"
+#include "game/net/send_message.h"
+#include "game/protocol/sounds.h"
+#include "game/world/combat.h"
+#include "game/world/console_print.h"
+#include "game/world/effects.h"
+#include "game/world/event_out.h"
+#include "game/world/game_objects.h"
+#include "game/world/match_state.h"
+#include "game/world/weapon_launch.h"
+#include "game/world/weapons.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr uint8_t kQuadSoundWait = 50;
+
+bool IsServer() { return NetworkRole() == 1; }
+bool InMenu() { return Frame().InMenu != 0; }
+
+template <class M>
+bool Decode(const uint8_t* m, size_t n, M& msg) {
+  return DecodeMessage(m, n, msg);
+}
+
+void OnFire(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  FireMsg msg;
+  if (Decode(m, n, msg)) ServeFireRequest(msg, false, address, port);
+}
+
+void OnFireRail(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  FireRailMsg msg;
+  if (Decode(m, n, msg)) ServeFireRequest(msg, true, address, port);
+}
+
+// The quad sound of a copied shot, at a point.
+void QuadSoundAt(Tplayer& owner, double x, double y) {
+  if (owner.quad == 0 || owner.quadsoundtimer != 0) return;
+  PlaySoundAt(SND_DAMAGE3, x, y);
+  owner.quadsoundtimer = kQuadSoundWait;
+}
+
+// The copy of this id that the owner already has (a resent announcement).
+bool CopyExists(const char* kind, const Tplayer& owner, uint16_t id) {
+  const PlayerHandle who = PlayerHandle::Of(&owner);
+  for (int i = 0; i < kMaxObjects; ++i) {
+    const TMonoSprite* o = GameObject(i);
+    if (o->dead == kObjLive && o->objname == kind && o->owner == who && o->dxid == id) return true;
+  }
+  return false;
+}
+
+// A projectile copy of the owner's, in the first free slot; null when the
+// owner has it already or the pool is full.
+TMonoSprite* NewCopy(Tplayer& owner, Flyer kind, uint16_t id, double x, double y, double angle) {
+  if (CopyExists(kind == Flyer::Plasma ? "plasma" : "rocket", owner, id)) return nullptr;
+  TMonoSprite* o = NewFlyer(owner, kind);
+  if (o == nullptr) return nullptr;
+  if (kind == Flyer::Plasma) o->halfsize = 4;
+  PlaceFlyer(*o, {id, x, y, angle});
+  return o;
+}
+
+template <class Record>
+Record ShotRecord(uint16_t id, uint16_t owner, double angle, float x, float y) {
+  Record rec;
+  rec.object = id;
+  rec.shooter = owner;
+  rec.angle = static_cast<float>(angle);
+  rec.x = x;
+  rec.y = y;
+  return rec;
+}
+
+void OnSpawnRocket(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  SpawnRocketMsg msg;
+  if (!Decode(m, n, msg)) return;
+  Tplayer* owner = EventPlayer(msg.owner);
+  if (owner == nullptr) return;
+  const bool bfg = msg.bfg == 1;
+  TMonoSprite* o = NewCopy(*owner, bfg ? Flyer::Bfg : Flyer::Rocket, msg.object, msg.x, msg.y, msg.angle);
+  if (o == nullptr) return;
+  if (bfg) WriteDemoRecord(ShotRecord<FireBfgRecord>(msg.object, msg.owner, o->fangle, msg.x, msg.y));
+  else WriteDemoRecord(ShotRecord<FireRocketRecord>(msg.object, msg.owner, o->fangle, msg.x, msg.y));
+  PlaySoundAt(bfg ? SND_BFG_FIRE : SND_ROCKET, o->x, o->y);
+  QuadSoundAt(*owner, o->x, o->y);
+}
+
+void OnSpawnPlasma(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  SpawnPlasmaMsg msg;
+  if (!Decode(m, n, msg)) return;
+  Tplayer* owner = EventPlayer(msg.owner);
+  if (owner == nullptr) return;
+  TMonoSprite* o = NewCopy(*owner, Flyer::Plasma, msg.object, msg.x, msg.y, msg.angle);
+  if (o == nullptr) return;
+  WriteDemoRecord(ShotRecord<FirePlasmaRecord>(msg.object, msg.owner, o->fangle, msg.x, msg.y));
+  PlaySoundAt(SND_PLASMA, o->x, o->y);
+  QuadSoundAt(*owner, o->x, o->y);
+}
+
+void OnSpawnGrenade(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  SpawnGrenadeMsg msg;
+  if (!Decode(m, n, msg)) return;
+  Tplayer* owner = EventPlayer(msg.owner);
+  if (owner == nullptr || CopyExists("grenade", *owner, msg.object)) return;
+  TMonoSprite* o = NewGrenade(*owner);
+  if (o == nullptr) return;
+  PlaceGrenade(*o, {msg.object, msg.x, msg.y, msg.dx, msg.dy, static_cast<double>(msg.angle), msg.life});
+  o->remotecopy = 1;
+  FireGrenadeRecord rec;
+  rec.object = msg.object;
+  rec.shooter = msg.owner;
+  rec.x = msg.x;
+  rec.y = msg.y;
+  rec.dx = msg.dx;
+  rec.dy = msg.dy;
+  rec.angle = static_cast<float>(o->fangle);
+  rec.life = msg.life;
+  WriteDemoRecord(rec);
+  PlaySoundAtPlayer(SND_GRENADE, *owner);
+  QuadSoundAt(*owner, owner->x, owner->y);
+}
+
+// A fading rail trail; it hits nothing (the server's trail did).
+void OnRailTrail(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  RailTrailMsg msg;
+  if (InMenu() || !Decode(m, n, msg)) return;
+  TMonoSprite* o = NewLiveObject("rail");
+  if (o == nullptr) return;
+  o->dead = kObjDying;
+  o->remotecopy = 0;
+  o->layer = 1;
+  o->age = 0;
+  o->dxid = 0;
+  o->x = msg.start_x;
+  o->y = msg.start_y;
+  o->endx = msg.end_x;
+  o->endy = msg.end_y;
+  o->kindflag = msg.colour;
+  AddRailMark(msg.colour, msg.end_x, msg.end_y);
+  PlaySoundAt(SND_RAIL, msg.shooter_x, msg.shooter_y);
+  WriteDemoRecord(RailTrailRecord{.start_x = msg.start_x,
+                                  .start_y = msg.start_y,
+                                  .sound_x = msg.shooter_x,
+                                  .sound_y = msg.shooter_y,
+                                  .end_x = msg.end_x,
+                                  .end_y = msg.end_y,
+                                  .colour = msg.colour});
+}
+
+// The older one-frame shaft beam in place of the owner's earlier one.
+void OnShaftStreem(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  ShaftStreemMsg msg;
+  if (!Decode(m, n, msg)) return;
+  for (int i = 0; i < kMaxObjects; ++i) {
+    TMonoSprite* o = GameObject(i);
+    const Tplayer* owner = o->owner.Get();
+    if (o->dead != kObjLive || o->objname != "shaft" || owner == nullptr || owner->dxid != msg.owner) continue;
+    o->dead = kObjFree;
+    break;
+  }
+  Tplayer* owner = EventPlayer(msg.owner);
+  TMonoSprite* o = owner != nullptr ? NewShot(*owner, "shaft") : nullptr;
+  if (o == nullptr) {
+    ConsolePrint("neterror: MMP_SHAFTSTREEM: dxid owner not found");
+    return;
+  }
+  Tplayer& p = *owner;
+  o->fxtimer = 1;
+  o->age = 0;
+  o->subkind = 1;
+  o->x = o->endx = static_cast<double>(Trunc(p.x));
+  o->y = o->endy = static_cast<double>(Trunc(p.y + LaunchOffset(p)));
+  o->dxid = 0;
+  o->kindflag = msg.length;
+  o->fangle = msg.angle;
+  o->remotecopy = 1;
+  FireShaftRecord rec{};
+  rec.shooter = p.dxid;
+  rec.end_x = RoundWord(o->x);
+  rec.end_y = RoundWord(o->y);
+  rec.angle = static_cast<float>(o->fangle);
+  rec.length = msg.length;
+  WriteDemoRecord(rec);
+  if (p.shaftsoundtimer == 0) {
+    PlaySoundAtPlayer(SND_LG_START, p);
+    p.shaftsoundtimer = 2;
+    QuadSoundAt(p, p.x, p.y);
+  }
+  if (p.quad > 0) p.quadsoundtimer = kQuadSoundWait;
+  if (p.remote) {
+    p.shaftsoundtimer = static_cast<uint8_t>(std::min(255, p.shaftsoundtimer + 2));
+    p.shaftframe = p.shaftframe >= 15 ? 0 : static_cast<uint8_t>(p.shaftframe + 1);
+  }
+  if (p.shaftsoundtimer >= 22) {
+    PlaySoundAtPlayer(SND_LG_HUM, p);
+    p.shaftsoundtimer = 2;
+  }
+}
+
+// The server's word that a projectile ends: rockets and grenades explode
+// where it says, plasma balls vanish.
+void OnObjDestroy(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  ObjDestroyMsg msg;
+  if (!Decode(m, n, msg)) return;
+  if (msg.object == 0) {
+    ConsolePrint("neterror: null TMP_cl_ObjDestroy...");
+    return;
+  }
+  TMonoSprite* o = nullptr;
+  for (int i = 0; i < kMaxObjects && o == nullptr; ++i)
+    if (TMonoSprite* c = GameObject(i); c->dead == kObjLive && c->dxid == msg.object) o = c;
+  if (o == nullptr) return;
+  const bool rocket = o->objname == "rocket", grenade = o->objname == "grenade";
+  if (rocket || grenade) {
+    o->x = msg.x;
+    o->y = msg.y;
+    o->dead = kObjDying;
+    o->subkind = grenade ? 1 : 0;
+    o->age = 0;
+    o->layer = 2;
+    o->fangle = Random(256);
+    // An exploding grenade is drawn and timed as a rocket's explosion.
+    if (grenade) o->objname = "rocket";
+    return;
+  }
+  if (o->objname != "plasma" && o->objname != "weapon") return;
+  WriteDemoRecord(ObjDestroyRecord{.object = o->dxid, .x = RoundWord(o->x), .y = RoundWord(o->y)});
+  if (o->objname != "plasma") return;
+  o->dead = kObjFree;
+  WorldToFrame().FxRings(o->x, o->y);
+}
+
+// The continuous weapons: a server takes them only from the player's own
+// machine, and (but the shaft's start) passes them on before it applies
+// them.
+template <class M>
+bool FromShooter(const M& msg, const std::string& address, uint16_t port) {
+  return PeerSpeaksFor(msg.player, address, port);
+}
+
+void OnGauntlet(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  GauntletMsg msg;
+  if (!Decode(m, n, msg) || !FromShooter(msg, address, port)) return;
+  Tplayer* p = EventPlayer(msg.player, Whose::Living);
+  if (p == nullptr) return;
+  if (IsServer()) {
+    if (!ShotsTakenNow()) return void(DropEvent(address, port, "no shots now"));
+    SendMessageToAllExcept(address, port, msg, false);
+  }
+  p->gauntletframe = 1;
+  if (IsServer()) {
+    p->aim = std::clamp<double>(msg.aim, -100, 100);
+    p->refire = 0;
+    p->weapon = WPN_GAUNTLET;
+    FireGauntlet(*p);
+  }
+  WriteDemoRecord(MuzzleFlashRecord{.player = msg.player, .on = 1});
+}
+
+void OnFlashOff(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  FlashOffMsg msg;
+  if (!Decode(m, n, msg) || !FromShooter(msg, address, port)) return;
+  Tplayer* p = EventPlayer(msg.player, Whose::Living);
+  if (p == nullptr) return;
+  if (IsServer()) SendMessageToAllExcept(address, port, msg, false);
+  p->gauntletframe = 0;
+  WriteDemoRecord(MuzzleFlashRecord{.player = msg.player, .on = 0});
+}
+
+// A server fires the shaft from its own count of the player's ammunition
+// and tells every machine, the sender included, that count.
+void OnShaftStart(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  ShaftStartMsg msg;
+  if (InMenu() || !Decode(m, n, msg) || !FromShooter(msg, address, port)) return;
+  Tplayer* p = EventPlayer(msg.player);
+  if (p == nullptr) return;
+  if (IsServer()) {
+    if (p->health < 1 || p->dead != 0) return;
+    if (!ShotsTakenNow()) return void(DropEvent(address, port, "no shots now"));
+    if (p->has_sh != 1 || p->ammo[WPN_SHAFT] == 0) return void(DropEvent(address, port, "shaft not owned or empty"));
+    msg.ammo = static_cast<uint8_t>(std::min(255, p->ammo[WPN_SHAFT] + 1));
+    SendMessageToAll(msg, true);
+  }
+  p->weapon = WPN_SHAFT;
+  p->has_sh = 1;
+  if (p->remote && !IsServer()) p->ammo[WPN_SHAFT] = msg.ammo;
+  FireShaft(*p, IsServer() ? 0 : 1);
+  p->shafting = 1;
+}
+
+void OnCeaseFire(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  CeaseFireMsg msg;
+  if (!Decode(m, n, msg) || !FromShooter(msg, address, port)) return;
+  Tplayer* p = EventPlayer(msg.player);
+  if (p == nullptr) return;
+  if (IsServer()) SendMessageToAllExcept(address, port, msg, true);
+  p->shafting = 0;
+  WriteDemoRecord(CeaseFireRecord{msg});
+}
+
+void OnBulletImpactEx(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  BulletImpactExMsg msg;
+  if (!Decode(m, n, msg)) return;
+  WriteDemoRecord(BulletImpactExRecord{.x = msg.x, .y = msg.y, .shooter = msg.shooter, .weapon = msg.weapon});
+  Tplayer* shooter = EventPlayer(msg.shooter);
+  if (msg.weapon == WPN_MACHINEGUN) {
+    SpawnBulletPuff(msg.x, msg.y);
+    if (shooter == nullptr) return;
+    PlaySoundAtPlayer(SND_MACHINE, *shooter);
+    shooter->mgfiringuntil = Frame().FrameTime + 200;
+  } else if (msg.weapon == WPN_SHOTGUN) {
+    SpawnShotgunPuff(msg.x, msg.y);
+    if (shooter == nullptr) return;
+    SpawnShotgunSmoke(*shooter);
+    PlaySoundAtPlayer(SND_SHOTGUN, *shooter);
+  }
+}
+
+void OnBulletImpact(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  BulletImpactMsg msg;
+  if (!Decode(m, n, msg)) return;
+  WriteDemoRecord(BulletImpactRecord{
+      .x = msg.x, .y = msg.y, .shooter_x = msg.shooter_x, .shooter_y = msg.shooter_y, .weapon = msg.weapon});
+  if (msg.weapon == WPN_MACHINEGUN) {
+    SpawnBulletPuff(msg.x, msg.y);
+    PlaySoundAt(SND_MACHINE, msg.shooter_x, msg.shooter_y);
+  } else if (msg.weapon == WPN_SHOTGUN) {
+    SpawnShotgunPuff(msg.x, msg.y);
+    PlaySoundAt(SND_SHOTGUN, msg.shooter_x, msg.shooter_y);
+  }
+}
+
+}  // namespace
+
+void RegisterShotHandlers() {
+  RegisterMessageHandler(MMP_FIRE, OnFire);
+  RegisterMessageHandler(MMP_FIRERAIL, OnFireRail);
+  RegisterMessageHandler(MMP_RAILTRAIL, OnRailTrail);
+  RegisterMessageHandler(MMP_SHAFTSTREEM, OnShaftStreem);
+  RegisterMessageHandler(MMP_SPAWNROCKET, OnSpawnRocket);
+  RegisterMessageHandler(MMP_SPAWNGRENADE, OnSpawnGrenade);
+  RegisterMessageHandler(MMP_SPAWNPLASMA, OnSpawnPlasma);
+  RegisterMessageHandler(TMP_cl_ObjDestroy, OnObjDestroy);
+  RegisterMessageHandler(MMP_FLASHOFF, OnFlashOff);
+  RegisterMessageHandler(MMP_GAUNTLET, OnGauntlet);
+  RegisterMessageHandler(MMP_SHAFTSTART, OnShaftStart);
+  RegisterMessageHandler(MMP_CEASEFIRE, OnCeaseFire);
+  RegisterMessageHandler(MMP_BULLETIMPACT, OnBulletImpact);
+  RegisterMessageHandler(MMP_BULLETIMPACTEX, OnBulletImpactEx);
+}
+
+}  // namespace vrl
