@@ -6,6 +6,7 @@
 #include "game/console/console_state.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_state.h"
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
@@ -31,6 +32,18 @@ void StopTheMatch() {
 // comes with the demo player, here.
 void EndDemoPart() {
   if (DemoRecordingNow()) DemoPort().StopRecording(4);
+}
+
+// The bot plug-in's exclusive mode and its hold on the bots' respawn end
+// with the game.
+void ClearBotPatches() {
+  BotHost().BotPatchUsed = 0;
+  ControlFrame().BotNoRespawnTimer = 0;
+}
+
+// The plug-in forgets every player before the slots are emptied.
+void TellBotAllPlayersGone() {
+  if (BotDllActive()) BotPort().RemoveAllPlayers();
 }
 
 // The menu is shown again with the game menus closed, and no effect of
@@ -97,8 +110,10 @@ void EndNetworkPart() { NetPort().EndNetwork(); }
 void EndGame() {
   StopTheMatch();
   EndDemoPart();
+  ClearBotPatches();
   ShowTheMenu();
   LeaveNetworkPart();
+  TellBotAllPlayersGone();
   RemoveAllPlayers();
   ClearTheGamesFlags();
   ClearTheMap();

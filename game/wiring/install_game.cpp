@@ -2,18 +2,18 @@
 
 namespace vrl {
 
-// Lowest layer first. The layers not built yet (network and lobby, demos,
-// the bot plug-in host) install nothing yet: their ports (NetPort,
-// DemoPort, BotPort) stay empty, and so do the menu entries of pages not
-// built yet. The test of the wiring lists every entry left empty.
+// Lowest layer first. The parts not built yet (the lobby, votes, demos)
+// install nothing yet: their entries stay empty, and so do the menu
+// entries of pages not built yet. The test of the wiring lists every entry
+// left empty.
 void InstallGame() {
   InstallWorldServices();
   InstallSoundServices();
   RegisterConsoleWords();
   InstallNetServices();
   InstallDemoServices();
-  InstallMenuServices();
   InstallBotServices();
+  InstallMenuServices();
 }
 
 }  // namespace vrl
