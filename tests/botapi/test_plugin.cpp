@@ -73,6 +73,7 @@ uint16_t g_last_bot = 0;
 bool g_drawing = false;
 std::string g_on_add;  // a line to run from inside the next player-added event
 [[maybe_unused]] long g_main_loops = 0;
+uint8_t g_keys = 0;  // the keys the last bot holds, given again every frame
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
@@ -131,7 +132,8 @@ uint16_t Bot(const std::vector<std::string>& w, size_t i) {
   } else if (cmd == "tb_remove") {
     g_remove_bot(Bot(w, 1));
   } else if (cmd == "tb_keys") {
-    g_set_keys(g_last_bot, static_cast<uint8_t>(Num(w, 1)));
+    g_keys = static_cast<uint8_t>(Num(w, 1));
+    g_set_keys(g_last_bot, g_keys);
   } else if (cmd == "tb_angle") {
     g_set_angle(g_last_bot, static_cast<uint16_t>(Num(w, 1)));
   } else if (cmd == "tb_weapon") {
@@ -293,6 +295,8 @@ VRLBOT_EXPORT void DLL_MainLoop(void) {
   std::vector<std::string> requests;
   requests.swap(g_requests);
   for (const std::string& r : requests) Run(r);
+  // A new life starts with no key held: the bot is steered every frame.
+  if (g_keys != 0 && g_last_bot != 0) g_set_keys(g_last_bot, g_keys);
   if (g_drawing) Draw();
 }
 #endif

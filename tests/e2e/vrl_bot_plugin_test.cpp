@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bmp_pixels.h"
+#include "tests/world/map_builder.h"
 #include "vrl_bot_game.h"
 #include "vrl_net_host.h"
 
@@ -318,6 +319,37 @@ TEST_F(VrlBotSession, DisconnectTellsThePluginAndLinesRunFromInsideItsCalls) {
   ASSERT_TRUE(g.WaitForLog("mainloop", kWaitMs, mark)) << g.Report();
   g.Line("tb_exec quit");
   EXPECT_EQ(g.Wait(30000), 0) << g.Report();
+}
+
+// A bot walks right over an armour shard and a shotgun into lava and dies
+// there; the player at the server's console chats.
+TEST(VrlBotPluginPlay, ItemsDamageAndChatReachThePlugin) {
+  BotGame g;
+  g.Place(TestPlugin("full"), "bot.so");
+  vrltest::TestMap map = vrltest::TestMap::Boxed(20, 15).Title("Walkway");
+  map.Code(2, 13, 34).Code(5, 13, 16).Code(7, 13, 1).Code(10, 13, 31).Code(11, 13, 31);
+  map.WriteTo(g.Home() + "/maps/walkway.mapa");
+  // Real time: the plug-in logs every frame.
+  ASSERT_TRUE(g.Start("127.0.41.5", {}, {{"VRL_SEED", "5"}}));
+  g.Line("map walkway");
+  ASSERT_TRUE(g.WaitForLog("mainloop", kWaitMs)) << g.Report();
+  g.Line("tb_add walker dovav+default 2");
+  // Weak enough to die at the first touch of the lava.
+  g.Line("tb_patch 3 0");
+  g.Line("tb_patch 2 5");
+  g.Line("tb_keys 1");
+  ASSERT_TRUE(g.WaitForLog("added ", kWaitMs)) << g.Report();
+  const std::string dxid = Starting(g.Log(), "added ").back().substr(6);
+  EXPECT_TRUE(g.WaitForLog("event ItemTaken 5 13 16 " + dxid, kWaitMs)) << g.Report();
+  EXPECT_TRUE(g.WaitForLog("event ItemTaken 7 13 1 " + dxid, kWaitMs)) << g.Report();
+  // A world cause has no attacker.
+  EXPECT_TRUE(g.WaitForLog("event Damage " + dxid + " 0 ", kWaitMs)) << g.Report();
+  EXPECT_TRUE(g.WaitForLog("event ConsoleMessage walker ^7^ndoes flip in lava.", kWaitMs)) << g.Report();
+  g.Line("say well played");
+  ASSERT_TRUE(g.WaitForLog("event Chat ", kWaitMs)) << g.Report();
+  const std::string chat = Starting(g.Log(), "event Chat ").back();
+  EXPECT_EQ(chat.substr(chat.find(' ', 11) + 1), "well played");
+  EXPECT_EQ(g.Quit(), 0) << g.Report();
 }
 
 TEST(VrlBotPluginFrame, DrawingLandsInTheCapturedFrame) {
