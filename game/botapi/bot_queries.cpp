@@ -1,6 +1,4 @@
 // BD_GetSystemVariable: the game-state values the plug-in asks for by name.
-#include <array>
-#include <functional>
 #include <string>
 
 #include "common/text_words.h"

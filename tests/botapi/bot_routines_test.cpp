@@ -9,6 +9,7 @@
 
 #include "bot_fixture.h"
 #include "game/botapi/bot_records.h"
+#include "game/console/console_exec.h"
 #include "game/protocol/protocol.h"
 #include "game/world/ctf.h"
 #include "game/world/game_vars.h"
@@ -325,6 +326,13 @@ TEST_F(BotRoutines, AuthorizeTakesOnlyTheWholeWord) {
   vrl::BD_Authorize(Text("Other").View());
   EXPECT_EQ(vrl::BotHost().BotDllAuthorized, 1);
   vrl::BotHost().BotDllAuthorized = 0;
+  // The word is a setting of its own, never a console word or listed.
+  vrl::RegisterConsoleCommands();
+  const std::string list = vrl::BuildCommandList();
+  for (const char* hidden : {"cl_botdllword", "plintober", "Other"}) {
+    EXPECT_EQ(list.find(hidden), std::string::npos) << hidden;
+    EXPECT_EQ(vrl::FindConsoleCommand(hidden), nullptr) << hidden;
+  }
 }
 
 TEST_F(BotRoutines, DrawingOutsideTheMainLoopIsRefusedOnce) {
