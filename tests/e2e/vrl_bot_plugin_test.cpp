@@ -99,6 +99,12 @@ TEST(VrlBotPlugin, VariantsLoadOrAreRefusedWithAClearLine) {
        {"console: bot dll: bot.so", "console: bot.so not loaded."},
        "DLL_MainLoop"},
       {"not a library", "", {}, "bot.so", {"console: bot dll: bot.so", "console: bot.so not loaded."}, "bot.so"},
+      {"a name with a folder",
+       TestPlugin("full"),
+       {"+dll", "../program/bot.dll"},
+       "bot.so",
+       {"console: bot dll: ../program/bot.dll", "console: ../program/bot.dll not loaded."},
+       "plain file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
