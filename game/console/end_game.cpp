@@ -6,6 +6,7 @@
 #include "game/console/console_state.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_state.h"
+#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
@@ -29,6 +30,18 @@ void StopTheMatch() {
 // The demos' part: playback ends (the stream rewound and emptied,
 // "Finished playing demo."), a running recording is stopped and saved.
 void EndDemoPart() { DemoPort().EndDemo(); }
+
+// The bot plug-in's exclusive mode and its hold on the bots' respawn end
+// with the game.
+void ClearBotPatches() {
+  BotHost().BotPatchUsed = 0;
+  ControlFrame().BotNoRespawnTimer = 0;
+}
+
+// The plug-in forgets every player before the slots are emptied.
+void TellBotAllPlayersGone() {
+  if (BotDllActive()) BotPort().RemoveAllPlayers();
+}
 
 // The menu is shown again with the game menus closed, and no effect of
 // the ended game stays in the engines; then the menu's own part.
@@ -94,8 +107,10 @@ void EndNetworkPart() { NetPort().EndNetwork(); }
 void EndGame() {
   StopTheMatch();
   EndDemoPart();
+  ClearBotPatches();
   ShowTheMenu();
   LeaveNetworkPart();
+  TellBotAllPlayersGone();
   RemoveAllPlayers();
   ClearTheGamesFlags();
   ClearTheMap();

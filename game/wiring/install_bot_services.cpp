@@ -1,12 +1,34 @@
 // What the world, the frame and the console ask of the bot plug-in host:
-// the bot port (game/world/bot_port.h). The host is not built yet, so this
-// installs nothing and every entry of the port stays empty (the wiring test
-// lists them); the bot plug-in host fills the port here.
+// the bot port (game/world/bot_port.h), and the host's console words.
+#include "game/botapi/bot_events.h"
+#include "game/botapi/bot_frame.h"
+#include "game/botapi/bot_loader.h"
+#include "game/botapi/bot_routines.h"
+#include "game/botapi/bot_words.h"
 #include "game/wiring/install_game.h"
 #include "game/world/bot_port.h"
 
 namespace vrl {
 
-void InstallBotServices() {}
+void InstallBotServices() {
+  auto& port = BotPort();
+  port.LoadBotDll = LoadBotDll;
+  port.UnloadBotDll = UnloadBotDll;
+  port.BotFrame = BotFrame;
+  port.NormalizeBotAngle = NormalizeBotAngle;
+  port.ConsoleMessage = BotConsoleMessage;
+  port.Command = BotCommand;
+  port.ChatReceived = BotChatReceived;
+  port.AddPlayer = BotAddPlayer;
+  port.RemovePlayer = BotRemovePlayer;
+  port.RemoveAllPlayers = BotRemoveAllPlayers;
+  port.DamageReceived = BotDamageReceived;
+  port.ItemTaken = BotItemTaken;
+  port.DroppableWeaponTaken = BotDroppableWeaponTaken;
+  port.BeginGame = BotBeginGame;
+  port.ResetGame = BotResetGame;
+  port.MapChanged = BotMapChanged;
+  RegisterBotWords();
+}
 
 }  // namespace vrl

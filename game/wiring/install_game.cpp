@@ -2,9 +2,8 @@
 
 namespace vrl {
 
-// Lowest layer first. The layers not built yet (network and lobby,
-// the bot plug-in host) install nothing yet: their ports (NetPort,
-// DemoPort, BotPort) stay empty, and so do the menu entries of pages not
+// Lowest layer first. The parts not built yet (the lobby) install nothing
+// yet: their entries stay empty, and so do the menu entries of pages not
 // built yet. The test of the wiring lists every entry left empty.
 void InstallGame() {
   InstallWorldServices();
@@ -12,8 +11,8 @@ void InstallGame() {
   RegisterConsoleWords();
   InstallNetServices();
   InstallDemoServices();
-  InstallMenuServices();
   InstallBotServices();
+  InstallMenuServices();
 }
 
 }  // namespace vrl

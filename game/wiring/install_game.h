@@ -18,7 +18,7 @@ void InstallSoundServices();  // sound -> frame
 void RegisterConsoleWords();  // the console's words and those of the frame and sound
 void InstallNetServices();    // the net port: world, frame, console -> network and lobby
 void InstallDemoServices();   // the demo port: world, frame, console -> demos
+void InstallBotServices();    // the bot port: world, frame, console -> bot plug-in host; its words
 void InstallMenuServices();   // world, console -> menus; the menus' words
-void InstallBotServices();    // the bot port: world, frame, console -> bot plug-in host
 
 }  // namespace vrl

@@ -34,6 +34,7 @@ struct BotPortTable {
 
   VRL_SERVICE(void(const Tplayer& player), AddPlayer);  // a newly registered player
   VRL_SERVICE(void(uint16_t dxid), RemovePlayer);       // a player left the game
+  VRL_SERVICE(void(), RemoveAllPlayers);                // the game was ended (disconnect)
   // Victim id, attacker id or 0, damage.
   VRL_SERVICE(void(uint16_t victim, uint16_t attacker, int32_t damage), DamageReceived);
   // DLL_EVENT_ItemTaken (cell column, row, brick code, taker) and

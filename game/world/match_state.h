@@ -20,6 +20,7 @@ struct BotHostState {
   void* BotDllHandle = nullptr;  // the loaded library; null when none
   uint8_t BotsEnabled = 1;
   uint8_t BotDllAuthorized = 0;  // a network client may run the plug-in
+  uint8_t BotPatchUsed = 0;      // the plug-in patched a player in this game
 };
 
 // Read by every rule of every object each frame, so reached inline.

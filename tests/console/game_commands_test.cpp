@@ -12,6 +12,9 @@
 #include "game/console/end_game.h"
 #include "game/frame/frame_reset.h"
 #include "game/frame/frame_state.h"
+#include "game/world/bot_port.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
 #include "tests/common/test_dir.h"
 #include "tests/world/motion_fixture.h"
 
@@ -266,6 +269,32 @@ TEST_F(CommandTest, DisconnectEndsTheGame) {
   EXPECT_EQ(vrl::Player(0), nullptr);
   EXPECT_EQ(vrl::Match().netstatus, 0);
   EXPECT_EQ(vrl::MatchFlow().MatchOver, 0);
+}
+
+// The plug-in hears that every player is gone while the slots still hold
+// them, and only while it may run; its patches end with the game.
+TEST_F(CommandTest, DisconnectTellsThePluginAndClearsItsPatches) {
+  static int players_when_told;
+  for (const bool active : {true, false}) {
+    LoadRows(kDm);
+    vrl::Match().netstatus = 1;
+    vrl::StartGame();
+    players_when_told = -1;
+    vrl::BotPort().RemoveAllPlayers = [] {
+      players_when_told = 0;
+      for (int slot = 0; slot < vrl::kMaxPlayers; ++slot) players_when_told += vrl::Player(slot) != nullptr;
+    };
+    static int fake_library;
+    vrl::BotHost().BotDllHandle = active ? &fake_library : nullptr;
+    vrl::BotHost().BotPatchUsed = 1;
+    vrl::ControlFrame().BotNoRespawnTimer = 1;
+    Run("disconnect");
+    if (active) EXPECT_GT(players_when_told, 0);
+    else EXPECT_EQ(players_when_told, -1) << "not told while the plug-in may not run";
+    EXPECT_EQ(vrl::BotHost().BotPatchUsed, 0);
+    EXPECT_EQ(vrl::ControlFrame().BotNoRespawnTimer, 0);
+    vrl::BotHost().BotDllHandle = nullptr;
+  }
 }
 
 TEST_F(CommandTest, NextMapAndBrickReplace) {

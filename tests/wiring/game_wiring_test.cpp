@@ -7,6 +7,10 @@
 #include <string>
 
 #include "common/service_entry.h"
+#include "game/botapi/bot_events.h"
+#include "game/botapi/bot_frame.h"
+#include "game/botapi/bot_loader.h"
+#include "game/botapi/bot_routines.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_reset.h"
 #include "game/console/console_services.h"
@@ -26,6 +30,7 @@
 #include "game/sound/sound_host.h"
 #include "game/sound/sound_reset.h"
 #include "game/wiring/install_game.h"
+#include "game/world/bot_port.h"
 #include "game/world/game_vars.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
@@ -121,21 +126,6 @@ const Waiting kLeftEmpty[] = {
     {"NetPort.LobbySetMaxPlayers", "network (lobby)"},
     {"NetPort.LobbySetName", "network (lobby)"},
     {"NetPort.LobbySetMap", "network (lobby)"},
-    {"BotPort.LoadBotDll", "bot plug-in host"},
-    {"BotPort.UnloadBotDll", "bot plug-in host"},
-    {"BotPort.BotFrame", "bot plug-in host"},
-    {"BotPort.NormalizeBotAngle", "bot plug-in host"},
-    {"BotPort.ConsoleMessage", "bot plug-in host"},
-    {"BotPort.Command", "bot plug-in host"},
-    {"BotPort.ChatReceived", "bot plug-in host"},
-    {"BotPort.AddPlayer", "bot plug-in host"},
-    {"BotPort.RemovePlayer", "bot plug-in host"},
-    {"BotPort.DamageReceived", "bot plug-in host"},
-    {"BotPort.ItemTaken", "bot plug-in host"},
-    {"BotPort.DroppableWeaponTaken", "bot plug-in host"},
-    {"BotPort.BeginGame", "bot plug-in host"},
-    {"BotPort.ResetGame", "bot plug-in host"},
-    {"BotPort.MapChanged", "bot plug-in host"},
 };
 
 TEST(ProgramWiring, OnlyEntriesOfUnbuiltSubsystemsStayEmpty) {
@@ -179,6 +169,13 @@ TEST(ProgramWiring, InstalledEntriesReachTheirLayers) {
   EXPECT_EQ(WorldToConsole().EndGame, &EndGameQuietly);
   EXPECT_EQ(WorldToConsole().RestartMatch, &RestartMatchQuietly);
   EXPECT_EQ(ConsoleToMenu().ReturnToMenu, &MenuReturned);
+  // The plug-in host answers the bot port and adds its words.
+  EXPECT_EQ(BotPort().LoadBotDll, &LoadBotDll);
+  EXPECT_EQ(BotPort().BotFrame, &BotFrame);
+  EXPECT_EQ(BotPort().RemoveAllPlayers, &BotRemoveAllPlayers);
+  EXPECT_EQ(BotPort().NormalizeBotAngle, &NormalizeBotAngle);
+  EXPECT_NE(FindConsoleCommand("d_add"), nullptr);
+  EXPECT_NE(FindConsoleCommand("bot25mode"), nullptr);
   // The players' controls read the console's action keys.
   EXPECT_EQ(PlayerInput().action_keys, Keys().ActionKeys);
 
