@@ -107,22 +107,32 @@ TEST_F(MatchClockTest, PowerupsWarnBeforeTheyWearOff) {
 }
 
 TEST_F(MatchClockTest, ServerDropsOneSilentPlayerPerSecond) {
+  // The network takes the player out (its side is tested with it).
+  NetPort().DropPlayerByTimeout = [](int slot) {
+    Log().dropped.push_back(Player(slot)->name.Str());
+    RemovePlayer(slot);
+  };
   Match().netstatus = 1;
   Add("host");
   Tplayer* a = Add("quiet1", 1);
   Tplayer* b = Add("quiet2", 1);
+  Tplayer* c = Add("talks", 1);
   a->silentframes = 751;
   b->silentframes = 800;
+  c->silentframes = 750;  // not above the limit
   RunSeconds(1);
-  EXPECT_EQ(Player(1), nullptr);
-  EXPECT_NE(Player(2), nullptr);
+  EXPECT_EQ(Log().dropped, (std::vector<std::string>{"quiet1"}));
   RunSeconds(1);
-  EXPECT_EQ(Player(2), nullptr);
   EXPECT_EQ(Log().dropped, (std::vector<std::string>{"quiet1", "quiet2"}));
-  EXPECT_EQ(Log().lobby_counts, (std::vector<int>{2, 1}));
-  int drops = 0;
-  for (const auto& m : Log().to_all) drops += m[0] == MMP_DROPPED ? 1 : 0;
-  EXPECT_EQ(drops, 2);
+  c->silentframes = 750;
+  RunSeconds(1);
+  EXPECT_EQ(Log().dropped.size(), 2u);
+  EXPECT_NE(Player(3), nullptr);
+  // Only a server drops players.
+  Match().netstatus = 2;
+  c->silentframes = 5000;
+  RunSeconds(1);
+  EXPECT_EQ(Log().dropped.size(), 2u);
 }
 
 TEST_F(MatchClockTest, ServerSendsVitalsAndTheClock) {
