@@ -1,5 +1,6 @@
 #include "game/net/connect.h"
 
+#include <array>
 #include <random>
 
 #include "common/game_math.h"
@@ -27,18 +28,23 @@ uint32_t FreshDraw() {
   return source();
 }
 
-// A join request is four fixed bytes, so a reconnect soon after an earlier
-// request would repeat a datagram the server still remembers delivering,
-// and the server would take it for a resend of the old one and drop it.
-// A message of kind 0, which every receiver takes and ignores, rides along
-// with a number drawn for this request: each request is a datagram of its
-// own, while the transport's resends of it stay equal.
+// A join request is four fixed bytes and a spectator's join holds only the
+// name, so a reconnect soon after an earlier one would repeat a datagram
+// the server still remembers delivering, and the server would take it for
+// a resend of the old one and drop it. A message of kind 0, which every
+// receiver takes and ignores, rides along with a number drawn for the
+// request: each request is a datagram of its own, while the transport's
+// resends of it stay equal.
+std::array<uint8_t, kJoinNonceBytes> RequestNumber() {
+  const uint32_t fresh = FreshDraw();
+  return {0x00, static_cast<uint8_t>(fresh), static_cast<uint8_t>(fresh >> 8), static_cast<uint8_t>(fresh >> 16),
+          static_cast<uint8_t>(fresh >> 24)};
+}
+
 void SendFreshJoinRequest(const std::string& address, uint16_t port, const JoinRequestMsg& request) {
   SendMessageTo(address, port, request, true);
-  const uint32_t fresh = FreshDraw();
-  const uint8_t nonce[kJoinNonceBytes] = {0x00, static_cast<uint8_t>(fresh), static_cast<uint8_t>(fresh >> 8),
-                                          static_cast<uint8_t>(fresh >> 16), static_cast<uint8_t>(fresh >> 24)};
-  BNETSendData2IP_(address, port, nonce, sizeof nonce, true);
+  const auto number = RequestNumber();
+  BNETSendData2IP_(address, port, number.data(), number.size(), true);
 }
 
 void ProbeServer(uint16_t port) {
@@ -96,6 +102,8 @@ void AskToJoin() {
     SpectatorJoinMsg msg;
     msg.name.Assign(v.name.View());
     SendMessageToServer(msg, true);
+    const auto number = RequestNumber();
+    BNETSendData2HOST(number.data(), number.size(), true);
     return;
   }
   NewPlayerMsg msg{.magic = kNetMagic, .client_id = Net().clientid};

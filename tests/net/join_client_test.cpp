@@ -108,6 +108,23 @@ TEST_F(JoinClient, TheConnectLineChecksTheAddressAndAsksToJoin) {
 // few seconds and drops an equal one from the same sender as a resend. A
 // client that connects again at once sends a request the server answers.
 TEST_F(JoinClient, AConnectSoonAfterAnotherIsANewRequest) {
+  // A spectator's join (the name only), made twice alike, differs too.
+  std::vector<Bytes> joins;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Sent().clear();
+    Joined();
+    vrl::Vars().spectator = 1;
+    vrl::AskToJoin();
+    Flush();
+    ASSERT_EQ(Sent().size(), 1u);
+    joins.push_back(Sent().front().bytes);
+    Say("disconnect");
+  }
+  ASSERT_GT(joins[0].size(), 4u);
+  EXPECT_EQ(joins[0][4], vrl::MMP_SPECTATORJOIN);
+  EXPECT_NE(joins[0], joins[1]);
+  vrl::Vars().spectator = 0;
+
   std::vector<Bytes> requests;
   for (int attempt = 0; attempt < 2; ++attempt) {
     Sent().clear();
