@@ -73,7 +73,7 @@ bool SetLocalPort(uint16_t port) {
 void EndNetwork() {
   FlushQueue();
   OutgoingQueue().clear();
-  ClearReliableLists();
+  EndReliableDelivery();
   EndMembership();
 }
 
