@@ -178,6 +178,43 @@ TEST(VrlNetJoin, AReconnectRightAfterLeavingIsAnswered) {
   EXPECT_EQ(listed, 1) << server.Output();
 }
 
+// A client shown at 800 x 600 keeps that mode on a server that allows it
+// and is set back to 640 x 480 within the mode check's 5 s on one that
+// does not.
+TEST(VrlNetJoin, AClientKeepsItsDisplayModeOnlyWhereTheServerAllowsIt) {
+  const std::string refused = "console: r_mode is NOT ALLOWED on this server.";
+  const struct {
+    bool allowed;
+    const char *server_ip, *client_ip;
+    const char* mode_after;  // "r_mode"'s line once joined
+  } cases[] = {
+      {false, "127.0.0.223", "127.0.0.224", "console: Current r_mode is \"1\" 640x480."},
+      {true, "127.0.0.225", "127.0.0.226", "console: Current r_mode is \"2\" 800x600."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.allowed ? "allowed" : "not allowed");
+    NetHost server, client;
+    ASSERT_TRUE(server.Start(c.server_ip)) << server.Output();
+    server.Run(std::string("sv_allow_r_mode ") + (c.allowed ? "1" : "0"));
+    ASSERT_TRUE(client.Start(c.client_ip, {{"VRL_VIDEO", "soft"}}, false)) << client.Output();
+    client.Line("name viewer");
+    client.Run("r_mode 2");
+    client.Line(ConnectLine(server));
+    ASSERT_TRUE(server.WaitFor("console: viewer join the game", kJoinMs)) << server.Output();
+    if (c.allowed) {
+      ASSERT_TRUE(client.WaitFor("console: r_mode is ALLOWED on this server.", kJoinMs)) << client.Output();
+      // Past the check's 5 s (and one more round of it), nothing changed.
+      usleep(11000 * 1000);
+      for (const std::string& l : client.Lines()) EXPECT_NE(l, refused);
+    } else {
+      EXPECT_TRUE(client.WaitFor(refused, 15000)) << client.Output();
+    }
+    const auto mode = client.Run("r_mode");
+    ASSERT_FALSE(mode.empty());
+    EXPECT_EQ(mode[0].rfind(c.mode_after, 0), 0u) << mode[0];
+  }
+}
+
 // ---- a returning player's frags --------------------------------------------
 
 // The messages in a probe's lines (the hex after each "msg="), as bytes.
