@@ -19,7 +19,6 @@ struct ClockLog {
   std::vector<int> sounds;
   std::vector<std::vector<uint8_t>> to_all, to_host;
   std::vector<std::string> dropped;
-  std::vector<int> lobby_counts;
 };
 ClockLog& Log() {
   static ClockLog log;
@@ -34,10 +33,6 @@ class MatchClockTest : public vrltest::FrameTest {
     WorldToSound().PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
     NetPort().SendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
     NetPort().SendToHost = [](const uint8_t* m, size_t n, bool) { Log().to_host.emplace_back(m, m + n); };
-    NetPort().RememberDroppedPlayer = [](const std::string& name, const std::string&, int32_t) {
-      Log().dropped.push_back(name);
-    };
-    NetPort().LobbySetPlayers = [](int n) { Log().lobby_counts.push_back(n); };
     Vars().drawfragbar = 0;
   }
   static Tplayer* Add(const std::string& name, uint8_t remote = 0) {
