@@ -180,6 +180,18 @@ void MinimizeWindow() {
   if (SDL_Window* w = Frame().PowerGraph.Window()) SDL_MinimizeWindow(w);
 }
 
+bool RestoreOwnWindow(const std::string& title) {
+  SDL_Window* w = Frame().PowerGraph.Window();
+  if (w == nullptr) return false;
+  const char* t = SDL_GetWindowTitle(w);
+  const std::string own = LowerCase(std::string(t ? t : "").substr(0, 79));
+  const std::string wanted = LowerCase(title);
+  if (own != wanted && own.compare(0, wanted.size(), wanted) != 0) return false;
+  SDL_RestoreWindow(w);
+  SDL_RaiseWindow(w);
+  return true;
+}
+
 void RandomModels() {
   auto& f = Frame();
   if (f.InMenu) {

@@ -26,6 +26,9 @@ void WireframeCommand();
 void DisplayRefreshCommand(bool is_number, int32_t hz);
 void ZoomWindow();
 void MinimizeWindow();
+// Restores and raises the game's own window when its title is `title` or
+// begins with it (letter case ignored); false when there is no such window.
+bool RestoreOwnWindow(const std::string& title);
 // "r": the window's client size and the device size; "rr": the window
 // becomes 1200 x 1200; "test90": 320 x 200 at 100, 100.
 void WindowSizesCommand();

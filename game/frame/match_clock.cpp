@@ -4,10 +4,8 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/protocol/sounds.h"
-#include "game/world/bot_port.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
-#include "game/world/ctf.h"
 #include "game/world/damage.h"
 #include "game/world/domination.h"
 #include "game/world/effects.h"
@@ -34,12 +32,6 @@ template <typename Fn>
 void ForEachLiving(Fn fn) {
   for (int slot = 0; slot < kMaxPlayers; ++slot)
     if (Tplayer* p = Player(slot); p != nullptr && p->dead == 0) fn(*p);
-}
-
-int OccupiedSlots() {
-  int n = 0;
-  for (int slot = 0; slot < kMaxPlayers; ++slot) n += Player(slot) != nullptr ? 1 : 0;
-  return n;
 }
 
 void Dec(uint8_t& v) {
@@ -69,23 +61,13 @@ void SendVitals(Tplayer& p) {
 }
 
 // A server drops the first remote player, in slot order, that has been
-// silent for too long; one player per clock second at most.
+// silent for too long; one player per clock second at most. The network
+// takes it out.
 void DropSilentPlayer() {
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
-    Tplayer* p = Player(slot);
+    const Tplayer* p = Player(slot);
     if (p == nullptr || !p->remote || p->silentframes <= kSilentDropFrames) continue;
-    if (Vars().gametype == GT_CTF && p->flagcarrier && p->dead == 0) {
-      DropCarriedFlag(p);
-      p->team = 2;
-    }
-    SendToAll(DroppedMsg{.player = p->dxid}, true);
-    SpawnFlash(p->x - 16, p->y);
-    ConsolePrint(p->name.Str() + " ^7^ndropped by timeout.");
-    WriteDemoRecord(PlayerLeftRecord{.player = p->dxid});
-    NetPort().RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
-    if (BotDllActive()) BotPort().RemovePlayer(p->dxid);
-    RemovePlayer(slot);
-    NetPort().LobbySetPlayers(OccupiedSlots());
+    NetPort().DropPlayerByTimeout(slot);
     return;
   }
 }

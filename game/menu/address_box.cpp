@@ -126,15 +126,4 @@ bool AddressBoxPaste(const std::string& text) {
   return took;
 }
 
-bool RestoreOwnWindow(const std::string& title) {
-  SDL_Window* w = Frame().PowerGraph.Window();
-  if (w == nullptr) return false;
-  const char* t = SDL_GetWindowTitle(w);
-  const std::string own = Lower(std::string(t ? t : "").substr(0, 79));
-  if (own != Lower(title) && own.compare(0, title.size(), Lower(title)) != 0) return false;
-  SDL_RestoreWindow(w);
-  SDL_RaiseWindow(w);
-  return true;
-}
-
 }  // namespace vrl

@@ -42,8 +42,4 @@ void DrawAddressBox(int x, int y, TComboBoxVRL& box);
 bool AddressBoxKey(int ch);
 bool AddressBoxPaste(const std::string& text);
 
-// Restores and raises the game's own window when its title is `title` or
-// begins with it (letter case ignored); false when there is no such window.
-bool RestoreOwnWindow(const std::string& title);
-
 }  // namespace vrl

@@ -1,5 +1,6 @@
 #include "game/net/connect.h"
 
+#include <array>
 #include <random>
 
 #include "common/game_math.h"
@@ -19,6 +20,32 @@ namespace vrl {
 namespace {
 
 constexpr uint16_t kNetMagic = 0xBEFA;
+
+// Join tokens and request numbers are drawn apart from the game's random
+// sequence, which a replay depends on.
+uint32_t FreshDraw() {
+  static std::random_device source;
+  return source();
+}
+
+// A join request is four fixed bytes and a spectator's join holds only the
+// name, so a reconnect soon after an earlier one would repeat a datagram
+// the server still remembers delivering, and the server would take it for
+// a resend of the old one and drop it. A message of kind 0, which every
+// receiver takes and ignores, rides along with a number drawn for the
+// request: each request is a datagram of its own, while the transport's
+// resends of it stay equal.
+std::array<uint8_t, kJoinNonceBytes> RequestNumber() {
+  const uint32_t fresh = FreshDraw();
+  return {0x00, static_cast<uint8_t>(fresh), static_cast<uint8_t>(fresh >> 8), static_cast<uint8_t>(fresh >> 16),
+          static_cast<uint8_t>(fresh >> 24)};
+}
+
+void SendFreshJoinRequest(const std::string& address, uint16_t port, const JoinRequestMsg& request) {
+  SendMessageTo(address, port, request, true);
+  const auto number = RequestNumber();
+  BNETSendData2IP_(address, port, number.data(), number.size(), true);
+}
 
 void ProbeServer(uint16_t port) {
   const auto& net = Net();
@@ -64,8 +91,8 @@ void SendJoinRequest(uint16_t port) {
   net.ConnectPort = port;
   ProbeServer(port);
   const JoinRequestMsg request{.magic = kNetMagic, .spectator = static_cast<uint8_t>(Vars().spectator ? 1 : 0)};
-  if (port != net.ServerPort) SendMessageTo(net.ServerAddress, net.ServerPort, request, true);
-  SendMessageTo(net.ServerAddress, port, request, true);
+  if (port != net.ServerPort) SendFreshJoinRequest(net.ServerAddress, net.ServerPort, request);
+  SendFreshJoinRequest(net.ServerAddress, port, request);
   ProbeServer(port);
 }
 
@@ -75,6 +102,8 @@ void AskToJoin() {
     SpectatorJoinMsg msg;
     msg.name.Assign(v.name.View());
     SendMessageToServer(msg, true);
+    const auto number = RequestNumber();
+    BNETSendData2HOST(number.data(), number.size(), true);
     return;
   }
   NewPlayerMsg msg{.magic = kNetMagic, .client_id = Net().clientid};
@@ -90,11 +119,9 @@ void ConnectDeadlineCheck() {
   Match().netstatus = 0;
 }
 
-// Drawn apart from the game's random sequence, which a replay depends on.
 void NewClientId() {
-  static std::random_device source;
   uint16_t id = 0;
-  while (id == 0) id = static_cast<uint16_t>(source());
+  while (id == 0) id = static_cast<uint16_t>(FreshDraw());
   Net().clientid = id;
 }
 

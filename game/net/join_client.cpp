@@ -1,6 +1,7 @@
 #include "game/net/join_client.h"
 
 #include "game/console/end_game.h"
+#include "game/frame/camera.h"
 #include "game/frame/local_player.h"
 #include "game/net/item_cells.h"
 #include "game/net/membership.h"
@@ -69,7 +70,9 @@ void OnJoinAnswer(const uint8_t* m, size_t n, const std::string& address, uint16
   MarkItemsAbsent();
   ControlFrame().AwaitingGameState = 1;
   if (!StartGame()) return;
+  // The lobby connection, which a joined client closes, is not built.
   FitViewToMap();
+  ScheduleRModeCheck();
 }
 
 bool InsideMap(uint16_t x, uint16_t y) {

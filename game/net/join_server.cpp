@@ -101,7 +101,9 @@ bool MayAdd(const std::string& address, uint16_t port, const char* what) {
 void OnNewPlayer(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   NewPlayerMsg msg;
   if (!DecodeMessage(m, n, msg) || msg.magic != kNetMagic || NetworkRole() != 1) return;
+  // A server minimised or paused while waiting comes back for the newcomer.
   Frame().DXTimer.MayProcess = true;
+  RestoreOwnWindow("Vorlane");
   const int same = SlotOfSender(address, port);
   if (same >= 0 && Player(same)->name == msg.name.View() && Player(same)->model == msg.model.View()) return;
   if (!MayAdd(address, port, "second player")) return;

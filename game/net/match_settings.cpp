@@ -1,5 +1,7 @@
 #include "game/net/match_settings.h"
 
+#include "game/frame/camera.h"
+#include "game/net/connection_watch.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/net_state.h"
 #include "game/net/send_message.h"
@@ -95,13 +97,17 @@ void OnMatchSettings(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   if (dom) v.domlimit = msg.domlimit;
 }
 
+// The client's copy of the server's sv_allow_r_mode is the camera's: its
+// display mode check reads it. Either message brings that check near.
 void OnServerOptions(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   ServerOptionsMsg msg;
   if (!DecodeMessage(m, n, msg)) return;
   ConsolePrint("Server's maxplayers is: " + std::to_string(msg.sv_maxplayers));
-  Net().RModeAllowed = msg.sv_allow_r_mode > 0 ? 1 : 0;
+  auto& allowed = Camera().ServerAllowsRMode;
+  allowed = msg.sv_allow_r_mode > 0 ? 1 : 0;
   if (msg.sv_powerup == 0) ConsolePrint("^5Powerups ^7are ^1DISABLED ^7on this server.");
-  if (Net().RModeAllowed) ConsolePrint("^5r_mode ^7is ^2ALLOWED ^7on this server.");
+  if (allowed) ConsolePrint("^5r_mode ^7is ^2ALLOWED ^7on this server.");
+  ScheduleRModeCheck();
 }
 
 void OnServerOptionChange(const uint8_t* m, size_t n, const std::string&, uint16_t) {
@@ -110,11 +116,12 @@ void OnServerOptionChange(const uint8_t* m, size_t n, const std::string&, uint16
   const std::string value = std::to_string(msg.value);
   if (msg.option == 0) {
     ConsolePrint("Server changes ^5sv_powerup^7 to ^5" + value);
-    return;
+  } else {
+    auto& allowed = Camera().ServerAllowsRMode;
+    if (msg.value != allowed) ConsolePrint("Server changes ^5sv_allow_r_mode^7 to ^5" + value);
+    allowed = msg.value > 0 ? 1 : 0;
   }
-  const uint8_t allowed = msg.value > 0 ? 1 : 0;
-  if (msg.value != Net().RModeAllowed) ConsolePrint("Server changes ^5sv_allow_r_mode^7 to ^5" + value);
-  Net().RModeAllowed = allowed;
+  ScheduleRModeCheck();
 }
 
 }  // namespace
@@ -141,6 +148,7 @@ void SendJoinerState(const std::string& address, uint16_t port) {
                                                                  : warmup > 65535 ? 65535
                                                                                   : warmup)},
                 true);
+  if (IsTeamGameType(v.gametype) && warmup == 0) SendTeamScoresTo(address, port);
   SendObjectStatesTo(address, port);
   if (flow.MatchOver) SendMessageTo(address, port, MatchStateMsg{.reason = 4, .mode = 1}, true);
 }

@@ -10,8 +10,8 @@ namespace vrl {
 // Server: MMP_MATCHSETTINGS from the current settings to all.
 void SendMatchSettings();
 // Server, to a joining client: the match settings, the server's options,
-// the match clock, the pressed buttons and door states, and the match's
-// end when it is over.
+// the match clock, the team scores (team games outside the warm-up), the
+// pressed buttons and door states, and the match's end when it is over.
 void SendJoinerState(const std::string& address, uint16_t port);
 
 void RegisterMatchSettingsHandlers();

@@ -4,6 +4,7 @@
 
 #include "common/game_math.h"
 #include "game/net/net_state.h"
+#include "game/net/send_message.h"
 #include "game/protocol/protocol.h"
 #include "game/world/bot_port.h"
 #include "game/world/console_print.h"
@@ -20,6 +21,14 @@ namespace vrl {
 namespace {
 
 constexpr size_t kMaxDroppedPlayers = 64;
+
+// Server, capture the flag: a living carrier who leaves drops the flag
+// where it stands and belongs to no team any more.
+void DropLeaversFlag(Tplayer& p) {
+  if (NetworkRole() != 1 || Vars().gametype != GT_CTF || !p.flagcarrier || p.dead != 0) return;
+  DropCarriedFlag(&p);
+  p.team = 2;
+}
 
 }  // namespace
 
@@ -63,15 +72,21 @@ void TakeOutPlayer(int slot, const std::string& suffix, bool left) {
   const bool server = NetworkRole() == 1;
   ConsolePrint(p->name.Str() + suffix);
   SpawnFlash(p->x - 16, p->y);
-  if (left && server && Vars().gametype == GT_CTF && p->flagcarrier && p->dead == 0) {
-    DropCarriedFlag(p);
-    p->team = 2;
-  }
+  if (left) DropLeaversFlag(*p);
   WriteDemoRecord(PlayerLeftRecord{.player = p->dxid});
   if (left) RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
   if (BotDllActive()) BotPort().RemovePlayer(p->dxid);
   RemovePlayer(slot);
   if (server) NetPort().LobbySetPlayers(OccupiedSlotCount());
+}
+
+void DropPlayerByTimeout(int slot) {
+  Tplayer* p = Player(slot);
+  if (p == nullptr) return;
+  // The flag falls while its carrier is still known to the clients.
+  DropLeaversFlag(*p);
+  SendMessageToAll(DroppedMsg{.player = p->dxid}, true);
+  TakeOutPlayer(slot, " ^7^ndropped by timeout.", true);
 }
 
 void RecordNewPlayer(const Tplayer& p) {

@@ -28,6 +28,9 @@ uint8_t OccupiedSlotCount();
 // player left on purpose, so a server's flag carrier drops the flag and
 // the frags are remembered for a return.
 void TakeOutPlayer(int slot, const std::string& suffix, bool left);
+// Server: the player in `slot` was silent too long: MMP_DROPPED to all,
+// then taken out as one who left (its flag dropped first, its frags kept).
+void DropPlayerByTimeout(int slot);
 
 // While a demo is recorded: the player's arrival (DDEMO_ADDPLAYER), and a
 // spectator's arrival or leave.

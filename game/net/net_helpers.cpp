@@ -39,6 +39,9 @@ bool IsKnownAddress(std::string_view address) {
   // A client always knows its server, also one that holds no player slot
   // (a dedicated server).
   if (NetworkRole() == 2 && IsServerAddress(address)) return true;
+  // A server's spectators speak to it as its players do.
+  for (const TSpectator& s : Net().Spectators)
+    if (s.address == address) return true;
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p != nullptr && p->ip == address) return true;

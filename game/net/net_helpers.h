@@ -12,8 +12,8 @@ bool IsValidAddress(std::string_view text);
 // True when the text holds no ".".
 bool IsInvalidAddress(std::string_view text);
 
-// "127.0.0.1" and the address of any occupied player slot (any port); on a
-// client also its server's address.
+// "127.0.0.1" and the address of any occupied player slot or spectator
+// (any port); on a client also its server's address.
 bool IsKnownAddress(std::string_view address);
 // The address a client's server has.
 bool IsServerAddress(std::string_view address);

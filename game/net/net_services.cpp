@@ -76,7 +76,7 @@ bool SetLocalPort(uint16_t port) {
 void EndNetwork() {
   FlushQueue();
   OutgoingQueue().clear();
-  ClearReliableLists();
+  EndReliableDelivery();
   EndMembership();
   ClearVote();
 }

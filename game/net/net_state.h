@@ -34,7 +34,6 @@ struct NetState {
   uint8_t ConnectPending = 0;                  // a join request awaits its answer
   uint32_t ConnectDeadline = 0;                // tick count at which it is given up
   uint16_t clientid = 0;                       // this program's join token
-  uint8_t RModeAllowed = 0;                    // client: the server lets r_mode change
   std::vector<TDroppedPlayer> DroppedPlayers;  // server: frags kept for a return
   uint16_t GamePort = kDefaultGamePort;        // this program's port (sv_port)
   uint8_t pr = 1;                              // drop messages from unknown senders

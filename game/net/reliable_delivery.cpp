@@ -21,12 +21,16 @@ ReliableState& Reliable() {
   return state;
 }
 
-void ClearReliableLists() {
+void EndReliableDelivery() {
   auto& r = Reliable();
   r.ReliableList.clear();
   r.Delivered.Clear();
-  r.RecentlySent.Clear();
   r.RebroadcastList.clear();
+}
+
+void ClearReliableLists() {
+  EndReliableDelivery();
+  Reliable().RecentlySent.Clear();
 }
 
 uint32_t DatagramCrc(const uint8_t* data, size_t size) {

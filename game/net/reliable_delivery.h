@@ -66,7 +66,12 @@ struct ReliableState {
   std::vector<TRebroadcastEntry> RebroadcastList;
 };
 ReliableState& Reliable();
-// Empties every list ("disconnect" and tests).
+// A game's end ("disconnect"): the lists are emptied, but the memory of
+// what was sent lately stays, so that a game begun again at once with the
+// same peer does not repeat a datagram the peer still holds for delivered
+// (a spectator's leave, say, equal to the one of the game before).
+void EndReliableDelivery();
+// Empties every list, that memory too (tests).
 void ClearReliableLists();
 
 // CRC-32 of a datagram's bytes, register started at 0xFFFFFFFF, no final

@@ -44,6 +44,7 @@ void InstallNetServices() {
   port.SendJoinRequest = &AskToJoin;
   port.ClearDroppedPlayers = &ClearDroppedPlayers;
   port.RememberDroppedPlayer = &RememberDroppedPlayer;
+  port.DropPlayerByTimeout = &DropPlayerByTimeout;
   port.SendMatchSettings = &SendMatchSettings;
   port.LeaveGame = &LeaveGame;
   port.SyncFrame = &SyncFrame;

@@ -75,6 +75,9 @@ struct NetPortTable {
   // for a return; a new game forgets them.
   VRL_SERVICE(void(const std::string& name, const std::string& model, int32_t frags), RememberDroppedPlayer);
   VRL_SERVICE(void(), ClearDroppedPlayers);
+  // Server: the remote player in a slot has been silent too long: the
+  // clients are told, and it is taken out as one who left.
+  VRL_SERVICE(void(int slot), DropPlayerByTimeout);
 
   // Server: the running vote; its tally once a second.
   VRL_SERVICE(void(), ResetVoteState);

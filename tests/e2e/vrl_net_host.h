@@ -48,6 +48,9 @@ class NetHost {
   // and the maps and settings a test writes before it hosts.
   const std::string& Home() const { return home_; }
   pid_t Pid() const { return vrl_.Pid(); }
+  bool Running() { return vrl_.Running(); }
+  // The program's base directory (its own copy of the base data).
+  const std::string& Home() const { return home_; }
   void Line(const std::string& line) { vrl_.WriteLine(line); }
 
   // The program's lines so far, without the test build's notes of unwired
@@ -142,10 +145,11 @@ inline void AppendShortString(netkit::Bytes& out, const std::string& text, size_
   for (size_t i = 0; i < capacity; ++i) out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
 
-// A player's join (MMP_NEWPLAYER, join token 5) and a spectator's
-// (MMP_SPECTATORJOIN), in hex for the probe.
-inline std::string NewPlayerHex(const std::string& name, const std::string& model = "dovav+default") {
-  netkit::Bytes m = {0x01, 0xFA, 0xBE, 0x00, 0x00, 0x05, 0x00};
+// A player's join (MMP_NEWPLAYER, join token 5 unless given) and a
+// spectator's (MMP_SPECTATORJOIN), in hex for the probe.
+inline std::string NewPlayerHex(const std::string& name, const std::string& model = "dovav+default",
+                                uint16_t token = 5) {
+  netkit::Bytes m = {0x01, 0xFA, 0xBE, 0x00, 0x00, static_cast<uint8_t>(token), static_cast<uint8_t>(token >> 8)};
   AppendShortString(m, name, 30);
   AppendShortString(m, model, 30);
   return netkit::Hex(m);

@@ -1,13 +1,17 @@
 // Joining a hosted match with a second game program on loopback: the
 // client connects by address, the server answers and both print their
-// lines; refusals (full, banned, map), kicks, spectators, leaving and
-// time-outs as both programs see them.
+// lines; refusals (full, banned, map), kicks, spectators, leaving,
+// reconnecting and time-outs as both programs see them; a player who
+// returns gets its frags back.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bmp_pixels.h"
+#include "tests/world/map_builder.h"
 #include "vrl_net_host.h"
 
 namespace {
@@ -15,11 +19,6 @@ namespace {
 using vrltest::NetHost;
 
 constexpr int kJoinMs = 20000;
-// A server takes an acknowledged datagram equal to one it took from the
-// same sender less than this long ago for a resend of it (the transport's
-// duplicate marks): a second connect from the same program waits it out.
-constexpr useconds_t kSameRequestAgainUs = 7000 * 1000;
-
 // A client program in the menu on `ip`, its name set.
 bool StartClient(NetHost& client, const std::string& ip, const std::string& name) {
   if (!client.Start(ip, {}, false)) return false;
@@ -86,7 +85,6 @@ TEST(VrlNetJoin, RefusalsShowTheirBox) {
   server.Line("banplayer 1");
   ASSERT_TRUE(server.WaitFor("console: first was banned (127.0.0.204)", kJoinMs)) << server.Output();
   EXPECT_TRUE(first.WaitFor("box: Disconnected from server | You was kicked by server | ", kJoinMs)) << first.Output();
-  usleep(kSameRequestAgainUs);
   first.Line(ConnectLine(server));
   EXPECT_TRUE(first.WaitFor("box: Disconnected from server | Your are banned at this server | ", kJoinMs))
       << first.Output();
@@ -130,8 +128,7 @@ TEST(VrlNetJoin, ASpectatorJoinsAndLeaves) {
   client.Line(ConnectLine(server));
   EXPECT_TRUE(client.WaitFor("box: Disconnected from server | Server does not allow spectators. | ", kJoinMs))
       << client.Output();
-  server.Line("sv_allowspectators 1");
-  usleep(kSameRequestAgainUs);
+  server.Run("sv_allowspectators 1");
   const size_t mark = server.Lines().size();
   client.Line(ConnectLine(server));
   ASSERT_TRUE(server.WaitFor("console: watcher joined as spectator.", kJoinMs, mark)) << server.Output();
@@ -163,6 +160,298 @@ TEST(VrlNetJoin, TheHostLeavingEndsTheClientsGame) {
   server.Line("disconnect");
   EXPECT_TRUE(client.WaitFor("box: Disconnected from server | The game host has left | ", kJoinMs)) << client.Output();
   EXPECT_EQ(client.Run("svinfo"), std::vector<std::string>{"console: ---svinfo------ m 0"});
+}
+
+TEST(VrlNetJoin, AReconnectRightAfterLeavingIsAnswered) {
+  NetHost server, client;
+  ASSERT_TRUE(server.Start("127.0.0.214")) << server.Output();
+  ASSERT_TRUE(JoinAs(server, client, "127.0.0.215", "comeback")) << server.Output() << client.Output();
+  // "reconnect" leaves and asks again at once: the server takes the new
+  // request for one, not for a resend of the first.
+  const size_t mark = server.Lines().size();
+  client.Line("reconnect");
+  EXPECT_TRUE(server.WaitFor("console: comeback has left the game.", kJoinMs, mark)) << server.Output();
+  EXPECT_TRUE(server.WaitFor("console: comeback join the game", kJoinMs, mark)) << server.Output();
+  const auto info = server.Run("svinfo");
+  int listed = 0;
+  for (const std::string& l : info) listed += l.find("|Player \"comeback\" DXID#") != std::string::npos;
+  EXPECT_EQ(listed, 1) << server.Output();
+}
+
+// A client shown at 800 x 600 keeps that mode on a server that allows it
+// and is set back to 640 x 480 within the mode check's 5 s on one that
+// does not.
+TEST(VrlNetJoin, AClientKeepsItsDisplayModeOnlyWhereTheServerAllowsIt) {
+  const std::string refused = "console: r_mode is NOT ALLOWED on this server.";
+  const struct {
+    bool allowed;
+    const char *server_ip, *client_ip;
+    const char* mode_after;  // "r_mode"'s line once joined
+  } cases[] = {
+      {false, "127.0.0.223", "127.0.0.224", "console: Current r_mode is \"1\" 640x480."},
+      {true, "127.0.0.225", "127.0.0.226", "console: Current r_mode is \"2\" 800x600."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.allowed ? "allowed" : "not allowed");
+    NetHost server, client;
+    ASSERT_TRUE(server.Start(c.server_ip)) << server.Output();
+    server.Run(std::string("sv_allow_r_mode ") + (c.allowed ? "1" : "0"));
+    ASSERT_TRUE(client.Start(c.client_ip, {{"VRL_VIDEO", "soft"}}, false)) << client.Output();
+    client.Line("name viewer");
+    client.Run("r_mode 2");
+    client.Line(ConnectLine(server));
+    ASSERT_TRUE(server.WaitFor("console: viewer join the game", kJoinMs)) << server.Output();
+    if (c.allowed) {
+      ASSERT_TRUE(client.WaitFor("console: r_mode is ALLOWED on this server.", kJoinMs)) << client.Output();
+      // Past the check's 5 s (and one more round of it), nothing changed.
+      usleep(11000 * 1000);
+      for (const std::string& l : client.Lines()) EXPECT_NE(l, refused);
+    } else {
+      EXPECT_TRUE(client.WaitFor(refused, 15000)) << client.Output();
+    }
+    const auto mode = client.Run("r_mode");
+    ASSERT_FALSE(mode.empty());
+    EXPECT_EQ(mode[0].rfind(c.mode_after, 0), 0u) << mode[0];
+  }
+}
+
+// ---- a returning player's frags --------------------------------------------
+
+// The messages in a probe's lines (the hex after each "msg="), as bytes.
+std::vector<netkit::Bytes> MessagesIn(const std::vector<std::string>& lines) {
+  std::vector<netkit::Bytes> out;
+  for (const std::string& l : lines)
+    for (size_t at = l.find("msg="); at != std::string::npos; at = l.find("msg=", at + 4)) {
+      const size_t end = l.find(' ', at);
+      const std::string hex = l.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+      netkit::Bytes m;
+      for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        m.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+      out.push_back(m);
+    }
+  return out;
+}
+
+uint16_t Word(const netkit::Bytes& m, size_t at) { return static_cast<uint16_t>(m[at] | m[at + 1] << 8); }
+
+// A player as the server describes it (MMP_PLAYERINFO, 95 bytes).
+struct Described {
+  int team = -1, id = -1;
+};
+// The description the server sent a joiner of its own player: the one
+// that carries the joiner's token.
+Described OwnPlayer(const std::vector<std::string>& lines, uint16_t token) {
+  Described d;
+  for (const netkit::Bytes& m : MessagesIn(lines))
+    if (m.size() == 95 && m[0] == 0x02 && Word(m, 13) == token) d = Described{m[1], Word(m, 11)};
+  return d;
+}
+// The frags the server last told for player `id` (MMP_PLAYERVITALS); -999
+// when it told none.
+int FragsTold(const std::vector<std::string>& lines, int id) {
+  int frags = -999;
+  for (const netkit::Bytes& m : MessagesIn(lines))
+    if (m.size() == 9 && m[0] == 0x07 && Word(m, 3) == id) frags = static_cast<int16_t>(Word(m, 7));
+  return frags;
+}
+
+void AppendFloat(netkit::Bytes& m, float v) {
+  uint8_t b[4];
+  std::memcpy(b, &v, 4);
+  m.insert(m.end(), b, b + 4);
+}
+// The player `id` standing at (x, y), at rest, alive, looking right
+// (MMP_FULLUPDATE), in hex.
+std::string StandingAt(int id, float x, float y) {
+  netkit::Bytes m = {0x03, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0xFF, 0x7F, 0xFF, 0x7F};
+  AppendFloat(m, x);
+  AppendFloat(m, y);
+  m.insert(m.end(), {0x00, 0x00, 0x30, 0x01});
+  return netkit::Hex(m);
+}
+std::string LeavingHex(int id) { return netkit::Hex({0x4B, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)}); }
+
+// A capture-the-flag corridor: the red base (41) and red spawn at the
+// left end, the blue ones at the right, a neutral spawn between. A player
+// standing on the floor has its feet in the bases' row.
+vrltest::TestMap FlagCorridor() {
+  return vrltest::TestMap({
+      "####################",
+      "#..................#",
+      "#..................#",
+      "#..................#",
+      "#.rR.....P......Bb.#",
+      "####################",
+  });
+}
+constexpr float kRedBaseX = 2 * 32 + 16, kBlueBaseX = 17 * 32 + 16, kStandingY = 56;
+
+bool WaitForPrefix(const NetHost& host, const std::string& prefix, int timeout_ms, size_t mark) {
+  const int64_t end = netkit::NowMs() + timeout_ms;
+  do {
+    for (const std::string& l : host.LinesSince(mark))
+      if (l.rfind(prefix, 0) == 0) return true;
+    usleep(10000);
+  } while (netkit::NowMs() < end);
+  return false;
+}
+
+// A player joined from the probe's address takes the enemy flag and
+// brings it home (five frags), leaves, and joins again with the same name
+// and model: the server gives the frags back and tells them to the player;
+// a second capture ends the match with ten.
+TEST(VrlNetJoin, APlayerWhoReturnsGetsItsFragsBack) {
+  NetHost server;
+  ASSERT_TRUE(server.Start("127.0.0.216", {}, false)) << server.Output();
+  FlagCorridor().WriteTo(server.Home() + "/maps/flags.mapa");
+  server.Line("warmup 6");
+  server.Line("capturelimit 2");
+  // The server's second player takes a team, its first the other: the
+  // warm-up of a team game counts down once both teams have a player, and
+  // flags count once it is over (the map starts again then).
+  server.Line("sv_testplayer2 1");
+  server.Line("map flags ctf");
+  ASSERT_TRUE(server.WaitFor("console: Map reborned (test map)", 60000)) << server.Output();
+  const size_t started = server.Lines().size();
+  server.Line("join auto");
+  ASSERT_TRUE(server.WaitFor("console: Map reborned (test map)", 60000, started)) << server.Output();
+
+  // A first player takes one team; the returning one then always gets the
+  // other (a newcomer joins the smaller team).
+  const std::string anchor_at = netkit::Endpoint{"127.0.0.217", netkit::FreePort("127.0.0.217")}.Text();
+  const Described anchor =
+      OwnPlayer(server.Probe(anchor_at, {"--ack", "--wait", "1000", "reliable:" + vrltest::NewPlayerHex("anchor")}), 5);
+  ASSERT_TRUE(anchor.team == 0 || anchor.team == 1) << server.Output();
+
+  const std::string ghost = netkit::Endpoint{"127.0.0.218", netkit::FreePort("127.0.0.218")}.Text();
+  const auto join = [&](uint16_t token) {
+    const auto lines = server.Probe(
+        ghost, {"--ack", "--wait", "1000", "reliable:" + vrltest::NewPlayerHex("ghost", "dovav+default", token)});
+    return std::pair{OwnPlayer(lines, token), lines};
+  };
+  // Standing on the enemy base, then on its own; its frags as told to it.
+  const auto capture = [&](const Described& me, size_t mark) {
+    const bool red = me.team == 1;
+    const auto lines = server.Probe(
+        ghost,
+        {"--ack", "--wait", "2500", "repeat:3:plain:" + StandingAt(me.id, red ? kBlueBaseX : kRedBaseX, kStandingY),
+         "sleep:400", "repeat:3:plain:" + StandingAt(me.id, red ? kRedBaseX : kBlueBaseX, kStandingY)});
+    EXPECT_TRUE(WaitForPrefix(server, "console: ghost captured ", kJoinMs, mark)) << server.Output();
+    return FragsTold(lines, me.id);
+  };
+
+  const Described first = join(5).first;
+  ASSERT_EQ(first.team, 1 - anchor.team) << server.Output();
+  EXPECT_EQ(capture(first, 0), 5) << server.Output();
+
+  size_t mark = server.Lines().size();
+  server.Probe(ghost, {"--ack", "--wait", "500", "reliable:" + LeavingHex(first.id)});
+  ASSERT_TRUE(server.WaitFor("console: ghost has left the game.", kJoinMs, mark)) << server.Output();
+
+  // Back, with a new join token as a program that connects again has. The
+  // first player speaks meanwhile, so it keeps its place (and its team).
+  server.Probe(
+      anchor_at,
+      {"--wait", "100",
+       "plain:" + netkit::Hex({0x1A, 0, 0, static_cast<uint8_t>(anchor.id), static_cast<uint8_t>(anchor.id >> 8)})});
+  mark = server.Lines().size();
+  const auto [back, back_lines] = join(6);
+  ASSERT_EQ(back.team, first.team) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: ghost join the game", kJoinMs, mark)) << server.Output();
+  // The player hears its frags within a clock second of its return.
+  const auto told = server.Probe(ghost, {"--ack", "--wait", "100", "sleep:1500"});
+  std::vector<std::string> heard = back_lines;
+  heard.insert(heard.end(), told.begin(), told.end());
+  EXPECT_EQ(FragsTold(heard, back.id), 5) << server.Output();
+
+  // A second capture reaches the limit: the server's scores show 5 + 5.
+  mark = server.Lines().size();
+  capture(back, mark);
+  EXPECT_TRUE(server.WaitFor("console: ghost    : 10 frags.", kJoinMs, mark)) << server.Output();
+}
+
+// ---- the wait for the game state ------------------------------------------
+
+// Bright pixels in the band where "AWAITING GAME STATE" is written (the
+// middle of a 640 x 480 frame): how many, and how far apart the outermost.
+struct Band {
+  int count = 0, width = 0;
+};
+Band BrightBand(const vrltest::Frame24& f) {
+  Band b;
+  int left = f.w, right = -1;
+  for (int y = f.h / 2 - 8; y < f.h / 2 + 12; ++y)
+    for (int x = 0; x < f.w; ++x) {
+      const uint32_t p = f.At(x, y);
+      if ((p >> 16 & 0xFF) < 200 || (p >> 8 & 0xFF) < 200 || (p & 0xFF) < 200) continue;
+      ++b.count;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  b.width = right >= left ? right - left : 0;
+  return b;
+}
+
+// The frames cl_avidemo saved from number `first` on.
+std::vector<vrltest::Frame24> Captures(const std::string& home, int first) {
+  std::vector<vrltest::Frame24> frames;
+  for (int n = first;; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/%04d.bmp", n);
+    vrltest::Frame24 f;
+    if (!vrltest::LoadBmp24(home + name, f)) break;
+    frames.push_back(f);
+  }
+  return frames;
+}
+
+// A relay that holds every datagram two seconds keeps the client waiting
+// between the server's answer and its own player: the frames of that time
+// say so in the middle of the screen; once the player has come they do not.
+TEST(VrlNetJoin, TheGameStateIsAwaitedUntilTheOwnPlayerComes) {
+  NetHost server, client;
+  ASSERT_TRUE(server.Start("127.0.0.219")) << server.Output();
+  vrltest::TempDir dir;
+  netkit::ChildProcess relay;
+  const netkit::Endpoint listen{"127.0.0.220", netkit::FreePort("127.0.0.220")};
+  ASSERT_TRUE(relay.Start({vrltest::NetToolPath("net_relay"), "--listen", listen.Text(), "--via", "127.0.0.221",
+                           "--target", server.Address().Text(), "--delay", "2000"},
+                          {}, dir / "relay.txt"));
+  ASSERT_TRUE(relay.WaitForText("relay listen=", 10000)) << relay.Output();
+  ASSERT_TRUE(client.Start("127.0.0.222", {{"VRL_VIDEO", "soft"}}, false)) << client.Output();
+  client.Line("name waiter");
+  client.Line("cl_avimode 1");
+  client.Line("connect " + listen.Text());
+  // The server hears the player once the client has joined; its answer is
+  // two seconds away from the client. Frames 0, 1, ... are taken meanwhile.
+  ASSERT_TRUE(server.WaitFor("console: waiter join the game", kJoinMs)) << server.Output() << client.Output();
+  client.Run("cl_avidemo");
+  usleep(300 * 1000);
+  client.Run("cl_avidemo");
+  // The server's players reach the client together, its own among them:
+  // the server's own player is told ("already in the game." or, once the
+  // match clock runs, "connected").
+  const size_t mark = client.Lines().size();
+  ASSERT_TRUE(WaitForPrefix(client, "console: player ", kJoinMs, mark)) << client.Output();
+  client.Run("cl_avidemo 100");
+  usleep(300 * 1000);
+  client.Run("cl_avidemo");
+
+  const auto waiting = Captures(client.Home(), 0), playing = Captures(client.Home(), 100);
+  ASSERT_FALSE(waiting.empty());
+  ASSERT_FALSE(playing.empty());
+  // The line is some 220 pixels wide; the own player standing in the
+  // middle afterwards is a few.
+  for (const auto& f : waiting) {
+    const Band b = BrightBand(f);
+    EXPECT_GT(b.width, 150) << b.count;
+    EXPECT_GT(b.count, 300) << b.width;
+  }
+  for (const auto& f : playing) {
+    const Band b = BrightBand(f);
+    EXPECT_LT(b.width, 100) << b.count;
+  }
+  EXPECT_EQ(relay.Stop(), 0);
 }
 
 }  // namespace

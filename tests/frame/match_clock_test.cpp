@@ -19,7 +19,6 @@ struct ClockLog {
   std::vector<int> sounds;
   std::vector<std::vector<uint8_t>> to_all, to_host;
   std::vector<std::string> dropped;
-  std::vector<int> lobby_counts;
 };
 ClockLog& Log() {
   static ClockLog log;
@@ -34,10 +33,6 @@ class MatchClockTest : public vrltest::FrameTest {
     WorldToSound().PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
     NetPort().SendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
     NetPort().SendToHost = [](const uint8_t* m, size_t n, bool) { Log().to_host.emplace_back(m, m + n); };
-    NetPort().RememberDroppedPlayer = [](const std::string& name, const std::string&, int32_t) {
-      Log().dropped.push_back(name);
-    };
-    NetPort().LobbySetPlayers = [](int n) { Log().lobby_counts.push_back(n); };
     Vars().drawfragbar = 0;
   }
   static Tplayer* Add(const std::string& name, uint8_t remote = 0) {
@@ -107,22 +102,32 @@ TEST_F(MatchClockTest, PowerupsWarnBeforeTheyWearOff) {
 }
 
 TEST_F(MatchClockTest, ServerDropsOneSilentPlayerPerSecond) {
+  // The network takes the player out (its side is tested with it).
+  NetPort().DropPlayerByTimeout = [](int slot) {
+    Log().dropped.push_back(Player(slot)->name.Str());
+    RemovePlayer(slot);
+  };
   Match().netstatus = 1;
   Add("host");
   Tplayer* a = Add("quiet1", 1);
   Tplayer* b = Add("quiet2", 1);
+  Tplayer* c = Add("talks", 1);
   a->silentframes = 751;
   b->silentframes = 800;
+  c->silentframes = 750;  // not above the limit
   RunSeconds(1);
-  EXPECT_EQ(Player(1), nullptr);
-  EXPECT_NE(Player(2), nullptr);
+  EXPECT_EQ(Log().dropped, (std::vector<std::string>{"quiet1"}));
   RunSeconds(1);
-  EXPECT_EQ(Player(2), nullptr);
   EXPECT_EQ(Log().dropped, (std::vector<std::string>{"quiet1", "quiet2"}));
-  EXPECT_EQ(Log().lobby_counts, (std::vector<int>{2, 1}));
-  int drops = 0;
-  for (const auto& m : Log().to_all) drops += m[0] == MMP_DROPPED ? 1 : 0;
-  EXPECT_EQ(drops, 2);
+  c->silentframes = 750;
+  RunSeconds(1);
+  EXPECT_EQ(Log().dropped.size(), 2u);
+  EXPECT_NE(Player(3), nullptr);
+  // Only a server drops players.
+  Match().netstatus = 2;
+  c->silentframes = 5000;
+  RunSeconds(1);
+  EXPECT_EQ(Log().dropped.size(), 2u);
 }
 
 TEST_F(MatchClockTest, ServerSendsVitalsAndTheClock) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frame/camera.h"
 #include "game/frame/match_clock.h"
 #include "game/net/connect.h"
 #include "game/net/join_handlers.h"
@@ -86,12 +87,14 @@ TEST_F(JoinClient, TheConnectLineChecksTheAddressAndAsksToJoin) {
   EXPECT_EQ(vrl::NetworkRole(), 0);
 
   // A port of its own: the request goes to the server's known port and to
-  // the one named, between two rounds of probes to both.
+  // the one named, each with its number (kind 0), between two rounds of
+  // probes to both.
   EXPECT_EQ(Say("connect 10.0.0.9:4000"), Lines{});
   EXPECT_EQ(vrl::NetworkRole(), 2);
   EXPECT_EQ(vrl::Net().ConnectPending, 1);
   EXPECT_EQ(vrl::Net().ConnectPort, 4000);
-  EXPECT_EQ(QueuedTo(), (std::vector<std::string>{"10.0.0.9:29991 33", "10.0.0.9:4000 33"}));
+  EXPECT_EQ(QueuedTo(),
+            (std::vector<std::string>{"10.0.0.9:29991 33", "10.0.0.9:29991 0", "10.0.0.9:4000 33", "10.0.0.9:4000 0"}));
   ASSERT_EQ(Sent().size(), 4u);
   for (const Datagram& d : Sent()) EXPECT_EQ(d.bytes, (std::vector<uint8_t>{4, 0, 2}));
   // While it is pending, another connect does nothing.
@@ -99,6 +102,54 @@ TEST_F(JoinClient, TheConnectLineChecksTheAddressAndAsksToJoin) {
   EXPECT_EQ(Say("connect 10.0.0.8"), Lines{});
   EXPECT_EQ(vrl::Net().ServerAddress, "10.0.0.9");
   EXPECT_TRUE(vrl::OutgoingQueue().empty());
+}
+
+// A server keeps a mark of every acknowledged datagram it delivered for a
+// few seconds and drops an equal one from the same sender as a resend. A
+// client that connects again at once sends a request the server answers.
+TEST_F(JoinClient, AConnectSoonAfterAnotherIsANewRequest) {
+  // A spectator's join (the name only), made twice alike, differs too.
+  std::vector<Bytes> joins;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Sent().clear();
+    Joined();
+    vrl::Vars().spectator = 1;
+    vrl::AskToJoin();
+    Flush();
+    ASSERT_EQ(Sent().size(), 1u);
+    joins.push_back(Sent().front().bytes);
+    Say("disconnect");
+  }
+  ASSERT_GT(joins[0].size(), 4u);
+  EXPECT_EQ(joins[0][4], vrl::MMP_SPECTATORJOIN);
+  EXPECT_NE(joins[0], joins[1]);
+  vrl::Vars().spectator = 0;
+
+  std::vector<Bytes> requests;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Sent().clear();
+    EXPECT_EQ(Say("connect 10.0.0.9"), Lines{});
+    Flush();
+    for (const Datagram& d : Sent())
+      if (d.bytes[0] != 4) requests.push_back(d.bytes);
+    Say("disconnect");
+  }
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_NE(requests[0], requests[1]);
+
+  // The same two datagrams reach a server from one address and port.
+  vrl::ResetNetwork();
+  vrl::UseSocketForTests(std::make_unique<ScriptedSocket>());
+  vrl::RegisterJoinHandlers();
+  vrl::Match().netstatus = 1;
+  vrl::Frame().InMenu = 0;
+  for (const Bytes& request : requests) {
+    const Lines printed = Arrive(request, "10.0.0.5", 29991);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), "^3Connection attempt from 10.0.0.5"), 1) << printed.size();
+  }
+  // A resend of the second is still taken for one.
+  const Lines again = Arrive(requests[1], "10.0.0.5", 29991);
+  EXPECT_EQ(std::count(again.begin(), again.end(), "^3Connection attempt from 10.0.0.5"), 0);
 }
 
 TEST_F(JoinClient, EveryRefusalEndsTheConnectQuietly) {
@@ -229,6 +280,50 @@ TEST_F(JoinClient, MatchSettingsAreAnnouncedOnlyOnceTheMatchClockRuns) {
   v.fraglimit = 10;
   EXPECT_EQ(Receive(Encode(m), "10.0.0.8", 29991), Lines{});
   EXPECT_EQ(v.fraglimit, 10);
+}
+
+TEST_F(JoinClient, TheServersDisplayModeRuleReachesTheModeCheck) {
+  Joined();
+  vrl::Frame().FrameTime = 100000;
+  vrl::ServerOptionsMsg options{.sv_maxplayers = 4, .net_predict = 1, .sv_allow_r_mode = 1, .sv_powerup = 1};
+  vrl::ServerOptionsMsg closed = options;
+  closed.sv_allow_r_mode = 0;
+  closed.sv_powerup = 0;
+  const struct {
+    const char* name;
+    Bytes message;
+    uint8_t allowed;  // the mode check's copy afterwards
+    Lines printed;
+  } cases[] = {
+      {"options allowing",
+       Encode(options),
+       1,
+       {"Server's maxplayers is: 4", "^5r_mode ^7is ^2ALLOWED ^7on this server."}},
+      {"change to forbidden",
+       Encode(vrl::ServerOptionChangeMsg{.option = 1, .value = 0}),
+       0,
+       {"Server changes ^5sv_allow_r_mode^7 to ^50"}},
+      {"the same again", Encode(vrl::ServerOptionChangeMsg{.option = 1, .value = 0}), 0, {}},
+      {"powerups changed",
+       Encode(vrl::ServerOptionChangeMsg{.option = 0, .value = 1}),
+       0,
+       {"Server changes ^5sv_powerup^7 to ^51"}},
+      {"change to allowed",
+       Encode(vrl::ServerOptionChangeMsg{.option = 1, .value = 2}),
+       1,
+       {"Server changes ^5sv_allow_r_mode^7 to ^52"}},
+      {"options forbidding",
+       Encode(closed),
+       0,
+       {"Server's maxplayers is: 4", "^5Powerups ^7are ^1DISABLED ^7on this server."}},
+  };
+  for (const auto& c : cases) {
+    vrl::Camera().NextRModeCheck = 0;
+    EXPECT_EQ(Receive(c.message), c.printed) << c.name;
+    EXPECT_EQ(vrl::Camera().ServerAllowsRMode, c.allowed) << c.name;
+    // Each brings the next check of the display mode 5 s near.
+    EXPECT_EQ(vrl::Camera().NextRModeCheck, 105000u) << c.name;
+  }
 }
 
 TEST_F(JoinClient, KickAndBanAreAServersWords) {

@@ -14,7 +14,9 @@
 #include "game/protocol/protocol.h"
 #include "game/world/demo_port.h"
 #include "game/world/game_vars.h"
+#include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/net_port.h"
 #include "tests/net/net_fixture.h"
 
 namespace vrltest {
@@ -174,6 +176,35 @@ TEST_F(JoinServer, AJoinRequestIsAnsweredWithTheServersStateAndLimitedPerAddress
   }
 }
 
+TEST_F(JoinServer, AJoinerOfATeamGameHearsTheTeamScoresOutsideTheWarmup) {
+  const Bytes request = Encode(vrl::JoinRequestMsg{.magic = 0xBEFA, .spectator = 0});
+  const std::vector<int> state = {vrl::MMP_JOINANSWER, vrl::MMP_MATCHSETTINGS, vrl::MMP_SERVEROPTIONS,
+                                  vrl::MMP_GAMETIME};
+  const struct {
+    uint8_t gametype;
+    int32_t warmupleft;
+    int scores;  // the score message after the clock, 0 for none
+  } cases[] = {
+      {vrl::GT_CTF, 0, vrl::MMP_CTFSCORE},
+      {vrl::GT_DOMINATION, 0, vrl::MMP_DOMSCORE},
+      {vrl::GT_CTF, 500, 0},
+      {vrl::GT_DOMINATION, 500, 0},
+      {vrl::GT_TEAMPLAY, 0, 0},
+      {vrl::GT_DEATHMATCH, 0, 0},
+  };
+  uint16_t port = 10;
+  for (const auto& c : cases) {
+    vrl::Vars().gametype = c.gametype;
+    vrl::Match().warmupleft = c.warmupleft;
+    vrl::OutgoingQueue().clear();
+    Receive(request, "10.0.0.5", ++port);
+    std::vector<int> expected = state;
+    if (c.scores != 0) expected.push_back(c.scores);
+    EXPECT_EQ(QueuedKinds("10.0.0.5", port), expected) << int(c.gametype) << " warm-up " << c.warmupleft;
+    vrl::ClearJoinGuard();
+  }
+}
+
 TEST_F(JoinServer, OnlyAPlayersOwnAddressAndPortSpeakForIt) {
   const int a = AddRemotePlayer("10.0.0.2", 2);
   const int b = AddRemotePlayer("10.0.0.3", 3);
@@ -241,6 +272,51 @@ TEST_F(JoinServer, AReturningPlayerGetsItsFragsBackOnce) {
   vrl::Match().netstatus = 2;
   vrl::RememberDroppedPlayer("again", "dovav+default", 3);
   EXPECT_TRUE(vrl::Net().DroppedPlayers.empty());
+}
+
+TEST_F(JoinServer, APlayerSilentTooLongIsDroppedForAllAndKeepsItsFrags) {
+  // The world's broadcasts (the dropped flag) go out as the program sends them.
+  vrl::NetPort().SendToAll = &vrl::BNETSendData2All;
+  static std::vector<int> lobby_counts;
+  lobby_counts.clear();
+  vrl::NetPort().LobbySetPlayers = [](int n) { lobby_counts.push_back(n); };
+  const struct {
+    const char* name;
+    uint8_t gametype;
+    uint8_t carrier;
+    std::vector<int> told;  // what the other player hears, in order
+  } cases[] = {
+      {"deathmatch", vrl::GT_DEATHMATCH, 0, {vrl::MMP_DROPPED}},
+      {"a flag carrier drops the flag first", vrl::GT_CTF, 1, {vrl::MMP_FLAGDROP, vrl::MMP_DROPPED}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vrl::Vars().gametype = c.gametype;
+    vrl::Net().DroppedPlayers.clear();
+    lobby_counts.clear();
+    const int quiet = AddRemotePlayer("10.0.0.2", 2);
+    const int other = AddRemotePlayer("10.0.0.3", 3);
+    vrl::Tplayer* p = vrl::Player(quiet);
+    p->name = "quiet";
+    p->model = "dovav+default";
+    p->frags = 4;
+    p->dxid = 11;
+    p->team = 1;
+    p->flagcarrier = c.carrier;
+    vrl::OutgoingQueue().clear();
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    vrl::DropPlayerByTimeout(quiet);
+    EXPECT_EQ(vrl::Player(quiet), nullptr);
+    const auto printed = PrintedSince(before);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), "quiet ^7^ndropped by timeout.");
+    EXPECT_EQ(QueuedKinds("10.0.0.3", 3), c.told);
+    ASSERT_EQ(vrl::Net().DroppedPlayers.size(), 1u);
+    EXPECT_EQ(vrl::Net().DroppedPlayers[0].name, "quiet");
+    EXPECT_EQ(vrl::Net().DroppedPlayers[0].frags, 4);
+    EXPECT_EQ(lobby_counts, std::vector<int>{1});
+    vrl::RemovePlayer(other);
+  }
 }
 
 std::vector<int>& RecordedKinds() {

@@ -127,6 +127,7 @@ TEST_F(Receiving, TheAcceptanceOrderOfTheDispatcher) {
   vrl::Match().netstatus = 1;
   // The sender filter looks at addresses only: the player's port differs.
   AddRemotePlayer("10.0.0.2", 5001);
+  vrl::Net().Spectators.push_back(vrl::TSpectator{"eye", "10.0.0.3", 5002});
   const Bytes say{0x04, 1, 0, 0}, join{0x21, 0xFA, 0xBE, 0};
   const struct {
     const char* name;
@@ -139,6 +140,8 @@ TEST_F(Receiving, TheAcceptanceOrderOfTheDispatcher) {
       {"this host's own address: silent", 1, 1, 0, say, "10.0.0.1", false, {}},
       {"127.0.0.1: traced, then dropped", 1, 1, 0, say, "127.0.0.1", false, {"RECV 127.0.0.1:5000 -- 4"}},
       {"a player's address", 1, 0, 0, say, "10.0.0.2", true, {}},
+      {"a spectator's address", 1, 0, 0, say, "10.0.0.3", true, {}},
+      {"the menu holds back a spectator's message", 1, 0, 1, say, "10.0.0.3", false, {}},
       {"no player's address",
        1,
        1,

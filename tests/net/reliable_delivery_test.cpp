@@ -51,6 +51,28 @@ TEST_F(Reliable, EveryReliableBundleIsAcknowledgedWithItsCrcAndDeliveredOnce) {
   EXPECT_EQ(handled().size(), 6u);
 }
 
+// A game ended and begun again at once with the same peer: a message equal
+// to one of the game before still leaves as a datagram the peer has not
+// had, so the peer takes it.
+TEST_F(Reliable, AGameBegunAgainAtOnceRepeatsNoDatagramThePeerHolds) {
+  const Bytes leave{0x04, 1, 0, 0};
+  std::vector<Bytes> sent;
+  for (int game = 0; game < 2; ++game) {
+    Sent().clear();
+    vrl::QueueMessage(leave.data(), leave.size(), "10.0.0.2", 1, 29991);
+    vrl::EndNetwork();  // sends what is queued, then ends the game
+    ASSERT_EQ(Sent().size(), 1u);
+    sent.push_back(Sent()[0].bytes);
+  }
+  EXPECT_NE(sent[0], sent[1]);
+  // The peer's side: both are delivered.
+  vrl::ClearReliableLists();
+  for (const Bytes& d : sent) Arrive(d, "10.0.0.2", 29991);
+  int leaves = 0;
+  for (const Handled& h : handled()) leaves += h.bytes == leave ? 1 : 0;
+  EXPECT_EQ(leaves, 2);
+}
+
 // The sender's last resend comes at most 8 resends of 600 ms after the
 // first copy; a copy arriving that late is still not delivered again.
 TEST_F(Reliable, MarksLastForTheWholeResendSpan) {
