@@ -8,6 +8,7 @@
 #include "game/net/host_addresses.h"
 #include "game/net/join_guard.h"
 #include "game/net/leave_game.h"
+#include "game/net/match_flow_handlers.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
 #include "game/net/net_state.h"
@@ -75,6 +76,7 @@ void EndNetwork() {
   OutgoingQueue().clear();
   ClearReliableLists();
   EndMembership();
+  ResetClientWarmup();  // the countdown of the ended game is forgotten
 }
 
 void NetworkFrame() {
@@ -122,6 +124,7 @@ void ResetNetwork() {
   ClearJoinGuard();
   ResetNetState();
   ResetPlayerSync();
+  ResetClientWarmup();
 }
 
 }  // namespace vrl

@@ -2,10 +2,12 @@
 // port (game/world/net_port.h), filled with the transport's routines, and
 // the transport's console words. The joining, the votes, the lobby and the
 // rest of network play fill their entries here as they are built.
+#include "game/net/chat_handlers.h"
 #include "game/net/connect.h"
 #include "game/net/join_handlers.h"
 #include "game/net/join_words.h"
 #include "game/net/leave_game.h"
+#include "game/net/match_flow_handlers.h"
 #include "game/net/match_settings.h"
 #include "game/net/membership.h"
 #include "game/net/message_queue.h"
@@ -44,10 +46,13 @@ void InstallNetServices() {
   port.SyncFrame = &SyncFrame;
   port.SpectatorCount = &SpectatorCount;
   port.SpectatorName = &SpectatorName;
+  port.ServerCountdown = &WarmupCountdownValue;
   RegisterNetWords();
   RegisterJoinWords();
   RegisterJoinHandlers();
   RegisterPlayerSyncHandlers();
+  RegisterMatchFlowHandlers();
+  RegisterChatHandlers();
 }
 
 }  // namespace vrl

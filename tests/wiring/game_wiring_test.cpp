@@ -113,7 +113,6 @@ struct Waiting {
 const Waiting kLeftEmpty[] = {
     {"NetPort.SendItemRespawn", "network"},
     {"NetPort.SendPowerupSoon", "network"},
-    {"NetPort.ServerCountdown", "network"},
     {"NetPort.ResetVoteState", "network (votes)"},
     {"NetPort.VoteActive", "network (votes)"},
     {"NetPort.VoteFrame", "network (votes)"},
