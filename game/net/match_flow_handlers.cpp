@@ -30,8 +30,6 @@ namespace vrl {
 
 namespace {
 
-constexpr const char* kDisconnected = "Disconnected from server";
-
 void StopRecordingForMapChange() {
   if (DemoRecordingNow()) DemoPort().StopRecording(4);
 }
@@ -76,16 +74,7 @@ void OnMapChange(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   }
   // Only the file-name part is searched for, inside the maps folders.
   const std::string file = msg.map.Str();
-  switch (FindMapByNameAndCrc(LowerCase(PathFileName(file)), msg.map_crc)) {
-    case MAPSEARCH_FOUND:
-      break;
-    case MAPSEARCH_BADCRC:
-      RefuseJoin(kDisconnected, "Can not join. Your map differs", "from server map (" + file + ")");
-      return;
-    default:
-      RefuseJoin(kDisconnected, "Can not join. Map not found", "(" + file + ")");
-      return;
-  }
+  if (!FindServerMapOrLeave(LowerCase(PathFileName(file)), msg.map_crc, file)) return;
   if (!LoadMap(MapSearch().FoundMapPath)) return;  // the loader reports and disconnects
   ConsolePrint("Server changes map to " + file);
   if (type_changed) {

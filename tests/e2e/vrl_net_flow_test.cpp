@@ -73,16 +73,6 @@ bool JoinClient(NetHost& client, NetHost& server, const std::string& ip, const s
   return server.WaitFor("console: " + name + " join the game", kJoinMs, mark);
 }
 
-// The id the server gave the player of this name; -1 when not listed.
-int IdOnServer(NetHost& server, const std::string& name) {
-  for (const std::string& l : server.Run("svinfo")) {
-    const size_t at = l.find("|Player \"" + name);
-    const size_t id = l.find("DXID#");
-    if (at != std::string::npos && id != std::string::npos) return std::stoi(l.substr(id + 5));
-  }
-  return -1;
-}
-
 bool Lists(NetHost& host, const std::string& name) {
   for (const std::string& l : host.Run("svinfo"))
     if (l.find("|Player \"" + name) != std::string::npos) return true;

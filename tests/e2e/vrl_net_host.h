@@ -124,6 +124,17 @@ class NetHost {
   int marks_ = 0;
 };
 
+// The id the server gave the player of this name, from its "svinfo"; -1
+// when not listed.
+inline int IdOnServer(NetHost& server, const std::string& name) {
+  for (const std::string& l : server.Run("svinfo")) {
+    const size_t at = l.find("|Player \"" + name);
+    const size_t id = l.find("DXID#");
+    if (at != std::string::npos && id != std::string::npos) return std::stoi(l.substr(id + 5));
+  }
+  return -1;
+}
+
 // A short string of the wire: its length, then `capacity` bytes.
 inline void AppendShortString(netkit::Bytes& out, const std::string& text, size_t capacity) {
   out.push_back(static_cast<uint8_t>(text.size()));

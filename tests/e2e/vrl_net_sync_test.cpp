@@ -24,17 +24,6 @@ bool StartClient(NetHost& client, const std::string& ip, const std::string& name
   return true;
 }
 
-// The id the server gave the player of this name, from its "svinfo"; -1
-// when not listed.
-int IdOnServer(NetHost& server, const std::string& name) {
-  for (const std::string& l : server.Run("svinfo")) {
-    const size_t at = l.find("|Player \"" + name);
-    const size_t id = l.find("DXID#");
-    if (at != std::string::npos && id != std::string::npos) return std::stoi(l.substr(id + 5));
-  }
-  return -1;
-}
-
 uint8_t HexByte(const std::string& s, size_t at) {
   return static_cast<uint8_t>(std::stoi(s.substr(at, 2), nullptr, 16));
 }

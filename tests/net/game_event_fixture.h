@@ -1,6 +1,6 @@
 // A program in a network game for the game-event handlers: a client of
-// 10.0.0.9:29991 or a server, its sounds and demo records kept, messages
-// delivered through the dispatcher, and what it queues readable.
+// 10.0.0.9:29991 (NetTest's Receive delivers from there by default) or a
+// server, its sounds and demo records kept, and what it queues readable.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -23,13 +23,6 @@ namespace vrltest {
 
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
-
-template <class M>
-Bytes Encode(const M& msg) {
-  uint8_t buf[vrl::kMaxMessageBytes];
-  const size_t n = vrl::EncodeMessage(msg, buf);
-  return Bytes(buf, buf + n);
-}
 
 inline const std::string kServerIp = "10.0.0.9";
 constexpr uint16_t kServerPort = 29991;
@@ -73,13 +66,6 @@ class GameEventTest : public NetTest {
     p.ip = address;
     p.port = port;
     return vrl::Player(vrl::RegisterPlayer(p));
-  }
-
-  // The message arrives through the dispatcher; the lines it printed.
-  Lines Receive(const Bytes& m, const std::string& address = kServerIp, uint16_t port = kServerPort) {
-    const uint64_t before = vrl::ConsoleLinesPrinted();
-    vrl::BNET_VRL_ReceiveData(m.data(), address, m.size(), port);
-    return PrintedSince(before);
   }
 
   // "address:port kind reliable" of every queued message, in order.
