@@ -180,7 +180,10 @@ void RunChat(const std::string& raw, size_t text_start, bool team) {
     SayMsg msg;
     msg.player = id;
     msg.text.Assign(text);
-    if (team_kind) SendFromThisMachine(SayTeamMsg{msg}, true);
+    // A server's team chat goes to the team mates only; a client's to its
+    // server, which passes it on to them.
+    if (team_kind && role == 1) SendToTeam(sender->team, SayTeamMsg{msg}, true);
+    else if (team_kind) SendFromThisMachine(SayTeamMsg{msg}, true);
     else SendFromThisMachine(msg, true);
   }
   PlaySoundAt(SND_TALK, 0, 0);

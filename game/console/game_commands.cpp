@@ -290,8 +290,11 @@ void CmdJoin(const ConsoleLine& line) {
     ConsolePrint("This command for teamgame only.");
     return;
   }
+  // A server closes the team choice in the last five seconds of its warm-up;
+  // a client by the countdown its server sends.
   const uint8_t role = NetworkRole();
-  if ((role == 1 || role == 2) && Match().warmupleft < 250 && line.Word(2) != "#auto") {
+  const bool closed = (role == 1 && Match().warmupleft < 250) || (role == 2 && ServerCountdown() < 5);
+  if (closed && line.Word(2) != "#auto") {
     ConsolePrint("can join at the warmup only");
     return;
   }

@@ -9,8 +9,10 @@
 #include "game/frame/fixed_text.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
+#include "game/frame/overlays.h"
 #include "game/world/combat.h"
 #include "game/world/game_vars.h"
+#include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
@@ -86,6 +88,9 @@ void FullBoard() {
     DrawPlainText(Format("%d", static_cast<int>(p->ping)).View(), 526, y, kFontBold, kWhite);
   }
   SpectatorRows(spectators, 186 + 16 * f.RankCount, 80, 416);
+  char ended[64];
+  if (MatchEndLine(ended, sizeof ended))
+    DrawCenteredText(ended, 148 + 178 + SpectatorHeight(spectators) + 8, kFontBold);
 }
 
 void RightAligned(std::string_view text, int right, int y) {
@@ -125,6 +130,14 @@ bool TeamScoreLines(TeamLineTexts& t) {
   t.panel_top = 100;
   t.panel_height = 48;
   std::snprintf(t.score, sizeof t.score, "^1RED ^7SCORE: ^7%d%s^4BLUE ^7SCORE: ^7%d", red, kGap, blue);
+  return true;
+}
+
+bool MatchEndLine(char* out, size_t size) {
+  if (size == 0 || !MatchFlow().MatchOver) return false;
+  char clock[16];
+  ClockText(MatchEnd().MatchEndSeconds, clock, sizeof clock);
+  std::snprintf(out, size, "^7Match ended at ^3%s", clock);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // drawn either as the full board (team score lines, a table of names,
 // frags and pings) or, with ch_qwscoreboard on, as the compact panel.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace vrl {
@@ -25,6 +26,10 @@ struct TeamLineTexts {
   char upper[128] = {};
 };
 bool TeamScoreLines(TeamLineTexts& out);
+
+// The line under the full board once the match is over: the match time
+// at which it ended, as minutes and seconds. False while the match runs.
+bool MatchEndLine(char* out, size_t size);
 
 // The colour word ($AABBGGRR) of a team's mark: blue for team 0, red for
 // team 1, yellow for anything else.

@@ -49,16 +49,7 @@ void OnJoinAnswer(const uint8_t* m, size_t n, const std::string& address, uint16
       break;
   }
   const std::string name = msg.map.Str();
-  switch (FindMapByNameAndCrc(name + ".mapa", msg.map_crc)) {
-    case MAPSEARCH_FOUND:
-      break;
-    case MAPSEARCH_BADCRC:
-      RefuseJoin(kDisconnected, "Can not join. Your map differs", "from server map (" + name + ")");
-      return;
-    default:
-      RefuseJoin(kDisconnected, "Can not join. Map not found", "(" + name + ")");
-      return;
-  }
+  if (!FindServerMapOrLeave(name + ".mapa", msg.map_crc, name)) return;
   // From here on the server is the answer's sender: the messages that
   // follow it come from that port.
   net.ServerPort = port;
@@ -145,6 +136,19 @@ void RefuseJoin(const char* title, const std::string& line1, const std::string& 
   ConsoleWindowLine(std::string("box: ") + title + " | " + line1 + " | " + line2);
   ShowMessageBox(title, line1, line2);
   EndGameQuietly();
+}
+
+bool FindServerMapOrLeave(const std::string& file, uint32_t crc, const std::string& shown) {
+  switch (FindMapByNameAndCrc(file, crc)) {
+    case MAPSEARCH_FOUND:
+      return true;
+    case MAPSEARCH_BADCRC:
+      RefuseJoin(kDisconnected, "Can not join. Your map differs", "from server map (" + shown + ")");
+      return false;
+    default:
+      RefuseJoin(kDisconnected, "Can not join. Map not found", "(" + shown + ")");
+      return false;
+  }
 }
 
 void RegisterJoinClientHandlers() {

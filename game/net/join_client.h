@@ -2,6 +2,7 @@
 // message box, then a quiet disconnect), the map found by name and
 // checksum, the game started, and the players the server tells about.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace vrl {
@@ -9,6 +10,11 @@ namespace vrl {
 // A refusal the user meets: the box (its lines also on the console
 // window as "box: title | line1 | line2"), then a quiet "disconnect".
 void RefuseJoin(const char* title, const std::string& line1, const std::string& line2);
+
+// Looks for the server's map by file name and checksum (the path found is
+// in MapSearch().FoundMapPath); a client without that map, or with another
+// version of it, is refused, `shown` naming the map in the box.
+bool FindServerMapOrLeave(const std::string& file, uint32_t crc, const std::string& shown);
 
 void RegisterJoinClientHandlers();
 

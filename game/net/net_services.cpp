@@ -9,6 +9,7 @@
 #include "game/net/join_guard.h"
 #include "game/net/lan_discovery.h"
 #include "game/net/leave_game.h"
+#include "game/net/match_flow_handlers.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
 #include "game/net/net_state.h"
@@ -79,6 +80,7 @@ void EndNetwork() {
   EndReliableDelivery();
   EndMembership();
   ClearVote();
+  ResetClientWarmup();  // the countdown of the ended game is forgotten
 }
 
 void NetworkFrame() {
@@ -129,6 +131,7 @@ void ResetNetwork() {
   ClearVote();
   ResetNetState();
   ResetPlayerSync();
+  ResetClientWarmup();
 }
 
 }  // namespace vrl

@@ -2,12 +2,14 @@
 // port (game/world/net_port.h), filled with the transport's routines, and
 // the transport's console words. The joining, the votes, the lobby and the
 // rest of network play fill their entries here as they are built.
+#include "game/net/chat_handlers.h"
 #include "game/net/combat_handlers.h"
 #include "game/net/connect.h"
 #include "game/net/join_handlers.h"
 #include "game/net/join_words.h"
 #include "game/net/lan_discovery.h"
 #include "game/net/leave_game.h"
+#include "game/net/match_flow_handlers.h"
 #include "game/net/match_settings.h"
 #include "game/net/membership.h"
 #include "game/net/message_queue.h"
@@ -54,6 +56,7 @@ void InstallNetServices() {
   port.VoteActive = &VoteRunning;
   port.VoteFrame = &VoteFrame;
   port.CancelVote = &CancelVote;
+  port.ServerCountdown = &WarmupCountdownValue;
   RegisterNetWords();
   RegisterJoinWords();
   RegisterJoinHandlers();
@@ -63,6 +66,8 @@ void InstallNetServices() {
   RegisterRemoteConsole();
   RegisterVotes();
   RegisterLanDiscovery();
+  RegisterMatchFlowHandlers();
+  RegisterChatHandlers();
 }
 
 }  // namespace vrl

@@ -236,6 +236,7 @@ void EndMatch(uint8_t reason) {
   if (reason != END_TRIXFINISH) PlaySoundAt(SND_GAMEEND, 0, 0);
   WorldToFrame().ShowStatsPage();
   const uint8_t role = NetworkRole();
+  if (role != 2) MatchEnd().MatchEndSeconds = flow.GameSeconds;
   if (role == 1) SendEndMessages(reason);
   if (role == 2)
     if (const char* line = ReasonLine(reason)) ConsolePrint(line);

@@ -21,9 +21,12 @@ enum : uint8_t {
   END_DOMLIMIT = 6,
 };
 
-// Tick count of the end of the last match (MatchOver is in MatchFlow()).
+// Tick count of the end of the last match (MatchOver is in MatchFlow()),
+// and the match second of the end that the scoreboard shows: a client
+// takes it from its server's clock messages, others from their own clock.
 struct MatchEndState {
   uint32_t MatchEndTime = 0;
+  uint16_t MatchEndSeconds = 0;
 };
 MatchEndState& MatchEnd();
 

@@ -36,6 +36,15 @@ void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged) {
   if (NetworkRole() == 2) SendToHost(data, size, acknowledged);
 }
 
+void SendToTeam(uint8_t team, const uint8_t* data, size_t size, bool acknowledged, const Tplayer* except) {
+  if (NetworkRole() != 1) return;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    const Tplayer* p = Player(slot);
+    if (p == nullptr || p == except || !p->remote || p->team != team) continue;
+    NetPort().SendToPlayer(*p, data, size, acknowledged);
+  }
+}
+
 uint16_t NewObjectId() { return FreshObjectId(); }
 
 bool IsInputDown(uint8_t code) {

@@ -81,6 +81,9 @@ void SendToHost(const uint8_t* data, size_t size, bool acknowledged);
 // A message of this machine: a server sends it to all, a client to its
 // server; outside a network game nothing is sent.
 void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged);
+// Server: to every remote player of the team (team chat stays among team
+// mates), passing over `except` (the player whose message is relayed).
+void SendToTeam(uint8_t team, const uint8_t* data, size_t size, bool acknowledged, const Tplayer* except = nullptr);
 // A fresh object id (FreshObjectId, combat.h).
 uint16_t NewObjectId();
 

@@ -1,6 +1,11 @@
 // Line execution: the working copy, echo, typed-line history, comments,
 // chat lines, the plug-in hand-off, the quiet flags, the handler table and
 // the general commands.
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "game/frame/frame_state.h"
 #include "game/protocol/sounds.h"
 #include "game/world/bot_port.h"
@@ -17,12 +22,14 @@ class ExecTest : public ConsoleTest {};
 
 std::vector<std::string> g_bot_lines;
 std::vector<std::vector<uint8_t>> g_sent;
+std::vector<std::pair<std::string, std::vector<uint8_t>>> g_sent_to_players;  // by player name
 std::vector<std::pair<uint16_t, std::string>> g_demo_says;
 int g_talk_sounds = 0;
 
 void InstallSpies() {
   g_bot_lines.clear();
   g_sent.clear();
+  g_sent_to_players.clear();
   g_demo_says.clear();
   g_talk_sounds = 0;
   vrl::BotPort().Command = [](const std::string& l) { g_bot_lines.push_back(l); };
@@ -33,6 +40,10 @@ void InstallSpies() {
   vrl::NetPort().SendToHost = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
     g_sent.emplace_back(d, d + n);
+  };
+  vrl::NetPort().SendToPlayer = [](const vrl::Tplayer& p, const uint8_t* d, size_t n, bool ack) {
+    EXPECT_TRUE(ack);
+    g_sent_to_players.emplace_back(p.name.Str(), std::vector<uint8_t>(d, d + n));
   };
   vrl::DemoPort().Recording = [] { return true; };
   vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
@@ -208,10 +219,23 @@ TEST_F(ExecTest, ChatOnAServer) {
   EXPECT_EQ(g_talk_sounds, 1);
   // Chat lines are not echoed and chat typed in the chat line shows though quiet.
   EXPECT_EQ(RunQuiet("\\quiet one"), Lines{"Me^7^n: ^5quiet one"});
-  // Team chat in a team game, at a location.
+  // Team chat in a team game, at a location: a server sends it to the
+  // team mates only, acknowledged.
   vrl::Vars().gametype = 2;
+  for (const auto& [name, dxid, team] : {std::tuple{"Mate", 0x0201, 1}, std::tuple{"Foe", 0x0202, 0}}) {
+    vrl::Tplayer p{};
+    p.name = name;
+    p.dxid = static_cast<uint16_t>(dxid);
+    p.team = static_cast<uint8_t>(team);
+    p.remote = 1;
+    vrl::RegisterPlayer(p);
+  }
+  const size_t to_all = g_sent.size();
   EXPECT_EQ(Run("say_team Go"), Lines{"Me^7^n (Tower^7^n): ^5Go"});
-  EXPECT_EQ(g_sent.back()[0], 0x43);
+  EXPECT_EQ(g_sent.size(), to_all);
+  ASSERT_EQ(g_sent_to_players.size(), 1u);
+  EXPECT_EQ(g_sent_to_players[0].first, "Mate");
+  EXPECT_EQ(g_sent_to_players[0].second, (std::vector<uint8_t>{0x43, 0x02, 0x01, 2, 'G', 'o'}));
   // Team chat outside a team game goes as plain chat.
   vrl::Vars().gametype = 0;
   Run("say_team Go");

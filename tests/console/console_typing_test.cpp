@@ -25,6 +25,12 @@ std::vector<std::string>& RanQuiet() {
   static std::vector<std::string> lines;
   return lines;
 }
+// kind, sender id (2), text length, text
+void NoteChat(const uint8_t* m, size_t n) {
+  if (n < 4) return;
+  const std::string text(reinterpret_cast<const char*>(m + 4), std::min<size_t>(m[3], n - 4));
+  RanQuiet().push_back((m[0] == 0x43 ? "say_team " : "\\") + text);
+}
 // The clipboard's text (set to empty by the fixture).
 std::string& ClipText() { return *TestClipboard(); }
 
@@ -40,12 +46,9 @@ class Typing : public vrltest::ConsoleScreenTest {
     TestClipboard() = std::string();
     RegisterConsoleCommands();
     ResetPlayers();
-    NetPort().SendToAll = [](const uint8_t* m, size_t n, bool) {
-      // kind, sender id (2), text length, text
-      if (n < 4) return;
-      const std::string text(reinterpret_cast<const char*>(m + 4), std::min<size_t>(m[3], n - 4));
-      RanQuiet().push_back((m[0] == 0x43 ? "say_team " : "\\") + text);
-    };
+    NetPort().SendToAll = [](const uint8_t* m, size_t n, bool) { NoteChat(m, n); };
+    // Team chat goes to each team mate.
+    NetPort().SendToPlayer = [](const Tplayer&, const uint8_t* m, size_t n, bool) { NoteChat(m, n); };
     Frame().ConsoleOpen = 1;
     ResetKeyBinds();
   }
@@ -266,6 +269,11 @@ TEST_F(Typing, ChatBarTypingAndSending) {
 
   Keys().KeyBinds[kKeyEnter] = "+attack";
   Vars().gametype = GT_TEAMPLAY;
+  Tplayer mate;
+  mate.name = "mate";
+  mate.team = 0;
+  mate.remote = 1;
+  ASSERT_GE(RegisterPlayer(mate), 0);
   ChatBar().ChatTeam = 1;
   ChatBar().ChatText = "go";
   ChatLineKey(13);

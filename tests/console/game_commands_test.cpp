@@ -256,6 +256,43 @@ TEST_F(CommandTest, JoinChoosesATeam) {
   EXPECT_TRUE(WasPrinted("This command for teamgame only."));
 }
 
+// A client's team choice closes with its server's countdown: from five
+// seconds down, and in the match (countdown 0), only the automatic join.
+TEST_F(CommandTest, AClientJoinsATeamWhileItsServersCountdownShowsFiveOrMore) {
+  LoadRows(kCtf);
+  vrl::Vars().gametype = 2;
+  vrl::StartGame();
+  vrl::Match().netstatus = 2;
+  static int32_t countdown = 0;
+  vrl::NetPort().ServerCountdown = [] { return countdown; };
+  const struct {
+    int32_t countdown;
+    const char* line;
+    bool joins;
+  } cases[] = {
+      {500, "join red", true},  // after a restart: the warm-up's frames
+      {5, "join red", true},   {4, "join red", false},      {1, "join red", false},
+      {0, "join red", false},  {0, "join red #auto", true}, {3, "join red #auto", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.countdown) + " " + c.line);
+    countdown = c.countdown;
+    vrl::Player(0)->team = 2;
+    MRec().sent_host.clear();
+    vrl::ResetConsolePrint();
+    Run(c.line);
+    EXPECT_EQ(vrl::Player(0)->team, c.joins ? 1 : 2);
+    EXPECT_EQ(WasPrinted("can join at the warmup only"), !c.joins);
+    EXPECT_EQ(MRec().sent_host.size(), c.joins ? 1u : 0u);
+  }
+  // The client's own warm-up frames do not decide.
+  countdown = 0;
+  vrl::Match().warmupleft = 1500;
+  vrl::Player(0)->team = 2;
+  Run("join red");
+  EXPECT_EQ(vrl::Player(0)->team, 2);
+}
+
 TEST_F(CommandTest, DisconnectEndsTheGame) {
   LoadRows(kDm);
   vrl::Match().netstatus = 1;

@@ -9,6 +9,8 @@
 
 #include "game/frame/overlays.h"
 #include "game/frame/stats_page.h"
+#include "game/world/match_end.h"
+#include "game/world/match_start.h"
 #include "tests/frame/screen_fixture.h"
 
 using namespace vrl;
@@ -153,6 +155,27 @@ TEST_F(Scoreboards, ClockCountsUpPastAnHour) {
     char text[16];
     ClockText(c.seconds, text, sizeof text);
     EXPECT_STREQ(text, c.text) << c.seconds;
+  }
+}
+
+TEST_F(Scoreboards, AFinishedMatchShowsTheTimeItEndedAt) {
+  const struct {
+    uint8_t over;
+    uint16_t seconds;
+    const char* line;  // null: no line
+  } cases[] = {
+      {0, 754, nullptr},
+      {1, 754, "^7Match ended at ^312:34"},
+      {1, 0, "^7Match ended at ^300:00"},
+      {1, 65535, "^7Match ended at ^31092:15"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    MatchFlow().MatchOver = c.over;
+    MatchEnd().MatchEndSeconds = c.seconds;
+    char text[64] = "untouched";
+    EXPECT_EQ(MatchEndLine(text, sizeof text), c.line != nullptr);
+    EXPECT_STREQ(text, c.line ? c.line : "untouched");
   }
 }
 

@@ -31,7 +31,7 @@ using Bytes = std::vector<uint8_t>;
 
 template <class M>
 Bytes EncodeEvent(const M& msg) {
-  return EncodedMessage(msg);
+  return Encode(msg);
 }
 
 // A float64 or float32 field overwritten with raw bytes (not a number...).

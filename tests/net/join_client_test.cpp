@@ -30,13 +30,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
 
-template <class M>
-Bytes Encode(const M& msg) {
-  uint8_t buf[vrl::kMaxMessageBytes];
-  const size_t n = vrl::EncodeMessage(msg, buf);
-  return Bytes(buf, buf + n);
-}
-
 class JoinClient : public NetTest {
  protected:
   void SetUp() override {
@@ -62,11 +55,6 @@ class JoinClient : public NetTest {
     vrl::Frame().InMenu = 0;
     vrl::Grid().bricks_x = 20;
     vrl::Grid().bricks_y = 30;
-  }
-  Lines Receive(const Bytes& m, const std::string& address = "10.0.0.9", uint16_t port = 29991) {
-    const uint64_t before = vrl::ConsoleLinesPrinted();
-    vrl::BNET_VRL_ReceiveData(m.data(), address, m.size(), port);
-    return PrintedSince(before);
   }
   static std::vector<std::string> QueuedTo() {
     std::vector<std::string> out;

@@ -24,11 +24,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-template <class M>
-Bytes Encode(const M& msg) {
-  return EncodedMessage(msg);
-}
-
 Bytes NewPlayer(const std::string& name, const std::string& model = "dovav+default", uint16_t token = 77) {
   vrl::NewPlayerMsg m{.magic = 0xBEFA, .client_id = token};
   m.name.Assign(name);

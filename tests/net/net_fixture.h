@@ -77,9 +77,9 @@ inline uint32_t BitwiseCrc(const std::vector<uint8_t>& bytes) {
   return crc;
 }
 
-// A message's bytes, encoded from its protocol struct.
+// A message as its struct writes it, kind byte first.
 template <class M>
-std::vector<uint8_t> EncodedMessage(const M& msg) {
+std::vector<uint8_t> Encode(const M& msg) {
   uint8_t buf[vrl::kMaxMessageBytes];
   const size_t n = vrl::EncodeMessage(msg, buf);
   return std::vector<uint8_t>(buf, buf + n);
@@ -131,6 +131,14 @@ class NetTest : public ConsoleTest {
     const uint64_t before = vrl::ConsoleLinesPrinted();
     Script().incoming.push_back(Datagram{bytes, address, port});
     vrl::PollNetwork(vrl::Frame().FrameTime);
+    return PrintedSince(before);
+  }
+  // One message reaches the dispatcher from address:port (by default a
+  // client's server, 10.0.0.9:29991); returns the lines printed meanwhile.
+  std::vector<std::string> Receive(const std::vector<uint8_t>& m, const std::string& address = "10.0.0.9",
+                                   uint16_t port = 29991) {
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    vrl::BNET_VRL_ReceiveData(m.data(), address, m.size(), port);
     return PrintedSince(before);
   }
   // Sends what is queued; returns the lines printed meanwhile.

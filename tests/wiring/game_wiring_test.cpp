@@ -118,7 +118,6 @@ struct Waiting {
 const Waiting kLeftEmpty[] = {
     {"NetPort.SendItemRespawn", "network"},
     {"NetPort.SendPowerupSoon", "network"},
-    {"NetPort.ServerCountdown", "network"},
     {"NetPort.LobbyConnect", "network (lobby)"},
     {"NetPort.LobbyActive", "network (lobby)"},
     {"NetPort.LobbyPlayerCount", "network (lobby)"},

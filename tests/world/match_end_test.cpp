@@ -176,6 +176,23 @@ TEST_F(MatchEnd, ClientPrintsTheReason) {
   EXPECT_TRUE(RuleRec().sent.empty());
 }
 
+// The end time on the scoreboard: the own clock's second, except on a
+// client, which keeps the second its server sent.
+TEST_F(MatchEnd, TheEndTimeIsTheDecidingClocks) {
+  const struct {
+    uint8_t role;
+    uint16_t shown;
+  } cases[] = {{0, 321}, {1, 321}, {2, 754}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(+c.role);
+    vrl::Match().netstatus = c.role;
+    vrl::MatchFlow().GameSeconds = 321;
+    vrl::MatchEnd().MatchEndSeconds = 754;
+    vrl::EndMatch(vrl::END_TIMELIMIT);
+    EXPECT_EQ(vrl::MatchEnd().MatchEndSeconds, c.shown);
+  }
+}
+
 TEST_F(MatchEnd, TieNeedsTwoPlayersOnTheBestScore) {
   const struct {
     std::vector<int> frags;

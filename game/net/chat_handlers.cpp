@@ -1,0 +1,151 @@
+#include "game/net/chat_handlers.h"
+
+#include <string>
+
+#include "game/frame/frame_state.h"
+#include "game/net/membership.h"
+#include "game/net/message_dispatch.h"
+#include "game/net/send_message.h"
+#include "game/protocol/protocol.h"
+#include "game/protocol/sounds.h"
+#include "game/world/bot_port.h"
+#include "game/world/combat.h"
+#include "game/world/console_print.h"
+#include "game/world/event_out.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+#include "game/world/players.h"
+#include "game/world/spawning.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+// A server takes a client's chat and sounds only for the sender's own
+// player: never for another one, never as the server itself (id 0).
+bool SpeaksForItself(uint16_t dxid, const std::string& address, uint16_t port) {
+  if (NetworkRole() != 1 || (dxid != 0 && SenderMayNamePlayer(dxid, address, port))) return true;
+  TraceDrop(address, port, "names a player that is not the sender's");
+  return false;
+}
+
+void Heard(Tplayer& p) {
+  p.heard = 1;
+  p.silentframes = 0;
+}
+
+void RecordSay(uint16_t dxid, const std::string& text) {
+  SayRecord rec;
+  rec.player = dxid;
+  rec.text.Assign(text);
+  WriteDemoRecord(rec);
+}
+
+void OnSay(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  SayMsg msg;
+  if (!DecodeMessage(m, n, msg) || Frame().InMenu || !SpeaksForItself(msg.player, address, port)) return;
+  if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, false);
+  PlaySoundAt(SND_TALK, 0, 0);
+  const std::string text = msg.text.Str();
+  if (msg.player == 0) {
+    ConsolePrint("^%Dedicated^7: ^5" + text);
+    RecordSay(0, text);
+    return;
+  }
+  const int slot = SlotOfPlayerId(msg.player);
+  if (slot < 0) return;
+  Tplayer& p = *Player(slot);
+  Heard(p);
+  ConsolePrint(p.name.Str() + "^7^n: ^5" + text);
+  if (BotDllActive()) BotPort().ChatReceived(msg.player, text);
+  RecordSay(msg.player, text);
+}
+
+void OnSayTeam(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  SayTeamMsg msg;
+  if (!DecodeMessage(m, n, msg) || Frame().InMenu || !SpeaksForItself(msg.player, address, port)) return;
+  const int slot = SlotOfPlayerId(msg.player);
+  if (slot < 0) return;
+  Tplayer& p = *Player(slot);
+  // Passed on to the speaker's team mates only, plain.
+  if (NetworkRole() == 1 && p.team < 2) SendToTeam(p.team, msg, false, &p);
+  if (p.team != LocalPlayerTeam()) return;
+  Heard(p);
+  const std::string text = msg.text.Str();
+  if (p.location.Empty()) ConsolePrint(p.name.Str() + "^7^n: ^5" + text);
+  else ConsolePrint(p.name.Str() + "^7^n (" + p.location.Str() + "^7^n): ^5" + text);
+  if (BotDllActive()) BotPort().ChatReceived(msg.player, text);
+  PlaySoundAt(SND_TALK, 0, 0);
+  RecordSay(msg.player, text);
+}
+
+// The sound a player sound kind plays at the player; 0 for none.
+int PlayerSoundOf(uint8_t kind, const Tplayer& p) {
+  switch (kind) {
+    case kPlayerSoundJump:
+      return p.jumpsound;
+    case kPlayerSoundFlight:
+      return SND_FLIGHT;
+    case kPlayerSoundJumpPad:
+      return SND_JUMPPAD;
+    case kPlayerSoundQuadFire:
+      return SND_DAMAGE3;
+    case kPlayerSoundNoAmmo:
+      return SND_NOAMMO;
+    default:
+      return 0;
+  }
+}
+
+void OnPlayerSound(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  PlayerSoundMsg msg;
+  if (!DecodeMessage(m, n, msg) || !SpeaksForItself(msg.player, address, port)) return;
+  if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, false);
+  WriteDemoRecord(PlayerSoundRecord{.player = msg.player, .sound = msg.sound});
+  const int slot = SlotOfPlayerId(msg.player);
+  if (slot < 0) return;
+  const Tplayer& p = *Player(slot);
+  if (const int sound = PlayerSoundOf(msg.sound, p)) PlaySoundAtPlayer(sound, p);
+}
+
+// A flash point on the map, or at most a brick beside it (a player at the
+// edge is moved from just outside).
+bool OnMapOrBeside(int16_t x, int16_t y) {
+  const auto& g = Grid();
+  return x >= -32 && y >= -16 && x <= g.bricks_x * 32 + 32 && y <= g.bricks_y * 16 + 16;
+}
+
+void OnTeleport(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  TeleportMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  if (NetworkRole() == 1 && SlotOfSender(address, port) < 0) {
+    TraceDrop(address, port, "teleport from no player");
+    return;
+  }
+  if (!OnMapOrBeside(msg.x, msg.y) || !OnMapOrBeside(msg.to_x, msg.to_y)) {
+    TraceDrop(address, port, "teleport outside the map");
+    return;
+  }
+  if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, false);
+  SpawnFlash(msg.x, msg.y);
+  SpawnFlash(msg.to_x, msg.to_y);
+}
+
+void OnBotExclusive(const uint8_t*, size_t, const std::string&, uint16_t) {
+  ConsolePrint("^1: Warning: Server's dll file is switched to EXLUSIVE mode.");
+  ConsolePrint("^1: Server cheating now possible. Hope this is trusted server.");
+}
+
+}  // namespace
+
+void RegisterChatHandlers() {
+  RegisterMessageHandler(MMP_SAY, OnSay);
+  RegisterMessageHandler(MMP_SAYTEAM, OnSayTeam);
+  RegisterMessageHandler(MMP_PLAYERSOUND, OnPlayerSound);
+  RegisterMessageHandler(MMP_TELEPORT, OnTeleport);
+  RegisterMessageHandler(MMP_BOTEXCLUSIVE, OnBotExclusive);
+}
+
+}  // namespace vrl

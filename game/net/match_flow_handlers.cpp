@@ -1,0 +1,238 @@
+#include "game/net/match_flow_handlers.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/text_words.h"
+#include "game/frame/match_flow.h"
+#include "game/net/join_client.h"
+#include "game/net/membership.h"
+#include "game/net/message_dispatch.h"
+#include "game/protocol/protocol.h"
+#include "game/protocol/sounds.h"
+#include "game/sound/models.h"
+#include "game/world/bot_port.h"
+#include "game/world/combat.h"
+#include "game/world/console_print.h"
+#include "game/world/demo_port.h"
+#include "game/world/event_out.h"
+#include "game/world/game_vars.h"
+#include "game/world/map_grid.h"
+#include "game/world/map_loading.h"
+#include "game/world/map_search.h"
+#include "game/world/match_end.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/spawning.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+void StopRecordingForMapChange() {
+  if (DemoRecordingNow()) DemoPort().StopRecording(4);
+}
+
+void OnCountdown(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  CountdownMsg msg;
+  if (DecodeMessage(m, n, msg)) ApplyCountdown(msg.on, msg.value);
+}
+
+void OnMatchState(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+  MatchStateMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  // An end names why the match ended; a start carries no reason.
+  if (msg.mode == 1 && msg.reason < END_SUDDENDEATH) {
+    TraceDrop(address, port, "match end without a reason");
+    return;
+  }
+  if (msg.mode == 0) ApplyMatchStart();
+  else if (msg.mode == 1 && !MatchFlow().MatchOver) EndMatch(msg.reason);
+}
+
+void OnMapRestart(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  MapRestartMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  RestartMap();  // tells the plug-in of the new game itself
+  if (msg.warmup != 1) return;
+  PlaySoundAt(SND_PREPARE, 0, 0);
+  StopRecordingForMapChange();
+  Match().warmupleft = Vars().warmup * 50;
+  ClientWarmup().WarmupCountdown = Match().warmupleft;
+}
+
+void OnMapChange(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  MapChangeMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  StopRecordingForMapChange();
+  auto& v = Vars();
+  const bool type_changed = msg.gametype != v.gametype;
+  if (type_changed) {
+    v.gametype = msg.gametype;
+    ConsolePrint(std::string("^3Gametype changed to: ") + GameTypeShortName(msg.gametype));
+  }
+  // Only the file-name part is searched for, inside the maps folders.
+  const std::string file = msg.map.Str();
+  if (!FindServerMapOrLeave(LowerCase(PathFileName(file)), msg.map_crc, file)) return;
+  if (!LoadMap(MapSearch().FoundMapPath)) return;  // the loader reports and disconnects
+  ConsolePrint("Server changes map to " + file);
+  if (type_changed) {
+    if (!ValidateMap()) return;  // the refusal has ended the game
+    ResetGameState();
+    RestoreAndReloadModels();
+  }
+  if (BotDllActive()) BotPort().MapChanged();
+}
+
+void OnAutoJoin(const uint8_t*, size_t, const std::string&, uint16_t) {
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    const Tplayer* p = Player(slot);
+    if (p == nullptr || p->team < 2 || p->remote) continue;
+    // The join word itself, with its checks, line and announcement.
+    ConsoleExecuteQuiet("join auto #auto");
+    break;
+  }
+  const uint8_t gt = Vars().gametype;
+  if (gt == GT_RAILARENA || gt == GT_PRACTICE) return;
+  // Every item is there when the match starts.
+  auto& g = Grid();
+  for (int x = 0; x < g.bricks_x; ++x)
+    for (int y = 0; y < g.bricks_y; ++y) {
+      TMapCell& c = g.MapCells[x][y];
+      if (c.code != 0 && c.countdown >= 1) c.countdown = 0;
+    }
+}
+
+void OnPlayerStats(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  PlayerStatsMsg s;
+  if (!DecodeMessage(m, n, s)) return;
+  const int slot = SlotOfPlayerId(s.player);
+  if (slot < 0) return;
+  Tplayer& p = *Player(slot);
+  const auto u16 = [](int16_t v) { return static_cast<uint16_t>(v); };
+  p.kills = u16(s.kills);
+  p.suicides = u16(s.suicides);
+  p.deaths = u16(s.deaths);
+  p.impressive = u16(s.impressive);
+  p.excellent = u16(s.excellent);
+  p.humiliation = u16(s.humiliation);
+  p.gauntlet_hits = u16(s.hits_gauntlet);
+  p.mg_hits = u16(s.hits_machinegun);
+  p.sg_hits = u16(s.hits_shotgun);
+  p.gl_hits = u16(s.hits_grenade);
+  p.rl_hits = u16(s.hits_rocket);
+  p.sh_hits = u16(s.hits_shaft);
+  p.pg_hits = u16(s.hits_plasma);
+  p.rg_hits = u16(s.hits_railgun);
+  p.bfg_hits = u16(s.hits_bfg);
+  p.mg_shots = u16(s.shots_machinegun);
+  p.sg_shots = u16(s.shots_shotgun);
+  p.gl_shots = u16(s.shots_grenade);
+  p.rl_shots = u16(s.shots_rocket);
+  p.sh_shots = u16(s.shots_shaft);
+  p.pg_shots = u16(s.shots_plasma);
+  p.rg_shots = u16(s.shots_railgun);
+  p.bfg_shots = u16(s.shots_bfg);
+  p.damagegiven = s.damage_given;
+  p.frags = s.frags;
+  p.damagetaken = s.damage_received;
+}
+
+void OnTimeWarning(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  TimeWarningMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  WriteDemoRecord(TimeWarningRecord{msg});
+  auto& flow = MatchFlow();
+  switch (msg.warning) {
+    case 0:
+      PlaySoundAt(SND_5_MIN, 0, 0);
+      break;
+    case 1:
+      PlaySoundAt(SND_1_MIN, 0, 0);
+      break;
+    case 2:
+      PlaySoundAt(SND_SUDDEN_DEATH, 0, 0);
+      flow.SuddenDeath = 1;
+      flow.gamesudden = 200;
+      break;
+    case 3: {
+      const uint8_t minutes = Vars().sv_overtime;
+      ConsolePrint("^1Overtime ^7+" + std::to_string(minutes) + " minutes");
+      WriteDemoRecord(OvertimeRecord{.minutes = minutes});
+      MatchFlowFrame().OvertimeBanner = 200;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void OnTrixFinish(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  TrixFinishMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  const int slot = SlotOfPlayerId(msg.player);
+  if (slot < 0) return;
+  char time[32];
+  std::snprintf(time, sizeof time, "%02d:%02d.%d", msg.seconds / 60, msg.seconds % 60, msg.frames);
+  ConsolePrint(Player(slot)->name.Str() + " ^7^nfinished the level. Time: " + time);
+}
+
+}  // namespace
+
+ClientWarmupState& ClientWarmup() {
+  static ClientWarmupState state;
+  return state;
+}
+
+int32_t WarmupCountdownValue() { return ClientWarmup().WarmupCountdown; }
+
+void ResetClientWarmup() { ClientWarmup() = ClientWarmupState{}; }
+
+void ApplyCountdown(uint8_t on, uint16_t value) {
+  WriteDemoRecord(CountdownRecord{.value = value, .on = on});
+  auto& countdown = ClientWarmup().WarmupCountdown;
+  if (on != 1) {
+    countdown = 0;
+    MatchEnd().MatchEndSeconds = value;
+    return;
+  }
+  countdown = value == 0 ? 1 : value;
+  static constexpr int kAnnounced[4] = {0, SND_ONE, SND_TWO, SND_THREE};
+  if (countdown <= 3) PlaySoundAt(kAnnounced[countdown], 0, 0);
+}
+
+void ApplyMatchStart() {
+  auto& countdown = ClientWarmup().WarmupCountdown;
+  if (Match().warmupleft == 0 && countdown == 0) return;
+  PlaySoundAt(SND_FIGHT, 0, 0);
+  Match().warmupleft = 0;
+  countdown = 0;
+  ResetMapState();
+  WriteDemoRecord(MatchStartRecord{});
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    Tplayer* p = Player(slot);
+    if (p == nullptr) continue;
+    ResetPlayerForSpawn(*p);
+    ClearPlayerStats(*p);
+    p->dead = 0;
+    p->aim = 0;
+    p->health = 125;
+    p->armor = 0;
+    p->frags = 0;
+    p->weapon = WPN_MACHINEGUN;
+  }
+}
+
+void RegisterMatchFlowHandlers() {
+  RegisterMessageHandler(MMP_COUNTDOWN, OnCountdown);
+  RegisterMessageHandler(MMP_MATCHSTATE, OnMatchState);
+  RegisterMessageHandler(MMP_MAPRESTART, OnMapRestart);
+  RegisterMessageHandler(MMP_MAPCHANGE, OnMapChange);
+  RegisterMessageHandler(MMP_AUTOJOIN, OnAutoJoin);
+  RegisterMessageHandler(MMP_PLAYERSTATS, OnPlayerStats);
+  RegisterMessageHandler(MMP_TIMEWARNING, OnTimeWarning);
+  RegisterMessageHandler(MMP_TRIXFINISH, OnTrixFinish);
+}
+
+}  // namespace vrl

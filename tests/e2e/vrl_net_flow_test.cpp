@@ -1,0 +1,272 @@
+// The match flow and chat between real game programs on loopback: chat
+// both ways, team chat that reaches the speaker's team mates and no other
+// machine, forged chat and a forged leave from a third host that change
+// nothing, the clients counting the warm-up down with the server, and a
+// map change that carries the clients along (or turns away a client that
+// lacks the map).
+//
+// Team matches are hosted with the server's second local test player on a
+// team of its own drawing; the host joins the other one, so both teams are
+// there and the warm-up runs. Newcomers to a running team match join the
+// smaller team: the host moves between the teams to steer them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "vrl_net_host.h"
+
+namespace {
+
+using vrltest::NetHost;
+
+constexpr int kJoinMs = 30000;
+constexpr int kLineMs = 20000;
+
+// Hosts a teamplay match on dm2 with the test player; the host joins a
+// team in the warm-up, and the team it joined is returned ("RED" or
+// "BLUE"; empty when it did not come up).
+std::string HostTeamMatch(NetHost& server, const std::string& ip, int warmup_seconds) {
+  if (!server.Start(ip, {}, false)) return "";
+  server.Line("name host");
+  server.Line("warmup " + std::to_string(warmup_seconds));
+  server.Line("sv_testplayer2 1");
+  server.Line("sv_maxplayers 8");
+  server.Line("map dm2 tdm");
+  if (!server.WaitFor("console: Map reborned (Crucible)", 60000)) return "";
+  // "#auto": a warm-up shorter than five seconds is closed to team changes.
+  for (const std::string& l : server.Run("join auto #auto")) {
+    if (l == "console: host joined RED team") return "RED";
+    if (l == "console: host joined BLUE team") return "BLUE";
+  }
+  return "";
+}
+
+// The warm-up has run out: the map restarted a second time, for the match.
+bool MatchStarted(const NetHost& server) {
+  for (int i = 0; i < kLineMs / 100; ++i) {
+    int restarts = 0;
+    for (const std::string& l : server.Lines()) restarts += l == "console: Map reborned (Crucible)" ? 1 : 0;
+    if (restarts >= 2) return true;
+    usleep(100000);
+  }
+  return false;
+}
+
+std::string OtherTeam(const std::string& team) { return team == "RED" ? "BLUE" : "RED"; }
+
+// Moves the host to a team while the match runs.
+bool HostJoins(NetHost& server, const std::string& team) {
+  const std::string word = team == "RED" ? "red" : "blue";
+  for (const std::string& l : server.Run("join " + word + " #auto"))
+    if (l == "console: host joined " + team + " team") return true;
+  return false;
+}
+
+bool JoinClient(NetHost& client, NetHost& server, const std::string& ip, const std::string& name) {
+  if (!client.Start(ip, {}, false)) return false;
+  client.Line("name " + name);
+  const size_t mark = server.Lines().size();
+  client.Line("connect " + server.Address().Text());
+  return server.WaitFor("console: " + name + " join the game", kJoinMs, mark);
+}
+
+bool Lists(NetHost& host, const std::string& name) {
+  for (const std::string& l : host.Run("svinfo"))
+    if (l.find("|Player \"" + name) != std::string::npos) return true;
+  return false;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// A chat message in hex: [kind][uint16 id][n][text].
+std::string ChatHex(uint8_t kind, int id, const std::string& text) {
+  netkit::Bytes m = {kind, static_cast<uint8_t>(id & 255), static_cast<uint8_t>(id >> 8),
+                     static_cast<uint8_t>(text.size())};
+  for (char c : text) m.push_back(static_cast<uint8_t>(c));
+  return netkit::Hex(m);
+}
+
+std::string LeaveHex(int id) {
+  return netkit::Hex(netkit::Bytes{0x4B, static_cast<uint8_t>(id & 255), static_cast<uint8_t>(id >> 8)});
+}
+
+// The messages of one kind that the probe received ("msg=" and the hex).
+int MessagesOfKind(const std::string& probe_output, const std::string& kind_hex) {
+  int n = 0;
+  for (const std::string& l : netkit::SplitLines(probe_output)) {
+    if (l.rfind("recv ", 0) != 0) continue;
+    for (size_t at = l.find("msg=" + kind_hex); at != std::string::npos; at = l.find("msg=" + kind_hex, at + 4)) ++n;
+  }
+  return n;
+}
+
+// Waits for a team chat line of `speaker`: the speaker's name, maybe the
+// place it stands at in brackets, then the text.
+bool WaitForTeamLine(const NetHost& host, const std::string& speaker, const std::string& text, size_t mark) {
+  const std::string head = "console: " + speaker, tail = ": " + text;
+  for (int i = 0; i < kLineMs / 50; ++i) {
+    for (const std::string& l : host.LinesSince(mark))
+      if (l.rfind(head, 0) == 0 && l.size() >= head.size() + tail.size() &&
+          l.compare(l.size() - tail.size(), tail.size(), tail) == 0)
+        return true;
+    usleep(50000);
+  }
+  return false;
+}
+
+TEST(VrlNetFlow, ChatGoesBothWaysAndTeamChatOnlyToTeamMates) {
+  NetHost server, alpha, bravo;
+  const std::string first = HostTeamMatch(server, "127.0.38.1", 3);
+  ASSERT_FALSE(first.empty()) << server.Output();
+  ASSERT_TRUE(MatchStarted(server)) << server.Output();
+  // The host goes to the test player's team: the first newcomer takes the
+  // host's former team, and so does the second (two against one).
+  const std::string mates = first, others = OtherTeam(first);
+  ASSERT_TRUE(HostJoins(server, others)) << server.Output();
+  ASSERT_TRUE(JoinClient(alpha, server, "127.0.38.2", "alpha")) << server.Output() << alpha.Output();
+  ASSERT_TRUE(JoinClient(bravo, server, "127.0.38.3", "bravo")) << server.Output() << bravo.Output();
+  // The host joins the mates (three against one): the probe, joining
+  // last, is put on the other team with the test player.
+  ASSERT_TRUE(HostJoins(server, mates)) << server.Output();
+  const int alpha_id = IdOnServer(server, "alpha");
+  ASSERT_GT(alpha_id, 0) << server.Output();
+
+  // The probe: a joined player at a third address that forges a line as
+  // alpha, one as the server and alpha's leave, and keeps itself heard.
+  vrltest::TempDir dir;
+  netkit::ChildProcess probe;
+  const std::string forged = "plain:" + ChatHex(0x04, alpha_id, "forged as alpha") + "," +
+                             ChatHex(0x43, alpha_id, "forged team line") + "," + ChatHex(0x04, 0, "forged as server") +
+                             "," + LeaveHex(alpha_id);
+  std::vector<std::string> argv = {vrltest::NetToolPath("net_probe"),
+                                   "--from",
+                                   "127.0.38.4",
+                                   "--to",
+                                   server.Address().Text(),
+                                   "--ack",
+                                   "--wait",
+                                   "500",
+                                   "reliable:" + vrltest::NewPlayerHex("spy"),
+                                   "sleep:2000",
+                                   forged};
+  for (int i = 0; i < 30; ++i) {
+    argv.push_back("sleep:2000");
+    argv.push_back("plain:00");
+  }
+  size_t mark = server.Lines().size();
+  ASSERT_TRUE(probe.Start(argv, {}, dir / "probe.txt"));
+  ASSERT_TRUE(server.WaitFor("console: spy join the game", kJoinMs, mark)) << server.Output() << probe.Output();
+
+  // Plain chat both ways: the server's line on both clients, a client's
+  // line on the server and (passed on) on the other client.
+  const size_t alpha_mark = alpha.Lines().size(), bravo_mark = bravo.Lines().size();
+  mark = server.Lines().size();
+  server.Line("say hello everyone");
+  EXPECT_TRUE(alpha.WaitFor("console: host: hello everyone", kLineMs, alpha_mark)) << alpha.Output();
+  EXPECT_TRUE(bravo.WaitFor("console: host: hello everyone", kLineMs, bravo_mark)) << bravo.Output();
+  alpha.Line("say hi host");
+  EXPECT_TRUE(server.WaitFor("console: alpha: hi host", kLineMs, mark)) << server.Output();
+  EXPECT_TRUE(bravo.WaitFor("console: alpha: hi host", kLineMs, bravo_mark)) << bravo.Output();
+
+  // Team chat: alpha's line reaches bravo and the host, both mates; the
+  // probe on the other team never receives a team line.
+  alpha.Line("say_team hold the rail");
+  EXPECT_TRUE(WaitForTeamLine(bravo, "alpha", "hold the rail", bravo_mark)) << bravo.Output();
+  EXPECT_TRUE(WaitForTeamLine(server, "alpha", "hold the rail", mark)) << server.Output();
+  bravo.Line("say_team on my way");
+  EXPECT_TRUE(WaitForTeamLine(alpha, "bravo", "on my way", alpha_mark)) << alpha.Output();
+  server.Line("say_team host here");
+  // The end of the exchange: a plain line that the probe receives too.
+  server.Line("say over");
+  EXPECT_TRUE(bravo.WaitFor("console: host: over", kLineMs, bravo_mark)) << bravo.Output();
+  EXPECT_TRUE(probe.WaitForText("6f766572", kLineMs)) << probe.Output();  // "over"
+  probe.Stop();
+  const std::string seen = probe.Output();
+  EXPECT_GE(MessagesOfKind(seen, "04"), 3) << seen;  // the plain lines reached it
+  EXPECT_EQ(MessagesOfKind(seen, "43"), 0) << seen;  // no team line ever did
+
+  // The forged lines and the forged leave changed nothing anywhere.
+  for (NetHost* host : {&server, &alpha, &bravo}) {
+    EXPECT_FALSE(Contains(host->Lines(), "forged")) << host->Output();
+    EXPECT_FALSE(Contains(host->Lines(), "alpha has left")) << host->Output();
+  }
+  EXPECT_TRUE(Lists(server, "alpha")) << server.Output();
+  EXPECT_TRUE(Lists(bravo, "alpha")) << bravo.Output();
+}
+
+TEST(VrlNetFlow, TheClientCountsTheWarmupDownWithTheServer) {
+  NetHost server, client;
+  ASSERT_FALSE(HostTeamMatch(server, "127.0.38.11", 30).empty()) << server.Output();
+  const size_t started_mark = server.Lines().size();
+  ASSERT_TRUE(JoinClient(client, server, "127.0.38.12", "alpha")) << server.Output() << client.Output();
+
+  // The client asks to change its team again and again: allowed while its
+  // server's countdown shows five seconds or more, refused in the last
+  // seconds and in the match.
+  struct Attempt {
+    bool accepted;
+    bool server_started;  // the server had started the match when the answer came
+  };
+  std::vector<Attempt> attempts;
+  bool started = false;
+  int after_start = 0;
+  for (int i = 0; i < 600 && after_start < 3; ++i) {
+    const std::vector<std::string> answer = client.Run("join red");
+    started = started || server.WaitFor("console: Map reborned (Crucible)", 0, started_mark);
+    const bool accepted = Contains(answer, "alpha joined RED team");
+    const bool refused = Contains(answer, "can join at the warmup only");
+    ASSERT_TRUE(accepted || refused) << client.Output();
+    // Until the first countdown second arrives the client refuses too.
+    if (accepted || !attempts.empty()) attempts.push_back({accepted, started});
+    if (started) ++after_start;
+    usleep(200000);
+  }
+  ASSERT_TRUE(started) << server.Output();
+  size_t first_refusal = 0;
+  while (first_refusal < attempts.size() && attempts[first_refusal].accepted) ++first_refusal;
+  ASSERT_GT(first_refusal, 0u);
+  ASSERT_LT(first_refusal, attempts.size());
+  // Refused before the server's match began: the client counted down.
+  EXPECT_FALSE(attempts[first_refusal].server_started);
+  // And never let in again, through the start and into the match.
+  for (size_t i = first_refusal; i < attempts.size(); ++i) EXPECT_FALSE(attempts[i].accepted) << i;
+}
+
+TEST(VrlNetFlow, AMapChangeCarriesTheClientsAlong) {
+  NetHost server, follower, stranger;
+  ASSERT_TRUE(server.Start("127.0.38.21")) << server.Output();
+  ASSERT_TRUE(JoinClient(follower, server, "127.0.38.22", "follower")) << server.Output();
+  ASSERT_TRUE(JoinClient(stranger, server, "127.0.38.23", "stranger")) << server.Output();
+  // A map only the server and the follower have: a copy of dm1.
+  for (NetHost* host : {&server, &follower})
+    std::filesystem::copy_file(host->Home() + "/maps/dm1.mapa", host->Home() + "/maps/annex.mapa");
+
+  const size_t follower_mark = follower.Lines().size();
+  const size_t stranger_mark = stranger.Lines().size();
+  server.Line("map annex");
+  EXPECT_TRUE(follower.WaitFor("console: Server changes map to annex.mapa", kLineMs, follower_mark))
+      << follower.Output();
+  EXPECT_TRUE(stranger.WaitFor("box: Disconnected from server | Can not join. Map not found | (annex.mapa)", kLineMs,
+                               stranger_mark))
+      << stranger.Output();
+  // The follower restarts with the server and stays in its game.
+  const std::string title = "console: Map reborned (";
+  EXPECT_TRUE(Contains(follower.LinesSince(follower_mark), title)) << follower.Output();
+  EXPECT_TRUE(Lists(server, "follower")) << server.Output();
+
+  // A map in another game type: the clients take the type too.
+  const size_t mark = follower.Lines().size();
+  server.Line("map ctf1 ctf");
+  EXPECT_TRUE(follower.WaitFor("console: Gametype changed to: CTF", kLineMs, mark)) << follower.Output();
+  EXPECT_TRUE(follower.WaitFor("console: Server changes map to ctf1.mapa", kLineMs, mark)) << follower.Output();
+  EXPECT_TRUE(Lists(follower, "follower")) << follower.Output();
+}
+
+}  // namespace
