@@ -49,8 +49,6 @@ class NetHost {
   const std::string& Home() const { return home_; }
   pid_t Pid() const { return vrl_.Pid(); }
   bool Running() { return vrl_.Running(); }
-  // The program's base directory (its own copy of the base data).
-  const std::string& Home() const { return home_; }
   void Line(const std::string& line) { vrl_.WriteLine(line); }
 
   // The program's lines so far, without the test build's notes of unwired
