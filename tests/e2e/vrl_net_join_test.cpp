@@ -44,6 +44,8 @@ TEST(VrlNetJoin, AClientJoinsAndBothSidesPrintTheirLines) {
   ASSERT_TRUE(client.WaitFor("console: Server's maxplayers is: 4", kJoinMs)) << client.Output();
   // The server's own player is told to the client as already there.
   EXPECT_TRUE(client.WaitFor("console: player already in the game.", kJoinMs)) << client.Output();
+  // The client has printed all that joining prints before its words run.
+  ASSERT_TRUE(client.WaitFor("Player created: #1 joiner", kJoinMs)) << client.Output();
 
   // Both sides list the remote player with its address.
   const auto info = server.Run("svinfo");
