@@ -3,6 +3,9 @@
 // the transport's console words. The joining, the votes, the lobby and the
 // rest of network play fill their entries here as they are built.
 #include "game/net/connect.h"
+#include "game/net/flag_handlers.h"
+#include "game/net/item_cells.h"
+#include "game/net/item_handlers.h"
 #include "game/net/join_handlers.h"
 #include "game/net/join_words.h"
 #include "game/net/leave_game.h"
@@ -44,10 +47,14 @@ void InstallNetServices() {
   port.SyncFrame = &SyncFrame;
   port.SpectatorCount = &SpectatorCount;
   port.SpectatorName = &SpectatorName;
+  port.SendItemRespawn = &SendItemRespawnToAll;
+  port.SendPowerupSoon = &SendPowerupSoonToAll;
   RegisterNetWords();
   RegisterJoinWords();
   RegisterJoinHandlers();
   RegisterPlayerSyncHandlers();
+  RegisterItemHandlers();
+  RegisterFlagHandlers();
 }
 
 }  // namespace vrl

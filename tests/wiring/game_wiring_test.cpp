@@ -111,8 +111,6 @@ struct Waiting {
   const char* waits_for;
 };
 const Waiting kLeftEmpty[] = {
-    {"NetPort.SendItemRespawn", "network"},
-    {"NetPort.SendPowerupSoon", "network"},
     {"NetPort.ServerCountdown", "network"},
     {"NetPort.ResetVoteState", "network (votes)"},
     {"NetPort.VoteActive", "network (votes)"},
