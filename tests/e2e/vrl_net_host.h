@@ -44,6 +44,8 @@ class NetHost {
   }
 
   const netkit::Endpoint& Address() const { return address_; }
+  // The program's base directory (its maps, configuration and captures).
+  const std::string& Home() const { return home_; }
   pid_t Pid() const { return vrl_.Pid(); }
   void Line(const std::string& line) { vrl_.WriteLine(line); }
 
