@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "bmp_pixels.h"
 #include "tests/world/map_builder.h"
 #include "vrl_net_host.h"
 
@@ -162,6 +165,91 @@ TEST(VrlNetItems, DominationScoresShowTheSameNumbersEverywhere) {
   // The client holds the scores in the server's unit, three times the
   // shown score, and shows what the server shows.
   EXPECT_TRUE(ScoresBecome(client, shown, 3)) << client.Output();
+}
+
+// The observer's frame number `n`: frames are saved from it on until the
+// next one is there, and the first is read.
+bool CaptureFrame(NetHost& observer, int n, vrltest::Frame24& frame) {
+  observer.Line("cl_avidemo " + std::to_string(n));
+  char name[16];
+  std::snprintf(name, sizeof name, "/%04d.bmp", n + 1);  // once the next one is there, the first is whole
+  const std::string next = observer.Home() + name;
+  const int64_t end = netkit::NowMs() + kJoinMs;
+  while (!std::filesystem::exists(next)) {
+    if (netkit::NowMs() >= end) return false;
+    usleep(20000);
+  }
+  observer.Line("cl_avidemo");
+  std::snprintf(name, sizeof name, "/%04d.bmp", n);
+  return vrltest::LoadBmp24(observer.Home() + name, frame);
+}
+
+// Pixels of the 32 x 16 cell (column, row) that differ from the same
+// pixels of an empty cell of that row (`empty_column`), in a frame of a map
+// 20 cells wide and `rows` high drawn centred on a 640 x 480 screen: what
+// is drawn in the cell.
+int DrawnInCell(const vrltest::Frame24& f, int column, int row, int empty_column, int rows) {
+  const int top = (480 - 16 * rows) / 2 + 16 * row;
+  int drawn = 0;
+  for (int y = top; y < top + 16; ++y)
+    for (int x = 0; x < 32; ++x) drawn += f.At(32 * column + x, y) != f.At(32 * empty_column + x, y) ? 1 : 0;
+  return drawn;
+}
+
+// A railgun in the test player's shaft: he takes it on each fall while it
+// is there (once every ten seconds: he dies at the bottom and waits for the
+// forced respawn), and the server brings it back 30 seconds after each
+// take. A client watching the shaft shows it only between the server's
+// word that it is back and its word that it was taken.
+TEST(VrlNetItems, AnItemTakenOnTheServerGoesAndComesBackOnAClient) {
+  // The item lies well above the flags, whose pictures reach up from their
+  // bases.
+  const TestMap map({
+      "####################",
+      "#R#................#",
+      "#.#................#",
+      "#5#................#",
+      "#.#................#",
+      "#.#................#",
+      "#.#................#",
+      "#.#................#",
+      "#b#................#",
+      "#.#................#",
+      "#.#................#",
+      "#.#................#",
+      "#r#................#",
+      "#.#................#",
+      "#D#...B.....P......#",
+      "####################",
+  });
+  constexpr int kItemColumn = 1, kItemRow = 3, kRows = 16;
+  NetHost server, observer;
+  ASSERT_TRUE(HostArena(server, "127.0.0.240", map, "ctf", {"forcerespawn 10", "sv_maxplayers 4"})) << server.Output();
+  ASSERT_TRUE(observer.Start("127.0.0.241", {{"VRL_VIDEO", "soft"}}, false)) << observer.Output();
+  map.WriteTo(observer.Home() + "/maps/arena.mapa");
+  // Items drawn at once and steady, over no background.
+  for (const char* line :
+       {"name observer", "r_alphaitemsrespawn 0", "r_flashingitems 0", "drawbackground 0", "cl_avimode 1", "ps"})
+    observer.Line(line);
+  observer.Line("connect " + server.Address().Text());
+  ASSERT_TRUE(server.WaitFor("console: observer join the game", kJoinMs)) << server.Output();
+  const std::string back = vrltest::RecvLine(server.Address().Text(), 0x05);
+  const std::string taken = vrltest::RecvLine(server.Address().Text(), 0x06);
+  // Back, then taken, then back again: a frame after each word.
+  vrltest::Frame24 frames[3];
+  const std::string words[3] = {back, taken, back};
+  size_t mark = observer.Lines().size();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(observer.WaitFor(words[i], kMatchMs, mark)) << i << observer.Output();
+    mark = observer.Lines().size();
+    ASSERT_TRUE(CaptureFrame(observer, 100 * (i + 1), frames[i])) << i << observer.Output();
+  }
+  // The item is drawn in its cell while it is there, and not after it was
+  // taken.
+  constexpr int kEmptyColumn = 8;
+  EXPECT_GT(DrawnInCell(frames[0], kItemColumn, kItemRow, kEmptyColumn, kRows), 40);
+  EXPECT_LT(DrawnInCell(frames[1], kItemColumn, kItemRow, kEmptyColumn, kRows), 8);
+  EXPECT_GT(DrawnInCell(frames[2], kItemColumn, kItemRow, kEmptyColumn, kRows), 40);
 }
 
 // What lies in the field by "objdump": kind and network id of every flag,
