@@ -30,13 +30,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
 
-template <class M>
-Bytes Encode(const M& msg) {
-  uint8_t buf[vrl::kMaxMessageBytes];
-  const size_t n = vrl::EncodeMessage(msg, buf);
-  return Bytes(buf, buf + n);
-}
-
 constexpr const char* kServer = "10.0.0.9";
 constexpr uint16_t kServerPort = 29991;
 constexpr uint16_t kOwnId = 11, kRedId = 22, kBlueId = 33;
@@ -103,30 +96,32 @@ struct Event {
 std::vector<Event> Events() {
   using namespace vrl;
   return {
-      {"item back", Encode(ItemRespawnMsg{.column = 4, .row = 5}), [] { return Grid().MapCells[4][5].countdown == 0; }},
-      {"flag carrier", Encode(FlagCarrierMsg{.player = kRedId}), [] { return PlayerById(kRedId)->flagcarrier == 1; }},
-      {"flag taken", Encode(FlagTakenMsg{.column = 2, .row = 20, .player = kRedId}),
+      {"item back", MessageBytes(ItemRespawnMsg{.column = 4, .row = 5}),
+       [] { return Grid().MapCells[4][5].countdown == 0; }},
+      {"flag carrier", MessageBytes(FlagCarrierMsg{.player = kRedId}),
+       [] { return PlayerById(kRedId)->flagcarrier == 1; }},
+      {"flag taken", MessageBytes(FlagTakenMsg{.column = 2, .row = 20, .player = kRedId}),
        [] { return !IsFlag40Home() && PlayerById(kRedId)->flagcarrier == 1; }},
-      {"ctf state", Encode(CtfStateMsg{.flag40_home = 0, .flag41_home = 1, .red_score = 3, .blue_score = 2}),
+      {"ctf state", MessageBytes(CtfStateMsg{.flag40_home = 0, .flag41_home = 1, .red_score = 3, .blue_score = 2}),
        [] {
          return !IsFlag40Home() && IsFlag41Home() && MatchFlow().TeamScores[0] == 3 && MatchFlow().TeamScores[1] == 2;
        }},
-      {"ctf score", Encode(CtfScoreMsg{.red_score = 4, .blue_score = 1}),
+      {"ctf score", MessageBytes(CtfScoreMsg{.red_score = 4, .blue_score = 1}),
        [] { return MatchFlow().TeamScores[0] == 4 && MatchFlow().TeamScores[1] == 1; }},
-      {"dom score", Encode(DomScoreMsg{.red_points = 10, .blue_points = 4}),
+      {"dom score", MessageBytes(DomScoreMsg{.red_points = 10, .blue_points = 4}),
        [] { return MatchFlow().TeamScores[0] == 30 && MatchFlow().TeamScores[1] == 12; }},
-      {"dom capture", Encode(DomCaptureMsg{.column = 9, .row = 9, .team = 1}),
+      {"dom capture", MessageBytes(DomCaptureMsg{.column = 9, .row = 9, .team = 1}),
        [] { return Grid().MapCells[9][9].state == 1; }},
-      {"dom state", Encode(DomStateMsg{DomCaptureMsg{.column = 9, .row = 9, .team = 0}}),
+      {"dom state", MessageBytes(DomStateMsg{DomCaptureMsg{.column = 9, .row = 9, .team = 0}}),
        [] { return Grid().MapCells[9][9].state == 0; }},
       {"weapon drop",
-       Encode(
+       MessageBytes(
            WeaponDropMsg{.weapon = WPN_ROCKET, .object = 700, .dropper = kRedId, .x = 90, .y = 80, .dx = 0, .dy = 0}),
        [] { return LiveObjectWithId(700, "weapon") != nullptr; }},
       {"lying powerup",
-       Encode(PowerupObjectMsg{PowerupDropMsg{.seconds = 9, .powerup = 3, .object = 701, .x = 90, .y = 80}}),
+       MessageBytes(PowerupObjectMsg{PowerupDropMsg{.seconds = 9, .powerup = 3, .object = 701, .x = 90, .y = 80}}),
        [] { return LiveObjectWithId(701, "powerup") != nullptr; }},
-      {"lying flag", Encode(FlagObjectMsg{.object = 702, .team = 1, .x = 90, .y = 80}),
+      {"lying flag", MessageBytes(FlagObjectMsg{.object = 702, .team = 1, .x = 90, .y = 80}),
        [] { return LiveObjectWithId(702, "flag") != nullptr; }},
   };
 }
@@ -165,33 +160,34 @@ TEST_F(ItemFlagHandlers, OutOfRangeFieldsDropTheMessageWholeWithOneLineUnderPs) 
   using namespace vrl;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  Bytes weapon200 = Encode(WeaponDropMsg{.weapon = 6, .object = 710, .dropper = kRedId, .x = 90, .y = 80});
+  Bytes weapon200 = MessageBytes(WeaponDropMsg{.weapon = 6, .object = 710, .dropper = kRedId, .x = 90, .y = 80});
   weapon200[1] = 200;
-  Bytes powerup9 = Encode(PowerupDropMsg{.seconds = 9, .powerup = 3, .object = 711, .x = 90, .y = 80});
+  Bytes powerup9 = MessageBytes(PowerupDropMsg{.seconds = 9, .powerup = 3, .object = 711, .x = 90, .y = 80});
   powerup9[2] = 9;
-  Bytes dom_score_high = Encode(DomScoreMsg{.red_points = 1, .blue_points = 1});
+  Bytes dom_score_high = MessageBytes(DomScoreMsg{.red_points = 1, .blue_points = 1});
   dom_score_high[1] = 0x56;  // 21846: three times it does not fit the score
   dom_score_high[2] = 0x55;
-  Bytes return_team2 = Encode(FlagReturnMsg{.team = 1, .object = 702});
+  Bytes return_team2 = MessageBytes(FlagReturnMsg{.team = 1, .object = 702});
   return_team2[1] = 2;
   const struct {
     const char* name;
     Bytes message;
   } broken[] = {
       {"weapon 200", weapon200},
-      {"NaN weapon position", Encode(WeaponDropMsg{.weapon = 6, .object = 712, .x = nan, .y = 80})},
-      {"infinite flag speed", Encode(FlagDropMsg{.object = 713, .carrier = kRedId, .x = 1, .y = 1, .dx = inf})},
-      {"NaN lying flag", Encode(FlagObjectMsg{.object = 714, .team = 0, .y = nan})},
-      {"NaN rest", Encode(ItemRestMsg{.object = 700, .x = nan, .y = 0})},
+      {"NaN weapon position", MessageBytes(WeaponDropMsg{.weapon = 6, .object = 712, .x = nan, .y = 80})},
+      {"infinite flag speed", MessageBytes(FlagDropMsg{.object = 713, .carrier = kRedId, .x = 1, .y = 1, .dx = inf})},
+      {"NaN lying flag", MessageBytes(FlagObjectMsg{.object = 714, .team = 0, .y = nan})},
+      {"NaN rest", MessageBytes(ItemRestMsg{.object = 700, .x = nan, .y = 0})},
       {"powerup 9", powerup9},
-      {"item cell beyond the map's columns", Encode(ItemRespawnMsg{.column = 20, .row = 5})},
-      {"item cell beyond the map's rows", Encode(ItemTakenMsg{.column = 4, .row = 30, .code = 5, .player = kOwnId})},
-      {"domination cell beyond the map", Encode(DomCaptureMsg{.column = 200, .row = 9, .team = 1})},
-      {"domination team 3", Encode(DomCaptureMsg{.column = 9, .row = 9, .team = 3})},
+      {"item cell beyond the map's columns", MessageBytes(ItemRespawnMsg{.column = 20, .row = 5})},
+      {"item cell beyond the map's rows",
+       MessageBytes(ItemTakenMsg{.column = 4, .row = 30, .code = 5, .player = kOwnId})},
+      {"domination cell beyond the map", MessageBytes(DomCaptureMsg{.column = 200, .row = 9, .team = 1})},
+      {"domination team 3", MessageBytes(DomCaptureMsg{.column = 9, .row = 9, .team = 3})},
       {"domination score too high", dom_score_high},
       {"flag of team 2", return_team2},
-      {"lying flag of team 2", Encode(FlagObjectMsg{.object = 715, .team = 2})},
-      {"button state 2", Encode(ObjChangeStateMsg{.slot = 0, .state = 2})},
+      {"lying flag of team 2", MessageBytes(FlagObjectMsg{.object = 715, .team = 2})},
+      {"button state 2", MessageBytes(ObjChangeStateMsg{.slot = 0, .state = 2})},
       {"short drop", Bytes{MMP_WEAPONDROP, 6, 0xC6, 0x02}},
   };
   for (const auto& b : broken) {
@@ -213,17 +209,17 @@ TEST_F(ItemFlagHandlers, OutOfRangeFieldsDropTheMessageWholeWithOneLineUnderPs) 
 TEST_F(ItemFlagHandlers, IdsOfNothingChangeNothing) {
   using namespace vrl;
   const Bytes nothing[] = {
-      Encode(WeaponTakenMsg{.object = 999, .player = kOwnId}),
-      Encode(PowerupTakenMsg{.object = 999, .player = kOwnId}),
-      Encode(FlagPickupMsg{.object = 999, .player = kRedId}),
-      Encode(FlagReturnMsg{.team = 0, .object = 999}),
-      Encode(FlagMoveMsg{.object = 999, .x = 1, .y = 2}),
-      Encode(FlagCaptureMsg{.player = 999}),
-      Encode(FlagCarrierMsg{.player = 999}),
-      Encode(FlagTakenMsg{.column = 2, .row = 20, .player = 999}),
-      Encode(FlagTakenMsg{.column = 3, .row = 20, .player = kRedId}),  // no base there
-      Encode(ObjChangeStateMsg{.slot = 17, .state = 1}),
-      Encode(PowerupSoonMsg{.column = 4, .row = 5}),  // a railgun cell
+      MessageBytes(WeaponTakenMsg{.object = 999, .player = kOwnId}),
+      MessageBytes(PowerupTakenMsg{.object = 999, .player = kOwnId}),
+      MessageBytes(FlagPickupMsg{.object = 999, .player = kRedId}),
+      MessageBytes(FlagReturnMsg{.team = 0, .object = 999}),
+      MessageBytes(FlagMoveMsg{.object = 999, .x = 1, .y = 2}),
+      MessageBytes(FlagCaptureMsg{.player = 999}),
+      MessageBytes(FlagCarrierMsg{.player = 999}),
+      MessageBytes(FlagTakenMsg{.column = 2, .row = 20, .player = 999}),
+      MessageBytes(FlagTakenMsg{.column = 3, .row = 20, .player = kRedId}),  // no base there
+      MessageBytes(ObjChangeStateMsg{.slot = 17, .state = 1}),
+      MessageBytes(PowerupSoonMsg{.column = 4, .row = 5}),  // a railgun cell
   };
   for (const Bytes& m : nothing) {
     SetUp();
@@ -236,45 +232,46 @@ TEST_F(ItemFlagHandlers, IdsOfNothingChangeNothing) {
 
 TEST_F(ItemFlagHandlers, ATakenWeaponAndAPowerupGoToThePlayerTheServerNamed) {
   using namespace vrl;
-  Receive(Encode(WeaponDropMsg{.weapon = WPN_RAILGUN, .object = 720, .dropper = kRedId, .x = 90, .y = 80}));
-  Receive(Encode(PowerupDropMsg{.seconds = 12, .powerup = PW_HASTE, .object = 721, .dropper = kRedId, .x = 9, .y = 8}));
-  Receive(Encode(ItemRestMsg{.object = 720, .x = 95, .y = 81}));
+  Receive(MessageBytes(WeaponDropMsg{.weapon = WPN_RAILGUN, .object = 720, .dropper = kRedId, .x = 90, .y = 80}));
+  Receive(MessageBytes(
+      PowerupDropMsg{.seconds = 12, .powerup = PW_HASTE, .object = 721, .dropper = kRedId, .x = 9, .y = 8}));
+  Receive(MessageBytes(ItemRestMsg{.object = 720, .x = 95, .y = 81}));
   const TMonoSprite* w = LiveObjectWithId(720, "weapon");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->x, 95.0);
   EXPECT_EQ(w->dy, 0.0);
-  Receive(Encode(WeaponTakenMsg{.object = 720, .player = kOwnId}));
-  Receive(Encode(PowerupTakenMsg{.object = 721, .player = kBlueId}));
+  Receive(MessageBytes(WeaponTakenMsg{.object = 720, .player = kOwnId}));
+  Receive(MessageBytes(PowerupTakenMsg{.object = 721, .player = kBlueId}));
   EXPECT_EQ(Objects("weapon") + Objects("powerup"), 0);
   EXPECT_EQ(PlayerById(kOwnId)->has_rg, 1);
   EXPECT_EQ(PlayerById(kBlueId)->haste, 12);
   // The second copy of the taken message finds nothing.
   PlayerById(kOwnId)->ammo[WPN_RAILGUN] = 0;
-  Receive(Encode(WeaponTakenMsg{.object = 720, .player = kOwnId}));
+  Receive(MessageBytes(WeaponTakenMsg{.object = 720, .player = kOwnId}));
   EXPECT_EQ(PlayerById(kOwnId)->ammo[WPN_RAILGUN], 0);
 }
 
 TEST_F(ItemFlagHandlers, FlagsMoveBetweenBaseCarrierAndFieldAsTheServerSays) {
   using namespace vrl;
   Tplayer& red = *PlayerById(kRedId);
-  Receive(Encode(FlagTakenMsg{.column = 2, .row = 20, .player = kRedId}));
-  Receive(Encode(FlagDropMsg{.object = 730, .carrier = kRedId, .x = 50, .y = 60, .dx = 1, .dy = -1}));
+  Receive(MessageBytes(FlagTakenMsg{.column = 2, .row = 20, .player = kRedId}));
+  Receive(MessageBytes(FlagDropMsg{.object = 730, .carrier = kRedId, .x = 50, .y = 60, .dx = 1, .dy = -1}));
   EXPECT_EQ(red.flagcarrier, 0);
   ASSERT_NE(LiveObjectWithId(730, "flag"), nullptr);
-  Receive(Encode(FlagMoveMsg{.object = 730, .x = 70, .y = 64}));
+  Receive(MessageBytes(FlagMoveMsg{.object = 730, .x = 70, .y = 64}));
   EXPECT_EQ(LiveObjectWithId(730, "flag")->x, 70.0);
   EXPECT_EQ(LiveObjectWithId(730, "flag")->dx, 0.0);
-  Receive(Encode(FlagPickupMsg{.object = 730, .player = kRedId}));
+  Receive(MessageBytes(FlagPickupMsg{.object = 730, .player = kRedId}));
   EXPECT_EQ(red.flagcarrier, 1);
   EXPECT_EQ(LiveObjectWithId(730, "flag"), nullptr);
   // The red capturer brought the blue flag home.
-  Receive(Encode(FlagCaptureMsg{.player = kRedId}));
+  Receive(MessageBytes(FlagCaptureMsg{.player = kRedId}));
   EXPECT_EQ(red.flagcarrier, 0);
   EXPECT_TRUE(IsFlag40Home());
   // A lying red flag returned: its base holds it again, with the line.
   SetFlag41State(false);
-  Receive(Encode(FlagObjectMsg{.object = 731, .team = 1, .x = 5, .y = 5}));
-  EXPECT_EQ(Receive(Encode(FlagReturnMsg{.team = 1, .object = 731})), Lines{"^5RED flag returned to base!"});
+  Receive(MessageBytes(FlagObjectMsg{.object = 731, .team = 1, .x = 5, .y = 5}));
+  EXPECT_EQ(Receive(MessageBytes(FlagReturnMsg{.team = 1, .object = 731})), Lines{"^5RED flag returned to base!"});
   EXPECT_TRUE(IsFlag41Home());
   EXPECT_EQ(LiveObjectWithId(731, "flag"), nullptr);
   // A capture on a client is the server's word only: no match end here.
@@ -291,11 +288,11 @@ TEST_F(ItemFlagHandlers, WhileTheMenuShowsItemsWaitButObjectStatesPass) {
   Frame().InMenu = 1;
   for (const uint8_t pr : {1, 0}) {
     Net().pr = pr;
-    Receive(Encode(ItemRespawnMsg{.column = 4, .row = 5}));
+    Receive(MessageBytes(ItemRespawnMsg{.column = 4, .row = 5}));
     EXPECT_EQ(Cell(4, 5).countdown, 2) << +pr;
   }
   Net().pr = 1;
-  Receive(Encode(ObjChangeStateMsg{.slot = 0, .state = 1}));
+  Receive(MessageBytes(ObjChangeStateMsg{.slot = 0, .state = 1}));
   EXPECT_EQ(so.SpecialObjects[0].target, 1);  // the door's state word: closed
 }
 

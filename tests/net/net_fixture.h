@@ -22,6 +22,7 @@
 #include "game/net/send_operations.h"
 #include "game/net/udp_endpoint.h"
 #include "game/net/udp_socket.h"
+#include "game/protocol/protocol.h"
 #include "game/world/players.h"
 #include "tests/console/console_fixture.h"
 #include "tests/net/bundle_writer.h"
@@ -74,6 +75,14 @@ inline uint32_t BitwiseCrc(const std::vector<uint8_t>& bytes) {
     for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ ((crc & 1u) ? 0xEDB88320u : 0u);
   }
   return crc;
+}
+
+// A message's bytes as its sender encodes them.
+template <class M>
+std::vector<uint8_t> MessageBytes(const M& msg) {
+  uint8_t buf[vrl::kMaxMessageBytes];
+  const size_t n = vrl::EncodeMessage(msg, buf);
+  return std::vector<uint8_t>(buf, buf + n);
 }
 
 // One handled message, as a registered handler saw it.
