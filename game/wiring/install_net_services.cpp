@@ -5,6 +5,9 @@
 #include "game/net/chat_handlers.h"
 #include "game/net/combat_handlers.h"
 #include "game/net/connect.h"
+#include "game/net/flag_handlers.h"
+#include "game/net/item_cells.h"
+#include "game/net/item_handlers.h"
 #include "game/net/join_handlers.h"
 #include "game/net/join_words.h"
 #include "game/net/lan_discovery.h"
@@ -57,6 +60,8 @@ void InstallNetServices() {
   port.VoteFrame = &VoteFrame;
   port.CancelVote = &CancelVote;
   port.ServerCountdown = &WarmupCountdownValue;
+  port.SendItemRespawn = &SendItemRespawnToAll;
+  port.SendPowerupSoon = &SendPowerupSoonToAll;
   RegisterNetWords();
   RegisterJoinWords();
   RegisterJoinHandlers();
@@ -68,6 +73,8 @@ void InstallNetServices() {
   RegisterLanDiscovery();
   RegisterMatchFlowHandlers();
   RegisterChatHandlers();
+  RegisterItemHandlers();
+  RegisterFlagHandlers();
 }
 
 }  // namespace vrl

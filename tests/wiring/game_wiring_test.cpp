@@ -116,8 +116,6 @@ struct Waiting {
   const char* waits_for;
 };
 const Waiting kLeftEmpty[] = {
-    {"NetPort.SendItemRespawn", "network"},
-    {"NetPort.SendPowerupSoon", "network"},
     {"NetPort.LobbyConnect", "network (lobby)"},
     {"NetPort.LobbyActive", "network (lobby)"},
     {"NetPort.LobbyPlayerCount", "network (lobby)"},
