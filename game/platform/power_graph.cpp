@@ -553,7 +553,9 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
     filters[static_cast<size_t>(texture)] = Antialias ? 1 : 0;
   }
   const int blend = BlendClass(effect);
-  held_->batch.Add(QuadKey{texture, blend, Antialias, blend == 1 || blend == 3}, vert, View());
+  const PixelBox view = View();
+  counts_.pixels += QuadAreaWithin(vert, view);
+  held_->batch.Add(QuadKey{texture, blend, Antialias, blend == 1 || blend == 3}, vert, view);
   // A renderer that draws the quads one by one gains nothing from holding
   // many: it gets them a few hundred at a time, while the pixels they land
   // on are still in the processor's cache.
