@@ -68,24 +68,31 @@ size_t CutOutline(const Corner* in, size_t n, Corner* out, Keep keep) {
 
 double QuadAreaWithin(const SDL_Vertex v[4], const PixelBox& view) {
   Corner c[4];
+  double x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0, sum = 0;
   for (int i = 0; i < 4; ++i) {
     c[i] = Corner{v[i].position.x, v[i].position.y};
-    if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y)) return 0;
+    sum += c[i].x + c[i].y;
+    x0 = std::min(x0, c[i].x);
+    x1 = std::max(x1, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    y1 = std::max(y1, c[i].y);
   }
-  const PixelBox box = QuadPixels(v, 0);
-  const bool inside = box.x0 >= view.x0 && box.y0 >= view.y0 && box.x1 <= view.x1 && box.y1 <= view.y1;
-  // The two triangles the quad is drawn as, each cut to the view: three
-  // corners cut by four edges make at most seven.
+  if (!std::isfinite(sum)) return 0;
+  if (x1 <= view.x0 || y1 <= view.y0 || x0 >= view.x1 || y0 >= view.y1) return 0;
+  // The two triangles the quad is drawn as.
+  const Corner t[2][3] = {{c[0], c[1], c[2]}, {c[0], c[2], c[3]}};
+  if (x0 >= view.x0 && y0 >= view.y0 && x1 <= view.x1 && y1 <= view.y1)
+    return (std::fabs(TwiceArea(t[0], 3)) + std::fabs(TwiceArea(t[1], 3))) / 2;
+  // Each cut to the view: three corners cut by four edges make at most
+  // seven.
   double twice = 0;
-  for (const int k : {1, 2}) {
-    Corner a[8] = {c[0], c[k], c[k + 1]}, b[8];
+  for (const auto& tri : t) {
+    Corner a[8] = {tri[0], tri[1], tri[2]}, b[8];
     size_t n = 3;
-    if (!inside) {
-      n = CutOutline(a, n, b, [&](const Corner& p) { return p.x - view.x0; });
-      n = CutOutline(b, n, a, [&](const Corner& p) { return view.x1 - p.x; });
-      n = CutOutline(a, n, b, [&](const Corner& p) { return p.y - view.y0; });
-      n = CutOutline(b, n, a, [&](const Corner& p) { return view.y1 - p.y; });
-    }
+    n = CutOutline(a, n, b, [&](const Corner& p) { return p.x - view.x0; });
+    n = CutOutline(b, n, a, [&](const Corner& p) { return view.x1 - p.x; });
+    n = CutOutline(a, n, b, [&](const Corner& p) { return p.y - view.y0; });
+    n = CutOutline(b, n, a, [&](const Corner& p) { return view.y1 - p.y; });
     if (n >= 3) twice += std::fabs(TwiceArea(a, n));
   }
   return twice / 2;
