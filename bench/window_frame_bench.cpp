@@ -13,7 +13,9 @@
 // the wall-clock time. The machine's load moves none of the last figures:
 // the pixels the frame's textured quads cover within the view, in millions
 // (the rasteriser's work), as the median of all frames ("mpixels") and the
-// highest median of a block ("mpixels_block").
+// highest median of a block ("mpixels_block"), and the quads handed to the
+// driver in calls it must cut at the surface's edges ("cut_quads", the
+// median of all frames).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -67,13 +69,14 @@ void BM_GameTickWindow(benchmark::State& state) {
     vrlbench::FinishFrameLoop();
     return;
   }
-  std::vector<double> wall(kFrames), cpu(kFrames), pixels(kFrames);
+  std::vector<double> wall(kFrames), cpu(kFrames), pixels(kFrames), cut(kFrames);
   auto& graph = vrl::Frame().PowerGraph;
   for (auto _ : state) {
     for (int tick = 0; tick < kFrames; ++tick) {
       vrlbench::SteerMatch(match, tick, 100);
       DrainEvents();
       const double pixels_start = graph.Counts().pixels;
+      const uint64_t cut_start = graph.Counts().cut_quads;
       const double cpu_start = ProcessCpuMs();
       const auto start = std::chrono::steady_clock::now();
       vrlbench::RunFrame();
@@ -81,6 +84,7 @@ void BM_GameTickWindow(benchmark::State& state) {
       cpu[static_cast<size_t>(tick)] = ProcessCpuMs() - cpu_start;
       wall[static_cast<size_t>(tick)] = std::chrono::duration<double, std::milli>(end - start).count();
       pixels[static_cast<size_t>(tick)] = (graph.Counts().pixels - pixels_start) / 1e6;
+      cut[static_cast<size_t>(tick)] = static_cast<double>(graph.Counts().cut_quads - cut_start);
     }
   }
   double highest = 0, most_pixels = 0;
@@ -100,6 +104,7 @@ void BM_GameTickWindow(benchmark::State& state) {
   state.counters["cpu_ms"] = Median(cpu);
   state.counters["mpixels"] = Median(pixels);
   state.counters["mpixels_block"] = most_pixels;
+  state.counters["cut_quads"] = Median(cut);
   vrlbench::FinishFrameLoop();
 }
 BENCHMARK(BM_GameTickWindow)

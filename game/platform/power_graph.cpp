@@ -659,6 +659,13 @@ void TPowerGraph::SubmitQuads(SDL_Texture* tex, const SDL_Vertex* vert, size_t c
     count = kept.size() / 4;
   }
   if (count == 0) return;
+  if (group_calls_) {
+    for (size_t i = 0; i < count; ++i)
+      if (EdgeQuads::Crosses(vert + 4 * i, Width, Height)) {
+        counts_.cut_quads += count;
+        break;
+      }
+  }
   auto& indices = held_->indices;
   for (size_t i = indices.size() / 6; i < count; ++i) {
     const int b = static_cast<int>(4 * i);
