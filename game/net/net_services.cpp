@@ -9,6 +9,7 @@
 #include "game/net/join_guard.h"
 #include "game/net/lan_discovery.h"
 #include "game/net/leave_game.h"
+#include "game/net/lobby_client.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
 #include "game/net/net_state.h"
@@ -79,6 +80,8 @@ void EndNetwork() {
   ClearReliableLists();
   EndMembership();
   ClearVote();
+  Frame().LobbyState = 0;
+  LobbyClose();
 }
 
 void NetworkFrame() {
@@ -129,6 +132,7 @@ void ResetNetwork() {
   ClearVote();
   ResetNetState();
   ResetPlayerSync();
+  ResetLobbyClient();
 }
 
 }  // namespace vrl

@@ -7,6 +7,7 @@
 #include "game/net/join_words.h"
 #include "game/net/lan_discovery.h"
 #include "game/net/leave_game.h"
+#include "game/net/lobby_client.h"
 #include "game/net/match_settings.h"
 #include "game/net/membership.h"
 #include "game/net/message_queue.h"
@@ -51,6 +52,13 @@ void InstallNetServices() {
   port.VoteActive = &VoteRunning;
   port.VoteFrame = &VoteFrame;
   port.CancelVote = &CancelVote;
+  port.LobbyConnect = &LobbyConnect;
+  port.LobbyActive = &LobbyOpen;
+  port.LobbyPlayerCount = &LobbyPlayerCount;
+  port.LobbySetPlayers = &LobbySetPlayers;
+  port.LobbySetMaxPlayers = &LobbySetMaxPlayers;
+  port.LobbySetName = &LobbySetName;
+  port.LobbySetMap = &LobbySetMap;
   RegisterNetWords();
   RegisterJoinWords();
   RegisterJoinHandlers();
@@ -58,6 +66,7 @@ void InstallNetServices() {
   RegisterRemoteConsole();
   RegisterVotes();
   RegisterLanDiscovery();
+  RegisterLobbyWords();
 }
 
 }  // namespace vrl
