@@ -342,8 +342,7 @@ void RefreshServerList() {
   Send('G');
 }
 
-void LobbyRegisterServer(const std::string& name, const std::string& map, int players, int max_players,
-                         int gametype) {
+void LobbyRegisterServer(const std::string& name, const std::string& map, int players, int max_players, int gametype) {
   Send('R');
   LobbySetName(name);
   Send('m', map);

@@ -46,8 +46,7 @@ uint8_t LobbyIdleCountdown();
 // Requests, sent only while connected.
 void LobbyAskVersion();
 void RefreshServerList();
-void LobbyRegisterServer(const std::string& name, const std::string& map, int players, int max_players,
-                         int gametype);
+void LobbyRegisterServer(const std::string& name, const std::string& map, int players, int max_players, int gametype);
 void LobbySetName(const std::string& name);
 void LobbySetMap(const std::string& map, uint8_t gametype);
 void LobbySetGameType(int gametype);

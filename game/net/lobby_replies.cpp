@@ -124,8 +124,8 @@ void LobbyAddGame(std::string_view entry) {
   if (max == "0") return;
   int gametype = 0, player_count = 0, max_players = 0;
   if (!UsableAddress(address) || host.size() > kMaxHostName || map.size() > kMaxMapName || !Printable(host) ||
-      !Printable(map) || type.size() != 1 || !ParseCount(type, 9, gametype) || !ParseCount(players, 255, player_count) ||
-      !ParseCount(max, 255, max_players))
+      !Printable(map) || type.size() != 1 || !ParseCount(type, 9, gametype) ||
+      !ParseCount(players, 255, player_count) || !ParseCount(max, 255, max_players))
     return;
   auto& list = Net().ServerList;
   if (list.size() >= kMaxServerRows) return;
