@@ -27,7 +27,6 @@ constexpr std::array<int, kRowCount> kRowY = {100, 130, 180, 210, 240, 270, 320}
 constexpr int kRowX = 290, kMarkerX = 275;
 constexpr uint8_t kFieldWarmup = 3, kFieldTimelimit = 4, kFieldFraglimit = 5;
 constexpr uint8_t kLimitLen = 3;
-constexpr size_t kAuthorLineMax = 74;
 
 constexpr std::array<const char*, 10> kGameTypeNames = {"DeathMatch", "nul",        "Teamplay", "Capture The Flag",
                                                         "Rail Arena", "Rare Zevev", "Practice", "Domination",
@@ -127,14 +126,6 @@ void StartOrEnter() {
   }
 }
 
-void DrawMapInfo() {
-  const auto& info = MapInfo();
-  const auto& grid = Grid();
-  MenuText(info.MapTitle.Str(), 10, 220, kFont4);
-  MenuText(("BY: " + info.MapAuthor.Str()).substr(0, kAuthorLineMax), 10, 235, kFont4);
-  MenuText("Size: " + std::to_string(grid.bricks_x) + " X " + std::to_string(grid.bricks_y), 10, 250, kFont4);
-}
-
 void DrawMarkers() {
   auto& m = Menu();
   if (m.MenuFadeState != 0) return;
@@ -205,7 +196,7 @@ void LocalGamePage() {
     else if (on_start) StartOrEnter();
   }
   MenuText("GAME OPTIONS:", 300, 50, kFont3);
-  if (SelectedMapReady()) DrawMapInfo();
+  if (SelectedMapReady()) DrawSelectedMapInfo();
   DrawMarkers();
   if (MenuEditCommitDue()) CommitEdit();
   for (uint8_t row = 0; row < kRowCount; ++row) MenuText(RowText(row), kRowX, kRowY[row], kFont3);

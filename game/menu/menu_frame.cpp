@@ -7,6 +7,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/texture_upload.h"
+#include "game/menu/connect_overlays.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_pages.h"
 #include "game/platform/system_info.h"
@@ -187,6 +188,7 @@ void MenuFrame() {
   if (m.MenuInputDelay > 0) --m.MenuInputDelay;
   PageChangeSteps();
   DrawMenuPage();
+  if (!m.FrameEnded && !f.CloseRequested) ConnectOverlays();
   if (m.FrameEnded || f.CloseRequested) {
     f.MouseClicked = 0;
     return;
