@@ -1,0 +1,116 @@
+// The multiplayer page tried as a newcomer would, with the pointer and the
+// keys of an input script: "Search for LAN games" finds a server on the
+// loopback net (the server listens on the address the query goes to) and
+// lists it, and the fight key joins it; "Join to specified IP Address"
+// takes a typed address and joins that server.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bmp_pixels.h"
+#include "input_script.h"
+#include "run_program.h"
+#include "vrl_net_host.h"
+
+namespace {
+
+using vrltest::Frame24;
+using vrltest::NetHost;
+
+constexpr int kWaitMs = 30000;
+
+// A program in the menus driven by `script`, on `ip`, using the game port
+// `port`, under the name `name`.
+class MenuPlayer {
+ public:
+  bool Start(const std::string& ip, uint16_t port, const std::string& name, const vrltest::InputScript& script) {
+    home_ = vrltest::CopyBase(dir_);
+    std::ofstream(home_ + "/autoexec.cfg") << "sv_port " << port << "\nname " << name << "\n";
+    const std::string script_file = dir_ / "input.txt";
+    std::ofstream(script_file) << script.Text();
+    const std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},
+                                                    {"VRL_HOME", home_},
+                                                    {"VRL_VIDEO", "soft"},
+                                                    {"VRL_BIND", ip},
+                                                    {"VRL_INPUT_SCRIPT", script_file},
+                                                    {"VRL_SHOT_TICKS", script.Captures()}};
+    return vrl_.Start({vrltest::BinaryDir() + "/game/vrl", "+nosound"}, env, dir_ / "out.txt", dir_.Path());
+  }
+  // The saved frame of `tick`, once it is written.
+  bool Shot(int tick, Frame24& frame) {
+    const std::string path = home_ + "/shot" + std::to_string(tick) + ".bmp";
+    const int64_t end = netkit::NowMs() + kWaitMs;
+    while (netkit::NowMs() < end) {
+      if (vrltest::LoadBmp24(path, frame) && frame.w == 640) return true;
+      usleep(20000);
+    }
+    return false;
+  }
+  std::string Output() const { return vrl_.Output(); }
+  void Stop() { vrl_.Stop(); }
+
+ private:
+  vrltest::TempDir dir_;
+  std::string home_;
+  netkit::ChildProcess vrl_;
+};
+
+// Light pixels (text) inside a band of the frame.
+int LightPixels(const Frame24& f, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += (f.At(x, y) & 0xC0C0C0) == 0xC0C0C0 ? 1 : 0;
+  return n;
+}
+
+// From the main page to the multiplayer page and its connection row `row`.
+vrltest::InputScript ToConnectionRow(int row) {
+  vrltest::InputScript s;
+  s.Click(10, 320, 195);  // MULTIPLAYER
+  s.Click(60, 320, 155 + 20 * row);
+  return s;
+}
+
+TEST(VrlMultiplayerPage, ANewcomerFindsALanServerInTheListAndJoinsIt) {
+  NetHost server;
+  // The list's query goes to the .255 address of the program's own net.
+  ASSERT_TRUE(server.Start("127.200.39.255")) << server.Output();
+  vrltest::InputScript s = ToConnectionRow(2);  // "Search for LAN games"
+  s.Click(80, 570, 440);                        // next
+  s.Capture(200);
+  s.Key(210, "f");  // fight
+  MenuPlayer player;
+  ASSERT_TRUE(player.Start("127.200.39.41", server.Address().port, "lanfinder", s)) << player.Output();
+  Frame24 list;
+  ASSERT_TRUE(player.Shot(200, list)) << player.Output();
+  // One row of text in the list, none in the row below it.
+  EXPECT_GT(LightPixels(list, 15, 104, 610, 121), 60) << player.Output();
+  EXPECT_EQ(LightPixels(list, 15, 140, 610, 157), 0);
+  EXPECT_TRUE(server.WaitFor("console: lanfinder join the game", kWaitMs)) << server.Output() << player.Output();
+  player.Stop();
+  EXPECT_EQ(server.Quit(), 0);
+}
+
+TEST(VrlMultiplayerPage, ANewcomerTypesTheServersAddressAndJoinsIt) {
+  NetHost server;
+  ASSERT_TRUE(server.Start("127.200.39.51")) << server.Output();
+  vrltest::InputScript s = ToConnectionRow(3);  // "Join to specified IP Address"
+  s.Click(80, 570, 440);                        // next: the address box
+  s.Line(100, "text 127.200.39.51");
+  s.Capture(110);
+  s.Key(120, "enter");
+  MenuPlayer player;
+  ASSERT_TRUE(player.Start("127.200.39.52", server.Address().port, "typist", s)) << player.Output();
+  Frame24 box;
+  ASSERT_TRUE(player.Shot(110, box)) << player.Output();
+  // The typed address shows in the box.
+  EXPECT_GT(LightPixels(box, 212, 241, 420, 259), 40) << player.Output();
+  EXPECT_TRUE(server.WaitFor("console: typist join the game", kWaitMs)) << server.Output() << player.Output();
+  player.Stop();
+  EXPECT_EQ(server.Quit(), 0);
+}
+
+}  // namespace
