@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bmp_pixels.h"
+#include "fake_lobby.h"
 #include "input_script.h"
 #include "run_program.h"
 #include "vrl_net_host.h"
@@ -26,8 +27,10 @@ constexpr int kWaitMs = 30000;
 // `port`, under the name `name`.
 class MenuPlayer {
  public:
-  bool Start(const std::string& ip, uint16_t port, const std::string& name, const vrltest::InputScript& script) {
+  bool Start(const std::string& ip, uint16_t port, const std::string& name, const vrltest::InputScript& script,
+             const std::string& setup = "") {
     home_ = vrltest::CopyBase(dir_);
+    if (!setup.empty()) std::ofstream(home_ + "/vrlsetup.ini", std::ios::app) << setup;
     std::ofstream(home_ + "/autoexec.cfg") << "sv_port " << port << "\nname " << name << "\n";
     const std::string script_file = dir_ / "input.txt";
     std::ofstream(script_file) << script.Text();
@@ -109,6 +112,40 @@ TEST(VrlMultiplayerPage, ANewcomerTypesTheServersAddressAndJoinsIt) {
   // The typed address shows in the box.
   EXPECT_GT(LightPixels(box, 212, 241, 420, 259), 40) << player.Output();
   EXPECT_TRUE(server.WaitFor("console: typist join the game", kWaitMs)) << server.Output() << player.Output();
+  player.Stop();
+  EXPECT_EQ(server.Quit(), 0);
+}
+
+TEST(VrlMultiplayerPage, TheLobbyListIsSortedByPingAndItsFirstGameJoined) {
+  const std::string lobby_ip = "127.200.39.71", real_ip = "127.200.39.72", silent_ip = "127.200.39.74";
+  vrltest::FakeLobby lobby;
+  ASSERT_TRUE(lobby.Start(lobby_ip));
+  NetHost server;
+  ASSERT_TRUE(server.Start(real_ip)) << server.Output();
+  vrltest::InputScript s = ToConnectionRow(0);  // "Connect to ORBANA"
+  s.Click(80, 570, 440);                        // next
+  s.Capture(380);
+  s.Click(390, 580, 92);  // the "Ping" column's title
+  s.Key(420, "f");        // fight: the first row
+  MenuPlayer player;
+  ASSERT_TRUE(player.Start("127.200.39.73", server.Address().port, "lobbyplayer", s,
+                           "\n[orbana]\naddress=" + lobby_ip + "\nport=" + std::to_string(lobby.Port()) + "\n"))
+      << player.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?V", kWaitMs)) << player.Output();
+  ASSERT_TRUE(lobby.Send({vrltest::LobbyReply("V075")}));
+  ASSERT_TRUE(lobby.WaitForRequest("?G", kWaitMs)) << player.Output();
+  // The silent game first: only the real one answers the ping.
+  ASSERT_TRUE(lobby.Send({vrltest::LobbyReply("L" + silent_ip + "\rSilent\rdm1\r0\r1\r8"),
+                          vrltest::LobbyReply("L" + real_ip + "\rReal\rdm2\r0\r1\r8"), vrltest::LobbyReply("E")}));
+  Frame24 list;
+  ASSERT_TRUE(player.Shot(380, list)) << player.Output();
+  EXPECT_GT(LightPixels(list, 15, 104, 610, 121), 60);
+  EXPECT_GT(LightPixels(list, 15, 122, 610, 139), 60);
+  EXPECT_TRUE(server.WaitFor("console: lobbyplayer join the game", kWaitMs)) << server.Output() << player.Output();
+  // The join ends the lobby connection; the answered game needed no
+  // invitation.
+  EXPECT_TRUE(lobby.WaitForClose(kWaitMs)) << player.Output();
+  for (const std::string& r : lobby.Requests()) EXPECT_EQ(r.rfind("?X", 0), std::string::npos) << r;
   player.Stop();
   EXPECT_EQ(server.Quit(), 0);
 }
