@@ -8,7 +8,7 @@
 
 #include "common/text_words.h"
 #include "game/frame/frame_state.h"
-#include "game/menu/file_browser.h"
+#include "game/menu/focus_areas.h"
 #include "game/menu/map_select.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_edit.h"
@@ -24,8 +24,7 @@ namespace vrl {
 
 namespace {
 
-constexpr uint8_t kFocusList = 0, kFocusRows = 1, kFocusStart = 2;
-constexpr uint8_t kNoRow = 9, kRowCount = 9, kTimeRow = 5;
+constexpr uint8_t kRowCount = 9, kTimeRow = 5;
 constexpr std::array<int, kRowCount> kRowY = {100, 120, 140, 160, 200, 220, 240, 280, 300};
 constexpr int kRowX = 300, kMarkerX = 280;
 constexpr uint8_t kFieldHostname = 1, kFieldWarmup = 3, kFieldTimelimit = 4, kFieldLimit = 5;
@@ -137,25 +136,20 @@ void ActivateRow(uint8_t row) {
   Activated();
 }
 
+// The setting an edit field sets; empty for no field.
+std::string EditedSetting(uint8_t field) {
+  if (field == kFieldHostname) return "sv_hostname";
+  if (field == kFieldWarmup) return "warmup";
+  if (field == kFieldTimelimit) return "timelimit";
+  if (field == kFieldLimit) return LowerCase(LimitLabel());
+  return "";
+}
+
 void CommitEdit() {
   const auto& m = Menu();
-  switch (m.MenuEditField) {
-    case kFieldHostname:
-      CommitMenuEditQuiet("sv_hostname " + m.MenuEditText);
-      break;
-    case kFieldWarmup:
-      CommitMenuEditQuiet("warmup " + m.MenuEditText);
-      break;
-    case kFieldTimelimit:
-      CommitMenuEditQuiet("timelimit " + m.MenuEditText);
-      break;
-    case kFieldLimit:
-      CommitMenuEditQuiet(LowerCase(LimitLabel()) + " " + m.MenuEditText);
-      break;
-    default:
-      CancelMenuEdit();
-      break;
-  }
+  const std::string setting = EditedSetting(m.MenuEditField);
+  if (setting.empty()) CancelMenuEdit();
+  else CommitMenuEditQuiet(setting + " " + m.MenuEditText);
 }
 
 void DrawHelp(uint8_t row) {
@@ -211,24 +205,6 @@ void DrawHelp(uint8_t row) {
   }
 }
 
-void DrawMarkers() {
-  auto& m = Menu();
-  if (m.MenuFadeState != 0) return;
-  if (m.MenuFocus == kFocusList || m.MenuFocus == kFocusStart) {
-    MenuText("+", m.MenuFocus == kFocusList ? 5 : 540, m.MenuFocus == kFocusList ? 30 : 395, kFont3);
-    if (m.MenuItem < kNoRow) m.MenuItem = kNoRow;
-  }
-  if (m.MenuItem < kRowCount) MenuText("+", kMarkerX, kRowY[m.MenuItem] - 3, kFont3);
-}
-
-void SetFocus(uint8_t focus, uint8_t row) {
-  auto& m = Menu();
-  m.MenuFocus = focus;
-  m.MenuItem = row;
-  MenuMoveSound();
-  m.MenuInputDelay = 5;
-}
-
 // The next shown row up or down, round the ends.
 uint8_t StepRow(uint8_t row, bool up) {
   uint8_t next = row < kRowCount ? row : 0;
@@ -241,37 +217,16 @@ uint8_t StepRow(uint8_t row, bool up) {
 // Focus and row input; true when a row is to be activated.
 bool FocusAndRowInput() {
   auto& m = Menu();
-  auto& f = Frame();
   if (!ScreenInputFree() || m.MenuEditField != 0) return false;
   bool activate = false;
-  if (MenuInputDown(kKeyLeft)) {
-    if (m.MenuFocus == kFocusStart) SetFocus(kFocusRows, 0);
-    else if (m.MenuFocus == kFocusRows) SetFocus(kFocusList, kNoRow);
-    else SetFocus(kFocusStart, kNoRow);
-  } else if (MenuInputDown(kKeyTab) || MenuInputDown(kKeyRight)) {
-    if (m.MenuFocus == kFocusList) SetFocus(kFocusRows, 0);
-    else if (m.MenuFocus == kFocusRows) SetFocus(kFocusStart, kNoRow);
-    else SetFocus(kFocusList, kNoRow);
-  } else if (m.MenuFocus == kFocusRows && (MenuInputDown(kKeyUp) || MenuInputDown(kKeyDown))) {
-    SetFocus(kFocusRows, StepRow(m.MenuItem, MenuInputDown(kKeyUp)));
-  } else if (m.MenuFocus == kFocusRows && MenuInputDown(kKeyEnter)) {
-    activate = m.MenuItem < kRowCount;
-  }
-  const bool moved = f.DXInput.MouseDX() != 0 || f.DXInput.MouseDY() != 0;
-  const bool pressed = MenuInputDown(kKeyMouse1);
-  if ((moved || pressed) && PointerIn(275, 100, 640, 310)) {
-    m.MenuFocus = kFocusRows;
-    if (m.MenuItem == kNoRow) m.MenuItem = 0;
-    for (uint8_t row = 0; row < kRowCount; ++row) {
-      if (!RowShown(row) || !PointerIn(275, kRowY[row] + 1, 640, kRowY[row] + 19) || m.MenuItem == row) continue;
-      m.MenuItem = row;
-      MenuMoveSound();
-    }
-    if (pressed && PointerIn(275, kRowY[m.MenuItem] + 1, 640, kRowY[m.MenuItem] + 19)) {
-      m.MenuInputDelay = 4;
-      activate = true;
+  if (!FocusKeys()) {
+    if (m.MenuFocus == kFocusRows && (MenuInputDown(kKeyUp) || MenuInputDown(kKeyDown))) {
+      SetMenuFocus(kFocusRows, StepRow(m.MenuItem, MenuInputDown(kKeyUp)));
+    } else if (m.MenuFocus == kFocusRows && MenuInputDown(kKeyEnter)) {
+      activate = m.MenuItem < kRowCount;
     }
   }
+  if (OptionRowsFromPointer({kRowY.data(), kRowCount, 275, 100, 310, 1, 19, RowShown})) activate = true;
   return activate;
 }
 
@@ -285,10 +240,8 @@ void StartServer() {
     ControlFrame().AwaitingGameState = 0;
     GoToMenuPage(kPageStartGame);
     m.MenuInputDelay = 0;
-  } else if (IsBrowserFolderEntry(SelectedMapEntry()) && !SelectedMapEntry().empty()) {
-    EnterSelectedMapFolder();
-    m.MenuInputDelay = 10;
-    MenuActionSound();
+  } else {
+    EnterSelectedFolder();
   }
 }
 
@@ -301,17 +254,13 @@ void ServerSettingsScreen(const MultiplayerButtons& buttons) {
   if (m.MenuItem < kRowCount && !RowShown(m.MenuItem)) m.MenuItem = StepRow(m.MenuItem, false);
   MenuText("SERVER SETTINGS:", 330, 50, kFont3);
   if (SelectedMapReady()) DrawSelectedMapInfo();
-  DrawMarkers();
+  DrawFocusMarkers(kRowY.data(), kRowCount, kMarkerX, -3);
   if (MenuEditCommitDue()) CommitEdit();
   for (uint8_t row = 0; row < kRowCount; ++row)
     if (RowShown(row)) MenuText(RowText(row), kRowX, kRowY[row], kFont4);
   if (m.MenuItem < kRowCount && m.MenuFocus == kFocusRows) DrawHelp(m.MenuItem);
   if (FocusAndRowInput()) ActivateRow(m.MenuItem);
-  if (m.MenuEditField == 0 && PointerIn(10, 70, 270, 220)) {
-    if (m.MenuFocus != kFocusList) MenuMoveSound();
-    m.MenuFocus = kFocusList;
-    m.MenuItem = kNoRow;
-  }
+  MapListFocusFromPointer();
   if (!MenuConsoleOpen() && m.MenuFocus == kFocusList) MapListKeys();
   DrawMapSelectPage();
   if (!ScreenInputFree() || m.MenuEditField != 0) return;
@@ -320,15 +269,7 @@ void ServerSettingsScreen(const MultiplayerButtons& buttons) {
     StartServer();
     return;
   }
-  if (m.MenuFocus == kFocusList &&
-      (MenuInputDown(kKeyEnter) || MenuInputDown(kKeyMouse2) || MenuInputDown(kKeyMouse3))) {
-    const std::string entry = SelectedMapEntry();
-    if (!entry.empty() && IsBrowserFolderEntry(entry)) {
-      EnterSelectedMapFolder();
-      m.MenuInputDelay = 10;
-      MenuActionSound();
-    }
-  }
+  MapListFolderKeys();
 }
 
 }  // namespace vrl
