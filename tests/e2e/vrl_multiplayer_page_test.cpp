@@ -54,6 +54,17 @@ class MenuPlayer {
   }
   std::string Output() const { return vrl_.Output(); }
   void Stop() { vrl_.Stop(); }
+  // Waits until the line `line` shows.
+  bool WaitFor(const std::string& line) const {
+    const int64_t end = netkit::NowMs() + kWaitMs;
+    do {
+      vrltest::ProgramRun r;
+      r.out = vrl_.Output();
+      if (r.Has(line)) return true;
+      usleep(20000);
+    } while (netkit::NowMs() < end);
+    return false;
+  }
 
  private:
   vrltest::TempDir dir_;
@@ -114,6 +125,48 @@ TEST(VrlMultiplayerPage, ANewcomerTypesTheServersAddressAndJoinsIt) {
   EXPECT_TRUE(server.WaitFor("console: typist join the game", kWaitMs)) << server.Output() << player.Output();
   player.Stop();
   EXPECT_EQ(server.Quit(), 0);
+}
+
+TEST(VrlMultiplayerPage, OneNewcomerCreatesAGameAndAnotherJoinsItFromTheMenusAlone) {
+  const std::string host_ip = "127.200.39.81";
+  const uint16_t port = netkit::FreePort(host_ip);
+  vrltest::InputScript create = ToConnectionRow(1);  // "Create game (TCP\IP or LAN)"
+  create.Click(80, 570, 440);                        // next: the server settings
+  create.Click(110, 100, 95);                        // dm1 in the map list
+  create.Key(150, "f");                              // fight: the server starts
+  MenuPlayer host;
+  ASSERT_TRUE(host.Start(host_ip, port, "creator", create)) << host.Output();
+  ASSERT_TRUE(host.WaitFor("console: Port: " + std::to_string(port))) << host.Output();
+  vrltest::InputScript join = ToConnectionRow(3);  // "Join to specified IP Address"
+  join.Click(80, 570, 440);
+  join.Line(100, "text " + host_ip);
+  join.Click(120, 570, 440);  // next connects
+  MenuPlayer guest;
+  ASSERT_TRUE(guest.Start("127.200.39.82", port, "joiner", join)) << guest.Output();
+  EXPECT_TRUE(host.WaitFor("console: joiner join the game")) << host.Output() << guest.Output();
+  guest.Stop();
+  host.Stop();
+}
+
+TEST(VrlMultiplayerPage, AnUnreachableLobbyShowsTheErrorPanelUntilOk) {
+  vrltest::InputScript s = ToConnectionRow(0);  // "Connect to ORBANA"
+  s.Click(80, 570, 440);
+  s.Capture(120);
+  s.Click(140, 320, 350);  // OK
+  s.Capture(170);
+  MenuPlayer player;
+  // A name: the lobby's address must be a dotted one.
+  ASSERT_TRUE(player.Start("127.200.39.91", netkit::FreePort("127.200.39.91"), "nolobby", s,
+                           "\n[orbana]\naddress=lobby.invalid\nport=10003\n"))
+      << player.Output();
+  Frame24 panel, after;
+  ASSERT_TRUE(player.Shot(120, panel)) << player.Output();
+  ASSERT_TRUE(player.Shot(170, after)) << player.Output();
+  // The panel's lines of reasons, then the choice list back in their place.
+  EXPECT_GT(LightPixels(panel, 90, 175, 500, 300), 400);
+  EXPECT_LT(LightPixels(after, 90, 245, 500, 300), LightPixels(panel, 90, 245, 500, 300) / 4);
+  EXPECT_GT(LightPixels(after, 135, 150, 510, 230), 100);
+  player.Stop();
 }
 
 TEST(VrlMultiplayerPage, TheLobbyListIsSortedByPingAndItsFirstGameJoined) {
