@@ -10,6 +10,7 @@
 #include "game/menu/connect_overlays.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_pages.h"
+#include "game/net/net_state.h"
 #include "game/platform/system_info.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
@@ -119,6 +120,7 @@ void GoToMenuPage(uint8_t page) {
     m.Glows[kGlowBack].value = 0;
     m.Glows[kGlowRight].value = 0;
   }
+  if (page == kPageMultiplayer) Net().MultiplayerScreen = 0;
   if (page == kPageLocalGame && IsTeamGame()) Vars().gametype = 0;
   MenuActionSound();
   m.MenuEditField = 0;

@@ -15,7 +15,6 @@
 #include "game/menu/multiplayer_screens.h"
 #include "game/net/lan_discovery.h"
 #include "game/net/lobby_client.h"
-#include "game/net/net_helpers.h"
 #include "game/net/net_state.h"
 #include "game/platform/power_timer.h"
 #include "game/world/match_state.h"
@@ -189,7 +188,7 @@ void Fight() {
   const auto& row = net.ServerList[static_cast<size_t>(sel)];
   const std::string address = Field(row, kRowAddress);
   const bool unanswered = Field(row, kRowPing).empty();
-  if (!IsValidAddress(address)) return;
+  if (!UsableServerAddress(address)) return;
   ConsoleExecuteQuiet("connect " + address);
   if (LobbyOpen() && unanswered) LobbyRequestInvite(address);
   if (NetworkRole() == 2) ControlFrame().AwaitingGameState = 1;

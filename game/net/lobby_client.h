@@ -60,6 +60,10 @@ void LobbyPlayerCount();
 // This server's entry as the game stands.
 void LobbyRegisterThisServer();
 
+// An address a list row may be joined at: a dotted IPv4 address that also
+// passes IsValidAddress.
+bool UsableServerAddress(std::string_view text);
+
 void RegisterLobbyWords();
 void ResetLobbyClient();
 

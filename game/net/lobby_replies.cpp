@@ -42,11 +42,6 @@ bool ParseCount(std::string_view text, int max, int& out) {
   return ec == std::errc() && end == text.data() + text.size() && out >= 0 && out <= max;
 }
 
-bool UsableAddress(std::string_view text) {
-  uint32_t address = 0;
-  return text.size() <= kMaxAddress && IsValidAddress(text) && ParseDottedAddress(std::string(text), address);
-}
-
 // The version as the box may show it: printable, short.
 std::string ShownVersion(std::string_view text) {
   std::string out;
@@ -72,7 +67,7 @@ void VersionReply(std::string_view version) {
 }
 
 void InviteReply(std::string_view address) {
-  if (!UsableAddress(address)) return;
+  if (!UsableServerAddress(address)) return;
   const std::string text(address);
   if (NetworkRole() == 1 && OccupiedSlotCount() < Vars().sv_maxplayers) IpInviteCommand(text);
   ConsolePrint("orbana ipinvite for:" + text);
@@ -84,6 +79,11 @@ void ClientsReply(std::string_view number) {
 }
 
 }  // namespace
+
+bool UsableServerAddress(std::string_view text) {
+  uint32_t address = 0;
+  return text.size() <= kMaxAddress && IsValidAddress(text) && ParseDottedAddress(std::string(text), address);
+}
 
 void LobbyDispatch(std::string_view reply) {
   if (reply.size() <= 1) return;
@@ -123,7 +123,7 @@ void LobbyAddGame(std::string_view entry) {
                          type = LobbyField(entry, 3), players = LobbyField(entry, 4), max = LobbyField(entry, 5);
   if (max == "0") return;
   int gametype = 0, player_count = 0, max_players = 0;
-  if (!UsableAddress(address) || host.size() > kMaxHostName || map.size() > kMaxMapName || !Printable(host) ||
+  if (!UsableServerAddress(address) || host.size() > kMaxHostName || map.size() > kMaxMapName || !Printable(host) ||
       !Printable(map) || type.size() != 1 || !ParseCount(type, 9, gametype) ||
       !ParseCount(players, 255, player_count) || !ParseCount(max, 255, max_players))
     return;
