@@ -12,6 +12,7 @@
 #include "game/net/join_words.h"
 #include "game/net/lan_discovery.h"
 #include "game/net/leave_game.h"
+#include "game/net/lobby_client.h"
 #include "game/net/match_flow_handlers.h"
 #include "game/net/match_settings.h"
 #include "game/net/membership.h"
@@ -62,6 +63,13 @@ void InstallNetServices() {
   port.ServerCountdown = &WarmupCountdownValue;
   port.SendItemRespawn = &SendItemRespawnToAll;
   port.SendPowerupSoon = &SendPowerupSoonToAll;
+  port.LobbyConnect = &LobbyConnect;
+  port.LobbyActive = &LobbyOpen;
+  port.LobbyPlayerCount = &LobbyPlayerCount;
+  port.LobbySetPlayers = &LobbySetPlayers;
+  port.LobbySetMaxPlayers = &LobbySetMaxPlayers;
+  port.LobbySetName = &LobbySetName;
+  port.LobbySetMap = &LobbySetMap;
   RegisterNetWords();
   RegisterJoinWords();
   RegisterJoinHandlers();
@@ -75,6 +83,7 @@ void InstallNetServices() {
   RegisterChatHandlers();
   RegisterItemHandlers();
   RegisterFlagHandlers();
+  RegisterLobbyWords();
 }
 
 }  // namespace vrl
