@@ -22,8 +22,9 @@
 # virtual display (Xvfb) is started for the run and stopped after it; the
 # table's heading says which display was used, or that there was none (the
 # window rows are then marked skipped). Its rows are the highest median of
-# a 100-frame block and the worst frame, and every block's median follows
-# the table.
+# a 100-frame block and the worst frame; every block's median follows
+# the table, with the pixels the frames' quads fill (a figure the load
+# does not move).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -179,14 +180,20 @@ for path in sorted(glob.glob(sys.argv[1] + "/*_bench.json")):
                          "over" if wratio is not None and wratio > 1 else ""))
         names = sorted(k for k in b if k.startswith("block") and k[5:].isdigit())
         if names:
-            blocks.append((b["run_name"], [b[k] for k in names]))
+            blocks.append((b["run_name"], [b[k] for k in names], b.get("mpixels"), b.get("mpixels_block"),
+                           b.get("cut_quads")))
 
 width = max([len(r[0]) for r in rows] + [9])
 print("%-*s %16s %10s %12s %8s %7s" % (width, "benchmark", "median", "cpu", "instr", "budget", "ratio"))
 for name, median, cpu, instr, budget, ratio, flag in rows:
     print("%-*s %16s %10s %12s %8s %7s %s" % (width, name, median, cpu, instr, budget, ratio, flag))
-for name, values in blocks:
+for name, values, mpixels, mpixels_block, cut_quads in blocks:
     print("\n# %s: median ms of each 100-frame block" % name)
     for i in range(0, len(values), 10):
         print("  " + " ".join("%6.2f" % v for v in values[i:i + 10]))
+    # The rasteriser's work, which the machine's load does not move.
+    if mpixels is not None:
+        print("  Mpixels filled per frame: median %.2f, highest block median %.2f" % (mpixels, mpixels_block))
+    if cut_quads is not None:
+        print("  quads in calls the driver cuts at the edges, per frame: median %.0f" % cut_quads)
 PY

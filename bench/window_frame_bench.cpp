@@ -10,7 +10,12 @@
 // beside it are every block's median ("blockNN"), the worst single frame
 // and the median processor time of a frame over all the process's threads
 // (the rasteriser's included), which a busy machine adds less to than to
-// the wall-clock time.
+// the wall-clock time. The machine's load moves none of the last figures:
+// the pixels the frame's textured quads cover within the view, in millions
+// (the rasteriser's work), as the median of all frames ("mpixels") and the
+// highest median of a block ("mpixels_block"), and the quads handed to the
+// driver in calls it must cut at the surface's edges ("cut_quads", the
+// median of all frames).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -33,6 +38,11 @@ constexpr int kBlock = 100;
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The median of block b of the frames' figures.
+double BlockMedian(const std::vector<double>& v, int b) {
+  return Median(std::vector<double>(v.begin() + b * kBlock, v.begin() + (b + 1) * kBlock));
 }
 
 // Processor time of every thread of the process so far, in milliseconds.
@@ -59,26 +69,32 @@ void BM_GameTickWindow(benchmark::State& state) {
     vrlbench::FinishFrameLoop();
     return;
   }
-  std::vector<double> wall(kFrames), cpu(kFrames);
+  std::vector<double> wall(kFrames), cpu(kFrames), pixels(kFrames), cut(kFrames);
+  auto& graph = vrl::Frame().PowerGraph;
   for (auto _ : state) {
     for (int tick = 0; tick < kFrames; ++tick) {
       vrlbench::SteerMatch(match, tick, 100);
       DrainEvents();
+      const double pixels_start = graph.Counts().pixels;
+      const uint64_t cut_start = graph.Counts().cut_quads;
       const double cpu_start = ProcessCpuMs();
       const auto start = std::chrono::steady_clock::now();
       vrlbench::RunFrame();
       const auto end = std::chrono::steady_clock::now();
       cpu[static_cast<size_t>(tick)] = ProcessCpuMs() - cpu_start;
       wall[static_cast<size_t>(tick)] = std::chrono::duration<double, std::milli>(end - start).count();
+      pixels[static_cast<size_t>(tick)] = (graph.Counts().pixels - pixels_start) / 1e6;
+      cut[static_cast<size_t>(tick)] = static_cast<double>(graph.Counts().cut_quads - cut_start);
     }
   }
-  double highest = 0;
+  double highest = 0, most_pixels = 0;
   for (int b = 0; b < kFrames / kBlock; ++b) {
-    const double m = Median(std::vector<double>(wall.begin() + b * kBlock, wall.begin() + (b + 1) * kBlock));
+    const double m = BlockMedian(wall, b);
     char name[16];
     std::snprintf(name, sizeof name, "block%02d", b);
     state.counters[name] = m;
     highest = std::max(highest, m);
+    most_pixels = std::max(most_pixels, BlockMedian(pixels, b));
   }
   // Every block's median within a quarter of the 20 ms tick at 640 x 480,
   // half of it at 1024 x 768; no frame longer than the tick.
@@ -86,6 +102,9 @@ void BM_GameTickWindow(benchmark::State& state) {
   state.counters["worst_frame"] = *std::max_element(wall.begin(), wall.end());
   state.counters["worst_budget"] = 20;
   state.counters["cpu_ms"] = Median(cpu);
+  state.counters["mpixels"] = Median(pixels);
+  state.counters["mpixels_block"] = most_pixels;
+  state.counters["cut_quads"] = Median(cut);
   vrlbench::FinishFrameLoop();
 }
 BENCHMARK(BM_GameTickWindow)

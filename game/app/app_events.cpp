@@ -13,6 +13,8 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/gamma.h"
 #include "game/frame/texture_upload.h"
+#include "game/net/lobby_client.h"
+#include "game/net/net_state.h"
 #include "game/sound/sound.h"
 #include "game/world/bot_port.h"
 #include "game/world/console_print.h"
@@ -35,10 +37,11 @@ void AppException(const std::string& message) {
   }
   if (m.find("async lookup") != std::string::npos || m.find("10049") != std::string::npos ||
       m.find("10065") != std::string::npos) {
-    // The lobby failed. The multiplayer page's connection choice screen and
-    // the lobby socket, which go back and off here too, come with the
-    // multiplayer page and the lobby.
+    // The lobby failed: the multiplayer page back at its connection choice,
+    // the lobby socket off.
+    Net().MultiplayerScreen = 0;
     f.LobbyState = 3;
+    LobbyClose();
     return;
   }
   if (m.find("socket error 1005") == std::string::npos) {

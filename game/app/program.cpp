@@ -20,6 +20,7 @@
 #include "game/frame/main_window.h"
 #include "game/frame/test_shots.h"
 #include "game/net/datagram_receive.h"
+#include "game/net/lobby_client.h"
 #include "game/platform/display_loss.h"
 #include "game/platform/power_timer.h"
 #include "game/platform/stop_signal.h"
@@ -100,6 +101,12 @@ int MainLoopPass() {
   try {
     // The endpoint's datagrams, as its receive event would bring them.
     PollNetwork(GetTickCount());
+  } catch (const std::exception& e) {
+    AppException(e.what());
+  }
+  try {
+    // The lobby's connection, as its socket events would bring it.
+    PollLobby(GetTickCount());
   } catch (const std::exception& e) {
     AppException(e.what());
   }

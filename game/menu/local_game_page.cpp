@@ -9,6 +9,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/menu/file_browser.h"
+#include "game/menu/focus_areas.h"
 #include "game/menu/map_select.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_edit.h"
@@ -21,13 +22,11 @@ namespace vrl {
 
 namespace {
 
-constexpr uint8_t kFocusList = 0, kFocusRows = 1, kFocusStart = 2;
-constexpr uint8_t kNoRow = 9, kRowCount = 7;
+constexpr uint8_t kRowCount = 7;
 constexpr std::array<int, kRowCount> kRowY = {100, 130, 180, 210, 240, 270, 320};
 constexpr int kRowX = 290, kMarkerX = 275;
 constexpr uint8_t kFieldWarmup = 3, kFieldTimelimit = 4, kFieldFraglimit = 5;
 constexpr uint8_t kLimitLen = 3;
-constexpr size_t kAuthorLineMax = 74;
 
 constexpr std::array<const char*, 10> kGameTypeNames = {"DeathMatch", "nul",        "Teamplay", "Capture The Flag",
                                                         "Rail Arena", "Rare Zevev", "Practice", "Domination",
@@ -117,77 +116,24 @@ void CommitEdit() {
 
 // Start: the game on the selected map, or into the selected folder.
 void StartOrEnter() {
-  auto& m = Menu();
-  if (SelectedMapReady()) {
-    GoToMenuPage(kPageStartGame);
-  } else if (IsBrowserFolderEntry(SelectedMapEntry()) && !SelectedMapEntry().empty()) {
-    EnterSelectedMapFolder();
-    m.MenuInputDelay = 10;
-    MenuActionSound();
-  }
-}
-
-void DrawMapInfo() {
-  const auto& info = MapInfo();
-  const auto& grid = Grid();
-  MenuText(info.MapTitle.Str(), 10, 220, kFont4);
-  MenuText(("BY: " + info.MapAuthor.Str()).substr(0, kAuthorLineMax), 10, 235, kFont4);
-  MenuText("Size: " + std::to_string(grid.bricks_x) + " X " + std::to_string(grid.bricks_y), 10, 250, kFont4);
-}
-
-void DrawMarkers() {
-  auto& m = Menu();
-  if (m.MenuFadeState != 0) return;
-  if (m.MenuFocus == kFocusList || m.MenuFocus == kFocusStart) {
-    MenuText("+", m.MenuFocus == kFocusList ? 5 : 540, m.MenuFocus == kFocusList ? 30 : 395, kFont3);
-    if (m.MenuItem < kNoRow) m.MenuItem = kNoRow;
-  }
-  if (m.MenuItem < kRowCount) MenuText("+", kMarkerX, kRowY[m.MenuItem], kFont3);
-}
-
-void SetFocus(uint8_t focus, uint8_t row) {
-  auto& m = Menu();
-  m.MenuFocus = focus;
-  m.MenuItem = row;
-  MenuMoveSound();
-  m.MenuInputDelay = 5;
+  if (SelectedMapReady()) GoToMenuPage(kPageStartGame);
+  else EnterSelectedFolder();
 }
 
 // Focus and row input; true when a row is to be activated.
 bool FocusAndRowInput() {
   auto& m = Menu();
-  auto& f = Frame();
   if (MenuConsoleOpen() || m.MenuInputDelay != 0 || m.MenuEditField != 0 || m.MenuFadeState != 0) return false;
   bool activate = false;
-  if (MenuInputDown(kKeyLeft)) {
-    if (m.MenuFocus == kFocusStart) SetFocus(kFocusRows, 0);
-    else if (m.MenuFocus == kFocusRows) SetFocus(kFocusList, kNoRow);
-    else SetFocus(kFocusStart, kNoRow);
-  } else if (MenuInputDown(kKeyTab) || MenuInputDown(kKeyRight)) {
-    if (m.MenuFocus == kFocusList) SetFocus(kFocusRows, 0);
-    else if (m.MenuFocus == kFocusRows) SetFocus(kFocusStart, kNoRow);
-    else SetFocus(kFocusList, kNoRow);
-  } else if (m.MenuFocus == kFocusRows && (MenuInputDown(kKeyUp) || MenuInputDown(kKeyDown))) {
-    const int step = MenuInputDown(kKeyUp) ? kRowCount - 1 : 1;
-    SetFocus(kFocusRows, static_cast<uint8_t>(m.MenuItem < kRowCount ? (m.MenuItem + step) % kRowCount : 0));
-  } else if (MenuInputDown(kKeyEnter)) {
-    activate = true;
-  }
-  const bool moved = f.DXInput.MouseDX() != 0 || f.DXInput.MouseDY() != 0;
-  const bool pressed = MenuInputDown(kKeyMouse1);
-  if ((moved || pressed) && PointerIn(285, 100, 640, 340)) {
-    m.MenuFocus = kFocusRows;
-    if (m.MenuItem == kNoRow) m.MenuItem = 0;
-    for (uint8_t row = 0; row < kRowCount; ++row) {
-      if (!PointerIn(285, kRowY[row], 640, kRowY[row] + 20) || m.MenuItem == row) continue;
-      m.MenuItem = row;
-      MenuMoveSound();
-    }
-    if (pressed) {
-      m.MenuInputDelay = 4;
+  if (!FocusKeys()) {
+    if (m.MenuFocus == kFocusRows && (MenuInputDown(kKeyUp) || MenuInputDown(kKeyDown))) {
+      const int step = MenuInputDown(kKeyUp) ? kRowCount - 1 : 1;
+      SetMenuFocus(kFocusRows, static_cast<uint8_t>(m.MenuItem < kRowCount ? (m.MenuItem + step) % kRowCount : 0));
+    } else if (MenuInputDown(kKeyEnter)) {
       activate = true;
     }
   }
+  if (OptionRowsFromPointer({kRowY.data(), kRowCount, 285, 100, 340, 0, 20, nullptr})) activate = true;
   return activate;
 }
 
@@ -205,28 +151,19 @@ void LocalGamePage() {
     else if (on_start) StartOrEnter();
   }
   MenuText("GAME OPTIONS:", 300, 50, kFont3);
-  if (SelectedMapReady()) DrawMapInfo();
-  DrawMarkers();
+  if (SelectedMapReady()) DrawSelectedMapInfo();
+  DrawFocusMarkers(kRowY.data(), kRowCount, kMarkerX, 0);
   if (MenuEditCommitDue()) CommitEdit();
   for (uint8_t row = 0; row < kRowCount; ++row) MenuText(RowText(row), kRowX, kRowY[row], kFont3);
   if (FocusAndRowInput()) ActivateRow(m.MenuItem);
-  if (m.MenuEditField == 0 && PointerIn(10, 70, 270, 220)) {
-    if (m.MenuFocus != kFocusList) MenuMoveSound();
-    m.MenuFocus = kFocusList;
-    m.MenuItem = kNoRow;
-  }
+  MapListFocusFromPointer();
   if (!MenuConsoleOpen() && m.MenuFocus == kFocusList) MapListKeys();
   DrawMapSelectPage();
   if (m.MenuEditField != 0 && m.MenuInputDelay == 0 && MenuInputDown(kKeyEsc)) CancelMenuEdit();
   if (m.MenuInputDelay != 0 || m.MenuFadeState != 0 || MenuConsoleOpen() || m.MenuEditField != 0) return;
-  const std::string entry = SelectedMapEntry();
   if (m.MenuFocus == kFocusList &&
       (MenuInputDown(kKeyEnter) || MenuInputDown(kKeyMouse2) || MenuInputDown(kKeyMouse3))) {
-    if (!entry.empty() && IsBrowserFolderEntry(entry)) {
-      EnterSelectedMapFolder();
-      m.MenuInputDelay = 10;
-      MenuActionSound();
-    }
+    EnterSelectedFolder();
   } else if (m.MenuFocus == kFocusStart && MenuInputDown(kKeyEnter)) {
     StartOrEnter();
   } else if (MenuInputDown(kKeyEsc)) {

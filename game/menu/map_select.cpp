@@ -55,12 +55,7 @@ void StepDown(int delay) {
 
 // The selected row's bar: its left corners at one glow alpha, its right
 // corners at the mirrored one.
-void DrawSelectionBar(int y) {
-  auto& f = Frame();
-  const uint32_t glow = (std::min<uint32_t>(f.Glow2Value, 255) << 24) | (kTint202 & 0xFFFFFFu);
-  const uint32_t mirror = (std::min<uint32_t>(f.Glow2Mirror, 255) << 24) | (kTint202 & 0xFFFFFFu);
-  f.PowerGraph.FillQuadGradient(12, y, 246, y, 246, y + 17, 12, y + 17, glow, mirror, mirror, glow, kFxText);
-}
+void DrawSelectionBar(int y) { DrawRowGlowBar(12, y, 246, y + 17, kTint202); }
 
 void DrawRows() {
   auto& m = Menu();
@@ -208,6 +203,15 @@ void MapListKeys() {
     if (m.PointerY > ThumbY()) StepDown(2);
     else if (m.PointerY < ThumbY()) StepUp(2);
   }
+}
+
+void DrawSelectedMapInfo() {
+  constexpr size_t kAuthorLineMax = 74;
+  const auto& info = MapInfo();
+  const auto& grid = Grid();
+  MenuText(info.MapTitle.Str(), 10, 220, kFont4);
+  MenuText(("BY: " + info.MapAuthor.Str()).substr(0, kAuthorLineMax), 10, 235, kFont4);
+  MenuText("Size: " + std::to_string(grid.bricks_x) + " X " + std::to_string(grid.bricks_y), 10, 250, kFont4);
 }
 
 }  // namespace vrl

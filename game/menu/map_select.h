@@ -21,5 +21,7 @@ void DrawMapSelectPage();
 // Up, Down, the wheel, the panel's arrows, Page Up and Down, Home, End and
 // the scroll bar.
 void MapListKeys();
+// The loaded map's title, "BY: " + author and size below the list.
+void DrawSelectedMapInfo();
 
 }  // namespace vrl

@@ -1,5 +1,7 @@
 #include "game/menu/menu_draw.h"
 
+#include <algorithm>
+
 #include "game/console/console_state.h"
 #include "game/frame/color_text.h"
 #include "game/frame/frame_state.h"
@@ -39,6 +41,13 @@ bool StepMenuRow(int rows) {
   MenuMoveSound();
   m.MenuInputDelay = 5;
   return true;
+}
+
+void DrawRowGlowBar(int x1, int y1, int x2, int y2, uint32_t tint) {
+  auto& f = Frame();
+  const uint32_t glow = (std::min<uint32_t>(f.Glow2Value, 255) << 24) | (tint & 0xFFFFFFu);
+  const uint32_t mirror = (std::min<uint32_t>(f.Glow2Mirror, 255) << 24) | (tint & 0xFFFFFFu);
+  f.PowerGraph.FillQuadGradient(x1, y1, x2, y1, x2, y2, x1, y2, glow, mirror, mirror, glow, kFxText);
 }
 
 void MenuText(std::string_view text, int x, int y, int font, uint32_t colour) {

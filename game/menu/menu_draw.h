@@ -38,6 +38,11 @@ void MenuActionSound();
 // delay; true when it moved.
 bool StepMenuRow(int rows);
 
+// A selected row's bar from (x1, y1) to (x2, y2) in the tint's colour: its
+// left corners at the row glow's alpha, its right corners at the mirrored
+// one.
+void DrawRowGlowBar(int x1, int y1, int x2, int y2, uint32_t tint);
+
 // Texts in menu coordinates; the width of a text in a font.
 void MenuText(std::string_view text, int x, int y, int font, uint32_t colour = kWhite);
 int MenuTextWidth(std::string_view text, int font);

@@ -7,8 +7,10 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/texture_upload.h"
+#include "game/menu/connect_overlays.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_pages.h"
+#include "game/net/net_state.h"
 #include "game/platform/system_info.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
@@ -118,6 +120,7 @@ void GoToMenuPage(uint8_t page) {
     m.Glows[kGlowBack].value = 0;
     m.Glows[kGlowRight].value = 0;
   }
+  if (page == kPageMultiplayer) Net().MultiplayerScreen = 0;
   if (page == kPageLocalGame && IsTeamGame()) Vars().gametype = 0;
   MenuActionSound();
   m.MenuEditField = 0;
@@ -187,6 +190,7 @@ void MenuFrame() {
   if (m.MenuInputDelay > 0) --m.MenuInputDelay;
   PageChangeSteps();
   DrawMenuPage();
+  if (!m.FrameEnded && !f.CloseRequested) ConnectOverlays();
   if (m.FrameEnded || f.CloseRequested) {
     f.MouseClicked = 0;
     return;

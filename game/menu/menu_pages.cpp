@@ -34,7 +34,7 @@ void DrawMenuPage() {
       Controls2Page();
       break;
     case kPageMultiplayer:
-      PendingPage();
+      MultiplayerPage();
       break;
     default:
       break;

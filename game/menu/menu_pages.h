@@ -17,9 +17,8 @@ void Player1Page();
 void Player2Page();
 void Controls1Page();
 void Controls2Page();
-// Pages whose own contents are not built yet: their title and the back
-// button, so the player is never stranded on an empty page.
-void PendingPage();
+// The way into network play (multiplayer_screens.h).
+void MultiplayerPage();
 
 // The main page's item actions, as the keys and the presses run them.
 void OpenLocalGame();

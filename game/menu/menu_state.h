@@ -50,6 +50,7 @@ struct MenuState {
   uint8_t MenuCursorFrame = 0;
   uint8_t CursorDivider = 0;
   uint8_t PropsFromSetup = 0;
+  uint8_t ConnectChoice = 0;  // the multiplayer page's highlighted connection row
   std::array<MenuGlow, kGlowCount> Glows{};
 
   // The pointer in menu coordinates and the origin of the menu area on the

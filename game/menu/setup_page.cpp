@@ -26,21 +26,4 @@ void SetupPage() {
   if (MenuInputDown(kKeyEsc) || (Frame().MouseClicked && on_back)) GoToMenuPage(kPageMain);
 }
 
-void PendingPage() {
-  auto& m = Menu();
-  DrawMenuTitle(IMG_MAINMENU,
-                m.MenuPage == kPageMultiplayer ? 1
-                : m.MenuPage == kPageLocalGame ? 0
-                                               : 2,
-                90, 30, kFxAlpha);
-  const bool on_back = DrawBackButton();
-  MenuText("This page is not built yet.", 20, 80, kFont3);
-  if (m.MenuFadeState != 0 || m.MenuInputDelay != 0) return;
-  if (MenuInputDown(kKeyEsc) || (Frame().MouseClicked && on_back)) {
-    const bool back_to_setup = m.MenuPage == kPagePlayer1 && m.PropsFromSetup;
-    m.PropsFromSetup = 0;
-    GoToMenuPage(back_to_setup ? kPageSetup : kPageMain);
-  }
-}
-
 }  // namespace vrl

@@ -26,6 +26,9 @@ void SendPresentItemsTo(const std::string& address, uint16_t port) {
   });
 }
 
+void SendItemRespawnToAll(const ItemRespawnMsg& msg) { SendMessageToAll(msg, true); }
+void SendPowerupSoonToAll(const PowerupSoonMsg& msg) { SendMessageToAll(msg, false); }
+
 void MarkItemsAbsent() {
   ForEachItemCell([](const CellPos&, TMapCell& c) { c.countdown = 2; });
 }

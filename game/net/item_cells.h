@@ -2,13 +2,20 @@
 // them: a server tells a newcomer the items that lie there, a client hides
 // them all until the server tells it.
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include "game/protocol/fixed_layouts.h"
 
 namespace vrl {
 
 // Server: MMP_ITEMRESPAWN (acknowledged) for every item cell whose item is
 // present, to one address and port.
 void SendPresentItemsTo(const std::string& address, uint16_t port);
+// Server: an item back in its cell, to all (acknowledged); a powerup
+// about to come back, to all (plain).
+void SendItemRespawnToAll(const ItemRespawnMsg& msg);
+void SendPowerupSoonToAll(const PowerupSoonMsg& msg);
 // Client: every item cell absent (countdown 2), so only the server's item
 // messages make items appear.
 void MarkItemsAbsent();

@@ -2,8 +2,10 @@
 
 #include "game/console/end_game.h"
 #include "game/frame/camera.h"
+#include "game/frame/frame_state.h"
 #include "game/frame/local_player.h"
 #include "game/net/item_cells.h"
+#include "game/net/lobby_client.h"
 #include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/net_state.h"
@@ -55,6 +57,9 @@ void OnJoinAnswer(const uint8_t* m, size_t n, const std::string& address, uint16
   net.ServerPort = port;
   net.LastServerAddress = net.ServerAddress;
   net.ConnectPending = 0;
+  // A successful join ends the lobby connection.
+  LobbyClose();
+  Frame().LobbyState = 0;
   Vars().gametype = msg.gametype;
   Vars().sv_dedicated = 0;
   if (!LoadMap(MapSearch().FoundMapPath)) return;  // the loader reports and disconnects

@@ -5,6 +5,7 @@
 #include "common/game_math.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
+#include "game/net/dropped_items_to_joiner.h"
 #include "game/net/item_cells.h"
 #include "game/net/join_guard.h"
 #include "game/net/match_settings.h"
@@ -146,6 +147,7 @@ void OnNewPlayer(const uint8_t* m, size_t n, const std::string& address, uint16_
   ConsolePrint(p->name.Str() + " ^7^njoin the game");
   SendPlayerInfoToAll(slot, msg.client_id);
   SendPresentItemsTo(address, port);
+  SendLyingStateTo(address, port);
   NetPort().LobbySetPlayers(OccupiedSlotCount());
 }
 
@@ -171,6 +173,7 @@ void OnSpectatorJoin(const uint8_t* m, size_t n, const std::string& address, uin
     SendMessageTo(address, port, PlayerInfoOf(*p, 0), true);
   }
   SendPresentItemsTo(address, port);
+  SendLyingStateTo(address, port);
   if (known >= 0) list[static_cast<size_t>(known)].name = msg.name.Str();
   else list.push_back(TSpectator{msg.name.Str(), address, port});
 }

@@ -124,21 +124,27 @@ void OnServerOptionChange(const uint8_t* m, size_t n, const std::string&, uint16
   ScheduleRModeCheck();
 }
 
+ServerOptionsMsg CurrentServerOptions() {
+  const auto& v = Vars();
+  return ServerOptionsMsg{.sv_maxplayers = v.sv_maxplayers,
+                          .net_predict = v.net_predict,
+                          .sv_allow_r_mode = v.sv_allow_r_mode,
+                          .sv_powerup = v.sv_powerup};
+}
+
 }  // namespace
+
+void SendServerOptions() {
+  if (NetworkRole() == 1) SendMessageToAll(CurrentServerOptions(), true);
+}
 
 void SendMatchSettings() {
   if (NetworkRole() == 1) SendMessageToAll(CurrentSettings(), true);
 }
 
 void SendJoinerState(const std::string& address, uint16_t port) {
-  const auto& v = Vars();
   SendMessageTo(address, port, CurrentSettings(), true);
-  SendMessageTo(address, port,
-                ServerOptionsMsg{.sv_maxplayers = v.sv_maxplayers,
-                                 .net_predict = v.net_predict,
-                                 .sv_allow_r_mode = v.sv_allow_r_mode,
-                                 .sv_powerup = v.sv_powerup},
-                true);
+  SendMessageTo(address, port, CurrentServerOptions(), true);
   const auto& flow = MatchFlow();
   const int32_t warmup = Match().warmupleft;
   SendMessageTo(address, port,

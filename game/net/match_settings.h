@@ -9,6 +9,8 @@ namespace vrl {
 
 // Server: MMP_MATCHSETTINGS from the current settings to all.
 void SendMatchSettings();
+// Server: MMP_SERVEROPTIONS to all, acknowledged.
+void SendServerOptions();
 // Server, to a joining client: the match settings, the server's options,
 // the match clock, the team scores (team games outside the warm-up), the
 // pressed buttons and door states, and the match's end when it is over.

@@ -9,6 +9,7 @@
 #include "game/net/join_guard.h"
 #include "game/net/lan_discovery.h"
 #include "game/net/leave_game.h"
+#include "game/net/lobby_client.h"
 #include "game/net/match_flow_handlers.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
@@ -81,6 +82,8 @@ void EndNetwork() {
   EndMembership();
   ClearVote();
   ResetClientWarmup();  // the countdown of the ended game is forgotten
+  Frame().LobbyState = 0;
+  LobbyClose();
 }
 
 void NetworkFrame() {
@@ -132,6 +135,7 @@ void ResetNetwork() {
   ResetNetState();
   ResetPlayerSync();
   ResetClientWarmup();
+  ResetLobbyClient();
 }
 
 }  // namespace vrl

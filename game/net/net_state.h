@@ -45,6 +45,9 @@ struct NetState {
   std::vector<std::vector<std::string>> ServerList;
   uint8_t MultiplayerScreen = 0;  // the multiplayer page's screen; 4 the LAN list
   uint32_t ScanDeadline = 0;      // tick count until which the list is being filled
+  uint8_t RefreshAllowed = 0;     // the list's refresh may ask for a new list
+  int32_t ServerListTop = 0;      // the first row the multiplayer page shows
+  int32_t ServerListSel = 0;      // the selected row
 };
 
 NetState& Net();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/platform/display_loss.h"
+#include "game/platform/edge_quads.h"
 #include "game/platform/quad_batch.h"
 #include "game/platform/soft_quads.h"
 
@@ -54,6 +55,40 @@ SDL_BlendMode BlendOf(uint32_t effect, SDL_BlendMode& fallback) {
   }
 }
 
+// SDL holds a blend mode as one word: the colour's operation, source and
+// destination factors, then the alpha's, four bits each from the low end
+// (alpha's from bit 16). The standard modes have short names of their own
+// and SDL reads them as the words of their factors.
+SDL_BlendMode BlendWord(SDL_BlendFactor src_colour, SDL_BlendFactor dst_colour, SDL_BlendFactor src_alpha,
+                        SDL_BlendFactor dst_alpha) {
+  return static_cast<SDL_BlendMode>(SDL_BLENDOPERATION_ADD | (src_colour << 4) | (dst_colour << 8) |
+                                    (SDL_BLENDOPERATION_ADD << 16) | (src_alpha << 20) | (dst_alpha << 24));
+}
+
+// The standard mode of a blend class (alpha blend, alpha-additive,
+// multiply) by its factors' word: SDL sets the renderer up exactly as for
+// the short name, but a call drawn with it is never joined to one drawn
+// with the short name. SDL_BLENDMODE_NONE for a class without one, or
+// when SDL's own words are not laid out as above.
+SDL_BlendMode SameBlendByAnotherName(int blend_class) {
+  static const bool words_as_read =
+      SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                 SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDOPERATION_ADD) ==
+      BlendWord(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_DST_ALPHA);
+  if (!words_as_read) return SDL_BLENDMODE_NONE;
+  switch (blend_class) {
+    case 2:
+      return BlendWord(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDFACTOR_ONE,
+                       SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA);
+    case 3:
+      return BlendWord(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE);
+    case 4:
+      return BlendWord(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_COLOR, SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE);
+    default:
+      return SDL_BLENDMODE_NONE;
+  }
+}
+
 // Effect words that blend alike share one class (its low byte's blend):
 // 0 opaque, 1 additive, 3 alpha-additive, 4 multiply, 2 alpha blend (every
 // other low byte).
@@ -69,6 +104,7 @@ constexpr size_t kHeldOneByOne = 512;
 
 struct TPowerGraph::HeldQuads {
   QuadBatch batch;
+  EdgeQuads edges;
   std::vector<SDL_Vertex> vertices;  // a group's quads that SDL takes
   std::vector<int> indices;
   // A GPU renderer's texture filter is read when SDL draws what it has
@@ -553,7 +589,9 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
     filters[static_cast<size_t>(texture)] = Antialias ? 1 : 0;
   }
   const int blend = BlendClass(effect);
-  held_->batch.Add(QuadKey{texture, blend, Antialias, blend == 1 || blend == 3}, vert, View());
+  const PixelBox view = View();
+  counts_.pixels += QuadAreaWithin(vert, view);
+  held_->batch.Add(QuadKey{texture, blend, Antialias, blend == 1 || blend == 3}, vert, view);
   // A renderer that draws the quads one by one gains nothing from holding
   // many: it gets them a few hundred at a time, while the pixels they land
   // on are still in the processor's cache.
@@ -575,13 +613,29 @@ void TPowerGraph::FlushQuads() {
   }
   h.filtered.clear();
   if (h.batch.Empty()) return;
-  h.batch.Drain([this](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
+  h.batch.Drain([this, &h](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
     SDL_Texture* tex = Tex(key.texture);
     if (tex == nullptr || renderer_ == nullptr) return;
     // The class's own low byte is an effect word of that blend.
     if (group_calls_) {
       SetBlend(tex, static_cast<uint32_t>(key.blend));
-      SubmitQuads(tex, vert, count);
+      // The quads that cross the surface's edges go in calls of their own
+      // (edge_quads.h), told apart from the calls next to them by the name
+      // of their blend mode (SDL would join them otherwise). The calls are
+      // drawn when SDL draws its queue, as before.
+      const SDL_BlendMode alike = SameBlendByAnotherName(key.blend);
+      EdgeQuads& edges = h.edges;
+      if (alike == SDL_BLENDMODE_NONE || !edges.Split(vert, count, Width, Height, key.adds, h.batch.Margin())) {
+        SubmitQuads(tex, vert, count);
+        return;
+      }
+      for (const EdgeQuads::Run& run : edges.Runs()) {
+        // A refused name leaves the short one: the calls are joined, in
+        // the same order.
+        if (run.crossing) SDL_SetTextureBlendMode(tex, alike);
+        else SetBlend(tex, static_cast<uint32_t>(key.blend));
+        SubmitQuads(tex, edges.Vertices().data() + 4 * run.first, run.count);
+      }
       return;
     }
     ApplyBlend(tex, static_cast<uint32_t>(key.blend), key.smooth);
@@ -605,6 +659,13 @@ void TPowerGraph::SubmitQuads(SDL_Texture* tex, const SDL_Vertex* vert, size_t c
     count = kept.size() / 4;
   }
   if (count == 0) return;
+  if (group_calls_) {
+    for (size_t i = 0; i < count; ++i)
+      if (EdgeQuads::Crosses(vert + 4 * i, Width, Height)) {
+        counts_.cut_quads += count;
+        break;
+      }
+  }
   auto& indices = held_->indices;
   for (size_t i = indices.size() / 6; i < count; ++i) {
     const int b = static_cast<int>(4 * i);

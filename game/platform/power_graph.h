@@ -85,6 +85,13 @@ struct PowerGraphCounts {
   uint64_t lines = 0;
   uint64_t textures_created = 0, textures_released = 0;
   uint64_t initializes = 0, finalizes = 0;
+  // Pixels the textured quads handed to a renderer cover within the view:
+  // the work of filling them, whatever the machine's load.
+  double pixels = 0;
+  // Quads a GPU renderer was handed in calls that hold a quad crossing the
+  // surface's edges: a driver cuts every triangle of such a call on its
+  // slower path (edge_quads.h).
+  uint64_t cut_quads = 0;
 };
 
 struct PowerPoint {

@@ -46,6 +46,11 @@ struct PixelBox {
 // out to be placed.
 PixelBox QuadPixels(const SDL_Vertex v[4], int margin);
 
+// The area in pixels of the part of the quad (corners 0-1-2-3, a convex
+// shape) that lies within `view`: what a rasteriser fills of it. 0 for
+// corners that are not finite.
+double QuadAreaWithin(const SDL_Vertex v[4], const PixelBox& view);
+
 class QuadBatch {
  public:
   // Groups searched back from the newest for one of a quad's kind, and

@@ -4,6 +4,7 @@
 #include "game/console/console_services.h"
 #include "game/menu/menu_commands.h"
 #include "game/menu/menu_frame.h"
+#include "game/net/net_menu_port.h"
 #include "game/wiring/install_game.h"
 #include "game/world/world_services.h"
 
@@ -12,6 +13,9 @@ namespace vrl {
 void InstallMenuServices() {
   WorldToMenu().ShowMessageBox = MenuShowMessageBox;
   ConsoleToMenu().ReturnToMenu = MenuReturned;
+  NetToMenu().MenuPage = [] { return Menu().MenuPage; };
+  NetToMenu().GoToMenuPage = GoToMenuPage;
+  NetToMenu().SetMenuPage = [](uint8_t page) { Menu().MenuPage = page; };
   RegisterMenuCommands();
 }
 

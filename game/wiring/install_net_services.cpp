@@ -5,10 +5,14 @@
 #include "game/net/chat_handlers.h"
 #include "game/net/combat_handlers.h"
 #include "game/net/connect.h"
+#include "game/net/flag_handlers.h"
+#include "game/net/item_cells.h"
+#include "game/net/item_handlers.h"
 #include "game/net/join_handlers.h"
 #include "game/net/join_words.h"
 #include "game/net/lan_discovery.h"
 #include "game/net/leave_game.h"
+#include "game/net/lobby_client.h"
 #include "game/net/match_flow_handlers.h"
 #include "game/net/match_settings.h"
 #include "game/net/membership.h"
@@ -57,6 +61,15 @@ void InstallNetServices() {
   port.VoteFrame = &VoteFrame;
   port.CancelVote = &CancelVote;
   port.ServerCountdown = &WarmupCountdownValue;
+  port.SendItemRespawn = &SendItemRespawnToAll;
+  port.SendPowerupSoon = &SendPowerupSoonToAll;
+  port.LobbyConnect = &LobbyConnect;
+  port.LobbyActive = &LobbyOpen;
+  port.LobbyPlayerCount = &LobbyPlayerCount;
+  port.LobbySetPlayers = &LobbySetPlayers;
+  port.LobbySetMaxPlayers = &LobbySetMaxPlayers;
+  port.LobbySetName = &LobbySetName;
+  port.LobbySetMap = &LobbySetMap;
   RegisterNetWords();
   RegisterJoinWords();
   RegisterJoinHandlers();
@@ -68,6 +81,9 @@ void InstallNetServices() {
   RegisterLanDiscovery();
   RegisterMatchFlowHandlers();
   RegisterChatHandlers();
+  RegisterItemHandlers();
+  RegisterFlagHandlers();
+  RegisterLobbyWords();
 }
 
 }  // namespace vrl

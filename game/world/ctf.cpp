@@ -10,6 +10,7 @@
 #include "game/world/console_print.h"
 #include "game/world/domination.h"
 #include "game/world/event_out.h"
+#include "game/world/flag_copies.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -43,12 +44,6 @@ bool NoBaseAway(uint8_t code) {
 
 void SetBaseState(uint8_t code, bool at_home) {
   if (TMapCell* c = FirstCellWithCode(code)) c->state = at_home ? 0 : 1;
-}
-
-Tplayer* PlayerById(uint16_t id) {
-  for (int slot = 0; slot < kMaxPlayers; ++slot)
-    if (Tplayer* p = Player(slot); p != nullptr && p->dxid == id) return p;
-  return nullptr;
 }
 
 void CaptureAt(Tplayer& p) {
@@ -129,31 +124,49 @@ void DropCarriedFlag(Tplayer* p) {
   if (TMonoSprite* flag = CreateDroppedFlag(*p, team)) BroadcastFlagDrop(*flag);
 }
 
-TMonoSprite* CreateDroppedFlag(const Tplayer& dropper, uint8_t team) {
+void RemoveLyingFlags(uint8_t team) {
   for (int i = 0; i < kMaxObjects; ++i) {
     TMonoSprite* o = GameObject(i);
     if (o->dead != kObjFree && o->objname == "flag" && o->param == team) o->dead = kObjFree;
   }
+}
+
+void MakeLyingFlag(TMonoSprite& o, const LyingFlag& f, bool copy) {
+  o = TMonoSprite{};
+  o.objname = "flag";
+  o.x = f.x;
+  o.y = f.y;
+  o.dx = f.dx;
+  o.dy = f.dy;
+  o.dxid = f.id;
+  o.dead = kObjLive;
+  o.remotecopy = copy ? 1 : 0;
+  o.layer = 0;
+  o.age = 0;
+  o.gravity = 5.0;
+  o.subkind = 0;
+  o.counter = copy ? kDroppedFlagCopyFrames : kDroppedFlagFrames;
+  o.param2 = f.facing;
+  o.param = f.team;
+  o.halfsize = 4;
+  o.fangle = f.dropper;
+}
+
+TMonoSprite* CreateDroppedFlag(const Tplayer& dropper, uint8_t team) {
+  RemoveLyingFlags(team);
   TMonoSprite* o = FindFreeObject();
   if (o == nullptr) return nullptr;
-  *o = TMonoSprite{};
-  o->objname = "flag";
-  o->x = dropper.x;
-  o->y = dropper.y + 14;
-  o->dxid = NewObjectId();
-  o->dead = kObjLive;
-  o->remotecopy = 0;
-  o->layer = 0;
-  o->age = 0;
-  o->gravity = 5.0;
-  o->subkind = 0;
-  o->counter = kDroppedFlagFrames;
-  o->param2 = (dropper.dir == 1 || dropper.dir == 3) ? 1 : 0;
-  o->param = team;
-  o->dx = (Random(16) - 8) / 7.0;
-  o->dy = -1 - Random(8) / 6.0;
-  o->halfsize = 4;
-  o->fangle = dropper.dxid;
+  *o = TMonoSprite{};  // the slot's old id is no longer borne when the new one is drawn
+  LyingFlag f;
+  f.id = NewObjectId();
+  f.team = team;
+  f.facing = (dropper.dir == 1 || dropper.dir == 3) ? 1 : 0;
+  f.x = dropper.x;
+  f.y = dropper.y + 14;
+  f.dx = (Random(16) - 8) / 7.0;
+  f.dy = -1 - Random(8) / 6.0;
+  f.dropper = dropper.dxid;
+  MakeLyingFlag(*o, f, false);
   return o;
 }
 
@@ -237,13 +250,6 @@ void BroadcastFlagMove(const TMonoSprite& flag) {
   if (NetworkRole() == 1) SendToAll(msg, true);
 }
 
-void DemoWriteFlagObject(const TMonoSprite& flag) {
-  WriteDemoRecord(FlagObjectRecord{FlagObjectMsg{.object = flag.dxid,
-                                                 .team = flag.param,
-                                                 .x = static_cast<float>(flag.x),
-                                                 .y = static_cast<float>(flag.y),
-                                                 .dx = static_cast<float>(flag.dx),
-                                                 .dy = static_cast<float>(flag.dy)}});
-}
+void DemoWriteFlagObject(const TMonoSprite& flag) { WriteDemoRecord(FlagObjectRecord{LyingFlagOf(flag)}); }
 
 }  // namespace vrl

@@ -13,8 +13,11 @@ namespace vrl {
 struct Tplayer;
 struct TMonoSprite;
 
-// Frames a dropped flag lies before it goes home by itself.
+// Frames a dropped flag lies before it goes home by itself; a copy on a
+// client or in a playback lies a little longer (its server or recording
+// ends it first).
 constexpr int16_t kDroppedFlagFrames = 3000;
+constexpr int16_t kDroppedFlagCopyFrames = 3500;
 // Frags for a capture.
 constexpr int32_t kCaptureBonus = 5;
 
@@ -48,6 +51,19 @@ void PickupTeamCell(Tplayer& player, int column, int row);
 // Null prints an error line and does nothing else; a player who carries
 // nothing, or any player outside capture the flag, drops nothing.
 void DropCarriedFlag(Tplayer* player);
+// Every lying "flag" object of the team goes.
+void RemoveLyingFlags(uint8_t team);
+// What makes a lying flag: its id, team, facing (1 right), position and
+// motion, and the id of the player who dropped it (0: none).
+struct LyingFlag {
+  uint16_t id = 0;
+  uint8_t team = 0, facing = 0;
+  double x = 0, y = 0, dx = 0, dy = 0;
+  uint16_t dropper = 0;
+};
+// Makes the slot a live lying flag: the deciding machine's own, or a copy
+// of another's (remote, with a copy's life).
+void MakeLyingFlag(TMonoSprite& slot, const LyingFlag& flag, bool copy);
 // The lying flag of `team` at the player's feet (the object pool's first
 // free slot; null when the pool is full). Any lying flag of the same team
 // is removed first.

@@ -111,13 +111,6 @@ Event PowerupDropOf(const TMonoSprite& o, uint16_t dropper) {
   return e;
 }
 
-// A message to one address (a joining client), acknowledged.
-template <class Message>
-void SendToAddress(const std::string& ip, uint16_t port, const Message& m) {
-  uint8_t buf[kMaxMessageBytes];
-  if (const size_t n = EncodeMessage(m, buf)) NetPort().SendToAddress(ip, port, buf, n, true);
-}
-
 bool HazardAt(const TMonoSprite& o) {
   const uint8_t code = CellCode(Div(Trunc32(o.x), kCellWidth), Div(Trunc32(o.y), kCellHeight));
   return code == BRICK_LAVA || code == BRICK_DEATH_AREA;
@@ -192,21 +185,6 @@ TMonoSprite* NewCopy(const char* kind, uint16_t id, double x, double y, double d
   return o;
 }
 
-bool LiveItemWithId(const char* kind, uint16_t id) {
-  for (int i = 0; i < kMaxObjects; ++i) {
-    const TMonoSprite* o = GameObject(i);
-    if (o->dead == kObjLive && o->dxid == id && o->objname == kind) return true;
-  }
-  return false;
-}
-
-// Positions from outside: finite and within a generous world.
-bool SanePosition(float x, float y, float dx, float dy) {
-  for (float v : {x, y, dx, dy})
-    if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
-  return true;
-}
-
 // Facing of a copy: the dropper's; without a player of that id a client
 // takes slot 0's player, a demo faces left.
 uint8_t FacingOfDropper(uint16_t dropper, bool fall_back_to_slot0) {
@@ -217,6 +195,12 @@ uint8_t FacingOfDropper(uint16_t dropper, bool fall_back_to_slot0) {
 }
 
 }  // namespace
+
+bool SanePosition(float x, float y, float dx, float dy) {
+  for (float v : {x, y, dx, dy})
+    if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
+  return true;
+}
 
 void FallStep(TMonoSprite& o) {
   o.dy += 0.02 * o.gravity;
@@ -435,7 +419,7 @@ void ReceiveWeapon(const WeaponDropMsg& m, bool drop) {
   if (m.weapon < WPN_SHOTGUN || m.weapon > WPN_BFG || !SanePosition(m.x, m.y, m.dx, m.dy)) return;
   // A resent drop must not make a second copy: the id is looked up in every
   // slot before a free one is taken.
-  if (drop && LiveItemWithId("weapon", m.object)) return;
+  if (drop && LiveObjectWithId(m.object, "weapon")) return;
   TMonoSprite* o = NewCopy("weapon", m.object, m.x, m.y, m.dx, m.dy, m.dropper, 0);
   if (o == nullptr) return;
   o->param = m.weapon;
@@ -446,7 +430,7 @@ void ReceiveWeapon(const WeaponDropMsg& m, bool drop) {
 void ReceivePowerup(const PowerupDropMsg& m, bool drop) {
   if (NetworkRole() != 2) return;
   if (m.powerup > PW_INVIS || !SanePosition(m.x, m.y, m.dx, m.dy)) return;
-  if (drop && LiveItemWithId("powerup", m.object)) return;
+  if (drop && LiveObjectWithId(m.object, "powerup")) return;
   TMonoSprite* o = NewCopy("powerup", m.object, m.x, m.y, m.dx, m.dy, m.dropper, 0);
   if (o == nullptr) return;
   o->param2 = m.powerup;

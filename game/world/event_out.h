@@ -5,8 +5,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "game/protocol/protocol.h"
+#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 
 namespace vrl {
@@ -30,6 +32,13 @@ template <class M>
 void SendToHost(const M& msg, bool acknowledged) {
   uint8_t buf[kMaxMessageBytes];
   if (const size_t n = EncodeMessage(msg, buf)) SendToHost(buf, n, acknowledged);
+}
+
+// To one address and port (a joining client), acknowledged.
+template <class M>
+void SendToAddress(const std::string& ip, uint16_t port, const M& msg) {
+  uint8_t buf[kMaxMessageBytes];
+  if (const size_t n = EncodeMessage(msg, buf)) NetPort().SendToAddress(ip, port, buf, n, true);
 }
 
 // A server sends it to all, a client to its server, a local game nowhere.

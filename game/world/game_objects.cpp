@@ -164,6 +164,12 @@ int FindFreeObjectSlot() {
 
 TMonoSprite* FindFreeObject() { return GameObject(FindFreeObjectSlot()); }
 
+TMonoSprite* LiveObjectWithId(uint16_t id, const char* kind) {
+  for (int i = 0; i < kMaxObjects; ++i)
+    if (TMonoSprite* o = GameObject(i); o->dead == kObjLive && o->dxid == id && o->objname == kind) return o;
+  return nullptr;
+}
+
 TMonoSprite* NewLiveObject(const char* kind) {
   TMonoSprite* o = FindFreeObject();
   if (!o) return nullptr;

@@ -248,6 +248,9 @@ TMonoSprite* FindFreeObject();
 // (objname set, `dead` 0, not a remote copy); null when the pool is full.
 TMonoSprite* NewLiveObject(const char* kind);
 
+// The first live object (`dead` 0) of the kind with the network id, or null.
+TMonoSprite* LiveObjectWithId(uint16_t id, const char* kind);
+
 // Advances and draws one object for the current frame, by its kind.
 void ObjectThink(TMonoSprite& obj);
 // The dying-state step, run by ObjectThink for an object whose `dead` is 1.

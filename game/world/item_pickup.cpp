@@ -8,6 +8,7 @@
 #include "game/world/bot_port.h"
 #include "game/world/combat.h"
 #include "game/world/ctf.h"
+#include "game/world/demo_port.h"
 #include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -173,6 +174,42 @@ void TakeCellItem(Tplayer& p, TMapCell& cell, int column, int row) {
   }
 }
 
+// A client's own player takes what its server said it took: health and
+// armour only while alive, weapons and ammunition whatever its health.
+void ApplyToOwnPlayer(Tplayer& p, const ItemRule& r) {
+  if (p.control == 0) WorldToFrame().StartBarFlash(1);
+  switch (r.kind) {
+    case ItemKind::Armor:
+      if (p.health >= 1 && ItemWanted(p, r)) p.armor = std::min(p.armor + r.amount, r.limit);
+      break;
+    case ItemKind::Health:
+      if (p.health >= 1 && ItemWanted(p, r)) p.health = std::min(p.health + r.amount, r.limit);
+      break;
+    case ItemKind::Weapon:
+      GiveCellWeapon(p, r);
+      break;
+    case ItemKind::Ammo:
+      if (ItemWanted(p, r)) AddAmmo(p, r.weapon, r.amount);
+      break;
+    case ItemKind::Powerup:
+    case ItemKind::TrixWeapon:
+      break;
+  }
+}
+
+// The first of this program's own players with the id.
+Tplayer* OwnPlayerWithId(uint16_t id) {
+  for (int s = 0; s < kMaxPlayers; ++s)
+    if (Tplayer* p = Player(s); p != nullptr && p->dxid == id && p->remote == 0) return p;
+  return nullptr;
+}
+
+// An item cell of the map, or null.
+TMapCell* ItemCell(int column, int row) {
+  TMapCell* c = MapCell(column, row);
+  return c != nullptr && c->code >= 1 && c->code <= 30 ? c : nullptr;
+}
+
 bool PickupsOff(const Tplayer& p) {
   const auto& m = Match();
   const auto& flow = MatchFlow();
@@ -233,6 +270,34 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
     }
   }
   if (player != nullptr && BotDllActive()) BotPort().ItemTaken(cx, cy, code, player->dxid);
+}
+
+void ReceiveItemRespawn(int column, int row) {
+  TMapCell* c = ItemCell(column, row);
+  if (c == nullptr || NetworkRole() != 2) return;
+  c->countdown = 0;
+  c->animphase = Vars().r_alphaitemsrespawn ? 0 : 255;
+  ItemRespawnRecord rec;
+  rec.column = static_cast<uint8_t>(column);
+  rec.row = static_cast<uint8_t>(row);
+  rec.code = c->code;
+  DemoPort().WriteItemRespawn(rec);
+}
+
+void ReceiveItemTaken(int column, int row, uint8_t code, uint16_t player_id) {
+  TMapCell* c = ItemCell(column, row);
+  if (c == nullptr || NetworkRole() != 2 || c->countdown >= 1) return;
+  AnnounceItemTaken(column, row, code, nullptr);
+  c->countdown = 2;
+  Tplayer* taker = player_id != 0 ? PlayerById(player_id) : nullptr;
+  if (taker == nullptr) return;
+  if (BotDllActive()) BotPort().ItemTaken(static_cast<uint8_t>(column), static_cast<uint8_t>(row), c->code, player_id);
+  const ItemRule& r = kItems[c->code];
+  if (r.kind == ItemKind::Powerup) {
+    PowerupTimer(*taker, c->code) = kPowerupSeconds;
+    WriteDemoRecord(ItemTakenRecord{.player = player_id, .powerup = r.demo_number, .seconds = kPowerupSeconds});
+  }
+  if (Tplayer* own = OwnPlayerWithId(player_id)) ApplyToOwnPlayer(*own, r);
 }
 
 }  // namespace vrl

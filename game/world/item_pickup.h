@@ -29,4 +29,17 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
 // The pick-up flash of a local player's status bar (control 0 or 1).
 void StartBarFlash(const Tplayer& player);
 
+// A client's side of its server's item messages (nothing in another role;
+// a cell that holds no item changes nothing). A client never decides a
+// pick-up: a cell's item shows only after the server says it is back, and
+// goes only when the server says it was taken.
+// The item of the cell is back (countdown 0; it fades in when items fade).
+void ReceiveItemRespawn(int column, int row);
+// The item of the cell was taken by the player with the id (0: nobody
+// known). A cell already taken changes nothing (the message comes twice).
+// The taker gets a powerup's seconds; when the taker is this program's own
+// player, the item's health, armour, weapon or ammunition too, since the
+// server does not send it the result.
+void ReceiveItemTaken(int column, int row, uint8_t code, uint16_t player_id);
+
 }  // namespace vrl

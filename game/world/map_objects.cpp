@@ -179,6 +179,42 @@ void AnnounceObjectState(int slot, uint8_t state) {
   WriteDemoRecord(ObjChangeStateRecord{msg});
 }
 
+namespace {
+
+// The corpses that lie where a closing door of a copy comes down: its bricks
+// and one more at the far end, and the row above a door that runs across.
+void ClearCorpsesUnderDoor(TSpecialObject& o) {
+  const int len = sobj::DoorLength(o);
+  const uint16_t orientation = sobj::Orientation(o);
+  if (orientation > 1) return;
+  for (int i = 0; i < kMaxObjects; ++i) {
+    TMonoSprite& obj = *GameObject(i);
+    if (obj.dead != kObjLive || obj.objname != "corpse") continue;
+    const bool in = orientation == 0 ? ObjectInBrickRect(o.x, o.y - 1, o.x + len + 1, o.y, obj)
+                                     : ObjectInBrickRect(o.x, o.y, o.x, o.y + len + 1, obj);
+    if (in) obj.dead = kObjFree;
+  }
+}
+
+}  // namespace
+
+void ReceiveObjectState(int slot, uint8_t state) {
+  TSpecialObject* o = Slot(slot);
+  if (o == nullptr || slot > LastSlot() || o->active != 1) return;
+  WriteDemoRecord(ObjChangeStateRecord{ObjChangeStateMsg{.slot = static_cast<uint8_t>(slot), .state = state}});
+  if (o->objtype == SOBJ_BUTTON) {
+    if (sobj::Pressed(*o) == state) return;
+    sobj::Pressed(*o) = state;
+    if (state == 1) PlaySoundAt(SND_BUTTON, kCellWidth * o->x, kCellHeight * o->y);
+  } else if (o->objtype == SOBJ_DOOR) {
+    if (sobj::Closed(*o) == state) return;
+    sobj::Nowanim(*o) = kDoorAnimFrames;
+    sobj::Closed(*o) = state;
+    if (state == 1) ClearCorpsesUnderDoor(*o);
+    DoorSound(state == 1 ? SND_DR1_END : SND_DR1_STRT, *o);
+  }
+}
+
 void ActivateTargets(uint16_t target) {
   auto& so = SpecialObjs();
   for (int j = 0; j <= LastSlot(); ++j) {

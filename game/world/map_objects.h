@@ -77,6 +77,12 @@ void SpecialObjectThink(int slot);
 
 // The server's message and the demo record of a new state of a button or door.
 void AnnounceObjectState(int slot, uint8_t state);
+// A copy of the world takes a button's or door's state from its server:
+// the demo record, then a button's pressed word (pressed: its sound) or a
+// door's state (moving: its sound; closing: the corpses in its way go).
+// A state the object already has changes nothing more; a slot the map
+// does not use changes nothing at all.
+void ReceiveObjectState(int slot, uint8_t state);
 
 // Steps of buttons, triggers and doors (the others are in area_objects.h).
 void ButtonThink(int slot);

@@ -41,6 +41,12 @@ PlayerHandle PlayerHandle::Of(const Tplayer* player) {
   return PlayerHandle{static_cast<int8_t>(slot), player->dxid, Slots().serial[static_cast<size_t>(slot)]};
 }
 
+Tplayer* PlayerById(uint16_t id) {
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (Tplayer* p = Player(slot); p != nullptr && p->dxid == id) return p;
+  return nullptr;
+}
+
 int PlayerSlot(const Tplayer* player) {
   const Tplayer* base = Slots().players;
   if (player < base || player >= base + kMaxPlayers) return -1;

@@ -182,6 +182,8 @@ inline Tplayer* PlayerHandle::Get() const {
 }
 // The slot of a registered player, or -1 when the pointer is not one of ours.
 int PlayerSlot(const Tplayer* player);
+// The player of the first occupied slot whose id is `id`, or null.
+Tplayer* PlayerById(uint16_t id);
 
 // Copies the player into the lowest empty slot and returns the slot, or -1
 // with no effect when all eight are taken. Sets demoping to 9999, tells the

@@ -7,6 +7,7 @@
 #include "common/ini_file.h"
 #include "game/console/console_paths.h"
 #include "game/console/console_services.h"
+#include "game/net/net_state.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/test_dir.h"
 
@@ -40,8 +41,10 @@ TEST_F(AppEvents, ConnectionFailures) {
 }
 
 TEST_F(AppEvents, LobbyFailuresAndLosses) {
+  Net().MultiplayerScreen = 1;
   AppException("Async Lookup failed");
   EXPECT_EQ(Frame().LobbyState, 3);
+  EXPECT_EQ(Net().MultiplayerScreen, 0);
   EXPECT_TRUE(Ran().empty());
   Frame().InMenu = 0;
   AppException("Socket Error 10054");

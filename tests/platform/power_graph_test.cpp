@@ -106,6 +106,35 @@ TEST_F(SoftGraph, ClipRectangleAndDrawingOffset) {
   EXPECT_EQ(Pixel(g, 0, 0), 0u);
 }
 
+// The pixels counted for each drawing: what lands within the clip
+// rectangle and the surface, after the drawing offset.
+TEST_F(SoftGraph, CountsThePixelsQuadsCoverInTheView) {
+  const uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+  MakeImage(colours);
+  struct Case {
+    const char* what;
+    int clip[4];  // x, y, w, h; w 0: none
+    int offset_x, x, y, scale;
+    double pixels;
+  };
+  const Case cases[] = {
+      {"whole", {0, 0, 0, 0}, 0, 10, 10, 256, 16},
+      {"doubled", {0, 0, 0, 0}, 0, 10, 10, 512, 64},
+      {"half off the left", {0, 0, 0, 0}, 0, -2, 10, 256, 8},
+      {"moved off by the offset", {0, 0, 0, 0}, -20, 10, 10, 256, 0},
+      {"past the bottom right", {0, 0, 0, 0}, 0, 62, 47, 256, 2},
+      {"cut by the clip rectangle", {11, 0, 10, 48}, 0, 10, 10, 512, 7 * 8},
+  };
+  for (const Case& c : cases) {
+    if (c.clip[2] > 0) g.SetClipRect(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+    g.SetDrawOffset(c.offset_x, 0);
+    const double before = g.Counts().pixels;
+    g.DrawScaled(img, c.x, c.y, c.scale, 0, 2);
+    EXPECT_DOUBLE_EQ(g.Counts().pixels - before, c.pixels) << c.what;
+    g.ResetClipRect();
+  }
+}
+
 TEST_F(SoftGraph, PatternsDrawAtNaturalScaledAndMirrored) {
   const uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
   MakeImage(colours);

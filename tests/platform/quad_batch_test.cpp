@@ -64,6 +64,34 @@ TEST(QuadPixels, CoversTheCornersWithTheMarginAndEverythingWhenNotPlaceable) {
   }
 }
 
+// The pixels a quad fills within the view, cut where it crosses the view's
+// edges; corners given in drawing order (0-1-2, 0-2-3).
+TEST(QuadAreaWithin, CountsThePartInsideTheView) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    float x[4], y[4];
+    double area;
+  };
+  const Case cases[] = {
+      {"inside", {10, 74, 74, 10}, {20, 20, 52, 52}, 64 * 32},
+      {"half over the left edge", {-16, 16, 16, -16}, {100, 100, 110, 110}, 16 * 10},
+      {"over the bottom right corner", {630, 650, 650, 630}, {470, 470, 490, 490}, 10 * 10},
+      {"wholly outside", {700, 720, 720, 700}, {10, 10, 30, 30}, 0},
+      {"larger than the view", {-100, 800, 800, -100}, {-100, -100, 600, 600}, 640 * 480},
+      {"turned, half over the left edge", {-50, 0, 50, 0}, {240, 190, 240, 290}, 2500},
+      {"turned, inside", {100, 150, 200, 150}, {240, 190, 240, 290}, 5000},
+      {"a triangle (two corners alike)", {0, 40, 40, 40}, {0, 0, 30, 30}, 600},
+      {"not finite", {10, nan, 20, 10}, {10, 10, 20, 20}, 0},
+      {"infinitely far", {10, 20, inf, 10}, {10, 10, 20, 20}, 0},
+  };
+  for (const Case& c : cases) {
+    SDL_Vertex v[4] = {};
+    for (int i = 0; i < 4; ++i) v[i].position = SDL_FPoint{c.x[i], c.y[i]};
+    EXPECT_NEAR(QuadAreaWithin(v, kView), c.area, 1e-6 * (1 + c.area)) << c.what;
+  }
+}
+
 // Each case adds quads (key, x, y, size) in order; the groups drained are
 // the keys with the tags (the order of adding) of their quads.
 TEST(QuadBatch, GroupsQuadsWhereTheOrderCannotShow) {

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/service_entry.h"
 #include "game/botapi/bot_events.h"
@@ -115,17 +116,9 @@ struct Waiting {
   const char* entry;
   const char* waits_for;
 };
-const Waiting kLeftEmpty[] = {
-    {"NetPort.SendItemRespawn", "network"},
-    {"NetPort.SendPowerupSoon", "network"},
-    {"NetPort.LobbyConnect", "network (lobby)"},
-    {"NetPort.LobbyActive", "network (lobby)"},
-    {"NetPort.LobbyPlayerCount", "network (lobby)"},
-    {"NetPort.LobbySetPlayers", "network (lobby)"},
-    {"NetPort.LobbySetMaxPlayers", "network (lobby)"},
-    {"NetPort.LobbySetName", "network (lobby)"},
-    {"NetPort.LobbySetMap", "network (lobby)"},
-};
+// Every subsystem is built: the list is empty, and every entry must be
+// installed.
+const std::vector<Waiting> kLeftEmpty = {};
 
 TEST(ProgramWiring, OnlyEntriesOfUnbuiltSubsystemsStayEmpty) {
   ResetWorld();

@@ -1,0 +1,275 @@
+// The multiplayer page's server settings: the map list on the left, the
+// server's options on the right (host name, late joining, dedicated,
+// synchronisation, warm-up, limits, game type, player limit) and the fight
+// button that starts the server; a game created for the lobby is
+// registered there first.
+#include <array>
+#include <string>
+
+#include "common/text_words.h"
+#include "game/frame/frame_state.h"
+#include "game/menu/focus_areas.h"
+#include "game/menu/map_select.h"
+#include "game/menu/menu_draw.h"
+#include "game/menu/menu_edit.h"
+#include "game/menu/menu_frame.h"
+#include "game/menu/multiplayer_screens.h"
+#include "game/net/lobby_client.h"
+#include "game/world/game_vars.h"
+#include "game/world/match_start.h"
+#include "game/world/match_state.h"
+#include "game/world/player_io.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr uint8_t kRowCount = 9, kTimeRow = 5;
+constexpr std::array<int, kRowCount> kRowY = {100, 120, 140, 160, 200, 220, 240, 280, 300};
+constexpr int kRowX = 300, kMarkerX = 280;
+constexpr uint8_t kFieldHostname = 1, kFieldWarmup = 3, kFieldTimelimit = 4, kFieldLimit = 5;
+constexpr uint8_t kHostnameLen = 50, kLimitLen = 3;
+constexpr size_t kHostnameLineMax = 60;
+constexpr uint8_t kDomination = 7, kCtf = 3;
+constexpr uint32_t kGrey = 0xFFC0C0C0u;
+
+bool Domination() { return Vars().gametype == kDomination; }
+bool RowShown(uint8_t row) { return row != kTimeRow || !Domination(); }
+
+std::string LimitLabel() {
+  if (Vars().gametype == kCtf) return "Capturelimit";
+  return Domination() ? "Domlimit" : "Fraglimit";
+}
+
+int32_t LimitValue() {
+  const auto& v = Vars();
+  if (v.gametype == kCtf) return v.capturelimit;
+  return Domination() ? v.domlimit : v.fraglimit;
+}
+
+std::string RowText(uint8_t row) {
+  const auto& v = Vars();
+  switch (row) {
+    case 0:
+      return MenuEditRowText("Hostname", " " + v.sv_hostname.Str(), kFieldHostname).substr(0, kHostnameLineMax);
+    case 1:
+      return v.sv_allowjoinmatch == 1 ? "Allow join match: Yes" : "Allow join match: No";
+    case 2:
+      return v.sv_dedicated == 1 ? "Dedicated: Yes" : "Dedicated: No";
+    case 3:
+      return v.sync == 1   ? "Synchronization: heavy"
+             : v.sync == 2 ? "Synchronization: medium"
+                           : "Synchronization: light";
+    case 4:
+      return MenuEditRowText("Warmup", std::to_string(v.warmup), kFieldWarmup);
+    case 5:
+      return MenuEditRowText("Timelimit", std::to_string(v.timelimit), kFieldTimelimit);
+    case 6:
+      return MenuEditRowText(LimitLabel(), std::to_string(LimitValue()), kFieldLimit);
+    case 7:
+      return std::string("Gametype: ") + GameTypeName(static_cast<uint8_t>(v.gametype));
+    case 8:
+      return "Maxplayers: " + std::to_string(v.sv_maxplayers);
+    default:
+      return "";
+  }
+}
+
+uint8_t NextGameType(uint8_t type) {
+  switch (type) {
+    case 0:
+      return 2;
+    case 2:
+      return 3;
+    case 3:
+      return 7;
+    case 7:
+      return 4;
+    case 4:
+      return 6;
+    case 6:
+      return 0;
+    default:
+      return type;
+  }
+}
+
+void Activated() {
+  MenuActionSound();
+  Menu().MenuInputDelay = 10;
+}
+
+void ActivateRow(uint8_t row) {
+  auto& v = Vars();
+  switch (row) {
+    case 0:
+      BeginMenuEdit(kFieldHostname, kHostnameLen, v.sv_hostname.Str());
+      return;
+    case 1:
+      v.sv_allowjoinmatch = v.sv_allowjoinmatch ? 0 : 1;
+      break;
+    case 2:
+      v.sv_dedicated = v.sv_dedicated ? 0 : 1;
+      break;
+    case 3:
+      if (LobbyOpen()) return;
+      v.sync = static_cast<uint8_t>(v.sync >= 3 ? 1 : v.sync + 1);
+      break;
+    case 4:
+      BeginMenuEdit(kFieldWarmup, kLimitLen, std::to_string(v.warmup));
+      return;
+    case 5:
+      BeginMenuEdit(kFieldTimelimit, kLimitLen, std::to_string(v.timelimit));
+      return;
+    case 6:
+      BeginMenuEdit(kFieldLimit, kLimitLen, std::to_string(LimitValue()));
+      return;
+    case 7:
+      v.gametype = NextGameType(static_cast<uint8_t>(v.gametype));
+      break;
+    case 8:
+      v.sv_maxplayers = static_cast<uint8_t>(v.sv_maxplayers <= 2 ? 8 : v.sv_maxplayers - 1);
+      break;
+    default:
+      return;
+  }
+  Activated();
+}
+
+// The setting an edit field sets; empty for no field.
+std::string EditedSetting(uint8_t field) {
+  if (field == kFieldHostname) return "sv_hostname";
+  if (field == kFieldWarmup) return "warmup";
+  if (field == kFieldTimelimit) return "timelimit";
+  if (field == kFieldLimit) return LowerCase(LimitLabel());
+  return "";
+}
+
+void CommitEdit() {
+  const auto& m = Menu();
+  const std::string setting = EditedSetting(m.MenuEditField);
+  if (setting.empty()) CancelMenuEdit();
+  else CommitMenuEditQuiet(setting + " " + m.MenuEditText);
+}
+
+void DrawHelp(uint8_t row) {
+  const auto& v = Vars();
+  auto line = [](const char* text, int y = 435) { MenuTextCentred(text, y, kFont2b, kGrey); };
+  switch (row) {
+    case 0:
+      line("Your server's network name");
+      break;
+    case 1:
+      line(v.sv_allowjoinmatch ? "Clients can connect at any time" : "Clients can connect only at the warmup time");
+      break;
+    case 2:
+      line(v.sv_dedicated ? "Server spawns without server's player" : "Server spawns with server's player");
+      break;
+    case 3:
+      if (LobbyOpen()) {
+        line("You not able to change synchronization level", 425);
+        line("at internet games. Light is default.", 437);
+      } else {
+        line("Use \"heavy\" at the fast connections");
+      }
+      break;
+    case 7:
+      switch (v.gametype) {
+        case 0:
+          line("DeathMatch. Standart game rules");
+          break;
+        case 2:
+          line("TeamPlay. DeathMatch between two teams.");
+          break;
+        case 4:
+          line("RailArena. No items, railgun only");
+          break;
+        case 6:
+          line("Practice. No items,all weapons,200 health\\armor ");
+          break;
+        case 3:
+          line("Capture The Flag. Take enemy flag");
+          line("and bring it back to your base.", 447);
+          break;
+        case 7:
+          line("Domination. While you have a control of a", 423);
+          line("dompoint your team gains points. The first", 435);
+          line("team to reach \"domlimit\" points wins the match", 447);
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The next shown row up or down, round the ends.
+uint8_t StepRow(uint8_t row, bool up) {
+  uint8_t next = row < kRowCount ? row : 0;
+  do {
+    next = static_cast<uint8_t>((next + (up ? kRowCount - 1 : 1)) % kRowCount);
+  } while (!RowShown(next));
+  return next;
+}
+
+// Focus and row input; true when a row is to be activated.
+bool FocusAndRowInput() {
+  auto& m = Menu();
+  if (!ScreenInputFree() || m.MenuEditField != 0) return false;
+  bool activate = false;
+  if (!FocusKeys()) {
+    if (m.MenuFocus == kFocusRows && (MenuInputDown(kKeyUp) || MenuInputDown(kKeyDown))) {
+      SetMenuFocus(kFocusRows, StepRow(m.MenuItem, MenuInputDown(kKeyUp)));
+    } else if (m.MenuFocus == kFocusRows && MenuInputDown(kKeyEnter)) {
+      activate = m.MenuItem < kRowCount;
+    }
+  }
+  if (OptionRowsFromPointer({kRowY.data(), kRowCount, 275, 100, 310, 1, 19, RowShown})) activate = true;
+  return activate;
+}
+
+// The fight button: the server starts on the selected map, or the selected
+// folder is entered.
+void StartServer() {
+  auto& m = Menu();
+  if (SelectedMapReady()) {
+    if (m.ConnectChoice == kChoiceLobby) LobbyRegisterThisServer();
+    Match().netstatus = 1;
+    ControlFrame().AwaitingGameState = 0;
+    GoToMenuPage(kPageStartGame);
+    m.MenuInputDelay = 0;
+  } else {
+    EnterSelectedFolder();
+  }
+}
+
+}  // namespace
+
+bool ServerSettingsEditing() { return Menu().MenuEditField != 0; }
+
+void ServerSettingsScreen(const MultiplayerButtons& buttons) {
+  auto& m = Menu();
+  if (m.MenuItem < kRowCount && !RowShown(m.MenuItem)) m.MenuItem = StepRow(m.MenuItem, false);
+  MenuText("SERVER SETTINGS:", 330, 50, kFont3);
+  if (SelectedMapReady()) DrawSelectedMapInfo();
+  DrawFocusMarkers(kRowY.data(), kRowCount, kMarkerX, -3);
+  if (MenuEditCommitDue()) CommitEdit();
+  for (uint8_t row = 0; row < kRowCount; ++row)
+    if (RowShown(row)) MenuText(RowText(row), kRowX, kRowY[row], kFont4);
+  if (m.MenuItem < kRowCount && m.MenuFocus == kFocusRows) DrawHelp(m.MenuItem);
+  if (FocusAndRowInput()) ActivateRow(m.MenuItem);
+  MapListFocusFromPointer();
+  if (!MenuConsoleOpen() && m.MenuFocus == kFocusList) MapListKeys();
+  DrawMapSelectPage();
+  if (!ScreenInputFree() || m.MenuEditField != 0) return;
+  const bool enter_on_start = m.MenuFocus == kFocusStart && MenuInputDown(kKeyEnter);
+  if ((MenuInputDown(kKeyMouse1) && buttons.fight) || MenuInputDown('F') || enter_on_start) {
+    StartServer();
+    return;
+  }
+  MapListFolderKeys();
+}
+
+}  // namespace vrl

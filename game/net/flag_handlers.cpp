@@ -1,0 +1,151 @@
+#include "game/net/flag_handlers.h"
+
+#include "common/map_file.h"
+#include "game/net/message_dispatch.h"
+#include "game/protocol/protocol.h"
+#include "game/protocol/sounds.h"
+#include "game/world/ctf.h"
+#include "game/world/domination.h"
+#include "game/world/event_out.h"
+#include "game/world/flag_copies.h"
+#include "game/world/game_objects.h"
+#include "game/world/map_grid.h"
+#include "game/world/match_start.h"
+#include "game/world/players.h"
+#include "game/world/world_services.h"
+
+namespace vrl {
+
+namespace {
+
+void SetScores(uint16_t red, uint16_t blue) {
+  MatchFlow().TeamScores[0] = static_cast<int16_t>(red);
+  MatchFlow().TeamScores[1] = static_cast<int16_t>(blue);
+}
+
+void OnFlagTaken(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  FlagTakenMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  TMapCell* base = MapCell(msg.column, msg.row);
+  Tplayer* p = PlayerById(msg.player);
+  if (p == nullptr || base == nullptr || (base->code != BRICK_BLUE_FLAG && base->code != BRICK_RED_FLAG)) return;
+  p->flagcarrier = 1;
+  PlaySoundAt(SND_FLAGTK, 0, 0);
+  base->state = 1;
+  PrintCtfMessage(msg.player, "taken");
+  BroadcastFlagTaken(msg.column, msg.row, msg.player);
+}
+
+// The record only: the server decides whether the capture ends the match.
+void OnFlagCapture(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  FlagCaptureMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  Tplayer* p = PlayerById(msg.player);
+  if (p == nullptr) return;
+  p->flagcarrier = 0;
+  PlaySoundAt(SND_FLAGCAP, 0, 0);
+  ReturnFlagHome(p->team != 0 ? 0 : 1);
+  PrintCtfMessage(msg.player, "captu");
+  WriteDemoRecord(FlagCaptureRecord{msg});
+}
+
+template <class M>
+void OnFlagDrop(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  M msg;
+  if (DecodeMessage(m, n, msg)) ReceiveFlagDrop(msg);
+}
+
+void OnFlagPickup(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  FlagPickupMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  Tplayer* p = PlayerById(msg.player);
+  TMonoSprite* flag = p != nullptr ? LiveObjectWithId(msg.object, "flag") : nullptr;
+  if (flag == nullptr) return;
+  p->flagcarrier = 1;
+  PrintCtfMessage(msg.player, "taken");
+  flag->dead = kObjFree;
+  PlaySoundAt(SND_FLAGTK, 0, 0);
+  BroadcastFlagPickup(*flag, *p);
+}
+
+void OnFlagMove(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  FlagMoveMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  TMonoSprite* flag = LiveObjectWithId(msg.object, "flag");
+  if (flag == nullptr) return;
+  flag->x = msg.x;
+  flag->y = msg.y;
+  flag->dx = 0;
+  flag->dy = 0;
+  BroadcastFlagMove(*flag);
+}
+
+void OnFlagReturn(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  FlagReturnMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  TMonoSprite* flag = LiveObjectWithId(msg.object, "flag");
+  if (flag == nullptr) return;
+  flag->dead = kObjFree;
+  ReturnFlagHome(msg.team);
+  PrintCtfMessage(msg.team, "retur");
+  PlaySoundAt(SND_FLAGRET, 0, 0);
+  BroadcastFlagReturn(msg.object, msg.team);
+}
+
+void OnCtfState(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  CtfStateMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  SetFlag40State(msg.flag40_home != 0);
+  SetFlag41State(msg.flag41_home != 0);
+  SetScores(msg.red_score, msg.blue_score);
+}
+
+void OnCtfScore(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  CtfScoreMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  SetScores(msg.red_score, msg.blue_score);
+  BroadcastTeamScores();
+}
+
+void OnFlagCarrier(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  FlagCarrierMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  if (Tplayer* p = PlayerById(msg.player)) p->flagcarrier = 1;
+}
+
+// A capture (MMP_DOMCAPTURE, with its sounds) or a point's state told to a
+// joining client (MMP_DOMSTATE, silent).
+template <class M>
+void OnDomPoint(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  M msg;
+  if (DecodeMessage(m, n, msg)) SetDomPointOwner(msg.column, msg.row, msg.team, M::kKind);
+}
+
+// The server sends its counters divided by 3; a client holds them in the
+// server's unit, so that every scoreboard divides alike.
+void OnDomScore(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  DomScoreMsg msg;
+  if (!DecodeMessage(m, n, msg)) return;
+  SetScores(static_cast<uint16_t>(3 * msg.red_points), static_cast<uint16_t>(3 * msg.blue_points));
+  DemoWriteDomScores();
+}
+
+}  // namespace
+
+void RegisterFlagHandlers() {
+  RegisterMessageHandler(MMP_FLAGTAKEN, OnFlagTaken);
+  RegisterMessageHandler(MMP_FLAGCAPTURE, OnFlagCapture);
+  RegisterMessageHandler(MMP_FLAGDROP, OnFlagDrop<FlagDropMsg>);
+  RegisterMessageHandler(MMP_FLAGOBJECT, OnFlagDrop<FlagObjectMsg>);
+  RegisterMessageHandler(MMP_FLAGPICKUP, OnFlagPickup);
+  RegisterMessageHandler(MMP_FLAGMOVE, OnFlagMove);
+  RegisterMessageHandler(MMP_FLAGRETURN, OnFlagReturn);
+  RegisterMessageHandler(MMP_CTFSTATE, OnCtfState);
+  RegisterMessageHandler(MMP_CTFSCORE, OnCtfScore);
+  RegisterMessageHandler(MMP_FLAGCARRIER, OnFlagCarrier);
+  RegisterMessageHandler(MMP_DOMCAPTURE, OnDomPoint<DomCaptureMsg>);
+  RegisterMessageHandler(MMP_DOMSTATE, OnDomPoint<DomStateMsg>);
+  RegisterMessageHandler(MMP_DOMSCORE, OnDomScore);
+}
+
+}  // namespace vrl

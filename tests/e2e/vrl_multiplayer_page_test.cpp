@@ -1,0 +1,206 @@
+// The multiplayer page tried as a newcomer would, with the pointer and the
+// keys of an input script: "Search for LAN games" finds a server on the
+// loopback net (the server listens on the address the query goes to) and
+// lists it, and the fight key joins it; "Join to specified IP Address"
+// takes a typed address and joins that server.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bmp_pixels.h"
+#include "fake_lobby.h"
+#include "input_script.h"
+#include "run_program.h"
+#include "vrl_net_host.h"
+
+namespace {
+
+using vrltest::Frame24;
+using vrltest::NetHost;
+
+constexpr int kWaitMs = 30000;
+
+// A program in the menus driven by `script`, on `ip`, using the game port
+// `port`, under the name `name`.
+class MenuPlayer {
+ public:
+  bool Start(const std::string& ip, uint16_t port, const std::string& name, const vrltest::InputScript& script,
+             const std::string& setup = "") {
+    home_ = vrltest::CopyBase(dir_);
+    if (!setup.empty()) std::ofstream(home_ + "/vrlsetup.ini", std::ios::app) << setup;
+    std::ofstream(home_ + "/autoexec.cfg") << "sv_port " << port << "\nname " << name << "\n";
+    const std::string script_file = dir_ / "input.txt";
+    std::ofstream(script_file) << script.Text();
+    const std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},
+                                                    {"VRL_HOME", home_},
+                                                    {"VRL_VIDEO", "soft"},
+                                                    {"VRL_BIND", ip},
+                                                    {"VRL_INPUT_SCRIPT", script_file},
+                                                    {"VRL_SHOT_TICKS", script.Captures()}};
+    return vrl_.Start({vrltest::BinaryDir() + "/game/vrl", "+nosound"}, env, dir_ / "out.txt", dir_.Path());
+  }
+  // The saved frame of `tick`, once it is written.
+  bool Shot(int tick, Frame24& frame) {
+    const std::string path = home_ + "/shot" + std::to_string(tick) + ".bmp";
+    const int64_t end = netkit::NowMs() + kWaitMs;
+    while (netkit::NowMs() < end) {
+      if (vrltest::LoadBmp24(path, frame) && frame.w == 640) return true;
+      usleep(20000);
+    }
+    return false;
+  }
+  std::string Output() const { return vrl_.Output(); }
+  void Stop() { vrl_.Stop(); }
+  // Waits until the line `line` shows.
+  bool WaitFor(const std::string& line) const {
+    const int64_t end = netkit::NowMs() + kWaitMs;
+    do {
+      vrltest::ProgramRun r;
+      r.out = vrl_.Output();
+      if (r.Has(line)) return true;
+      usleep(20000);
+    } while (netkit::NowMs() < end);
+    return false;
+  }
+
+ private:
+  vrltest::TempDir dir_;
+  std::string home_;
+  netkit::ChildProcess vrl_;
+};
+
+// Light pixels (text) inside a band of the frame.
+int LightPixels(const Frame24& f, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += (f.At(x, y) & 0xC0C0C0) == 0xC0C0C0 ? 1 : 0;
+  return n;
+}
+
+// From the main page to the multiplayer page and its connection row `row`.
+vrltest::InputScript ToConnectionRow(int row) {
+  vrltest::InputScript s;
+  s.Click(10, 320, 195);  // MULTIPLAYER
+  s.Click(60, 320, 155 + 20 * row);
+  return s;
+}
+
+TEST(VrlMultiplayerPage, ANewcomerFindsALanServerInTheListAndJoinsIt) {
+  NetHost server;
+  // The list's query goes to the .255 address of the program's own net.
+  ASSERT_TRUE(server.Start("127.200.39.255")) << server.Output();
+  vrltest::InputScript s = ToConnectionRow(2);  // "Search for LAN games"
+  s.Click(80, 570, 440);                        // next
+  s.Capture(200);
+  s.Key(210, "f");  // fight
+  MenuPlayer player;
+  ASSERT_TRUE(player.Start("127.200.39.41", server.Address().port, "lanfinder", s)) << player.Output();
+  Frame24 list;
+  ASSERT_TRUE(player.Shot(200, list)) << player.Output();
+  // One row of text in the list, none in the row below it.
+  EXPECT_GT(LightPixels(list, 15, 104, 610, 121), 60) << player.Output();
+  EXPECT_EQ(LightPixels(list, 15, 140, 610, 157), 0);
+  EXPECT_TRUE(server.WaitFor("console: lanfinder join the game", kWaitMs)) << server.Output() << player.Output();
+  player.Stop();
+  EXPECT_EQ(server.Quit(), 0);
+}
+
+TEST(VrlMultiplayerPage, ANewcomerTypesTheServersAddressAndJoinsIt) {
+  NetHost server;
+  ASSERT_TRUE(server.Start("127.200.39.51")) << server.Output();
+  vrltest::InputScript s = ToConnectionRow(3);  // "Join to specified IP Address"
+  s.Click(80, 570, 440);                        // next: the address box
+  s.Line(100, "text 127.200.39.51");
+  s.Capture(110);
+  s.Key(120, "enter");
+  MenuPlayer player;
+  ASSERT_TRUE(player.Start("127.200.39.52", server.Address().port, "typist", s)) << player.Output();
+  Frame24 box;
+  ASSERT_TRUE(player.Shot(110, box)) << player.Output();
+  // The typed address shows in the box.
+  EXPECT_GT(LightPixels(box, 212, 241, 420, 259), 40) << player.Output();
+  EXPECT_TRUE(server.WaitFor("console: typist join the game", kWaitMs)) << server.Output() << player.Output();
+  player.Stop();
+  EXPECT_EQ(server.Quit(), 0);
+}
+
+TEST(VrlMultiplayerPage, OneNewcomerCreatesAGameAndAnotherJoinsItFromTheMenusAlone) {
+  const std::string host_ip = "127.200.39.81";
+  const uint16_t port = netkit::FreePort(host_ip);
+  vrltest::InputScript create = ToConnectionRow(1);  // "Create game (TCP\IP or LAN)"
+  create.Click(80, 570, 440);                        // next: the server settings
+  create.Click(110, 100, 95);                        // dm1 in the map list
+  create.Key(150, "f");                              // fight: the server starts
+  MenuPlayer host;
+  ASSERT_TRUE(host.Start(host_ip, port, "creator", create)) << host.Output();
+  ASSERT_TRUE(host.WaitFor("console: Port: " + std::to_string(port))) << host.Output();
+  vrltest::InputScript join = ToConnectionRow(3);  // "Join to specified IP Address"
+  join.Click(80, 570, 440);
+  join.Line(100, "text " + host_ip);
+  join.Click(120, 570, 440);  // next connects
+  MenuPlayer guest;
+  ASSERT_TRUE(guest.Start("127.200.39.82", port, "joiner", join)) << guest.Output();
+  EXPECT_TRUE(host.WaitFor("console: joiner join the game")) << host.Output() << guest.Output();
+  guest.Stop();
+  host.Stop();
+}
+
+TEST(VrlMultiplayerPage, AnUnreachableLobbyShowsTheErrorPanelUntilOk) {
+  vrltest::InputScript s = ToConnectionRow(0);  // "Connect to ORBANA"
+  s.Click(80, 570, 440);
+  s.Capture(120);
+  s.Click(140, 320, 350);  // OK
+  s.Capture(170);
+  MenuPlayer player;
+  // A name: the lobby's address must be a dotted one.
+  ASSERT_TRUE(player.Start("127.200.39.91", netkit::FreePort("127.200.39.91"), "nolobby", s,
+                           "\n[orbana]\naddress=lobby.invalid\nport=10003\n"))
+      << player.Output();
+  Frame24 panel, after;
+  ASSERT_TRUE(player.Shot(120, panel)) << player.Output();
+  ASSERT_TRUE(player.Shot(170, after)) << player.Output();
+  // The panel's lines of reasons, then the choice list back in their place.
+  EXPECT_GT(LightPixels(panel, 90, 175, 500, 300), 400);
+  EXPECT_LT(LightPixels(after, 90, 245, 500, 300), LightPixels(panel, 90, 245, 500, 300) / 4);
+  EXPECT_GT(LightPixels(after, 135, 150, 510, 230), 100);
+  player.Stop();
+}
+
+TEST(VrlMultiplayerPage, TheLobbyListIsSortedByPingAndItsFirstGameJoined) {
+  const std::string lobby_ip = "127.200.39.71", real_ip = "127.200.39.72", silent_ip = "127.200.39.74";
+  vrltest::FakeLobby lobby;
+  ASSERT_TRUE(lobby.Start(lobby_ip));
+  NetHost server;
+  ASSERT_TRUE(server.Start(real_ip)) << server.Output();
+  vrltest::InputScript s = ToConnectionRow(0);  // "Connect to ORBANA"
+  s.Click(80, 570, 440);                        // next
+  s.Capture(380);
+  s.Click(390, 580, 92);  // the "Ping" column's title
+  s.Key(420, "f");        // fight: the first row
+  MenuPlayer player;
+  ASSERT_TRUE(player.Start("127.200.39.73", server.Address().port, "lobbyplayer", s,
+                           "\n[orbana]\naddress=" + lobby_ip + "\nport=" + std::to_string(lobby.Port()) + "\n"))
+      << player.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?V", kWaitMs)) << player.Output();
+  ASSERT_TRUE(lobby.Send({vrltest::LobbyReply("V075")}));
+  ASSERT_TRUE(lobby.WaitForRequest("?G", kWaitMs)) << player.Output();
+  // The silent game first: only the real one answers the ping.
+  ASSERT_TRUE(lobby.Send({vrltest::LobbyReply("L" + silent_ip + "\rSilent\rdm1\r0\r1\r8"),
+                          vrltest::LobbyReply("L" + real_ip + "\rReal\rdm2\r0\r1\r8"), vrltest::LobbyReply("E")}));
+  Frame24 list;
+  ASSERT_TRUE(player.Shot(380, list)) << player.Output();
+  EXPECT_GT(LightPixels(list, 15, 104, 610, 121), 60);
+  EXPECT_GT(LightPixels(list, 15, 122, 610, 139), 60);
+  EXPECT_TRUE(server.WaitFor("console: lobbyplayer join the game", kWaitMs)) << server.Output() << player.Output();
+  // The join ends the lobby connection; the answered game needed no
+  // invitation.
+  EXPECT_TRUE(lobby.WaitForClose(kWaitMs)) << player.Output();
+  for (const std::string& r : lobby.Requests()) EXPECT_EQ(r.rfind("?X", 0), std::string::npos) << r;
+  player.Stop();
+  EXPECT_EQ(server.Quit(), 0);
+}
+
+}  // namespace
