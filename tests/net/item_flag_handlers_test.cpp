@@ -96,10 +96,8 @@ struct Event {
 std::vector<Event> Events() {
   using namespace vrl;
   return {
-      {"item back", Encode(ItemRespawnMsg{.column = 4, .row = 5}),
-       [] { return Grid().MapCells[4][5].countdown == 0; }},
-      {"flag carrier", Encode(FlagCarrierMsg{.player = kRedId}),
-       [] { return PlayerById(kRedId)->flagcarrier == 1; }},
+      {"item back", Encode(ItemRespawnMsg{.column = 4, .row = 5}), [] { return Grid().MapCells[4][5].countdown == 0; }},
+      {"flag carrier", Encode(FlagCarrierMsg{.player = kRedId}), [] { return PlayerById(kRedId)->flagcarrier == 1; }},
       {"flag taken", Encode(FlagTakenMsg{.column = 2, .row = 20, .player = kRedId}),
        [] { return !IsFlag40Home() && PlayerById(kRedId)->flagcarrier == 1; }},
       {"ctf state", Encode(CtfStateMsg{.flag40_home = 0, .flag41_home = 1, .red_score = 3, .blue_score = 2}),
@@ -180,8 +178,7 @@ TEST_F(ItemFlagHandlers, OutOfRangeFieldsDropTheMessageWholeWithOneLineUnderPs) 
       {"NaN rest", Encode(ItemRestMsg{.object = 700, .x = nan, .y = 0})},
       {"powerup 9", powerup9},
       {"item cell beyond the map's columns", Encode(ItemRespawnMsg{.column = 20, .row = 5})},
-      {"item cell beyond the map's rows",
-       Encode(ItemTakenMsg{.column = 4, .row = 30, .code = 5, .player = kOwnId})},
+      {"item cell beyond the map's rows", Encode(ItemTakenMsg{.column = 4, .row = 30, .code = 5, .player = kOwnId})},
       {"domination cell beyond the map", Encode(DomCaptureMsg{.column = 200, .row = 9, .team = 1})},
       {"domination team 3", Encode(DomCaptureMsg{.column = 9, .row = 9, .team = 3})},
       {"domination score too high", dom_score_high},
@@ -233,8 +230,7 @@ TEST_F(ItemFlagHandlers, IdsOfNothingChangeNothing) {
 TEST_F(ItemFlagHandlers, ATakenWeaponAndAPowerupGoToThePlayerTheServerNamed) {
   using namespace vrl;
   Receive(Encode(WeaponDropMsg{.weapon = WPN_RAILGUN, .object = 720, .dropper = kRedId, .x = 90, .y = 80}));
-  Receive(Encode(
-      PowerupDropMsg{.seconds = 12, .powerup = PW_HASTE, .object = 721, .dropper = kRedId, .x = 9, .y = 8}));
+  Receive(Encode(PowerupDropMsg{.seconds = 12, .powerup = PW_HASTE, .object = 721, .dropper = kRedId, .x = 9, .y = 8}));
   Receive(Encode(ItemRestMsg{.object = 720, .x = 95, .y = 81}));
   const TMonoSprite* w = LiveObjectWithId(720, "weapon");
   ASSERT_NE(w, nullptr);
