@@ -154,7 +154,7 @@ void SendJoinerState(const std::string& address, uint16_t port) {
                                                                  : warmup > 65535 ? 65535
                                                                                   : warmup)},
                 true);
-  if (IsTeamGameType(v.gametype) && warmup == 0) SendTeamScoresTo(address, port);
+  if (IsTeamGameType(Vars().gametype) && warmup == 0) SendTeamScoresTo(address, port);
   SendObjectStatesTo(address, port);
   if (flow.MatchOver) SendMessageTo(address, port, MatchStateMsg{.reason = 4, .mode = 1}, true);
 }
