@@ -242,6 +242,9 @@ TEST(VrlNetItems, AnItemTakenOnTheServerGoesAndComesBackOnAClient) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(observer.WaitFor(words[i], kMatchMs, mark)) << i << observer.Output();
     mark = observer.Lines().size();
+    // The taker is in the cell when the item is taken: the frame is taken
+    // once he has fallen on, well before the item comes back.
+    if (words[i] == taken) usleep(800 * 1000);
     ASSERT_TRUE(CaptureFrame(observer, 100 * (i + 1), frames[i])) << i << observer.Output();
   }
   // The item is drawn in its cell while it is there, and not after it was
