@@ -58,4 +58,22 @@ TEST(VrlNetLan, AnInvitedProgramInTheMenuJoinsTheServer) {
   EXPECT_TRUE(server.WaitFor("console: invited join the game", kWaitMs)) << server.Output() << client.Output();
 }
 
+TEST(VrlNetLan, WithAutoConnectOffTheInvitedProgramSaysHowToJoin) {
+  NetHost server, client;
+  ASSERT_TRUE(server.Start("127.0.0.249")) << server.Output();
+  ASSERT_TRUE(client.Start("127.0.0.250", {}, false)) << client.Output();
+  const std::string port = std::to_string(server.Address().port);
+  client.Line("c_autoconnectoninvite 0");
+  client.Line("sv_port " + port);
+  ASSERT_TRUE(client.WaitFor("console: sv_port is set to \"" + port + "\"", kWaitMs)) << client.Output();
+  server.Line("ipinvite 127.0.0.250");
+  EXPECT_TRUE(client.WaitFor(
+      "console: You have received invite from 127.0.0.249. Type \"connect 127.0.0.249\" to joingame.", kWaitMs))
+      << client.Output();
+  EXPECT_TRUE(server.WaitFor("console: ipinvite: 127.0.0.250 has received your invitation.", kWaitMs))
+      << server.Output();
+  // Nothing joined.
+  EXPECT_EQ(client.Run("ismultip"), std::vector<std::string>{"console: 0"});
+}
+
 }  // namespace
