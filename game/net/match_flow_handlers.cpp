@@ -60,6 +60,8 @@ void OnMapRestart(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   StopRecordingForMapChange();
   Match().warmupleft = Vars().warmup * 50;
   ClientWarmup().WarmupCountdown = Match().warmupleft;
+  // The warm-up begins a new game for the plug-in once more.
+  if (BotDllActive()) BotPort().ResetGame();
 }
 
 void OnMapChange(const uint8_t* m, size_t n, const std::string&, uint16_t) {
