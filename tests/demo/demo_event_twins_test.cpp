@@ -313,10 +313,15 @@ TEST_F(DemoEventTwins, EachRecordChangesTheWorldAsItsMessageDoes) {
   }
 }
 
-TEST_F(DemoEventTwins, EveryKindWithANetworkTwinHasAnApplier) {
-  for (const Twin& t : Twins()) EXPECT_TRUE(vrl::DemoRecordHasApplier(t.record.first)) << t.what;
-  for (const uint8_t kind : {vrl::DDEMO_SPECTATORJOIN, vrl::DDEMO_SPECTATORLEAVE})
-    EXPECT_TRUE(vrl::DemoRecordHasApplier(kind)) << int(kind);
+// Every kind a demo can hold is applied: none is only read and checked.
+TEST_F(DemoEventTwins, EveryKnownKindHasAnApplier) {
+  int known = 0;
+  for (int kind = 0; kind <= 255; ++kind) {
+    if (!vrl::VisitRecordKind(static_cast<uint8_t>(kind), [](auto) {})) continue;
+    ++known;
+    EXPECT_TRUE(vrl::DemoRecordHasApplier(static_cast<uint8_t>(kind))) << kind;
+  }
+  EXPECT_EQ(known, 78);
 }
 
 TEST_F(DemoEventTwins, ASpectatorComesAndGoesWithTheServersLines) {
