@@ -35,6 +35,7 @@
 #include "game/world/players.h"
 #include "game/world/world_services.h"
 #include "tests/net/net_fixture.h"
+#include "tests/world/item_fixture.h"
 #include "tests/world/open_map_fixture.h"
 
 namespace {
@@ -51,8 +52,12 @@ std::vector<int>& Sounds() {
   return s;
 }
 
+// The world tests' builders, reached from outside their fixtures.
 struct OpenMapMaker : openmap::OpenMapFixture {
   using openmap::OpenMapFixture::BuildMap;
+};
+struct ObjectMaker : itemtest::ItemTest {
+  using itemtest::ItemTest::AddObject;
 };
 
 template <class M>
@@ -119,8 +124,8 @@ class DemoEventTwins : public vrltest::NetTest {
     pw->param = 20;  // seconds
     pw->param2 = 3;  // haste
     Flyer("flag", kFlagId, 500, 380)->param = 1;
-    SpecialObject(vrl::SOBJ_BUTTON, 5, 6);
-    vrl::TSpecialObject& door = SpecialObject(vrl::SOBJ_DOOR, 10, 12);
+    ObjectMaker::AddObject(vrl::SOBJ_BUTTON, 5, 6);
+    vrl::TSpecialObject& door = ObjectMaker::AddObject(vrl::SOBJ_DOOR, 10, 12);
     vrl::sobj::DoorLength(door) = 2;
   }
   static vrl::Tplayer* AddPlayer(uint16_t id, const char* name, uint8_t team, double x, double y) {
@@ -148,21 +153,6 @@ class DemoEventTwins : public vrltest::NetTest {
     o->dy = -1;
     return o;
   }
-  static vrl::TSpecialObject& SpecialObject(uint8_t type, uint16_t x, uint16_t y) {
-    auto& so = vrl::SpecialObjs();
-    int slot = 0;
-    while (so.SpecialObjects[slot].active == 1) ++slot;
-    vrl::TSpecialObject& o = so.SpecialObjects[slot];
-    o = vrl::TSpecialObject{};
-    o.active = 1;
-    o.objtype = type;
-    o.x = x;
-    o.y = y;
-    so.SpecialObjectMax = static_cast<uint8_t>(slot);
-    so.NoSpecialObjects = 0;
-    return o;
-  }
-
   // Everything an event of these kinds may change, as text.
   static std::string Snapshot() {
     std::ostringstream s;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "capture_shaft_map.h"
-#include "input_script.h"
 #include "run_program.h"
 #include "tests/world/map_builder.h"
+#include "typed_script.h"
 #include "vrl_net_host.h"
 
 namespace {
@@ -26,30 +26,13 @@ using vrltest::ProgramRun;
 constexpr int kWaitMs = 30000;
 constexpr int kMatchMs = 90000;
 
-std::map<std::string, std::string> Env(const std::string& script, int ticks) {
-  return {{"VRL_VIDEO", "null"},
-          {"VRL_FIXED_CLOCK", "1"},
-          {"VRL_SEED", "1"},
-          {"VRL_INPUT_SCRIPT", script},
-          {"VRL_QUIT_AFTER", std::to_string(ticks)}};
-}
+using vrltest::FixedClockEnv;
 
-class Script : public vrltest::InputScript {
+class Script : public vrltest::TypedScript {
  public:
-  void Typed(int tick, const std::string& line) {
-    Key(tick, "console", 1);
-    Line(tick + 3, "text " + line);
-    Key(tick + 5, "enter", 1);
-    Key(tick + 8, "console", 1);
-  }
   // The objects listed (f8, bound to objdump) every other tick.
   void Dumps(int from, int until) {
     for (int t = from; t < until; t += 2) Key(t, "f8", 1);
-  }
-  std::string Write(const vrltest::TempDir& dir, const std::string& name) const {
-    const std::string path = dir / name;
-    std::ofstream(path) << Text();
-    return path;
   }
 };
 
@@ -75,7 +58,7 @@ TEST(VrlDemoEvents, RocketsExplodeInPlaybackAsInPlayAndARenameShows) {
   play.Typed(600, "name newname");
   play.Typed(660, "stoprecord");
   const ProgramRun recorded =
-      vrltest::RunVrl(rec_dir, rec_home, {"+nosound", "+map", "dm1"}, Env(play.Write(rec_dir, "input.txt"), 700),
+      vrltest::RunVrl(rec_dir, rec_home, {"+nosound", "+map", "dm1"}, FixedClockEnv(play.Write(rec_dir), 700),
                       "bind 4 weapon4\nbind f8 objdump\ngive all\nrecord blasts\n");
   ASSERT_EQ(recorded.exit_code, 0) << recorded.out;
   ASSERT_TRUE(recorded.Has("console: Record is stopped.")) << recorded.out;
@@ -88,7 +71,7 @@ TEST(VrlDemoEvents, RocketsExplodeInPlaybackAsInPlayAndARenameShows) {
   Script watch;
   watch.Dumps(2, 760);
   const ProgramRun played = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "blasts"},
-                                            Env(watch.Write(dir, "input.txt"), 780), "bind f8 objdump\n");
+                                            FixedClockEnv(watch.Write(dir), 780), "bind f8 objdump\n");
   ASSERT_EQ(played.exit_code, 0) << played.out;
   ASSERT_TRUE(played.Has("console: Finished playing demo.")) << played.out;
   EXPECT_EQ(Explosions(played), exploded) << played.out;
