@@ -57,9 +57,7 @@ bool ApplyDemoRecord(uint8_t kind, const uint8_t* payload, size_t size) {
     using R = typename decltype(tag)::type;
     R rec;
     if (!DecodeRecord(payload, size, rec)) return;
-    // A record whose event is applied by a network handler of its message
-    // twin is read and checked here; it changes nothing until that
-    // handler serves playback as well.
+    // A kind without an applier is read and checked only.
     if constexpr (kHasApplier<R>) {
       ApplyRecord(rec);
       applied = true;

@@ -14,7 +14,7 @@ namespace vrl {
 // True when the record was read and applied; false when it was skipped.
 bool ApplyDemoRecord(uint8_t kind, const uint8_t* payload, size_t size);
 // Whether playback applies records of the kind (the others are read and
-// checked, and wait for the handler of their network twin).
+// checked only).
 bool DemoRecordHasApplier(uint8_t kind);
 
 // The player bearing an id, or null.
@@ -26,7 +26,8 @@ Tplayer* DemoPlayerById(uint16_t id);
 void DemoPickCamera();
 
 // The appliers, by subject (demo_apply_players.cpp, demo_apply_match.cpp,
-// demo_apply_map.cpp).
+// demo_apply_map.cpp). A record with a network twin goes through the
+// routine that applies the message on a client.
 void ApplyRecord(const AddPlayerRecord& rec);
 void ApplyRecord(const AddPlayerOldRecord& rec);
 void ApplyRecord(const PlayerLeftRecord& rec);
@@ -43,6 +44,12 @@ void ApplyRecord(const RewardRecord& rec);
 void ApplyRecord(const CeaseFireRecord& rec);
 void ApplyRecord(const SayRecord& rec);
 void ApplyRecord(const FlagCarrierRecord& rec);
+void ApplyRecord(const SpectatorJoinRecord& rec);
+void ApplyRecord(const SpectatorLeaveRecord& rec);
+void ApplyRecord(const RenameRecord& rec);
+void ApplyRecord(const ModelChangeRecord& rec);
+void ApplyRecord(const TeamChangeRecord& rec);
+void ApplyRecord(const PlayerSoundRecord& rec);
 
 void ApplyRecord(const MapRestartRecord& rec);
 void ApplyRecord(const GameEndRecord& rec);
@@ -54,6 +61,9 @@ void ApplyRecord(const RecordInfoRecord& rec);
 void ApplyRecord(const CtfStateRecord& rec);
 void ApplyRecord(const CtfScoreRecord& rec);
 void ApplyRecord(const DomScoreRecord& rec);
+void ApplyRecord(const CountdownRecord& rec);
+void ApplyRecord(const MatchStartRecord& rec);
+void ApplyRecord(const TimeWarningRecord& rec);
 
 void ApplyRecord(const PickupRecord& rec);
 void ApplyRecord(const ItemRespawnRecord& rec);
@@ -70,5 +80,24 @@ void ApplyRecord(const WeaponDropRecord& rec);
 void ApplyRecord(const WeaponObjectRecord& rec);
 void ApplyRecord(const PowerupDropRecord& rec);
 void ApplyRecord(const PowerupObjectRecord& rec);
+void ApplyRecord(const WeaponTakenRecord& rec);
+void ApplyRecord(const PowerupTakenRecord& rec);
+void ApplyRecord(const ItemRestRecord& rec);
+void ApplyRecord(const ObjChangeStateRecord& rec);
+
+// Shots and the ends of objects (demo_apply_shots.cpp).
+void ApplyRecord(const ObjDestroyRecord& rec);
+void ApplyRecord(const RailTrailRecord& rec);
+void ApplyRecord(const BulletImpactRecord& rec);
+void ApplyRecord(const BulletImpactExRecord& rec);
+
+// Capture the flag (demo_apply_flags.cpp).
+void ApplyRecord(const FlagTakenRecord& rec);
+void ApplyRecord(const FlagCaptureRecord& rec);
+void ApplyRecord(const FlagDropRecord& rec);
+void ApplyRecord(const FlagObjectRecord& rec);
+void ApplyRecord(const FlagPickupRecord& rec);
+void ApplyRecord(const FlagMoveRecord& rec);
+void ApplyRecord(const FlagReturnRecord& rec);
 
 }  // namespace vrl

@@ -1,13 +1,16 @@
 // Playback of the records about the map: items taken and back, sounds at
 // places, lying weapons and powerups, grenades and domination points.
 #include "game/demo/demo_apply.h"
+#include "game/net/item_handlers.h"
 #include "game/protocol/sounds.h"
+#include "game/world/console_print.h"
 #include "game/world/domination.h"
 #include "game/world/dropped_items.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/item_pickup.h"
 #include "game/world/map_grid.h"
+#include "game/world/map_objects.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
 #include "game/world/world_services.h"
@@ -61,5 +64,14 @@ void ApplyRecord(const WeaponDropRecord& rec) { DemoApplyWeaponDrop(rec); }
 void ApplyRecord(const WeaponObjectRecord& rec) { DemoApplyWeaponDrop(rec); }
 void ApplyRecord(const PowerupDropRecord& rec) { DemoApplyPowerupDrop(rec); }
 void ApplyRecord(const PowerupObjectRecord& rec) { DemoApplyPowerupDrop(rec); }
+
+void ApplyRecord(const WeaponTakenRecord& rec) { ApplyWeaponTaken(rec); }
+void ApplyRecord(const PowerupTakenRecord& rec) { ApplyPowerupTaken(rec); }
+void ApplyRecord(const ItemRestRecord& rec) { ApplyItemRest(rec); }
+
+// A slot the map does not use is named and skipped.
+void ApplyRecord(const ObjChangeStateRecord& rec) {
+  if (!ReceiveObjectState(rec.slot, rec.state)) ConsolePrint("error: DDEMO_OBJCHANGESTATE for null object");
+}
 
 }  // namespace vrl

@@ -4,6 +4,7 @@
 
 #include "game/demo/demo_apply.h"
 #include "game/frame/match_flow.h"
+#include "game/net/match_flow_handlers.h"
 #include "game/protocol/sounds.h"
 #include "game/world/area_objects.h"
 #include "game/world/console_print.h"
@@ -164,5 +165,9 @@ void ApplyRecord(const DomScoreRecord& rec) {
   MatchFlow().TeamScores[0] = static_cast<int16_t>(rec.red_points);
   MatchFlow().TeamScores[1] = static_cast<int16_t>(rec.blue_points);
 }
+
+void ApplyRecord(const CountdownRecord& rec) { ApplyCountdown(rec.on, rec.value); }
+void ApplyRecord(const MatchStartRecord&) { ApplyMatchStart(); }
+void ApplyRecord(const TimeWarningRecord& rec) { ApplyTimeWarning(rec.warning); }
 
 }  // namespace vrl

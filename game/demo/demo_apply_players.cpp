@@ -3,6 +3,9 @@
 #include "common/game_math.h"
 #include "game/demo/demo_apply.h"
 #include "game/frame/player_draw.h"
+#include "game/net/chat_handlers.h"
+#include "game/net/combat_handlers.h"
+#include "game/net/membership.h"
 #include "game/net/player_sync_codec.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/models.h"
@@ -239,6 +242,25 @@ void ApplyRecord(const SayRecord& rec) {
 
 void ApplyRecord(const FlagCarrierRecord& rec) {
   if (Tplayer* p = DemoPlayerById(rec.player)) p->flagcarrier = 1;
+}
+
+void ApplyRecord(const SpectatorJoinRecord& rec) { AnnounceSpectator(rec.name.Str(), true); }
+void ApplyRecord(const SpectatorLeaveRecord& rec) { AnnounceSpectator(rec.name.Str(), false); }
+
+void ApplyRecord(const RenameRecord& rec) {
+  if (Tplayer* p = DemoPlayerById(rec.player)) ApplyRename(*p, rec);
+}
+
+void ApplyRecord(const ModelChangeRecord& rec) {
+  if (Tplayer* p = DemoPlayerById(rec.player)) ApplyModelChange(*p, rec);
+}
+
+void ApplyRecord(const TeamChangeRecord& rec) {
+  if (Tplayer* p = DemoPlayerById(rec.player)) ApplyTeamChange(*p, rec.team);
+}
+
+void ApplyRecord(const PlayerSoundRecord& rec) {
+  ApplyPlayerSound(PlayerSoundMsg{.sound = rec.sound, .player = rec.player});
 }
 
 }  // namespace vrl

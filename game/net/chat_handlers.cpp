@@ -103,11 +103,7 @@ void OnPlayerSound(const uint8_t* m, size_t n, const std::string& address, uint1
   PlayerSoundMsg msg;
   if (!DecodeMessage(m, n, msg) || !SpeaksForItself(msg.player, address, port)) return;
   if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, false);
-  WriteDemoRecord(PlayerSoundRecord{.player = msg.player, .sound = msg.sound});
-  const int slot = SlotOfPlayerId(msg.player);
-  if (slot < 0) return;
-  const Tplayer& p = *Player(slot);
-  if (const int sound = PlayerSoundOf(msg.sound, p)) PlaySoundAtPlayer(sound, p);
+  ApplyPlayerSound(msg);
 }
 
 // A flash point on the map, or at most a brick beside it (a player at the
@@ -139,6 +135,14 @@ void OnBotExclusive(const uint8_t*, size_t, const std::string&, uint16_t) {
 }
 
 }  // namespace
+
+void ApplyPlayerSound(const PlayerSoundMsg& msg) {
+  WriteDemoRecord(PlayerSoundRecord{.player = msg.player, .sound = msg.sound});
+  const int slot = SlotOfPlayerId(msg.player);
+  if (slot < 0) return;
+  const Tplayer& p = *Player(slot);
+  if (const int sound = PlayerSoundOf(msg.sound, p)) PlaySoundAtPlayer(sound, p);
+}
 
 void RegisterChatHandlers() {
   RegisterMessageHandler(MMP_SAY, OnSay);

@@ -3,9 +3,14 @@
 // exclusive control: applied on arrival and, on a server, passed on to the
 // others first (team chat to the sender's team mates only).
 #pragma once
+#include "game/protocol/protocol.h"
 
 namespace vrl {
 
 void RegisterChatHandlers();
+
+// A player's small sound (jump, flight, jump pad, quad fire, no ammunition)
+// at the player with the id; other kinds and unknown ids play nothing.
+void ApplyPlayerSound(const PlayerSoundMsg& msg);
 
 }  // namespace vrl

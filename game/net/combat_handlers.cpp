@@ -194,34 +194,40 @@ Tplayer* ChangedPlayer(const uint8_t* m, size_t n, const std::string& address, u
 
 void OnRename(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   RenameMsg msg;
-  Tplayer* p = ChangedPlayer(m, n, address, port, msg);
-  if (p == nullptr) return;
-  ConsolePrint(p->name.Str() + " ^7^nrenamed to " + std::string(msg.text.View()));
-  p->name = msg.text.View();
-  WriteDemoRecord(RenameRecord{msg});
+  if (Tplayer* p = ChangedPlayer(m, n, address, port, msg)) ApplyRename(*p, msg);
 }
 
 void OnModelChange(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   ModelChangeMsg msg;
-  Tplayer* p = ChangedPlayer(m, n, address, port, msg);
-  if (p == nullptr) return;
-  ConsolePrint(p->name.Str() + " ^7^nchanged his model to " + std::string(msg.text.View()));
-  p->model = msg.text.View();
-  WriteDemoRecord(ModelChangeRecord{msg});
-  AssignPlayerModel(*p);
+  if (Tplayer* p = ChangedPlayer(m, n, address, port, msg)) ApplyModelChange(*p, msg);
 }
 
 void OnTeamChange(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   TeamChangeMsg msg;
-  Tplayer* p = ChangedPlayer(m, n, address, port, msg);
-  if (p == nullptr) return;
-  WriteDemoRecord(TeamChangeRecord{.player = p->dxid, .team = msg.team});
-  ConsolePrint(p->name.Str() + (msg.team == 1 ? " ^7^njoined ^1RED ^7team" : " ^7^njoined ^4BLUE ^7team"));
-  p->team = msg.team;
-  AssignPlayerModel(*p);
+  if (Tplayer* p = ChangedPlayer(m, n, address, port, msg)) ApplyTeamChange(*p, msg.team);
 }
 
 }  // namespace
+
+void ApplyRename(Tplayer& p, const RenameMsg& msg) {
+  ConsolePrint(p.name.Str() + " ^7^nrenamed to " + std::string(msg.text.View()));
+  p.name = msg.text.View();
+  WriteDemoRecord(RenameRecord{msg});
+}
+
+void ApplyModelChange(Tplayer& p, const ModelChangeMsg& msg) {
+  ConsolePrint(p.name.Str() + " ^7^nchanged his model to " + std::string(msg.text.View()));
+  p.model = msg.text.View();
+  WriteDemoRecord(ModelChangeRecord{msg});
+  AssignPlayerModel(p);
+}
+
+void ApplyTeamChange(Tplayer& p, uint8_t team) {
+  WriteDemoRecord(TeamChangeRecord{.player = p.dxid, .team = team});
+  ConsolePrint(p.name.Str() + (team == 1 ? " ^7^njoined ^1RED ^7team" : " ^7^njoined ^4BLUE ^7team"));
+  p.team = team;
+  AssignPlayerModel(p);
+}
 
 void ApplyDamageEvent(const DamageMsg& msg) {
   Tplayer* victim = EventPlayer(msg.victim);

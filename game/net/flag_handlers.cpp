@@ -25,28 +25,12 @@ void SetScores(uint16_t red, uint16_t blue) {
 
 void OnFlagTaken(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   FlagTakenMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  TMapCell* base = MapCell(msg.column, msg.row);
-  Tplayer* p = PlayerById(msg.player);
-  if (p == nullptr || base == nullptr || (base->code != BRICK_BLUE_FLAG && base->code != BRICK_RED_FLAG)) return;
-  p->flagcarrier = 1;
-  PlaySoundAt(SND_FLAGTK, 0, 0);
-  base->state = 1;
-  PrintCtfMessage(msg.player, "taken");
-  BroadcastFlagTaken(msg.column, msg.row, msg.player);
+  if (DecodeMessage(m, n, msg)) ApplyFlagTaken(msg);
 }
 
-// The record only: the server decides whether the capture ends the match.
 void OnFlagCapture(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   FlagCaptureMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  Tplayer* p = PlayerById(msg.player);
-  if (p == nullptr) return;
-  p->flagcarrier = 0;
-  PlaySoundAt(SND_FLAGCAP, 0, 0);
-  ReturnFlagHome(p->team != 0 ? 0 : 1);
-  PrintCtfMessage(msg.player, "captu");
-  WriteDemoRecord(FlagCaptureRecord{msg});
+  if (DecodeMessage(m, n, msg)) ApplyFlagCapture(msg);
 }
 
 template <class M>
@@ -57,39 +41,17 @@ void OnFlagDrop(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 
 void OnFlagPickup(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   FlagPickupMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  Tplayer* p = PlayerById(msg.player);
-  TMonoSprite* flag = p != nullptr ? LiveObjectWithId(msg.object, "flag") : nullptr;
-  if (flag == nullptr) return;
-  p->flagcarrier = 1;
-  PrintCtfMessage(msg.player, "taken");
-  flag->dead = kObjFree;
-  PlaySoundAt(SND_FLAGTK, 0, 0);
-  BroadcastFlagPickup(*flag, *p);
+  if (DecodeMessage(m, n, msg)) ApplyFlagPickup(msg);
 }
 
 void OnFlagMove(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   FlagMoveMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  TMonoSprite* flag = LiveObjectWithId(msg.object, "flag");
-  if (flag == nullptr) return;
-  flag->x = msg.x;
-  flag->y = msg.y;
-  flag->dx = 0;
-  flag->dy = 0;
-  BroadcastFlagMove(*flag);
+  if (DecodeMessage(m, n, msg)) ApplyFlagMove(msg);
 }
 
 void OnFlagReturn(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   FlagReturnMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  TMonoSprite* flag = LiveObjectWithId(msg.object, "flag");
-  if (flag == nullptr) return;
-  flag->dead = kObjFree;
-  ReturnFlagHome(msg.team);
-  PrintCtfMessage(msg.team, "retur");
-  PlaySoundAt(SND_FLAGRET, 0, 0);
-  BroadcastFlagReturn(msg.object, msg.team);
+  if (DecodeMessage(m, n, msg)) ApplyFlagReturn(msg);
 }
 
 void OnCtfState(const uint8_t* m, size_t n, const std::string&, uint16_t) {
@@ -131,6 +93,59 @@ void OnDomScore(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 }
 
 }  // namespace
+
+void ApplyFlagTaken(const FlagTakenMsg& msg) {
+  TMapCell* base = MapCell(msg.column, msg.row);
+  Tplayer* p = PlayerById(msg.player);
+  if (p == nullptr || base == nullptr || (base->code != BRICK_BLUE_FLAG && base->code != BRICK_RED_FLAG)) return;
+  p->flagcarrier = 1;
+  PlaySoundAt(SND_FLAGTK, 0, 0);
+  base->state = 1;
+  PrintCtfMessage(msg.player, "taken");
+  BroadcastFlagTaken(msg.column, msg.row, msg.player);
+}
+
+// The record only: the server decides whether the capture ends the match.
+void ApplyFlagCapture(const FlagCaptureMsg& msg) {
+  Tplayer* p = PlayerById(msg.player);
+  if (p == nullptr) return;
+  p->flagcarrier = 0;
+  PlaySoundAt(SND_FLAGCAP, 0, 0);
+  ReturnFlagHome(p->team != 0 ? 0 : 1);
+  PrintCtfMessage(msg.player, "captu");
+  WriteDemoRecord(FlagCaptureRecord{msg});
+}
+
+void ApplyFlagPickup(const FlagPickupMsg& msg) {
+  Tplayer* p = PlayerById(msg.player);
+  TMonoSprite* flag = p != nullptr ? LiveObjectWithId(msg.object, "flag") : nullptr;
+  if (flag == nullptr) return;
+  p->flagcarrier = 1;
+  PrintCtfMessage(msg.player, "taken");
+  flag->dead = kObjFree;
+  PlaySoundAt(SND_FLAGTK, 0, 0);
+  BroadcastFlagPickup(*flag, *p);
+}
+
+void ApplyFlagMove(const FlagMoveMsg& msg) {
+  TMonoSprite* flag = LiveObjectWithId(msg.object, "flag");
+  if (flag == nullptr) return;
+  flag->x = msg.x;
+  flag->y = msg.y;
+  flag->dx = 0;
+  flag->dy = 0;
+  BroadcastFlagMove(*flag);
+}
+
+void ApplyFlagReturn(const FlagReturnMsg& msg) {
+  TMonoSprite* flag = LiveObjectWithId(msg.object, "flag");
+  if (flag == nullptr) return;
+  flag->dead = kObjFree;
+  ReturnFlagHome(msg.team);
+  PrintCtfMessage(msg.team, "retur");
+  PlaySoundAt(SND_FLAGRET, 0, 0);
+  BroadcastFlagReturn(msg.object, msg.team);
+}
 
 void RegisterFlagHandlers() {
   RegisterMessageHandler(MMP_FLAGTAKEN, OnFlagTaken);

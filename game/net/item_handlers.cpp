@@ -63,7 +63,22 @@ void OnDrop(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 
 void OnWeaponTaken(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   WeaponTakenMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+  if (DecodeMessage(m, n, msg)) ApplyWeaponTaken(msg);
+}
+
+void OnPowerupTaken(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  PowerupTakenMsg msg;
+  if (DecodeMessage(m, n, msg)) ApplyPowerupTaken(msg);
+}
+
+void OnItemRest(const uint8_t* m, size_t n, const std::string&, uint16_t) {
+  ItemRestMsg msg;
+  if (DecodeMessage(m, n, msg)) ApplyItemRest(msg);
+}
+
+}  // namespace
+
+void ApplyWeaponTaken(const WeaponTakenMsg& msg) {
   Tplayer* p = PlayerById(msg.player);
   TMonoSprite* o = p != nullptr ? LiveObjectWithId(msg.object, "weapon") : nullptr;
   if (o == nullptr) return;
@@ -73,9 +88,7 @@ void OnWeaponTaken(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   BroadcastWeaponTaken(*o, *p);
 }
 
-void OnPowerupTaken(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  PowerupTakenMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void ApplyPowerupTaken(const PowerupTakenMsg& msg) {
   Tplayer* p = PlayerById(msg.player);
   TMonoSprite* o = p != nullptr ? LiveObjectWithId(msg.object, "powerup") : nullptr;
   if (o == nullptr) return;
@@ -85,9 +98,7 @@ void OnPowerupTaken(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   BroadcastPowerupTaken(*o, *p);
 }
 
-void OnItemRest(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  ItemRestMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void ApplyItemRest(const ItemRestMsg& msg) {
   for (int i = 0; i < kMaxObjects; ++i) {
     TMonoSprite* o = GameObject(i);
     if (o->dead != kObjLive || o->dxid != msg.object || (o->objname != "weapon" && o->objname != "powerup")) continue;
@@ -98,8 +109,6 @@ void OnItemRest(const uint8_t* m, size_t n, const std::string&, uint16_t) {
     return;
   }
 }
-
-}  // namespace
 
 void RegisterItemHandlers() {
   RegisterMessageHandler(MMP_ITEMRESPAWN, OnItemRespawn);

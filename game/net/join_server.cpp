@@ -165,8 +165,7 @@ void OnSpectatorJoin(const uint8_t* m, size_t n, const std::string& address, uin
     SendMessageTo(address, port, SpectatorRefusedMsg{.reason = static_cast<uint8_t>(v.sv_allowspectators == 0)}, true);
     return;
   }
-  ConsolePrint(msg.name.Str() + " ^7^njoined as spectator.");
-  RecordSpectator(msg.name.Str(), true);
+  AnnounceSpectator(msg.name.Str(), true);
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p == nullptr) continue;
@@ -186,8 +185,7 @@ void OnSpectatorLeave(const uint8_t* m, size_t n, const std::string& address, ui
     TraceDrop(address, port, "no spectator at that address and port");
     return;
   }
-  ConsolePrint("Spectator " + msg.name.Str() + " ^7^ndisconnected.");
-  RecordSpectator(msg.name.Str(), false);
+  AnnounceSpectator(msg.name.Str(), false);
   auto& list = Net().Spectators;
   list.erase(list.begin() + known);
 }

@@ -60,6 +60,8 @@ void OnMapRestart(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   StopRecordingForMapChange();
   Match().warmupleft = Vars().warmup * 50;
   ClientWarmup().WarmupCountdown = Match().warmupleft;
+  // The warm-up begins a new game for the plug-in once more.
+  if (BotDllActive()) BotPort().ResetGame();
 }
 
 void OnMapChange(const uint8_t* m, size_t n, const std::string&, uint16_t) {
@@ -142,30 +144,13 @@ void OnPlayerStats(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 void OnTimeWarning(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   TimeWarningMsg msg;
   if (!DecodeMessage(m, n, msg)) return;
-  WriteDemoRecord(TimeWarningRecord{msg});
-  auto& flow = MatchFlow();
-  switch (msg.warning) {
-    case 0:
-      PlaySoundAt(SND_5_MIN, 0, 0);
-      break;
-    case 1:
-      PlaySoundAt(SND_1_MIN, 0, 0);
-      break;
-    case 2:
-      PlaySoundAt(SND_SUDDEN_DEATH, 0, 0);
-      flow.SuddenDeath = 1;
-      flow.gamesudden = 200;
-      break;
-    case 3: {
-      const uint8_t minutes = Vars().sv_overtime;
-      ConsolePrint("^1Overtime ^7+" + std::to_string(minutes) + " minutes");
-      WriteDemoRecord(OvertimeRecord{.minutes = minutes});
-      MatchFlowFrame().OvertimeBanner = 200;
-      break;
-    }
-    default:
-      break;
-  }
+  ApplyTimeWarning(msg.warning);
+  if (msg.warning != 3) return;
+  // Overtime: the demo gets its own record of it.
+  const uint8_t minutes = Vars().sv_overtime;
+  ConsolePrint("^1Overtime ^7+" + std::to_string(minutes) + " minutes");
+  WriteDemoRecord(OvertimeRecord{.minutes = minutes});
+  MatchFlowFrame().OvertimeBanner = 200;
 }
 
 void OnTrixFinish(const uint8_t* m, size_t n, const std::string&, uint16_t) {
@@ -222,6 +207,16 @@ void ApplyMatchStart() {
     p->frags = 0;
     p->weapon = WPN_MACHINEGUN;
   }
+}
+
+void ApplyTimeWarning(uint8_t warning) {
+  WriteDemoRecord(TimeWarningRecord{TimeWarningMsg{.warning = warning}});
+  static constexpr int kSounds[3] = {SND_5_MIN, SND_1_MIN, SND_SUDDEN_DEATH};
+  if (warning > 2) return;
+  PlaySoundAt(kSounds[warning], 0, 0);
+  if (warning != 2) return;
+  MatchFlow().SuddenDeath = 1;
+  MatchFlow().gamesudden = 200;
 }
 
 void RegisterMatchFlowHandlers() {

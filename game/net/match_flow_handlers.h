@@ -26,6 +26,10 @@ void ApplyCountdown(uint8_t on, uint16_t value);
 // second copy changes nothing.
 void ApplyMatchStart();
 
+// A time warning: 0 five minutes, 1 one minute, 2 sudden death (which
+// starts it); others only make the record. Writes the demo record.
+void ApplyTimeWarning(uint8_t warning);
+
 void RegisterMatchFlowHandlers();
 
 void ResetClientWarmup();  // tests and a new game

@@ -101,7 +101,8 @@ void RecordNewPlayer(const Tplayer& p) {
   WriteDemoRecord(rec);
 }
 
-void RecordSpectator(const std::string& name, bool joined) {
+void AnnounceSpectator(const std::string& name, bool joined) {
+  ConsolePrint(joined ? name + " ^7^njoined as spectator." : "Spectator " + name + " ^7^ndisconnected.");
   SpectatorJoinRecord rec{.joined = static_cast<uint8_t>(joined ? 1 : 0)};
   rec.name.Assign(name);
   if (joined) WriteDemoRecord(rec);

@@ -32,10 +32,11 @@ void TakeOutPlayer(int slot, const std::string& suffix, bool left);
 // then taken out as one who left (its flag dropped first, its frags kept).
 void DropPlayerByTimeout(int slot);
 
-// While a demo is recorded: the player's arrival (DDEMO_ADDPLAYER), and a
-// spectator's arrival or leave.
+// While a demo is recorded: the player's arrival (DDEMO_ADDPLAYER).
 void RecordNewPlayer(const Tplayer& p);
-void RecordSpectator(const std::string& name, bool joined);
+// A spectator's arrival or leave: the console line, and the record while a
+// demo is recorded (a server's and a demo's playback alike).
+void AnnounceSpectator(const std::string& name, bool joined);
 
 // Server: remembers a departed player's frags (above 0 only); a player
 // who returns with the same name and model takes them back once.

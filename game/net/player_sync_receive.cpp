@@ -13,6 +13,7 @@
 #include "game/net/send_message.h"
 #include "game/net/send_operations.h"
 #include "game/protocol/protocol.h"
+#include "game/world/demo_port.h"
 #include "game/world/effects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -64,6 +65,7 @@ void ApplyUpdate(int slot, const UpdateFields& u, bool no_side_effects) {
   }
   ExtrapolatePlayer(slot);
   if (!no_side_effects) SendDeadSync(slot, u.state);
+  DemoPort().WritePlayerState(slot);
 }
 
 UpdateFields FieldsOf(const FullUpdateMsg& m) { return {m.player, m.dx, m.state, m.x, m.flags, m.angle}; }

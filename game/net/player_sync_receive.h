@@ -19,7 +19,8 @@ namespace vrl {
 
 // Apply one update to the remote player with its id (the dispatcher's
 // callers pass no_side_effects false; true leaves out the dead-state
-// correction and the info request). The position must have been checked.
+// correction and the info request). While a demo is recorded the player's
+// state record follows. The position must have been checked.
 void ApplyFullUpdate(const FullUpdateMsg& m, bool no_side_effects);
 void ApplyShortUpdate(const ShortUpdateMsg& m, bool no_side_effects);
 // A checked bundle's entries, in order.

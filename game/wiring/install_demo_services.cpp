@@ -16,6 +16,7 @@ void InstallDemoServices() {
   port.WriteRecord = &WriteRecord;
   port.WriteItemRespawn = &WriteItemRespawnRecord;
   port.WritePowerupSoon = &WritePowerupSoonRecord;
+  port.WritePlayerState = &DemoWritePlayerState;
   port.StopRecording = &StopDemoRecording;
   port.DemoFrame = &DemoFrame;
   port.EndDemo = &EndDemo;

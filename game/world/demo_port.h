@@ -24,6 +24,9 @@ struct DemoPortTable {
   // respawn.
   VRL_SERVICE(void(const ItemRespawnRecord& rec), WriteItemRespawn);
   VRL_SERVICE(void(const PowerupSoonRecord& rec), WritePowerupSoon);
+  // A player's state record when it changed since the last one (the
+  // network calls it as a remote player's state arrives).
+  VRL_SERVICE(void(int slot), WritePlayerState);
   // Ends the recording with the given reason: the match end's, or that of
   // a map change, a restart or a quit.
   VRL_SERVICE(void(int reason), StopRecording);

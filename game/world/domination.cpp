@@ -93,7 +93,7 @@ void DominationFrame() {
   });
   const uint16_t red = Counter(0) / 3, blue = Counter(1) / 3;
   if (red != old_red || blue != old_blue) {
-    WriteDemoRecord(DomScoreRecord{.red_points = red, .blue_points = blue});
+    DemoWriteDomScores();
     SendToAll(DomScoreMsg{.red_points = red, .blue_points = blue}, true);
   }
   const uint16_t limit = Vars().domlimit;

@@ -198,21 +198,22 @@ void ClearCorpsesUnderDoor(TSpecialObject& o) {
 
 }  // namespace
 
-void ReceiveObjectState(int slot, uint8_t state) {
+bool ReceiveObjectState(int slot, uint8_t state) {
   TSpecialObject* o = Slot(slot);
-  if (o == nullptr || slot > LastSlot() || o->active != 1) return;
+  if (o == nullptr || slot > LastSlot() || o->active != 1) return false;
   WriteDemoRecord(ObjChangeStateRecord{ObjChangeStateMsg{.slot = static_cast<uint8_t>(slot), .state = state}});
   if (o->objtype == SOBJ_BUTTON) {
-    if (sobj::Pressed(*o) == state) return;
+    if (sobj::Pressed(*o) == state) return true;
     sobj::Pressed(*o) = state;
     if (state == 1) PlaySoundAt(SND_BUTTON, kCellWidth * o->x, kCellHeight * o->y);
   } else if (o->objtype == SOBJ_DOOR) {
-    if (sobj::Closed(*o) == state) return;
+    if (sobj::Closed(*o) == state) return true;
     sobj::Nowanim(*o) = kDoorAnimFrames;
     sobj::Closed(*o) = state;
     if (state == 1) ClearCorpsesUnderDoor(*o);
     DoorSound(state == 1 ? SND_DR1_END : SND_DR1_STRT, *o);
   }
+  return true;
 }
 
 void ActivateTargets(uint16_t target) {

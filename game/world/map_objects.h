@@ -81,8 +81,8 @@ void AnnounceObjectState(int slot, uint8_t state);
 // the demo record, then a button's pressed word (pressed: its sound) or a
 // door's state (moving: its sound; closing: the corpses in its way go).
 // A state the object already has changes nothing more; a slot the map
-// does not use changes nothing at all.
-void ReceiveObjectState(int slot, uint8_t state);
+// does not use changes nothing at all (false).
+bool ReceiveObjectState(int slot, uint8_t state);
 
 // Steps of buttons, triggers and doors (the others are in area_objects.h).
 void ButtonThink(int slot);

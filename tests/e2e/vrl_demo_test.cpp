@@ -19,34 +19,17 @@
 #include "common/bzip2_codec.h"
 #include "input_script.h"
 #include "run_program.h"
+#include "typed_script.h"
 
 namespace {
 
 using vrltest::ProgramRun;
 
-std::map<std::string, std::string> Env(const std::string& script, int ticks) {
-  return {{"VRL_VIDEO", "null"},
-          {"VRL_FIXED_CLOCK", "1"},
-          {"VRL_SEED", "1"},
-          {"VRL_INPUT_SCRIPT", script},
-          {"VRL_QUIT_AFTER", std::to_string(ticks)}};
-}
+using Script = vrltest::TypedScript;
 
-class Script : public vrltest::InputScript {
- public:
-  // A line typed into the console, which opens for it and closes after.
-  void Typed(int tick, const std::string& line) {
-    Key(tick, "console", 1);
-    Line(tick + 3, "text " + line);
-    Key(tick + 5, "enter", 1);
-    Key(tick + 8, "console", 1);
-  }
-  std::string Write(const vrltest::TempDir& dir) const {
-    const std::string path = dir / "input.txt";
-    std::ofstream(path) << Text();
-    return path;
-  }
-};
+std::map<std::string, std::string> Env(const std::string& script, int ticks) {
+  return vrltest::FixedClockEnv(script, ticks);
+}
 
 // The recorded match: with everything given, rockets at one's own feet
 // until the player dies; then "ready" ends the warm-up, the machine gun

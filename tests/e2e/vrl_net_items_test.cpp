@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bmp_pixels.h"
+#include "capture_shaft_map.h"
 #include "tests/world/map_builder.h"
 #include "vrl_net_host.h"
 
@@ -93,30 +94,8 @@ bool ScoresBecome(NetHost& host, const std::vector<int>& want, int unit) {
   return true;
 }
 
-// A red spawn point over a shaft: the blue flag's base, the red flag's
-// base, and a death area at the bottom. The red test player falls through
-// both bases (taking the blue flag and capturing it at home) into the death
-// area, and respawns to do it again. Blue players spawn on the floor far
-// away.
-TestMap CaptureShaft() {
-  return TestMap({
-      "####################",
-      "#R#................#",
-      "#.#................#",
-      "#.#................#",
-      "#b#................#",
-      "#.#................#",
-      "#.#................#",
-      "#r#................#",
-      "#.#................#",
-      "#.#................#",
-      "#D#...B.....P......#",
-      "####################",
-  });
-}
-
 TEST(VrlNetItems, CapturesShowOnEveryScoreboardAndAJoinerGetsTheScore) {
-  const TestMap map = CaptureShaft();
+  const TestMap map = vrltest::CaptureShaft();
   NetHost server, early, late;
   ASSERT_TRUE(HostArena(server, "127.0.0.230", map, "ctf", {"forcerespawn 2", "capturelimit 8", "sv_maxplayers 4"}))
       << server.Output();

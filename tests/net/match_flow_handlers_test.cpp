@@ -14,6 +14,7 @@
 #include "game/frame/match_flow.h"
 #include "game/net/net_services.h"
 #include "game/protocol/sounds.h"
+#include "game/world/bot_port.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -252,6 +253,41 @@ TEST_F(MapChangeHandler, TheServersMapIsLoadedAndTheGameTypeFollowsIt) {
   EXPECT_EQ(vrl::Vars().gametype, vrl::GT_CTF);
   EXPECT_NE(std::find(ctf.begin(), ctf.end(), "^3Gametype changed to: CTF"), ctf.end());
   EXPECT_EQ(vrl::NetworkRole(), 0);
+}
+
+// An authorized plug-in on a client hears of the server's restarts (the
+// restart itself tells it, a warm-up once more) and map changes.
+TEST_F(MapChangeHandler, ThePlugInHearsOfRestartsAndMapChanges) {
+  static int resets = 0, changes = 0;
+  vrl::BotPort().ResetGame = [] { ++resets; };
+  vrl::BotPort().MapChanged = [] { ++changes; };
+  static int fake_library = 0;
+  auto& bot = vrl::BotHost();
+  bot.BotDllHandle = &fake_library;
+  bot.BotsEnabled = 1;
+  const struct {
+    const char* what;
+    uint8_t authorized;
+    Bytes message;
+    int resets, changes;
+  } cases[] = {
+      {"a restart with warm-up", 1, Encode(vrl::MapRestartMsg{.warmup = 1}), 2, 0},
+      {"a restart without", 1, Encode(vrl::MapRestartMsg{.warmup = 0}), 1, 0},
+      {"a map change", 1, Change("arena.mapa", crc_), 0, 1},
+      {"a restart, plug-in not authorized", 0, Encode(vrl::MapRestartMsg{.warmup = 1}), 0, 0},
+      {"a map change, plug-in not authorized", 0, Change("arena.mapa", crc_), 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Client();
+    bot.BotDllAuthorized = c.authorized;
+    resets = changes = 0;
+    Receive(c.message);
+    EXPECT_EQ(vrl::NetworkRole(), 2);
+    EXPECT_EQ(resets, c.resets);
+    EXPECT_EQ(changes, c.changes);
+  }
+  bot.BotDllHandle = nullptr;
 }
 
 TEST_F(MatchFlowHandlers, TheAutomaticTeamChoiceJoinsAndPutsEveryItemInPlace) {

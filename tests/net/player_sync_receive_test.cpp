@@ -4,7 +4,9 @@
 // and its own player's death correction.
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include "game/world/demo_port.h"
 #include "game/world/game_vars.h"
 #include "game/world/player_io.h"
 #include "tests/net/sync_fixture.h"
@@ -185,6 +187,41 @@ TEST_F(SyncReceiving, BundlesAreTakenWholeOrNotAtAll) {
     if (!c.applied) {
       EXPECT_FALSE(lines.empty()) << c.what << ": one trace line";
     }
+  }
+}
+
+// A demo being recorded is told of every remote player's state that was
+// applied (the recorder then writes it when it changed), and of no other.
+TEST_F(SyncReceiving, EveryAppliedUpdateIsOfferedToTheDemoRecorder) {
+  static std::vector<int> offered;
+  offered.clear();
+  vrl::DemoPort().WritePlayerState = [](int slot) { offered.push_back(slot); };
+  BeClient();
+  const int a = AddRemote(9, "10.0.0.20", 29991);
+  const int b = AddRemote(10, "10.0.0.21", 29991);
+  vrl::ShortUpdateMsg short_update;
+  short_update.player = 10;
+  short_update.x = 150;
+  short_update.state = 0x02 | 0x20 | 0x100;
+  vrl::UpdateBundleMsg bundle;
+  bundle.Add(Full(10, 100, 100));
+  bundle.Add(Full(9, 200, 200));
+  struct Case {
+    const char* what;
+    Bytes message;
+    std::vector<int> slots;
+  };
+  const Case cases[] = {
+      {"a full update", Encoded(Full(9, 300, 400)), {a}},
+      {"a short update", Encoded(short_update), {b}},
+      {"a bundle, in its order", Encoded(bundle), {b, a}},
+      {"a player nobody is", Encoded(Full(77, 300, 400)), {}},
+      {"a position outside the map", Encoded(Full(9, 300, 90000)), {}},
+  };
+  for (const Case& c : cases) {
+    offered.clear();
+    ArriveMessage(c.message, "10.0.0.5", 29991);
+    EXPECT_EQ(offered, c.slots) << c.what;
   }
 }
 

@@ -261,6 +261,26 @@ TEST_F(Domination, OnePointScoresAThirdOfAShownPoint) {
   EXPECT_EQ(score_messages, 1);
 }
 
+// A demo holds the counters as the scoreboards do (undivided), whether the
+// server's frame or a client's received score writes them.
+TEST_F(Domination, TheScoreRecordCarriesTheCountersAsHeld) {
+  RuleRec().recording = true;
+  Cell(1, 0).state = 0;
+  Cell(2, 1).state = 1;
+  for (int second = 0; second < 3; ++second) vrl::DominationFrame();
+  ASSERT_NE(RecordOfKind(69), nullptr);
+  const std::vector<uint8_t> by_frame = *RecordOfKind(69);
+  const auto& scores = vrl::MatchFlow().TeamScores;
+  ASSERT_EQ(scores[1], 3);
+  const auto lo = [](int16_t v) { return static_cast<uint8_t>(v & 0xFF); };
+  const auto hi = [](int16_t v) { return static_cast<uint8_t>((v >> 8) & 0xFF); };
+  EXPECT_EQ(by_frame, (std::vector<uint8_t>{69, lo(scores[0]), hi(scores[0]), lo(scores[1]), hi(scores[1])}));
+  RuleRec().records.clear();
+  vrl::DemoWriteDomScores();
+  ASSERT_NE(RecordOfKind(69), nullptr);
+  EXPECT_EQ(*RecordOfKind(69), by_frame);
+}
+
 TEST_F(Domination, NoScoringInWarmupAfterTheEndOrOffTheServer) {
   Cell(1, 0).state = 1;
   vrl::Match().warmupleft = 3;

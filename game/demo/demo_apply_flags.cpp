@@ -1,0 +1,23 @@
+// Playback of the capture-the-flag records through the routines that apply
+// the server's flag messages on a client.
+#include "game/demo/demo_apply.h"
+#include "game/net/flag_handlers.h"
+#include "game/world/flag_copies.h"
+
+namespace vrl {
+
+void ApplyRecord(const FlagTakenRecord& rec) {
+  ApplyFlagTaken(FlagTakenMsg{.column = rec.column, .row = rec.row, .player = rec.player});
+}
+
+void ApplyRecord(const FlagCaptureRecord& rec) { ApplyFlagCapture(rec); }
+void ApplyRecord(const FlagDropRecord& rec) { DemoApplyFlagDrop(rec); }
+void ApplyRecord(const FlagObjectRecord& rec) { DemoApplyFlagDrop(rec); }
+void ApplyRecord(const FlagPickupRecord& rec) { ApplyFlagPickup(rec); }
+void ApplyRecord(const FlagMoveRecord& rec) { ApplyFlagMove(rec); }
+
+void ApplyRecord(const FlagReturnRecord& rec) {
+  ApplyFlagReturn(FlagReturnMsg{.team = rec.team, .object = rec.object});
+}
+
+}  // namespace vrl
