@@ -203,7 +203,10 @@ TEST(VrlNetItems, AnItemTakenOnTheServerGoesAndComesBackOnAClient) {
   });
   constexpr int kItemColumn = 1, kItemRow = 3, kRows = 16;
   NetHost server, observer;
-  ASSERT_TRUE(HostArena(server, "127.0.0.240", map, "ctf", {"forcerespawn 10", "sv_maxplayers 4"})) << server.Output();
+  // The observer plays too and may score: the match must not end by the
+  // capture limit, since an ended match takes no more frames.
+  ASSERT_TRUE(HostArena(server, "127.0.0.240", map, "ctf", {"forcerespawn 10", "sv_maxplayers 4", "capturelimit 250"}))
+      << server.Output();
   ASSERT_TRUE(observer.Start("127.0.0.241", {{"VRL_VIDEO", "soft"}}, false)) << observer.Output();
   map.WriteTo(observer.Home() + "/maps/arena.mapa");
   // Items drawn at once and steady, over no background.

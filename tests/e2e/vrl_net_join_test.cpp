@@ -442,8 +442,8 @@ TEST(VrlNetJoin, TheGameStateIsAwaitedUntilTheOwnPlayerComes) {
   const auto waiting = Captures(client.Home(), 0), playing = Captures(client.Home(), 100);
   ASSERT_FALSE(waiting.empty());
   ASSERT_FALSE(playing.empty());
-  // The line is some 220 pixels wide; the own player standing in the
-  // middle afterwards is a few.
+  // The line is some 220 pixels wide; afterwards the middle holds the own
+  // player and at most a shorter banner of the match.
   for (const auto& f : waiting) {
     const Band b = BrightBand(f);
     EXPECT_GT(b.width, 150) << b.count;
@@ -451,7 +451,7 @@ TEST(VrlNetJoin, TheGameStateIsAwaitedUntilTheOwnPlayerComes) {
   }
   for (const auto& f : playing) {
     const Band b = BrightBand(f);
-    EXPECT_LT(b.width, 100) << b.count;
+    EXPECT_LT(b.width, 150) << b.count;
   }
   EXPECT_EQ(relay.Stop(), 0);
 }
