@@ -151,7 +151,6 @@ void LocalGamePage() {
     else if (on_start) StartOrEnter();
   }
   MenuText("GAME OPTIONS:", 300, 50, kFont3);
-  if (SelectedMapReady()) DrawSelectedMapInfo();
   DrawFocusMarkers(kRowY.data(), kRowCount, kMarkerX, 0);
   if (MenuEditCommitDue()) CommitEdit();
   for (uint8_t row = 0; row < kRowCount; ++row) MenuText(RowText(row), kRowX, kRowY[row], kFont3);
@@ -159,6 +158,9 @@ void LocalGamePage() {
   MapListFocusFromPointer();
   if (!MenuConsoleOpen() && m.MenuFocus == kFocusList) MapListKeys();
   DrawMapSelectPage();
+  // After the panel: its bottom edge reaches over the title and the "BY: "
+  // line below the list.
+  if (SelectedMapReady()) DrawSelectedMapInfo();
   if (m.MenuEditField != 0 && m.MenuInputDelay == 0 && MenuInputDown(kKeyEsc)) CancelMenuEdit();
   if (m.MenuInputDelay != 0 || m.MenuFadeState != 0 || MenuConsoleOpen() || m.MenuEditField != 0) return;
   if (m.MenuFocus == kFocusList &&
