@@ -1,5 +1,8 @@
 // The credits page: our own credits text scrolling up over the logo, four
 // times as fast while Space is held.
+#include <algorithm>
+#include <string>
+
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/menu/credits_text.h"
@@ -10,6 +13,23 @@
 
 namespace vrl {
 
+namespace {
+
+constexpr int kLinePitch = 16;
+constexpr int kHeadingScale = 512;
+
+bool IsHeading(const std::string& line) { return !line.empty() && line[0] == '='; }
+
+// The lines a credits line takes: one for plain text, as many as the
+// double-size heading font needs for a heading.
+int LineRows(const std::string& line) {
+  if (!IsHeading(line)) return 1;
+  const int height = Textures().Fonts[kFont2].PatternHeight * kHeadingScale / 256;
+  return std::max(1, (height + kLinePitch - 1) / kLinePitch);
+}
+
+}  // namespace
+
 void CreditsPage() {
   auto& m = Menu();
   auto& g = Frame().PowerGraph;
@@ -19,22 +39,23 @@ void CreditsPage() {
   g.Draw(Img(IMG_LOGO), 114, -80 - s, 0, kFxAlpha);
   g.Draw(Img(IMG_LOGO), 370, -80 - s, 1, kFxAlpha);
   auto& font2 = Textures().Fonts[kFont2];
-  const int n = static_cast<int>(m.Credits.size());
-  for (int i = 0; i < n; ++i) {
-    const std::string& line = m.Credits[static_cast<size_t>(i)];
-    const int y = 20 + 16 * i - s;
+  int rows = 0;  // the lines the text above took
+  for (const std::string& line : m.Credits) {
+    const int y = 20 + kLinePitch * rows - s;
+    rows += LineRows(line);
     if (y < -40 || y > 480) continue;
-    if (!line.empty() && line[0] == '=') {
-      font2.Scale = 512;
+    if (IsHeading(line)) {
+      font2.Scale = kHeadingScale;
       MenuTextCentred(StripColorCodes(line.substr(1)), y, kFont2, 0xDD0000FFu);
       font2.Scale = 256;
     } else {
       MenuTextCentred(line, y, kFont2b);
     }
   }
-  if (m.CreditsScroll < 32 * n + 40) ++m.CreditsScroll;
+  // The scrolling ends when the last line has gone off the top.
+  if (m.CreditsScroll < 2 * kLinePitch * rows + 40) ++m.CreditsScroll;
   if (m.MenuFadeState != 0) return;
-  if (MenuInputDown(kKeySpace) && m.CreditsScroll < 2 * (20 * n + 480)) m.CreditsScroll += 3;
+  if (MenuInputDown(kKeySpace) && m.CreditsScroll < 2 * (20 * rows + 480)) m.CreditsScroll += 3;
   if (MenuInputDown(kKeyEsc) || (MenuInputDown(kKeyMouse1) && on_back)) GoToMenuPage(kPageMain);
 }
 
