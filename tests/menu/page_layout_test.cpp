@@ -50,6 +50,14 @@ class PageLayoutTest : public vrltest::ScreenTest {
         else if (p != kBlack) coloured.insert(y);
       }
   }
+  // One frame of the credits page; the rows of its plain lines and headings.
+  static void DrawCredits(std::set<int>& plain, std::set<int>& headings) {
+    plain.clear();
+    headings.clear();
+    BeginFrame();
+    vrl::CreditsPage();
+    LitRows(plain, headings);
+  }
 };
 
 TEST_F(PageLayoutTest, LocalGameShowsTheLoadedMapsLinesOverThePanel) {
@@ -91,10 +99,8 @@ TEST_F(PageLayoutTest, CreditsHeadingsDoNotShareRowsWithTheLinesUnderThem) {
     auto& m = vrl::Menu();
     m.Credits = {"=Heading", "under the heading", "=Second", "under the second"};
     m.CreditsScroll = 0;
-    BeginFrame();
-    vrl::CreditsPage();
     std::set<int> plain, headings;
-    LitRows(plain, headings);
+    DrawCredits(plain, headings);
     // Both headings whole at double size, both plain lines whole.
     EXPECT_EQ(headings.size(), static_cast<size_t>(2 * 2 * glyph_h)) << glyph_h;
     EXPECT_EQ(plain.size(), 2u * 10u) << glyph_h;
@@ -119,18 +125,13 @@ TEST_F(PageLayoutTest, CreditsStopScrollingOnlyWhenTheLastLineIsOffTheTop) {
     vrl::CreditsPage();
   }
   ASSERT_LT(frames, 5000) << "the scrolling never stops";
-  BeginFrame();
-  vrl::CreditsPage();
   std::set<int> plain, headings;
-  LitRows(plain, headings);
+  DrawCredits(plain, headings);
   EXPECT_TRUE(plain.empty()) << "a line still shows at row " << *plain.begin();
   EXPECT_TRUE(headings.empty());
   // One line's height of scrolling earlier the last line showed whole at the top.
   m.CreditsScroll -= 2 * 16;
-  BeginFrame();
-  vrl::CreditsPage();
-  plain.clear();
-  LitRows(plain, headings);
+  DrawCredits(plain, headings);
   EXPECT_EQ(plain, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
