@@ -253,7 +253,6 @@ void ServerSettingsScreen(const MultiplayerButtons& buttons) {
   auto& m = Menu();
   if (m.MenuItem < kRowCount && !RowShown(m.MenuItem)) m.MenuItem = StepRow(m.MenuItem, false);
   MenuText("SERVER SETTINGS:", 330, 50, kFont3);
-  if (SelectedMapReady()) DrawSelectedMapInfo();
   DrawFocusMarkers(kRowY.data(), kRowCount, kMarkerX, -3);
   if (MenuEditCommitDue()) CommitEdit();
   for (uint8_t row = 0; row < kRowCount; ++row)
@@ -263,6 +262,9 @@ void ServerSettingsScreen(const MultiplayerButtons& buttons) {
   MapListFocusFromPointer();
   if (!MenuConsoleOpen() && m.MenuFocus == kFocusList) MapListKeys();
   DrawMapSelectPage();
+  // After the panel: its bottom edge reaches over the title and the "BY: "
+  // line below the list.
+  if (SelectedMapReady()) DrawSelectedMapInfo();
   if (!ScreenInputFree() || m.MenuEditField != 0) return;
   const bool enter_on_start = m.MenuFocus == kFocusStart && MenuInputDown(kKeyEnter);
   if ((MenuInputDown(kKeyMouse1) && buttons.fight) || MenuInputDown('F') || enter_on_start) {

@@ -13,6 +13,7 @@
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_pages.h"
 #include "game/menu/menu_state.h"
+#include "game/menu/multiplayer_screens.h"
 #include "game/world/map_grid.h"
 #include "tests/frame/screen_fixture.h"
 
@@ -60,35 +61,48 @@ class PageLayoutTest : public vrltest::ScreenTest {
   }
 };
 
-TEST_F(PageLayoutTest, LocalGameShowsTheLoadedMapsLinesOverThePanel) {
-  // An opaque red frame for the panel, white glyphs 6 x 12 for the lines.
-  MakeSlot(vrl::IMG_GUI, 24, 24, 18, 18, [](int) { return 0xFFFF0000u; });
-  MakeFont(vrl::kFont4, 6, 12);
-  auto& m = vrl::Menu();
-  m.MenuPage = vrl::kPageLocalGame;
-  m.MapBrowser.Folder = "maps";
-  m.MapBrowser.List = {"arena.mapa"};
-  m.MapBrowser.Sel = 0;
-  m.PreviewMapIndex = 0;
-  auto& info = vrl::MapInfo();
-  info.MapPath = "maps/arena.mapa";
-  info.MapTitle = "Arena";
-  info.MapAuthor = "Mapper";
-  BeginFrame();
-  vrl::LocalGamePage();
-  // The panel's bottom edge does reach these rows beside the text.
-  for (int y : {220, 235}) {
-    const uint32_t beside = Pixel(200, y + 2);
-    EXPECT_NE(beside, kBlack) << y;
-    EXPECT_NE(beside, kWhite) << y;
-  }
+// The local game page and the multiplayer page's server settings share the
+// map panel: both show the loaded map's lines over its bottom edge.
+TEST_F(PageLayoutTest, TheMapPagesShowTheLoadedMapsLinesOverThePanel) {
   const struct {
-    int y;
-    const char* line;
-  } lines[] = {{220, "title"}, {235, "BY: line"}, {250, "size"}};
-  for (const auto& l : lines) {
-    // The first glyph's top and bottom rows, and its middle.
-    for (int dy : {0, 6, 11}) EXPECT_EQ(Pixel(12, l.y + dy), kWhite) << l.line << " row " << l.y + dy;
+    const char* page;
+    void (*draw)();
+  } pages[] = {
+      {"local game", [] { vrl::LocalGamePage(); }},
+      {"server settings", [] { vrl::ServerSettingsScreen(vrl::MultiplayerButtons{}); }},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.page);
+    // An opaque red frame for the panel, white glyphs 6 x 12 for the lines.
+    MakeSlot(vrl::IMG_GUI, 24, 24, 18, 18, [](int) { return 0xFFFF0000u; });
+    MakeFont(vrl::kFont4, 6, 12);
+    vrl::ResetMenuState();
+    auto& m = vrl::Menu();
+    m.MenuPage = vrl::kPageLocalGame;
+    m.MapBrowser.Folder = "maps";
+    m.MapBrowser.List = {"arena.mapa"};
+    m.MapBrowser.Sel = 0;
+    m.PreviewMapIndex = 0;
+    auto& info = vrl::MapInfo();
+    info.MapPath = "maps/arena.mapa";
+    info.MapTitle = "Arena";
+    info.MapAuthor = "Mapper";
+    BeginFrame();
+    page.draw();
+    // The panel's bottom edge does reach these rows beside the text.
+    for (int y : {220, 235}) {
+      const uint32_t beside = Pixel(200, y + 2);
+      EXPECT_NE(beside, kBlack) << y;
+      EXPECT_NE(beside, kWhite) << y;
+    }
+    const struct {
+      int y;
+      const char* line;
+    } lines[] = {{220, "title"}, {235, "BY: line"}, {250, "size"}};
+    for (const auto& l : lines) {
+      // The first glyph's top and bottom rows, and its middle.
+      for (int dy : {0, 6, 11}) EXPECT_EQ(Pixel(12, l.y + dy), kWhite) << l.line << " row " << l.y + dy;
+    }
   }
 }
 
