@@ -186,18 +186,13 @@ void CallVote(const std::string& line, uint16_t caller_id) {
     Vote().VoteCast = 1;
     return;
   }
-  VoteState& v = Vote();
-  v.VoteActive = 1;
-  v.VoteText.Assign(line);
-  v.VoteDeadline = GetTickCount() + kVoteMs;
-  v.VoteCast = 1;
-  v.VotePercent = Vars().sv_vote_percent;
-  ForEachPlayer(SetMark, 0);
-  SetCallerMark(caller_id);
+  // The server's own call starts the vote as any received call does, and
+  // its bots are for it.
+  StartVote(caller_id, line);
+  Vote().VoteCast = 1;
   ForEachPlayer(SetMarkOfBot, kYes);
   SendMessageToAll(msg, true);
   ConsolePrint(NameOf(caller_id) + " ^7^ncalled a ^5VOTE^7: ^5" + line);
-  PlayVoteSound();
 }
 
 bool ServerCheckVote(const std::string& address, uint16_t port, const std::string& line) {
