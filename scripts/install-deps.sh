@@ -28,6 +28,8 @@ PACKAGES=(
   ngircd inspircd
   # game window tests: a virtual X display
   xvfb
+  # local network tests: network namespaces, a bridge and veth links
+  iproute2
   # chat program: per-user credential store for the nick-service password
   qtkeychain-qt6-dev
 )

@@ -5,88 +5,23 @@
 // takes a typed address and joins that server.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "bmp_pixels.h"
 #include "fake_lobby.h"
 #include "input_script.h"
-#include "run_program.h"
+#include "menu_player.h"
 #include "vrl_net_host.h"
 
 namespace {
 
 using vrltest::Frame24;
+using vrltest::LightPixels;
+using vrltest::MenuPlayer;
 using vrltest::NetHost;
+using vrltest::ToConnectionRow;
 
-constexpr int kWaitMs = 30000;
-
-// A program in the menus driven by `script`, on `ip`, using the game port
-// `port`, under the name `name`.
-class MenuPlayer {
- public:
-  bool Start(const std::string& ip, uint16_t port, const std::string& name, const vrltest::InputScript& script,
-             const std::string& setup = "") {
-    home_ = vrltest::CopyBase(dir_);
-    if (!setup.empty()) std::ofstream(home_ + "/vrlsetup.ini", std::ios::app) << setup;
-    std::ofstream(home_ + "/autoexec.cfg") << "sv_port " << port << "\nname " << name << "\n";
-    const std::string script_file = dir_ / "input.txt";
-    std::ofstream(script_file) << script.Text();
-    const std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},
-                                                    {"VRL_HOME", home_},
-                                                    {"VRL_VIDEO", "soft"},
-                                                    {"VRL_BIND", ip},
-                                                    {"VRL_INPUT_SCRIPT", script_file},
-                                                    {"VRL_SHOT_TICKS", script.Captures()}};
-    return vrl_.Start({vrltest::BinaryDir() + "/game/vrl", "+nosound"}, env, dir_ / "out.txt", dir_.Path());
-  }
-  // The saved frame of `tick`, once it is written.
-  bool Shot(int tick, Frame24& frame) {
-    const std::string path = home_ + "/shot" + std::to_string(tick) + ".bmp";
-    const int64_t end = netkit::NowMs() + kWaitMs;
-    while (netkit::NowMs() < end) {
-      if (vrltest::LoadBmp24(path, frame) && frame.w == 640) return true;
-      usleep(20000);
-    }
-    return false;
-  }
-  std::string Output() const { return vrl_.Output(); }
-  void Stop() { vrl_.Stop(); }
-  // Waits until the line `line` shows.
-  bool WaitFor(const std::string& line) const {
-    const int64_t end = netkit::NowMs() + kWaitMs;
-    do {
-      vrltest::ProgramRun r;
-      r.out = vrl_.Output();
-      if (r.Has(line)) return true;
-      usleep(20000);
-    } while (netkit::NowMs() < end);
-    return false;
-  }
-
- private:
-  vrltest::TempDir dir_;
-  std::string home_;
-  netkit::ChildProcess vrl_;
-};
-
-// Light pixels (text) inside a band of the frame.
-int LightPixels(const Frame24& f, int x1, int y1, int x2, int y2) {
-  int n = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) n += (f.At(x, y) & 0xC0C0C0) == 0xC0C0C0 ? 1 : 0;
-  return n;
-}
-
-// From the main page to the multiplayer page and its connection row `row`.
-vrltest::InputScript ToConnectionRow(int row) {
-  vrltest::InputScript s;
-  s.Click(10, 320, 195);  // MULTIPLAYER
-  s.Click(60, 320, 155 + 20 * row);
-  return s;
-}
+constexpr int kWaitMs = MenuPlayer::kWaitMs;
 
 TEST(VrlMultiplayerPage, ANewcomerFindsALanServerInTheListAndJoinsIt) {
   NetHost server;

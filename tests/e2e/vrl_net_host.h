@@ -28,11 +28,13 @@ class NetHost {
   // false when it did not come up in time.
   bool Start(const std::string& ip, const std::map<std::string, std::string>& extra_env = {}, bool host = true) {
     home_ = CopyBase(dir_);
-    address_ = {ip, netkit::FreePort(ip)};
+    address_ = {ip, port_ != 0 ? port_ : netkit::FreePort(ip)};
     std::map<std::string, std::string> env = {
         {"SDL_AUDIODRIVER", "dummy"}, {"VRL_HOME", home_}, {"VRL_VIDEO", "null"}, {"VRL_BIND", ip}};
     for (const auto& [k, v] : extra_env) env[k] = v;
-    if (!vrl_.Start({BinaryDir() + "/game/vrl", "+nosound"}, env, dir_ / "out.txt", dir_.Path())) return false;
+    std::vector<std::string> argv = launcher_;
+    argv.insert(argv.end(), {BinaryDir() + "/game/vrl", "+nosound"});
+    if (!vrl_.Start(argv, env, dir_ / "out.txt", dir_.Path())) return false;
     Line("sv_port " + std::to_string(address_.port));
     if (!host) return WaitFor("console: sv_port is set to \"" + std::to_string(address_.port) + "\"", 60000);
     Line("map dm2");
@@ -41,6 +43,13 @@ class NetHost {
     // all it prints, and what comes after is the tests' own.
     return WaitFor("console: Port: " + std::to_string(address_.port), 60000) &&
            WaitFor("console: Map reborned (Crucible)", 60000);
+  }
+
+  // Before Start: the program is started through `launcher` (e.g. inside a
+  // network namespace of its own) on `port`.
+  void StartThrough(const std::vector<std::string>& launcher, uint16_t port) {
+    launcher_ = launcher;
+    port_ = port;
   }
 
   const netkit::Endpoint& Address() const { return address_; }
@@ -124,6 +133,8 @@ class NetHost {
   netkit::Endpoint address_;
   netkit::ChildProcess vrl_;
   int marks_ = 0;
+  std::vector<std::string> launcher_;
+  uint16_t port_ = 0;
 };
 
 // The id the server gave the player of this name, from its "svinfo"; -1

@@ -54,6 +54,9 @@ bool UdpPort::Open(const Endpoint& at) {
     return false;
   }
   fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  // Queries may go to a network's broadcast address.
+  const int on = 1;
+  if (fd_ >= 0) setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
   if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
     error_ = "cannot bind " + at.Text() + ": " + std::strerror(errno);
     return false;
