@@ -205,43 +205,48 @@ TEST_F(VrlLanNamespaces, ANewcomerCreatesAGameAndAnotherFindsItOnTheLanPage) {
   host.Stop();
 }
 
-// One host floods the broadcast address with queries while another asks
-// once: the flood gets a few answers a second, the other host its answer.
+// One host floods the broadcast address with bursts of queries while
+// another asks now and then: the flood gets ten answers a second at most,
+// the other host an answer to each of its queries.
 TEST_F(VrlLanNamespaces, AFloodOfQueriesFromOneHostDoesNotSilenceTheServerForAnother) {
   NetHost server;
   ASSERT_TRUE(StartOn(server, lan_, 0)) << server.Output();
   ASSERT_EQ(server.Run("ps"), std::vector<std::string>{"console: PS ENABLED"});
   const std::string broadcast = lan_.Broadcast() + ":" + std::to_string(kPort);
-  constexpr int kQueries = 250, kGapMs = 20;  // five seconds of queries
+  // Four seconds of bursts: each window's allowance is spent by the burst
+  // that opens it, so an allowance shared by all hosts would leave the
+  // other host's queries unanswered.
+  constexpr int kBursts = 200, kBurst = 20, kGapMs = 20, kSeconds = kBursts * kGapMs / 1000;
   std::vector<std::string> flood = {"--wait", "1000", "--gap", std::to_string(kGapMs)};
-  for (int i = 0; i < kQueries; ++i) flood.push_back("plain:47fabe00");
+  for (int i = 0; i < kBursts; ++i) flood.push_back("repeat:" + std::to_string(kBurst) + ":plain:47fabe00");
   vrltest::TempDir dir;
   netkit::ChildProcess flooder;
   ASSERT_TRUE(flooder.Start(ProbeArgs(lan_, 1, broadcast, flood), {}, dir / "flood.txt"));
   ASSERT_TRUE(flooder.WaitForText("recv " + At(lan_, 0), kWaitMs)) << flooder.Output();
-  const std::vector<std::string> asked =
-      Probe(lan_, 2, broadcast, {"--stop-after", "1", "--wait", "5000", "plain:47fabe00"});
-  EXPECT_EQ(CountContaining(asked, "recv " + At(lan_, 0) + " size=72 plain n=1 len=72 msg=55fabe"), 1)
+  constexpr int kAsked = 3;
+  const std::vector<std::string> asked = Probe(lan_, 2, broadcast,
+                                               {"--stop-after", std::to_string(kAsked), "--wait", "3000", "--gap",
+                                                "300", "plain:47fabe00", "plain:47fabe00", "plain:47fabe00"});
+  EXPECT_EQ(CountContaining(asked, "recv " + At(lan_, 0) + " size=72 plain n=1 len=72 msg=55fabe"), kAsked)
       << server.Output();
   EXPECT_EQ(flooder.Wait(60000), 0) << flooder.Output();
-  // Every query reached the server, the other host's among the flood's.
-  const std::vector<std::string> lines = server.Lines();
-  int flood_seen = 0, flood_after = 0;
-  bool asked_seen = false;
-  for (const std::string& l : lines) {
+  // The flood reached the server, before and after the other host's
+  // queries.
+  int flood_seen = 0, flood_after = 0, asked_seen = 0;
+  for (const std::string& l : server.Lines()) {
     if (l.rfind("console: RECV " + lan_.Address(1) + ":", 0) == 0 && l.find(" -- 71") != std::string::npos) {
       ++flood_seen;
-      flood_after += asked_seen ? 1 : 0;
+      flood_after += asked_seen == kAsked ? 1 : 0;
     }
-    asked_seen = asked_seen || (l.rfind("console: RECV " + lan_.Address(2) + ":", 0) == 0);
+    asked_seen += l.rfind("console: RECV " + lan_.Address(2) + ":", 0) == 0 ? 1 : 0;
   }
-  EXPECT_EQ(flood_seen, kQueries) << server.Output();
-  EXPECT_TRUE(asked_seen) << server.Output();
+  EXPECT_EQ(asked_seen, kAsked) << server.Output();
+  EXPECT_GT(flood_seen, kBursts * kBurst / 2);
   EXPECT_GT(flood_after, 0) << "the other host asked after the flood was over";
   // At most ten answers a second went to the flooding host.
   const int answers = CountContaining(netkit::SplitLines(flooder.Output()), "recv " + At(lan_, 0));
   EXPECT_GE(answers, 1);
-  EXPECT_LE(answers, 10 * (kQueries * kGapMs / 1000 + 2)) << flooder.Output();
+  EXPECT_LE(answers, 10 * (kSeconds + 2)) << flooder.Output();
 }
 
 // An invitation from a server on one host to a program on another: in the
