@@ -86,8 +86,8 @@ bool NamespaceLan::Create(int hosts, std::string& why) {
     why = "network namespaces need root (CAP_SYS_ADMIN), and this test runs as user " + std::to_string(geteuid());
     return false;
   }
+  for (const std::string& name : StaleNames("/run/netns")) Delete(name);
   std::string ignored;
-  for (const std::string& name : StaleNames("/run/netns")) Run({"netns", "del", name}, ignored);
   for (const std::string& name : StaleNames("/sys/class/net")) Run({"link", "del", name}, ignored);
 
   const pid_t pid = getpid();
@@ -121,11 +121,22 @@ bool NamespaceLan::Create(int hosts, std::string& why) {
   return true;
 }
 
+void NamespaceLan::Delete(const std::string& ns) const {
+  // A program of the test that outlived it (the test was killed) would
+  // keep the namespace alive.
+  int code = -1;
+  for (const std::string& pid : netkit::RunToolLines({ip_, "netns", "pids", ns}, kCommandMs, &code))
+    if (code == 0 && !pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos)
+      kill(static_cast<pid_t>(std::stol(pid)), SIGKILL);
+  std::string ignored;
+  Run({"netns", "del", ns}, ignored);
+}
+
 void NamespaceLan::Remove() {
   std::string ignored;
   // A namespace's end of a link goes with it, and the bridge's end with
   // that.
-  for (int i = 0; i < hosts_; ++i) Run({"netns", "del", Namespace(i)}, ignored);
+  for (int i = 0; i < hosts_; ++i) Delete(Namespace(i));
   if (bridge_) Run({"link", "del", prefix_ + "b"}, ignored);
   hosts_ = 0;
   bridge_ = false;

@@ -3,7 +3,8 @@
 // its broadcast address, so that broadcasts between programs really cross
 // a network (they never cross loopback addresses). The names carry the
 // test process's id; everything is removed at the end, and what a killed
-// run of this test left behind is removed before a new network is made.
+// run of this test left behind (its namespaces, links, and programs still
+// running inside them) is removed before a new network is made.
 // Making the network takes root (CAP_SYS_ADMIN and CAP_NET_ADMIN) and the
 // `ip` program; without them Create says why.
 #pragma once
@@ -35,6 +36,8 @@ class NamespaceLan {
  private:
   std::string Namespace(int i) const;
   bool Run(const std::vector<std::string>& args, std::string& why) const;
+  // Ends what still runs inside the namespace and removes it.
+  void Delete(const std::string& ns) const;
 
   std::string ip_;      // the path of the `ip` program
   std::string prefix_;  // every name of this network starts with it
