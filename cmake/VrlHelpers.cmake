@@ -69,3 +69,27 @@ function(vrl_test_folder name)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "VRL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VRL_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
+
+# vrl_labelled_e2e_test(<name> <label> SOURCES ... TOOLS ...): a
+# whole-program test program of its own whose tests carry <label> (ctest -L
+# <label> runs them alone, ctest -LE <label> leaves them out), with the
+# network test tools it runs beside the game and the base data.
+function(vrl_labelled_e2e_test name label)
+  cmake_parse_arguments(ARG "" "" "SOURCES;TOOLS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE vrl_common vrl_net_tools vrl_test_fixtures GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VRL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VRL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The tools are defined in a folder read later: named without a check.
+  if(ARG_TOOLS)
+    add_dependencies(${name} ${ARG_TOOLS})
+  endif()
+  foreach(dep vrl basevrl)
+    if(TARGET ${dep})
+      add_dependencies(${name} ${dep})
+    endif()
+  endforeach()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${label}
+               ENVIRONMENT "VRL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VRL_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

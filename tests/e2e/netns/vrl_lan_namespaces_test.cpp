@@ -181,7 +181,8 @@ TEST_F(VrlLanNamespaces, TheLanPageListsPingsAndSortsTheServersItFinds) {
 }
 
 // Two newcomers on two hosts, from the menus alone: one creates a game,
-// the other finds it on the LAN page and joins it with the fight key.
+// the other finds it on the LAN page, sees the connection being
+// established and joins.
 TEST_F(VrlLanNamespaces, ANewcomerCreatesAGameAndAnotherFindsItOnTheLanPage) {
   vrltest::InputScript create = vrltest::ToConnectionRow(1);  // "Create game (TCP\IP or LAN)"
   create.Click(80, 570, 440);                                 // next: the server settings
@@ -194,12 +195,19 @@ TEST_F(VrlLanNamespaces, ANewcomerCreatesAGameAndAnotherFindsItOnTheLanPage) {
   join.Click(80, 570, 440);
   join.Capture(200);
   join.Key(210, "f");
+  join.Capture(210);
   MenuPlayer guest;
   ASSERT_TRUE(guest.Start("", kPort, "joiner", join, "", lan_.Inside(1))) << guest.Output();
-  Frame24 list;
+  Frame24 list, connecting;
   ASSERT_TRUE(guest.Shot(200, list)) << guest.Output();
+  ASSERT_TRUE(guest.Shot(210, connecting)) << guest.Output();
+  // One row found; the fight key opens the "Establishing connection" panel
+  // with its "Connecting to <address>:<port>" line over the list.
   EXPECT_GT(CellPixels(list, 0, 15, 610), 60) << guest.Output();
   EXPECT_EQ(CellPixels(list, 1, 15, 610), 0);
+  const vrltest::Rect line = {180, 228, 460, 256};
+  EXPECT_EQ(vrltest::LightPixels(list, line.x1, line.y1, line.x2, line.y2), 0);
+  EXPECT_GT(vrltest::LightPixels(connecting, line.x1, line.y1, line.x2, line.y2), 200);
   EXPECT_TRUE(host.WaitFor("console: joiner join the game")) << host.Output() << guest.Output();
   guest.Stop();
   host.Stop();
