@@ -47,7 +47,9 @@ bool StartOn(NetHost& program, const NamespaceLan& lan, int i, bool host = true)
   return program.Start(lan.Address(i), {{"VRL_BIND", ""}}, host);
 }
 
+// Host `i`'s game endpoint, and the one every host's game hears.
 std::string At(const NamespaceLan& lan, int i) { return lan.Address(i) + ":" + std::to_string(kPort); }
+std::string AtEveryHost(const NamespaceLan& lan) { return lan.Broadcast() + ":" + std::to_string(kPort); }
 
 // The probe run on host `from` towards `to`, with its options and steps.
 std::vector<std::string> ProbeArgs(const NamespaceLan& lan, int from, const std::string& to,
@@ -110,8 +112,8 @@ TEST_F(VrlLanNamespaces, ServersAnswerABroadcastQueryWithTheirGames) {
   Type(zulu, {"sv_hostname Zulu"});
   // One query to the network's broadcast address: one row from each, with
   // its host name, players, maximum, game type and map.
-  const std::vector<std::string> lines = Probe(lan_, 2, lan_.Broadcast() + ":" + std::to_string(kPort),
-                                               {"--stop-after", "2", "--wait", "5000", "plain:47fabe00"});
+  const std::vector<std::string> lines =
+      Probe(lan_, 2, AtEveryHost(lan_), {"--stop-after", "2", "--wait", "5000", "plain:47fabe00"});
   const std::string row = " size=72 plain n=1 len=72 msg=";
   EXPECT_EQ(CountContaining(lines, "recv " + At(lan_, 0) + row + LanInfoHex(1, 6, 0, "Alpha", "dm2")), 1)
       << alpha.Output();
@@ -129,7 +131,14 @@ TEST_F(VrlLanNamespaces, TheLanPageListsPingsAndSortsTheServersItFinds) {
   ASSERT_TRUE(StartOn(zulu, lan_, 1)) << zulu.Output();
   Type(alpha, {"sv_hostname Alpha", "sv_maxplayers 2", "ps"});
   Type(zulu, {"sv_hostname ZuluZuluZuluZulu", "ps"});
-  Probe(lan_, 2, At(lan_, 0), {"--ack", "--wait", "1000", "reliable:21fabe00," + vrltest::NewPlayerHex("guest")});
+  // The probe's player joins and stays heard (a ping every quarter of a
+  // second) while the test runs.
+  std::vector<std::string> guest_steps = {"--ack", "--gap", "250",
+                                          "reliable:21fabe00," + vrltest::NewPlayerHex("guest")};
+  guest_steps.insert(guest_steps.end(), 240, "plain:48");
+  vrltest::TempDir dir;
+  netkit::ChildProcess guest;
+  ASSERT_TRUE(guest.Start(ProbeArgs(lan_, 2, At(lan_, 0), guest_steps), {}, dir / "guest.txt"));
   ASSERT_TRUE(alpha.WaitFor("console: guest join the game", kWaitMs)) << alpha.Output();
 
   vrltest::InputScript s = vrltest::ToConnectionRow(2);  // "Search for LAN games"
@@ -220,7 +229,7 @@ TEST_F(VrlLanNamespaces, AFloodOfQueriesFromOneHostDoesNotSilenceTheServerForAno
   NetHost server;
   ASSERT_TRUE(StartOn(server, lan_, 0)) << server.Output();
   ASSERT_EQ(server.Run("ps"), std::vector<std::string>{"console: PS ENABLED"});
-  const std::string broadcast = lan_.Broadcast() + ":" + std::to_string(kPort);
+  const std::string broadcast = AtEveryHost(lan_);
   // Four seconds of bursts: each window's allowance is spent by the burst
   // that opens it, so an allowance shared by all hosts would leave the
   // other host's queries unanswered.
