@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <cstdlib>
 
@@ -40,6 +41,28 @@ Qt::KeyboardModifier ModifierOf(int code) {
     default:
       return Qt::NoModifier;
   }
+}
+
+// The main menu's item of this text, in any menu or submenu.
+QAction* MenuItem(QWidget* menu, const QString& text) {
+  for (QAction* a : menu->actions()) {
+    if (a->menu() != nullptr) {
+      if (QAction* inner = MenuItem(a->menu(), text)) return inner;
+    } else if (a->text() == text) {
+      return a;
+    }
+  }
+  return nullptr;
+}
+
+// The character a letter or digit key types, as a keyboard gives it.
+QString TypedText(int qt_key, Qt::KeyboardModifiers modifiers) {
+  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return QString(QChar('0' + (qt_key - Qt::Key_0)));
+  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) {
+    const char base = (modifiers & Qt::ShiftModifier) ? 'A' : 'a';
+    return QString(QChar(base + (qt_key - Qt::Key_A)));
+  }
+  return {};
 }
 
 }  // namespace
@@ -125,6 +148,12 @@ void ScriptPlayer::Play(const ScriptEvent& e) {
       SendMouse(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, b);
       break;
     }
+    case ScriptEvent::Kind::kMenu:
+      if (QAction* item = MenuItem(form_.menuBar(), QString::fromStdString(e.item));
+          item != nullptr && item->isEnabled())
+        item->trigger();
+      else std::fprintf(stderr, "tessarc: the script's menu item \"%s\" is not in the menu\n", e.item.c_str());
+      break;
   }
 }
 
@@ -150,7 +179,8 @@ void ScriptPlayer::SendKey(int code, bool down) {
   if (target == nullptr) target = QApplication::activeModalWidget();
   if (target != nullptr && target->focusWidget() != nullptr) target = target->focusWidget();
   if (target == nullptr) target = form_.focusWidget() != nullptr ? form_.focusWidget() : form_.View();
-  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qt.key, modifiers_ | qt.modifiers);
+  const Qt::KeyboardModifiers mods = modifiers_ | qt.modifiers;
+  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qt.key, mods, TypedText(qt.key, mods));
   QApplication::sendEvent(target, &event);
 }
 
