@@ -158,8 +158,7 @@ void TForm1::LoadoldVRLbeta025map1Click() {
   file_name_ = path;
   save_asks_name_ = true;
   ApplyPalette();
-  if (kept_walls > 0)
-    ShowMessage(QString("%1 cells of old codes 238..255 were kept as walls (code 255).").arg(kept_walls));
+  if (kept_walls > 0) ShowMessage(QString("Cells of old codes 238..255 kept as walls (code 255): %1").arg(kept_walls));
 }
 
 void TForm1::Mapproperities1Click() { map_properties_->OpenWith(ReadMapProperties(state_)); }

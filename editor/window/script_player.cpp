@@ -65,6 +65,11 @@ QString TypedText(int qt_key, Qt::KeyboardModifiers modifiers) {
   return {};
 }
 
+// Runs the item from the event loop rather than from the script's tick: a
+// dialog it opens runs a loop of its own, in which the script's clock must
+// go on to play the keys meant for the dialog.
+void TriggerLater(QAction* item) { QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection); }
+
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(TForm1& form, std::string shot_dir) : form_(form), shot_dir_(std::move(shot_dir)) {
@@ -151,7 +156,7 @@ void ScriptPlayer::Play(const ScriptEvent& e) {
     case ScriptEvent::Kind::kMenu:
       if (QAction* item = MenuItem(form_.menuBar(), QString::fromStdString(e.item));
           item != nullptr && item->isEnabled())
-        item->trigger();
+        TriggerLater(item);
       else std::fprintf(stderr, "tessarc: the script's menu item \"%s\" is not in the menu\n", e.item.c_str());
       break;
   }
@@ -171,7 +176,7 @@ void ScriptPlayer::SendKey(int code, bool down) {
     const QKeySequence typed(QKeyCombination(modifiers_ | qt.modifiers, static_cast<Qt::Key>(qt.key)));
     for (QAction* a : form_.findChildren<QAction*>())
       if (a->isEnabled() && a->shortcut() == typed) {
-        a->trigger();
+        TriggerLater(a);
         return;
       }
   }

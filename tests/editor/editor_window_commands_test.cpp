@@ -296,7 +296,7 @@ TEST_F(EditorCommands, ConvertTakesAnOldMapAndTheNextSaveAsksBeforeWritingOverIt
   EXPECT_EQ(s.EdLocations[1].used, 0);
   EXPECT_EQ(s.EdCustomPalette, 0);
   EXPECT_EQ(emptied_, 1);
-  EXPECT_EQ(messages_, std::vector<std::string>{"1 cells of old codes 238..255 were kept as walls (code 255)."});
+  EXPECT_EQ(messages_, std::vector<std::string>{"Cells of old codes 238..255 kept as walls (code 255): 1"});
   EXPECT_EQ(form_->FileName(), old_path);
 
   // Save offers the old file's name; the dialog asks before writing over it.
