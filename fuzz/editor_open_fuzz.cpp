@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "common/byte_io.h"
 #include "common/map_file.h"
 #include "editor/editor_state.h"
 #include "editor/map_io.h"
 #include "fuzz/fuzz_seeds.h"
+#include "tests/common/old_map_file.h"
 
 namespace {
 
@@ -57,20 +57,18 @@ std::vector<uint8_t> OldMap() {
   h.width = 20;
   h.height = 30;
   h.objectcount = 2;
-  vrl::ByteWriter w;
-  vrl::WriteMapHeader(w, h);
-  for (int i = 0; i < 20 * 30; ++i) w.U8(static_cast<uint8_t>(i % 7 == 0 ? 200 + i % 56 : i % 37));
-  vrl::TOldSpecialObject o;
-  o.used = 1;
-  o.type = vrl::SOBJ_BUTTON;
-  o.pos_x = 4;
-  o.pos_y = 5;
-  o.byte14 = 3;
-  vrl::WriteOldSpecialObject(w, o);
-  o.type = vrl::SOBJ_DOOR;
-  o.byte12 = 3;
-  vrl::WriteOldSpecialObject(w, o);
-  return w.Take();
+  std::vector<uint8_t> grid(20 * 30);
+  for (size_t i = 0; i < grid.size(); ++i) grid[i] = static_cast<uint8_t>(i % 7 == 0 ? 200 + i % 56 : i % 37);
+  vrl::TOldSpecialObject button;
+  button.used = 1;
+  button.type = vrl::SOBJ_BUTTON;
+  button.pos_x = 4;
+  button.pos_y = 5;
+  button.byte14 = 3;
+  vrl::TOldSpecialObject door = button;
+  door.type = vrl::SOBJ_DOOR;
+  door.byte12 = 3;
+  return vrltest::OldMapFile(h, grid, {button, door});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "common/map_file.h"
 #include "run_program.h"
 #include "run_tessarc.h"
+#include "tests/common/old_map_file.h"
 
 namespace {
 
@@ -48,10 +49,7 @@ std::string OldMap() {
   grid[2 * 20 + 1] = 8;
   grid[2 * 20 + 2] = 36;
   grid[2 * 20 + 3] = 240;
-  vrl::ByteWriter w;
-  vrl::WriteMapHeader(w, h);
-  w.Bytes(grid.data(), grid.size());
-  return Text(w.Take());
+  return Text(vrltest::OldMapFile(h, grid));
 }
 
 // A file name typed key by key into the focused field at `tick`.

@@ -15,6 +15,7 @@
 #include "common/map_file.h"
 #include "editor/editor_state.h"
 #include "editor/map_io.h"
+#include "tests/common/old_map_file.h"
 #include "tests/common/test_dir.h"
 
 namespace {
@@ -289,11 +290,7 @@ std::vector<uint8_t> OldMapBytes(uint8_t version, const std::vector<uint8_t>& co
   std::vector<uint8_t> grid(20 * 30, 0);
   std::copy(codes.begin(), codes.end(), grid.begin());
   for (int c = 238; c <= 255; ++c) grid[static_cast<size_t>(10 * 20 + c - 238)] = static_cast<uint8_t>(c);
-  vrl::ByteWriter w;
-  vrl::WriteMapHeader(w, h);
-  w.Bytes(grid.data(), grid.size());
-  for (const auto& o : objects) vrl::WriteOldSpecialObject(w, o);
-  return w.Take();
+  return vrltest::OldMapFile(h, grid, objects);
 }
 
 vrl::TOldSpecialObject OldButton() {

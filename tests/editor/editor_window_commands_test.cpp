@@ -17,6 +17,7 @@
 #include "common/map_file.h"
 #include "editor/window/help_pages.h"
 #include "editor/window/main_window.h"
+#include "tests/common/old_map_file.h"
 #include "tests/common/test_dir.h"
 
 namespace {
@@ -59,10 +60,7 @@ std::vector<uint8_t> OldMapBytes(uint8_t version) {
   std::vector<uint8_t> grid(600, 0);
   grid[2 * 20 + 2] = 8;
   grid[3 * 20 + 3] = 250;
-  vrl::ByteWriter w;
-  vrl::WriteMapHeader(w, h);
-  w.Bytes(grid.data(), grid.size());
-  return w.Take();
+  return vrltest::OldMapFile(h, grid);
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
