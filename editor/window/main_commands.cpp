@@ -117,13 +117,16 @@ void TForm1::new1Click() {
   Mapproperities1Click();
 }
 
-void TForm1::opnclk() {
-  const QString chosen = AskOpenPath(kMapFilter, QString::fromStdString(dialog_dir_));
-  if (chosen.isEmpty()) return;
-  const std::string path = chosen.toStdString();
+std::string TForm1::ChooseMapToRead(const char* filter) {
+  const std::string path = AskOpenPath(filter, QString::fromStdString(dialog_dir_)).toStdString();
+  if (path.empty()) return path;
   dialog_dir_ = DirectoryOf(path);
   EmptyObjectProperties();
-  OpenMap(path);
+  return path;
+}
+
+void TForm1::opnclk() {
+  if (const std::string path = ChooseMapToRead(kMapFilter); !path.empty()) OpenMap(path);
 }
 
 bool TForm1::saveclk() {
@@ -144,11 +147,8 @@ bool TForm1::SaveAs() {
 }
 
 void TForm1::LoadoldVRLbeta025map1Click() {
-  const QString chosen = AskOpenPath(kOldMapFilter, QString::fromStdString(dialog_dir_));
-  if (chosen.isEmpty()) return;
-  const std::string path = chosen.toStdString();
-  dialog_dir_ = DirectoryOf(path);
-  EmptyObjectProperties();
+  const std::string path = ChooseMapToRead(kOldMapFilter);
+  if (path.empty()) return;
   std::string message;
   int kept_walls = 0;
   if (!ConvertOldMapFile(state_, path, message, kept_walls)) {

@@ -97,6 +97,9 @@ class TForm1 : public QMainWindow {
   void BuildHelpMenu(QMenu* help);
   void InstallDialogs();
   void OpenPage(const char* page);
+  // A file chosen in the open dialog ("" when none); the dialog's folder is
+  // kept and the object property list emptied.
+  std::string ChooseMapToRead(const char* filter);
   void BuildFieldGroup();
   void SpeedButton5Click(int tag);
   void UpdateBrushLabel();
