@@ -32,8 +32,21 @@ bool Number(std::string_view w, int lo, int hi, int& out) {
   return true;
 }
 
+// The text of a line after its first two words, blanks around it removed.
+std::string_view AfterTwoWords(std::string_view line, const std::vector<std::string_view>& w) {
+  std::string_view rest = line.substr(static_cast<size_t>(w[1].data() + w[1].size() - line.data()));
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+  return rest;
+}
+
 // One line's event; false when it does not parse.
-bool ParseLine(const std::vector<std::string_view>& w, ScriptEvent& e) {
+bool ParseLine(std::string_view line, const std::vector<std::string_view>& w, ScriptEvent& e) {
+  if (w.size() >= 3 && w[1] == "menu") {
+    e.kind = ScriptEvent::Kind::kMenu;
+    e.item = AfterTwoWords(line, w);
+    return Number(w[0], 0, kMaxTick, e.tick);
+  }
   if (w.size() != 4 || !Number(w[0], 0, kMaxTick, e.tick)) return false;
   if (w[1] == "move") {
     e.kind = ScriptEvent::Kind::kMove;
@@ -71,7 +84,7 @@ ParsedScript ParseInputScript(std::string_view text) {
     const std::vector<std::string_view> words = Words(line);
     if (words.empty() || words[0].front() == '#') continue;
     ScriptEvent e;
-    if (!ParseLine(words, e)) {
+    if (!ParseLine(line, words, e)) {
       out.error = "line " + std::to_string(number) + ": cannot read \"" + std::string(line) + "\"";
       out.events.clear();
       return out;

@@ -4,6 +4,8 @@
 //   TICK key down NAME | TICK key up NAME   (the game's key names)
 //   TICK move DX DY                         (pointer motion in pixels)
 //   TICK button down N | TICK button up N   (1 left, 2 right, 3 middle)
+//   TICK menu ITEM                          (the main menu's item of that
+//                                            text chosen, as by a click)
 // Blank lines and lines starting with '#' are skipped; any other line that
 // does not parse is refused with its number.
 #pragma once
@@ -14,11 +16,12 @@
 namespace vrl::editor {
 
 struct ScriptEvent {
-  enum class Kind { kKeyDown, kKeyUp, kMove, kButtonDown, kButtonUp };
+  enum class Kind { kKeyDown, kKeyUp, kMove, kButtonDown, kButtonUp, kMenu };
   int tick = 0;
   Kind kind = Kind::kKeyDown;
   int key = 0;         // key code (keys) or button number 1..3 (buttons)
   int dx = 0, dy = 0;  // motion
+  std::string item;    // the menu item's text
 };
 
 struct ParsedScript {

@@ -22,12 +22,12 @@ struct StagedMap {
   uint8_t transparent = 0;
 };
 
-std::string RefusalText(const MapReadResult& r, const std::string& path) {
+std::string RefusalText(const MapReadResult& r, const std::string& path, const char* version_note) {
   switch (r.error) {
     case MapFileError::kBadMagic:
       return path + " is not VRL map";
     case MapFileError::kBadVersion:
-      return "incorrect map version (" + std::to_string(r.version) + "). Only version 3 supported.";
+      return "incorrect map version (" + std::to_string(r.version) + "). " + version_note;
     default:
       return path + ": " + r.detail;
   }
@@ -80,27 +80,12 @@ void Commit(EditorState& s, StagedMap& m) {
   }
 }
 
-}  // namespace
-
-bool OpenMapBytes(EditorState& s, const uint8_t* data, size_t size, const std::string& path, std::string& message) {
-  StagedMap staged;
-  ByteReader r(data, size);
-  const MapReadResult result = ReadMapFile(r, MapReader::kEditor, staged.file);
-  if (!result.Ok()) {
-    message = RefusalText(result, path);
-    return false;
-  }
-  if (!ReadSections(staged, path, message)) return false;
-  Commit(s, staged);
-  message.clear();
-  return true;
-}
-
-bool OpenMapFile(EditorState& s, const std::string& path, std::string& message) {
-  std::string bytes;
+// The bytes of a map file; false with a message naming the path when it
+// is missing, unreadable or too large to be a map.
+bool ReadMapFileBytes(const std::string& path, std::string& bytes, std::string& message) {
   switch (ReadRegularFileStatus(path, bytes, kMaxMapFileSize)) {
     case ReadStatus::kOk:
-      break;
+      return true;
     case ReadStatus::kMissing:
       message = path + " not found.";
       return false;
@@ -111,9 +96,31 @@ bool OpenMapFile(EditorState& s, const std::string& path, std::string& message) 
       message = path + " is not a regular file";
       return false;
     case ReadStatus::kFailed:
-      message = path + " cannot be read";
-      return false;
+      break;
   }
+  message = path + " cannot be read";
+  return false;
+}
+
+}  // namespace
+
+bool OpenMapBytes(EditorState& s, const uint8_t* data, size_t size, const std::string& path, std::string& message) {
+  StagedMap staged;
+  ByteReader r(data, size);
+  const MapReadResult result = ReadMapFile(r, MapReader::kEditor, staged.file);
+  if (!result.Ok()) {
+    message = RefusalText(result, path, "Only version 3 supported.");
+    return false;
+  }
+  if (!ReadSections(staged, path, message)) return false;
+  Commit(s, staged);
+  message.clear();
+  return true;
+}
+
+bool OpenMapFile(EditorState& s, const std::string& path, std::string& message) {
+  std::string bytes;
+  if (!ReadMapFileBytes(path, bytes, message)) return false;
   return OpenMapBytes(s, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, message);
 }
 
@@ -134,7 +141,9 @@ bool BuildMapFile(const EditorState& s, std::vector<uint8_t>& out, std::string& 
     if (o.active == 1) map.objects.push_back(o);
   if (s.EdCustomPalette != 0) {
     MapSectionData pal;
-    if (MakePaletteSection(s.EdPaletteData, s.EdTransColor, s.EdTransparent, true, pal)) map.sections.push_back(pal);
+    // A palette set without a picture has nothing to compress either.
+    if (!s.EdPaletteData.empty() && MakePaletteSection(s.EdPaletteData, s.EdTransColor, s.EdTransparent, true, pal))
+      map.sections.push_back(pal);
     else warning = kPaletteNotCompressed;
   }
   MapSectionData loc;
@@ -156,6 +165,29 @@ bool SaveMapFile(const EditorState& s, const std::string& path, std::string& mes
     return false;
   }
   return true;
+}
+
+bool ConvertOldMapBytes(EditorState& s, const uint8_t* data, size_t size, const std::string& path, std::string& message,
+                        int& kept_walls) {
+  StagedMap staged;
+  ByteReader r(data, size);
+  const MapReadResult result = ReadMapFile(r, MapReader::kEditorConvert, staged.file);
+  if (!result.Ok()) {
+    message = RefusalText(result, path, "Im can load only earlier map.");
+    return false;
+  }
+  kept_walls = ConvertOldMap(staged.file);
+  // The old format has no sections: the map comes without locations and
+  // without a palette, and the previous map's are not carried over.
+  Commit(s, staged);
+  message.clear();
+  return true;
+}
+
+bool ConvertOldMapFile(EditorState& s, const std::string& path, std::string& message, int& kept_walls) {
+  std::string bytes;
+  if (!ReadMapFileBytes(path, bytes, message)) return false;
+  return ConvertOldMapBytes(s, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, message, kept_walls);
 }
 
 }  // namespace vrl::editor

@@ -36,4 +36,13 @@ bool BuildMapFile(const EditorState& s, std::vector<uint8_t>& out, std::string& 
 // could not be written.
 bool SaveMapFile(const EditorState& s, const std::string& path, std::string& message);
 
+// Converts an old-version map (versions 0..2) into the editor: the codes
+// and objects of the old format are brought to the current ones, and the
+// map comes without locations and without a palette. `kept_walls` counts
+// the cells of old codes 238..255 kept as walls. A refused file leaves the
+// state unchanged, with `message` saying why.
+bool ConvertOldMapBytes(EditorState& s, const uint8_t* data, size_t size, const std::string& path, std::string& message,
+                        int& kept_walls);
+bool ConvertOldMapFile(EditorState& s, const std::string& path, std::string& message, int& kept_walls);
+
 }  // namespace vrl::editor

@@ -5,12 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -54,13 +52,12 @@ TForm1::TForm1(const std::string& base_dir)
     : view_(new TDXDraw(this)),
       popup_(new QMenu(this)),
       select_pop_(new QMenu(this)),
-      brush_replace_(new TForm2_(this)) {
+      brush_replace_(new TForm2_(this)),
+      map_properties_(new TForm5(this)),
+      map_errors_(new TForm6(this)) {
   setWindowTitle(kEditorCaption);
   setGeometry(0, 0, 640, 480);
-  ShowMessage = [this](const QString& text) { QMessageBox::information(this, "Tessarc", text); };
-  AskQuit = [this](const QString& text) {
-    return QMessageBox::question(this, "Tessarc", text, QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
-  };
+  InstallDialogs();
   std::string error;
   if (!images_.Load(base_dir + "/system/tessarc.d", error)) std::fprintf(stderr, "tessarc: %s\n", error.c_str());
 
@@ -88,14 +85,15 @@ TForm1::TForm1(const std::string& base_dir)
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
 
 void TForm1::BuildMenus() {
-  QMenu* file = menuBar()->addMenu("File");
-  QAction* save = file->addAction("Save");
-  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  connect(save, &QAction::triggered, this, [this] { saveclk(); });
-  file->addSeparator();
-  connect(file->addAction("Exit"), &QAction::triggered, this, [this] { close(); });
+  BuildFileMenu(menuBar()->addMenu("File"));
+  BuildScreenMenu(menuBar()->addMenu("Screen"));
+  QMenu* configure = menuBar()->addMenu("Configure");
+  QAction* properties = configure->addAction("Map properties");
+  properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  connect(properties, &QAction::triggered, this, [this] { Mapproperities1Click(); });
 
   QMenu* ops = menuBar()->addMenu("Operations");
+  connect(ops->addAction("Find map errors"), &QAction::triggered, this, [this] { Findmaperrors1Click(); });
   connect(ops->addAction("Brush replace"), &QAction::triggered, this, [this] { BrushReplace(nullptr); });
   connect(ops->addAction("Fill border"), &QAction::triggered, this, [this] { FillBorder(state_); });
 
@@ -105,6 +103,7 @@ void TForm1::BuildMenus() {
     QAction* item = select_pop_->addAction(kItems[tag - 1]);
     connect(item, &QAction::triggered, this, [this, tag] { SelectOpClick(state_, static_cast<SelectOp>(tag)); });
   }
+  BuildHelpMenu(menuBar()->addMenu("?"));
 }
 
 void TForm1::BuildFieldGroup() {
@@ -309,20 +308,9 @@ bool TForm1::OpenMap(const std::string& path) {
     return false;
   }
   file_name_ = path;
+  save_asks_name_ = false;
   ApplyPalette();
   return true;
-}
-
-bool TForm1::saveclk() {
-  if (file_name_.empty()) {
-    const QString chosen = QFileDialog::getSaveFileName(this, "Save map", "unnamed.mapa", "Vrl maps (*.mapa)", nullptr);
-    if (chosen.isEmpty()) return false;
-    file_name_ = chosen.toStdString();
-  }
-  std::string message;
-  const bool saved = SaveMapFile(state_, file_name_, message);
-  if (!message.empty()) ShowMessage(QString::fromStdString(message));
-  return saved;
 }
 
 void TForm1::DXTimer1Timer() {

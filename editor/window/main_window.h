@@ -16,6 +16,8 @@
 #include "editor/selection.h"
 #include "editor/window/brush_replace_dialog.h"
 #include "editor/window/editor_images.h"
+#include "editor/window/map_errors_dialog.h"
+#include "editor/window/map_properties_dialog.h"
 #include "editor/window/map_view.h"
 
 namespace vrl::editor {
@@ -35,8 +37,22 @@ class TForm1 : public QMainWindow {
   void OpenAtStart(const std::string& path);
   // Opens a map file; a refusal is shown and leaves the map as it was.
   bool OpenMap(const std::string& path);
-  // Saves to the current file name, asking for one when there is none.
+  // Saves to the current file name, asking for one when there is none or
+  // when the map was converted from an old file (whose name is offered).
   bool saveclk();
+
+  // The commands of the main menu.
+  void new1Click();                   // "New": after the question, a new map
+  void opnclk();                      // "Open": a map chosen in the open dialog
+  bool SaveAs();                      // "Save as": a name chosen, then saved
+  void LoadoldVRLbeta025map1Click();  // convert an old-version map
+  void Mapproperities1Click();        // the "Map properties" dialog
+  void Findmaperrors1Click();         // the map check's dialog
+  void Help1Click();
+  void TessarcTutorial1Click();
+  void About1Click();
+  TForm5* MapPropertiesDialog() const { return map_properties_; }
+  TForm6* MapErrorsDialog() const { return map_errors_; }
 
   // The frame routine: draws the view and reads the input (DXTimer1Timer).
   void DXTimer1Timer();
@@ -53,6 +69,18 @@ class TForm1 : public QMainWindow {
   // How messages and questions are shown (tests record them instead).
   std::function<void(const QString&)> ShowMessage;
   std::function<bool(const QString&)> AskQuit;
+  // A Yes/No question; a file to open (filter, starting directory); a file
+  // to save to (the name offered; the dialog asks before it overwrites); a
+  // page opened with the system's program for it.
+  std::function<bool(const QString&)> AskYesNo;
+  std::function<QString(const QString& filter, const QString& dir)> AskOpenPath;
+  std::function<QString(const QString& offered)> AskSavePath;
+  std::function<bool(const QString& path)> OpenDocument;
+  // Empties the object property list when a map is opened, converted or
+  // made new (the objects panel sets it).
+  std::function<void()> EmptyObjectProperties;
+  // Where the help pages are looked for: the program's directory.
+  std::string program_dir;
   // Set when the program ends without the quit question (a played script).
   bool quit_without_question = false;
 
@@ -64,6 +92,14 @@ class TForm1 : public QMainWindow {
 
  private:
   void BuildMenus();
+  void BuildFileMenu(QMenu* file);
+  void BuildScreenMenu(QMenu* screen);
+  void BuildHelpMenu(QMenu* help);
+  void InstallDialogs();
+  void OpenPage(const char* page);
+  // A file chosen in the open dialog ("" when none); the dialog's folder is
+  // kept and the object property list emptied.
+  std::string ChooseMapToRead(const char* filter);
   void BuildFieldGroup();
   void SpeedButton5Click(int tag);
   void UpdateBrushLabel();
@@ -85,10 +121,17 @@ class TForm1 : public QMainWindow {
   QMenu* popup_;
   QMenu* select_pop_;
   TForm2_* brush_replace_;
+  TForm5* map_properties_;
+  TForm6* map_errors_;
   QTimer frame_timer_;
   FrameInput input_;
   QPoint mouse_, last_mouse_;
   std::string file_name_;
+  // The directory of the file last chosen in the open dialogs.
+  std::string dialog_dir_;
+  // Set by a conversion: the next Save goes through the save dialog, which
+  // asks before writing over the old file.
+  bool save_asks_name_ = false;
 };
 
 }  // namespace vrl::editor

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <cstdlib>
 
@@ -41,6 +42,33 @@ Qt::KeyboardModifier ModifierOf(int code) {
       return Qt::NoModifier;
   }
 }
+
+// The main menu's item of this text, in any menu or submenu.
+QAction* MenuItem(QWidget* menu, const QString& text) {
+  for (QAction* a : menu->actions()) {
+    if (a->menu() != nullptr) {
+      if (QAction* inner = MenuItem(a->menu(), text)) return inner;
+    } else if (a->text() == text) {
+      return a;
+    }
+  }
+  return nullptr;
+}
+
+// The character a letter or digit key types, as a keyboard gives it.
+QString TypedText(int qt_key, Qt::KeyboardModifiers modifiers) {
+  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return QString(QChar('0' + (qt_key - Qt::Key_0)));
+  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) {
+    const char base = (modifiers & Qt::ShiftModifier) ? 'A' : 'a';
+    return QString(QChar(base + (qt_key - Qt::Key_A)));
+  }
+  return {};
+}
+
+// Runs the item from the event loop rather than from the script's tick: a
+// dialog it opens runs a loop of its own, in which the script's clock must
+// go on to play the keys meant for the dialog.
+void TriggerLater(QAction* item) { QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection); }
 
 }  // namespace
 
@@ -125,6 +153,12 @@ void ScriptPlayer::Play(const ScriptEvent& e) {
       SendMouse(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, b);
       break;
     }
+    case ScriptEvent::Kind::kMenu:
+      if (QAction* item = MenuItem(form_.menuBar(), QString::fromStdString(e.item));
+          item != nullptr && item->isEnabled())
+        TriggerLater(item);
+      else std::fprintf(stderr, "tessarc: the script's menu item \"%s\" is not in the menu\n", e.item.c_str());
+      break;
   }
 }
 
@@ -142,7 +176,7 @@ void ScriptPlayer::SendKey(int code, bool down) {
     const QKeySequence typed(QKeyCombination(modifiers_ | qt.modifiers, static_cast<Qt::Key>(qt.key)));
     for (QAction* a : form_.findChildren<QAction*>())
       if (a->isEnabled() && a->shortcut() == typed) {
-        a->trigger();
+        TriggerLater(a);
         return;
       }
   }
@@ -150,7 +184,8 @@ void ScriptPlayer::SendKey(int code, bool down) {
   if (target == nullptr) target = QApplication::activeModalWidget();
   if (target != nullptr && target->focusWidget() != nullptr) target = target->focusWidget();
   if (target == nullptr) target = form_.focusWidget() != nullptr ? form_.focusWidget() : form_.View();
-  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qt.key, modifiers_ | qt.modifiers);
+  const Qt::KeyboardModifiers mods = modifiers_ | qt.modifiers;
+  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qt.key, mods, TypedText(qt.key, mods));
   QApplication::sendEvent(target, &event);
 }
 

@@ -76,3 +76,29 @@ TEST(EditorInputScript, EventsComeInTickOrderKeepingTheOrderOfOneTick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorInputScript, AMenuLineNamesTheItemByItsWholeText) {
+  const struct {
+    const char* line;
+    int tick;
+    const char* item;
+  } cases[] = {
+      {"4 menu Open", 4, "Open"},
+      {"12 menu Convert v030,031,031a maps to v037 map", 12, "Convert v030,031,031a maps to v037 map"},
+      {" 7\tmenu   Save as \r", 7, "Save as"},
+  };
+  for (const auto& c : cases) {
+    const auto script = ParseInputScript(c.line);
+    ASSERT_TRUE(script.Ok()) << c.line << ": " << script.error;
+    ASSERT_EQ(script.events.size(), 1u) << c.line;
+    EXPECT_EQ(script.events[0].kind, Kind::kMenu) << c.line;
+    EXPECT_EQ(script.events[0].tick, c.tick) << c.line;
+    EXPECT_EQ(script.events[0].item, c.item) << c.line;
+  }
+  for (const char* refused : {"4 menu", "x menu Open", "-2 menu Open"})
+    EXPECT_FALSE(ParseInputScript(refused).Ok()) << refused;
+}
+
+}  // namespace

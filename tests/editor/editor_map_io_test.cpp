@@ -3,6 +3,7 @@
 // edited and the file on disk as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "common/map_file.h"
 #include "editor/editor_state.h"
 #include "editor/map_io.h"
+#include "tests/common/old_map_file.h"
 #include "tests/common/test_dir.h"
 
 namespace {
@@ -266,6 +268,148 @@ TEST(EditorMapIo, AFailedSaveKeepsTheOldFileAndAMissingFileIsNamed) {
   EXPECT_EQ(message, dir / "none.mapa" + " not found.");
   EXPECT_FALSE(vrl::editor::OpenMapFile(t, dir.Path(), message));
   EXPECT_TRUE(SameMap(t, before));
+}
+
+}  // namespace
+
+namespace {
+
+// An old-version map (20 x 30) written record by record: the cells hold
+// `codes` from the top-left corner on, then old codes 238..255 from cell
+// (0, 10) on, and `objects` follow the grid.
+std::vector<uint8_t> OldMapBytes(uint8_t version, const std::vector<uint8_t>& codes,
+                                 const std::vector<vrl::TOldSpecialObject>& objects, int object_count) {
+  vrl::TMapHeader h;
+  h.version = version;
+  h.title = "old map";
+  h.author = "old mapper";
+  h.width = 20;
+  h.height = 30;
+  h.background = 2;
+  h.objectcount = static_cast<uint8_t>(object_count);
+  std::vector<uint8_t> grid(20 * 30, 0);
+  std::copy(codes.begin(), codes.end(), grid.begin());
+  for (int c = 238; c <= 255; ++c) grid[static_cast<size_t>(10 * 20 + c - 238)] = static_cast<uint8_t>(c);
+  return vrltest::OldMapFile(h, grid, objects);
+}
+
+vrl::TOldSpecialObject OldButton() {
+  vrl::TOldSpecialObject o;
+  o.used = 1;
+  o.type = vrl::SOBJ_BUTTON;
+  o.pos_x = 5;
+  o.pos_y = 6;
+  o.word10 = 150;
+  o.byte14 = 7;
+  o.byte16 = 2;
+  o.byte20 = 1;
+  return o;
+}
+
+TEST(EditorMapConvert, AnOldMapComesWithTodaysCodesAndObjectsAndNothingOfTheEarlierMap) {
+  EditorState s = EditedState();
+  s.EdCustomPalette = 1;
+  s.EdPaletteData = {'B', 'M', 1};
+  const std::vector<uint8_t> bytes = OldMapBytes(2, {0, 7, 8, 9, 23, 30, 33, 35, 36, 237}, {OldButton()}, 1);
+  std::string message;
+  int kept = -1;
+  ASSERT_TRUE(vrl::editor::ConvertOldMapBytes(s, bytes.data(), bytes.size(), "old.mapa", message, kept)) << message;
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(kept, 18);  // cells of old codes 238..255
+  const struct {
+    int x, y, code;
+  } cells[] = {{0, 0, 0},  {1, 0, 7},  {2, 0, 27},  {3, 0, 8},    {4, 0, 19},    {5, 0, 37},  {6, 0, 38},
+               {7, 0, 34}, {8, 0, 54}, {9, 0, 255}, {0, 10, 255}, {17, 10, 255}, {18, 10, 0}, {40, 40, 0}};
+  for (const auto& c : cells) EXPECT_EQ(s.Cell(c.x, c.y), c.code) << c.x << "," << c.y;
+  EXPECT_EQ(s.EdMapWidth, 20);
+  EXPECT_EQ(s.EdMapHeight, 30);
+  EXPECT_EQ(s.EdMapName, "old map");
+  EXPECT_EQ(s.EdMapAuthor, "old mapper");
+  EXPECT_EQ(s.EdBackground, 2);
+  EXPECT_EQ(s.EdSpecialObjects[0], OldButton().Widen());
+  EXPECT_EQ(s.EdSpecialObjects[0].target, 7);
+  for (int i = 1; i < vrl::kSpecialObjectSlots; ++i) EXPECT_EQ(s.EdSpecialObjects[i].active, 0) << i;
+  // The old format has no locations and no palette: the earlier map's go.
+  for (const auto& l : s.EdLocations) EXPECT_EQ(l.used, 0);
+  EXPECT_EQ(s.EdCustomPalette, 0);
+  EXPECT_TRUE(s.EdPaletteData.empty());
+  EXPECT_EQ(s.EdSelectedObject, -1);
+  EXPECT_EQ(s.EdSelectedLocation, 0);
+
+  // Saved, it is a map of today's version.
+  std::vector<uint8_t> saved;
+  ASSERT_TRUE(vrl::editor::BuildMapFile(s, saved, message)) << message;
+  vrl::ByteReader r(saved);
+  MapData back;
+  ASSERT_TRUE(vrl::ReadMapFile(r, vrl::MapReader::kGame, back).Ok());
+  EXPECT_EQ(back.header.version, 3);
+  EXPECT_EQ(back.Code(2, 0), 27);
+}
+
+TEST(EditorMapConvert, RefusedFilesLeaveTheMapAsItWas) {
+  vrltest::TempDir dir;
+  const std::vector<uint8_t> good = OldMapBytes(1, {60, 61}, {OldButton()}, 1);
+  auto with = [&](const std::function<void(std::vector<uint8_t>&)>& damage) {
+    std::vector<uint8_t> b = good;
+    damage(b);
+    return b;
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string message;  // "" : any text naming the file
+  } cases[] = {
+      {"wrong magic", with([](auto& b) { b[1] = 'X'; }), "old.mapa is not VRL map"},
+      {"version 3", with([](auto& b) { b[4] = 3; }), "incorrect map version (3). Im can load only earlier map."},
+      {"version 9", with([](auto& b) { b[4] = 9; }), "incorrect map version (9). Im can load only earlier map."},
+      {"an object count that lies", OldMapBytes(0, {}, {OldButton()}, 2), ""},
+      {"a count of 255 objects and none", OldMapBytes(0, {}, {}, 255), ""},
+      {"cut inside the grid", with([](auto& b) { b.resize(vrl::kMapHeaderSize + 100); }), ""},
+      {"height 0", with([](auto& b) { b[148] = 0; }), ""},
+      {"empty file", {}, ""},
+  };
+  for (const auto& c : cases) {
+    EditorState s = EditedState();
+    const EditorState before = s;
+    std::string message;
+    int kept = -1;
+    EXPECT_FALSE(vrl::editor::ConvertOldMapBytes(s, c.bytes.data(), c.bytes.size(), "old.mapa", message, kept))
+        << c.name;
+    if (c.message.empty()) EXPECT_NE(message.find("old.mapa"), std::string::npos) << c.name << ": " << message;
+    else EXPECT_EQ(message, c.message) << c.name;
+    EXPECT_TRUE(SameMap(s, before)) << c.name;
+    EXPECT_EQ(s.EdLocations[2].name.Str(), "mid") << c.name;
+  }
+  EditorState s = EditedState();
+  const EditorState before = s;
+  std::string message;
+  int kept = 0;
+  EXPECT_FALSE(vrl::editor::ConvertOldMapFile(s, dir / "none.mapa", message, kept));
+  EXPECT_EQ(message, dir / "none.mapa" + " not found.");
+  EXPECT_TRUE(SameMap(s, before));
+}
+
+// A palette marked as set whose picture is missing cannot be compressed:
+// the map is saved whole without it, and the mapper is told.
+TEST(EditorMapIo, APaletteThatCannotBeCompressedIsLeftOutWithTheMessage) {
+  vrltest::TempDir dir;
+  EditorState s;
+  s.Cell(3, 3) = 60;
+  s.EdCustomPalette = 1;
+  s.EdLocations[1].used = 1;
+  std::string message;
+  ASSERT_TRUE(vrl::editor::SaveMapFile(s, dir / "p.mapa", message));
+  EXPECT_EQ(message, vrl::editor::kPaletteNotCompressed);
+  EXPECT_EQ(std::string(vrl::editor::kPaletteNotCompressed),
+            "ERROR: Cannot compress palette file... may be source file does not exists...");
+  std::string bytes;
+  ASSERT_TRUE(vrl::ReadWholeFile(dir / "p.mapa", bytes));
+  vrl::ByteReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  MapData back;
+  ASSERT_TRUE(vrl::ReadMapFile(r, vrl::MapReader::kGame, back).Ok());
+  ASSERT_EQ(back.sections.size(), 1u);
+  EXPECT_EQ(back.sections[0].head.kind.View(), "loc");
+  EXPECT_EQ(back.Code(3, 3), 60);
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+// The map editor's File commands as a mapper uses them, in the real
+// program driven by its input script: a file that is no map is refused
+// with its message and the map stays as it was (saved under a new name to
+// show it), an old-version map is converted, with the count of walls kept,
+// and saved as a map of today's version that the game's reader takes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/byte_io.h"
+#include "common/map_file.h"
+#include "run_program.h"
+#include "run_tessarc.h"
+#include "tests/common/old_map_file.h"
+
+namespace {
+
+using vrltest::ProgramRun;
+
+void PutFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// The map the editor starts with: walls along the top row, title "Start".
+vrl::MapData StartMap() {
+  vrl::MapData m;
+  m.header.title = "Start";
+  m.header.author = "e2e";
+  m.header.width = 20;
+  m.header.height = 30;
+  m.grid.assign(20 * 30, 0);
+  for (int x = 0; x < 20; ++x) m.grid[static_cast<size_t>(x)] = 60;
+  return m;
+}
+
+// An old-version map: old codes 8, 36 and 240 at (1, 2), (2, 2), (3, 2).
+std::string OldMap() {
+  vrl::TMapHeader h;
+  h.version = 1;
+  h.title = "Old Times";
+  h.width = 20;
+  h.height = 30;
+  std::vector<uint8_t> grid(20 * 30, 0);
+  grid[2 * 20 + 1] = 8;
+  grid[2 * 20 + 2] = 36;
+  grid[2 * 20 + 3] = 240;
+  return Text(vrltest::OldMapFile(h, grid));
+}
+
+// A file name typed key by key into the focused field at `tick`.
+std::string Typed(int tick, const std::string& name) {
+  std::string lines;
+  for (char c : name) {
+    const std::string key(1, static_cast<char>(c - 'a' + 'A'));
+    lines += std::to_string(tick) + " key down " + key + "\n" + std::to_string(tick + 1) + " key up " + key + "\n";
+    tick += 2;
+  }
+  return lines;
+}
+
+std::string Keys(int tick, const char* key) {
+  return std::to_string(tick) + " key down " + key + "\n" + std::to_string(tick + 1) + " key up " + key + "\n";
+}
+
+// Ctrl (and Shift) with a key.
+std::string Chord(int tick, const char* key, bool shift = false) {
+  const std::string t = std::to_string(tick);
+  std::string s = t + " key down CTRL\n";
+  if (shift) s += t + " key down SHIFT\n";
+  s += Keys(tick + 1, key);
+  if (shift) s += std::to_string(tick + 3) + " key up SHIFT\n";
+  return s + std::to_string(tick + 3) + " key up CTRL\n";
+}
+
+vrl::MapData ReadBack(const std::string& path, const std::string& log) {
+  const std::string bytes = vrltest::ReadFile(path);
+  vrl::ByteReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  vrl::MapData m;
+  EXPECT_TRUE(vrl::ReadMapFile(r, vrl::MapReader::kGame, m).Ok()) << path << "\n" << log;
+  return m;
+}
+
+TEST(TessarcCommands, ARefusedOpenKeepsTheMapAndAConvertedOldMapIsSavedAsToday) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  std::vector<uint8_t> start;
+  ASSERT_TRUE(vrl::WriteMapFile(StartMap(), start));
+  PutFile(dir / "start.mapa", Text(start));
+  PutFile(dir / "bad", std::string(400, 'x'));
+  PutFile(dir / "oldmap", OldMap());
+
+  // The dialogs start in the program's folder (the test's), where the
+  // files are; names without an extension get ".mapa" when saved.
+  const std::string script =
+      // Open "bad": refused; the message box closed with Enter.
+      Chord(20, "O") + Typed(40, "bad") + Keys(60, "ENTER") + Keys(90, "ENTER") +
+      // Save as "kept": the map as it was before the refused open.
+      Chord(110, "S", true) + Chord(130, "A") + Typed(140, "kept") + Keys(160, "ENTER") +
+      // Convert "oldmap"; the count of kept walls closed with Enter.
+      "190 menu Convert v030,031,031a maps to v037 map\n" + Typed(210, "oldmap") + Keys(230, "ENTER") +
+      Keys(260, "ENTER") +
+      // Save as "converted".
+      Chord(280, "S", true) + Chord(300, "A") + Typed(310, "converted") + Keys(340, "ENTER");
+  const ProgramRun run = vrltest::RunTessarc(dir, home, {dir / "start.mapa"}, script, {{"VRL_QUIT_AFTER", "400"}});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+
+  EXPECT_TRUE(run.Has("tessarc: " + dir / "bad is not VRL map")) << run.out;
+  const vrl::MapData kept = ReadBack(dir / "kept.mapa", run.out);
+  EXPECT_EQ(kept.header.title.Str(), "Start");
+  EXPECT_EQ(kept.grid, StartMap().grid);
+
+  EXPECT_TRUE(run.Has("tessarc: Cells of old codes 238..255 kept as walls (code 255): 1")) << run.out;
+  const vrl::MapData converted = ReadBack(dir / "converted.mapa", run.out);
+  EXPECT_EQ(converted.header.version, 3);
+  EXPECT_EQ(converted.header.title.Str(), "Old Times");
+  const struct { int x, y, code; } cells[] = {{1, 2, 27}, {2, 2, 54}, {3, 2, 255}, {0, 0, 0}, {4, 2, 0}};
+  for (const auto& c : cells) EXPECT_EQ(converted.Code(c.x, c.y), c.code) << c.x << "," << c.y;
+  // The old file itself is untouched.
+  EXPECT_EQ(vrltest::ReadFile(dir / "oldmap"), OldMap());
+}
+
+}  // namespace
