@@ -93,7 +93,10 @@ void TForm1::BuildMenus() {
   connect(properties, &QAction::triggered, this, [this] { Mapproperities1Click(); });
 
   QMenu* ops = menuBar()->addMenu("Operations");
-  connect(ops->addAction("Find map errors"), &QAction::triggered, this, [this] { Findmaperrors1Click(); });
+  // The map check has a hidden item: it runs when triggered, not from the menu bar.
+  QAction* check = ops->addAction("Find map errors");
+  check->setVisible(false);
+  connect(check, &QAction::triggered, this, [this] { Findmaperrors1Click(); });
   connect(ops->addAction("Brush replace"), &QAction::triggered, this, [this] { BrushReplace(nullptr); });
   connect(ops->addAction("Fill border"), &QAction::triggered, this, [this] { FillBorder(state_); });
 

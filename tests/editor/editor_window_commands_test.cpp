@@ -143,6 +143,7 @@ TEST_F(EditorCommands, TheMenusHoldTheirItemsWithTheirShortcuts) {
     const char* menu;
     const char* item;
     QKeySequence shortcut;
+    bool visible = true;
   } items[] = {
       {"File", "New", QKeySequence(Qt::CTRL | Qt::Key_N)},
       {"File", "Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
@@ -151,7 +152,7 @@ TEST_F(EditorCommands, TheMenusHoldTheirItemsWithTheirShortcuts) {
       {"File", "Exit", QKeySequence()},
       {"Screen", "Show crosslines", QKeySequence()},
       {"Configure", "Map properties", QKeySequence(Qt::CTRL | Qt::Key_P)},
-      {"Operations", "Find map errors", QKeySequence()},
+      {"Operations", "Find map errors", QKeySequence(), false},
       {"?", "Tessarc Help", QKeySequence()},
       {"?", "About", QKeySequence()},
   };
@@ -159,6 +160,7 @@ TEST_F(EditorCommands, TheMenusHoldTheirItemsWithTheirShortcuts) {
     QAction* a = MenuItem(i.menu, i.item);
     ASSERT_NE(a, nullptr) << i.menu << " " << i.item;
     EXPECT_EQ(a->shortcut(), i.shortcut) << i.item;
+    EXPECT_EQ(a->isVisible(), i.visible) << i.item;
   }
   QAction* converter = MenuItem("File", "Conventer");
   ASSERT_NE(converter, nullptr);
