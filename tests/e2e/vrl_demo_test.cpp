@@ -214,16 +214,24 @@ TEST(VrlDemo, TheFileIsTheSignatureAndAStandardBzip2Stream) {
   EXPECT_EQ(static_cast<int>(stream[4]), 7);
 }
 
+// The demos page opened by its key, with the pointer out of the way, and
+// Enter on its only entry (match.vdm) at kPlayKey.
+constexpr int kPlayKey = 40;
+Script PlayFromTheDemosPage() {
+  Script s;
+  s.Point(1, 639, 479);
+  s.Key(5, "d");
+  s.Key(kPlayKey, "enter");
+  return s;
+}
+
 // From the demos page: the demo plays; the in-game menu (Esc) offers the
 // restart on its second row, which plays the demo again from its start;
 // "disconnect" ends playback and returns to the menu.
 TEST(VrlDemo, TheDemosPageStartsItAndTheGameMenuRestartsIt) {
   vrltest::TempDir dir;
   const std::string home = HomeWithDemo(dir);
-  Script s;
-  s.Point(1, 639, 479);
-  s.Key(5, "d");
-  s.Key(40, "enter");  // the only entry: match.vdm
+  Script s = PlayFromTheDemosPage();
   s.Key(120, "escape");
   s.Key(135, "downarrow");
   s.Key(145, "enter");  // "Restart demo"
@@ -256,24 +264,20 @@ double Mean(const vrltest::Frame24& f) {
 TEST(VrlDemo, PlaybackFromTheDemosPageFadesInFromBlack) {
   vrltest::TempDir dir;
   const std::string home = HomeWithDemo(dir);
-  Script s;
-  s.Point(1, 639, 479);
-  s.Key(5, "d");
-  constexpr int kEnter = 40;
-  s.Key(kEnter, "enter");  // the only entry: match.vdm
-  for (int t = kEnter - 4; t <= kEnter + 14; ++t) s.Capture(t);
-  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, DrawnEnv(s.Write(dir), kEnter + 16, s.Captures()));
+  Script s = PlayFromTheDemosPage();
+  for (int t = kPlayKey - 4; t <= kPlayKey + 14; ++t) s.Capture(t);
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, DrawnEnv(s.Write(dir), kPlayKey + 16, s.Captures()));
   ASSERT_EQ(r.exit_code, 0) << r.out;
   ASSERT_TRUE(r.Has("console: Playing demo \"match\". Using demo engine version 7")) << r.out;
   const auto frames = vrltest::ReadShots(home);
   int black = -1;
   for (const auto& [tick, f] : frames)
-    if (tick >= kEnter && Brightest(f) == 0) {
+    if (tick >= kPlayKey && Brightest(f) == 0) {
       black = tick;
       break;
     }
-  ASSERT_GE(black, kEnter) << r.out;
-  ASSERT_LE(black, kEnter + 4) << r.out;
+  ASSERT_GE(black, kPlayKey) << r.out;
+  ASSERT_LE(black, kPlayKey + 4) << r.out;
   for (int t = black - 1; t <= black + 8; ++t) ASSERT_EQ(frames.count(t), 1u) << t;
   EXPECT_GT(Mean(frames.at(black - 1)), 10) << "the demos page";
   for (int k = 1; k <= 7; ++k) {
