@@ -11,6 +11,7 @@
 #include "common/read_status.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
+#include "game/console/console_services.h"
 #include "game/console/console_state.h"
 #include "game/demo/demo_apply.h"
 #include "game/demo/demo_container.h"
@@ -181,6 +182,7 @@ void ResetForPlayback() {
   auto& flow = MatchFlow();
   auto& f = Frame();
   PrintState().quiet_output = 0;
+  ConsoleToMenu().FadeFromBlack();
   flow.FollowedPlayer = 0;
   flow.StatusBar2Player = 1;
   flow.StatusBar2Shown = 1;

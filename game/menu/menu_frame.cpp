@@ -42,8 +42,7 @@ void PageChangeSteps() {
     m.MenuEditField = 0;
     m.MenuFadeState = 2;
     m.MenuPage = m.MenuTargetPage;
-    m.FadeLevel = 255;
-    m.FadeTarget = 0;
+    MenuFadeFromBlack();
   }
   if (m.MenuFadeState == 2) {
     if (m.MenuTargetPage == kPageStartGame) {
@@ -159,6 +158,11 @@ void MenuShowMessageBox() {
   m.MenuTargetPage = 0;
   m.FadeLevel = 0;
   m.FadeTarget = 0;
+}
+
+void MenuFadeFromBlack() {
+  Menu().FadeLevel = 255;
+  Menu().FadeTarget = 0;
 }
 
 void MenuReturned() {

@@ -20,6 +20,9 @@ void MenuFadeStep();
 // The menu's part of ShowMessageBox: the input delay, and a fade-out in
 // progress ends at once on the main page, where the box is shown.
 void MenuShowMessageBox();
+// The fade starts from black and clears step by step (a new page, a game
+// or a demo begins).
+void MenuFadeFromBlack();
 // Ending a game brought the menu back: the main page, no fade pending.
 void MenuReturned();
 

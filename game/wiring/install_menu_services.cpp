@@ -1,6 +1,7 @@
-// What the world and the console ask of the menus: the message box's page
-// and fade, and the menu's part of ending a game; and the menus' console
-// words. (The program shell calls the menus directly.)
+// What the world, the console and the demos ask of the menus: the message
+// box's page and fade, the menu's part of ending a game, and the fade from
+// black when a demo starts; and the menus' console words. (The program
+// shell calls the menus directly.)
 #include "game/console/console_services.h"
 #include "game/menu/menu_commands.h"
 #include "game/menu/menu_frame.h"
@@ -13,6 +14,7 @@ namespace vrl {
 void InstallMenuServices() {
   WorldToMenu().ShowMessageBox = MenuShowMessageBox;
   ConsoleToMenu().ReturnToMenu = MenuReturned;
+  ConsoleToMenu().FadeFromBlack = MenuFadeFromBlack;
   NetToMenu().MenuPage = [] { return Menu().MenuPage; };
   NetToMenu().GoToMenuPage = GoToMenuPage;
   NetToMenu().SetMenuPage = [](uint8_t page) { Menu().MenuPage = page; };

@@ -1,21 +1,25 @@
 // Demos recorded and played back by the real program: a hosted match on
 // dm1 is recorded (a death by one's own rockets in the warm-up, then a
-// timed match) and its file plays back with the same obituary and the same
-// scores and statistics; the file is a standard bzip2 stream behind its
-// signature; the demos page starts playback, the in-game menu's restart
-// plays it again and "disconnect" ends it; files that cannot be played are
-// refused with one line and change nothing; an unknown record kind ends
-// playback with a line; recordings stay inside the demos folder.
+// timed match) and its file plays back with the same obituary, the same
+// scores and statistics, and the player drawn where the recording left
+// him; the file is a standard bzip2 stream behind its signature; the demos
+// page starts playback, which fades in from black, the in-game menu's
+// restart plays it again and "disconnect" ends it; files that cannot be
+// played are refused with one line and change nothing; an unknown record
+// kind ends playback with a line; recordings stay inside the demos folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bmp_pixels.h"
 #include "common/bzip2_codec.h"
 #include "input_script.h"
 #include "run_program.h"
@@ -33,9 +37,10 @@ std::map<std::string, std::string> Env(const std::string& script, int ticks) {
 
 // The recorded match: with everything given, rockets at one's own feet
 // until the player dies; then "ready" ends the warm-up, the machine gun
-// fires a burst, and the one-minute limit ends the match, which saves the
-// demo.
+// fires a burst, the player walks left off his platform and stays where he
+// stops, and the one-minute limit ends the match, which saves the demo.
 constexpr int kRecordTicks = 4900;
+constexpr int kBeforeTheWalk = 1990;
 Script RecordedMatch() {
   Script s;
   s.Line(5, "move 0 400");
@@ -46,13 +51,31 @@ Script RecordedMatch() {
   s.Typed(1450, "ready");
   s.Line(1800, "button down 1");
   s.Line(1900, "button up 1");
+  s.Key(2000, "leftarrow", 60);
   return s;
+}
+
+// A run drawn on the soft back end that saves the frames of the ticks
+// `shots` lists (shot<tick>.bmp in the base directory).
+std::map<std::string, std::string> DrawnEnv(const std::string& script, int ticks, const std::string& shots) {
+  auto env = Env(script, ticks);
+  env["VRL_VIDEO"] = "soft";
+  env["VRL_SHOT_TICKS"] = shots;
+  return env;
+}
+
+// The recorded match's runs save the frame from before the walk and the
+// frame of the last tick.
+constexpr int kLastTick = kRecordTicks - 1;
+std::map<std::string, std::string> MatchEnv(const std::string& script) {
+  return DrawnEnv(script, kRecordTicks, std::to_string(kBeforeTheWalk) + "," + std::to_string(kLastTick));
 }
 
 struct Recording {
   vrltest::TempDir dir;
   std::string home;
   ProgramRun run;
+  std::map<int, vrltest::Frame24> frames;
   std::string File() const { return home + "/demos/match.vdm"; }
 };
 
@@ -61,9 +84,10 @@ const Recording& RecordedDemo() {
   static Recording* r = [] {
     auto* rec = new Recording;
     rec->home = vrltest::CopyBase(rec->dir);
-    rec->run = vrltest::RunVrl(rec->dir, rec->home, {"+nosound", "+map", "dm1"},
-                               Env(RecordedMatch().Write(rec->dir), kRecordTicks),
-                               "bind 4 weapon4\ngive all\ntimelimit 1\nrecord match\n");
+    rec->run =
+        vrltest::RunVrl(rec->dir, rec->home, {"+nosound", "+map", "dm1"}, MatchEnv(RecordedMatch().Write(rec->dir)),
+                        "bind 4 weapon4\ngive all\ntimelimit 1\nrecord match\n");
+    rec->frames = vrltest::ReadShots(rec->home, true);
     return rec;
   }();
   return *r;
@@ -117,6 +141,55 @@ TEST(VrlDemo, ARecordedMatchPlaysBackWithItsObituaryAndScores) {
   EXPECT_TRUE(played.Has("console: Finished playing demo.")) << played.out;
 }
 
+// The position of the player's last recorded state, read by the dump
+// program from the lines of its DDEMO_PLAYERSTATE records.
+bool LastRecordedPosition(const std::string& file, double& x, double& y) {
+  const std::string cmd = "'" + vrltest::BinaryDir() + "/tests/tools/demo_dump' '" + file + "'";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return false;
+  bool found = false;
+  char buf[1024];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) {
+    const std::string l = buf;
+    const size_t at_x = l.find(" x="), at_y = l.find(" y=");
+    if (l.find(" DDEMO_PLAYERSTATE ") == std::string::npos || at_x == std::string::npos || at_y == std::string::npos)
+      continue;
+    x = std::strtod(l.c_str() + at_x + 3, nullptr);
+    y = std::strtod(l.c_str() + at_y + 3, nullptr);
+    found = true;
+  }
+  return ::pclose(p) == 0 && found;
+}
+
+// Playback leaves the player where the recording left him. dm1 fills the
+// screen, so a player is drawn at his place on the map: around the
+// position of his last recorded state the frames of the last tick agree
+// to the pixel, and there, in both runs, he is drawn at the end and was
+// not before his walk.
+TEST(VrlDemo, PlaybackLeavesThePlayerWhereTheRecordingLeftHim) {
+  const Recording& rec = RecordedDemo();
+  ASSERT_EQ(rec.run.exit_code, 0) << rec.run.out;
+  double x = -1, y = -1;
+  ASSERT_TRUE(LastRecordedPosition(rec.File(), x, y));
+  constexpr int kReach = 24;  // of the drawn player from his position
+  ASSERT_TRUE(x >= kReach && x < 640 - kReach && y >= kReach && y < 480 - kReach) << x << " " << y;
+  const vrltest::Rect around{static_cast<int>(x) - kReach, static_cast<int>(y) - kReach, static_cast<int>(x) + kReach,
+                             static_cast<int>(y) + kReach};
+
+  vrltest::TempDir dir;
+  const std::string home = HomeWithDemo(dir);
+  const ProgramRun played = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "match"}, MatchEnv(Script().Write(dir)));
+  ASSERT_EQ(played.exit_code, 0) << played.out;
+  ASSERT_TRUE(played.Has("console: Finished playing demo.")) << played.out;
+  const auto frames = vrltest::ReadShots(home);
+  for (const auto* run : {&rec.frames, &frames})
+    for (int tick : {kBeforeTheWalk, kLastTick}) ASSERT_EQ(run->count(tick), 1u) << tick << played.out;
+
+  EXPECT_GT(vrltest::Alike(rec.frames.at(kLastTick), frames.at(kLastTick), around), 0.99);
+  EXPECT_LT(vrltest::Alike(rec.frames.at(kLastTick), rec.frames.at(kBeforeTheWalk), around), 0.8);
+  EXPECT_LT(vrltest::Alike(frames.at(kLastTick), frames.at(kBeforeTheWalk), around), 0.8);
+}
+
 TEST(VrlDemo, TheFileIsTheSignatureAndAStandardBzip2Stream) {
   const std::string file = vrltest::ReadFile(RecordedDemo().File());
   ASSERT_GT(file.size(), 8u) << RecordedDemo().run.out;
@@ -141,16 +214,24 @@ TEST(VrlDemo, TheFileIsTheSignatureAndAStandardBzip2Stream) {
   EXPECT_EQ(static_cast<int>(stream[4]), 7);
 }
 
+// The demos page opened by its key, with the pointer out of the way, and
+// Enter on its only entry (match.vdm) at kPlayKey.
+constexpr int kPlayKey = 40;
+Script PlayFromTheDemosPage() {
+  Script s;
+  s.Point(1, 639, 479);
+  s.Key(5, "d");
+  s.Key(kPlayKey, "enter");
+  return s;
+}
+
 // From the demos page: the demo plays; the in-game menu (Esc) offers the
 // restart on its second row, which plays the demo again from its start;
 // "disconnect" ends playback and returns to the menu.
 TEST(VrlDemo, TheDemosPageStartsItAndTheGameMenuRestartsIt) {
   vrltest::TempDir dir;
   const std::string home = HomeWithDemo(dir);
-  Script s;
-  s.Point(1, 639, 479);
-  s.Key(5, "d");
-  s.Key(40, "enter");  // the only entry: match.vdm
+  Script s = PlayFromTheDemosPage();
   s.Key(120, "escape");
   s.Key(135, "downarrow");
   s.Key(145, "enter");  // "Restart demo"
@@ -162,6 +243,48 @@ TEST(VrlDemo, TheDemosPageStartsItAndTheGameMenuRestartsIt) {
   EXPECT_EQ(r.Count("console: Finished playing demo."), 1) << r.out;
   // Once back in the menu, "demo" may start a demo again.
   EXPECT_EQ(r.out.find("Can playdemo only from mainmenu."), std::string::npos) << r.out;
+}
+
+// The brightest colour component of a frame, and the mean of all of them.
+int Brightest(const vrltest::Frame24& f) {
+  uint32_t top = 0;
+  for (uint32_t p : f.px) top = std::max({top, p >> 16, (p >> 8) & 255, p & 255});
+  return static_cast<int>(top);
+}
+double Mean(const vrltest::Frame24& f) {
+  double sum = 0;
+  for (uint32_t p : f.px) sum += (p >> 16) + ((p >> 8) & 255) + (p & 255);
+  return f.px.empty() ? -1 : sum / (3.0 * static_cast<double>(f.px.size()));
+}
+
+// Playback started from the demos page fades in from black, as a game
+// started from the menu does: after the page's last frame comes a black
+// one, then seven frames brighten by the fade's steps of 35 (which bound
+// their brightest colour), and the eighth is clear.
+TEST(VrlDemo, PlaybackFromTheDemosPageFadesInFromBlack) {
+  vrltest::TempDir dir;
+  const std::string home = HomeWithDemo(dir);
+  Script s = PlayFromTheDemosPage();
+  for (int t = kPlayKey - 4; t <= kPlayKey + 14; ++t) s.Capture(t);
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, DrawnEnv(s.Write(dir), kPlayKey + 16, s.Captures()));
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  ASSERT_TRUE(r.Has("console: Playing demo \"match\". Using demo engine version 7")) << r.out;
+  const auto frames = vrltest::ReadShots(home);
+  int black = -1;
+  for (const auto& [tick, f] : frames)
+    if (tick >= kPlayKey && Brightest(f) == 0) {
+      black = tick;
+      break;
+    }
+  ASSERT_GE(black, kPlayKey) << r.out;
+  ASSERT_LE(black, kPlayKey + 4) << r.out;
+  for (int t = black - 1; t <= black + 8; ++t) ASSERT_EQ(frames.count(t), 1u) << t;
+  EXPECT_GT(Mean(frames.at(black - 1)), 10) << "the demos page";
+  for (int k = 1; k <= 7; ++k) {
+    EXPECT_LE(Brightest(frames.at(black + k)), 35 * k) << k;
+    EXPECT_GT(Mean(frames.at(black + k)), Mean(frames.at(black + k - 1))) << k;
+  }
+  EXPECT_GT(Brightest(frames.at(black + 8)), 245);
 }
 
 // Files that are not demos of ours, or whose map part is broken, are

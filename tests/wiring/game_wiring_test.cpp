@@ -161,6 +161,7 @@ TEST(ProgramWiring, InstalledEntriesReachTheirLayers) {
   EXPECT_EQ(WorldToConsole().EndGame, &EndGameQuietly);
   EXPECT_EQ(WorldToConsole().RestartMatch, &RestartMatchQuietly);
   EXPECT_EQ(ConsoleToMenu().ReturnToMenu, &MenuReturned);
+  EXPECT_EQ(ConsoleToMenu().FadeFromBlack, &MenuFadeFromBlack);
   // The plug-in host answers the bot port and adds its words.
   EXPECT_EQ(BotPort().LoadBotDll, &LoadBotDll);
   EXPECT_EQ(BotPort().BotFrame, &BotFrame);
