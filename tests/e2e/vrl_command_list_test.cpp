@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,13 @@ namespace {
 
 using vrltest::ProgramRun;
 
+// The file's words: its lines without CR LF, empty lines left out.
 std::vector<std::string> FileWords(const std::string& text) {
   std::vector<std::string> words;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string w = text.substr(at, end - at);
+  std::istringstream in(text);
+  for (std::string w; std::getline(in, w);) {
     if (!w.empty() && w.back() == '\r') w.pop_back();
     if (!w.empty()) words.push_back(w);
-    at = end + 1;
   }
   return words;
 }

@@ -354,6 +354,8 @@ std::vector<Row> Table() {
           {Then(Nothing(), "getplayersid", kLeftToMenu), Then(Prints({}), "getplayersid", kLeftToMenu),
            Then(Prints({}), "getplayersid", kLeftToMenu), Then(Prints({}), "getplayersid", kLeftToMenu)},
           {{kClient, kServer, "lister has left the game."}}},
+      // The server's lock ended with its game.
+      Every("fraglimit 7", Prints({"\"fraglimit\" is set to \"7\"*"})),
       Every("leavearena", Silent("CommandTest.DisconnectEndsTheGame")),
   };
 }
