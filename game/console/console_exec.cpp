@@ -11,11 +11,14 @@
 #include "game/console/config_files.h"
 #include "game/console/console_commands.h"
 #include "game/console/console_state.h"
+#include "game/console/console_typing.h"
 #include "game/console/console_vars.h"
 #include "game/console/debug_commands.h"
 #include "game/console/game_commands.h"
 #include "game/console/key_binds.h"
+#include "game/console/lower_layer_words.h"
 #include "game/console/match_info_commands.h"
+#include "game/console/object_dump.h"
 #include "game/protocol/sounds.h"
 #include "game/world/bot_port.h"
 #include "game/world/console_print.h"
@@ -67,59 +70,42 @@ const HandlerEntry* FindEntry(std::string_view word) {
   return it == t.index.end() ? nullptr : &t.entries[it->second];
 }
 
-// Words whose handlers later subsystems register (map, connect, demo ...):
-// listed so that the command list names them from the start.
-constexpr const char* kLaterWords[] = {"messagemode",  "messagemode2",
-                                       "connect",      "reconnect",
-                                       "disconnect",   "leavearena",
-                                       "ipaddress",    "ipinvite",
-                                       "scan",         "pr",
-                                       "ps",           "traffic",
-                                       "svinfo",       "sv?",
-                                       "mp?",          "ismultip",
-                                       "sv_lock",      "callvote",
-                                       "vote",         "qver",
-                                       "qnum",         "proxy",
-                                       "join",         "ready",
-                                       "restart",      "nextmap",
-                                       "teamscore",    "score",
-                                       "gametype",     "nextplayer",
-                                       "randommodels", "d_add",
-                                       "bot25mode",    "vid_restart",
-                                       "gofullscreen", "gowindow",
-                                       "r_mode",       "r_displayrefresh",
-                                       "zoomwindow",   "minimize",
-                                       "wireframe",    "r",
-                                       "rr",           "test90",
-                                       "sndrestart",   "mp3play",
-                                       "mp3next",      "mp3stop",
-                                       "mp3reset",     "midiplay",
-                                       "midinext",     "midistop",
-                                       "cl_avidemo",   "objdump",
-                                       "sobjdump",     "dee",
-                                       "dsj",          "hidep2statusbar",
-                                       "mo",           "brim",
-                                       "warp",         "gottago",
-                                       "gorehunger",   "alienblaster",
-                                       "starbloom",    "comeonlady",
-                                       "lolgrenade",   "bloodrain",
-                                       "bloodmonitor", "bloodpunk",
-                                       "magiclevel",   "drunkrocket",
-                                       "psyhodelia",   "moon",
-                                       "starwars",     "slowgame",
-                                       "god",          "record",
-                                       "autorecord",   "stoprecord",
-                                       "demo",         "map",
-                                       "give",         "kill",
-                                       "p2kill",       "bar2assign",
-                                       "brickreplace", "loadbrickpallette",
-                                       "savelog",      "r_gamma",
-                                       "name",         "p2name",
-                                       "model",        "p2model",
-                                       "enemymodel",   "teammodel",
-                                       "modelslist",   "getplayersid",
-                                       "kickplayer",   "banplayer",
-                                       "rcon",         "sv_port"};
+// The words whose handlers the layers above the console register when the
+// program is put together (network, demos, plug-in host, menus): the
+// console cannot reach them, yet the command list names them.
+constexpr const char* kLaterWords[] = {
+    // network play
+    "connect",
+    "reconnect",
+    "svinfo",
+    "sv?",
+    "kickplayer",
+    "banplayer",
+    "ipaddress",
+    "pr",
+    "ps",
+    "traffic",
+    "sv_port",
+    "rcon",
+    "callvote",
+    "vote",
+    "ipinvite",
+    "scan",
+    "qver",
+    "qnum",
+    "proxy",
+    // demos
+    "record",
+    "autorecord",
+    "stoprecord",
+    "demo",
+    // plug-in host
+    "d_add",
+    "bot25mode",
+    // menus
+    "mo",
+    "brim",
+};
 
 std::string RemoveQuotes(const std::string& s) {
   std::string out;
@@ -336,15 +322,36 @@ void RegisterConsoleCommands() {
   RegisterMatchInfoCommands();
 }
 
-std::string BuildCommandList() {
+void RegisterAllConsoleWords() {
   RegisterConsoleCommands();
+  RegisterTypingCommands();
+  RegisterObjectDumpCommands();
+  RegisterFrameWords();
+  RegisterSoundWords();
+}
+
+std::vector<std::string> RegisteredConsoleWords() {
+  const auto& t = Handlers();
   std::vector<std::string> words;
-  auto& t = Handlers();
+  words.reserve(t.count);
   for (size_t i = 0; i < t.count; ++i) words.push_back(t.entries[i].word);
+  return words;
+}
+
+std::span<const char* const> WordsRegisteredAbove() { return kLaterWords; }
+
+std::string BuildCommandList() {
+  RegisterAllConsoleWords();
+  std::vector<std::string> words = RegisteredConsoleWords();
   for (const char* w : kLaterWords) words.emplace_back(w);
   for (const auto& row : VarTable()) words.push_back(row.name);
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
+  // The authorization words stay secret: a line of either is never listed.
+  const auto secret = [](const std::string& w) {
+    return SameText(w, Vars().cl_botauthword.View()) || SameText(w, Vars().cl_botdllword.View());
+  };
+  words.erase(std::remove_if(words.begin(), words.end(), secret), words.end());
   std::string out;
   for (const auto& w : words) out += w + "\r\n";
   return out;

@@ -4,8 +4,10 @@
 // to the bot plug-in and runs the one handler its first word names.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/world/world_services.h"
 
@@ -63,8 +65,21 @@ void ConsolePrintForced(std::string_view text);
 // Registers the console's own commands and variables in the handler table.
 void RegisterConsoleCommands();
 
-// Every word the console knows (commands, variables, and the words whose
-// handlers later subsystems register), sorted, for system/contab.dat.
+// Every word the console layer registers: its own commands and variables,
+// and the words whose routines live below it (typing, object dumps, the
+// frame, the sound folder). The program's wiring runs it first.
+void RegisterAllConsoleWords();
+
+// The words of the handler table, in the order they were registered.
+std::vector<std::string> RegisteredConsoleWords();
+
+// The words whose handlers the layers above the console register.
+std::span<const char* const> WordsRegisteredAbove();
+
+// The command list for system/contab.dat, one word a line (CR LF), sorted:
+// every word of RegisterAllConsoleWords, of WordsRegisteredAbove and of
+// the variables, never an authorization word (cl_botauthword,
+// cl_botdllword).
 std::string BuildCommandList();
 
 }  // namespace vrl

@@ -6,7 +6,6 @@
 #include "game/frame/frame_state.h"
 #include "game/world/console_print.h"
 #include "game/world/effects.h"
-#include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
@@ -20,36 +19,6 @@ const char* const kLolWord = "shit";
 namespace {
 
 // ---- debugging aids --------------------------------------------------------
-
-void CmdObjDump(const ConsoleLine&) {
-  ConsolePrint("map objects:");
-  for (int slot = 0; slot < kMaxObjects; ++slot) {
-    const TMonoSprite* o = GameObject(slot);
-    if (o == nullptr || o->dead >= kObjFree) continue;
-    ConsolePrint(o->objname.Str() + " #" + std::to_string(o->dxid) + " id:" + std::to_string(slot) +
-                 " FRAME:" + std::to_string(o->age) + " dead:" + std::to_string(o->dead));
-  }
-}
-
-void CmdSObjDump(const ConsoleLine&) {
-  ConsolePrint("map special objects:");
-  const auto& so = SpecialObjs();
-  for (int n = 0; n < kSpecialObjectSlots; ++n) {
-    const TSpecialObject& o = so.SpecialObjects[n];
-    if (o.active == 0) continue;
-    const std::string head = "ddd[" + std::to_string(n) + "].";
-    const struct {
-      const char* label;
-      int value;
-    } fields[] = {{"x:=", o.x},           {"y:=", o.y},
-                  {"lenght:=", o.lenght}, {"dir:=", o.dir},
-                  {"wait:=", o.wait},     {"targetname:=", o.targetname},
-                  {"target:=", o.target}, {"objtype:=", o.objtype},
-                  {"orient:=", o.orient}, {"nowanim:=", o.nowanim}};
-    for (const auto& f : fields) ConsolePrint(head + f.label + std::to_string(f.value) + ";");
-    ConsolePrint("--------------------");
-  }
-}
 
 void CmdDee(const ConsoleLine&) { ConsolePrint("M:" + MapInfo().MapFileName.Str()); }
 
@@ -114,8 +83,6 @@ void CmdLol(const ConsoleLine&) { ConsolePrint("lol"); }
 }  // namespace
 
 void RegisterDebugCommands() {
-  RegisterConsoleCommand("objdump", CmdObjDump);
-  RegisterConsoleCommand("sobjdump", CmdSObjDump);
   RegisterConsoleCommand("dee", CmdDee);
   RegisterConsoleCommand("dsj", CmdDsj);
   RegisterConsoleCommand("hidep2statusbar", CmdHideP2StatusBar);

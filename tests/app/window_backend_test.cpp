@@ -173,6 +173,31 @@ TEST_F(WindowBackend, ModeChangeKeepsTheWindowsBorderState) {
   }
 }
 
+// "rr" and "test90" size the window (and "test90" places it); "r" then
+// names the window's size beside the device's, which stays.
+TEST_F(WindowBackend, WindowWordsSizeAndPlaceTheWindow) {
+  ASSERT_TRUE(Open(640, 480)) << Frame().PowerGraph.ErrorText();
+  SDL_Window* w = Frame().PowerGraph.Window();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    void (*word)();
+    int w, h;
+  } cases[] = {{BigWindowCommand, 1200, 1200}, {SmallWindowCommand, 320, 200}};
+  for (const auto& c : cases) {
+    c.word();
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(w, &cw, &ch);
+    EXPECT_EQ(cw, c.w);
+    EXPECT_EQ(ch, c.h);
+    EXPECT_EQ(Frame().PowerGraph.Width, 640);
+  }
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(w, &x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 100);
+  Frame().PowerGraph.Finalize();
+}
+
 // A window's textures are lost with its device: each one's kept copy brings
 // back every texel, runs of one value and texels all different alike.
 TEST_F(WindowBackend, DeviceResetBringsEveryTexelBack) {

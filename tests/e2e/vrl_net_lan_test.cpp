@@ -25,7 +25,8 @@ int CountContaining(const std::vector<std::string>& lines, const std::string& pa
 TEST(VrlNetLan, AServerAnswersQueriesWithItsGameAtAFewASecond) {
   NetHost server;
   ASSERT_TRUE(server.Start("127.0.0.243")) << server.Output();
-  server.Line("sv_hostname LanParty");
+  // Run, not only sent: the name is set before the query comes.
+  server.Run("sv_hostname LanParty");
   // One query: one answer with the magic, the counts, the type, the host
   // name and the map.
   std::vector<std::string> lines =
