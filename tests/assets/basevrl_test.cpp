@@ -298,6 +298,11 @@ TEST(BaseDataMaps, ReadBackWithTheirFeatures) {
   std::string maplist;
   ASSERT_TRUE(vrl::ReadWholeFile(BaseDir() + "/maplist.txt", maplist));
   EXPECT_EQ(maplist.rfind("dm1\r\n", 0), 0u);
+  // Every map a server can host is in the rotation; the trick arena,
+  // which a server refuses, is not.
+  for (const char* map : {"dm2", "ctf1", "dom1", "rail1"})
+    EXPECT_NE(maplist.find(std::string(map) + "\r\n"), std::string::npos) << map;
+  EXPECT_EQ(maplist.find("trix"), std::string::npos);
 }
 
 }  // namespace

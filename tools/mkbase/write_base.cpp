@@ -79,6 +79,9 @@ bool WriteBase(const std::string& dir) {
   std::string maplist;
   for (const NamedFile& f : BuildMaps()) {
     ok &= Put(dir, "maps/" + f.name, f.data);
+    // A server refuses a trick arena map and would end its game on
+    // reaching it, so the rotation leaves those maps out.
+    if (f.name.rfind("trix", 0) == 0) continue;
     maplist += f.name.substr(0, f.name.rfind('.')) + "\r\n";
   }
   if (!maplist.empty()) ok &= PutPlayerFile(dir, "maplist.txt", maplist);
