@@ -4,11 +4,11 @@
 // refused, no queue warning shows, and at the end every client lists the
 // same players (names and ids) as the server. The match is a rail arena on a
 // long corridor where everybody fires now and then, so frags change all the
-// time; a frag limit set at the end closes the match, and every client's
-// final scores are the server's.
+// time; its time limit ends it, and every client's final scores are the
+// server's.
 //
 // The suite runs it for two minutes (label "soak"); VRL_SOAK_SECONDS sets
-// another length, e.g. VRL_SOAK_SECONDS=600 for the ten-minute run:
+// another length (rounded up to whole minutes of match time), e.g. VRL_SOAK_SECONDS=600 for the ten-minute run:
 //   VRL_SOAK_SECONDS=600 ctest -L soak --timeout 900
 #include <gtest/gtest.h>
 
@@ -136,10 +136,10 @@ TEST(VrlNetSoak, EightProgramsThroughLossyRelaysStayTogether) {
   NetHost server;
   ASSERT_TRUE(server.Start(Ip(150), {{"VRL_INPUT_SCRIPT", server_script}})) << server.Output();
   server.Run("sv_maxplayers 8");
-  // A rail arena where every hit kills, with no clock to end it early.
+  // A rail arena where every hit kills, as long as the soak.
   LongCorridor().WriteTo(server.Home() + "/maps/arena.mapa");
   server.Line("warmup 3");
-  server.Line("timelimit 0");
+  server.Line("timelimit " + std::to_string((seconds + 59) / 60));
   server.Line("railarenainstagib 1");
   server.Line("map arena rail");
   ASSERT_TRUE(server.WaitFor("console: Map reborned (test map)", 60000)) << server.Output();
@@ -168,10 +168,12 @@ TEST(VrlNetSoak, EightProgramsThroughLossyRelaysStayTogether) {
     ASSERT_TRUE(server.WaitFor("console: " + name + " join the game", kJoinMs)) << server.Output();
   }
 
-  // The match runs; now and then everybody is looked at.
-  const int64_t end = netkit::NowMs() + seconds * 1000LL;
-  while (netkit::NowMs() < end) {
-    usleep(5000 * 1000);
+  // The match runs to its time limit; now and then everybody is looked at.
+  const size_t server_mark = server.Lines().size();
+  std::vector<size_t> client_marks;
+  for (auto& client : clients) client_marks.push_back(client->Lines().size());
+  const int64_t end = netkit::NowMs() + seconds * 1000LL + kEndMs;
+  while (netkit::NowMs() < end && !server.WaitFor("console: timelimit hit.", 5000, server_mark)) {
     ASSERT_TRUE(server.Running()) << server.Output();
     for (int i = 0; i < kClients; ++i) {
       ASSERT_TRUE(clients[i]->Running()) << "c" << i << "\n" << clients[i]->Output();
@@ -188,13 +190,8 @@ TEST(VrlNetSoak, EightProgramsThroughLossyRelaysStayTogether) {
     ExpectNoTrouble(*clients[i], who);
   }
 
-  // The next kill closes the match; every client's final scores are the
-  // server's, and somebody did score.
-  const size_t server_mark = server.Lines().size();
-  std::vector<size_t> client_marks;
-  for (auto& client : clients) client_marks.push_back(client->Lines().size());
-  server.Line("fraglimit 1");
-  ASSERT_TRUE(server.WaitFor("console: fraglimit hit.", kEndMs, server_mark)) << server.Output();
+  // Every client's final scores are the server's, and somebody did score.
+  ASSERT_TRUE(server.WaitFor("console: timelimit hit.", 0, server_mark)) << server.Output();
   const std::map<std::string, int> scores = WaitForFinalScores(server, server_mark, on_server.size(), kEndMs);
   ASSERT_EQ(scores.size(), on_server.size()) << server.Output();
   EXPECT_TRUE(std::any_of(scores.begin(), scores.end(), [](const auto& s) { return s.second > 0; })) << server.Output();
