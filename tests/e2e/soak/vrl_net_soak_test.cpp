@@ -27,6 +27,7 @@
 namespace {
 
 using vrltest::NetHost;
+using vrltest::PlayersListed;
 
 constexpr int kClients = 7;
 constexpr int kJoinMs = 60000;
@@ -94,18 +95,6 @@ std::map<std::string, int> WaitForFinalScores(const NetHost& host, size_t mark, 
   std::map<std::string, int> scores;
   while ((scores = FinalScores(host, mark, players)).empty() && netkit::NowMs() < end) usleep(50 * 1000);
   return scores;
-}
-
-// "svinfo"'s players: name -> id.
-std::map<std::string, int> PlayersListed(NetHost& host) {
-  std::map<std::string, int> players;
-  for (const std::string& l : host.Run("svinfo")) {
-    const size_t open = l.find("|Player \"");
-    const size_t id = l.find("\" DXID#");
-    if (open == std::string::npos || id == std::string::npos) continue;
-    players[l.substr(open + 9, id - open - 9)] = std::stoi(l.substr(id + 7));
-  }
-  return players;
 }
 
 // The number after `what` on the relay's closing line for one direction
