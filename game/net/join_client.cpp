@@ -83,9 +83,11 @@ void OnPlayerInfo(const uint8_t* m, size_t n, const std::string& address, uint16
     TraceDrop(address, port, "player position outside the map");
     return;
   }
-  std::string ip = msg.address.Str();
-  if (ip == "0.0.0.0") ip = Net().ServerAddress;
-  if (SlotOfPlayerId(msg.player) >= 0 || IsPlayerAddress(ip, msg.port)) return;
+  // The server's own players (0.0.0.0) are all at the server's address and
+  // port; every other player's address and port are its own.
+  const bool servers_own = msg.address.Str() == "0.0.0.0";
+  const std::string ip = servers_own ? Net().ServerAddress : msg.address.Str();
+  if (SlotOfPlayerId(msg.player) >= 0 || (!servers_own && IsPlayerAddress(ip, msg.port))) return;
   const bool own = msg.token != 0 && msg.token == Net().clientid;
   Tplayer t;
   t.objname = "player";

@@ -5,6 +5,7 @@
 
 #include "common/text_words.h"
 #include "game/frame/match_flow.h"
+#include "game/net/final_statistics.h"
 #include "game/net/join_client.h"
 #include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
@@ -23,6 +24,7 @@
 #include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/player_stats.h"
 #include "game/world/spawning.h"
 #include "game/world/world_services.h"
 
@@ -48,13 +50,14 @@ void OnMatchState(const uint8_t* m, size_t n, const std::string& address, uint16
     return;
   }
   if (msg.mode == 0) ApplyMatchStart();
-  else if (msg.mode == 1 && !MatchFlow().MatchOver) EndMatch(msg.reason);
+  else if (msg.mode == 1 && !MatchFlow().MatchOver) EndMatchAfterStatistics(msg.reason);
 }
 
 void OnMapRestart(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   MapRestartMsg msg;
   if (!DecodeMessage(m, n, msg)) return;
   RestartMap();  // tells the plug-in of the new game itself
+  ForgetFinalStatistics();
   if (msg.warmup != 1) return;
   PlaySoundAt(SND_PREPARE, 0, 0);
   StopRecordingForMapChange();
@@ -111,34 +114,8 @@ void OnPlayerStats(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   if (!DecodeMessage(m, n, s)) return;
   const int slot = SlotOfPlayerId(s.player);
   if (slot < 0) return;
-  Tplayer& p = *Player(slot);
-  const auto u16 = [](int16_t v) { return static_cast<uint16_t>(v); };
-  p.kills = u16(s.kills);
-  p.suicides = u16(s.suicides);
-  p.deaths = u16(s.deaths);
-  p.impressive = u16(s.impressive);
-  p.excellent = u16(s.excellent);
-  p.humiliation = u16(s.humiliation);
-  p.gauntlet_hits = u16(s.hits_gauntlet);
-  p.mg_hits = u16(s.hits_machinegun);
-  p.sg_hits = u16(s.hits_shotgun);
-  p.gl_hits = u16(s.hits_grenade);
-  p.rl_hits = u16(s.hits_rocket);
-  p.sh_hits = u16(s.hits_shaft);
-  p.pg_hits = u16(s.hits_plasma);
-  p.rg_hits = u16(s.hits_railgun);
-  p.bfg_hits = u16(s.hits_bfg);
-  p.mg_shots = u16(s.shots_machinegun);
-  p.sg_shots = u16(s.shots_shotgun);
-  p.gl_shots = u16(s.shots_grenade);
-  p.rl_shots = u16(s.shots_rocket);
-  p.sh_shots = u16(s.shots_shaft);
-  p.pg_shots = u16(s.shots_plasma);
-  p.rg_shots = u16(s.shots_railgun);
-  p.bfg_shots = u16(s.shots_bfg);
-  p.damagegiven = s.damage_given;
-  p.frags = s.frags;
-  p.damagetaken = s.damage_received;
+  TakePlayerStats(*Player(slot), s);
+  NoteFinalStatistics(slot);
 }
 
 void OnTimeWarning(const uint8_t* m, size_t n, const std::string&, uint16_t) {
@@ -190,6 +167,7 @@ void ApplyCountdown(uint8_t on, uint16_t value) {
 void ApplyMatchStart() {
   auto& countdown = ClientWarmup().WarmupCountdown;
   if (Match().warmupleft == 0 && countdown == 0) return;
+  ForgetFinalStatistics();
   PlaySoundAt(SND_FIGHT, 0, 0);
   Match().warmupleft = 0;
   countdown = 0;

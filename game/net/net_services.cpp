@@ -5,6 +5,7 @@
 #include "game/console/console_state.h"
 #include "game/frame/frame_state.h"
 #include "game/net/connect.h"
+#include "game/net/final_statistics.h"
 #include "game/net/host_addresses.h"
 #include "game/net/join_guard.h"
 #include "game/net/lan_discovery.h"
@@ -82,12 +83,14 @@ void EndNetwork() {
   EndMembership();
   ClearVote();
   ResetClientWarmup();  // the countdown of the ended game is forgotten
+  ForgetFinalStatistics();
   Frame().LobbyState = 0;
   LobbyClose();
 }
 
 void NetworkFrame() {
   ConnectDeadlineCheck();
+  HeldMatchEndFrame();
   FlushQueue();
 }
 
@@ -135,6 +138,7 @@ void ResetNetwork() {
   ResetNetState();
   ResetPlayerSync();
   ResetClientWarmup();
+  ForgetFinalStatistics();
   ResetLobbyClient();
 }
 

@@ -367,10 +367,8 @@ void TakenEvent(const TMonoSprite& o, const Tplayer& p, bool again) {
   msg.player = p.dxid;
   WriteDemoRecord(Record{msg});
   if (NetworkRole() != 1) return;
-  uint8_t buf[kMaxMessageBytes];
-  const size_t n = EncodeMessage(msg, buf);
-  SendToAll(buf, n, true);
-  if (again) NetPort().ScheduleRebroadcast(buf, n);
+  if (again) SendToAllTwice(msg);
+  else SendToAll(msg, true);
 }
 }  // namespace
 

@@ -27,6 +27,17 @@ void SendToAll(const M& msg, bool acknowledged) {
   if (const size_t n = EncodeMessage(msg, buf)) SendToAll(buf, n, acknowledged);
 }
 
+// To every client, acknowledged, and once more 1200 ms later (an event a
+// client must not miss).
+template <class M>
+void SendToAllTwice(const M& msg) {
+  uint8_t buf[kMaxMessageBytes];
+  const size_t n = EncodeMessage(msg, buf);
+  if (n == 0) return;
+  SendToAll(buf, n, true);
+  NetPort().ScheduleRebroadcast(buf, n);
+}
+
 // To the server (client).
 template <class M>
 void SendToHost(const M& msg, bool acknowledged) {

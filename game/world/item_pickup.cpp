@@ -261,12 +261,8 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
   if (code != BRICK_BLUE_FLAG) {
     WriteDemoRecord(PickupRecord{.column = cx, .row = cy, .code = code});
     if (NetworkRole() == 1) {
-      // Sent twice: now and once more later.
-      uint8_t msg[kMaxMessageBytes];
-      const size_t n = EncodeMessage(
-          ItemTakenMsg{.column = cx, .row = cy, .code = code, .player = player ? player->dxid : uint16_t{0}}, msg);
-      SendToAll(msg, n, true);
-      NetPort().ScheduleRebroadcast(msg, n);
+      SendToAllTwice(
+          ItemTakenMsg{.column = cx, .row = cy, .code = code, .player = player ? player->dxid : uint16_t{0}});
     }
   }
   if (player != nullptr && BotDllActive()) BotPort().ItemTaken(cx, cy, code, player->dxid);

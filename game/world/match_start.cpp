@@ -419,7 +419,7 @@ bool PickRandomMap() {
 
 void BroadcastMatchStart() {
   if (NetworkRole() != 1) return;
-  SendToAll(MatchStateMsg{.reason = 0, .mode = 0}, true);  // mode 0: the match starts
+  SendToAllTwice(MatchStateMsg{.reason = 0, .mode = 0});  // mode 0: the match starts
   for (int slot = 0; slot < kMaxPlayers; ++slot)
     if (Tplayer* p = Player(slot); p != nullptr && p->remote) p->pickupblock = 25;
 }

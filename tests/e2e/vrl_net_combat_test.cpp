@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "fire_both_ways.h"
 #include "tests/world/map_builder.h"
 #include "vrl_net_host.h"
 
 namespace {
 
+using vrltest::FireBothWays;
 using vrltest::IdOnServer;
 using vrltest::NetHost;
 
@@ -35,18 +37,6 @@ vrltest::TestMap Corridor() {
       "#.P......P.......P.#",
       "####################",
   });
-}
-
-// Fire to the left, then to the right, again and again from `from` on.
-std::string FireBothWays(int from, int until) {
-  std::string s;
-  for (int t = from; t < until; t += 200) {
-    const auto at = [&](int d) { return std::to_string(t + d); };
-    s += at(0) + " key down leftarrow\n" + at(2) + " key up leftarrow\n" + at(3) + " button down 1\n" + at(100) +
-         " button up 1\n" + at(101) + " key down rightarrow\n" + at(103) + " key up rightarrow\n" + at(104) +
-         " button down 1\n" + at(199) + " button up 1\n";
-  }
-  return s;
 }
 
 // A program on `ip` with the corridor in its maps and its player named;

@@ -148,6 +148,18 @@ inline int IdOnServer(NetHost& server, const std::string& name) {
   return -1;
 }
 
+// The players "svinfo" lists: name -> id.
+inline std::map<std::string, int> PlayersListed(NetHost& host) {
+  std::map<std::string, int> players;
+  for (const std::string& l : host.Run("svinfo")) {
+    const size_t open = l.find("|Player \"");
+    const size_t id = l.find("\" DXID#");
+    if (open == std::string::npos || id == std::string::npos) continue;
+    players[l.substr(open + 9, id - open - 9)] = std::stoi(l.substr(id + 7));
+  }
+  return players;
+}
+
 // A short string of the wire: its length, then `capacity` bytes.
 inline void AppendShortString(netkit::Bytes& out, const std::string& text, size_t capacity) {
   out.push_back(static_cast<uint8_t>(text.size()));

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,28 @@ TEST(VrlNetJoin, AClientJoinsAndBothSidesPrintTheirLines) {
   const size_t mark = server.Lines().size();
   client.Line("disconnect");
   EXPECT_TRUE(server.WaitFor("console: joiner has left the game.", kJoinMs, mark)) << server.Output();
+}
+
+// A server with a second local player (a test setting): a joining client
+// knows both of the server's players, at the server's address.
+TEST(VrlNetJoin, AClientKnowsBothOfTheServersOwnPlayers) {
+  NetHost server, client;
+  ASSERT_TRUE(server.Start("127.0.76.1", {}, false)) << server.Output();
+  server.Line("sv_testplayer2 1");
+  server.Line("map dm2");
+  ASSERT_TRUE(server.WaitFor("console: Map reborned (Crucible)", kJoinMs)) << server.Output();
+  ASSERT_TRUE(JoinAs(server, client, "127.0.76.2", "joiner")) << server.Output() << client.Output();
+  const std::map<std::string, int> on_server = vrltest::PlayersListed(server);
+  ASSERT_EQ(on_server.size(), 3u) << server.Output();
+  // The client comes to list the same players.
+  std::map<std::string, int> on_client;
+  const int64_t end = netkit::NowMs() + kJoinMs;
+  while ((on_client = vrltest::PlayersListed(client)) != on_server && netkit::NowMs() < end) usleep(100 * 1000);
+  EXPECT_EQ(on_client, on_server) << client.Output();
+  int at_server = 0;
+  for (const std::string& l : client.Run("svinfo"))
+    at_server += l.find(" IP:127.0.76.1 (networked). ") != std::string::npos;
+  EXPECT_EQ(at_server, 2) << client.Output();
 }
 
 TEST(VrlNetJoin, RefusalsShowTheirBox) {

@@ -234,6 +234,40 @@ TEST_F(JoinClient, PlayersToldByTheServerStandOnTheMapAndTheOwnOneIsSteeredHere)
   EXPECT_EQ(vrl::LocalPlayerId(), 3);
 }
 
+// The server's own players (a second one for tests) all stand at its
+// address and port; any other player needs an address and port of its own.
+TEST_F(JoinClient, TheServersPlayersShareItsAddressButPeersMayNot) {
+  Joined();
+  const struct {
+    const char* what;
+    uint16_t id;
+    const char* address;
+    bool taken;
+  } cases[] = {
+      // in order: each row meets the players the rows above added
+      {"the server's first player", 2, "0.0.0.0", true},
+      {"the server's second player", 5, "0.0.0.0", true},
+      {"the second one told again", 5, "0.0.0.0", false},
+      {"a peer claiming the server's address and port", 6, "10.0.0.9", false},
+      {"a peer", 7, "10.0.0.3", true},
+      {"another peer at that peer's address and port", 8, "10.0.0.3", false},
+  };
+  int players = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vrl::PlayerInfoMsg m{.team = 2, .x = 100, .y = 100, .player = c.id, .port = 7};
+    m.name.Assign(std::string("p") + std::to_string(c.id));
+    m.model.Assign("kestrel+default");
+    m.address.Assign(c.address);
+    const bool known_before = vrl::SlotOfPlayerId(c.id) >= 0;
+    Receive(Encode(m));
+    players += c.taken ? 1 : 0;
+    EXPECT_EQ(vrl::OccupiedSlotCount(), players);
+    EXPECT_EQ(vrl::SlotOfPlayerId(c.id) >= 0, c.taken || known_before);
+  }
+  for (uint16_t id : {2, 5}) EXPECT_EQ(vrl::Player(vrl::SlotOfPlayerId(id))->ip.Str(), "10.0.0.9") << id;
+}
+
 TEST_F(JoinClient, MatchSettingsAreAnnouncedOnlyOnceTheMatchClockRuns) {
   Joined();
   auto& v = vrl::Vars();

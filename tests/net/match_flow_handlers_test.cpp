@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/frame/match_flow.h"
+#include "game/net/final_statistics.h"
 #include "game/net/net_services.h"
 #include "game/protocol/sounds.h"
 #include "game/world/bot_port.h"
@@ -171,6 +172,77 @@ TEST_F(MatchFlowHandlers, TheMatchEndsOnceAndOnlyForAReason) {
     // The end already happened: a second one prints nothing.
     EXPECT_EQ(Receive(Encode(vrl::MatchStateMsg{.reason = c.reason, .mode = 1})), Lines{});
   }
+}
+
+// The server's statistics travel in several bundles that may arrive after
+// its end of the match: the client ends (and prints its score table) once
+// every player's statistics are in, or when they can no longer come.
+TEST_F(MatchFlowHandlers, TheEndWaitsForEveryPlayersFinalStatistics) {
+  AddPlayer("me", 3);
+  AddPlayer("you", 4, 2, kServerIp, kServerPort);
+  AddPlayer("him", 5, 2, "10.0.0.20", 7000);
+  const uint16_t ids[] = {3, 4, 5};
+  const char* const names[] = {"me", "you", "him"};
+  const struct {
+    const char* what;
+    std::vector<uint16_t> before, after;  // statistics before and after the end
+    uint32_t later;                       // milliseconds until the next frame
+    bool over_at_end, over_at_finish;
+  } cases[] = {
+      {"every player's before the end", {3, 4, 5}, {}, 0, true, true},
+      {"none at all (a newcomer to a match already over)", {}, {}, 0, true, true},
+      {"the last ones after the end", {5}, {4, 3}, 0, false, true},
+      {"one never comes: the end waits out the resends", {3, 4}, {}, vrl::kStatisticsWaitMs, false, false},
+      {"one never comes: then it ends without them", {3, 4}, {}, vrl::kStatisticsWaitMs + 1, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vrl::ForgetFinalStatistics();
+    MatchFlow().MatchOver = 0;
+    for (int slot = 0; slot < 3; ++slot) vrl::Player(slot)->frags = 1;  // the frags the vitals left
+    const uint64_t mark = vrl::ConsoleLinesPrinted();
+    const auto stats = [](uint16_t id) {
+      vrl::PlayerStatsMsg s{};
+      s.player = id;
+      s.frags = 10 + id;
+      return Encode(s);
+    };
+    for (uint16_t id : c.before) Receive(stats(id));
+    Receive(Encode(vrl::MatchStateMsg{.reason = vrl::END_TIMELIMIT, .mode = 1}));
+    EXPECT_EQ(MatchFlow().MatchOver, c.over_at_end ? 1 : 0);
+    for (uint16_t id : c.after) Receive(stats(id));
+    vrl::Frame().FrameTime += c.later;
+    vrl::NetworkFrame();
+    EXPECT_EQ(MatchFlow().MatchOver, c.over_at_finish ? 1 : 0);
+    // The table shows the statistics' frags of every player whose
+    // statistics came, the vitals' of the others.
+    const Lines printed = PrintedSince(mark);
+    for (int i = 0; i < 3; ++i) {
+      const bool came =
+          std::count(c.before.begin(), c.before.end(), ids[i]) + std::count(c.after.begin(), c.after.end(), ids[i]) > 0;
+      const std::string row =
+          std::string(names[i]) + "    ^7^n: ^5" + std::to_string(came ? 10 + ids[i] : 1) + "^7 frags.";
+      EXPECT_EQ(std::count(printed.begin(), printed.end(), row), c.over_at_finish ? 1 : 0) << row;
+    }
+  }
+}
+
+// A held end is forgotten by a restart: the new warm-up is not ended.
+TEST_F(MatchFlowHandlers, ARestartForgetsAHeldEnd) {
+  AddPlayer("me", 3);
+  AddPlayer("you", 4, 2, kServerIp, kServerPort);
+  vrl::PlayerStatsMsg s{};
+  s.player = 3;
+  Receive(Encode(s));
+  Receive(Encode(vrl::MatchStateMsg{.reason = vrl::END_FRAGLIMIT, .mode = 1}));
+  EXPECT_EQ(MatchFlow().MatchOver, 0);
+  Receive(Encode(vrl::MapRestartMsg{.warmup = 1}));
+  vrl::Frame().FrameTime += vrl::kStatisticsWaitMs + 1;
+  vrl::NetworkFrame();
+  EXPECT_EQ(MatchFlow().MatchOver, 0);
+  // The statistics of the match before count no more: the next end is at once.
+  Receive(Encode(vrl::MatchStateMsg{.reason = vrl::END_FRAGLIMIT, .mode = 1}));
+  EXPECT_EQ(MatchFlow().MatchOver, 1);
 }
 
 TEST_F(MatchFlowHandlers, ARestartWithWarmupStartsTheCountdownOver) {

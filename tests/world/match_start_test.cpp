@@ -307,6 +307,8 @@ TEST_F(MotionTest, MatchStartNoticeAndAutoJoinOnAServer) {
   vrl::BroadcastMatchStart();
   ASSERT_EQ(MRec().sent_all.size(), 1u);
   EXPECT_EQ(MRec().sent_all[0], (std::vector<uint8_t>{0x17, 0, 0}));
+  // And the same once more later.
+  EXPECT_EQ(MRec().rebroadcast, (std::vector<std::vector<uint8_t>>{{0x17, 0, 0}}));
   EXPECT_EQ(remote.pickupblock, 25);
   EXPECT_EQ(vrl::Player(0)->pickupblock, 0);
   vrl::AutoJoinTeam();

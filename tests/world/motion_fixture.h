@@ -34,6 +34,7 @@ struct MotionRecord {
   int games_ended = 0, matches_restarted = 0;                  // the console's EndGame and RestartMatch
   std::vector<std::vector<uint8_t>> sent_all;                  // messages to all
   std::vector<std::vector<uint8_t>> sent_host;                 // messages to the host
+  std::vector<std::vector<uint8_t>> rebroadcast;               // messages to all once more later
   std::vector<std::pair<uint8_t, std::vector<uint8_t>>> demo;  // demo records
   struct Sound {
     int id;
@@ -71,6 +72,7 @@ class MotionTest : public ::testing::Test {
     vrl::WorldToSound().PlaySoundAt = [](int id, double x, double y) { MRec().sounds.push_back({id, x, y}); };
     vrl::NetPort().SendToAll = [](const uint8_t* d, size_t n, bool) { MRec().sent_all.emplace_back(d, d + n); };
     vrl::NetPort().SendToHost = [](const uint8_t* d, size_t n, bool) { MRec().sent_host.emplace_back(d, d + n); };
+    vrl::NetPort().ScheduleRebroadcast = [](const uint8_t* d, size_t n) { MRec().rebroadcast.emplace_back(d, d + n); };
     vrl::DemoPort().Recording = [] { return MRec().recording; };
     vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* d, size_t n) {
       MRec().demo.emplace_back(kind, std::vector<uint8_t>(d, d + n));

@@ -2,13 +2,17 @@
 // clients with scripted input, each client behind a lossy relay of its own
 // (loss, duplication and reordering). Nobody ends, nobody is dropped or
 // refused, no queue warning shows, and at the end every client lists the
-// same players (names and ids) as the server.
+// same players (names and ids) as the server. The match is a rail arena on a
+// long corridor where everybody fires now and then, so frags change all the
+// time; its time limit ends it, and every client's final scores are the
+// server's.
 //
 // The suite runs it for two minutes (label "soak"); VRL_SOAK_SECONDS sets
-// another length, e.g. VRL_SOAK_SECONDS=600 for the ten-minute run:
+// another length (rounded up to whole minutes of match time), e.g. VRL_SOAK_SECONDS=600 for the ten-minute run:
 //   VRL_SOAK_SECONDS=600 ctest -L soak --timeout 900
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -16,15 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/fire_both_ways.h"
 #include "tests/e2e/vrl_net_host.h"
+#include "tests/world/map_builder.h"
 
 namespace {
 
 using vrltest::NetHost;
+using vrltest::PlayersListed;
 
 constexpr int kClients = 7;
 constexpr int kJoinMs = 60000;
 constexpr int kDefaultSeconds = 120;
+constexpr int kEndMs = 60000;
 
 int SoakSeconds() {
   const char* text = std::getenv("VRL_SOAK_SECONDS");
@@ -34,8 +42,22 @@ int SoakSeconds() {
 
 std::string Ip(int last) { return "127.0.0." + std::to_string(last); }
 
-// Runs, turns and jumps, each client in a rhythm of its own, for `ticks`
-// frames: keys go down and up in turn so no key stays held.
+// One row of eight neutral respawn points, far enough apart that nobody
+// lands on anybody, with room above to jump.
+vrltest::TestMap LongCorridor() {
+  return vrltest::TestMap({
+      "##################################",
+      "#................................#",
+      "#................................#",
+      "#................................#",
+      "#.P...P...P...P...P...P...P...P..#",
+      "##################################",
+  });
+}
+
+// Runs, turns, jumps and fires along the way it faces (which also brings a
+// dead player back), each client in a rhythm of its own, for `ticks` frames:
+// keys and the button go down and up in turn so none stays held.
 std::string InputScript(int client, int ticks) {
   std::string s;
   const int period = 160 + 23 * client;
@@ -44,21 +66,35 @@ std::string InputScript(int client, int ticks) {
     s += std::to_string(t) + " key down " + run + "\n";
     s += std::to_string(t + 20 + client) + " key down uparrow\n";
     s += std::to_string(t + 30 + client) + " key up uparrow\n";
+    s += std::to_string(t + 40 + client) + " button down 1\n";
+    s += std::to_string(t + 45 + client) + " button up 1\n";
     s += std::to_string(t + period / 2) + " key up " + run + "\n";
   }
   return s;
 }
 
-// "svinfo"'s players: name -> id.
-std::map<std::string, int> PlayersListed(NetHost& host) {
-  std::map<std::string, int> players;
-  for (const std::string& l : host.Run("svinfo")) {
-    const size_t open = l.find("|Player \"");
-    const size_t id = l.find("\" DXID#");
-    if (open == std::string::npos || id == std::string::npos) continue;
-    players[l.substr(open + 9, id - open - 9)] = std::stoi(l.substr(id + 7));
+// The final scores the match end printed after `mark`: name -> frags; empty
+// until the header and one line per player of `players` have shown.
+std::map<std::string, int> FinalScores(const NetHost& host, size_t mark, size_t players) {
+  std::map<std::string, int> scores;
+  const std::vector<std::string> lines = host.Lines();
+  size_t at = mark;
+  while (at < lines.size() && lines[at].rfind("console: Scores (map ", 0) != 0) ++at;
+  for (++at; at < lines.size() && scores.size() < players; ++at) {
+    const std::string& l = lines[at];
+    const size_t colon = l.find("    : ");
+    const size_t tail = l.rfind(" frags.");
+    if (l.rfind("console: ", 0) != 0 || colon == std::string::npos || tail == std::string::npos || tail < colon) break;
+    scores[l.substr(9, colon - 9)] = std::stoi(l.substr(colon + 6, tail - colon - 6));
   }
-  return players;
+  return scores.size() == players ? scores : std::map<std::string, int>{};
+}
+
+std::map<std::string, int> WaitForFinalScores(const NetHost& host, size_t mark, size_t players, int timeout_ms) {
+  const int64_t end = netkit::NowMs() + timeout_ms;
+  std::map<std::string, int> scores;
+  while ((scores = FinalScores(host, mark, players)).empty() && netkit::NowMs() < end) usleep(50 * 1000);
+  return scores;
 }
 
 // The number after `what` on the relay's closing line for one direction
@@ -83,11 +119,20 @@ void ExpectNoTrouble(const NetHost& host, const std::string& who) {
 
 TEST(VrlNetSoak, EightProgramsThroughLossyRelaysStayTogether) {
   const int seconds = SoakSeconds();
-  NetHost server;
-  ASSERT_TRUE(server.Start(Ip(150))) << server.Output();
-  server.Run("sv_maxplayers 8");
-
   vrltest::TempDir dir;
+  const std::string server_script = dir / "server_input.txt";
+  std::ofstream(server_script) << vrltest::FireBothWays(300, (seconds + 120) * 50);
+  NetHost server;
+  ASSERT_TRUE(server.Start(Ip(150), {{"VRL_INPUT_SCRIPT", server_script}})) << server.Output();
+  server.Run("sv_maxplayers 8");
+  // A rail arena where every hit kills, as long as the soak.
+  LongCorridor().WriteTo(server.Home() + "/maps/arena.mapa");
+  server.Line("warmup 3");
+  server.Line("timelimit " + std::to_string((seconds + 59) / 60));
+  server.Line("railarenainstagib 1");
+  server.Line("map arena rail");
+  ASSERT_TRUE(server.WaitFor("console: Map reborned (test map)", 60000)) << server.Output();
+
   std::vector<std::unique_ptr<netkit::ChildProcess>> relays;
   std::vector<std::unique_ptr<NetHost>> clients;
   for (int i = 0; i < kClients; ++i) {
@@ -106,15 +151,18 @@ TEST(VrlNetSoak, EightProgramsThroughLossyRelaysStayTogether) {
     auto& client = clients.emplace_back(std::make_unique<NetHost>());
     const std::string name = "c" + std::to_string(i);
     ASSERT_TRUE(client->Start(Ip(171 + i), {{"VRL_INPUT_SCRIPT", script}}, false)) << client->Output();
+    LongCorridor().WriteTo(client->Home() + "/maps/arena.mapa");
     client->Line("name " + name);
     client->Line("connect " + listen.Text());
     ASSERT_TRUE(server.WaitFor("console: " + name + " join the game", kJoinMs)) << server.Output();
   }
 
-  // The match runs; now and then everybody is looked at.
-  const int64_t end = netkit::NowMs() + seconds * 1000LL;
-  while (netkit::NowMs() < end) {
-    usleep(5000 * 1000);
+  // The match runs to its time limit; now and then everybody is looked at.
+  const size_t server_mark = server.Lines().size();
+  std::vector<size_t> client_marks;
+  for (auto& client : clients) client_marks.push_back(client->Lines().size());
+  const int64_t end = netkit::NowMs() + seconds * 1000LL + kEndMs;
+  while (netkit::NowMs() < end && !server.WaitFor("console: timelimit hit.", 5000, server_mark)) {
     ASSERT_TRUE(server.Running()) << server.Output();
     for (int i = 0; i < kClients; ++i) {
       ASSERT_TRUE(clients[i]->Running()) << "c" << i << "\n" << clients[i]->Output();
@@ -130,6 +178,16 @@ TEST(VrlNetSoak, EightProgramsThroughLossyRelaysStayTogether) {
     EXPECT_EQ(PlayersListed(*clients[i]), on_server) << who;
     ExpectNoTrouble(*clients[i], who);
   }
+
+  // Every client's final scores are the server's, and somebody did score.
+  ASSERT_TRUE(server.WaitFor("console: timelimit hit.", 0, server_mark)) << server.Output();
+  const std::map<std::string, int> scores = WaitForFinalScores(server, server_mark, on_server.size(), kEndMs);
+  ASSERT_EQ(scores.size(), on_server.size()) << server.Output();
+  EXPECT_TRUE(std::any_of(scores.begin(), scores.end(), [](const auto& s) { return s.second > 0; })) << server.Output();
+  for (int i = 0; i < kClients; ++i)
+    EXPECT_EQ(WaitForFinalScores(*clients[i], client_marks[i], on_server.size(), kEndMs), scores)
+        << "c" << i << "\n"
+        << clients[i]->Output();
   // The relays did lose, duplicate and hold back datagrams both ways.
   for (auto& relay : relays) {
     EXPECT_EQ(relay->Stop(), 0) << relay->Output();
