@@ -46,7 +46,9 @@ void NoteFinalStatistics(int slot) {
 void EndMatchAfterStatistics(uint8_t reason) {
   auto& s = State();
   if (s.held_reason != 0) return;
-  if (s.seen.none() || EveryPlayerSeen()) {
+  // A newcomer to a match already over is told so with the trick arena's
+  // reason, which no network match ends by, and gets no statistics.
+  if (reason == END_TRIXFINISH || EveryPlayerSeen()) {
     EndNow(reason);
     return;
   }

@@ -19,9 +19,10 @@ inline constexpr uint32_t kStatisticsWaitMs = 8 * kMaxRecordedDelay;
 // a held match when they were the last missing.
 void NoteFinalStatistics(int slot);
 // The server ended the match: ends it now when the statistics of every
-// player arrived, or none did (a newcomer to a match already over gets
-// none); else holds the end until they are in or kStatisticsWaitMs has
-// passed. A second end while one is held changes nothing.
+// player arrived, or when it is the end a newcomer to a match already over
+// gets (reason 4, without statistics); else holds the end until they are
+// in or kStatisticsWaitMs has passed. A second end while one is held
+// changes nothing.
 void EndMatchAfterStatistics(uint8_t reason);
 // Once a frame: ends a held match whose wait has run out.
 void HeldMatchEndFrame();

@@ -165,6 +165,10 @@ TEST_F(MatchFlowHandlers, TheMatchEndsOnceAndOnlyForAReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MatchFlow().MatchOver = 0;
+    vrl::ForgetFinalStatistics();
+    vrl::PlayerStatsMsg stats{};  // the server's statistics come first
+    stats.player = 3;
+    Receive(Encode(stats));
     const Lines first = Receive(Encode(vrl::MatchStateMsg{.reason = c.reason, .mode = c.mode}));
     EXPECT_EQ(MatchFlow().MatchOver, c.over ? 1 : 0);
     EXPECT_EQ(first.empty(), !c.over);  // the end prints the scores
@@ -188,9 +192,11 @@ TEST_F(MatchFlowHandlers, TheEndWaitsForEveryPlayersFinalStatistics) {
     std::vector<uint16_t> before, after;  // statistics before and after the end
     uint32_t later;                       // milliseconds until the next frame
     bool over_at_end, over_at_finish;
+    uint8_t reason = vrl::END_TIMELIMIT;
   } cases[] = {
       {"every player's before the end", {3, 4, 5}, {}, 0, true, true},
-      {"none at all (a newcomer to a match already over)", {}, {}, 0, true, true},
+      {"none at all: a newcomer to a match already over", {}, {}, 0, true, true, vrl::END_TRIXFINISH},
+      {"none before the end: every one after it", {}, {3, 4, 5}, 0, false, true},
       {"the last ones after the end", {5}, {4, 3}, 0, false, true},
       {"one never comes: the end waits out the resends", {3, 4}, {}, vrl::kStatisticsWaitMs, false, false},
       {"one never comes: then it ends without them", {3, 4}, {}, vrl::kStatisticsWaitMs + 1, false, true},
@@ -208,12 +214,13 @@ TEST_F(MatchFlowHandlers, TheEndWaitsForEveryPlayersFinalStatistics) {
       return Encode(s);
     };
     for (uint16_t id : c.before) Receive(stats(id));
-    Receive(Encode(vrl::MatchStateMsg{.reason = vrl::END_TIMELIMIT, .mode = 1}));
+    Receive(Encode(vrl::MatchStateMsg{.reason = c.reason, .mode = 1}));
     EXPECT_EQ(MatchFlow().MatchOver, c.over_at_end ? 1 : 0);
     for (uint16_t id : c.after) Receive(stats(id));
     vrl::Frame().FrameTime += c.later;
     vrl::NetworkFrame();
     EXPECT_EQ(MatchFlow().MatchOver, c.over_at_finish ? 1 : 0);
+    if (c.reason == vrl::END_TRIXFINISH) continue;  // that end has no score table
     // The table shows the statistics' frags of every player whose
     // statistics came, the vitals' of the others.
     const Lines printed = PrintedSince(mark);
@@ -240,8 +247,14 @@ TEST_F(MatchFlowHandlers, ARestartForgetsAHeldEnd) {
   vrl::Frame().FrameTime += vrl::kStatisticsWaitMs + 1;
   vrl::NetworkFrame();
   EXPECT_EQ(MatchFlow().MatchOver, 0);
-  // The statistics of the match before count no more: the next end is at once.
+  // The statistics of the match before count no more: the next end waits
+  // for its own, of both players.
   Receive(Encode(vrl::MatchStateMsg{.reason = vrl::END_FRAGLIMIT, .mode = 1}));
+  EXPECT_EQ(MatchFlow().MatchOver, 0);
+  Receive(Encode(s));
+  EXPECT_EQ(MatchFlow().MatchOver, 0);
+  s.player = 4;
+  Receive(Encode(s));
   EXPECT_EQ(MatchFlow().MatchOver, 1);
 }
 
