@@ -14,7 +14,8 @@ class BlankWords {
     const qsizetype n = text_.size();
     while (at_ < n && text_[at_] == QLatin1Char(' ')) ++at_;
     const qsizetype start = at_;
-    while (at_ < n && text_[at_] != QLatin1Char(' ')) ++at_;
+    const qsizetype blank = at_ < n ? text_.indexOf(QLatin1Char(' '), at_) : -1;
+    at_ = blank < 0 ? n : blank;
     return text_.mid(start, at_ - start);
   }
   // Skips `count` words; false when the line ran out first.
