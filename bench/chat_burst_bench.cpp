@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,14 @@ QApplication& App() {
   return *app;
 }
 
+// Processor time of this process so far, in milliseconds: what a burst
+// costs, whatever else the machine runs meanwhile.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 const std::function<std::string()> kBursts[] = {
     [] { return vrltest::NamesBurst("me", 20000); },    [] { return vrltest::NamesBurst("me", 100000); },
     [] { return vrltest::NetsplitBurst("me", 10000); }, [] { return vrltest::PrivateBurst("me", 10000); },
@@ -52,7 +61,7 @@ const char* kNames[] = {"names 20,000",   "names 100,000",  "netsplit 10,000",
 void BM_ChatBurst(benchmark::State& state) {
   App();
   const std::string burst = kBursts[state.range(0)]();
-  double worst = 0;
+  double worst = 0, worst_cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto form = std::make_unique<vrl::chat::TForm1>();
@@ -60,6 +69,7 @@ void BM_ChatBurst(benchmark::State& state) {
     QCoreApplication::processEvents();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = ProcessCpuMs();
     for (size_t at = 0; at < burst.size(); at += 65536) {
       form->IrcClient().ProcessReceived(QByteArray::fromStdString(burst.substr(at, 65536)));
       QCoreApplication::processEvents();
@@ -68,13 +78,18 @@ void BM_ChatBurst(benchmark::State& state) {
     benchmark::DoNotOptimize(form->NickEntries().size());
     benchmark::DoNotOptimize(form->FindTab(vrl::chat::kChannel)->PlainText().size());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    worst = std::max(worst, ms);
+    if (ms > worst) {
+      worst = ms;
+      worst_cpu = ProcessCpuMs() - cpu_start;
+    }
     state.PauseTiming();
     form.reset();
     state.ResumeTiming();
   }
   state.SetLabel(kNames[state.range(0)]);
   vrlbench::Figure(state, worst, 1000, "ms");
+  // The processor time of that slowest burst.
+  state.counters["cpu_ms"] = worst_cpu;
 }
 BENCHMARK(BM_ChatBurst)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,21 +1,31 @@
 #include "chat/chat_text.h"
 
 #include <QStandardPaths>
+#include <algorithm>
 
+#include "chat/blank_words.h"
 #include "common/file_paths.h"
 #include "common/ini_file.h"
 
 namespace vrl::chat {
 
 QString StripIrcColors(const QString& text) {
-  QString out;
-  out.reserve(text.size());
+  // Most lines hold no control character: they are given back as they are.
+  const QChar* in = text.constData();
+  const qsizetype size = text.size();
+  qsizetype first = 0;
+  while (first < size && in[first].unicode() >= 0x20) ++first;
+  if (first == size) return text;
+  QString out(size, Qt::Uninitialized);
+  QChar* kept = out.data();
+  qsizetype n = first;
+  std::copy(in, in + first, kept);
   bool colour = false;
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
+  for (qsizetype i = first; i < size; ++i) {
+    const char16_t u = in[i].unicode();
     if (u == '\n') continue;
     if (u == '\r') {
-      out.clear();
+      n = 0;
       continue;
     }
     if (u == 3) {
@@ -25,20 +35,28 @@ QString StripIrcColors(const QString& text) {
     if (colour && ((u >= '0' && u <= '9') || u == ',')) continue;
     if (u < 0x20) continue;
     colour = false;
-    out.append(c);
+    kept[n++] = in[i];
   }
+  out.truncate(n);
   return out;
 }
 
+// Both walk the words in place: a line the window takes asks for a word or
+// two, and splitting it whole each time cost more than the rest of taking it.
 QString WordAt(const QString& text, int n) {
-  const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  return n >= 0 && n < words.size() ? words[n] : QString();
+  BlankWords words(text);
+  if (n < 0 || !words.Skip(n)) return QString();
+  return words.Next().toString();
 }
 
 QString WordsFrom(const QString& text, int n) {
-  const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  BlankWords words(text);
+  if (!words.Skip(n)) return QString();
   QString out;
-  for (int i = n < 0 ? 0 : n; i < words.size(); ++i) out += words[i] + QLatin1Char(' ');
+  for (QStringView word = words.Next(); !word.isEmpty(); word = words.Next()) {
+    out += word;
+    out += QLatin1Char(' ');
+  }
   return out;
 }
 
@@ -164,15 +182,15 @@ bool TNickList::Remove(const QString& nick) {
 }
 
 bool TNickList::Rename(const QString& oldNick, const QString& newNick) {
-  if (Slot(oldNick) < 0) return false;
+  int i = Slot(oldNick);
+  if (i < 0) return false;
   const QString bare = StripNickPrefix(newNick);
   const QString key = support_.Fold(bare);
   if (key.isEmpty()) {
-    RemoveAt(Slot(oldNick));
+    RemoveAt(i);
     return true;
   }
-  int i = Slot(oldNick);
-  const int other = Slot(bare);
+  const int other = index_.value(key, -1);
   if (other >= 0 && other != i) {
     RemoveAt(other);
     i = Slot(oldNick);  // the holes may have been closed

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <cstring>
 
+#include "chat/blank_words.h"
 #include "common/ini_file.h"
 
 namespace vrl::chat {
@@ -96,7 +97,17 @@ QByteArray CleanReceivedLine(const QByteArray& line) {
   return line.left(n);
 }
 
-QStringList LineTokens(const QString& line) { return line.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+QStringList LineTokens(const QString& line) {
+  // Counted first, so the list is made once at its size.
+  BlankWords counter(line);
+  qsizetype count = 0;
+  while (!counter.Next().isEmpty()) ++count;
+  QStringList tokens;
+  tokens.reserve(count);
+  BlankWords words(line);
+  for (QStringView word = words.Next(); !word.isEmpty(); word = words.Next()) tokens.append(word.toString());
+  return tokens;
+}
 
 namespace {
 
@@ -235,7 +246,7 @@ IrcEvent ClassifyLine(const QString& line) {
   if (t.isEmpty()) return e;
   const bool hasPrefix = t[0].startsWith(QLatin1Char(':'));
   e.from = hasPrefix ? t[0].mid(1) : t[0];
-  e.shortfrom = e.from.section(QLatin1Char('!'), 0, 0);
+  e.shortfrom = e.from.left(e.from.indexOf(QLatin1Char('!')));
 
   // The command is the first token after an optional prefix.
   const int ci = hasPrefix ? 1 : 0;
@@ -353,14 +364,18 @@ bool TServerSupport::ModeTakesArgument(QChar sign, QChar letter) const {
 }
 
 QString TServerSupport::Fold(const QString& nick) const {
+  // Written only where a letter changes: a nick already folded is shared,
+  // not copied.
   QString out = nick;
-  for (QChar& c : out) {
-    const char16_t u = c.unicode();
-    if (u >= 'A' && u <= 'Z') c = QChar(u + 32);
-    else if (rfc1459Case && u == '[') c = QLatin1Char('{');
-    else if (rfc1459Case && u == ']') c = QLatin1Char('}');
-    else if (rfc1459Case && u == '\\') c = QLatin1Char('|');
-    else if (rfc1459Case && u == '~') c = QLatin1Char('^');
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const char16_t u = out.at(i).unicode();
+    char16_t f = u;
+    if (u >= 'A' && u <= 'Z') f = static_cast<char16_t>(u + 32);
+    else if (rfc1459Case && u == '[') f = '{';
+    else if (rfc1459Case && u == ']') f = '}';
+    else if (rfc1459Case && u == '\\') f = '|';
+    else if (rfc1459Case && u == '~') f = '^';
+    if (f != u) out[i] = QChar(f);
   }
   return out;
 }

@@ -105,6 +105,10 @@ void TUser::ShowPendingLines() {
   if (pending_.isEmpty()) return;
   QScrollBar* bar = memo_->verticalScrollBar();
   const bool atEnd = bar->value() == bar->maximum();
+  // A full view's worth of new lines pushes out every line held, and the
+  // view then shows its newest: it starts empty. Left to the view's line
+  // limit, each line pushed out would first be laid out, one by one.
+  if (pending_.size() >= kMaxTabLines && (channel_ || atEnd)) memo_->clear();
   QTextDocument* document = memo_->document();
   QTextCursor cursor(document);
   cursor.beginEditBlock();
@@ -270,18 +274,23 @@ void TForm1::ShowNickMenu(const QPoint& pos) {
 // ---- tabs and lines ----
 
 TUser* TForm1::FindTab(const QString& caption) const {
-  TUser* found = nullptr;
-  for (int i = 0; i < pager_->count(); ++i) {
-    auto* tab = static_cast<TUser*>(pager_->widget(i));
-    if (tab->Name == caption) found = tab;
-  }
-  return found;
+  // The last tab of that name: a rename can give two tabs one name.
+  for (qsizetype i = tabs_.size() - 1; i >= 0; --i)
+    if (tabs_[i]->Name == caption) return tabs_[i];
+  return nullptr;
+}
+
+TUser* TForm1::AddTab(const QString& caption) {
+  auto* tab = new TUser(caption, caption == QLatin1String(kChannel), ChatFont(ChatFontName, ChatFontSize), pager_);
+  pager_->addTab(tab, caption);
+  tabs_.append(tab);
+  return tab;
 }
 
 int TForm1::PrivateTabCount() const {
   int count = 0;
-  for (int i = 0; i < pager_->count(); ++i)
-    if (static_cast<TUser*>(pager_->widget(i))->Name != QLatin1String(kChannel)) ++count;
+  for (const TUser* tab : tabs_)
+    if (tab->Name != QLatin1String(kChannel)) ++count;
   return count;
 }
 
@@ -301,9 +310,8 @@ TUser* TForm1::AddChatLine(const QString& caption, const QString& line, const QC
       }
       return nullptr;
     }
-    tab = new TUser(caption, channel, ChatFont(ChatFontName, ChatFontSize), pager_);
-    const int i = pager_->addTab(tab, caption);
-    pager_->setTabIcon(i, icons_[1]);
+    tab = AddTab(caption);
+    pager_->setTabIcon(pager_->indexOf(tab), icons_[1]);
   }
   AddLineToTab(tab, line, colour);
   return tab;
@@ -314,8 +322,8 @@ void TForm1::AddLineToTab(TUser* tab, const QString& line, const QColor& colour)
 }
 
 void TForm1::SetTabIcon(const QString& caption, int icon) {
-  for (int i = 0; i < pager_->count(); ++i) {
-    if (static_cast<TUser*>(pager_->widget(i))->Name == caption) {
+  for (int i = 0; i < tabs_.size(); ++i) {
+    if (tabs_[i]->Name == caption) {
       const QVariant present = pager_->tabBar()->tabData(i);
       if (present.isValid() && present.toInt() == icon) return;  // unchanged: no redraw of the tab bar
       pager_->setTabIcon(i, icons_[icon == 0 ? 0 : 1]);
@@ -326,8 +334,8 @@ void TForm1::SetTabIcon(const QString& caption, int icon) {
 }
 
 int TForm1::TabIcon(const QString& caption) const {
-  for (int i = 0; i < pager_->count(); ++i)
-    if (static_cast<TUser*>(pager_->widget(i))->Name == caption) {
+  for (int i = 0; i < tabs_.size(); ++i)
+    if (tabs_[i]->Name == caption) {
       const QVariant v = pager_->tabBar()->tabData(i);
       return v.isValid() ? v.toInt() : 1;
     }
@@ -345,10 +353,7 @@ void TForm1::MarkUnread(const QString& caption) {
 
 void TForm1::ShowTab(const QString& caption) {
   TUser* tab = FindTab(caption);
-  if (!tab) {
-    tab = new TUser(caption, caption == QLatin1String(kChannel), ChatFont(ChatFontName, ChatFontSize), pager_);
-    pager_->addTab(tab, caption);
-  }
+  if (!tab) tab = AddTab(caption);
   pager_->setCurrentWidget(tab);
   SetTabIcon(caption, 1);
 }
@@ -357,14 +362,15 @@ void TForm1::CloseTab(int index) {
   if (index <= 0 || index >= pager_->count()) return;
   QWidget* w = pager_->widget(index);
   pager_->removeTab(index);
+  tabs_.removeAt(index);
   w->deleteLater();
   tabsFullSaid_ = false;
 }
 
 void TForm1::RenameTab(const QString& oldCaption, const QString& newCaption) {
-  for (int i = 0; i < pager_->count(); ++i) {
-    auto* tab = static_cast<TUser*>(pager_->widget(i));
-    if (tab->Name == oldCaption && i > 0) {
+  for (int i = 1; i < tabs_.size(); ++i) {
+    TUser* tab = tabs_[i];
+    if (tab->Name == oldCaption) {
       tab->Name = newCaption;
       pager_->setTabText(i, newCaption);
     }
@@ -373,7 +379,7 @@ void TForm1::RenameTab(const QString& oldCaption, const QString& newCaption) {
 
 QStringList TForm1::TabCaptions() const {
   QStringList out;
-  for (int i = 0; i < pager_->count(); ++i) out << static_cast<TUser*>(pager_->widget(i))->Name;
+  for (const TUser* tab : tabs_) out << tab->Name;
   return out;
 }
 

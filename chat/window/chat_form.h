@@ -122,6 +122,7 @@ class TForm1 : public QMainWindow {
   void RefreshNickList();  // soon: a few times a second at most
   void ShowNickList();
   int PrivateTabCount() const;
+  TUser* AddTab(const QString& caption);  // a new tab after the others
   void RenameTab(const QString& oldCaption, const QString& newCaption);
   void RenameAfterRefusal();
   void FlashTick();
@@ -137,6 +138,7 @@ class TForm1 : public QMainWindow {
   QList<TChatServer> servers_;
   TNickList nicks_;
   QTabWidget* pager_ = nullptr;
+  QList<TUser*> tabs_;  // the pager's tabs in its order, for finding one by name
   QListWidget* nickList_ = nullptr;
   QLineEdit* edit1_ = nullptr;
   QPushButton* sayButton_ = nullptr;

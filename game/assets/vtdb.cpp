@@ -221,7 +221,7 @@ bool VtdbEncodeBlock(const uint8_t* in, size_t in_size, uint32_t coding, std::ve
       out.resize(cap);
       int rc = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &cap,
                                         const_cast<char*>(reinterpret_cast<const char*>(in)),
-                                        static_cast<unsigned>(in_size), 9, 0, 0);
+                                        static_cast<unsigned>(in_size), kVtdbBzip2BlockSize, 0, 0);
       if (rc != BZ_OK) {
         out.clear();
         return false;

@@ -21,6 +21,12 @@ constexpr size_t kVtdbNameMax = 31;
 // Coding types of record payloads (low byte of the entry's coding word).
 constexpr uint32_t kCodingStored = 0;
 constexpr uint32_t kCodingBzip2 = 1;
+// The block size the writer codes bzip2 records with, in units of 100 kB
+// (1 to 9). bzip2 decodes a whole block before its first byte comes out, so
+// a look at a record's header (VtdbDecodePrefix, done for every picture at
+// start-up) costs one block: the smallest blocks make it cheapest. Any
+// block size reads back.
+constexpr int kVtdbBzip2BlockSize = 1;
 
 // Ceiling for one decoded record and for one stored payload: a damaged size
 // field must not make the reader allocate without bound.
@@ -64,7 +70,8 @@ bool VtdbDecodeBlock(const uint8_t* in, size_t in_size, uint32_t coding, size_t 
 // shorter): a look at a record's header without decoding the rest. False
 // for an unknown coding type or a damaged start of the stream.
 bool VtdbDecodePrefix(const uint8_t* in, size_t in_size, uint32_t coding, size_t count, std::vector<uint8_t>& out);
-// Encodes a payload (bzip2 at block size 9 for kCodingBzip2).
+// Encodes a payload (bzip2 in blocks of kVtdbBzip2BlockSize x 100 kB for
+// kCodingBzip2).
 bool VtdbEncodeBlock(const uint8_t* in, size_t in_size, uint32_t coding, std::vector<uint8_t>& out);
 
 class TVTDb {

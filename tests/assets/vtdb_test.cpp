@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "tests/assets/asset_fixtures.h"
 #include "tests/common/test_dir.h"
@@ -378,6 +379,21 @@ TEST(Vtdb, PrefixDecoderStopsEarlyAndRefusesDamage) {
   EXPECT_FALSE(vrl::VtdbDecodePrefix(coded.data(), 10, vrl::kCodingBzip2, 24, out));
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(vrl::VtdbDecodePrefix(coded.data(), coded.size(), 5, 24, out));
+}
+
+// Records are coded in the smallest bzip2 blocks, so a record's header comes
+// out of its first block alone: the first half of a four-block stream gives
+// the prefix, and the whole stream gives the record.
+TEST(Vtdb, RecordsAreCodedInSmallBlocks) {
+  const std::vector<uint8_t> payload = Payload(350000, 9);
+  std::vector<uint8_t> coded, out;
+  ASSERT_TRUE(vrl::VtdbEncodeBlock(payload.data(), payload.size(), vrl::kCodingBzip2, coded));
+  ASSERT_GE(coded.size(), 4u);
+  EXPECT_EQ(std::string(coded.begin(), coded.begin() + 4), "BZh1");
+  ASSERT_TRUE(vrl::VtdbDecodePrefix(coded.data(), coded.size() / 2, vrl::kCodingBzip2, 64, out));
+  EXPECT_EQ(out, std::vector<uint8_t>(payload.begin(), payload.begin() + 64));
+  ASSERT_TRUE(vrl::VtdbDecodeBlock(coded.data(), coded.size(), vrl::kCodingBzip2, payload.size(), out));
+  EXPECT_EQ(out, payload);
 }
 
 // Every cut of a valid archive reads without a crash and refuses cleanly.

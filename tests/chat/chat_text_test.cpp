@@ -42,17 +42,44 @@ TEST(StripIrcColors, DropsCodesAndControls) {
        "x"},  // a control inside a colour code keeps it running
       {"\x03 7", " 7"},
       {"plain", "plain"},
+      {"", ""},
+      {"abc\r", ""},
+      {"tail\x02", "tail"},
+      {"\x0f", ""},
+      {"one\rtwo\rthree \x03"
+       "3,12x",
+       "three x"},
   };
   for (const Case& c : cases) EXPECT_EQ(S(StripIrcColors(QString::fromUtf8(c.in))), c.out) << c.in;
   EXPECT_EQ(StripIrcColors(QString::fromUtf8("caf\xc3\xa9")), QString::fromUtf8("caf\xc3\xa9"));
 }
 
 TEST(ChatWords, WordAtAndWordsFrom) {
-  EXPECT_EQ(S(WordAt("  /msg   bob hi ", 0)), "/msg");
-  EXPECT_EQ(S(WordAt("  /msg   bob hi ", 1)), "bob");
-  EXPECT_EQ(S(WordAt("one", 3)), "");
-  EXPECT_EQ(S(WordsFrom("/me  waves   hello", 1)), "waves hello ");
-  EXPECT_EQ(S(WordsFrom("/msg Bob", 2)), "");
+  // Words are runs of anything but blanks; runs of blanks count as one.
+  const struct {
+    const char* text;
+    int n;
+    const char* word;  // WordAt
+    const char* from;  // WordsFrom
+  } cases[] = {
+      {"  /msg   bob hi ", 0, "/msg", "/msg bob hi "},
+      {"  /msg   bob hi ", 1, "bob", "bob hi "},
+      {"  /msg   bob hi ", 2, "hi", "hi "},
+      {"  /msg   bob hi ", 3, "", ""},
+      {"one", 3, "", ""},
+      {"one", 0, "one", "one "},
+      {"one", -1, "", "one "},
+      {"/me  waves   hello", 1, "waves", "waves hello "},
+      {"/msg Bob", 2, "", ""},
+      {"", 0, "", ""},
+      {"    ", 0, "", ""},
+      {":n!u@h MODE #vrl +ov n n", 4, "n", "n n "},
+      {"a\tb c", 0, "a\tb", "a\tb c "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(S(WordAt(c.text, c.n)), c.word) << c.text << " " << c.n;
+    EXPECT_EQ(S(WordsFrom(c.text, c.n)), c.from) << c.text << " " << c.n;
+  }
   EXPECT_EQ(S(TimeStampText(false, QTime(9, 5))), "");
   EXPECT_EQ(S(TimeStampText(true, QTime(9, 5))), "09:05 ");
 }

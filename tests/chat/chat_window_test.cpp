@@ -12,9 +12,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTcpServer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "chat/window/chat_form.h"
 #include "chat/window/options_form.h"
@@ -220,6 +225,56 @@ TEST_F(ChatWindowTest, TabTextAndInputHistoryAreBounded) {
   EXPECT_EQ(form.InputHistory.size(), kMaxInputHistory);
   EXPECT_EQ(form.InputHistory.first(), QStringLiteral("typed %1").arg(kMaxInputHistory + 9));
   EXPECT_FALSE(form.InputHistory.contains(QStringLiteral("typed 0")));
+}
+
+// However many lines come between two updates of the view (a few, enough
+// to push some out, a view's worth or more), the channel's view holds
+// exactly the newest lines in order, each in its colour, and shows the
+// newest one.
+TEST_F(ChatWindowTest, ViewHoldsTheNewestLinesInTheirColours) {
+  const QColor colours[] = {colours::kNavy, colours::kGreen, colours::kMaroon, colours::kRed, colours::kPurple};
+  const struct {
+    const char* what;
+    std::vector<int> runs;
+  } cases[] = {
+      {"a few at a time", {1, 3, 10}},
+      {"some pushed out", {kMaxTabLines - 10, 30, 7}},
+      {"a view's worth onto a full view", {kMaxTabLines, kMaxTabLines}},
+      {"more than a view, then a few", {1, kMaxTabLines + 250, 2 * kMaxTabLines, 5}},
+  };
+  for (const auto& c : cases) {
+    TForm1& form = Open();
+    TUser* tab = form.FindTab(kChannel);
+    ASSERT_TRUE(tab != nullptr);
+    auto* view = tab->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(view != nullptr);
+    QStringList expected = tab->PlainText().split(QLatin1Char('\n'));
+    QList<QColor> expectedColours(expected.size());  // the window's own lines: not checked
+    int n = 0;
+    for (int run : c.runs) {
+      for (int i = 0; i < run; ++i, ++n) {
+        expected << QStringLiteral("line %1").arg(n);
+        expectedColours << colours[n % 5];
+        form.AddChatLine(kChannel, expected.last(), expectedColours.last());
+      }
+      tab->PlainText();  // the view takes what is pending
+    }
+    const qsizetype keep = std::min<qsizetype>(expected.size(), kMaxTabLines);
+    expected = expected.mid(expected.size() - keep);
+    expectedColours = expectedColours.mid(expectedColours.size() - keep);
+    const QTextDocument* document = view->document();
+    ASSERT_EQ(document->blockCount(), keep) << c.what;
+    int row = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++row) {
+      ASSERT_EQ(S(block.text()), S(expected[row])) << c.what << ", row " << row;
+      if (expectedColours[row].isValid()) {
+        ASSERT_EQ(block.begin().fragment().charFormat().foreground().color(), expectedColours[row])
+            << c.what << ", row " << row;
+      }
+    }
+    const QScrollBar* bar = view->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum()) << c.what;
+  }
 }
 
 TEST_F(ChatWindowTest, RefusedNickAndServicesAreHandledSafely) {

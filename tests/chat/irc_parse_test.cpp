@@ -61,6 +61,22 @@ TEST(IrcText, HelpersOfTheComponent) {
   EXPECT_EQ(S(TrimRight32(QString("abc \x01\t"))), "abc");
 }
 
+// Tokens are the runs between blanks; any number of blanks parts two.
+TEST(IrcText, LineTokensAreTheRunsBetweenBlanks) {
+  const struct {
+    const char* line;
+    QStringList tokens;
+  } cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"PING", {"PING"}},
+      {":n!u@h PRIVMSG #vrl :hi there", {":n!u@h", "PRIVMSG", "#vrl", ":hi", "there"}},
+      {"  lead  and   trail  ", {"lead", "and", "trail"}},
+      {"tab\tstays one", {"tab\tstays", "one"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LineTokens(QString::fromUtf8(c.line)), c.tokens) << c.line;
+}
+
 TEST(IrcText, DecodesUtf8WithWindows1252Fallback) {
   EXPECT_EQ(S(DecodeIrcLine(QByteArray("gr\xc3\xbc\xc3\x9f"))), "gr\xc3\xbc\xc3\x9f");
   // 0xFC alone is not UTF-8: Windows-1252 u-umlaut; 0x80 is the euro sign.
