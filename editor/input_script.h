@@ -4,6 +4,9 @@
 //   TICK key down NAME | TICK key up NAME   (the game's key names)
 //   TICK move DX DY                         (pointer motion in pixels)
 //   TICK button down N | TICK button up N   (1 left, 2 right, 3 middle)
+//   TICK click NAME                         (a left click on the middle of
+//                                            the window's control or menu
+//                                            item of that object name)
 // Blank lines and lines starting with '#' are skipped; any other line that
 // does not parse is refused with its number.
 #pragma once
@@ -14,11 +17,12 @@
 namespace vrl::editor {
 
 struct ScriptEvent {
-  enum class Kind { kKeyDown, kKeyUp, kMove, kButtonDown, kButtonUp };
+  enum class Kind { kKeyDown, kKeyUp, kMove, kButtonDown, kButtonUp, kClick };
   int tick = 0;
   Kind kind = Kind::kKeyDown;
   int key = 0;         // key code (keys) or button number 1..3 (buttons)
   int dx = 0, dy = 0;  // motion
+  std::string target;  // the control a click is for
 };
 
 struct ParsedScript {

@@ -1,5 +1,6 @@
 #include "editor/window/script_player.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -125,6 +126,37 @@ void ScriptPlayer::Play(const ScriptEvent& e) {
       SendMouse(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, b);
       break;
     }
+    case ScriptEvent::Kind::kClick:
+      Click(e.target);
+      break;
+  }
+}
+
+void ScriptPlayer::Click(const std::string& name) {
+  const QString object = QString::fromStdString(name);
+  QWidget* target = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    for (QWidget* w : top->findChildren<QWidget*>(object))
+      if (w->isVisible()) target = w;
+  }
+  if (target == nullptr) {
+    // A menu item of that name is chosen as from its menu.
+    for (QAction* a : form_.findChildren<QAction*>(object))
+      if (a->isEnabled()) {
+        a->trigger();
+        return;
+      }
+    std::fprintf(stderr, "tessarc: the script clicks \"%s\", which is not shown\n", name.c_str());
+    return;
+  }
+  if (auto* view = qobject_cast<QAbstractItemView*>(target)) target = view->viewport();
+  const QPointF local(target->width() / 2.0, target->height() / 2.0);
+  const QPointF global(target->mapToGlobal(local.toPoint()));
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, local, global, Qt::LeftButton, held, modifiers_);
+    QApplication::sendEvent(target, &event);
   }
 }
 
@@ -150,7 +182,12 @@ void ScriptPlayer::SendKey(int code, bool down) {
   if (target == nullptr) target = QApplication::activeModalWidget();
   if (target != nullptr && target->focusWidget() != nullptr) target = target->focusWidget();
   if (target == nullptr) target = form_.focusWidget() != nullptr ? form_.focusWidget() : form_.View();
-  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qt.key, modifiers_ | qt.modifiers);
+  // Letters and digits carry their text, so they type into a field.
+  QString text;
+  if (qt.key >= Qt::Key_0 && qt.key <= Qt::Key_9) text = QChar(qt.key);
+  if (qt.key >= Qt::Key_A && qt.key <= Qt::Key_Z)
+    text = (modifiers_ & Qt::ShiftModifier) ? QChar(qt.key) : QChar(qt.key - Qt::Key_A + 'a');
+  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qt.key, modifiers_ | qt.modifiers, text);
   QApplication::sendEvent(target, &event);
 }
 

@@ -29,6 +29,7 @@ class ScriptPlayer {
   void Play(const ScriptEvent& e);
   void SendKey(int code, bool down);
   void SendMouse(int type, Qt::MouseButton button);
+  void Click(const std::string& name);
 
   TForm1& form_;
   std::string shot_dir_;
