@@ -12,12 +12,26 @@ namespace {
 const char* const kClassNames[kObjectTypeCount] = {
     "teleport",  "button",      "door",          "trigger",     "area_push",
     "area_pain", "area_ta_end", "area_teleport", "doortrigger", "area_waterillusion"};
-const char* const kChoiceNames[kObjectTypeCount] = {
-    "teleport",  "button",     "door",          "trigger",     "area_push",
-    "area_pain", "area_trickarena_end", "area_teleport", "doortrigger (only shootable)", "area_waterillusion"};
-const char* const kCreatedNames[kObjectTypeCount] = {
-    "teleport",  "button",     "door",          "trigger",     "area_push",
-    "area_pain", "area_trickarena_end", "area_teleport", "doortrigger", "area_waterillusion"};
+const char* const kChoiceNames[kObjectTypeCount] = {"teleport",
+                                                    "button",
+                                                    "door",
+                                                    "trigger",
+                                                    "area_push",
+                                                    "area_pain",
+                                                    "area_trickarena_end",
+                                                    "area_teleport",
+                                                    "doortrigger (only shootable)",
+                                                    "area_waterillusion"};
+const char* const kCreatedNames[kObjectTypeCount] = {"teleport",
+                                                     "button",
+                                                     "door",
+                                                     "trigger",
+                                                     "area_push",
+                                                     "area_pain",
+                                                     "area_trickarena_end",
+                                                     "area_teleport",
+                                                     "doortrigger",
+                                                     "area_waterillusion"};
 
 constexpr char kWaitLong[] = "value(10-65535). 50 - means 1 second. 100=2sec. etc";
 constexpr char kWaitShort[] = "value(1-65535). 50 - means 1 second. 100=2sec. etc";
@@ -208,8 +222,8 @@ CreatedObject CreateObject(EditorState& s, int type) {
     for (const WordDefault& d : Defaults(type)) o.Word(d.offset) = d.value;
     const bool colon = type == SOBJ_TELEPORT || type == SOBJ_BUTTON;
     out.slot = slot;
-    out.message = std::string(kCreatedNames[type - 1]) + (colon ? " created at 0:0. with #" : " created at x0y0. with #") +
-                  std::to_string(slot);
+    out.message = std::string(kCreatedNames[type - 1]) +
+                  (colon ? " created at 0:0. with #" : " created at x0y0. with #") + std::to_string(slot);
     return out;
   }
   return out;

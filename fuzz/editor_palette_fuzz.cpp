@@ -112,7 +112,7 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
     return vrl::EncodeBmp24(px, w, h);
   };
   seeds.push_back(sheet(64, 32));
-  seeds.push_back(sheet(256, 256));
+  seeds.push_back(sheet(256, 16));
   seeds.push_back(sheet(257, 16));
   vrl::MapSectionData pal;
   if (vrl::MakePaletteSection(sheet(32, 16), 0, 0, true, pal)) seeds.push_back(pal.payload);

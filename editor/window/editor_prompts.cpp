@@ -33,9 +33,9 @@ int PickLocation(QWidget* parent, const EditorState& s) {
   for (int slot = 1; slot <= kMaxMapLocations; ++slot) {
     const TMapLocation& l = s.EdLocations[static_cast<size_t>(slot)];
     if (l.used == 0) continue;
-    rows.push_back({slot,
-                    {QString::number(slot), QString::number(l.x), QString::number(l.y),
-                     QString::fromStdString(l.name.Str())}});
+    rows.push_back(
+        {slot,
+         {QString::number(slot), QString::number(l.x), QString::number(l.y), QString::fromStdString(l.name.Str())}});
   }
   RowPickDialog dialog(parent, "Location select", {"#", "pos_x", "pos_y", "text"}, rows);
   return dialog.Pick(0);
@@ -71,7 +71,7 @@ EditorPrompts DialogPrompts(QWidget* parent, std::function<void(const QString&)>
     dialog.setDefaultSuffix("bmp");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                  : QString();
+                                                                                   : QString();
   };
   p.color = [parent](const QColor& start) -> std::optional<QColor> {
     const QColor c = QColorDialog::getColor(start, parent);

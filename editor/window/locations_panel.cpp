@@ -64,10 +64,9 @@ void LocationsPanel::EditRow(int row) {
   const int slot = s_.EdSelectedLocation;
   if (slot < 1 || slot > kMaxMapLocations || row < 0 || row >= kLocationRows) return;
   const TMapLocation& l = s_.EdLocations[static_cast<size_t>(slot)];
-  const std::optional<QString> text =
-      prompts_.input(QString::fromStdString(PropertyBoxTitle(LocationRowName(row))),
-                     QString::fromStdString(LocationRowPrompt(s_, row)),
-                     QString::fromStdString(LocationRowStart(l, row)));
+  const std::optional<QString> text = prompts_.input(QString::fromStdString(PropertyBoxTitle(LocationRowName(row))),
+                                                     QString::fromStdString(LocationRowPrompt(s_, row)),
+                                                     QString::fromStdString(LocationRowStart(l, row)));
   if (!text) return;
   const std::string refusal = SetLocationRow(s_, row, text->toStdString());
   if (!refusal.empty()) {

@@ -301,9 +301,8 @@ void TForm1::PopupMenu1Popup(QPoint global) {
       objects_->ShowObjectProperties(obj);
     });
   if (const int loc = LocationOnCell(s, s.EdCursorX, s.EdCursorY); loc > 0)
-    connect(popup_->addAction(QString("Select location: #%1").arg(loc)), &QAction::triggered, this, [this, loc] {
-      locations_->ShowLocationProperties(loc);
-    });
+    connect(popup_->addAction(QString("Select location: #%1").arg(loc)), &QAction::triggered, this,
+            [this, loc] { locations_->ShowLocationProperties(loc); });
   connect(popup_->addAction("Start selection"), &QAction::triggered, this, [this] { StartSelection(state_); });
   connect(popup_->addAction("Brush replace"), &QAction::triggered, this, [this, code] { BrushReplace(&code); });
   if (!s.CopyBufferEmpty()) connect(popup_->addAction("Paste"), &QAction::triggered, this, [this] { Paste(state_); });

@@ -99,9 +99,8 @@ void ObjectsPanel::EditRow(int row) {
   if (row >= static_cast<int>(rows.size())) return;
   const ObjectProperty& p = rows[static_cast<size_t>(row)];
   if (p.explanation != nullptr) prompts_.message(p.explanation);
-  const std::optional<QString> text =
-      prompts_.input(QString::fromStdString(PropertyBoxTitle(p.name)),
-                     QString::fromStdString(PropertyPrompt(s_, p)), QString());
+  const std::optional<QString> text = prompts_.input(QString::fromStdString(PropertyBoxTitle(p.name)),
+                                                     QString::fromStdString(PropertyPrompt(s_, p)), QString());
   if (!text) return;
   const std::string refusal = SetObjectProperty(s_, row, text->toStdString());
   if (!refusal.empty()) {

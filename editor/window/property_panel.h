@@ -21,8 +21,7 @@ class PropertyPanel : public QWidget {
   QLabel* AddLabel(const QString& text, const QString& name);
   // Adds the list, then the buttons below it.
   void AddList(const QString& name);
-  QPushButton* AddButton(const QString& text, const QString& name, bool while_editing,
-                         std::function<void()> click);
+  QPushButton* AddButton(const QString& text, const QString& name, bool while_editing, std::function<void()> click);
 
   // Buttons and list for the idle or the editing state.
   void SetEditing(bool editing);

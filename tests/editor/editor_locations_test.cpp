@@ -91,8 +91,7 @@ TEST(EditorLocations, TheNearestLocationIsNamedAsTheZone) {
     int cursor_x, cursor_y;
     const char* zone;
   } cases[] = {
-      {10, 10, 20, 20, 11, 11, "Zone: first"},
-      {10, 10, 20, 20, 19, 19, "Zone: second"},
+      {10, 10, 20, 20, 11, 11, "Zone: first"},  {10, 10, 20, 20, 19, 19, "Zone: second"},
       {10, 10, 12, 10, 11, 10, "Zone: first"},   // a tie
       {12, 10, 10, 10, 11, 10, "Zone: first"},   // a tie, the other way round
       {11, 10, 10, 12, 10, 10, "Zone: first"},   // one across and two down: 32 pixels each
