@@ -5,8 +5,10 @@
 //   TICK move DX DY                         (pointer motion in pixels)
 //   TICK button down N | TICK button up N   (1 left, 2 right, 3 middle)
 //   TICK click NAME                         (a left click on the middle of
-//                                            the window's control or menu
-//                                            item of that object name)
+//                                            the shown control of that
+//                                            object name; on the tab of a
+//                                            hidden tab page; or the menu
+//                                            item of that name chosen)
 // Blank lines and lines starting with '#' are skipped; any other line that
 // does not parse is refused with its number.
 #pragma once

@@ -47,7 +47,8 @@ EditorPrompts DialogPrompts(QWidget* parent, std::function<void(const QString&)>
   EditorPrompts p;
   p.message = std::move(show_message);
   p.question = [parent](const QString& text) {
-    return QMessageBox::question(parent, "Tessarc", text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent, "Tessarc", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
   };
   p.input = [parent](const QString& title, const QString& prompt, const QString& start) -> std::optional<QString> {
     bool ok = false;

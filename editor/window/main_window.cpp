@@ -59,7 +59,9 @@ TForm1::TForm1(const std::string& base_dir)
   tabs_->setFocusPolicy(Qt::NoFocus);
   prompts = DialogPrompts(this, [this](const QString& text) { ShowMessage(text); });
   objects_ = new ObjectsPanel(tabs_, state_, prompts);
+  objects_->setObjectName("objpanel");
   locations_ = new LocationsPanel(tabs_, state_, prompts);
+  locations_->setObjectName("locpanel");
   objects_->OnStartEditing = [this] {
     locations_->ResetLocationPanel();
     tabs_->setCurrentWidget(objects_);

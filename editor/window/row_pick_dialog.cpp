@@ -19,6 +19,7 @@ RowPickDialog::RowPickDialog(QWidget* parent, const QString& title, const QStrin
   }
   auto* select = new QPushButton("Select", this);
   select->setObjectName("pickselect");
+  select->setDefault(true);  // Enter on the list selects
   auto* cancel = new QPushButton("Cancel", this);
   cancel->setObjectName("pickcancel");
   auto* layout = new QVBoxLayout(this);
