@@ -9,29 +9,18 @@ namespace vrl::editor {
 
 namespace {
 
-const char* const kClassNames[kObjectTypeCount] = {
-    "teleport",  "button",      "door",          "trigger",     "area_push",
-    "area_pain", "area_ta_end", "area_teleport", "doortrigger", "area_waterillusion"};
-const char* const kChoiceNames[kObjectTypeCount] = {"teleport",
-                                                    "button",
-                                                    "door",
-                                                    "trigger",
-                                                    "area_push",
-                                                    "area_pain",
-                                                    "area_trickarena_end",
-                                                    "area_teleport",
-                                                    "doortrigger (only shootable)",
-                                                    "area_waterillusion"};
-const char* const kCreatedNames[kObjectTypeCount] = {"teleport",
-                                                     "button",
-                                                     "door",
-                                                     "trigger",
-                                                     "area_push",
-                                                     "area_pain",
-                                                     "area_trickarena_end",
-                                                     "area_teleport",
-                                                     "doortrigger",
-                                                     "area_waterillusion"};
+// The types' names, as the type dialog and the "created" message give
+// them; lists and labels shorten the trick arena's finish.
+const char* const kLongNames[kObjectTypeCount] = {"teleport",
+                                                  "button",
+                                                  "door",
+                                                  "trigger",
+                                                  "area_push",
+                                                  "area_pain",
+                                                  "area_trickarena_end",
+                                                  "area_teleport",
+                                                  "doortrigger",
+                                                  "area_waterillusion"};
 
 constexpr char kWaitLong[] = "value(10-65535). 50 - means 1 second. 100=2sec. etc";
 constexpr char kWaitShort[] = "value(1-65535). 50 - means 1 second. 100=2sec. etc";
@@ -149,9 +138,15 @@ TSpecialObject* Edited(EditorState& s) {
 
 }  // namespace
 
-std::string ObjectClassName(int type) { return KnownType(type) ? kClassNames[type - 1] : ""; }
+std::string ObjectClassName(int type) {
+  if (!KnownType(type)) return "";
+  return type == SOBJ_AREA_TRICKARENA_END ? "area_ta_end" : kLongNames[type - 1];
+}
 
-std::string ObjectChoiceName(int type) { return KnownType(type) ? kChoiceNames[type - 1] : ""; }
+std::string ObjectChoiceName(int type) {
+  if (!KnownType(type)) return "";
+  return std::string(kLongNames[type - 1]) + (type == SOBJ_DOORTRIGGER ? " (only shootable)" : "");
+}
 
 std::string ObjectHeading(int type, int slot) {
   std::string name = ObjectClassName(type);
@@ -222,8 +217,8 @@ CreatedObject CreateObject(EditorState& s, int type) {
     for (const WordDefault& d : Defaults(type)) o.Word(d.offset) = d.value;
     const bool colon = type == SOBJ_TELEPORT || type == SOBJ_BUTTON;
     out.slot = slot;
-    out.message = std::string(kCreatedNames[type - 1]) +
-                  (colon ? " created at 0:0. with #" : " created at x0y0. with #") + std::to_string(slot);
+    out.message = std::string(kLongNames[type - 1]) + (colon ? " created at 0:0. with #" : " created at x0y0. with #") +
+                  std::to_string(slot);
     return out;
   }
   return out;
