@@ -15,6 +15,7 @@ void ClearPalette(EditorState& s) {
   s.EdCustomPalette = 0;
   s.EdPaletteData.clear();
   s.EdTransparent = 0;
+  s.EdPaletteFileName.clear();
 }
 
 void NewMap(EditorState& s) {

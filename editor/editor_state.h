@@ -43,6 +43,7 @@ struct EditorState {
   std::vector<uint8_t> EdPaletteData;
   uint8_t EdTransparent = 0;
   int32_t EdTransColor = kDefaultTransColor;
+  std::string EdPaletteFileName;  // the picture loaded, empty when none
 
   // The view.
   int32_t EdScrollX = 32, EdScrollY = 32;
@@ -52,6 +53,7 @@ struct EditorState {
   uint8_t EdShowCrosslines = 1, EdShowSpecialObjects = 1;
   bool ShowAllTeleportLinks = false;
   bool ShowLocations = true;
+  bool TestLocations = false;  // the nearest location's name is drawn
 
   // The brush.
   int32_t EdBrush = 1;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMaxTick = 1 << 24;
 constexpr int kMaxMotion = 100000;
+constexpr size_t kMaxTargetName = 64;
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -46,6 +47,11 @@ bool ParseLine(std::string_view line, const std::vector<std::string_view>& w, Sc
     e.kind = ScriptEvent::Kind::kMenu;
     e.item = AfterTwoWords(line, w);
     return Number(w[0], 0, kMaxTick, e.tick);
+  }
+  if (w.size() == 3 && w[1] == "click" && Number(w[0], 0, kMaxTick, e.tick) && w[2].size() <= kMaxTargetName) {
+    e.kind = ScriptEvent::Kind::kClick;
+    e.target = std::string(w[2]);
+    return true;
   }
   if (w.size() != 4 || !Number(w[0], 0, kMaxTick, e.tick)) return false;
   if (w[1] == "move") {

@@ -6,6 +6,11 @@
 //   TICK button down N | TICK button up N   (1 left, 2 right, 3 middle)
 //   TICK menu ITEM                          (the main menu's item of that
 //                                            text chosen, as by a click)
+//   TICK click NAME                         (a left click on the middle of
+//                                            the shown control of that
+//                                            object name; on the tab of a
+//                                            hidden tab page; or the menu
+//                                            item of that name chosen)
 // Blank lines and lines starting with '#' are skipped; any other line that
 // does not parse is refused with its number.
 #pragma once
@@ -16,12 +21,13 @@
 namespace vrl::editor {
 
 struct ScriptEvent {
-  enum class Kind { kKeyDown, kKeyUp, kMove, kButtonDown, kButtonUp, kMenu };
+  enum class Kind { kKeyDown, kKeyUp, kMove, kButtonDown, kButtonUp, kMenu, kClick };
   int tick = 0;
   Kind kind = Kind::kKeyDown;
   int key = 0;         // key code (keys) or button number 1..3 (buttons)
   int dx = 0, dy = 0;  // motion
   std::string item;    // the menu item's text
+  std::string target;  // the control a click is for
 };
 
 struct ParsedScript {

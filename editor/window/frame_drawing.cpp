@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/locations.h"
+#include "editor/special_objects.h"
+
 namespace vrl::editor {
 
 namespace {
 
 constexpr int kPaletteFirst = 54, kPaletteLast = 181;
-
-// Names of the object types in the view's labels, by type 1..10.
-const char* const kObjectLabels[] = {"teleport",  "button",      "door",          "trigger",     "area_push",
-                                     "area_pain", "area_ta_end", "area_teleport", "doortrigger", "area_waterillusion"};
 
 int CellLeft(const EditorState& s, int x) { return x * kCellWidth + s.EdScrollX; }
 int CellTop(const EditorState& s, int y) { return y * kCellHeight + s.EdScrollY; }
@@ -152,7 +151,7 @@ void DrawSpecialObjects(FrameCanvas& f) {
       default:
         break;
     }
-    const std::string name = type >= 1 && type <= 10 ? kObjectLabels[type - 1] : "";
+    const std::string name = ObjectClassName(type);
     f.p.setPen(QColor(255, 255, 0));
     f.p.drawText(QRect(CellLeft(s, o.x), CellTop(s, o.y), 400, 20), Qt::AlignLeft | Qt::AlignTop,
                  QString::fromStdString(name + "|#" + std::to_string(slot)));
@@ -239,6 +238,14 @@ void DrawTexts(FrameCanvas& f) {
   text(5, 110, "BRICKX:" + std::to_string(s.EdCursorX));
   text(5, 122, "BRICKY:" + std::to_string(s.EdCursorY));
   text(5, 134, "BRUSH:" + std::to_string(s.Cell(s.EdCursorX, s.EdCursorY)));
+}
+
+void DrawZone(FrameCanvas& f) {
+  const std::string zone = ZoneText(f.s);
+  if (zone.empty()) return;
+  f.p.setFont(EditorFont());
+  f.p.setPen(QColor(255, 255, 0));
+  f.p.drawText(QRect(5, 146, 600, 20), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(zone));
 }
 
 }  // namespace vrl::editor

@@ -28,6 +28,8 @@ void DrawCursor(FrameCanvas& f);
 void DrawSelection(FrameCanvas& f);
 void DrawBrushStrip(FrameCanvas& f);
 void DrawTexts(FrameCanvas& f);
+// "Zone: " and the name of the location nearest to the cursor.
+void DrawZone(FrameCanvas& f);
 
 // The texts' font: bold "verdana" 8 point.
 QFont EditorFont();

@@ -60,7 +60,7 @@ void TForm1::InstallDialogs() {
     return dialog.selectedFiles().front();
   };
   OpenDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-  EmptyObjectProperties = [] {};
+  EmptyObjectProperties = [this] { PageControl1Change(); };
   map_properties_->OnOk = [this](const MapProperties& values) { StoreMapProperties(state_, values); };
 }
 
@@ -82,6 +82,7 @@ void TForm1::BuildScreenMenu(QMenu* screen) {
     const char* text;
     std::function<bool()> get;
     std::function<void(bool)> set;
+    const char* name = "";  // the item's object name, where the panels find it
   } options[] = {
       {"Show crosslines", [this] { return state_.EdShowCrosslines != 0; },
        [this](bool on) { state_.EdShowCrosslines = on ? 1 : 0; }},
@@ -89,10 +90,12 @@ void TForm1::BuildScreenMenu(QMenu* screen) {
        [this](bool on) { state_.EdShowSpecialObjects = on ? 1 : 0; }},
       {"Show all teleport links", [this] { return state_.ShowAllTeleportLinks; },
        [this](bool on) { state_.ShowAllTeleportLinks = on; }},
-      {"Show Locations", [this] { return state_.ShowLocations; }, [this](bool on) { state_.ShowLocations = on; }},
+      {"Show Locations", [this] { return state_.ShowLocations; }, [this](bool on) { state_.ShowLocations = on; },
+       "Showloc1"},
   };
   for (const auto& o : options) {
     QAction* item = screen->addAction(o.text);
+    item->setObjectName(o.name);
     item->setCheckable(true);
     item->setChecked(o.get());
     connect(item, &QAction::toggled, this, o.set);

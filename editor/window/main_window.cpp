@@ -17,8 +17,10 @@
 
 #include "common/key_codes.h"
 #include "editor/brush.h"
+#include "editor/locations.h"
 #include "editor/map_io.h"
 #include "editor/paint_ops.h"
+#include "editor/special_objects.h"
 #include "editor/window/frame_drawing.h"
 #include "editor/window/key_map.h"
 
@@ -28,23 +30,6 @@ namespace {
 
 constexpr int kFrameMs = 20;
 constexpr int kRightPanelWidth = 170, kBottomMargin = 60;
-
-// The special object standing exactly on a cell (lowest slot), or -1.
-int ObjectOnCell(const EditorState& s, int x, int y) {
-  for (int slot = 0; slot < kSpecialObjectSlots; ++slot) {
-    const TSpecialObject& o = s.EdSpecialObjects[static_cast<size_t>(slot)];
-    if (o.active == 1 && o.x == x && o.y == y) return slot;
-  }
-  return -1;
-}
-
-int LocationOnCell(const EditorState& s, int x, int y) {
-  for (int slot = 1; slot <= kMaxMapLocations; ++slot) {
-    const TMapLocation& l = s.EdLocations[static_cast<size_t>(slot)];
-    if (l.used != 0 && l.x == x && l.y == y) return slot;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -69,8 +54,27 @@ TForm1::TForm1(const std::string& base_dir)
   BuildFieldGroup();
   tabs_ = new QTabWidget(centralWidget());
   tabs_->setFocusPolicy(Qt::NoFocus);
-  tabs_->addTab(new QWidget(tabs_), "OBJ");
-  tabs_->addTab(new QWidget(tabs_), "LOC");
+  prompts = DialogPrompts(this, [this](const QString& text) { ShowMessage(text); });
+  objects_ = new ObjectsPanel(tabs_, state_, prompts);
+  objects_->setObjectName("objpanel");
+  locations_ = new LocationsPanel(tabs_, state_, prompts);
+  locations_->setObjectName("locpanel");
+  objects_->OnStartEditing = [this] {
+    locations_->ResetLocationPanel();
+    tabs_->setCurrentWidget(objects_);
+  };
+  locations_->OnStartEditing = [this] {
+    if (state_.EdSelectedObject != -1) objects_->SpeedButton1Click();
+    tabs_->setCurrentWidget(locations_);
+  };
+  tabs_->addTab(objects_, "OBJ");
+  tabs_->addTab(locations_, "LOC");
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  palette_ = new Tpalette(this, state_, prompts);
+  palette_->OnPaletteChanged = [this] {
+    ApplyPalette();
+    return images_.Palette().texture;
+  };
   logo_ = new QLabel(centralWidget());
   if (!images_.Get("logo").Empty()) logo_->setPixmap(QPixmap::fromImage(images_.Get("logo").texture));
   BuildMenus();
@@ -100,6 +104,8 @@ void TForm1::BuildMenus() {
   connect(ops->addAction("Brush replace"), &QAction::triggered, this, [this] { BrushReplace(nullptr); });
   connect(ops->addAction("Fill border"), &QAction::triggered, this, [this] { FillBorder(state_); });
 
+  BuildPanelMenus();
+
   for (int tag = 1; tag <= 7; ++tag) {
     static const char* const kItems[] = {"Fill", "Erase", "Flip X", "Flip Y", "Copy", "Cut", "Cancel"};
     if (tag == 7) select_pop_->addSeparator();
@@ -107,6 +113,31 @@ void TForm1::BuildMenus() {
     connect(item, &QAction::triggered, this, [this, tag] { SelectOpClick(state_, static_cast<SelectOp>(tag)); });
   }
   BuildHelpMenu(menuBar()->addMenu("?"));
+}
+
+void TForm1::BuildPanelMenus() {
+  // A menu of that title, made when the bar has none yet.
+  auto menu = [this](const QString& title) {
+    for (QAction* a : menuBar()->actions())
+      if (a->menu() != nullptr && a->text() == title) return a->menu();
+    return menuBar()->addMenu(title);
+  };
+  QAction* test_loc = menu("Operations")->addAction("Test Locations");
+  test_loc->setObjectName("TestLocations1");
+  test_loc->setCheckable(true);
+  test_loc->setChecked(state_.TestLocations);
+  connect(test_loc, &QAction::toggled, this, [this](bool on) { state_.TestLocations = on; });
+  QAction* palette = menu("Configure")->addAction("Brick palette");
+  palette->setObjectName("Brickpalette1");
+  connect(palette, &QAction::triggered, this, [this] {
+    palette_->Refresh();
+    palette_->exec();
+  });
+}
+
+void TForm1::PageControl1Change() {
+  locations_->ResetLocationPanel();
+  objects_->Finish();
 }
 
 void TForm1::BuildFieldGroup() {
@@ -228,6 +259,8 @@ void TForm1::FormKeyUp(int code) {
       s.EdSpecialObjects[static_cast<size_t>(obj)].x = static_cast<uint16_t>(s.EdCursorX);
       s.EdSpecialObjects[static_cast<size_t>(obj)].y = static_cast<uint16_t>(s.EdCursorY);
     }
+    objects_->Refresh();
+    locations_->Refresh();
   }
 }
 
@@ -264,14 +297,11 @@ void TForm1::PopupMenu1Popup(QPoint global) {
         ShowMessage("some object already selected");
         return;
       }
-      state_.EdSelectedLocation = 0;
-      state_.EdSelectedObject = obj;
+      objects_->ShowObjectProperties(obj);
     });
   if (const int loc = LocationOnCell(s, s.EdCursorX, s.EdCursorY); loc > 0)
-    connect(popup_->addAction(QString("Select location: #%1").arg(loc)), &QAction::triggered, this, [this, loc] {
-      state_.EdSelectedObject = -1;
-      state_.EdSelectedLocation = loc;
-    });
+    connect(popup_->addAction(QString("Select location: #%1").arg(loc)), &QAction::triggered, this,
+            [this, loc] { locations_->ShowLocationProperties(loc); });
   connect(popup_->addAction("Start selection"), &QAction::triggered, this, [this] { StartSelection(state_); });
   connect(popup_->addAction("Brush replace"), &QAction::triggered, this, [this, code] { BrushReplace(&code); });
   if (!s.CopyBufferEmpty()) connect(popup_->addAction("Paste"), &QAction::triggered, this, [this] { Paste(state_); });
@@ -312,6 +342,7 @@ bool TForm1::OpenMap(const std::string& path) {
   }
   file_name_ = path;
   save_asks_name_ = false;
+  PageControl1Change();
   ApplyPalette();
   return true;
 }
@@ -343,6 +374,7 @@ void TForm1::DXTimer1Timer() {
   if (state_.EdBrush != brush) UpdateBrushLabel();
   DrawBrushStrip(f);
   DrawTexts(f);
+  if (state_.TestLocations) DrawZone(f);
   p.end();
   view_->update();
   if (selection == SelectionEvent::kMenu) OpenSelectionMenu();

@@ -16,9 +16,13 @@
 #include "editor/selection.h"
 #include "editor/window/brush_replace_dialog.h"
 #include "editor/window/editor_images.h"
+#include "editor/window/editor_prompts.h"
+#include "editor/window/locations_panel.h"
 #include "editor/window/map_errors_dialog.h"
 #include "editor/window/map_properties_dialog.h"
 #include "editor/window/map_view.h"
+#include "editor/window/objects_panel.h"
+#include "editor/window/palette_dialog.h"
 
 namespace vrl::editor {
 
@@ -65,6 +69,11 @@ class TForm1 : public QMainWindow {
   bool FrameTimerRunning() const { return frame_timer_.isActive(); }
   QMenu* PopupMenu1() const { return popup_; }
   QMenu* doselect_pop() const { return select_pop_; }
+  QTabWidget* PageControl1() const { return tabs_; }
+  ObjectsPanel* Objects() const { return objects_; }
+  LocationsPanel* Locations() const { return locations_; }
+  Tpalette* PaletteDialog() const { return palette_; }
+  const EditorImages& Images() const { return images_; }
 
   // How messages and questions are shown (tests record them instead).
   std::function<void(const QString&)> ShowMessage;
@@ -83,6 +92,8 @@ class TForm1 : public QMainWindow {
   std::string program_dir;
   // Set when the program ends without the quit question (a played script).
   bool quit_without_question = false;
+  // How the panels and dialogs ask; `message` goes through ShowMessage.
+  EditorPrompts prompts;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +121,9 @@ class TForm1 : public QMainWindow {
   void FormKeyUp(int code);
   void ClearHeldMouse();
   void ApplyPalette();
+  void BuildPanelMenus();
+  // Ends the object and the location edit (a tab switch, a map opened).
+  void PageControl1Change();
 
   EditorState state_;
   EditorImages images_;
@@ -118,6 +132,9 @@ class TForm1 : public QMainWindow {
   QLabel* brush_label_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QLabel* logo_ = nullptr;
+  ObjectsPanel* objects_ = nullptr;
+  LocationsPanel* locations_ = nullptr;
+  Tpalette* palette_ = nullptr;
   QMenu* popup_;
   QMenu* select_pop_;
   TForm2_* brush_replace_;

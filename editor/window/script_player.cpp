@@ -1,10 +1,13 @@
 #include "editor/window/script_player.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <cstdlib>
 
 #include "common/file_paths.h"
@@ -115,13 +118,23 @@ void ScriptPlayer::Start() {
 
 void ScriptPlayer::Step() {
   ++tick_;
-  while (next_ < script_.events.size() && script_.events[next_].tick <= tick_) Play(script_.events[next_++]);
-  if (shots_.count(tick_) != 0) {
-    const std::string path = JoinPath(shot_dir_, "shot" + std::to_string(tick_) + ".bmp");
+  // The tick's events run from a call of their own: an event that opens a
+  // modal dialog keeps its call waiting until the dialog closes, while this
+  // timer goes on stepping (and playing the keys that close it) inside the
+  // dialog's loop.
+  const int tick = tick_;
+  QTimer::singleShot(0, &form_, [this, tick] { Advance(tick); });
+}
+
+void ScriptPlayer::Advance(int tick) {
+  while (next_ < script_.events.size() && script_.events[next_].tick <= tick) Play(script_.events[next_++]);
+  if (shots_.erase(tick) != 0) {
+    const std::string path = JoinPath(shot_dir_, "shot" + std::to_string(tick) + ".bmp");
     if (!form_.Frame().save(QString::fromStdString(path), "BMP"))
       std::fprintf(stderr, "tessarc: cannot write %s\n", path.c_str());
   }
-  if (quit_after_ >= 0 && tick_ >= quit_after_) {
+  if (quit_after_ >= 0 && tick >= quit_after_ && !quitting_) {
+    quitting_ = true;
     timer_.stop();
     form_.quit_without_question = true;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -159,6 +172,58 @@ void ScriptPlayer::Play(const ScriptEvent& e) {
         TriggerLater(item);
       else std::fprintf(stderr, "tessarc: the script's menu item \"%s\" is not in the menu\n", e.item.c_str());
       break;
+    case ScriptEvent::Kind::kClick:
+      Click(e.target);
+      break;
+  }
+}
+
+void ScriptPlayer::Click(const std::string& name) {
+  const QString object = QString::fromStdString(name);
+  QWidget* target = nullptr;
+  QWidget* hidden_page = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    for (QWidget* w : top->findChildren<QWidget*>(object)) {
+      if (w->isVisible()) target = w;
+      else if (qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+        hidden_page = w;
+    }
+  }
+  if (target == nullptr && hidden_page != nullptr) {
+    // A page behind another: its tab is clicked.
+    auto* tabs = static_cast<QTabWidget*>(hidden_page->parentWidget()->parentWidget());
+    ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(tabs->indexOf(hidden_page)).center());
+    return;
+  }
+  if (target == nullptr) {
+    // A menu item of that name is chosen as from its menu.
+    for (QAction* a : form_.findChildren<QAction*>(object))
+      if (a->isEnabled()) {
+        a->trigger();
+        return;
+      }
+    std::fprintf(stderr, "tessarc: the script clicks \"%s\", which is not shown\n", name.c_str());
+    return;
+  }
+  if (auto* view = qobject_cast<QAbstractItemView*>(target)) target = view->viewport();
+  ClickAt(target, target->rect().center());
+}
+
+void ScriptPlayer::ClickAt(QWidget* target, QPoint at) {
+  // A press gives the focus to the first control up from the target that
+  // takes it on a click, as the window system's press would.
+  for (QWidget* w = target; w != nullptr && !w->isWindow(); w = w->parentWidget())
+    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+      w->setFocus(Qt::MouseFocusReason);
+      break;
+    }
+  const QPointF local(at);
+  const QPointF global(target->mapToGlobal(at));
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, local, global, Qt::LeftButton, held, modifiers_);
+    QApplication::sendEvent(target, &event);
   }
 }
 

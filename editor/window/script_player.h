@@ -26,9 +26,12 @@ class ScriptPlayer {
 
  private:
   void Step();
+  void Advance(int tick);
   void Play(const ScriptEvent& e);
   void SendKey(int code, bool down);
   void SendMouse(int type, Qt::MouseButton button);
+  void Click(const std::string& name);
+  void ClickAt(QWidget* target, QPoint at);
 
   TForm1& form_;
   std::string shot_dir_;
@@ -36,6 +39,7 @@ class ScriptPlayer {
   size_t next_ = 0;
   std::set<int> shots_;
   int quit_after_ = -1;
+  bool quitting_ = false;
   int tick_ = 0;
   QPoint pointer_;
   Qt::MouseButtons buttons_;

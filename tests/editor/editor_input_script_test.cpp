@@ -17,6 +17,7 @@ TEST(EditorInputScript, EachLineGivesItsEvent) {
     const char* line;
     Kind kind;
     int tick, key, dx, dy;
+    const char* target = "";
   } cases[] = {
       {"5 key down SPACE", Kind::kKeyDown, 5, vrl::kKeySpace, 0, 0},
       {"6 key up space", Kind::kKeyUp, 6, vrl::kKeySpace, 0, 0},
@@ -25,6 +26,7 @@ TEST(EditorInputScript, EachLineGivesItsEvent) {
       {"9 move -12 40", Kind::kMove, 9, 0, -12, 40},
       {"10 button down 3", Kind::kButtonDown, 10, 3, 0, 0},
       {"  11\tbutton up 1  \r", Kind::kButtonUp, 11, 1, 0, 0},
+      {"12 click newobj", Kind::kClick, 12, 0, 0, 0, "newobj"},
   };
   for (const auto& c : cases) {
     const auto script = ParseInputScript(c.line);
@@ -36,6 +38,7 @@ TEST(EditorInputScript, EachLineGivesItsEvent) {
     EXPECT_EQ(e.key, c.key) << c.line;
     EXPECT_EQ(e.dx, c.dx) << c.line;
     EXPECT_EQ(e.dy, c.dy) << c.line;
+    EXPECT_EQ(e.target, c.target) << c.line;
   }
 }
 
@@ -55,6 +58,9 @@ TEST(EditorInputScript, RefusedLinesAreNamedAndNothingIsPlayed) {
       {"1 text hello", 1},
       {"2 move 1 99999999999", 1},
       {"1 key down SPACE\n2 wheel 1", 2},
+      {"1 click", 1},
+      {"1 click two names", 1},
+      {"x click newobj", 1},
   };
   for (const auto& c : cases) {
     const auto script = ParseInputScript(c.text);
@@ -63,6 +69,8 @@ TEST(EditorInputScript, RefusedLinesAreNamedAndNothingIsPlayed) {
     EXPECT_TRUE(script.events.empty()) << c.text;
   }
   EXPECT_FALSE(ParseInputScript(std::string(vrl::editor::kMaxScriptBytes + 1, '#')).Ok());
+  EXPECT_FALSE(ParseInputScript("1 click " + std::string(65, 'n')).Ok());
+  EXPECT_TRUE(ParseInputScript("1 click " + std::string(64, 'n')).Ok());
 }
 
 TEST(EditorInputScript, EventsComeInTickOrderKeepingTheOrderOfOneTick) {
