@@ -40,8 +40,14 @@ void SavesAndOpensAgain(const EditorState& s) {
   std::vector<uint8_t> saved;
   std::string message;
   Check(vrl::editor::BuildMapFile(s, saved, message));
+  const bool said = !message.empty();
   EditorState again;
   Check(vrl::editor::OpenMapBytes(again, saved.data(), saved.size(), "again.mapa", message));
+  if (s.EdCustomPalette != 0 && s.EdPaletteData.empty()) {
+    // A palette without a picture is saved without its section, and said so.
+    Check(said && again.EdCustomPalette == 0);
+    return;
+  }
   Check(again.EdCustomPalette == s.EdCustomPalette && again.EdPaletteData == s.EdPaletteData &&
         again.EdTransColor == s.EdTransColor && again.EdTransparent == s.EdTransparent);
 }
