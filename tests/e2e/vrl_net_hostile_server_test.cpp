@@ -83,9 +83,12 @@ std::vector<Bytes> Lies() {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   const double dnan = std::numeric_limits<double>::quiet_NaN(), dinf = std::numeric_limits<double>::infinity();
   return {
-      // Weapons and powerups outside their tables.
+      // Weapons and powerups outside their tables (the gauntlet and the
+      // machinegun are never dropped).
       WeaponDrop(200, 900, 100, 100),
       WeaponDrop(9, 901, 100, 100),
+      WeaponDrop(0, 908, 100, 100),
+      WeaponDrop(1, 909, 100, 100),
       PowerupDrop(6, 905, 100, 100),
       PowerupDrop(255, 906, 100, 100),
       Damage(200, 0, kOwnId, 100),
@@ -146,10 +149,20 @@ std::vector<std::string> Shown(NetHost& client, int n) {
     if (kind == std::string::npos) continue;
     const std::string rest = l.substr(kind + 1);
     for (const char* kept : {"DDEMO_ADDPLAYER ", "DDEMO_ITEMRESPAWN ", "DDEMO_OBJCHANGESTATE ", "DDEMO_WEAPON",
-                             "DDEMO_POWERUP", "DDEMO_RECORDINFO ", "DDEMO_PLAYERSTATE "})
-      if (rest.rfind(kept, 0) == 0 && std::find(shown.begin(), shown.end(), rest) == shown.end()) shown.push_back(rest);
+                             "DDEMO_POWERUP", "DDEMO_RECORDINFO "})
+      if (rest.rfind(kept, 0) == 0) shown.push_back(rest);
   }
   return shown;
+}
+
+// Whether something binds `at` within the wait (it can no longer be bound).
+bool TakenSoon(const netkit::Endpoint& at) {
+  const int64_t end = netkit::NowMs() + kWaitMs;
+  do {
+    if (netkit::UdpPort port; !port.Open(at)) return true;
+    usleep(10000);
+  } while (netkit::NowMs() < end);
+  return false;
 }
 
 // The lines of `a` that `b` lacks.
@@ -175,7 +188,7 @@ TEST(VrlNetHostileServer, AClientSurvivesOutOfRangeAndNonFiniteMessagesUnchanged
   auto served = std::async(std::launch::async, [&] {
     return server.Probe(at, {"--serve", spec, "--ack", "--quiet", "--wait", "2000"}, client.Address().Text());
   });
-  usleep(300 * 1000);
+  ASSERT_TRUE(TakenSoon(server.Address())) << "the probe did not bind " << at;
   client.Line("connect " + at);
   const std::vector<std::string> serving = served.get();
   ASSERT_NE(std::find(serving.begin(), serving.end(), "served player 4242 " + client.Address().Text()), serving.end())
