@@ -194,4 +194,22 @@ inline std::vector<std::string> Starting(const std::vector<std::string>& lines, 
   return out;
 }
 
+// The records a short recording by `host` starts with, as the demo dump
+// program lists them, each from its kind on ("DDEMO_ADDPLAYER player=..."),
+// without the clock; one line "(...)" when no recording came about.
+inline std::vector<std::string> RecordedStart(NetHost& host, const std::string& name, int timeout_ms = 30000) {
+  const size_t mark = host.Lines().size();
+  host.Line("record " + name);
+  if (!host.WaitFor("console: recording " + name + ".vdm", timeout_ms, mark)) return {"(no recording)"};
+  host.Line("stoprecord");
+  if (!host.WaitFor("console: Record is stopped.", timeout_ms, mark)) return {"(not stopped)"};
+  std::vector<std::string> records;
+  for (const std::string& l :
+       netkit::RunToolLines({NetToolPath("demo_dump"), host.Home() + "/demos/" + name + ".vdm"}, 60000)) {
+    const size_t kind = l.find(" DDEMO_");
+    if (kind != std::string::npos) records.push_back(l.substr(kind + 1));
+  }
+  return records;
+}
+
 }  // namespace vrltest

@@ -137,21 +137,10 @@ std::vector<std::string> Shown(NetHost& client, int n) {
   std::vector<std::string> shown;
   for (const char* word : {"svinfo", "objdump"})
     for (const std::string& l : client.Run(word)) shown.push_back(l);
-  const std::string name = "shown" + std::to_string(n);
-  client.Line("record " + name);
-  if (!client.WaitFor("console: recording " + name + ".vdm", kWaitMs)) return {"(no recording)"};
-  const size_t mark = client.Lines().size();
-  client.Line("stoprecord");
-  if (!client.WaitFor("console: Record is stopped.", kWaitMs, mark)) return {"(not stopped)"};
-  for (const std::string& l :
-       netkit::RunToolLines({vrltest::NetToolPath("demo_dump"), client.Home() + "/demos/" + name + ".vdm"}, 60000)) {
-    const size_t kind = l.find(" DDEMO_");
-    if (kind == std::string::npos) continue;
-    const std::string rest = l.substr(kind + 1);
+  for (const std::string& record : vrltest::RecordedStart(client, "shown" + std::to_string(n), kWaitMs))
     for (const char* kept : {"DDEMO_ADDPLAYER ", "DDEMO_ITEMRESPAWN ", "DDEMO_OBJCHANGESTATE ", "DDEMO_WEAPON",
-                             "DDEMO_POWERUP", "DDEMO_RECORDINFO "})
-      if (rest.rfind(kept, 0) == 0) shown.push_back(rest);
-  }
+                             "DDEMO_POWERUP", "DDEMO_RECORDINFO ", "("})
+      if (record.rfind(kept, 0) == 0) shown.push_back(record);
   return shown;
 }
 

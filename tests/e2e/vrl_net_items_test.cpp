@@ -295,20 +295,10 @@ std::vector<std::string> KindsOf(const std::vector<std::string>& lying) {
   return kinds;
 }
 
-// The flag carriers a short recording of `host` starts with (the
-// DDEMO_FLAGCARRIER lines of the demo dump, from the record kind on).
+// The flag carriers a short recording by `host` starts with (its
+// DDEMO_FLAGCARRIER records).
 std::vector<std::string> RecordedCarriers(NetHost& host, const std::string& name) {
-  host.Line("record " + name);
-  if (!host.WaitFor("console: recording " + name + ".vdm", kJoinMs)) return {"(no recording)"};
-  const size_t mark = host.Lines().size();
-  host.Line("stoprecord");
-  if (!host.WaitFor("console: Record is stopped.", kJoinMs, mark)) return {"(not stopped)"};
-  std::vector<std::string> carriers;
-  for (const std::string& l :
-       netkit::RunToolLines({vrltest::NetToolPath("demo_dump"), host.Home() + "/demos/" + name + ".vdm"}, 60000)) {
-    const size_t at = l.find(" DDEMO_FLAGCARRIER");
-    if (at != std::string::npos) carriers.push_back(l.substr(at + 1));
-  }
+  std::vector<std::string> carriers = vrltest::Starting(vrltest::RecordedStart(host, name), "DDEMO_FLAGCARRIER ");
   std::sort(carriers.begin(), carriers.end());
   return carriers;
 }
