@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -179,6 +180,17 @@ inline std::string SpectatorJoinHex(const std::string& name) {
   netkit::Bytes m = {0x25};
   AppendShortString(m, name, 30);
   return netkit::Hex(m);
+}
+
+// A weapon lying in the field (MMP_WEAPONDROP) of no dropper, at rest.
+inline netkit::Bytes WeaponDrop(uint8_t weapon, uint16_t id, float x, float y) {
+  netkit::Bytes m = {0x3F, weapon, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0, 0};
+  for (float v : {x, y, 0.0f, 0.0f}) {
+    uint8_t f[4];
+    std::memcpy(f, &v, 4);
+    m.insert(m.end(), f, f + 4);
+  }
+  return m;
 }
 
 // The trace line of one message reaching the dispatcher.

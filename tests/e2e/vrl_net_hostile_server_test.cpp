@@ -21,6 +21,7 @@ namespace {
 using netkit::Bytes;
 using vrltest::NetHost;
 using vrltest::Starting;
+using vrltest::WeaponDrop;
 
 constexpr int kWaitMs = 30000;
 constexpr uint16_t kOwnId = 4242;
@@ -36,13 +37,6 @@ void PutRaw(Bytes& m, T v) {
   m.insert(m.end(), b, b + sizeof v);
 }
 
-Bytes WeaponDrop(uint8_t weapon, uint16_t id, float x, float y) {
-  Bytes m = {0x3F, weapon};
-  PutWord(m, id);
-  PutWord(m, 0);
-  for (float v : {x, y, 0.0f, 0.0f}) PutRaw(m, v);
-  return m;
-}
 Bytes PowerupDrop(uint8_t powerup, uint16_t id, float x, float y) {
   Bytes m = {0x5A, 30, powerup};
   PutWord(m, id);

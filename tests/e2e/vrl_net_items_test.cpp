@@ -364,15 +364,7 @@ TEST(VrlNetItems, AJoinerSeesTheLyingThingsAndTheFlagCarrier) {
 
 // A message of the server's kinds, in hex, with its fields given.
 std::string Hex(const netkit::Bytes& b) { return netkit::Hex(b); }
-netkit::Bytes WeaponDrop(uint8_t weapon, uint16_t id, float x, float y) {
-  netkit::Bytes m = {0x3F, weapon, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0, 0};
-  for (float v : {x, y, 0.0f, 0.0f}) {
-    uint8_t f[4];
-    std::memcpy(f, &v, 4);
-    m.insert(m.end(), f, f + 4);
-  }
-  return m;
-}
+using vrltest::WeaponDrop;
 
 TEST(VrlNetItems, ForgedItemAndFlagMessagesFromAThirdAddressChangeNothing) {
   NetHost server, client;
