@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -181,6 +182,17 @@ inline std::string SpectatorJoinHex(const std::string& name) {
   return netkit::Hex(m);
 }
 
+// A weapon lying in the field (MMP_WEAPONDROP) of no dropper, at rest.
+inline netkit::Bytes WeaponDrop(uint8_t weapon, uint16_t id, float x, float y) {
+  netkit::Bytes m = {0x3F, weapon, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0, 0};
+  for (float v : {x, y, 0.0f, 0.0f}) {
+    uint8_t f[4];
+    std::memcpy(f, &v, 4);
+    m.insert(m.end(), f, f + 4);
+  }
+  return m;
+}
+
 // The trace line of one message reaching the dispatcher.
 inline std::string RecvLine(const std::string& from, int kind) {
   return "console: RECV " + from + " -- " + std::to_string(kind);
@@ -192,6 +204,24 @@ inline std::vector<std::string> Starting(const std::vector<std::string>& lines, 
   for (const std::string& l : lines)
     if (l.rfind(prefix, 0) == 0) out.push_back(l);
   return out;
+}
+
+// The records a short recording by `host` starts with, as the demo dump
+// program lists them, each from its kind on ("DDEMO_ADDPLAYER player=..."),
+// without the clock; one line "(...)" when no recording came about.
+inline std::vector<std::string> RecordedStart(NetHost& host, const std::string& name, int timeout_ms = 30000) {
+  const size_t mark = host.Lines().size();
+  host.Line("record " + name);
+  if (!host.WaitFor("console: recording " + name + ".vdm", timeout_ms, mark)) return {"(no recording)"};
+  host.Line("stoprecord");
+  if (!host.WaitFor("console: Record is stopped.", timeout_ms, mark)) return {"(not stopped)"};
+  std::vector<std::string> records;
+  for (const std::string& l :
+       netkit::RunToolLines({NetToolPath("demo_dump"), host.Home() + "/demos/" + name + ".vdm"}, 60000)) {
+    const size_t kind = l.find(" DDEMO_");
+    if (kind != std::string::npos) records.push_back(l.substr(kind + 1));
+  }
+  return records;
 }
 
 }  // namespace vrltest

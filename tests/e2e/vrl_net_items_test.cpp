@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,9 @@ bool StartClient(NetHost& client, const std::string& ip, const std::string& name
 // warm-up runs out. The seed makes the teams the same in every run (in the
 // capture-the-flag maps the test player is red).
 bool HostArena(NetHost& server, const std::string& ip, const TestMap& map, const std::string& type,
-               const std::vector<std::string>& settings) {
-  if (!server.Start(ip, {{"VRL_SEED", "3"}}, false)) return false;
+               const std::vector<std::string>& settings, std::map<std::string, std::string> env = {}) {
+  env["VRL_SEED"] = "3";
+  if (!server.Start(ip, env, false)) return false;
   map.WriteTo(server.Home() + "/maps/arena.mapa");
   server.Line("warmup 3");
   server.Line("sv_testplayer2 1");
@@ -285,17 +288,83 @@ TEST(VrlNetItems, AJoinerSeesTheFlagLyingInTheField) {
   EXPECT_EQ(seen[0].rfind("flag #", 0), 0u);
 }
 
+// The kinds lying in a list of Lying(): {"flag", "powerup", "weapon"}.
+std::vector<std::string> KindsOf(const std::vector<std::string>& lying) {
+  std::vector<std::string> kinds;
+  for (const std::string& l : lying) kinds.push_back(l.substr(0, l.find(" #")));
+  return kinds;
+}
+
+// The flag carriers a short recording by `host` starts with (its
+// DDEMO_FLAGCARRIER records).
+std::vector<std::string> RecordedCarriers(NetHost& host, const std::string& name) {
+  std::vector<std::string> carriers = vrltest::Starting(vrltest::RecordedStart(host, name), "DDEMO_FLAGCARRIER ");
+  std::sort(carriers.begin(), carriers.end());
+  return carriers;
+}
+
+// The host (blue, holding the railgun key down) falls through a railgun,
+// a quad damage and the red flag's base into a pool and drowns: the three
+// lie under water. The red test player falls through the blue flag's base
+// onto the floor and stands there with the flag. A spectator who joins
+// then is told of all of it: the lying things by their server ids, and the
+// carrier, which its recording starts with as the server's does.
+TEST(VrlNetItems, AJoinerSeesTheLyingThingsAndTheFlagCarrier) {
+  const TestMap map({
+      "####################",
+      "#B#R...............#",
+      "#.#................#",
+      "#5#................#",
+      "#.#b...............#",
+      "#Q#................#",
+      "#.#................#",
+      "#r#................#",
+      "#.#................#",
+      "#W#................#",
+      "#W#................#",
+      "#W#................#",
+      "#W#.......P........#",
+      "####################",
+  });
+  NetHost server, watcher;
+  const vrltest::TempDir dir;
+  const std::string script = dir.Path() + "/hold_railgun_key.txt";
+  std::ofstream(script) << "1 key down 6\n";
+  ASSERT_TRUE(HostArena(server, "127.0.83.1", map, "ctf",
+                        {"name dier", "bind 6 weapon6", "forcerespawn 10", "sv_maxplayers 4", "sv_allowspectators 1"},
+                        {{"VRL_INPUT_SCRIPT", script}}))
+      << server.Output();
+  ASSERT_TRUE(StartClient(watcher, "127.0.83.2", "watcher")) << watcher.Output();
+  map.WriteTo(watcher.Home() + "/maps/arena.mapa");
+  watcher.Line("spectator 1");
+  // The host drowns each time he respawns; once all three lie in the pool
+  // (the warm-up's end may clear a first lot), the watcher joins.
+  std::vector<std::string> lying;
+  size_t mark = 0;
+  const int64_t end = netkit::NowMs() + kMatchMs;
+  while (KindsOf(lying) != std::vector<std::string>{"flag", "powerup", "weapon"}) {
+    ASSERT_TRUE(server.WaitFor("console: dier sank like a rock.", static_cast<int>(end - netkit::NowMs()), mark))
+        << server.Output();
+    mark = server.Lines().size();
+    lying = Lying(server);
+  }
+  const size_t joined = server.Lines().size();
+  watcher.Line("connect " + server.Address().Text());
+  ASSERT_TRUE(server.WaitFor("console: watcher joined as spectator.", kJoinMs, joined)) << server.Output();
+  // Told on joining, well before the host is back to take them up again.
+  const int64_t told = netkit::NowMs() + kJoinMs;
+  while (Lying(watcher) != lying && netkit::NowMs() < told) usleep(100000);
+  EXPECT_EQ(Lying(watcher), lying) << watcher.Output();
+  const int carrier = vrltest::IdOnServer(server, "player2");
+  const std::vector<std::string> carriers = RecordedCarriers(server, "served");
+  ASSERT_EQ(carriers.size(), 1u) << ::testing::PrintToString(carriers);
+  EXPECT_NE(carriers[0].find("player=" + std::to_string(carrier)), std::string::npos) << carriers[0];
+  EXPECT_EQ(RecordedCarriers(watcher, "watched"), carriers) << watcher.Output();
+}
+
 // A message of the server's kinds, in hex, with its fields given.
 std::string Hex(const netkit::Bytes& b) { return netkit::Hex(b); }
-netkit::Bytes WeaponDrop(uint8_t weapon, uint16_t id, float x, float y) {
-  netkit::Bytes m = {0x3F, weapon, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0, 0};
-  for (float v : {x, y, 0.0f, 0.0f}) {
-    uint8_t f[4];
-    std::memcpy(f, &v, 4);
-    m.insert(m.end(), f, f + 4);
-  }
-  return m;
-}
+using vrltest::WeaponDrop;
 
 TEST(VrlNetItems, ForgedItemAndFlagMessagesFromAThirdAddressChangeNothing) {
   NetHost server, client;

@@ -10,6 +10,8 @@ std::string ProbeCounts::Text() const {
 
 namespace {
 
+constexpr int kServeMs = 30000;  // for the client's join to come
+
 class ProbeSession {
  public:
   ProbeSession(const ProbeScript& script, const std::function<void(const std::string&)>& out, ProbeCounts& counts)
@@ -20,6 +22,8 @@ class ProbeSession {
     out_("error: " + port_.Error());
     return false;
   }
+
+  bool Serve() { return !script_.serve.on || ServeJoin(port_, script_.to, script_.serve, NowMs() + kServeMs, out_); }
 
   void Send(const Bytes& d, bool show) {
     if (!port_.SendTo(script_.to, d)) out_("error: send to " + script_.to.Text() + " failed");
@@ -75,7 +79,7 @@ class ProbeSession {
 
 bool RunProbe(const ProbeScript& script, const std::function<void(const std::string&)>& out, ProbeCounts& counts) {
   ProbeSession session(script, out, counts);
-  if (!session.Open()) return false;
+  if (!session.Open() || !session.Serve()) return false;
   for (const ProbeStep& step : script.steps) {
     switch (step.kind) {
       case ProbeStep::kSend:
