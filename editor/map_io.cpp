@@ -1,6 +1,7 @@
 #include "editor/map_io.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "common/byte_io.h"
@@ -22,7 +23,16 @@ struct StagedMap {
   uint8_t transparent = 0;
 };
 
-std::string RefusalText(const MapReadResult& r, const std::string& path, const char* version_note) {
+// True when the bytes begin with a magic the editor reads.
+bool HasEditorMagic(const uint8_t* data, size_t size) {
+  return size >= 4 && (std::memcmp(data, "VMAP", 4) == 0 || std::memcmp(data, "VDEM", 4) == 0);
+}
+
+std::string RefusalText(const MapReadResult& r, const uint8_t* data, size_t size, const std::string& path,
+                        const char* version_note) {
+  // A file too short for a header is a map cut short only when it begins
+  // like one.
+  if (r.error == MapFileError::kTruncated && !HasEditorMagic(data, size)) return path + " is not VRL map";
   switch (r.error) {
     case MapFileError::kBadMagic:
       return path + " is not VRL map";
@@ -109,7 +119,7 @@ bool OpenMapBytes(EditorState& s, const uint8_t* data, size_t size, const std::s
   ByteReader r(data, size);
   const MapReadResult result = ReadMapFile(r, MapReader::kEditor, staged.file);
   if (!result.Ok()) {
-    message = RefusalText(result, path, "Only version 3 supported.");
+    message = RefusalText(result, data, size, path, "Only version 3 supported.");
     return false;
   }
   if (!ReadSections(staged, path, message)) return false;
@@ -173,7 +183,7 @@ bool ConvertOldMapBytes(EditorState& s, const uint8_t* data, size_t size, const 
   ByteReader r(data, size);
   const MapReadResult result = ReadMapFile(r, MapReader::kEditorConvert, staged.file);
   if (!result.Ok()) {
-    message = RefusalText(result, path, "Im can load only earlier map.");
+    message = RefusalText(result, data, size, path, "Im can load only earlier map.");
     return false;
   }
   kept_walls = ConvertOldMap(staged.file);

@@ -122,7 +122,8 @@ TEST(EditorMapIo, RefusedFilesLeaveTheMapAsItWas) {
       {"version 2", with([](auto& b) { b[4] = 2; }), "incorrect map version (2). Only version 3 supported."},
       {"width 0", with([](auto& b) { b[147] = 0; }), ""},
       {"width 251", with([](auto& b) { b[147] = 251; }), ""},
-      {"empty file", {}, ""},
+      {"empty file", {}, "bad.mapa is not VRL map"},
+      {"a short file of other bytes", {'g', 'a', 'r', 'b', 'a', 'g', 'e'}, "bad.mapa is not VRL map"},
       {"cut inside the header", with([](auto& b) { b.resize(100); }), ""},
       {"cut inside the grid", with([&](auto& b) { b.resize(grid_end - 1); }), ""},
       {"an object count that lies", with([](auto& b) { b[151] = 200; }), ""},
@@ -366,7 +367,8 @@ TEST(EditorMapConvert, RefusedFilesLeaveTheMapAsItWas) {
       {"a count of 255 objects and none", OldMapBytes(0, {}, {}, 255), ""},
       {"cut inside the grid", with([](auto& b) { b.resize(vrl::kMapHeaderSize + 100); }), ""},
       {"height 0", with([](auto& b) { b[148] = 0; }), ""},
-      {"empty file", {}, ""},
+      {"empty file", {}, "old.mapa is not VRL map"},
+      {"a short file of other bytes", {'g', 'a', 'r', 'b'}, "old.mapa is not VRL map"},
   };
   for (const auto& c : cases) {
     EditorState s = EditedState();
