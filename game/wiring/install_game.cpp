@@ -2,9 +2,8 @@
 
 namespace vrl {
 
-// Lowest layer first. The parts not built yet (the lobby) install nothing
-// yet: their entries stay empty, and so do the menu entries of pages not
-// built yet. The test of the wiring lists every entry left empty.
+// Lowest layer first. Every entry of every table is installed here; the
+// test of the wiring fails on any entry left empty.
 void InstallGame() {
   InstallWorldServices();
   InstallSoundServices();

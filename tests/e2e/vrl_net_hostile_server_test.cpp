@@ -165,11 +165,11 @@ TEST(VrlNetHostileServer, AClientSurvivesOutOfRangeAndNonFiniteMessagesUnchanged
   ASSERT_TRUE(client.Start("127.0.83.12", {}, false)) << client.Output();
   client.Line("name target");
   // The probe serves the join from the server's address and port.
-  char spec[64];
-  std::snprintf(spec, sizeof spec, "dm2:%08x:%u:320:200", crc, kOwnId);
+  char plan[64];
+  std::snprintf(plan, sizeof plan, "dm2:%08x:%u:320:200", crc, kOwnId);
   const std::string at = server.Address().Text();
   auto served = std::async(std::launch::async, [&] {
-    return server.Probe(at, {"--serve", spec, "--ack", "--quiet", "--wait", "2000"}, client.Address().Text());
+    return server.Probe(at, {"--serve", plan, "--ack", "--quiet", "--wait", "2000"}, client.Address().Text());
   });
   ASSERT_TRUE(TakenSoon(server.Address())) << "the probe did not bind " << at;
   client.Line("connect " + at);

@@ -45,7 +45,7 @@ std::vector<Bytes> MessagesOf(const Bytes& d) {
 
 }  // namespace
 
-bool ParseServeSpec(const std::string& text, ServeSpec& spec) {
+bool ParseServePlan(const std::string& text, ServePlan& plan) {
   std::vector<std::string> parts;
   for (size_t start = 0;;) {
     const size_t colon = text.find(':', start);
@@ -58,24 +58,24 @@ bool ParseServeSpec(const std::string& text, ServeSpec& spec) {
       !ParseNumber(parts[1], 16, 0xFFFFFFFFu, crc) || !ParseNumber(parts[2], 10, 65535, id) || id == 0 ||
       !ParseNumber(parts[3], 10, 65535, x) || !ParseNumber(parts[4], 10, 65535, y))
     return false;
-  spec = {true, parts[0], crc, static_cast<uint16_t>(id), static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+  plan = {true, parts[0], crc, static_cast<uint16_t>(id), static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
   return true;
 }
 
-Bytes JoinAnswerMessage(const ServeSpec& spec) {
+Bytes JoinAnswerMessage(const ServePlan& plan) {
   Bytes m = {kJoinAnswer, 0 /* deathmatch */, 0 /* accepted */};
-  for (int shift = 0; shift < 32; shift += 8) m.push_back(static_cast<uint8_t>(spec.map_crc >> shift));
-  PutText(m, spec.map, 30);
+  for (int shift = 0; shift < 32; shift += 8) m.push_back(static_cast<uint8_t>(plan.map_crc >> shift));
+  PutText(m, plan.map, 30);
   PutText(m, "075", 30);
   return m;
 }
 
-Bytes OwnPlayerInfoMessage(const ServeSpec& spec, uint16_t token, const Bytes& name_and_model, const Endpoint& client) {
+Bytes OwnPlayerInfoMessage(const ServePlan& plan, uint16_t token, const Bytes& name_and_model, const Endpoint& client) {
   Bytes m = {kPlayerInfo, 2 /* no team */, 0};
-  PutWord(m, spec.x);
-  PutWord(m, spec.y);
+  PutWord(m, plan.x);
+  PutWord(m, plan.y);
   m.insert(m.end(), 4, 0);
-  PutWord(m, spec.player);
+  PutWord(m, plan.player);
   PutWord(m, token);
   m.insert(m.end(), name_and_model.begin(), name_and_model.end());
   PutText(m, client.ip, 15);
@@ -83,7 +83,7 @@ Bytes OwnPlayerInfoMessage(const ServeSpec& spec, uint16_t token, const Bytes& n
   return m;
 }
 
-bool ServeJoin(UdpPort& port, const Endpoint& client, const ServeSpec& spec, int64_t deadline,
+bool ServeJoin(UdpPort& port, const Endpoint& client, const ServePlan& plan, int64_t deadline,
                const std::function<void(const std::string&)>& out) {
   Bytes d;
   Endpoint from;
@@ -93,13 +93,13 @@ bool ServeJoin(UdpPort& port, const Endpoint& client, const ServeSpec& spec, int
     for (const Bytes& m : MessagesOf(d)) {
       if (m.empty()) continue;
       if (m[0] == kJoinRequest) {
-        port.SendTo(client, Bundle(true, {JoinAnswerMessage(spec)}));
+        port.SendTo(client, Bundle(true, {JoinAnswerMessage(plan)}));
         out("served join answer " + client.Text());
       } else if (m[0] == kNewPlayer && m.size() == kNewPlayerBytes) {
         const uint16_t token = static_cast<uint16_t>(m[5] | m[6] << 8);
         const Bytes names(m.begin() + kNamesAt, m.begin() + kNamesAt + kNamesBytes);
-        port.SendTo(client, Bundle(true, {OwnPlayerInfoMessage(spec, token, names, client)}));
-        out("served player " + std::to_string(spec.player) + " " + client.Text());
+        port.SendTo(client, Bundle(true, {OwnPlayerInfoMessage(plan, token, names, client)}));
+        out("served player " + std::to_string(plan.player) + " " + client.Text());
         return true;
       }
     }

@@ -13,7 +13,7 @@
 
 namespace netkit {
 
-struct ServeSpec {
+struct ServePlan {
   bool on = false;
   std::string map;        // file name without path and extension
   uint32_t map_crc = 0;   // the map's checksum, as the game counts it
@@ -22,16 +22,16 @@ struct ServeSpec {
 };
 
 // "MAP:CRC:ID:X:Y", CRC in 8 hex digits, the others decimal.
-bool ParseServeSpec(const std::string& text, ServeSpec& spec);
+bool ParseServePlan(const std::string& text, ServePlan& plan);
 
 // The answer that accepts a join, and the client's own player's info.
-Bytes JoinAnswerMessage(const ServeSpec& spec);
-Bytes OwnPlayerInfoMessage(const ServeSpec& spec, uint16_t token, const Bytes& name_and_model, const Endpoint& client);
+Bytes JoinAnswerMessage(const ServePlan& plan);
+Bytes OwnPlayerInfoMessage(const ServePlan& plan, uint16_t token, const Bytes& name_and_model, const Endpoint& client);
 
 // Serves the join of `client` on `port`: acknowledges its acknowledged
 // bundles, answers its join request and its new player. False (with a
 // line through `out`) when the client was not in the match by the deadline.
-bool ServeJoin(UdpPort& port, const Endpoint& client, const ServeSpec& spec, int64_t deadline,
+bool ServeJoin(UdpPort& port, const Endpoint& client, const ServePlan& plan, int64_t deadline,
                const std::function<void(const std::string&)>& out);
 
 }  // namespace netkit

@@ -1,4 +1,4 @@
-// The probe's stand-in server: its command-line spec, and its join answer
+// The probe's stand-in server: its command-line plan, and its join answer
 // and player info read back by the game's own message layouts.
 #include "net_probe_serve.h"
 
@@ -11,31 +11,31 @@
 namespace {
 
 using netkit::Bytes;
-using netkit::ServeSpec;
+using netkit::ServePlan;
 
-TEST(NetProbeServe, ReadsTheSpecAndRefusesBadOnes) {
-  ServeSpec spec;
-  ASSERT_TRUE(netkit::ParseServeSpec("dm2:0a1b2c3d:4242:320:200", spec));
-  EXPECT_TRUE(spec.on);
-  EXPECT_EQ(spec.map, "dm2");
-  EXPECT_EQ(spec.map_crc, 0x0a1b2c3du);
-  EXPECT_EQ(spec.player, 4242);
-  EXPECT_EQ(spec.x, 320);
-  EXPECT_EQ(spec.y, 200);
+TEST(NetProbeServe, ReadsThePlanAndRefusesBadOnes) {
+  ServePlan plan;
+  ASSERT_TRUE(netkit::ParseServePlan("dm2:0a1b2c3d:4242:320:200", plan));
+  EXPECT_TRUE(plan.on);
+  EXPECT_EQ(plan.map, "dm2");
+  EXPECT_EQ(plan.map_crc, 0x0a1b2c3du);
+  EXPECT_EQ(plan.player, 4242);
+  EXPECT_EQ(plan.x, 320);
+  EXPECT_EQ(plan.y, 200);
   for (const char* bad :
        {"", "dm2", "dm2:0a1b2c3d:4242:320", "dm2:0a1b2c3d:4242:320:200:1", ":0a1b2c3d:1:2:3", "dm2:a1b2c3d:1:2:3",
         "dm2:0a1b2c3g:1:2:3", "dm2:0a1b2c3d:0:2:3", "dm2:0a1b2c3d:65536:2:3", "dm2:0a1b2c3d:1:-2:3",
         "dm2:0a1b2c3d:1:2:65536", "dm2:0a1b2c3d:+1:2:3", "0123456789012345678901234567890:0a1b2c3d:1:2:3"}) {
-    ServeSpec untouched;
-    EXPECT_FALSE(netkit::ParseServeSpec(bad, untouched)) << bad;
+    ServePlan untouched;
+    EXPECT_FALSE(netkit::ParseServePlan(bad, untouched)) << bad;
     EXPECT_FALSE(untouched.on) << bad;
   }
 }
 
 TEST(NetProbeServe, ItsMessagesReadBackInTheGamesLayouts) {
-  ServeSpec spec;
-  ASSERT_TRUE(netkit::ParseServeSpec("arena:fedcba98:513:640:96", spec));
-  const Bytes answer = netkit::JoinAnswerMessage(spec);
+  ServePlan plan;
+  ASSERT_TRUE(netkit::ParseServePlan("arena:fedcba98:513:640:96", plan));
+  const Bytes answer = netkit::JoinAnswerMessage(plan);
   vrl::JoinAnswerMsg a;
   ASSERT_EQ(answer.size(), vrl::JoinAnswerMsg::kSize + 1);
   ASSERT_TRUE(vrl::DecodeMessage(answer.data(), answer.size(), a));
@@ -51,7 +51,7 @@ TEST(NetProbeServe, ItsMessagesReadBackInTheGamesLayouts) {
   joiner.model.Assign("dovav+default");
   uint8_t sent[69];
   ASSERT_EQ(vrl::EncodeMessage(joiner, sent), sizeof sent);
-  const Bytes info = netkit::OwnPlayerInfoMessage(spec, 0x7788, Bytes(sent + 7, sent + 69), {"127.0.83.12", 50018});
+  const Bytes info = netkit::OwnPlayerInfoMessage(plan, 0x7788, Bytes(sent + 7, sent + 69), {"127.0.83.12", 50018});
   vrl::PlayerInfoMsg p;
   ASSERT_EQ(info.size(), vrl::PlayerInfoMsg::kSize + 1);
   ASSERT_TRUE(vrl::DecodeMessage(info.data(), info.size(), p));
