@@ -45,9 +45,8 @@ void TForm1::InstallDialogs() {
   AskQuit = [this](const QString& text) {
     return QMessageBox::question(this, "Tessarc", text, QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
   };
-  AskYesNo = [this](const QString& text) {
-    return QMessageBox::question(this, "Tessarc", text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-  };
+  // The panels' question box serves the commands too.
+  AskYesNo = [this](const QString& text) { return prompts.question(text); };
   AskOpenPath = [this](const QString& filter, const QString& dir) {
     return QFileDialog::getOpenFileName(this, "Open", dir, filter);
   };
