@@ -34,11 +34,21 @@ int RemoteSlotOf(uint16_t id) {
 }
 
 // A client asks now and then about an id it does not know; its own
-// players' entries (bundles carry them) are no news to ask about.
+// players' entries (bundles carry them) are no news to ask about. A player
+// who joined asks nothing until its own player's description has come:
+// bundles name it before that, and the answer, which never carries its
+// join token, would make it a stranger to itself, one the description
+// itself could no longer correct.
 void AskForPlayer(uint16_t id) {
   if (NetworkRole() != 2) return;
-  for (int slot = 0; slot < kMaxPlayers; ++slot)
-    if (const Tplayer* p = Player(slot); p != nullptr && p->dxid == id) return;
+  bool own_player_known = false;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    const Tplayer* p = Player(slot);
+    if (p == nullptr) continue;
+    if (p->dxid == id) return;
+    if (p->remote == 0) own_player_known = true;
+  }
+  if (!own_player_known && Vars().spectator == 0) return;
   if (Random(kInfoRequestOdds) != 0) return;
   PlayerInfoRequestMsg m;
   m.player = id;

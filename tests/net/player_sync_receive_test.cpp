@@ -247,6 +247,36 @@ TEST_F(SyncReceiving, AClientAsksNowAndThenAboutAnUnknownPlayerButNeverAboutItsO
   EXPECT_TRUE(SentOfKind(vrl::MMP_PLAYERINFOREQUEST).empty());
 }
 
+// Before its own description comes, a joining player hears bundles that
+// name its own id: asking about it would bring the description without the
+// join token, and the player would take itself for somebody else. A
+// spectator, who never gets a player, asks as soon as it hears.
+TEST_F(SyncReceiving, AJoiningPlayerAsksNothingUntilItsOwnPlayerIsKnown) {
+  const struct {
+    const char* who;
+    bool spectator;
+    bool own_player;
+    bool asks;
+  } cases[] = {
+      {"a player still joining", false, false, false},
+      {"a player in the game", false, true, true},
+      {"a spectator", true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    vrl::ResetPlayers();
+    vrl::SetRandomSeed(5);
+    vrl::Vars().spectator = c.spectator ? 1 : 0;
+    BeClient();
+    if (c.own_player) AddLocalPlayer(7);
+    Sent().clear();
+    for (int i = 0; i < 200; ++i) ArriveMessage(Encoded(Full(33, 100, 100)), "10.0.0.5", 29991);
+    Flush();
+    EXPECT_EQ(SentOfKind(vrl::MMP_PLAYERINFOREQUEST).size() > 5, c.asks);
+  }
+  vrl::Vars().spectator = 0;
+}
+
 TEST_F(SyncReceiving, AServerDescribesAPlayerOnlyToAMemberOfTheGame) {
   vrl::Match().netstatus = 1;
   // The handler's own rule, apart from the sender filter (which does not

@@ -117,6 +117,15 @@ void ExpectNoTrouble(const NetHost& host, const std::string& who) {
     for (const char* bad : kTrouble) EXPECT_EQ(l.find(bad), std::string::npos) << who << ": " << l;
 }
 
+// A program's output without its kill lines, which fill it by the hundred:
+// what a failure needs to show of each program.
+std::string Story(const NetHost& host) {
+  std::string story;
+  for (const std::string& l : host.Lines())
+    if (l.find(" was railed by ") == std::string::npos) story += l + "\n";
+  return story;
+}
+
 TEST(VrlNetSoak, EightProgramsThroughLossyRelaysStayTogether) {
   const int seconds = SoakSeconds();
   vrltest::TempDir dir;
@@ -171,23 +180,24 @@ TEST(VrlNetSoak, EightProgramsThroughLossyRelaysStayTogether) {
   }
 
   const std::map<std::string, int> on_server = PlayersListed(server);
-  EXPECT_EQ(on_server.size(), static_cast<size_t>(kClients + 1)) << server.Output();
+  EXPECT_EQ(on_server.size(), static_cast<size_t>(kClients + 1)) << Story(server);
   ExpectNoTrouble(server, "server");
   for (int i = 0; i < kClients; ++i) {
     const std::string who = "c" + std::to_string(i);
-    EXPECT_EQ(PlayersListed(*clients[i]), on_server) << who;
+    EXPECT_EQ(PlayersListed(*clients[i]), on_server) << who << "\n"
+                                                     << Story(*clients[i]) << "relay " << i << ":\n"
+                                                     << relays[i]->Output();
     ExpectNoTrouble(*clients[i], who);
   }
 
   // Every client's final scores are the server's, and somebody did score.
-  ASSERT_TRUE(server.WaitFor("console: timelimit hit.", 0, server_mark)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: timelimit hit.", 0, server_mark)) << Story(server);
   const std::map<std::string, int> scores = WaitForFinalScores(server, server_mark, on_server.size(), kEndMs);
-  ASSERT_EQ(scores.size(), on_server.size()) << server.Output();
-  EXPECT_TRUE(std::any_of(scores.begin(), scores.end(), [](const auto& s) { return s.second > 0; })) << server.Output();
+  ASSERT_EQ(scores.size(), on_server.size()) << Story(server);
+  EXPECT_TRUE(std::any_of(scores.begin(), scores.end(), [](const auto& s) { return s.second > 0; })) << Story(server);
   for (int i = 0; i < kClients; ++i)
-    EXPECT_EQ(WaitForFinalScores(*clients[i], client_marks[i], on_server.size(), kEndMs), scores)
-        << "c" << i << "\n"
-        << clients[i]->Output();
+    EXPECT_EQ(WaitForFinalScores(*clients[i], client_marks[i], on_server.size(), kEndMs), scores) << "c" << i << "\n"
+                                                                                                  << Story(*clients[i]);
   // The relays did lose, duplicate and hold back datagrams both ways.
   for (auto& relay : relays) {
     EXPECT_EQ(relay->Stop(), 0) << relay->Output();
@@ -195,8 +205,8 @@ TEST(VrlNetSoak, EightProgramsThroughLossyRelaysStayTogether) {
       for (const char* what : {" dropped=", " duplicated=", " held="})
         EXPECT_GT(CountIn(relay->Output(), way, what), 0) << way << what << "\n" << relay->Output();
   }
-  for (auto& client : clients) EXPECT_EQ(client->Quit(), 0) << client->Output();
-  EXPECT_EQ(server.Quit(), 0) << server.Output();
+  for (auto& client : clients) EXPECT_EQ(client->Quit(), 0) << Story(*client);
+  EXPECT_EQ(server.Quit(), 0) << Story(server);
 }
 
 }  // namespace
