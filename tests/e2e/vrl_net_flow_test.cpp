@@ -1,9 +1,9 @@
 // The match flow and chat between real game programs on loopback: chat
 // both ways, team chat that reaches the speaker's team mates and no other
 // machine, forged chat and a forged leave from a third host that change
-// nothing, the clients counting the warm-up down with the server, and a
-// map change that carries the clients along (or turns away a client that
-// lacks the map).
+// nothing, the clients counting the warm-up down with the server, the
+// match start that reaches a player twice, and a map change that carries
+// the clients along (or turns away a client that lacks the map).
 //
 // Team matches are hosted with the server's second local test player on a
 // team of its own drawing; the host joins the other one, so both teams are
@@ -237,6 +237,37 @@ TEST(VrlNetFlow, TheClientCountsTheWarmupDownWithTheServer) {
   EXPECT_FALSE(attempts[first_refusal].server_started);
   // And never let in again, through the start and into the match.
   for (size_t i = first_refusal; i < attempts.size(); ++i) EXPECT_FALSE(attempts[i].accepted) << i;
+}
+
+// The match start is sent twice: acknowledged at once and broadcast once
+// more a little later, so a player that missed the first still starts.
+// The probe, a player who acknowledges everything (so nothing is sent
+// again for a lost acknowledgement), hears it exactly twice.
+TEST(VrlNetFlow, APlayerHearsTheMatchStartTwice) {
+  NetHost server;
+  ASSERT_FALSE(HostTeamMatch(server, "127.0.38.21", 8).empty()) << server.Output();
+  vrltest::TempDir dir;
+  netkit::ChildProcess probe;
+  std::vector<std::string> argv = {
+      vrltest::NetToolPath("net_probe"),         "--from", "127.0.38.22", "--to", server.Address().Text(), "--ack",
+      "reliable:" + vrltest::NewPlayerHex("spy")};
+  // Heard now and then, so the server keeps the probe's player.
+  for (int i = 0; i < 60; ++i) {
+    argv.push_back("sleep:1000");
+    argv.push_back("plain:00");
+  }
+  const size_t mark = server.Lines().size();
+  ASSERT_TRUE(probe.Start(argv, {}, dir / "probe.txt"));
+  ASSERT_TRUE(server.WaitFor("console: spy join the game", kJoinMs, mark)) << server.Output() << probe.Output();
+  ASSERT_TRUE(MatchStarted(server)) << server.Output();
+
+  const std::string start = "170000";  // [kind][reason 0][mode 0]
+  ASSERT_TRUE(probe.WaitForText("msg=" + start, kLineMs)) << probe.Output();
+  for (int i = 0; i < 100 && MessagesOfKind(probe.Output(), start) < 2; ++i) usleep(100000);
+  // Time for a third, which must not come.
+  usleep(2000000);
+  probe.Stop();
+  EXPECT_EQ(MessagesOfKind(probe.Output(), start), 2) << probe.Output();
 }
 
 TEST(VrlNetFlow, AMapChangeCarriesTheClientsAlong) {
