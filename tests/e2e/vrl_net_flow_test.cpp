@@ -245,7 +245,7 @@ TEST(VrlNetFlow, TheClientCountsTheWarmupDownWithTheServer) {
 // again for a lost acknowledgement), hears it exactly twice.
 TEST(VrlNetFlow, APlayerHearsTheMatchStartTwice) {
   NetHost server;
-  ASSERT_FALSE(HostTeamMatch(server, "127.0.38.21", 8).empty()) << server.Output();
+  ASSERT_FALSE(HostTeamMatch(server, "127.0.38.21", 12).empty()) << server.Output();
   vrltest::TempDir dir;
   netkit::ChildProcess probe;
   std::vector<std::string> argv = {
@@ -259,6 +259,11 @@ TEST(VrlNetFlow, APlayerHearsTheMatchStartTwice) {
   const size_t mark = server.Lines().size();
   ASSERT_TRUE(probe.Start(argv, {}, dir / "probe.txt"));
   ASSERT_TRUE(server.WaitFor("console: spy join the game", kJoinMs, mark)) << server.Output() << probe.Output();
+  // The probe joined in the warm-up, before the match restarted the map.
+  for (const std::string& l : server.LinesSince(mark)) {
+    if (l == "console: spy join the game") break;
+    ASSERT_NE(l, "console: Map reborned (Crucible)") << server.Output();
+  }
   ASSERT_TRUE(MatchStarted(server)) << server.Output();
 
   const std::string start = "170000";  // [kind][reason 0][mode 0]
