@@ -2,7 +2,9 @@
 // program driven by its input script: a file that is no map is refused
 // with its message and the map stays as it was (saved under a new name to
 // show it), an old-version map is converted, with the count of walls kept,
-// and saved as a map of today's version that the game's reader takes.
+// and saved as a map of today's version that the game's reader takes;
+// the map properties typed into their dialog are saved with the map, and
+// the About message names the program.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -122,6 +124,34 @@ TEST(TessarcCommands, ARefusedOpenKeepsTheMapAndAConvertedOldMapIsSavedAsToday) 
   for (const auto& c : cells) EXPECT_EQ(converted.Code(c.x, c.y), c.code) << c.x << "," << c.y;
   // The old file itself is untouched.
   EXPECT_EQ(vrltest::ReadFile(dir / "oldmap"), OldMap());
+}
+
+// The map properties dialog from its menu item, its name and author fields
+// reached with Tab and typed over, "OK" by Enter: the saved map carries
+// them. The "About" message names the program.
+TEST(TessarcCommands, MapPropertiesAreSavedWithTheMapAndAboutNamesTheProgram) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  std::vector<uint8_t> start;
+  ASSERT_TRUE(vrl::WriteMapFile(StartMap(), start));
+  PutFile(dir / "start.mapa", Text(start));
+
+  const std::string script =
+      // Size x, size y, background, then the name; Tab selects a field's text.
+      "20 menu Map properties\n" + Keys(40, "TAB") + Keys(42, "TAB") + Keys(44, "TAB") + Typed(50, "renamed") +
+      Keys(70, "TAB") + Typed(72, "mapper") + Keys(90, "ENTER") +
+      // The message closed with Enter.
+      "110 menu About\n" + Keys(130, "ENTER") +
+      // Save as "props".
+      Chord(150, "S", true) + Chord(170, "A") + Typed(180, "props") + Keys(200, "ENTER");
+  const ProgramRun run = vrltest::RunTessarc(dir, home, {dir / "start.mapa"}, script, {{"VRL_QUIT_AFTER", "260"}});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+
+  const vrl::MapData saved = ReadBack(dir / "props.mapa", run.out);
+  EXPECT_EQ(saved.header.title.Str(), "renamed");
+  EXPECT_EQ(saved.header.author.Str(), "mapper");
+  EXPECT_EQ(saved.grid, StartMap().grid);
+  EXPECT_TRUE(run.Has("tessarc: Tessarc. v050")) << run.out;
 }
 
 }  // namespace
