@@ -32,6 +32,10 @@ void TMapHeader::SetMagic(std::string_view m) {
 
 uint16_t& TSpecialObject::Word(int offset) {
   switch (offset) {
+    case 2:
+      return x;
+    case 4:
+      return y;
     case 6:
       return lenght;
     case 8:

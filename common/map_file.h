@@ -112,8 +112,8 @@ struct TSpecialObject {
   uint8_t objtype = 0;      // "type": 1..10
   uint8_t reserved23 = 0;
 
-  // The type word at byte offset 6, 8, ... 20 (any other offset names a
-  // scratch word that nothing reads).
+  // The word at byte offset 2 (x), 4 (y) or 6, 8, ... 20 (the type words);
+  // any other offset names a scratch word that nothing reads.
   uint16_t& Word(int offset);
   uint16_t Word(int offset) const;
   bool operator==(const TSpecialObject&) const = default;

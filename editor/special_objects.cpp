@@ -123,18 +123,7 @@ std::vector<WordDefault> Defaults(int type) {
 
 bool KnownType(int type) { return type >= 1 && type <= kObjectTypeCount; }
 
-uint16_t& WordOf(TSpecialObject& o, int offset) {
-  if (offset == 2) return o.x;
-  if (offset == 4) return o.y;
-  return o.Word(offset);
-}
-
-TSpecialObject* Edited(EditorState& s) {
-  const int slot = s.EdSelectedObject;
-  if (slot < 0 || slot >= kSpecialObjectSlots) return nullptr;
-  TSpecialObject& o = s.EdSpecialObjects[static_cast<size_t>(slot)];
-  return o.active == 1 ? &o : nullptr;
-}
+TSpecialObject* Edited(EditorState& s) { return UsedObject(s, s.EdSelectedObject); }
 
 }  // namespace
 
@@ -178,10 +167,12 @@ std::string PropertyPrompt(const EditorState& s, const ObjectProperty& p) {
   return p.prompt;
 }
 
-uint16_t PropertyValue(const TSpecialObject& o, const ObjectProperty& p) {
-  if (p.offset == 2) return o.x;
-  if (p.offset == 4) return o.y;
-  return o.Word(p.offset);
+uint16_t PropertyValue(const TSpecialObject& o, const ObjectProperty& p) { return o.Word(p.offset); }
+
+TSpecialObject* UsedObject(EditorState& s, int slot) {
+  if (slot < 0 || slot >= kSpecialObjectSlots) return nullptr;
+  TSpecialObject& o = s.EdSpecialObjects[static_cast<size_t>(slot)];
+  return o.active == 1 ? &o : nullptr;
 }
 
 int ObjectOnCell(const EditorState& s, int x, int y) {
@@ -232,7 +223,7 @@ std::string SetObjectProperty(EditorState& s, int row, const std::string& text) 
   const ObjectProperty& p = rows[static_cast<size_t>(row)];
   const TypedValue v = ReadTypedValue(text, p.lo, PropertyHigh(s, p));
   if (!v.ok) return v.message;
-  WordOf(*o, p.offset) = static_cast<uint16_t>(v.value);
+  o->Word(p.offset) = static_cast<uint16_t>(v.value);
   return {};
 }
 
