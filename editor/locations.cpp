@@ -8,14 +8,15 @@ namespace vrl::editor {
 
 namespace {
 
-TMapLocation* Edited(EditorState& s) {
-  const int slot = s.EdSelectedLocation;
+TMapLocation* Edited(EditorState& s) { return UsedLocation(s, s.EdSelectedLocation); }
+
+}  // namespace
+
+TMapLocation* UsedLocation(EditorState& s, int slot) {
   if (slot < 1 || slot > kMaxMapLocations) return nullptr;
   TMapLocation& l = s.EdLocations[static_cast<size_t>(slot)];
   return l.used != 0 ? &l : nullptr;
 }
-
-}  // namespace
 
 int LocationOnCell(const EditorState& s, int x, int y) {
   for (int slot = 1; slot <= kMaxMapLocations; ++slot) {
@@ -73,7 +74,7 @@ std::string SetLocationRow(EditorState& s, int row, const std::string& text) {
   TMapLocation* l = Edited(s);
   if (l == nullptr || row < 0 || row >= kLocationRows) return {};
   if (row == 2) {
-    l->name = text.substr(0, kLocationNameChars);
+    l->name = text;  // the name holds 64 characters: the rest is cut
     return {};
   }
   const int high = (row == 0 ? s.EdMapWidth : s.EdMapHeight) - 1;
@@ -113,7 +114,7 @@ int NearestLocation(const EditorState& s, int x, int y) {
 std::string ZoneText(const EditorState& s) {
   const int slot = NearestLocation(s, s.EdCursorX, s.EdCursorY);
   if (slot == 0) return {};
-  return "Zone: " + s.EdLocations[static_cast<size_t>(slot)].name.Str().substr(0, kZoneNameChars);
+  return "Zone: " + s.EdLocations[static_cast<size_t>(slot)].name.Str();
 }
 
 }  // namespace vrl::editor

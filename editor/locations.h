@@ -9,9 +9,9 @@
 namespace vrl::editor {
 
 constexpr char kNewLocationName[] = "LocationName";
-constexpr size_t kLocationNameChars = 64;
-constexpr size_t kZoneNameChars = 70;
 
+// The location in `slot` when the slot is 1..50 and in use, else null.
+TMapLocation* UsedLocation(EditorState& s, int slot);
 // The lowest used location standing exactly on a cell, or 0.
 int LocationOnCell(const EditorState& s, int x, int y);
 
@@ -38,7 +38,7 @@ void DeleteEditedLocation(EditorState& s);
 // The used location nearest to cell (x, y), measured in pixels between
 // cells (32 x 16), the lower slot on a tie; 0 when none is used.
 int NearestLocation(const EditorState& s, int x, int y);
-// "Zone: " and that location's name (at most 70 characters), or empty.
+// "Zone: " and that location's name, or empty.
 std::string ZoneText(const EditorState& s);
 
 }  // namespace vrl::editor

@@ -39,6 +39,8 @@ int PropertyHigh(const EditorState& s, const ObjectProperty& p);
 std::string PropertyPrompt(const EditorState& s, const ObjectProperty& p);
 uint16_t PropertyValue(const TSpecialObject& o, const ObjectProperty& p);
 
+// The object in `slot` when the slot is in range and in use, else null.
+TSpecialObject* UsedObject(EditorState& s, int slot);
 // The lowest used object standing exactly on a cell, or -1.
 int ObjectOnCell(const EditorState& s, int x, int y);
 int UsedObjectCount(const EditorState& s);

@@ -25,8 +25,7 @@ void LocationsPanel::SpeedButton13Click() { ResetLocationPanel(); }
 
 void LocationsPanel::SpeedButton14Click() {
   const int slot = prompts_.select_location(s_);
-  if (slot >= 1 && slot <= kMaxMapLocations && s_.EdLocations[static_cast<size_t>(slot)].used != 0)
-    ShowLocationProperties(slot);
+  if (UsedLocation(s_, slot) != nullptr) ShowLocationProperties(slot);
   else ResetLocationPanel();
 }
 

@@ -169,8 +169,7 @@ void TForm1::Findmaperrors1Click() { map_errors_->ShowLines(FindMapErrors(state_
 
 void TForm1::OpenPage(const char* page) {
   const std::string path = JoinPath(program_dir, page);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!FileExists(path)) {
     ShowMessage(QString::fromStdString(path + " not found."));
     return;
   }

@@ -104,7 +104,7 @@ void TForm1::BuildMenus() {
   connect(ops->addAction("Brush replace"), &QAction::triggered, this, [this] { BrushReplace(nullptr); });
   connect(ops->addAction("Fill border"), &QAction::triggered, this, [this] { FillBorder(state_); });
 
-  BuildPanelMenus();
+  BuildPanelMenus(ops, configure);
 
   for (int tag = 1; tag <= 7; ++tag) {
     static const char* const kItems[] = {"Fill", "Erase", "Flip X", "Flip Y", "Copy", "Cut", "Cancel"};
@@ -115,19 +115,13 @@ void TForm1::BuildMenus() {
   BuildHelpMenu(menuBar()->addMenu("?"));
 }
 
-void TForm1::BuildPanelMenus() {
-  // A menu of that title, made when the bar has none yet.
-  auto menu = [this](const QString& title) {
-    for (QAction* a : menuBar()->actions())
-      if (a->menu() != nullptr && a->text() == title) return a->menu();
-    return menuBar()->addMenu(title);
-  };
-  QAction* test_loc = menu("Operations")->addAction("Test Locations");
+void TForm1::BuildPanelMenus(QMenu* ops, QMenu* configure) {
+  QAction* test_loc = ops->addAction("Test Locations");
   test_loc->setObjectName("TestLocations1");
   test_loc->setCheckable(true);
   test_loc->setChecked(state_.TestLocations);
   connect(test_loc, &QAction::toggled, this, [this](bool on) { state_.TestLocations = on; });
-  QAction* palette = menu("Configure")->addAction("Brick palette");
+  QAction* palette = configure->addAction("Brick palette");
   palette->setObjectName("Brickpalette1");
   connect(palette, &QAction::triggered, this, [this] {
     palette_->Refresh();
@@ -249,15 +243,13 @@ void TForm1::FormKeyUp(int code) {
     RandomFill(state_, std::random_device{}());
   } else if (code == FunctionKey(5)) {
     EditorState& s = state_;
-    const int loc = s.EdSelectedLocation;
-    if (loc >= 1 && loc <= kMaxMapLocations && s.EdLocations[static_cast<size_t>(loc)].used != 0) {
-      s.EdLocations[static_cast<size_t>(loc)].x = static_cast<uint8_t>(s.EdCursorX);
-      s.EdLocations[static_cast<size_t>(loc)].y = static_cast<uint8_t>(s.EdCursorY);
+    if (TMapLocation* l = UsedLocation(s, s.EdSelectedLocation)) {
+      l->x = static_cast<uint8_t>(s.EdCursorX);
+      l->y = static_cast<uint8_t>(s.EdCursorY);
     }
-    const int obj = s.EdSelectedObject;
-    if (obj >= 0 && obj < kSpecialObjectSlots && s.EdSpecialObjects[static_cast<size_t>(obj)].active == 1) {
-      s.EdSpecialObjects[static_cast<size_t>(obj)].x = static_cast<uint16_t>(s.EdCursorX);
-      s.EdSpecialObjects[static_cast<size_t>(obj)].y = static_cast<uint16_t>(s.EdCursorY);
+    if (TSpecialObject* o = UsedObject(s, s.EdSelectedObject)) {
+      o->x = static_cast<uint16_t>(s.EdCursorX);
+      o->y = static_cast<uint16_t>(s.EdCursorY);
     }
     objects_->Refresh();
     locations_->Refresh();
@@ -342,7 +334,6 @@ bool TForm1::OpenMap(const std::string& path) {
   }
   file_name_ = path;
   save_asks_name_ = false;
-  PageControl1Change();
   ApplyPalette();
   return true;
 }

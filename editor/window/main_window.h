@@ -86,7 +86,7 @@ class TForm1 : public QMainWindow {
   std::function<QString(const QString& offered)> AskSavePath;
   std::function<bool(const QString& path)> OpenDocument;
   // Empties the object property list when a map is opened, converted or
-  // made new (the objects panel sets it).
+  // made new (InstallDialogs sets it).
   std::function<void()> EmptyObjectProperties;
   // Where the help pages are looked for: the program's directory.
   std::string program_dir;
@@ -121,7 +121,8 @@ class TForm1 : public QMainWindow {
   void FormKeyUp(int code);
   void ClearHeldMouse();
   void ApplyPalette();
-  void BuildPanelMenus();
+  // The panels' items in the Operations and Configure menus.
+  void BuildPanelMenus(QMenu* ops, QMenu* configure);
   // Ends the object and the location edit (a tab switch, a map opened).
   void PageControl1Change();
 

@@ -43,8 +43,7 @@ void ObjectsPanel::SpeedButton3Click() {
   s_.EdShowSpecialObjects = 1;
   s_.EdSelectedObject = -1;
   const int slot = prompts_.select_object(s_);
-  if (slot >= 0 && slot < kSpecialObjectSlots && s_.EdSpecialObjects[static_cast<size_t>(slot)].active == 1)
-    ShowObjectProperties(slot);
+  if (UsedObject(s_, slot) != nullptr) ShowObjectProperties(slot);
 }
 
 void ObjectsPanel::SpeedButton1Click() {

@@ -37,12 +37,10 @@ void PropertyPanel::AddList(const QString& name) {
   layout()->addWidget(buttons_area_);
   connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (item == nullptr) return;
-    chosen_row_ = list_->indexOfTopLevelItem(item);
-    if (OnRowChosen) OnRowChosen(chosen_row_);
+    if (OnRowChosen) OnRowChosen(list_->indexOfTopLevelItem(item));
   });
   connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-    chosen_row_ = list_->indexOfTopLevelItem(item);
-    if (OnEditRow) OnEditRow(chosen_row_);
+    if (OnEditRow) OnEditRow(list_->indexOfTopLevelItem(item));
   });
 }
 
@@ -73,10 +71,7 @@ void PropertyPanel::SetRowValue(int row, const QString& text) {
   if (QTreeWidgetItem* item = list_->topLevelItem(row)) item->setText(1, text);
 }
 
-void PropertyPanel::ClearRows() {
-  list_->clear();
-  chosen_row_ = -1;
-}
+void PropertyPanel::ClearRows() { list_->clear(); }
 
 QPushButton* PropertyPanel::Button(const QString& name) const {
   for (const PanelButton& b : buttons_)

@@ -29,8 +29,6 @@ class PropertyPanel : public QWidget {
   void SetRowValue(int row, const QString& text);
   // The list emptied (and nothing chosen).
   void ClearRows();
-  // The row last clicked, -1 when none.
-  int ChosenRow() const { return chosen_row_; }
 
   QTreeWidget* List() const { return list_; }
   QPushButton* Button(const QString& name) const;
@@ -48,7 +46,6 @@ class PropertyPanel : public QWidget {
   QWidget* buttons_area_ = nullptr;
   QTreeWidget* list_ = nullptr;
   std::vector<PanelButton> buttons_;
-  int chosen_row_ = -1;
 };
 
 }  // namespace vrl::editor
