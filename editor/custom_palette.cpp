@@ -8,19 +8,13 @@
 
 namespace vrl::editor {
 
-namespace {
-
-constexpr std::string_view kLoaderTooLarge = "Picture is too large";
-
-}  // namespace
-
 std::string PaletteRefusal(const std::vector<uint8_t>& bmp) {
   if (bmp.size() > kMaxPaletteBytes) return kPaletteTooLarge;
   TBitmapEx picture;
   try {
     picture.LoadBmp(bmp.data(), bmp.size());
   } catch (const ImageLoadError& e) {
-    if (e.what() == kLoaderTooLarge) return kPaletteTooLarge;
+    if (std::string_view(e.what()) == kPictureTooLarge) return kPaletteTooLarge;
     return std::string("Can't use this bitmap\n") + e.what();
   }
   if (picture.Width > kMaxPaletteSide || picture.Height > kMaxPaletteSide) return kPaletteTooLarge;

@@ -20,7 +20,6 @@ const char kBadDepth[] = "Invalid TGA Bit-depth!";
 const char kMirrored[] = "Mirrored TGA is not supported!";
 const char kReadError[] = "Stream read error";
 const char kBadBitmap[] = "Bitmap image is not valid";
-const char kTooLarge[] = "Picture is too large";
 
 uint32_t Argb(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
@@ -64,7 +63,7 @@ struct Channel {
 
 void TBitmapEx::SetSize(int w, int h) {
   if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide || static_cast<int64_t>(w) * h > kMaxImagePixels)
-    throw ImageLoadError(kTooLarge);
+    throw ImageLoadError(kPictureTooLarge);
   Width = w;
   Height = h;
   Pixels.assign(static_cast<size_t>(w) * h, 0);
@@ -133,7 +132,7 @@ void TBitmapEx::LoadTga(const uint8_t* data, size_t size) {
   const int bpp = depth / 8;
   const size_t total = static_cast<size_t>(w) * h;
   if (w > kMaxImageSide || h > kMaxImageSide || static_cast<int64_t>(total) > kMaxImagePixels)
-    throw ImageLoadError(kTooLarge);
+    throw ImageLoadError(kPictureTooLarge);
   if (type == 2 && r.Remaining() < total * bpp) throw ImageLoadError(kReadError);
   // A run-length packet (a header byte and one pixel) yields at most 128
   // pixels: a picture larger than the data can describe is refused before
@@ -220,7 +219,7 @@ void TBitmapEx::LoadBmp(const uint8_t* data, size_t size) {
   bool top_down = h < 0;
   if (h < 0) h = -h;
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || w * h > kMaxImagePixels)
-    throw ImageLoadError(w <= 0 || h <= 0 ? kBadBitmap : kTooLarge);
+    throw ImageLoadError(w <= 0 || h <= 0 ? kBadBitmap : kPictureTooLarge);
   if (!(compression == 0 || (compression == 3 && (bpp == 16 || bpp == 32)))) throw ImageLoadError(kBadBitmap);
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) throw ImageLoadError(kBadBitmap);
   // Palette.
@@ -350,7 +349,7 @@ void TBitmapEx::LoadJpeg(const uint8_t* data, size_t size) {
   err.message[0] = 0;
   int rc = DecodeJpegRaw(data, size, rgb, w, h, err);
   if (rc == 1) throw ImageLoadError(std::string("JPEG error: ") + err.message);
-  if (rc == 2) throw ImageLoadError(kTooLarge);
+  if (rc == 2) throw ImageLoadError(kPictureTooLarge);
   TBitmapEx out;
   out.SetSize(w, h);
   out.SourceBits = 24;

@@ -18,6 +18,8 @@ class ImageLoadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// The text of the error a picture above the limits below raises.
+inline constexpr char kPictureTooLarge[] = "Picture is too large";
 
 // Pictures larger than this (either side, or in total pixels) are refused
 // before anything is allocated for them.
