@@ -26,7 +26,8 @@ const char* const kRoleNames[kRoles] = {"menu", "local game", "server", "client"
 
 // What a line prints in one role (without the "console: " of the standard
 // output and without colour codes). A line of "..." stands for any number
-// of lines; "*" inside a line for any text. "{ip}" is the role's own
+// of lines; "*" inside a line for any text; a line that starts with "?"
+// may be printed or not. "{ip}" is the role's own
 // address, "{port}" its port, "{server_ip}" the server's address.
 struct Said {
   Lines lines;
@@ -111,6 +112,9 @@ bool Match(const Lines& pattern, size_t p, const Lines& got, size_t g) {
       if (Match(pattern, p + 1, got, k)) return true;
     return false;
   }
+  if (pattern[p].rfind('?', 0) == 0)
+    return Match(pattern, p + 1, got, g) ||
+           (g < got.size() && Glob(pattern[p].substr(1), got[g]) && Match(pattern, p + 1, got, g + 1));
   return g < got.size() && Glob(pattern[p], got[g]) && Match(pattern, p + 1, got, g + 1);
 }
 
@@ -227,8 +231,10 @@ std::vector<Row> Table() {
       Every("qnum", Silent("LobbyTest.RequestsAndTheirArguments")),
       Every("proxy 127.0.44.9", Silent("LobbyTest.RequestsAndTheirArguments")),
       Row{"join red", {kInMatch, kTeamOnly, kTeamOnly, kTeamOnly}},
+      // The warm-up ends five seconds on, and the match starts again.
       Row{"ready",
-          {kNoServer, Silent("CommandTest.RestartAndReady"), Silent("CommandTest.RestartAndReady"), Nothing()}},
+          {kNoServer, Silent("CommandTest.RestartAndReady"), Silent("CommandTest.RestartAndReady"), Nothing()},
+          {{kLocal, kLocal, "Map reborned (Crucible)"}, {kServer, kServer, "Map reborned (*)"}}},
       Every("teamscore", Prints({"RED TEAM SCORE: 0", "BLUE TEAM SCORE: 0"})),
       Every("score", Silent("VrlTeamModes.ScoreBringsThePointDisplayUpToDate")),
       Every("gametype", Prints({"Gametype is DeathMatch"})),
@@ -345,11 +351,16 @@ std::vector<Row> Table() {
                 {"= ID = Name ============ ", "     0     player", "     1     lister", "     2     debug_"})},
           {{kClient, kServer, "lister join the game"}, {kClient, kClient, "invalid model+skin name (dovav+defaut)"}}},
       // The server's own call; the client's calls are the votes test's.
+      // The caller and the server's test player (a bot) are two yes of
+      // three, over the 60 percent needed: the vote passes on the server's
+      // next frame, which may come before the line after it is read.
       Row{"callvote fraglimit 5",
           {Nothing(), Prints({"VOTE aborted: voting ability only for multiplayer."}),
-           Prints({"player called a VOTE: fraglimit 5"}),
+           Prints({"player called a VOTE: fraglimit 5", "?VOTE Passed (fraglimit 5)"}),
            Typed("callvote", Silent("VrlNetVotes.AClientsCallIsRefusedPassedOrCancelledByTheServer"))},
-          {{kServer, kClient, "player called a VOTE: fraglimit 5"}}},
+          {{kServer, kClient, "player called a VOTE: fraglimit 5"},
+           {kServer, kServer, "VOTE Passed (fraglimit 5)"},
+           {kServer, kClient, "VOTE Passed (fraglimit 5)"}}},
       Row{"disconnect",
           {Then(Nothing(), "getplayersid", kLeftToMenu), Then(Prints({}), "getplayersid", kLeftToMenu),
            Then(Prints({}), "getplayersid", kLeftToMenu), Then(Prints({}), "getplayersid", kLeftToMenu)},

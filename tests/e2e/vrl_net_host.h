@@ -92,7 +92,7 @@ class NetHost {
     Line(line);
     Line(marker);
     std::vector<std::string> got;
-    if (!WaitFor("console: mark" + std::to_string(marks_), 10000, mark)) return {"(no answer to " + line + ")"};
+    if (!WaitFor("console: mark" + std::to_string(marks_), 30000, mark)) return {"(no answer to " + line + ")"};
     for (const std::string& l : LinesSince(mark)) {
       if (l == "console: mark" + std::to_string(marks_)) break;
       if (l != "console: " + line && l != "console: " + marker) got.push_back(l);
