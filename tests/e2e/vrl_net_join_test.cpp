@@ -458,6 +458,16 @@ TEST(VrlNetJoin, TheGameStateIsAwaitedUntilTheOwnPlayerComes) {
   // match clock runs, "connected").
   const size_t mark = client.Lines().size();
   ASSERT_TRUE(WaitForPrefix(client, "console: player ", kJoinMs, mark)) << client.Output();
+  // Its own player may come a frame or two after the others when the
+  // server sent it in a later datagram.
+  const auto own_player_came = [&] {
+    for (const std::string& l : client.Lines())
+      if (l.rfind("Player created: #", 0) == 0 && l.size() > 7 && l.compare(l.size() - 7, 7, " waiter") == 0)
+        return true;
+    return false;
+  };
+  for (int64_t end = netkit::NowMs() + kJoinMs; !own_player_came() && netkit::NowMs() < end;) usleep(10000);
+  ASSERT_TRUE(own_player_came()) << client.Output();
   client.Run("cl_avidemo 100");
   usleep(300 * 1000);
   client.Run("cl_avidemo");
