@@ -108,10 +108,15 @@ struct RelayRun {
   netkit::Endpoint listen, via;
   std::string out_file;
 
+  ~RelayRun() {
+    if (!out_file.empty()) unlink(out_file.c_str());
+  }
   bool Start(const std::string& tag, const std::vector<std::string>& rates) {
     if (!client.Open({"127.0.0.71", 0}) || !target.Open({"127.0.0.72", 0})) return false;
     listen = {"127.0.0.73", netkit::FreePort("127.0.0.73")};
-    out_file = testing::TempDir() + "/relay_" + tag + ".txt";
+    // Named by process too: two runs of the suite side by side must not
+    // share a file.
+    out_file = testing::TempDir() + "/relay_" + tag + "_" + std::to_string(getpid()) + ".txt";
     std::vector<std::string> argv = {kRelay,       "--listen", listen.Text(),        "--via",
                                      "127.0.0.74", "--target", target.Local().Text()};
     argv.insert(argv.end(), rates.begin(), rates.end());
