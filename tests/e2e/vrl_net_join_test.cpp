@@ -398,9 +398,11 @@ TEST(VrlNetJoin, APlayerWhoReturnsGetsItsFragsBack) {
 // ---- the wait for the game state ------------------------------------------
 
 // Bright pixels in the band where "AWAITING GAME STATE" is written (the
-// middle of a 640 x 480 frame): how many, and how far apart the outermost.
+// middle of a 640 x 480 frame): how many, how far apart the outermost, and
+// where each is (y * width + x, ascending).
 struct Band {
   int count = 0, width = 0;
+  std::vector<int> lit;
 };
 Band BrightBand(const vrltest::Frame24& f) {
   Band b;
@@ -410,11 +412,23 @@ Band BrightBand(const vrltest::Frame24& f) {
       const uint32_t p = f.At(x, y);
       if ((p >> 16 & 0xFF) < 200 || (p >> 8 & 0xFF) < 200 || (p & 0xFF) < 200) continue;
       ++b.count;
+      b.lit.push_back(y * f.w + x);
       left = std::min(left, x);
       right = std::max(right, x);
     }
   b.width = right >= left ? right - left : 0;
   return b;
+}
+
+// How many of the bright pixels of `a` are bright in `b` too.
+int SharedLit(const Band& a, const Band& b) {
+  int shared = 0;
+  for (size_t i = 0, j = 0; i < a.lit.size() && j < b.lit.size();) {
+    if (a.lit[i] == b.lit[j]) ++shared, ++i, ++j;
+    else if (a.lit[i] < b.lit[j]) ++i;
+    else ++j;
+  }
+  return shared;
 }
 
 // The frames cl_avidemo saved from number `first` on.
@@ -475,16 +489,21 @@ TEST(VrlNetJoin, TheGameStateIsAwaitedUntilTheOwnPlayerComes) {
   const auto waiting = Captures(client.Home(), 0), playing = Captures(client.Home(), 100);
   ASSERT_FALSE(waiting.empty());
   ASSERT_FALSE(playing.empty());
-  // The line is some 220 pixels wide; afterwards the middle holds the own
-  // player and at most a shorter banner of the match.
+  // The line is some 220 pixels wide.
   for (const auto& f : waiting) {
     const Band b = BrightBand(f);
     EXPECT_GT(b.width, 150) << b.count;
     EXPECT_GT(b.count, 300) << b.width;
   }
+  // Afterwards its pixels are dark. Through the relay's four-second round
+  // trip the client soon finds its pings unanswered and says "Connection
+  // Interrupted" there for a few seconds, a line of other letters as wide
+  // that lights about a quarter of the waiting line's pixels: so the test
+  // looks at those pixels, not at the band's width.
+  const Band line = BrightBand(waiting.back());
   for (const auto& f : playing) {
     const Band b = BrightBand(f);
-    EXPECT_LT(b.width, 150) << b.count;
+    EXPECT_LT(SharedLit(line, b) * 2, line.count) << SharedLit(line, b) << " of " << line.count << " still lit";
   }
   EXPECT_EQ(relay.Stop(), 0);
 }
