@@ -66,13 +66,18 @@ bool JoinArena(NetHost& server, NetHost& client, const TestMap& map, const std::
 }
 
 // The final scores the server printed at the match end ("RED captures: 8
-// BLUE captures:  0"), red first; empty when not printed.
+// BLUE captures:  0"), red first; empty when not printed within 30 s. The
+// line comes last in the score table, some lines after the limit's.
 std::vector<int> EndScores(const NetHost& server, const std::string& red, const std::string& blue) {
-  for (const std::string& l : server.Lines()) {
-    const size_t r = l.find(red), b = l.find(blue);
-    if (r != std::string::npos && b != std::string::npos)
-      return {std::stoi(l.substr(r + red.size())), std::stoi(l.substr(b + blue.size()))};
-  }
+  const int64_t end = netkit::NowMs() + kJoinMs;
+  do {
+    for (const std::string& l : server.Lines()) {
+      const size_t r = l.find(red), b = l.find(blue);
+      if (r != std::string::npos && b != std::string::npos)
+        return {std::stoi(l.substr(r + red.size())), std::stoi(l.substr(b + blue.size()))};
+    }
+    usleep(10000);
+  } while (netkit::NowMs() < end);
   return {};
 }
 

@@ -24,8 +24,10 @@ TEST(VrlNetVotes, AClientsCallIsRefusedPassedOrCancelledByTheServer) {
   ASSERT_TRUE(server.WaitFor("console: voter join the game", kWaitMs)) << server.Output() << client.Output();
   ASSERT_TRUE(client.WaitFor("Player created: #1 voter", kWaitMs)) << client.Output();
 
-  // A kind the server switched off.
-  server.Line("sv_allowvote_map 0");
+  // A kind the server switched off, and switched off before the call is
+  // typed: the call comes by the network, which can be quicker than the
+  // server's own next console line.
+  server.Run("sv_allowvote_map 0");
   client.Line("callvote map dm2");
   EXPECT_TRUE(client.WaitFor("console: Your VOTE was not accepted by server.", kWaitMs)) << client.Output();
 
