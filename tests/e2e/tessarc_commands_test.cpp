@@ -40,6 +40,14 @@ vrl::MapData StartMap() {
   return m;
 }
 
+// Writes the start map to `path`; false when it could not be coded.
+bool PutStartMap(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!vrl::WriteMapFile(StartMap(), bytes)) return false;
+  PutFile(path, Text(bytes));
+  return true;
+}
+
 // An old-version map: old codes 8, 36 and 240 at (1, 2), (2, 2), (3, 2).
 std::string OldMap() {
   vrl::TMapHeader h;
@@ -90,9 +98,7 @@ vrl::MapData ReadBack(const std::string& path, const std::string& log) {
 TEST(TessarcCommands, ARefusedOpenKeepsTheMapAndAConvertedOldMapIsSavedAsToday) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  std::vector<uint8_t> start;
-  ASSERT_TRUE(vrl::WriteMapFile(StartMap(), start));
-  PutFile(dir / "start.mapa", Text(start));
+  ASSERT_TRUE(PutStartMap(dir / "start.mapa"));
   PutFile(dir / "bad", std::string(400, 'x'));
   PutFile(dir / "oldmap", OldMap());
 
@@ -132,9 +138,7 @@ TEST(TessarcCommands, ARefusedOpenKeepsTheMapAndAConvertedOldMapIsSavedAsToday) 
 TEST(TessarcCommands, MapPropertiesAreSavedWithTheMapAndAboutNamesTheProgram) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  std::vector<uint8_t> start;
-  ASSERT_TRUE(vrl::WriteMapFile(StartMap(), start));
-  PutFile(dir / "start.mapa", Text(start));
+  ASSERT_TRUE(PutStartMap(dir / "start.mapa"));
 
   const std::string script =
       // Size x, size y, background, then the name; Tab selects a field's text.
