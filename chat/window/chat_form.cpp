@@ -5,7 +5,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHostInfo>
@@ -25,6 +27,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -164,6 +167,30 @@ TForm1::~TForm1() = default;
 
 QString TForm1::ProgramFolder() const { return QCoreApplication::applicationDirPath(); }
 
+// The help file is a page of the chat's own; a desktop would not know what
+// to open it with by its name, so the chat shows it in a window of its own.
+void TForm1::ViewHelpFile() {
+  QFile file(ProgramFolder() + QStringLiteral("/help/vrlchat.hlp"));
+  if (!file.open(QIODevice::ReadOnly)) {
+    AddChatLine(kChannel, QStringLiteral("* Help file not found..."), colours::kMaroon);
+    return;
+  }
+  if (!helpWindow_) {
+    helpWindow_ = new QDialog(this);
+    helpWindow_->setObjectName(QStringLiteral("helpWindow"));
+    helpWindow_->setWindowTitle(QStringLiteral("VRL Chat help"));
+    helpWindow_->resize(640, 560);
+    auto* layout = new QVBoxLayout(helpWindow_);
+    helpText_ = new QTextBrowser(helpWindow_);
+    helpText_->setOpenExternalLinks(true);
+    layout->addWidget(helpText_);
+  }
+  // A help page is a few kilobytes; a larger file is not one.
+  helpText_->setHtml(QString::fromUtf8(file.read(256 * 1024)));
+  helpWindow_->show();
+  helpWindow_->raise();
+}
+
 QString TForm1::LogFilePath() const { return ChatDataFolder() + QLatin1Char('/') + LogFileName; }
 
 void TForm1::BuildWindow() {
@@ -224,11 +251,7 @@ void TForm1::BuildWindow() {
                        QString::fromLatin1(kChatVersion) +
                            QStringLiteral("\n\nThe Vorlane community chat.\nMeet other players in #vrl."));
   });
-  QObject::connect(help->addAction(QStringLiteral("View help file")), &QAction::triggered, [this] {
-    const QString file = ProgramFolder() + QStringLiteral("/help/vrlchat.html");
-    if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-    else AddChatLine(kChannel, QStringLiteral("* Help file not found..."), colours::kMaroon);
-  });
+  QObject::connect(help->addAction(QStringLiteral("View help file")), &QAction::triggered, [this] { ViewHelpFile(); });
   QObject::connect(help->addAction(QString::fromLatin1(kMakerWebAddress)), &QAction::triggered,
                    [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebAddress))); });
 

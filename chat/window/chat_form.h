@@ -13,12 +13,14 @@
 #include "chat/irc_client.h"
 #include "chat/window/paced_update.h"
 
+class QDialog;
 class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTextBrowser;
 
 namespace vrl::chat {
 
@@ -108,6 +110,9 @@ class TForm1 : public QMainWindow {
   void ApplyFonts();
   void StartFlash();
   bool FlashRunning() const { return flashTimer_.isActive(); }
+  // The help menu's "View help file": help/vrlchat.hlp below the program's
+  // folder in a window, or a line saying it is missing.
+  void ViewHelpFile();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -135,6 +140,8 @@ class TForm1 : public QMainWindow {
 
   std::unique_ptr<TircClient> irc_;
   TForm2* form2_ = nullptr;
+  QDialog* helpWindow_ = nullptr;
+  QTextBrowser* helpText_ = nullptr;
   QList<TChatServer> servers_;
   TNickList nicks_;
   QTabWidget* pager_ = nullptr;

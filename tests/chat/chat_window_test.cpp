@@ -6,7 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +18,7 @@
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
@@ -351,6 +355,38 @@ TEST_F(ChatWindowTest, InputLineWithoutConnectionAndHistory) {
   EXPECT_TRUE(form.TabCaptions().contains(kChannel));
   form.CloseTab(1);
   EXPECT_FALSE(form.TabCaptions().contains("Zed"));
+}
+
+// "View help file" shows help/vrlchat.hlp below the program's folder in a
+// window; without it a line says so. The file that ships with the chat
+// names every command of the input line.
+TEST_F(ChatWindowTest, HelpFileIsShownWhenPresentAndNamesTheCommands) {
+  const std::string shipped = std::string(VRL_BINARY_DIR) + "/chat/help/vrlchat.hlp";
+  std::string help;
+  ASSERT_TRUE(vrl::ReadWholeFile(shipped, help));
+  for (const char* cmd : {"/me", "/msg", "/query", "/nick", "/identify", "/ns", "/cs", "/ms", "/xjoin", "/savelog",
+                          "/clear", "/connect", "/quit", "/exit", "F7", "F12"})
+    EXPECT_NE(help.find(cmd), std::string::npos) << cmd;
+
+  TForm1& form = Open();
+  const QString folder = form.ProgramFolder() + QStringLiteral("/help");
+  const QString file = folder + QStringLiteral("/vrlchat.hlp");
+  QFile::remove(file);
+  form.ViewHelpFile();
+  EXPECT_TRUE(Channel().endsWith("* Help file not found...")) << S(Channel());
+  auto* window = form.findChild<QDialog*>(QStringLiteral("helpWindow"));
+  EXPECT_TRUE(window == nullptr || !window->isVisible());
+
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(shipped), file));
+  form.ViewHelpFile();
+  QFile::remove(file);
+  window = form.findChild<QDialog*>(QStringLiteral("helpWindow"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  auto* text = window->findChild<QTextBrowser*>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->toPlainText().contains("/xjoin"));
 }
 
 TEST_F(ChatWindowTest, SettingsRoundTripKeepsTheGameSections) {

@@ -120,4 +120,26 @@ TEST(EditorCustomPalette, APaletteTravelsWithItsMap) {
   EXPECT_EQ(opened.EdTransColor, 0x00FF00FF);
 }
 
+// The sample the palette dialog's "?" points to ships beside the editor and
+// is a palette the editor takes: every one of the 128 wall tiles.
+TEST(EditorCustomPalette, TheShippedSampleIsAWholePalette) {
+  const std::string sample = std::string(VRL_BINARY_DIR) + "/editor/sample_brickpalette.bmp";
+  EditorState s;
+  std::string message;
+  ASSERT_TRUE(vrl::editor::LoadPaletteFile(s, sample, message)) << message;
+  EXPECT_EQ(s.EdCustomPalette, 1);
+  vrl::TBitmapEx picture;
+  picture.LoadFromFile(sample);
+  EXPECT_EQ(picture.Width, vrl::editor::kMaxPaletteSide);
+  EXPECT_EQ(picture.Height, vrl::editor::kMaxPaletteSide);
+  // No tile is left blank.
+  for (int tile = 0; tile < 128; ++tile) {
+    const int x0 = tile % 8 * 32, y0 = tile / 8 * 16;
+    bool drawn = false;
+    for (int y = y0; y < y0 + 16 && !drawn; ++y)
+      for (int x = x0; x < x0 + 32 && !drawn; ++x) drawn = (picture.At(x, y) & 0xFFFFFF) != 0;
+    EXPECT_TRUE(drawn) << "tile " << tile;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <memory>
 #include <string>
@@ -439,6 +440,37 @@ TEST_F(EditorCommands, HelpPagesOpenWhenPresentAndAboutShowsTheCaption) {
   form_->About1Click();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], std::string(vrl::editor::kEditorCaption) + vrl::editor::kAboutCredits);
+}
+
+// The help page that ships beside the editor names every item of the main
+// menu, the keys the view reads and the map check, so it cannot fall
+// behind the window.
+TEST_F(EditorCommands, TheShippedHelpPageNamesEveryMenuItem) {
+  std::string page;
+  ASSERT_TRUE(vrl::ReadWholeFile(std::string(VRL_BINARY_DIR) + "/editor/" + vrl::editor::kHelpPage, page));
+  std::vector<std::string> missing;
+  const auto check = [&](const QString& text) {
+    std::string t = text.toStdString();
+    std::erase(t, '&');
+    if (!t.empty() && page.find(t) == std::string::npos) missing.push_back(t);
+  };
+  std::vector<QMenu*> menus;
+  for (QAction* m : form_->menuBar()->actions())
+    if (m->menu() != nullptr) check(m->text()), menus.push_back(m->menu());
+  while (!menus.empty()) {
+    QMenu* menu = menus.back();
+    menus.pop_back();
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      if (a->menu() != nullptr) menus.push_back(a->menu());
+      // The converter's one item is named by its menu.
+      if (a->text().startsWith("Convert v")) continue;
+      check(a->text());
+    }
+  }
+  for (const char* key : {"Space", "Shift", "Tab", "F5", "F12", "Esc", "New obj", "New loc", "Find map errors"})
+    check(key);
+  EXPECT_TRUE(missing.empty()) << "not in the help page: " << ::testing::PrintToString(missing);
 }
 
 }  // namespace

@@ -48,6 +48,13 @@ bool RunProgram(const std::vector<std::string>& args);
 // A new empty file under /tmp named from `prefix`; "" on failure.
 std::string TempFilePath(const char* prefix);
 
+// help/vrl_help.htm: the game's help page with its "Console Commands"
+// section made from the console's tables.
+std::string BuildGameHelp();
+// help/sample_brickpalette.bmp: a 256 x 256 palette picture the map
+// editor's palette dialog accepts (128 tiles of 32 x 16).
+std::vector<uint8_t> BuildSamplePalette();
+
 // Writes the whole tree; false on any write failure.
 bool WriteBase(const std::string& dir);
 

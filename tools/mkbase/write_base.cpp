@@ -74,6 +74,8 @@ bool WriteBase(const std::string& dir) {
   // The console's own table of commands and variables, so the list
   // never drifts from what the console knows.
   ok &= PutText(dir, "system/contab.dat", vrl::BuildCommandList());
+  ok &= PutText(dir, "help/vrl_help.htm", BuildGameHelp());
+  ok &= Put(dir, "help/sample_brickpalette.bmp", BuildSamplePalette());
   for (const NamedFile& f : BuildSounds()) ok &= Put(dir, "sound/" + f.name, f.data);
   for (const NamedFile& f : BuildModels()) ok &= Put(dir, "models/" + f.name, f.data);
   std::string maplist;
