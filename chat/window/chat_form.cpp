@@ -493,7 +493,16 @@ void TForm1::RenameAfterRefusal() {
   irc_->ChangeNick(GeneratedNick(QStringLiteral("vrl_user"), RandomNickNumber(), irc_->Support().nickLen));
 }
 
+// The IRC component's events, in four groups: the connection, the channel,
+// private talk and the server's numeric replies.
 void TForm1::WireEvents() {
+  WireConnectionEvents();
+  WireChannelEvents();
+  WirePrivateEvents();
+  WireServerReplies();
+}
+
+void TForm1::WireConnectionEvents() {
   TircClient& irc = *irc_;
   irc.OnErrorMessage = [this](const QString& m) { ConnectFailure(m); };
   irc.OnConnected = [this] {
@@ -518,6 +527,10 @@ void TForm1::WireEvents() {
     RefreshNickList();
     MarkUnread(kChannel);
   };
+}
+
+void TForm1::WireChannelEvents() {
+  TircClient& irc = *irc_;
   irc.On332 = [this](const QString&, const QString& topic, const QString&) {
     AddChatLine(kChannel, QStringLiteral("* Topic is: ") + StripIrcColors(topic), colours::kGreen);
     setWindowTitle(StrippedTopicCaption(topic));
@@ -588,6 +601,29 @@ void TForm1::WireEvents() {
   };
   irc.OnMAINSEVERNoticeMsg = notice;
   irc.OnLOCALSERVERNoticeMsg = notice;
+  irc.OnRawData = [this](const QString& raw) {
+    if (WordAt(raw, 1) != QStringLiteral("MODE")) return;
+    nicks_.ApplyModes(WordAt(raw, 3), WordsFrom(raw, 4));
+    RefreshNickList();
+    const QString first = WordAt(raw, 0);
+    const QString nick = first.mid(1).section(QLatin1Char('!'), 0, 0);
+    AddChatLine(kChannel, TS() + QStringLiteral("* ") + nick + QStringLiteral(" sets mode ") + WordsFrom(raw, 3),
+                colours::kGreen);
+    StartFlash();
+    MarkUnread(kChannel);
+  };
+  irc.OnCTCPAction = [this](const QString&, const QString& who, const QString&, const QString&, const QString& raw) {
+    const QString line = TS() + QStringLiteral("* ") + who + QLatin1Char(' ') + WordsFrom(raw, 4);
+    const bool channel = WordAt(raw, 2) == QLatin1String(kChannel);
+    const QString caption = channel ? QString::fromLatin1(kChannel) : who;
+    AddChatLine(caption, line, colours::kPurple);
+    StartFlash();
+    MarkUnread(caption);
+  };
+}
+
+void TForm1::WirePrivateEvents() {
+  TircClient& irc = *irc_;
   auto privateMsg = [this](const QString& from, const QString& who, const QString&, const QString& m, const QString&) {
     if (who.toLower() == QLatin1String(kDroppedService)) return;
     // Only the real services speak as services; a user who merely took
@@ -623,25 +659,10 @@ void TForm1::WireEvents() {
       QApplication::beep();
     }
   };
-  irc.OnRawData = [this](const QString& raw) {
-    if (WordAt(raw, 1) != QStringLiteral("MODE")) return;
-    nicks_.ApplyModes(WordAt(raw, 3), WordsFrom(raw, 4));
-    RefreshNickList();
-    const QString first = WordAt(raw, 0);
-    const QString nick = first.mid(1).section(QLatin1Char('!'), 0, 0);
-    AddChatLine(kChannel, TS() + QStringLiteral("* ") + nick + QStringLiteral(" sets mode ") + WordsFrom(raw, 3),
-                colours::kGreen);
-    StartFlash();
-    MarkUnread(kChannel);
-  };
-  irc.OnCTCPAction = [this](const QString&, const QString& who, const QString&, const QString&, const QString& raw) {
-    const QString line = TS() + QStringLiteral("* ") + who + QLatin1Char(' ') + WordsFrom(raw, 4);
-    const bool channel = WordAt(raw, 2) == QLatin1String(kChannel);
-    const QString caption = channel ? QString::fromLatin1(kChannel) : who;
-    AddChatLine(caption, line, colours::kPurple);
-    StartFlash();
-    MarkUnread(caption);
-  };
+}
+
+void TForm1::WireServerReplies() {
+  TircClient& irc = *irc_;
   // A nick refused before registration: a generated one is tried.
   irc.On433 = [this](const QString&, const QString&) {
     if (!irc_->IsRegistered()) RenameAfterRefusal();

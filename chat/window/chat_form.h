@@ -121,6 +121,10 @@ class TForm1 : public QMainWindow {
  private:
   void BuildWindow();
   void WireEvents();
+  void WireConnectionEvents();
+  void WireChannelEvents();
+  void WirePrivateEvents();
+  void WireServerReplies();
   void ConnectToServer();
   void ConnectFailure(const QString& message);
   void MarkUnread(const QString& caption);
