@@ -41,26 +41,6 @@ Tplayer* Toucher(const TMonoSprite& o) {
   return nullptr;
 }
 
-void FlagPhysics(TMonoSprite& o) {
-  if (o.dx == 0 && o.dy == 0) {
-    if (o.remotecopy == 0 && o.subkind == 0) {
-      BroadcastFlagMove(o);
-      o.subkind = 1;
-    }
-    return;
-  }
-  if (o.dy > -0.3 && o.dy < 0.3 && o.dx > -0.3 && o.dx < 0.3 && SolidAtPixel(o.x, o.y + 2)) {
-    o.dx = 0;
-    return;
-  }
-  FallStep(o);
-  if (SolidAtPixel(o.x, o.y + 2)) {
-    o.dx = 0;
-    o.dy = 0;
-  }
-  LimitDropSpeed(o);
-}
-
 void FlagGoesHome(TMonoSprite& o) {
   ReturnFlagHome(o.param);
   PrintCtfMessage(o.param, "retur");
@@ -121,7 +101,7 @@ bool FlagObjectThink(TMonoSprite& o) {
     if (o.counter > 0) --o.counter;
     else FlagGoesHome(o);
   }
-  FlagPhysics(o);
+  DropPhysics(o, BroadcastFlagMove, DropLanding::kWhereItIs);
   return false;
 }
 

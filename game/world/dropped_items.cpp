@@ -126,28 +126,6 @@ Tplayer* Taker(const TMonoSprite& o) {
   return nullptr;
 }
 
-// Falling, bouncing and settling; shared by both kinds.
-void ItemPhysics(TMonoSprite& o) {
-  if (o.dx == 0 && o.dy == 0) {
-    if (o.remotecopy == 0 && o.subkind == 0) {
-      BroadcastItemRest(o);
-      o.subkind = 1;
-    }
-    return;
-  }
-  if (o.dy > -0.3 && o.dy < 0.3 && o.dx > -0.3 && o.dx < 0.3 && SolidAtPixel(o.x, o.y + 2)) {
-    o.dx = 0;
-    return;
-  }
-  FallStep(o);
-  if (SolidAtPixel(o.x, o.y)) {
-    o.y = Div(Round32(o.y), kCellHeight) * kCellHeight - 1;
-    o.dy = 0;
-    o.dx = 0;
-  }
-  LimitDropSpeed(o);
-}
-
 // Counts the item's life down; at its end the item is freed (the maker
 // tells the others first). The physics still run in this frame.
 void ItemLife(TMonoSprite& o) {
@@ -202,7 +180,18 @@ bool SanePosition(float x, float y, float dx, float dy) {
   return true;
 }
 
-void FallStep(TMonoSprite& o) {
+void DropPhysics(TMonoSprite& o, void (*announce_rest)(const TMonoSprite&), DropLanding landing) {
+  if (o.dx == 0 && o.dy == 0) {
+    if (o.remotecopy == 0 && o.subkind == 0) {
+      announce_rest(o);
+      o.subkind = 1;
+    }
+    return;
+  }
+  if (o.dy > -0.3 && o.dy < 0.3 && o.dx > -0.3 && o.dx < 0.3 && SolidAtPixel(o.x, o.y + 2)) {
+    o.dx = 0;
+    return;
+  }
   o.dy += 0.02 * o.gravity;
   if (o.dy < 0) o.dy /= 1.025;
   o.dx /= 1.003;
@@ -213,9 +202,14 @@ void FallStep(TMonoSprite& o) {
     if (o.dy < 0) o.dy = -o.dy;
     o.dx /= 1.07;
   }
-}
-
-void LimitDropSpeed(TMonoSprite& o) {
+  if (landing == DropLanding::kOntoCellTop && SolidAtPixel(o.x, o.y)) {
+    o.y = Div(Round32(o.y), kCellHeight) * kCellHeight - 1;
+    o.dy = 0;
+    o.dx = 0;
+  } else if (landing == DropLanding::kWhereItIs && SolidAtPixel(o.x, o.y + 2)) {
+    o.dx = 0;
+    o.dy = 0;
+  }
   o.dy = std::clamp(o.dy, -5.0, 5.0);
   o.dx = std::clamp(o.dx, -7.0, 7.0);
   if (o.dx > -0.01 && o.dx < 0.01 && ItemTouchesSolid(o)) o.dx = 0;
@@ -308,7 +302,7 @@ bool DroppedWeaponThink(TMonoSprite& o) {
     }
   if (o.remotecopy == 0 && (HazardAt(o) || o.y > kLostDepth)) o.counter = 0;
   ItemLife(o);
-  ItemPhysics(o);
+  DropPhysics(o, BroadcastItemRest, DropLanding::kOntoCellTop);
   return false;
 }
 
@@ -324,7 +318,7 @@ bool DroppedPowerupThink(TMonoSprite& o) {
   if (HazardAt(o)) o.counter = 0;
   if (o.remotecopy == 0 && o.y > kLostDepth) o.counter = 0;
   ItemLife(o);
-  ItemPhysics(o);
+  DropPhysics(o, BroadcastItemRest, DropLanding::kOntoCellTop);
   return false;
 }
 

@@ -43,11 +43,14 @@ void BroadcastWeaponTaken(const TMonoSprite& obj, const Tplayer& player);
 void BroadcastPowerupTaken(const TMonoSprite& obj, const Tplayer& player);
 void BroadcastItemRest(const TMonoSprite& obj);
 
-// The motion shared by everything dropped (weapons, powerups, the flag): one
-// frame of gravity, damping and bouncing off walls and ceilings; then the
-// speed limits, with a crawl along a surface stopped.
-void FallStep(TMonoSprite& obj);
-void LimitDropSpeed(TMonoSprite& obj);
+// One frame of the motion of everything dropped (weapons, powerups, the
+// flag): gravity, damping and bouncing off walls and ceilings, landing,
+// then the speed limits with a crawl along a surface stopped. An object
+// that has come to rest is announced once by its maker through
+// `announce_rest`. Items land on the cell under them and are put on its
+// top; the flag stops where it is once the floor is two pixels below it.
+enum class DropLanding : uint8_t { kOntoCellTop, kWhereItIs };
+void DropPhysics(TMonoSprite& obj, void (*announce_rest)(const TMonoSprite&), DropLanding landing);
 void BroadcastItemRemoved(const TMonoSprite& obj);
 // A lying item told to a joining client, or written when a recording starts.
 void SendWeaponDropTo(const std::string& ip, uint16_t port, const TMonoSprite& obj);
