@@ -1,7 +1,5 @@
 #include "game/app/window_events.h"
 
-#include <algorithm>
-
 #include "common/key_codes.h"
 #include "game/app/app_events.h"
 #include "game/app/key_router.h"
@@ -37,10 +35,7 @@ void HandleInputEvent(const InputEvent& ev) {
       break;
     case InputKind::Move: {
       f.DXInput.Feed(ev);
-      const int64_t x = ev.absolute ? ev.x : int64_t{f.CursorX} + ev.dx;
-      const int64_t y = ev.absolute ? ev.y : int64_t{f.CursorY} + ev.dy;
-      f.CursorX = static_cast<int32_t>(std::clamp<int64_t>(x, 0, std::max(0, f.PowerGraph.Width - 1)));
-      f.CursorY = static_cast<int32_t>(std::clamp<int64_t>(y, 0, std::max(0, f.PowerGraph.Height - 1)));
+      PlacePointer(ev.absolute ? ev.x : int64_t{f.CursorX} + ev.dx, ev.absolute ? ev.y : int64_t{f.CursorY} + ev.dy);
       break;
     }
     case InputKind::ButtonDown:

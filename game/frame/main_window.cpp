@@ -176,6 +176,17 @@ void SmallWindowCommand() {
   }
 }
 
+void PlacePointer(int64_t x, int64_t y) {
+  auto& f = Frame();
+  f.CursorX = static_cast<int32_t>(std::clamp<int64_t>(x, 0, std::max(0, f.PowerGraph.Width - 1)));
+  f.CursorY = static_cast<int32_t>(std::clamp<int64_t>(y, 0, std::max(0, f.PowerGraph.Height - 1)));
+}
+
+void WarpPointer(int x, int y) {
+  PlacePointer(x, y);
+  Frame().PowerGraph.WarpPointer(Frame().CursorX, Frame().CursorY);
+}
+
 void MinimizeWindow() {
   if (SDL_Window* w = Frame().PowerGraph.Window()) SDL_MinimizeWindow(w);
 }

@@ -35,6 +35,12 @@ void WindowSizesCommand();
 void BigWindowCommand();
 void SmallWindowCommand();
 
+// Puts the game's own pointer at (x, y) of the surface, held inside it.
+void PlacePointer(int64_t x, int64_t y);
+// Moves the pointer to (x, y) of the surface: the game's own, and the
+// system's over the window when there is one.
+void WarpPointer(int x, int y);
+
 // The randommodels command.
 void RandomModels();
 

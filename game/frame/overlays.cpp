@@ -150,9 +150,15 @@ void DrawRecordingLabel() {
   constexpr int kFontSmall = 3;  // verdana7ss
   constexpr size_t kMaxLabel = 80;
   if (Vars().ch_showrecordinglabel != 1 || PrintState().message_lines[0].time != 0 || !DemoRecordingNow()) return;
+  // Opaque yellow on a dark band of its own: readable over any map.
+  constexpr uint32_t kInk = 0xFF00FFFFu, kBand = 0xF0000000u, kFxText = 0x102;
+  constexpr int kMargin = 3;
   std::string text = "Recording " + Hud().RecordingName;
   if (text.size() > kMaxLabel) text.resize(kMaxLabel);
-  CentredPlain(text, 0, kFontSmall, 0x2200FFFFu);
+  const int x = SurfaceWidth() / 2 - ColorTextWidth(text, kFontSmall) / 2;
+  const int h = Textures().Fonts[kFontSmall].TextHeight(text);
+  Frame().PowerGraph.FillRect(x - kMargin, 0, DrawnTextWidth(text, kFontSmall) + 2 * kMargin, h + 1, kBand, kFxText);
+  DrawPlainText(text, x, 0, kFontSmall, kInk);
 }
 
 void DrawFrameRate() {

@@ -10,14 +10,13 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/menu/menu_draw.h"
+#include "game/menu/menu_palette.h"
 #include "game/menu/menu_state.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
 
 namespace {
-
-constexpr uint32_t kTint = 0xFFCACACAu, kTintLit = 0xFFDADADAu;  // tints 202 and 218
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -73,24 +72,24 @@ void DrawAddressBox(int x, int y, TComboBoxVRL& box) {
   static const std::vector<std::string> kNone;
   const auto& items = box.items ? *box.items : kNone;
   const int count = static_cast<int>(items.size());
-  g.FillFrameRect(x, y, 220, 20, kTint, 0, kFxOpaque);
+  g.FillFrameRect(x, y, 220, 20, kMenuColour202, 0, kFxOpaque);
   MenuText(box.text, x + 2, y + 1, kFont2b);
   const int w = MenuTextWidth(box.text, kFont2b);
   if (f.FrameTime % 800 < 400) g.Line(x + w + 4, y + 2, x + w + 4, y + 17, kWhite, kFxOpaque);
   const bool on_arrow = PointerIn(x + 202, y + 1, x + 220, y + 19);
-  g.DrawColoredScaled(Img(IMG_GUI), x + 202, y + 1, 330, on_arrow ? kTintLit : kTint, 17, kFxAlpha);
+  g.DrawColoredScaled(Img(IMG_GUI), x + 202, y + 1, 330, on_arrow ? kMenuTint218 : kMenuTint202, 17, kFxAlpha);
   const bool click = f.MouseClicked && m.MenuInputDelay == 0;
   if (click && on_arrow) {
     box.open = box.open ? 0 : 1;
     m.MenuInputDelay = 2;
   } else if (box.open && count > 0) {
-    g.FillFrameRect(x, y + 19, 220, 20 * count + 1, kTint, 0xAA000000u, kFxText);
+    g.FillFrameRect(x, y + 19, 220, 20 * count + 1, kMenuColour202, 0xAA000000u, kFxText);
     for (int i = 0; i < count; ++i) MenuText(items[static_cast<size_t>(i)], x + 2, y + 20 + 20 * i, kFont2b);
     if (PointerIn(x, y + 19, x + 220, y + 20 + 20 * count)) {
       for (int i = 0; i < count; ++i) {
         if (!PointerIn(x, y + 20 + 20 * i, x + 220, y + 38 + 20 * i)) continue;
         const uint32_t alpha = std::min<uint32_t>(f.GlowValue, 255);
-        g.FillRect(x + 1, y + 19 + 20 * i, 218, 20, (alpha << 24) | 0xCACACAu, kFxText);
+        g.FillRect(x + 1, y + 19 + 20 * i, 218, 20, (alpha << 24) | (kMenuColour202 & 0xFFFFFFu), kFxText);
         if (click) {
           box.text = items[static_cast<size_t>(i)];
           box.open = 0;
@@ -100,7 +99,7 @@ void DrawAddressBox(int x, int y, TComboBoxVRL& box) {
     }
     if (click) box.open = 0;
   } else if (box.open) {
-    g.FillFrameRect(x, y + 19, 220, 4, kTint, 0xAA000000u, kFxText);
+    g.FillFrameRect(x, y + 19, 220, 4, kMenuColour202, 0xAA000000u, kFxText);
     if (click) box.open = 0;
   }
   if (!box.open && m.MenuInputDelay == 0 && MenuInputDown(kKeyEnter) && !box.text.empty()) {

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "game/frame/frame_state.h"
+#include "game/frame/main_window.h"
 #include "game/frame/texture_upload.h"
 #include "game/menu/address_box.h"
 #include "game/menu/connect_overlays.h"
 #include "game/menu/menu_draw.h"
+#include "game/menu/menu_palette.h"
 #include "game/menu/menu_panel.h"
 #include "game/menu/menu_state.h"
 #include "game/menu/multiplayer_screens.h"
@@ -23,7 +25,6 @@ namespace vrl {
 namespace {
 
 constexpr uint32_t kGrey = 0xFFC0C0C0u;
-constexpr uint32_t kTint202 = 0xFFCACACAu, kTint218 = 0xFFDADADAu;
 constexpr int kRows = static_cast<int>(kConnectChoices.size());
 constexpr uint8_t kLobbyConnecting = 1, kLobbyFailed = 3, kAddressBoxOpen = 4;
 
@@ -53,8 +54,8 @@ void DrawChoices() {
   auto& g = Frame().PowerGraph;
   const uint8_t c = Menu().ConnectChoice;
   DrawMenuPanel("Select connection", "", 130, 132, 400, 110, 0);
-  DrawRowGlowBar(135, 150 + 20 * c, 510, 170 + 20 * c, kTint202);
-  g.DrawColored(Img(IMG_GUI), 513, 163 + 42 * c / (kRows - 1), kTint218, 5, kFxAlpha);
+  DrawRowGlowBar(135, 150 + 20 * c, 510, 170 + 20 * c, kMenuColour202);
+  g.DrawColored(Img(IMG_GUI), 513, 163 + 42 * c / (kRows - 1), kMenuTint218, 5, kFxAlpha);
   for (int i = 0; i < kRows; ++i) MenuTextCentred(kConnectChoices[i], 152 + 20 * i, kFont2b, i == 0 ? kWhite : kGrey);
   MenuTextCentred(kConnectChoices[c], 276, kFont2b);
   for (const Description& d : DescriptionOf(c)) MenuTextCentred(d.text, d.y, kFont2b, kGrey);
@@ -83,13 +84,18 @@ void ChoiceKeys() {
   }
 }
 
-void Proceed() {
+// The pointer's place after a proceed by the left button: off the next
+// screen's fight button, which a button still held would otherwise press.
+constexpr int kPointerAfterProceedX = 510, kPointerAfterProceedY = 400;
+
+void Proceed(bool by_left_button) {
   auto& m = Menu();
   auto& f = Frame();
   auto& net = Net();
   for (int i : {kGlowBack, kGlowRight, kGlowMulti1, kGlowMulti2}) m.Glows[static_cast<size_t>(i)].value = 0;
   m.MenuInputDelay = 10;
   MenuActionSound();
+  if (by_left_button) WarpPointer(kPointerAfterProceedX, kPointerAfterProceedY);
   net.ServerList.clear();
   net.ServerListTop = 0;
   net.ServerListSel = 0;
@@ -181,9 +187,9 @@ void ChoiceScreen(const MultiplayerButtons& buttons) {
   DrawChoices();
   ChoiceKeys();
   if (!ScreenInputFree()) return;
-  if (MenuInputDown(kKeyEnter) || MenuInputDown(kKeyMouse2) || MenuInputDown(kKeyMouse3) ||
-      (MenuInputDown(kKeyMouse1) && buttons.next))
-    Proceed();
+  const bool by_left_button = MenuInputDown(kKeyMouse1) && buttons.next;
+  if (MenuInputDown(kKeyEnter) || MenuInputDown(kKeyMouse2) || MenuInputDown(kKeyMouse3) || by_left_button)
+    Proceed(by_left_button);
 }
 
 }  // namespace vrl

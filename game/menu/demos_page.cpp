@@ -12,6 +12,7 @@
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_frame.h"
 #include "game/menu/menu_pages.h"
+#include "game/menu/menu_palette.h"
 #include "game/menu/menu_panel.h"
 #include "game/world/console_print.h"
 #include "game/world/world_services.h"
@@ -62,7 +63,7 @@ void DrawList() {
     if (name == "..") {
       g.Draw(Img(IMG_16X16), 14, y + 2, 10, kFxAlpha);
     } else if (IsBrowserFolderEntry(name)) {
-      g.DrawColored(Img(IMG_16X16), 14, y + 1, 0xFFEAEAEAu, 11, kFxAlpha);
+      g.DrawColored(Img(IMG_16X16), 14, y + 1, kMenuTint234, 11, kFxAlpha);
       MenuText(name, 30, y, kFont2b);
     } else {
       MenuText(name, 12, y, kFont2b);

@@ -7,6 +7,7 @@
 #include "game/menu/file_browser.h"
 #include "game/menu/map_preview.h"
 #include "game/menu/menu_draw.h"
+#include "game/menu/menu_palette.h"
 #include "game/menu/menu_panel.h"
 #include "game/menu/menu_state.h"
 #include "game/world/map_grid.h"
@@ -21,7 +22,6 @@ constexpr int kRows = 9;
 constexpr int kRowY = 72, kRowH = 16;
 constexpr int kPreviewX = 43, kPreviewY = 272, kPreviewW = 162, kPreviewH = 122;
 constexpr int kThumbY = 85, kThumbTravel = 100;
-constexpr uint32_t kTint202 = 0xFFCACACAu, kTint218 = 0xFFDADADAu, kTint234 = 0xFFEAEAEAu;
 constexpr uint32_t kFxMultiply = 4;
 
 FileBrowser& Browser() { return Menu().MapBrowser; }
@@ -55,7 +55,7 @@ void StepDown(int delay) {
 
 // The selected row's bar: its left corners at one glow alpha, its right
 // corners at the mirrored one.
-void DrawSelectionBar(int y) { DrawRowGlowBar(12, y, 246, y + 17, kTint202); }
+void DrawSelectionBar(int y) { DrawRowGlowBar(12, y, 246, y + 17, kMenuColour202); }
 
 void DrawRows() {
   auto& m = Menu();
@@ -73,7 +73,7 @@ void DrawRows() {
     if (name == "..") {
       g.Draw(Img(IMG_16X16), 14, y + 2, 10, kFxAlpha);
     } else if (IsBrowserFolderEntry(name)) {
-      g.DrawColored(Img(IMG_16X16), 13, y, kTint234, e == b.Sel ? 11 : 9, kFxAlpha);
+      g.DrawColored(Img(IMG_16X16), 13, y, kMenuTint234, e == b.Sel ? 11 : 9, kFxAlpha);
       MenuText(name, 30, y + 2, kFont2);
     } else {
       MenuText(name, 14, y + 2, kFont2);
@@ -145,9 +145,9 @@ void DrawMapSelectPage() {
   const bool game_file = SelectedGameFile();
   if (game_file) {
     g.FillRect(kPreviewX, kPreviewY, kPreviewW, kPreviewH, 0xFF333333u, kFxMultiply);
-    g.FillFrameRect(kPreviewX, kPreviewY, kPreviewW, kPreviewH, kTint202, 0, kFxAdd);
+    g.FillFrameRect(kPreviewX, kPreviewY, kPreviewW, kPreviewH, kMenuColour202, 0, kFxAdd);
   }
-  if (Count() >= 2) g.DrawColored(Img(IMG_GUI), 249, ThumbY(), kTint218, 5, kFxAlpha);
+  if (Count() >= 2) g.DrawColored(Img(IMG_GUI), 249, ThumbY(), kMenuTint218, 5, kFxAlpha);
   DrawRows();
   SelectRowUnderPress();
   LoadSelectedMap();

@@ -10,6 +10,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/menu/menu_draw.h"
+#include "game/menu/menu_palette.h"
 #include "game/menu/menu_panel.h"
 #include "game/menu/menu_state.h"
 #include "game/menu/multiplayer_screens.h"
@@ -26,7 +27,6 @@ namespace vrl {
 namespace {
 
 constexpr uint32_t kGrey = 0xFFC0C0C0u, kTitleLit = 0xFF02BBFFu;
-constexpr uint32_t kTint186 = 0xFFBABABAu, kTint218 = 0xFFDADADAu;
 constexpr int kVisibleRows = 14, kRowTop = 104, kRowH = 18;
 constexpr uint16_t kNameCut = 150;
 
@@ -86,7 +86,7 @@ void DrawRows() {
     if (n < 0 || n >= RowCount()) break;
     const auto& row = net.ServerList[static_cast<size_t>(n)];
     const int y = kRowTop + kRowH * i;
-    if (n == net.ServerListSel) DrawRowGlowBar(15, y, 610, y + kRowH, kTint186);
+    if (n == net.ServerListSel) DrawRowGlowBar(15, y, 610, y + kRowH, kMenuColour186);
     DrawColorTextLimited(Field(row, kRowHost), 15, y, kFont2b, kNameCut);
     DrawColorTextLimited(Field(row, kRowMap), 175, y, kFont2b, kNameCut);
     MenuText(ShortTypeName(Field(row, kRowGameType)), 340, y, kFont2b);
@@ -95,7 +95,23 @@ void DrawRows() {
     MenuText(Field(row, kRowPing), 570, y, kFont2b);
   }
   if (RowCount() >= 2)
-    g.DrawColored(Img(IMG_GUI), 613, 117 + 212 * net.ServerListSel / (RowCount() - 1), kTint218, 5, kFxAlpha);
+    g.DrawColored(Img(IMG_GUI), 613, 117 + 212 * net.ServerListSel / (RowCount() - 1), kMenuTint218, 5, kFxAlpha);
+}
+
+// Reached from the game-creating connection row: this computer's addresses
+// at the screen's top right, and how to go on from here.
+void DrawHostNotes() {
+  const auto& m = Menu();
+  const auto& f = Frame();
+  const int right = f.PowerGraph.Width - m.OriginX, top = -m.OriginY;
+  const std::string* addresses[] = {&f.LocalAddressText, &f.HostAddressText};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& a = *addresses[i];
+    MenuText(a, right - MenuTextWidth(a, kFont2b), top + 20 * i, kFont2b);
+  }
+  MenuTextCentred("Press REFRESH button to scan for servers at the specified IP adress.", 350, kFont2b, kGrey);
+  MenuTextCentred("Press CREATE button to create a game", 365, kFont2b, kGrey);
+  if (RowCount() > 0) MenuTextCentred("Press FIGHT to join game", 380, kFont2b, kGrey);
 }
 
 void DrawNotes(uint8_t screen) {
@@ -109,6 +125,7 @@ void DrawNotes(uint8_t screen) {
   if (screen == kScreenLobbyList && Textures().LobbyPictureLoaded)
     f.PowerGraph.Draw(Img(IMG_LOBBY), 500, 10, 0, kFxOpaque);
   MenuText(std::to_string(RowCount()) + " server(s) found.", 450, 380, kFont2b, RowCount() > 0 ? kWhite : kGrey);
+  if (Menu().ConnectChoice == kChoiceCreate) DrawHostNotes();
 }
 
 void Select(int row, int delay) {

@@ -535,6 +535,13 @@ bool TPowerGraph::ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
   return true;
 }
 
+void TPowerGraph::WarpPointer(int x, int y) {
+  if (backend_ != VideoBackend::Window || window_ == nullptr || renderer_ == nullptr) return;
+  int wx = x, wy = y;
+  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
 void TPowerGraph::SetClipRect(int x, int y, int w, int h) {
   FlushQuads();
   clip_x_ = x;

@@ -223,6 +223,9 @@ class TPowerGraph {
   const PowerGraphCounts& Counts() const { return counts_; }
   void ResetCounts() { counts_ = {}; }
   SDL_Window* Window() const { return window_; }
+  // Moves the system pointer to (x, y) of the surface, scaled to where that
+  // point shows in the window; nothing without a window.
+  void WarpPointer(int x, int y);
   // The soft surface with every drawing so far on it.
   SDL_Surface* Surface() {
     FlushQuads();

@@ -4,20 +4,25 @@
 // the option rows and their edit fields set the match, start leaves the
 // menu for the game, the cheats of a local game answer in it, and a trick
 // arena map plays to its finish, which saves the run's recording under its
-// record name in the game directory.
+// record name in the game directory, and the recording label is readable
+// on every map the game comes with.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "bmp_pixels.h"
 #include "hostile_map.h"
 #include "input_script.h"
 #include "run_program.h"
+#include "tests/common/contrast.h"
 #include "tests/world/map_builder.h"
 
 namespace {
@@ -368,6 +373,91 @@ TEST(VrlLocalGame, ATrickArenaRunPlaysToItsFinishAndSavesItsRecord) {
       EXPECT_EQ(vrltest::ReadFile(game.Demos() + "temp.vdm").substr(0, 8), "VRLDEMO-");
     }
     EXPECT_FALSE(std::filesystem::exists(r.home + "/demos/" + expected));
+  }
+}
+
+// Where the frames of two runs differ in their top rows, and how the first
+// run's pixels there split into ink and ground: the contrast of the two
+// groups' mean luminances, with the split that best separates them.
+struct LabelLook {
+  Rect box{1 << 20, 1 << 20, -1, -1};
+  std::vector<uint32_t> pixels;  // the first frame's, inside the box, row by row
+  double contrast = 1;
+};
+LabelLook LookOfLabel(const Frame24& on, const Frame24& off) {
+  LabelLook look;
+  std::vector<double> lum;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < on.w; ++x) {
+      if (on.At(x, y) == off.At(x, y)) continue;
+      look.box = {std::min(look.box.x1, x), std::min(look.box.y1, y), std::max(look.box.x2, x),
+                  std::max(look.box.y2, y)};
+      lum.push_back(vrltest::Luminance(on.At(x, y)));
+    }
+  for (int y = look.box.y1; y <= look.box.y2; ++y)
+    for (int x = look.box.x1; x <= look.box.x2; ++x) look.pixels.push_back(on.At(x, y));
+  std::sort(lum.begin(), lum.end());
+  const size_t n = lum.size();
+  std::vector<double> sum(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) sum[i + 1] = sum[i] + lum[i];
+  double best = -1;
+  for (size_t k = 1; k < n; ++k) {
+    const double dark = sum[k] / k, light = (sum[n] - sum[k]) / (n - k);
+    const double between = static_cast<double>(k) * (n - k) * (light - dark) * (light - dark);
+    if (between > best) {
+      best = between;
+      look.contrast = vrltest::ContrastOfLuminances(light, dark);
+    }
+  }
+  return look;
+}
+
+// The largest difference of one colour channel between two lists of pixels.
+int LargestChannelDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int most = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    for (int shift : {0, 8, 16})
+      most = std::max(most, std::abs(static_cast<int>(a[i] >> shift & 0xFF) - static_cast<int>(b[i] >> shift & 0xFF)));
+  return most;
+}
+
+// A local game on each map the game comes with (the maps folder's entries
+// in order), recorded from the console, with the recording label shown or
+// not: the two runs' frames differ only where the label is. The label
+// keeps its place, centred at the top; its ink stands out from its ground
+// and it looks the same whatever the map behind it.
+TEST(VrlLocalGame, TheRecordingLabelIsReadableOnEveryMapTheGameComesWith) {
+  const char* const maps[] = {"ctf1", "dm1", "dm2", "dom1", "rail1", "trix1"};
+  std::vector<uint32_t> first;
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(maps[i]);
+    Frame24 frames[2];
+    for (const bool label : {false, true}) {
+      vrltest::TempDir dir;
+      Script s;
+      OpenLocalGamePage(s);
+      const int started = StartFromList(s, s.Keys(kPageReady, "downarrow", i, 8)) + 20;
+      s.Console(started + 20, "record label");
+      s.Capture(started + 120);
+      Options setup;
+      setup.video = "soft";
+      setup.console = std::string("messagetime 0\nch_showrecordinglabel ") + (label ? "1" : "0") + "\n";
+      setup.ticks = started + 121;
+      const Played r = RunGame(dir, s, setup);
+      ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
+      ASSERT_TRUE(r.run.Has("console: recording label.vdm")) << r.run.out;
+      frames[label ? 1 : 0] = r.At(started + 120);
+      ASSERT_EQ(frames[label ? 1 : 0].w, 640) << r.run.out;
+    }
+    const LabelLook look = LookOfLabel(frames[1], frames[0]);
+    ASSERT_GT(look.pixels.size(), 300u);
+    EXPECT_LE(look.box.y1, 1);
+    EXPECT_LT(look.box.y2, 20);
+    EXPECT_NEAR((look.box.x1 + look.box.x2) / 2, 320, 6);
+    EXPECT_GE(look.contrast, 4.5);
+    if (first.empty()) first = look.pixels;
+    ASSERT_EQ(look.pixels.size(), first.size());
+    EXPECT_LE(LargestChannelDifference(look.pixels, first), 24);
   }
 }
 

@@ -2,7 +2,8 @@
 // keys of an input script: "Search for LAN games" finds a server on the
 // loopback net (the server listens on the address the query goes to) and
 // lists it, and the fight key joins it; "Join to specified IP Address"
-// takes a typed address and joins that server.
+// takes a typed address and joins that server; a slow click on next leaves
+// the pointer off the settings screen's fight button.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +23,17 @@ using vrltest::NetHost;
 using vrltest::ToConnectionRow;
 
 constexpr int kWaitMs = MenuPlayer::kWaitMs;
+
+// Pixels of the menu pointer's red inside a rectangle.
+int PointerPixels(const Frame24& f, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) {
+      const uint32_t p = f.At(x, y);
+      n += (p >> 16 & 0xFF) > 120 && (p >> 8 & 0xFF) < 60 && (p & 0xFF) < 60 ? 1 : 0;
+    }
+  return n;
+}
 
 TEST(VrlMultiplayerPage, ANewcomerFindsALanServerInTheListAndJoinsIt) {
   NetHost server;
@@ -60,6 +72,32 @@ TEST(VrlMultiplayerPage, ANewcomerTypesTheServersAddressAndJoinsIt) {
   EXPECT_TRUE(server.WaitFor("console: typist join the game", kWaitMs)) << server.Output() << player.Output();
   player.Stop();
   EXPECT_EQ(server.Quit(), 0);
+}
+
+// A slow click on next: the pointer jumps off the place where the settings
+// screen's fight button comes, so the button still held starts nothing and
+// the settings screen shows.
+TEST(VrlMultiplayerPage, AHeldClickOnNextShowsTheServerSettingsWithThePointerMovedAway) {
+  const std::string ip = "127.200.39.61";
+  const uint16_t port = netkit::FreePort(ip);
+  vrltest::InputScript s = ToConnectionRow(1);  // "Create game (TCP\IP or LAN)"
+  s.Point(80, 570, 440);                        // next
+  s.Line(80, "button down 1");
+  s.Line(95, "button up 1");  // held 15 frames
+  s.Capture(160);
+  MenuPlayer player;
+  ASSERT_TRUE(player.Start(ip, port, "slowclicker", s)) << player.Output();
+  Frame24 shot;
+  ASSERT_TRUE(player.Shot(160, shot)) << player.Output();
+  // "SERVER SETTINGS:" and the option rows, and no server.
+  EXPECT_GT(LightPixels(shot, 330, 50, 600, 75), 100) << player.Output();
+  EXPECT_GT(LightPixels(shot, 300, 100, 600, 175), 200);
+  EXPECT_EQ(player.Output().find("Port: " + std::to_string(port)), std::string::npos) << player.Output();
+  // The pointer (red) is drawn at (510, 400), and no longer over the fight
+  // button.
+  EXPECT_GT(PointerPixels(shot, 510, 400, 530, 425), 20);
+  EXPECT_EQ(PointerPixels(shot, 560, 430, 600, 465), 0);
+  player.Stop();
 }
 
 TEST(VrlMultiplayerPage, OneNewcomerCreatesAGameAndAnotherJoinsItFromTheMenusAlone) {

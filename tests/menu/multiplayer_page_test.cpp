@@ -1,8 +1,9 @@
 // The multiplayer page's screens without drawing anything one can see: the
 // page change resets the screen, the lists' fight key joins only a checked
 // address, a click on a column's title sorts the list and starts it from
-// the top, refresh waits for its turn, and back from a screen goes where
-// the connection row says.
+// the top, refresh waits for its turn, back from a screen goes where the
+// connection row says, and a press on next moves the pointer off the fight
+// button that comes in its place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +148,29 @@ TEST_F(MultiplayerTest, RefreshWaitsForTheScanAndClearsTheList) {
   EXPECT_TRUE(net.ServerList.empty());
   EXPECT_EQ(net.RefreshAllowed, 0);
   EXPECT_EQ(static_cast<int32_t>(net.ScanDeadline - vrl::GetTickCount()), 10000);
+}
+
+// Proceeding by a press on next moves the pointer to (510, 400), off the
+// place where the next screen's fight button is; Enter and the other
+// buttons leave it where it is.
+TEST_F(MultiplayerTest, AProceedByTheLeftButtonMovesThePointerOffTheFightButton) {
+  constexpr int kOnNextX = 570, kOnNextY = 440;
+  const struct {
+    int key;
+    bool moved;
+  } cases[] = {{vrl::kKeyMouse1, true}, {vrl::kKeyEnter, false}, {vrl::kKeyMouse2, false}, {vrl::kKeyMouse3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto& f = vrl::Frame();
+    vrl::Net().MultiplayerScreen = vrl::kScreenChoice;
+    vrl::Menu().ConnectChoice = vrl::kChoiceCreate;
+    f.CursorX = kOnNextX;
+    f.CursorY = kOnNextY;
+    RunFrame({c.key}, kOnNextX, kOnNextY);
+    EXPECT_EQ(vrl::Net().MultiplayerScreen, vrl::kScreenSettings);
+    EXPECT_EQ(f.CursorX, c.moved ? 510 : kOnNextX);
+    EXPECT_EQ(f.CursorY, c.moved ? 400 : kOnNextY);
+  }
 }
 
 TEST_F(MultiplayerTest, BackGoesWhereTheConnectionRowSays) {

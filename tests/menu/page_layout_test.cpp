@@ -1,7 +1,9 @@
-// What the local game page and the credits page put on the screen, read
-// back from the soft back end: the loaded map's lines below the map panel
-// stay visible over the panel's bottom edge, and the credits' double-size
-// headings keep clear of the lines under them.
+// What the local game page, the credits page and the multiplayer page put
+// on the screen, read back from the soft back end: the loaded map's lines
+// below the map panel stay visible over the panel's bottom edge, the
+// credits' double-size headings keep clear of the lines under them, the
+// highlighted connection row's text is readable on its bar, and the server
+// lists reached from the create row show the addresses and how to go on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,9 +14,13 @@
 #include "game/frame/texture_upload.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_pages.h"
+#include "game/menu/menu_palette.h"
 #include "game/menu/menu_state.h"
 #include "game/menu/multiplayer_screens.h"
+#include "game/net/net_state.h"
+#include "game/platform/power_timer.h"
 #include "game/world/map_grid.h"
+#include "tests/common/contrast.h"
 #include "tests/frame/screen_fixture.h"
 
 namespace {
@@ -147,6 +153,96 @@ TEST_F(PageLayoutTest, CreditsStopScrollingOnlyWhenTheLastLineIsOffTheTop) {
   m.CreditsScroll -= 2 * 16;
   DrawCredits(plain, headings);
   EXPECT_EQ(plain, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// The highlighted connection row's grey text on its bar: the menu's colour
+// 202 is dark enough for grey 0xC0C0C0 (and white) text, as the pixels
+// drawn show, and its pictures' tint 218 is brighter than tint 202.
+TEST_F(PageLayoutTest, TheHighlightedConnectionRowsGreyTextIsReadableOnItsBar) {
+  constexpr uint32_t kGrey = 0xC0C0C0u;
+  const uint32_t colour202 = vrl::kMenuColour202;
+  const uint32_t rgb202 = (colour202 & 0xFF) << 16 | (colour202 & 0xFF00) | (colour202 >> 16 & 0xFF);
+  EXPECT_GE(vrltest::Contrast(rgb202, kGrey), 4.5);
+  EXPECT_GT(vrltest::Luminance(vrl::kMenuTint218 & 0xFFFFFFu), vrltest::Luminance(vrl::kMenuTint202 & 0xFFFFFFu));
+  MakeFont(vrl::kFont2b, 6, 12);
+  auto& f = vrl::Frame();
+  f.Glow2Value = f.Glow2Mirror = 255;
+  const struct {
+    uint8_t row;
+    uint32_t text;
+  } rows[] = {{vrl::kChoiceLobby, kWhite}, {vrl::kChoiceCreate, kGrey}, {vrl::kChoiceLan, kGrey}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(int(r.row));
+    vrl::Menu().ConnectChoice = r.row;
+    BeginFrame();
+    vrl::ChoiceScreen(vrl::MultiplayerButtons{});
+    // The bar beside the centred text, and the text's middle.
+    const int y = 152 + 20 * r.row + 6;
+    const uint32_t bar = Pixel(140, y), text = Pixel(320, y);
+    EXPECT_EQ(bar, rgb202);
+    EXPECT_EQ(text, r.text);
+    EXPECT_GE(vrltest::Contrast(bar, text), 4.5);
+  }
+}
+
+// A list screen reached from "Create game (TCP\IP or LAN)": this computer's
+// two addresses right-aligned at the top, and the grey lines that say how
+// to go on, the one about FIGHT only with servers listed. Other connection
+// rows show none of these.
+TEST_F(PageLayoutTest, ListScreensFromTheCreateRowShowTheAddressesAndHowToGoOn) {
+  constexpr uint32_t kGrey = 0xC0C0C0u;
+  MakeFont(vrl::kFont2b, 6, 12);
+  auto& f = vrl::Frame();
+  f.LocalAddressText = "10.1.2.3";       // 48 pixels wide
+  f.HostAddressText = "192.168.70.200";  // 84 pixels wide
+  struct Line {
+    int x1, x2, y;  // the first and last columns, the top row
+    uint32_t colour;
+  };
+  const Line refresh{116, 523, 350, kGrey}, create{212, 427, 365, kGrey}, fight{248, 391, 380, kGrey},
+      local{592, 639, 0, kWhite}, host{556, 639, 20, kWhite};
+  const struct {
+    uint8_t screen, choice;
+    bool rows;
+    bool shown, fight_shown;
+  } cases[] = {
+      {vrl::kScreenLanList, vrl::kChoiceCreate, false, true, false},
+      {vrl::kScreenLanList, vrl::kChoiceCreate, true, true, true},
+      {vrl::kScreenLobbyList, vrl::kChoiceCreate, true, true, true},
+      {vrl::kScreenLanList, vrl::kChoiceLan, true, false, false},
+      {vrl::kScreenLobbyList, vrl::kChoiceLobby, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.screen) << " " << int(c.choice) << " " << c.rows);
+    auto& net = vrl::Net();
+    net.MultiplayerScreen = c.screen;
+    net.ServerList.clear();
+    if (c.rows) net.ServerList.push_back({"host", "dm1", "0", "1", "8", "10.0.0.9", "", "12"});
+    net.ScanDeadline = vrl::GetTickCount();
+    vrl::Menu().ConnectChoice = c.choice;
+    BeginFrame();
+    vrl::ServerListScreen(vrl::MultiplayerButtons{});
+    const struct {
+      const char* name;
+      const Line& line;
+      bool shown;
+    } lines[] = {{"refresh", refresh, c.shown},
+                 {"create", create, c.shown},
+                 {"fight", fight, c.fight_shown},
+                 {"local address", local, c.shown},
+                 {"host address", host, c.shown}};
+    for (const auto& l : lines) {
+      const int mid = l.line.y + 6;
+      // The glyphs fill the line's span exactly: both ends, nothing beside.
+      EXPECT_EQ(Pixel(l.line.x1, mid) == l.line.colour, l.shown) << l.name;
+      EXPECT_EQ(Pixel(l.line.x2, mid) == l.line.colour, l.shown) << l.name;
+      EXPECT_NE(Pixel(l.line.x1 - 1, mid), l.line.colour) << l.name;
+      if (l.line.x2 < 639) {
+        EXPECT_NE(Pixel(l.line.x2 + 1, mid), l.line.colour) << l.name;
+      }
+    }
+  }
+  vrl::Net().ServerList.clear();
 }
 
 }  // namespace
