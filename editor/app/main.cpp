@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   form.showMaximized();
-  if (argc > 1) form.OpenAtStart(argv[1]);
+  // The script runs from the start: a refusal of the map opened at start
+  // shows its message in a modal box, which the script answers.
   player.Start();
+  if (argc > 1) form.OpenAtStart(argv[1]);
   return QApplication::exec();
 }

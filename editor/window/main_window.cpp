@@ -322,7 +322,8 @@ void TForm1::ApplyPalette() {
 void TForm1::OpenAtStart(const std::string& path) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return;
-  file_name_ = path;
+  // The name is taken only with the map: a refused file was not read, so
+  // Save asks for a name instead of writing over it.
   OpenMap(path);
 }
 
