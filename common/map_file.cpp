@@ -359,6 +359,26 @@ Bzip2Status DecodePaletteSection(const MapSectionData& pal, bool compressed, std
   return Bzip2Status::kOk;
 }
 
+namespace {
+
+std::string PaletteWorkFault() {
+  return "the \"pal\" sections take more than " + std::to_string(kMaxPaletteWork) + " bytes of work to unpack";
+}
+
+}  // namespace
+
+std::string PaletteUnpacker::Unpack(const MapSectionData& pal, std::vector<uint8_t>& bmp) {
+  if (kMaxPaletteWork - work_ < kMinPaletteWork) return PaletteWorkFault();
+  const size_t room = std::min(kMaxPaletteBytes, kMaxPaletteWork - work_);
+  const Bzip2Status bz = DecodePaletteSection(pal, true, bmp, room);
+  if (bz == Bzip2Status::kTooLarge && room < kMaxPaletteBytes) return PaletteWorkFault();
+  if (bz == Bzip2Status::kTooLarge)
+    return "section \"pal\" expands beyond " + std::to_string(kMaxPaletteBytes) + " bytes";
+  if (bz != Bzip2Status::kOk) return "section \"pal\" is not a valid bzip2 stream";
+  work_ += std::max(bmp.size(), kMinPaletteWork);
+  return {};
+}
+
 bool MakeLocationSection(const TMapLocation* slots, size_t count, MapSectionData& out) {
   ByteWriter w;
   size_t used = 0;

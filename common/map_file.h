@@ -236,6 +236,29 @@ bool MakePaletteSection(const std::vector<uint8_t>& bmp, int32_t transcolor, uin
 // "pal" payload back to BMP bytes, capped at max_out bytes.
 Bzip2Status DecodePaletteSection(const MapSectionData& pal, bool compressed, std::vector<uint8_t>& bmp,
                                  size_t max_out = kMaxPaletteBytes);
+
+// The work of unpacking all the "pal" sections of one map file, counted in
+// bytes of output: room for a few full-size palettes, while a file packed
+// with sections cannot keep a reader busy (only the last one is kept, but
+// the format lets them repeat and each one is checked). Every section
+// counts at least kMinPaletteWork, the cost of starting a decoder, so many
+// tiny ones use up the budget as well.
+constexpr size_t kMaxPaletteWork = 4 * kMaxPaletteBytes;
+constexpr size_t kMinPaletteWork = 64u << 10;
+
+// Unpacks the compressed "pal" sections of one map file, in file order,
+// within the file's budget. Every reader of map files (the game's loader,
+// the editor's open) unpacks through one of these per file.
+class PaletteUnpacker {
+ public:
+  // `pal` into `bmp`; empty on success, otherwise one English line on why
+  // the section (and with it the file) is refused: it is damaged, unpacks
+  // beyond kMaxPaletteBytes, or passes the file's budget.
+  std::string Unpack(const MapSectionData& pal, std::vector<uint8_t>& bmp);
+
+ private:
+  size_t work_ = 0;
+};
 // "loc": every used slot (used not 0) of `slots` in order; false when none is used.
 bool MakeLocationSection(const TMapLocation* slots, size_t count, MapSectionData& out);
 // The records of a "loc" section (size div 68 of them, at most 50).

@@ -44,12 +44,14 @@ std::string RefusalText(const MapReadResult& r, const uint8_t* data, size_t size
 }
 
 bool ReadSections(StagedMap& m, const std::string& path, std::string& message) {
+  // One budget for all the palettes of the file, as the game's loader has.
+  PaletteUnpacker palettes;
   for (const MapSectionData& sec : m.file.sections) {
     const std::string_view kind = sec.head.kind.View();
     if (kind == "pal") {
       std::vector<uint8_t> bmp;
-      if (DecodePaletteSection(sec, true, bmp) != Bzip2Status::kOk) {
-        message = path + ": the brick palette section is damaged";
+      if (const std::string fault = palettes.Unpack(sec, bmp); !fault.empty()) {
+        message = path + ": " + fault;
         return false;
       }
       m.has_palette = true;

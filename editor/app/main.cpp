@@ -1,6 +1,7 @@
 // tessarc, the map editor: the main window over the editor's state, opened
 // maximized; the first argument names a map to open at once.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 
@@ -26,7 +27,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   form.showMaximized();
-  if (argc > 1) form.OpenAtStart(argv[1]);
   player.Start();
+  // The map named on the command line is opened from the event loop: a
+  // refusal shows its message in a modal box, which a script answers and
+  // which the program's end closes with the rest.
+  if (argc > 1) QTimer::singleShot(0, &form, [&form, path = std::string(argv[1])] { form.OpenAtStart(path); });
   return QApplication::exec();
 }

@@ -200,6 +200,11 @@ bool TForm1::event(QEvent* e) {
   // deactivated editor neither draws nor reads input.
   if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
     frame_timer_.start();
+  } else if (e->type() == QEvent::WindowUnblocked) {
+    // A modal dialog of the editor has closed: the window takes the
+    // activation back (and with it its frames), as a window manager gives
+    // it back to a dialog's parent; without one nothing else would.
+    activateWindow();
   } else if (e->type() == QEvent::WindowDeactivate) {
     if (QApplication::activePopupWidget() == nullptr) {
       frame_timer_.stop();
@@ -322,7 +327,8 @@ void TForm1::ApplyPalette() {
 void TForm1::OpenAtStart(const std::string& path) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return;
-  file_name_ = path;
+  // The name is taken only with the map: a refused file was not read, so
+  // Save asks for a name instead of writing over it.
   OpenMap(path);
 }
 

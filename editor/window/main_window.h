@@ -37,9 +37,10 @@ class TForm1 : public QMainWindow {
   ~TForm1() override;
 
   // The first command-line argument: an existing file is opened, and the
-  // save dialog takes its name.
+  // save dialog takes its name once the map was read from it.
   void OpenAtStart(const std::string& path);
-  // Opens a map file; a refusal is shown and leaves the map as it was.
+  // Opens a map file; a refusal is shown and leaves the map and the file
+  // name as they were.
   bool OpenMap(const std::string& path);
   // Saves to the current file name, asking for one when there is none or
   // when the map was converted from an old file (whose name is offered).

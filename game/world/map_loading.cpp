@@ -151,37 +151,17 @@ void StageHeaderAndObjects(const MapData& m, StagedMap& st) {
   }
 }
 
-// The work of unpacking all the "pal" sections of one map file, counted in
-// bytes of output: room for a few full-size palettes, while a file packed
-// with sections cannot keep the loader busy (only the last one is kept,
-// but the format lets them repeat and each one is checked). Every section
-// counts at least kMinPaletteWork, the cost of starting a decoder, so many
-// tiny ones use up the budget as well.
-constexpr size_t kMaxPaletteWork = 4 * kMaxPaletteBytes;
-constexpr size_t kMinPaletteWork = 64u << 10;
-
-std::string PaletteWorkFault() {
-  return "the \"pal\" sections take more than " + std::to_string(kMaxPaletteWork) + " bytes of work to unpack";
-}
-
 // The map as a map file's load commits it: the header's grid and objects,
 // then each section in file order ("brk" and "sob" replace them). Fails only
 // on a "pal" section that does not decompress, or on the "pal" sections
 // passing the file's budget; the text says why.
 std::string StageMapFile(const MapData& m, StagedMap& st) {
   StageHeaderAndObjects(m, st);
-  size_t work = 0;
+  PaletteUnpacker palettes;
   for (const auto& s : m.sections) {
     const std::string_view kind = s.head.kind.View();
     if (kind == "pal") {
-      if (kMaxPaletteWork - work < kMinPaletteWork) return PaletteWorkFault();
-      const size_t room = std::min(kMaxPaletteBytes, kMaxPaletteWork - work);
-      const Bzip2Status bz = DecodePaletteSection(s, true, st.palette_bmp, room);
-      if (bz == Bzip2Status::kTooLarge && room < kMaxPaletteBytes) return PaletteWorkFault();
-      if (bz == Bzip2Status::kTooLarge)
-        return "section \"pal\" expands beyond " + std::to_string(kMaxPaletteBytes) + " bytes";
-      if (bz != Bzip2Status::kOk) return "section \"pal\" is not a valid bzip2 stream";
-      work += std::max(st.palette_bmp.size(), kMinPaletteWork);
+      if (std::string fault = palettes.Unpack(s, st.palette_bmp); !fault.empty()) return fault;
       st.palette = true;
       st.palette_transparent = s.head.transparent;
       st.palette_color = static_cast<uint32_t>(s.head.transcolor);

@@ -4,15 +4,20 @@
 // show it), an old-version map is converted, with the count of walls kept,
 // and saved as a map of today's version that the game's reader takes;
 // the map properties typed into their dialog are saved with the map, and
-// the About message names the program.
+// the About message names the program. A file refused at start is never
+// written over, and a map packed with palettes is refused within the same
+// unpacking budget as the game's.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/byte_io.h"
 #include "common/map_file.h"
+#include "hostile_map.h"
 #include "run_program.h"
 #include "run_tessarc.h"
 #include "tests/common/old_map_file.h"
@@ -156,6 +161,94 @@ TEST(TessarcCommands, MapPropertiesAreSavedWithTheMapAndAboutNamesTheProgram) {
   EXPECT_EQ(saved.header.author.Str(), "mapper");
   EXPECT_EQ(saved.grid, StartMap().grid);
   EXPECT_TRUE(run.Has("tessarc: Tessarc. v050")) << run.out;
+}
+
+// Started with a file it refuses (a map of a newer version, a map cut
+// short, a text file), the editor keeps no name for it: Ctrl+S asks for
+// one, as after New, and the refused file stays byte for byte as it was.
+TEST(TessarcCommands, AFileRefusedAtStartIsNotWrittenOver) {
+  std::vector<uint8_t> map;
+  ASSERT_TRUE(vrl::WriteMapFile(StartMap(), map));
+  std::string newer = Text(map), cut = Text(map);
+  newer[4] = 4;  // the game reads version 4; the editor only 3
+  cut.resize(vrl::kMapHeaderSize + 100);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string message;  // after "tessarc: " + the file's path
+  } cases[] = {
+      {"newer.mapa", newer, "@incorrect map version (4). Only version 3 supported."},
+      {"cut.mapa", cut, ": the file ends inside the brick grid"},
+      {"notes.txt", "Notes for the next map:\nwalls of 60, a quad in the middle.\n", " is not VRL map"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    const std::string path = dir / c.name;
+    PutFile(path, c.bytes);
+    // The refusal's message closed with Enter; Ctrl+S; the save dialog's
+    // name typed over.
+    const std::string script =
+        Keys(20, "ENTER") + Chord(40, "S") + Chord(60, "A") + Typed(70, "fresh") + Keys(90, "ENTER");
+    const ProgramRun run = vrltest::RunTessarc(dir, home, {path}, script, {{"VRL_QUIT_AFTER", "150"}});
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string message =
+        c.message[0] == '@' ? "tessarc: " + c.message.substr(1) : "tessarc: " + path + c.message;
+    EXPECT_TRUE(run.Has(message)) << run.out;
+    EXPECT_EQ(vrltest::ReadFile(path), c.bytes);
+    // The name asked for holds the editor's empty map.
+    ASSERT_TRUE(std::filesystem::exists(dir / "fresh.mapa")) << run.out;
+    EXPECT_EQ(ReadBack(dir / "fresh.mapa", run.out).header.title.Str(), "test map");
+  }
+}
+
+// A map packed with "pal" sections, each unpacking to the largest palette
+// (tens of thousands of them), in a folder of its own.
+class TessarcBusyMap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = vrltest::CopyBase(dir_);
+    path_ = dir_ / "busy.mapa";
+    ASSERT_GT(vrltest::WriteManyPaletteMap(path_, vrl::kMaxPaletteBytes), 50000u);
+  }
+  // The line of the refusal, after "tessarc: " and the path.
+  static constexpr char kRefusal[] = ": the \"pal\" sections take more than 4194304 bytes of work to unpack";
+  vrltest::TempDir dir_;
+  std::string home_, path_;
+};
+
+// The editor's open does no more unpacking for the whole file than the
+// game's loader does, refuses the map with that line, and keeps its empty
+// map and no file name.
+TEST_F(TessarcBusyMap, IsRefusedWithinOneBudget) {
+  const std::string bytes = vrltest::ReadFile(path_);
+  // The message closed with Enter; Ctrl+S asks for a name.
+  const std::string script =
+      Keys(20, "ENTER") + Chord(40, "S") + Chord(60, "A") + Typed(70, "fresh") + Keys(90, "ENTER");
+  const ProgramRun run = vrltest::RunTessarc(dir_, home_, {path_}, script, {{"VRL_QUIT_AFTER", "150"}});
+  ASSERT_EQ(run.exit_code, 0) << run.out.substr(0, 4000);
+  EXPECT_TRUE(run.Has("tessarc: " + path_ + kRefusal)) << run.out.substr(0, 4000);
+  EXPECT_EQ(vrltest::ReadFile(path_), bytes);
+  EXPECT_EQ(ReadBack(dir_ / "fresh.mapa", run.out).header.title.Str(), "test map");
+}
+
+// SIGTERM ends the editor where it stands, without the quit question:
+// here while it shows the refusal.
+TEST_F(TessarcBusyMap, SigtermEndsTheEditorAtOnce) {
+  const std::string log = dir_ / "log.txt";
+  // The signal goes once the refusal's line is written (at most a minute
+  // is waited for it, a failure bound).
+  const std::string cmd = "cd '" + dir_.Path() + "' || exit 9; env QT_QPA_PLATFORM=offscreen VRL_HOME='" + home_ +
+                          "' '" + vrltest::BinaryDir() + "/editor/tessarc' '" + path_ + "' </dev/null >'" + log +
+                          "' 2>&1 & p=$!; i=0; until grep -q 'bytes of work to unpack' '" + log +
+                          "' || [ $i -ge 6000 ]; do sleep 0.01; i=$((i+1)); done; kill -TERM $p; wait $p";
+  long peak_kb = 0;
+  const int status = vrltest::RunShell(cmd, peak_kb);
+  const std::string out = vrltest::ReadFile(log);
+  EXPECT_NE(out.find("tessarc: " + path_ + kRefusal), std::string::npos) << out;
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << out;
 }
 
 }  // namespace

@@ -53,6 +53,18 @@ class EditorScript {
     Type(value);
     Key("ENTER");
   }
+  // The pointer over the middle of cell (x, y) of the view, which starts
+  // with the map's top-left corner at (32, 32).
+  void Point(int x, int y) {
+    text_ += std::to_string(tick_) + " move -5000 -5000\n" + std::to_string(tick_) + " move " +
+             std::to_string(32 + x * 32 + 16) + " " + std::to_string(32 + y * 16 + 8) + "\n";
+    tick_ += 5;
+  }
+  // The right button over the view.
+  void RightClick() {
+    text_ += std::to_string(tick_) + " button down 2\n" + std::to_string(tick_ + 1) + " button up 2\n";
+    tick_ += 5;
+  }
   void Save() {
     text_ += std::to_string(tick_) + " key down CTRL\n" + std::to_string(tick_ + 1) + " key down S\n" +
              std::to_string(tick_ + 2) + " key up S\n" + std::to_string(tick_ + 3) + " key up CTRL\n";
@@ -262,6 +274,59 @@ TEST(TessarcObjects, AMapMadeInTheEditorPlaysInTheGame) {
     if (l.rfind("console: ", 0) == 0 && l.find("(hall") != std::string::npos && l.find(": here") != std::string::npos)
       named = true;
   EXPECT_TRUE(named) << game.out;
+}
+
+// F5 moves the object being edited to the cell under the pointer, however
+// it was chosen: through the "Select" dialog of the OBJ tab or through the
+// right-button menu over the object. The map saved afterwards carries the
+// object at its new cell and the other object where it was.
+TEST(TessarcObjects, F5MovesTheEditedObjectHoweverItWasChosen) {
+  constexpr int kFromX = 3, kFromY = 4, kToX = 12, kToY = 9;
+  const struct {
+    const char* how;
+    void (*choose)(EditorScript&);
+  } cases[] = {
+      {"the Select dialog",
+       [](EditorScript& s) {
+         s.Click("selobj");
+         s.Row(1);
+         s.Key("ENTER");
+       }},
+      {"the right-button menu",
+       [](EditorScript& s) {
+         s.Point(kFromX, kFromY);
+         s.RightClick();
+         s.Keys("DOWNARROW", 2);  // "Select Brush: 0", then "Select object: #1"
+         s.Key("ENTER");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    const std::string map_path = dir / "moved.mapa";
+    vrltest::TestMap::Boxed(20, 30)
+        .Object(vrl::SOBJ_DOOR, 8, 2)
+        .Object(vrl::SOBJ_BUTTON, kFromX, kFromY)
+        .WriteTo(map_path);
+    EditorScript s;
+    c.choose(s);
+    s.Point(kToX, kToY);
+    s.Key("F5");
+    s.Save();
+    const ProgramRun run =
+        vrltest::RunTessarc(dir, home, {map_path}, s.Text(), {{"VRL_QUIT_AFTER", std::to_string(s.Tick() + 20)}});
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string bytes = vrltest::ReadFile(map_path);
+    vrl::ByteReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    vrl::MapData saved;
+    ASSERT_TRUE(vrl::ReadMapFile(r, vrl::MapReader::kEditor, saved).Ok()) << run.out;
+    ASSERT_EQ(saved.objects.size(), 2u);
+    EXPECT_EQ(saved.objects[1].x, kToX) << run.out;
+    EXPECT_EQ(saved.objects[1].y, kToY) << run.out;
+    EXPECT_EQ(saved.objects[0].x, 8);
+    EXPECT_EQ(saved.objects[0].y, 2);
+  }
 }
 
 }  // namespace

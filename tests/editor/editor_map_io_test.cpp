@@ -146,6 +146,13 @@ TEST(EditorMapIo, RefusedFilesLeaveTheMapAsItWas) {
          m.sections.push_back(sec);
        }),
        ""},
+      // Each unpacks to the largest palette; the file's budget holds four.
+      {"five full palettes", MapBytes([](MapData& m) {
+         vrl::MapSectionData sec;
+         vrl::MakePaletteSection(std::vector<uint8_t>(vrl::kMaxPaletteBytes, 0), 0, 0, true, sec);
+         m.sections.assign(5, sec);
+       }),
+       "bad.mapa: the \"pal\" sections take more than 4194304 bytes of work to unpack"},
   };
   for (const auto& c : cases) {
     const std::vector<uint8_t>& bytes = c.bytes;

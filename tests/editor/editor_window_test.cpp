@@ -163,6 +163,8 @@ TEST_F(EditorWindow, ARefusedMapAtStartIsToldAndTheEmptyMapStays) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], path_ + " is not VRL map");
   EXPECT_EQ(form_->State().EdMapName, "test map");
+  // Not read, so not named: Save asks instead of writing over it.
+  EXPECT_EQ(form_->FileName(), "");
 }
 
 TEST_F(EditorWindow, HoldingSpaceWhileTheMouseMovesPaintsAContinuousLine) {
