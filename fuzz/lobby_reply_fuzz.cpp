@@ -103,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   vrlfuzz::FreshConsole();
   vrl::ResetNetState();
+  vrl::ClearLanGuard();
   vrl::OutgoingQueue().clear();
   vrl::NetPort().EndNetwork = &vrl::EndNetwork;
   vrl::UseLobbyStreamForTests([] { return std::make_unique<OpenStream>(); });

@@ -2,12 +2,12 @@
 // address in each window of `window_ms`, the window starting at the
 // address's first event after the last one ended; the event that uses up
 // the allowance starts the window again, so that the address is held back
-// for a whole window. The table is bounded:
-// when it is full, an address whose window has ended gives way; while
-// every window still runs, a new address is refused, so that a crowd of
-// senders cannot push a limited address out and start it afresh. A guard
-// may also hold a total: at most `total_per_second` allowed events from
-// all addresses together in each second.
+// for a whole window. The table is bounded: when it is full, an address
+// whose window has ended gives way; while every window still runs, a new
+// address is refused, so that a crowd of senders cannot push a limited
+// address out and start it afresh. A guard may also hold a total: at most
+// `total_per_second` allowed events from all addresses together in each
+// second.
 // Servers use it wherever a datagram from a forgeable address would make
 // them send, or would let a guesser try again at will.
 #pragma once
