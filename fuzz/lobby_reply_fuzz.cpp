@@ -2,13 +2,17 @@
 // at any point, framed by their NUL separators and dispatched. The first
 // byte picks the role and whether the menu is shown, the second the block
 // size; the rest is the stream. Whatever arrives, the server list keeps
-// its cap and holds only rows with a dotted address, a game type 0..9 and
-// short names; the connection ends only through its own routines.
+// its cap and holds only rows with the dotted address of one host, each
+// address once, a game type 0..9 and short names; the connection ends
+// only through its own routines.
+#include <arpa/inet.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,10 +58,14 @@ class OpenStream final : public vrl::ByteStream {
 void CheckList() {
   const auto& list = vrl::Net().ServerList;
   if (list.size() > vrl::kMaxServerRows) Fail("the list grew past its cap");
+  std::set<std::string> addresses;
   for (const auto& row : list) {
     uint32_t address = 0;
     if (row.size() < 6) Fail("a row lacks fields");
     if (!vrl::ParseDottedAddress(row[vrl::kRowAddress], address)) Fail("a row without a dotted address");
+    const uint32_t first = ntohl(address) >> 24;
+    if (first == 0 || first >= 224) Fail("a row whose address is no single host");
+    if (!addresses.insert(row[vrl::kRowAddress]).second) Fail("two rows with one address");
     if (row[vrl::kRowGameType].size() != 1 || row[vrl::kRowGameType][0] < '0' || row[vrl::kRowGameType][0] > '9')
       Fail("a row with a bad game type");
     if (row[vrl::kRowHost].size() > 50 || row[vrl::kRowMap].size() > 70) Fail("a row with an over-long name");
@@ -95,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   vrlfuzz::FreshConsole();
   vrl::ResetNetState();
+  vrl::ClearLanGuard();
   vrl::OutgoingQueue().clear();
   vrl::NetPort().EndNetwork = &vrl::EndNetwork;
   vrl::UseLobbyStreamForTests([] { return std::make_unique<OpenStream>(); });

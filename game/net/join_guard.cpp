@@ -7,7 +7,7 @@ namespace vrl {
 namespace {
 
 AddressRateGuard& Guard() {
-  static AddressRateGuard guard(kJoinAnswersPerWindow, kJoinWindowMs, kJoinGuardAddresses);
+  static AddressRateGuard guard(kJoinAnswersPerWindow, kJoinWindowMs, kJoinGuardAddresses, kJoinAnswersPerSecond);
   return guard;
 }
 

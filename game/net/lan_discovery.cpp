@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/game_math.h"
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_typing.h"
 #include "game/frame/frame_state.h"
 #include "game/net/address_rate_guard.h"
 #include "game/net/connect.h"
+#include "game/net/lobby_client.h"
 #include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
@@ -32,7 +34,7 @@ constexpr int kPongsPerPing = 3;
 constexpr size_t kMaxRowFields = 16;
 
 AddressRateGuard& AnswerGuard() {
-  static AddressRateGuard guard(kLanAnswersPerWindow, kLanWindowMs, kLanGuardAddresses);
+  static AddressRateGuard guard(kLanAnswersPerWindow, kLanWindowMs, kLanGuardAddresses, kLanAnswersPerSecond);
   return guard;
 }
 
@@ -42,7 +44,54 @@ bool AnswerAllowed(const std::string& address, uint16_t port) {
   return false;
 }
 
+// Invitations: one per address in a window of a few seconds and a few a
+// second in all, so that a flood of them (forged datagrams, or a hostile
+// lobby's requests) neither floods the network nor the console. The first
+// refusal of a burst says so in one line; a burst ends after a window
+// without refusals.
+class InviteLimit {
+ public:
+  explicit InviteLimit(const char* refused_line)
+      : guard_(1, kInviteWindowMs, kInviteGuardAddresses, kInvitesPerSecond), refused_line_(refused_line) {}
+
+  bool Allow(const std::string& address) {
+    const uint32_t now = GetTickCount();
+    if (guard_.Allow(address, now)) return true;
+    if (!refusing_ || now - last_refusal_ >= kInviteWindowMs) ConsolePrint(refused_line_);
+    refusing_ = true;
+    last_refusal_ = now;
+    return false;
+  }
+  void Clear() {
+    guard_.Clear();
+    refusing_ = false;
+  }
+
+ private:
+  AddressRateGuard guard_;
+  const char* refused_line_;
+  bool refusing_ = false;
+  uint32_t last_refusal_ = 0;
+};
+
+InviteLimit& ReceivedInvites() {
+  static InviteLimit limit("^3ipinvite: invitations arrive too fast; some are ignored.");
+  return limit;
+}
+
+InviteLimit& LobbyInvites() {
+  static InviteLimit limit("^3ORBANA: invitation requests arrive too fast; some are ignored.");
+  return limit;
+}
+
 bool LanListShown() { return Frame().InMenu && Net().MultiplayerScreen == kLanListScreen; }
+
+// The LAN list takes answers only while its scan runs: from the query
+// until the deadline, which the menu then clears.
+bool LanScanRunning() {
+  const uint32_t deadline = Net().ScanDeadline;
+  return LanListShown() && deadline != 0 && !TickReached(GetTickCount(), deadline);
+}
 
 bool ParseNumber(std::string_view text, int64_t& out) {
   if (text.empty()) return false;
@@ -72,12 +121,12 @@ void OnLanQuery(const uint8_t*, size_t, const std::string& address, uint16_t por
 
 void OnLanInfo(const uint8_t* m, size_t n, const std::string& address, uint16_t) {
   LanInfoMsg msg;
-  if (!DecodeMessage(m, n, msg) || msg.magic != kNetMagic || !LanListShown()) return;
-  auto& list = Net().ServerList;
-  if (list.size() >= kMaxServerRows) return;
-  list.push_back({std::string(msg.hostname.View()), std::string(msg.map.View()), std::to_string(msg.gametype),
-                  std::to_string(msg.players), std::to_string(msg.max_players), address});
-  if (list.size() == 1) Net().ScanDeadline = GetTickCount() + 1000;
+  if (!DecodeMessage(m, n, msg) || msg.magic != kNetMagic || !LanScanRunning()) return;
+  const RowTaken taken =
+      TakeServerRow({std::string(msg.hostname.View()), std::string(msg.map.View()), std::to_string(msg.gametype),
+                     std::to_string(msg.players), std::to_string(msg.max_players), address});
+  if (taken != RowTaken::kAdded) return;
+  if (Net().ServerList.size() == 1) Net().ScanDeadline = GetTickCount() + 1000;
   PingNextServer();
 }
 
@@ -92,7 +141,7 @@ void OnLanPong(const uint8_t*, size_t, const std::string& address, uint16_t) {
 
 void OnInvite(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   InviteMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+  if (!DecodeMessage(m, n, msg) || !ReceivedInvites().Allow(address)) return;
   if (msg.kind == 1) {
     ConsolePrint("^2ipinvite: " + address + " has received your invitation.");
     return;
@@ -128,6 +177,21 @@ std::string BroadcastAddress(std::string_view address) {
     if (address[i] == '.' && ++dots == 3) return std::string(address.substr(0, i + 1)) + "255";
   }
   return std::string(address);
+}
+
+RowTaken TakeServerRow(std::vector<std::string> row) {
+  if (row.size() < kRowPingSent || !UsableServerAddress(row[kRowAddress])) return RowTaken::kRefused;
+  row.resize(kRowPingSent);
+  auto& list = Net().ServerList;
+  for (std::vector<std::string>& listed : list) {
+    if (Field(listed, kRowAddress) != row[kRowAddress]) continue;
+    // The ping fields stay: the server has been pinged already.
+    std::copy(row.begin(), row.end(), listed.begin());
+    return RowTaken::kUpdated;
+  }
+  if (list.size() >= kMaxServerRows) return RowTaken::kRefused;
+  list.push_back(std::move(row));
+  return RowTaken::kAdded;
 }
 
 void LanBroadcastQuery() {
@@ -248,6 +312,12 @@ void RegisterLanDiscovery() {
   RegisterMessageHandler(MMP_INVITE, OnInvite);
 }
 
-void ClearLanGuard() { AnswerGuard().Clear(); }
+bool LobbyInviteAllowed(const std::string& address) { return LobbyInvites().Allow(address); }
+
+void ClearLanGuard() {
+  AnswerGuard().Clear();
+  ReceivedInvites().Clear();
+  LobbyInvites().Clear();
+}
 
 }  // namespace vrl

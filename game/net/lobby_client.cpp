@@ -50,6 +50,8 @@ struct LobbyConnection {
   bool idle_started = false;
   uint32_t next_idle = 0;
   uint8_t idle_countdown = kLobbyIdleStart;
+  // A version request was sent and its answer has not come.
+  bool version_asked = false;
 };
 
 LobbyConnection& Lobby() {
@@ -100,6 +102,7 @@ void DropConnection() {
   c.connected = false;
   c.splitter.Clear();
   c.outgoing.clear();
+  c.version_asked = false;
 }
 
 // A made connection failed: closed, the lobby idle, the error noted for
@@ -322,8 +325,12 @@ uint8_t LobbyIdleCountdown() { return Lobby().idle_countdown; }
 
 void LobbyAskVersion() {
   Net().RefreshAllowed = 0;
+  if (!Lobby().connected) return;
   Send('V');
+  Lobby().version_asked = true;
 }
+
+bool LobbyTakeVersionAnswer() { return std::exchange(Lobby().version_asked, false); }
 
 void RefreshServerList() {
   auto& net = Net();

@@ -45,6 +45,9 @@ uint8_t LobbyIdleCountdown();
 
 // Requests, sent only while connected.
 void LobbyAskVersion();
+// True once for each version request sent: whether a version reply is the
+// answer to one.
+bool LobbyTakeVersionAnswer();
 void RefreshServerList();
 void LobbyRegisterServer(const std::string& name, const std::string& map, int players, int max_players, int gametype);
 void LobbySetName(const std::string& name);
@@ -60,8 +63,8 @@ void LobbyPlayerCount();
 // This server's entry as the game stands.
 void LobbyRegisterThisServer();
 
-// An address a list row may be joined at: a dotted IPv4 address that also
-// passes IsValidAddress.
+// An address a list row may be joined at: a dotted IPv4 address of one
+// host (not 0/8, not 224 and up) that also passes IsValidAddress.
 bool UsableServerAddress(std::string_view text);
 
 void RegisterLobbyWords();

@@ -2,6 +2,8 @@
 // is dropped. Every argument is checked before it is used: numbers must be
 // numbers, addresses dotted addresses, names short printable text; a reply
 // that fails is dropped and changes nothing.
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <random>
 
@@ -55,10 +57,16 @@ uint32_t SettleJitter() {
   return static_cast<uint32_t>(random() % 100);
 }
 
+// Acted on only as the answer to this client's own version request: an
+// unasked one could otherwise end a game at the lobby's whim.
 void VersionReply(std::string_view version) {
+  if (!LobbyTakeVersionAnswer()) return;
   if (version == kLobbyVersion) {
     RefreshServerList();
     return;
+  }
+  if (!Frame().InMenu) {
+    ConsolePrint("^3ORBANA: the lobby requires another game version (" + ShownVersion(version) + "); the game ends.");
   }
   ShowMessageBox("Latest version is required for playing at ORBANA",
                  "Your VRL version (" + std::string(kLobbyVersion) + ") is outdated. Please",
@@ -69,6 +77,7 @@ void VersionReply(std::string_view version) {
 void InviteReply(std::string_view address) {
   if (!UsableServerAddress(address)) return;
   const std::string text(address);
+  if (!LobbyInviteAllowed(text)) return;
   if (NetworkRole() == 1 && OccupiedSlotCount() < Vars().sv_maxplayers) IpInviteCommand(text);
   ConsolePrint("orbana ipinvite for:" + text);
 }
@@ -82,7 +91,12 @@ void ClientsReply(std::string_view number) {
 
 bool UsableServerAddress(std::string_view text) {
   uint32_t address = 0;
-  return text.size() <= kMaxAddress && IsValidAddress(text) && ParseDottedAddress(std::string(text), address);
+  if (text.size() > kMaxAddress || !IsValidAddress(text) || !ParseDottedAddress(std::string(text), address))
+    return false;
+  // Only one host: not "this network" (0/8), nor a group or the reserved
+  // block and the broadcast address (224 and up).
+  const uint32_t first = ntohl(address) >> 24;
+  return first != 0 && first < 224;
 }
 
 void LobbyDispatch(std::string_view reply) {
@@ -127,11 +141,10 @@ void LobbyAddGame(std::string_view entry) {
       !Printable(map) || type.size() != 1 || !ParseCount(type, 9, gametype) ||
       !ParseCount(players, 255, player_count) || !ParseCount(max, 255, max_players))
     return;
-  auto& list = Net().ServerList;
-  if (list.size() >= kMaxServerRows) return;
-  list.push_back({std::string(host), std::string(map), std::to_string(gametype), std::to_string(player_count),
-                  std::to_string(max_players), std::string(address)});
-  PingNextServer();
+  const RowTaken taken =
+      TakeServerRow({std::string(host), std::string(map), std::to_string(gametype), std::to_string(player_count),
+                     std::to_string(max_players), std::string(address)});
+  if (taken == RowTaken::kAdded) PingNextServer();
 }
 
 }  // namespace vrl

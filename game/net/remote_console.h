@@ -16,7 +16,7 @@ namespace vrl {
 // drops its requests unanswered until the window ends.
 inline constexpr int kRconFailuresPerWindow = 5;
 inline constexpr uint32_t kRconWindowMs = 300000;
-inline constexpr size_t kRconGuardAddresses = 64;
+inline constexpr size_t kRconGuardAddresses = 256;
 
 // The "rcon" word's work on a client: sends the line with the password.
 void RconCommand(const std::string& line);

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,62 @@ TEST(VrlLobby, AServerRegistersAndInvitesThePlayerTheLobbyNames) {
   lobby.Reset();
   EXPECT_TRUE(server.WaitFor("console: ORBANA: Connection to ORBANA lost...")) << server.Output();
   EXPECT_EQ(player.Quit(), 0);
+  EXPECT_EQ(server.Quit(), 0);
+}
+
+TEST(VrlLobby, AHostileLobbyNeitherFloodsTheNetworkNorEndsTheHostedMatch) {
+  const std::string lobby_ip = "127.200.39.31", server_ip = "127.200.39.32";
+  FakeLobby lobby;
+  ASSERT_TRUE(lobby.Start(lobby_ip));
+  LobbyProgram server;
+  ASSERT_TRUE(server.Start(server_ip, lobby_ip, lobby, {"+orbana", "+map", "dm2"}));
+  ASSERT_TRUE(lobby.WaitForRequest("?P0", kWaitMs)) << server.Output();
+  // Players the lobby names, listening at the game port the server invites
+  // them at (a server on the lobby always has 29991).
+  constexpr int kPlayers = 20, kRounds = 100;
+  std::vector<std::unique_ptr<netkit::UdpPort>> players;
+  for (int i = 0; i < kPlayers; ++i) {
+    players.push_back(std::make_unique<netkit::UdpPort>());
+    ASSERT_TRUE(players.back()->Open({"127.200.40." + std::to_string(i + 1), 29991})) << players.back()->Error();
+  }
+  // A version reply nobody asked for changes nothing.
+  ASSERT_TRUE(lobby.Send({LobbyReply("V076")}));
+  // A flood of invitation requests in one write, then a reply to wait for.
+  std::string flood;
+  for (int round = 0; round < kRounds; ++round)
+    for (int i = 0; i < kPlayers; ++i) flood += LobbyReply("x127.200.40." + std::to_string(i + 1));
+  const int64_t start = netkit::NowMs();
+  ASSERT_TRUE(lobby.Send({flood, LobbyReply("S9")}));
+  ASSERT_TRUE(server.WaitFor("console: Current orbana clients: 9")) << server.Output();
+  const int64_t seconds = (netkit::NowMs() - start) / 1000 + 1;
+  int total = 0;
+  for (auto& p : players) {
+    int invitations = 0;
+    netkit::Bytes in;
+    netkit::Endpoint from;
+    while (p->Receive(in, from, 100))
+      if (netkit::Describe(in).find(" msg=4e00") != std::string::npos) ++invitations;
+    // One per address in five seconds.
+    EXPECT_LE(invitations, 1 + seconds / 5) << p->Local().Text();
+    total += invitations;
+  }
+  EXPECT_GE(total, 1);
+  EXPECT_LE(total, 4 * seconds);
+  int lines = 0;
+  for (const std::string& l : server.Lines()) lines += l.rfind("console: orbana ipinvite for:", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(lines, total);
+  EXPECT_EQ(server.Count("console: ORBANA: invitation requests arrive too fast; some are ignored."), 1);
+  // The match and the lobby connection went on through all of it; the
+  // version asked for from the console, when refused, ends the game with
+  // a line.
+  EXPECT_TRUE(lobby.Connected()) << server.Output();
+  const size_t before = lobby.Requests().size();
+  server.Line("qver");
+  ASSERT_TRUE(lobby.WaitForRequest("?V", kWaitMs, before)) << server.Output();
+  ASSERT_TRUE(lobby.Send({LobbyReply("V076")}));
+  EXPECT_TRUE(server.WaitFor("console: ORBANA: the lobby requires another game version (076); the game ends."))
+      << server.Output();
+  EXPECT_TRUE(lobby.WaitForClose(kWaitMs)) << server.Output();
   EXPECT_EQ(server.Quit(), 0);
 }
 

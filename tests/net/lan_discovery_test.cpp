@@ -69,6 +69,92 @@ TEST_F(LanTest, TheQueryGoesOncePerSubnet) {
   EXPECT_EQ(to, (std::vector<std::string>{"10.0.0.255:29991", "192.168.1.255:29991"}));
 }
 
+// A server's answer to a query: its counts, game type, host and map.
+std::vector<uint8_t> LanInfo(const std::string& host, uint8_t players) {
+  std::vector<uint8_t> m = {0x55, 0xFA, 0xBE, players, 8, 0, static_cast<uint8_t>(host.size())};
+  m.insert(m.end(), host.begin(), host.end());
+  m.resize(37, 0);
+  const std::string map = "dm2";
+  m.push_back(static_cast<uint8_t>(map.size()));
+  m.insert(m.end(), map.begin(), map.end());
+  m.resize(68, 0);
+  return m;
+}
+
+TEST_F(LanTest, TheListTakesAnswersOnlyWhileItsScanRuns) {
+  vrl::UseFixedClock(true);
+  auto& net = vrl::Net();
+  const struct {
+    uint32_t deadline_after;  // 0: no scan; else the deadline this far on
+    uint32_t wait;            // then the clock moves this far
+    uint8_t in_menu;
+    bool taken;
+  } cases[] = {
+      {0, 0, 1, false}, {10000, 0, 1, true}, {10000, 9999, 1, true}, {10000, 10000, 1, false}, {10000, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    net.ServerList.clear();
+    vrl::Frame().InMenu = c.in_menu;
+    net.ScanDeadline = c.deadline_after == 0 ? 0 : vrl::GetTickCount() + c.deadline_after;
+    vrl::AdvanceFixedClock(c.wait);
+    Receive(LanInfo("late", 1), "10.0.0.5", 31000);
+    EXPECT_EQ(net.ServerList.size(), c.taken ? 1u : 0u) << c.deadline_after << " " << c.wait;
+  }
+  vrl::UseFixedClock(false);
+}
+
+TEST_F(LanTest, AnAnswerFromAListedAddressUpdatesItsRowAndTheListHasACap) {
+  vrl::UseFixedClock(true);
+  auto& list = vrl::Net().ServerList;
+  vrl::Net().ScanDeadline = vrl::GetTickCount() + 10000;
+  Receive(LanInfo("one", 1), "10.0.0.5", 31000);
+  Receive(LanInfo("two", 2), "10.0.0.6", 31000);
+  ASSERT_EQ(list.size(), 2u);
+  const Row pinged = list.back();
+  ASSERT_EQ(pinged.size(), 7u);  // the last row was pinged
+  // Answers again, with new counts: the rows change in place, the ping
+  // already sent stays.
+  Receive(LanInfo("one again", 3), "10.0.0.5", 31000);
+  Receive(LanInfo("two again", 4), "10.0.0.6", 31000);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"one again", "two again"}));
+  EXPECT_EQ(Column(3), (std::vector<std::string>{"3", "4"}));
+  EXPECT_EQ(list.back()[6], pinged[6]);
+  // Addresses of no single host are not listed.
+  for (const char* sender : {"0.0.0.0", "255.255.255.255", "224.0.0.251"}) Receive(LanInfo("x", 1), sender, 31000);
+  EXPECT_EQ(list.size(), 2u);
+  // A full list takes no new server, but still updates a listed one.
+  for (size_t i = list.size(); i < vrl::kMaxServerRows; ++i)
+    ASSERT_EQ(vrl::TakeServerRow(
+                  {"s", "m", "0", "1", "8", "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1)}),
+              vrl::RowTaken::kAdded);
+  Receive(LanInfo("newcomer", 1), "10.0.0.7", 31000);
+  Receive(LanInfo("one at last", 1), "10.0.0.5", 31000);
+  EXPECT_EQ(list.size(), vrl::kMaxServerRows);
+  EXPECT_EQ(list.front()[0], "one at last");
+  vrl::UseFixedClock(false);
+}
+
+TEST_F(LanTest, InvitationsAndReceiptsAreTakenOncePerAddressAndFewInAll) {
+  vrl::UseFixedClock(true);
+  vrl::Frame().InMenu = 0;
+  const std::string refused = "^3ipinvite: invitations arrive too fast; some are ignored.";
+  // Forged invitations from many senders, each sender several times.
+  Lines lines;
+  for (int round = 0; round < 3; ++round)
+    for (int i = 1; i <= 20; ++i)
+      for (const std::string& l : Receive({0x4E, 0x00}, "10.0.3." + std::to_string(i), 31000)) lines.push_back(l);
+  Flush();
+  EXPECT_EQ(Sent().size(), static_cast<size_t>(vrl::kInvitesPerSecond));
+  EXPECT_EQ(lines, Lines{refused});
+  // Receipts are held to the same limit: one line each, few in all.
+  vrl::AdvanceFixedClock(vrl::kInviteWindowMs);
+  lines.clear();
+  for (int i = 0; i < 3; ++i)
+    for (const std::string& l : Receive({0x4E, 0x01}, "10.0.4.1", 31000)) lines.push_back(l);
+  EXPECT_EQ(lines, (Lines{"^2ipinvite: 10.0.4.1 has received your invitation.", refused}));
+  vrl::UseFixedClock(false);
+}
+
 TEST_F(LanTest, AFullServerShowsXxxAndTheFirstPongFixesThePing) {
   vrl::UseFixedClock(true);
   auto& list = vrl::Net().ServerList;

@@ -4,9 +4,11 @@
 // the exception handler sees them.
 #include "game/net/lobby_client.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,14 @@ TEST_F(LobbyTest, GameEntriesBecomeRowsAndBadOnesAreDropped) {
       {"10.0.0.300\rMy server\rdm1\r0\r3\r8", {}},
       {"10.0.0.5\r" + std::string(51, 'n') + "\rdm1\r0\r3\r8", {}},
       {"10.0.0.5\rbell\arow\rdm1\r0\r3\r8", {}},
+      // Addresses of no single host.
+      {"0.0.0.0\rMy server\rdm1\r0\r3\r8", {}},
+      {"0.1.2.3\rMy server\rdm1\r0\r3\r8", {}},
+      {"255.255.255.255\rMy server\rdm1\r0\r3\r8", {}},
+      {"224.0.0.1\rMy server\rdm1\r0\r3\r8", {}},
+      {"239.255.255.250\rMy server\rdm1\r0\r3\r8", {}},
+      {"223.255.255.254\rMy server\rdm1\r0\r3\r8", {"My server", "dm1", "0", "3", "8", "223.255.255.254"}},
+      {"1.0.0.1\rMy server\rdm1\r0\r3\r8", {"My server", "dm1", "0", "3", "8", "1.0.0.1"}},
   };
   for (const auto& c : cases) {
     vrl::Net().ServerList.clear();
@@ -301,7 +311,7 @@ TEST_F(LobbyTest, GameEntriesBecomeRowsAndBadOnesAreDropped) {
 
 TEST_F(LobbyTest, TheListStopsAtItsCap) {
   for (size_t i = 0; i < vrl::kMaxServerRows + 5; ++i)
-    vrl::LobbyDispatch("L10.0.1." + std::to_string(i % 250 + 1) + "\rs\rm\r0\r1\r8?");
+    vrl::LobbyDispatch("L10.0." + std::to_string(i / 250 + 1) + "." + std::to_string(i % 250 + 1) + "\rs\rm\r0\r1\r8?");
   EXPECT_EQ(vrl::Net().ServerList.size(), vrl::kMaxServerRows);
 }
 
@@ -332,12 +342,85 @@ TEST_F(LobbyTest, AnInviteRequestInvitesOnlyOnAServerWithRoom) {
     vrl::Match().netstatus = c.role;
     vrl::Vars().sv_maxplayers = static_cast<uint8_t>(c.maxplayers);
     Sent().clear();
+    // Each case far enough from the last that the invitation limits have
+    // passed.
+    vrl::AdvanceFixedClock(vrl::kInviteWindowMs);
     EXPECT_EQ(Arrive({Nul("x10.0.0.8?")}), (Lines{"orbana ipinvite for:10.0.0.8"}));
     Flush();
     bool invited = false;
     for (const Datagram& d : Sent()) invited = invited || d.address == "10.0.0.8";
     EXPECT_EQ(invited, c.invited) << c.role << " " << c.maxplayers;
   }
+}
+
+TEST_F(LobbyTest, InviteRequestsAreLimitedPerAddressAndInAllWithOneLinePerBurst) {
+  ConnectNow();
+  vrl::Match().netstatus = 1;
+  vrl::Vars().sv_maxplayers = 8;
+  const auto invited = [this] {
+    Flush();
+    std::set<std::string> to;
+    for (const Datagram& d : Sent()) to.insert(d.address);
+    Sent().clear();
+    return to;
+  };
+  const std::string refused = "^3ORBANA: invitation requests arrive too fast; some are ignored.";
+  // A burst: fifty addresses, each named four times, in one block.
+  std::string block;
+  for (int round = 0; round < 4; ++round)
+    for (int i = 1; i <= 50; ++i) block += Nul("x10.0.2." + std::to_string(i) + "?");
+  Lines lines = Arrive({block});
+  EXPECT_EQ(invited().size(), static_cast<size_t>(vrl::kInvitesPerSecond));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), refused), 1);
+  EXPECT_EQ(lines.size(), static_cast<size_t>(vrl::kInvitesPerSecond) + 1);
+  // A second on: the total has room again, but an address invited a
+  // moment ago waits out its window; the burst goes on without a line.
+  vrl::AdvanceFixedClock(1000);
+  lines = Arrive({Nul("x10.0.2.1?"), Nul("x10.0.2.40?")});
+  EXPECT_EQ(invited(), (std::set<std::string>{"10.0.2.40"}));
+  EXPECT_EQ(lines, (Lines{"orbana ipinvite for:10.0.2.40"}));
+  // After a quiet window the address may be invited again, and the next
+  // burst has its own line.
+  vrl::AdvanceFixedClock(vrl::kInviteWindowMs);
+  lines = Arrive({Nul("x10.0.2.1?"), Nul("x10.0.2.1?")});
+  EXPECT_EQ(invited(), (std::set<std::string>{"10.0.2.1"}));
+  EXPECT_EQ(lines, (Lines{"orbana ipinvite for:10.0.2.1", refused}));
+}
+
+TEST_F(LobbyTest, AVersionReplyCountsOnlyAsTheAnswerToARequest) {
+  ConnectNow();
+  Requests();
+  // The answer to the connection's own request.
+  Arrive({Nul("V075x")});
+  EXPECT_EQ(Requests(), (std::vector<std::string>{"?G"}));
+  // Unasked: neither a list nor the end of a hosted game.
+  vrl::Frame().InMenu = 0;
+  vrl::Match().netstatus = 1;
+  EXPECT_EQ(Arrive({Nul("V075x"), Nul("V076x")}), Lines{});
+  EXPECT_EQ(Requests(), std::vector<std::string>{});
+  EXPECT_EQ(BoxTitle(), "");
+  EXPECT_TRUE(vrl::LobbyConnected());
+  EXPECT_EQ(vrl::Match().netstatus, 1);
+  // Asked from the console during the game: a version the lobby does not
+  // take ends the game, and says so on the console.
+  Say("qver");
+  EXPECT_EQ(Requests(), (std::vector<std::string>{"?V"}));
+  EXPECT_EQ(Arrive({Nul("V076x")}), (Lines{"^3ORBANA: the lobby requires another game version (076); the game ends."}));
+  EXPECT_EQ(BoxTitle(), "Latest version is required for playing at ORBANA");
+  EXPECT_FALSE(vrl::LobbyOpen());
+}
+
+TEST_F(LobbyTest, AnEntryForAListedAddressReplacesItsRow) {
+  auto& list = vrl::Net().ServerList;
+  vrl::LobbyDispatch("L10.0.0.5\rfirst\rdm1\r0\r1\r8?");
+  vrl::LobbyDispatch("L10.0.0.6\rother\rdm2\r0\r2\r8?");
+  list.front().resize(8);
+  list.front()[6] = "100";
+  list.front()[7] = "35";
+  vrl::LobbyDispatch("L10.0.0.5\rrenamed\rdm3\r3\r4\r8?");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.front(), (Row{"renamed", "dm3", "3", "4", "8", "10.0.0.5", "100", "35"}));
+  EXPECT_EQ(Row(list.back().begin(), list.back().begin() + 6), (Row{"other", "dm2", "0", "2", "8", "10.0.0.6"}));
 }
 
 TEST_F(LobbyTest, TheConnectionLimitReplyEndsTheConnectionOnlyInTheMenu) {
