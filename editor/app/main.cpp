@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/compression_modules.h"
 #include "editor/window/editor_images.h"
 #include "editor/window/main_window.h"
 #include "editor/window/script_player.h"
@@ -13,6 +14,8 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1\n"; }
 
 int main(int argc, char** argv) {
+  // The compression registry before the main window, torn down at the end.
+  vrl::editor::CompressionModules().RegisterBuiltinModule();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tessarc");
   const std::string program_dir = QCoreApplication::applicationDirPath().toStdString();
@@ -28,5 +31,7 @@ int main(int argc, char** argv) {
   form.showMaximized();
   if (argc > 1) form.OpenAtStart(argv[1]);
   player.Start();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  vrl::editor::CompressionModules().UnloadCompressionModules();
+  return code;
 }
