@@ -39,6 +39,12 @@ std::vector<std::string> SplitPathComponents(std::string_view name) {
   return parts;
 }
 
+std::string SharedObjectFileName(const std::string& name) {
+  if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".dll")
+    return name.substr(0, name.size() - 4) + ".so";
+  return name;
+}
+
 std::string JoinPath(std::string_view dir, std::string_view name) {
   std::string out(dir);
   if (!out.empty() && out.back() != '/') out.push_back('/');

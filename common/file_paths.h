@@ -24,6 +24,10 @@ std::optional<std::string> ResolveName(const std::string& base, std::string_view
 // Joins a folder and a file name with '/'.
 std::string JoinPath(std::string_view dir, std::string_view name);
 
+// The shared object a library name stands for: a name ending in ".dll"
+// (any case) names the ".so" of the same stem; any other is kept.
+std::string SharedObjectFileName(const std::string& name);
+
 // The entries of a folder (names only, no "." or ".."), sorted by name
 // case-insensitively, so every machine agrees. Optionally only those whose
 // name ends with `extension` (compared case-insensitively, e.g. ".mapa").

@@ -260,6 +260,8 @@ MapReadResult ReadMapFile(ByteReader& r, MapReader who, MapData& out) {
     m.objects.push_back(old_format ? ReadOldSpecialObject(r).Widen() : ReadSpecialObject(r));
 
   if (!old_format) {
+    // A demo's map block holds at most one "pal" and one "loc" section.
+    bool demo_pal = false, demo_loc = false;
     while (r.Remaining() > 0) {
       if (r.Remaining() < kMapSectionHeadSize) {
         if (who == MapReader::kDemo) break;  // a short record follows, not a head
@@ -274,6 +276,11 @@ MapReadResult ReadMapFile(ByteReader& r, MapReader who, MapData& out) {
         break;
       }
       const std::string name = "section \"" + std::string(kind) + "\"";
+      if (who == MapReader::kDemo) {
+        bool& seen = kind == "pal" ? demo_pal : demo_loc;
+        if (seen) return fail(MapFileError::kBadSection, name + " appears twice");
+        seen = true;
+      }
       if (s.head.size < 0) return fail(MapFileError::kBadSection, name + " has a negative size");
       const size_t size = static_cast<size_t>(s.head.size);
       if (size > r.Remaining()) return fail(MapFileError::kTruncated, name + " ends past the end of the file");

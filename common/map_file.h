@@ -32,6 +32,12 @@ constexpr int kMaxFileObjects = 255;  // the count in the header is one byte
 // 200 KB; room is left for larger ones) and a whole map file.
 constexpr size_t kMaxPaletteBytes = 1u << 20;
 constexpr size_t kMaxMapFileSize = 4u << 20;
+// The largest map block of a demo stream: the reader takes a 250 x 250
+// grid, 255 objects and one "pal" and one "loc" section at most, so a block
+// never passes this (about 1.1 MB).
+constexpr size_t kMaxDemoMapBlockBytes = kMapHeaderSize + size_t{kMapMaxSide} * kMapMaxSide +
+                                         size_t{kMaxFileObjects} * kSpecialObjectSize + 2 * kMapSectionHeadSize +
+                                         kMaxPaletteBytes + size_t{kMaxLocationSectionSize};
 
 // Brick codes of the grid.
 enum : uint8_t {
@@ -185,7 +191,7 @@ enum class MapReader {
   kGame,           // "VMAP", versions 3 and 4; all four section kinds checked
   kEditor,         // "VMAP" or "VDEM", version 3; "brk"/"sob" skipped
   kEditorConvert,  // "VMAP" or "VDEM", versions 0..2: old object records, no sections
-  kDemo,           // "VDEM", versions 3..7; "pal"/"loc" only, raw palette, then records
+  kDemo,           // "VDEM", versions 3..7; "pal"/"loc" only (each at most once), raw palette, then records
 };
 
 enum class MapFileError {

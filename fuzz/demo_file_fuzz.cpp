@@ -82,14 +82,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 namespace {
 
-// A small boxed map with an item, as the recorder finds it.
-void SeedMap() {
+// A small boxed map with an item, as the recorder finds it; with
+// `sections` also two locations and a palette picture, so the map block
+// carries its "pal" and "loc" sections.
+void SeedMap(bool sections) {
   vrl::ResetWorld();
   vrlfuzz::BuildBoxedMap(20, 15);
   auto& g = vrl::Grid();
   g.MapCells[5][12].code = vrl::BRICK_RED_ARMOR;
   g.MapCells[5][12].itemcell = 1;
-  vrl::MapInfo().MapTitle = "seed";
+  auto& info = vrl::MapInfo();
+  info.MapTitle = "seed";
+  if (!sections) return;
+  const struct {
+    int slot;
+    uint8_t x, y;
+    const char* name;
+  } places[] = {{1, 3, 4, "hall"}, {7, 15, 10, "pit"}};
+  for (const auto& p : places) {
+    vrl::TMapLocation& l = info.MapLocations[p.slot];
+    l.used = 1;
+    l.x = p.x;
+    l.y = p.y;
+    l.name = p.name;
+  }
+  info.CustomPalette = 1;
+  info.PaletteTransparent = 1;
+  info.PaletteTransColor = 0xFF00FF;
+  info.PaletteStream.assign(64, 0x20);
+  info.PaletteStream[0] = 'B';
+  info.PaletteStream[1] = 'M';
 }
 
 template <class R>
@@ -102,10 +124,10 @@ void Write(const R& rec) {
 
 // Recordings made with the recorder: two players on the seed map, one
 // moving, shooting and killing the other, an item taken and back, a chat
-// line, then the end.
+// line, then the end; the third on a map with locations and a palette.
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
-  for (int variant = 0; variant < 2; ++variant) {
-    SeedMap();
+  for (int variant = 0; variant < 3; ++variant) {
+    SeedMap(variant == 2);
     vrl::ResetDemoState();
     for (uint16_t id : {7, 9}) {
       vrl::Tplayer p;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/compression_modules.h"
 #include "editor/window/editor_images.h"
 #include "editor/window/main_window.h"
 #include "editor/window/script_player.h"
@@ -14,6 +15,8 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1\n"; }
 
 int main(int argc, char** argv) {
+  // The compression registry before the main window, torn down at the end.
+  vrl::editor::CompressionModules().RegisterBuiltinModule();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tessarc");
   const std::string program_dir = QCoreApplication::applicationDirPath().toStdString();
@@ -32,5 +35,7 @@ int main(int argc, char** argv) {
   // refusal shows its message in a modal box, which a script answers and
   // which the program's end closes with the rest.
   if (argc > 1) QTimer::singleShot(0, &form, [&form, path = std::string(argv[1])] { form.OpenAtStart(path); });
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  vrl::editor::CompressionModules().UnloadCompressionModules();
+  return code;
 }

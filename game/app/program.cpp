@@ -14,6 +14,7 @@
 #include "game/app/startup.h"
 #include "game/app/window_events.h"
 #include "game/console/console_exec.h"
+#include "game/demo/demo_container.h"
 #include "game/frame/camera.h"
 #include "game/frame/console_window.h"
 #include "game/frame/frame_state.h"
@@ -146,6 +147,10 @@ int RunProgram(int argc, char** argv) {
 
   if (!f.Switches.input_script.empty()) LoadInputScript(f.Switches.input_script);
 
+  // The demo compression modules, before the main window: module 0 and the
+  // optional libraries beside the program.
+  for (const std::string& refusal : RegisterDemoModules(f.ProgramDir)) ConsolePrint("^1" + refusal);
+
   bool started = false;
   try {
     started = FormCreate();
@@ -156,6 +161,7 @@ int RunProgram(int argc, char** argv) {
   }
   if (!started) {
     FailedStartShutdown();
+    UnloadDemoModules();
     // A stop before the configuration was read ends the run as asked.
     if (StopRequested() && f.ExitCode == 0) return 0;
     return f.ExitCode != 0 ? f.ExitCode : 1;
@@ -179,6 +185,7 @@ int RunProgram(int argc, char** argv) {
   }
   FormClose();
   FormDestroy();
+  UnloadDemoModules();
   if (f.Switches.video == VideoBackend::Window && !DisplayLost()) SDL_Quit();
   return f.ExitCode;
 }

@@ -75,9 +75,7 @@ void TellVersionAndModels() {
 std::string BotLibraryFileName(const std::string& name) {
   if (!IsSafeRelativeName(name) || name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
     return {};
-  if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".dll")
-    return name.substr(0, name.size() - 4) + ".so";
-  return name;
+  return SharedObjectFileName(name);
 }
 
 void LoadBotDll() {

@@ -1,10 +1,43 @@
 #include "game/demo/demo_container.h"
 
-#include <algorithm>
-
-#include "common/bzip2_codec.h"
+#include "common/file_paths.h"
+#include "game/platform/stop_signal.h"
 
 namespace vrl {
+
+namespace {
+
+// Unpacking gives way to a stop signal.
+bool GoOn(void*, uint64_t) { return !StopRequested(); }
+
+}  // namespace
+
+const TPowerArcModuleInfo& BZModuleInfo() {
+  static const TPowerArcModuleInfo info = BzipModuleInfoWith("VRLDEMO-");
+  return info;
+}
+
+PowerArc& DemoModules() {
+  static PowerArc registry(BZModuleInfo());
+  return registry;
+}
+
+std::vector<std::string> RegisterDemoModules(const std::string& program_dir) {
+  PowerArc& arc = DemoModules();
+  arc.RegisterBuiltinModule();
+  std::vector<std::string> lines;
+  for (const char* name : kOptionalDemoModules) {
+    const std::string file = SharedObjectFileName(name);
+    const std::string path = JoinPath(program_dir, file);
+    if (program_dir.empty() || program_dir[0] != '/' || !FileExists(path)) continue;
+    std::string why;
+    if (arc.RegisterCompressionModule(path, &why) < 0)
+      lines.push_back("Compression module " + file + " refused: " + why);
+  }
+  return lines;
+}
+
+void UnloadDemoModules() { DemoModules().UnloadCompressionModules(); }
 
 const char* DemoFileErrorText(DemoFileError error) {
   switch (error) {
@@ -20,34 +53,41 @@ const char* DemoFileErrorText(DemoFileError error) {
       return "the demo is too large";
     case DemoFileError::kNoCompressor:
       return "the demo could not be compressed";
+    case DemoFileError::kStopped:
+      return "reading was stopped";
   }
   return "unknown error";
 }
 
 DemoFileError PackDemoFile(const std::vector<uint8_t>& stream, std::vector<uint8_t>& file) {
   file.clear();
-  std::vector<uint8_t> body;
-  if (!Bzip2Compress(stream.data(), stream.size(), body)) return DemoFileError::kNoCompressor;
-  file.reserve(kDemoSignatureSize + body.size());
-  file.insert(file.end(), kDemoSignature.begin(), kDemoSignature.end());
-  file.insert(file.end(), body.begin(), body.end());
+  MemoryStream source(stream.data(), stream.size());
+  std::vector<uint8_t> packed;
+  MemoryStream target(packed);
+  if (!DemoModules().DemoCompress(source, target, 0)) return DemoFileError::kNoCompressor;
+  file = std::move(packed);
   return DemoFileError::kNone;
 }
 
 DemoFileError UnpackDemoFile(const uint8_t* data, size_t size, std::vector<uint8_t>& stream, size_t max_stream) {
   stream.clear();
   if (data == nullptr || size < kDemoSignatureSize) return DemoFileError::kTooShort;
-  if (!std::equal(kDemoSignature.begin(), kDemoSignature.end(), data)) return DemoFileError::kBadSignature;
-  switch (Bzip2Decompress(data + kDemoSignatureSize, size - kDemoSignatureSize, max_stream, stream)) {
-    case Bzip2Status::kOk:
+  MemoryStream source(data, size);
+  std::vector<uint8_t> unpacked;
+  MemoryStream target(unpacked, max_stream);
+  switch (DemoModules().DemoDecompress(source, target, ArcProgress{GoOn, nullptr})) {
+    case ArcStatus::kOk:
+      stream = std::move(unpacked);
       return DemoFileError::kNone;
-    case Bzip2Status::kTooLarge:
-      stream.clear();
+    case ArcStatus::kNoModule:
+      return DemoFileError::kBadSignature;
+    case ArcStatus::kTooLarge:
       return DemoFileError::kTooLarge;
-    case Bzip2Status::kCorrupt:
+    case ArcStatus::kStopped:
+      return DemoFileError::kStopped;
+    case ArcStatus::kDamaged:
       break;
   }
-  stream.clear();
   return DemoFileError::kDamaged;
 }
 

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/bzip2_codec.h"
+#include "game/platform/stop_signal.h"
+#include "tests/common/test_dir.h"
 
 namespace {
 
@@ -92,6 +97,56 @@ TEST(DemoContainer, UnpackingStopsAtTheCap) {
   EXPECT_TRUE(out.empty());
   EXPECT_EQ(vrl::UnpackDemoFile(bomb.data(), bomb.size(), out, 10u << 20), DemoFileError::kNone);
   EXPECT_EQ(out.size(), 10u << 20);
+}
+
+TEST(DemoContainer, UnpackingGivesWayToAStopSignal) {
+  const std::vector<uint8_t> file = Pack(std::vector<uint8_t>(1u << 20, 7));
+  vrl::InstallStopSignalHandlers();
+  std::raise(SIGTERM);
+  std::vector<uint8_t> out;
+  const DemoFileError e = vrl::UnpackDemoFile(file.data(), file.size(), out);
+  vrl::ClearStopRequest();
+  EXPECT_EQ(e, DemoFileError::kStopped);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(vrl::UnpackDemoFile(file.data(), file.size(), out), DemoFileError::kNone);
+}
+
+// The registry as the game builds it at start: module 0, then the optional
+// libraries found beside the program; one line for each that is there but
+// refused, none for those that are missing.
+TEST(DemoContainer, OptionalModulesBesideTheProgramWidenWhatPlays) {
+  const std::string modules = std::string(VRL_BINARY_DIR) + "/tests/common/vrlarc_";
+  vrltest::TempDir empty, dir;
+  EXPECT_TRUE(vrl::RegisterDemoModules(empty.Path()).empty());
+  EXPECT_EQ(vrl::DemoModules().CompressionModules().size(), 1u);
+  EXPECT_EQ(std::string(vrl::BZModuleInfo().signature, 8), "VRLDEMO-");
+
+  std::filesystem::copy_file(modules + "wrongid.so", dir / "PowerRANK.so");
+  std::filesystem::copy_file(modules + "good.so", dir / "PowerZIP.so");
+  std::ofstream(dir / "PowerPPM.so") << "text";
+  const std::vector<std::string> lines = vrl::RegisterDemoModules(dir.Path());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("Compression module PowerRANK.so refused: its interface id is not ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("Compression module PowerPPM.so refused: it is not a library that loads", 0), 0u)
+      << lines[1];
+  ASSERT_EQ(vrl::DemoModules().CompressionModules().size(), 2u);
+
+  // The test module turns every byte over behind its signature.
+  const std::vector<uint8_t> stream = Bytes("VDEM and some records");
+  std::vector<uint8_t> file = Bytes("VRLTEST1");
+  for (uint8_t b : stream) file.push_back(b ^ 0x5A);
+  std::vector<uint8_t> out;
+  EXPECT_EQ(vrl::UnpackDemoFile(file.data(), file.size(), out), DemoFileError::kNone);
+  EXPECT_EQ(out, stream);
+  EXPECT_EQ(vrl::UnpackDemoFile(file.data(), file.size(), out, stream.size() - 1), DemoFileError::kTooLarge);
+  // Recording still packs with module 0.
+  const std::vector<uint8_t> recorded = Pack(stream);
+  EXPECT_EQ(std::string(recorded.begin(), recorded.begin() + 8), "VRLDEMO-");
+
+  vrl::UnloadDemoModules();
+  EXPECT_EQ(vrl::UnpackDemoFile(file.data(), file.size(), out), DemoFileError::kBadSignature);
+  EXPECT_TRUE(vrl::RegisterDemoModules(empty.Path()).empty());
+  EXPECT_EQ(vrl::UnpackDemoFile(file.data(), file.size(), out), DemoFileError::kBadSignature);
 }
 
 }  // namespace

@@ -327,6 +327,61 @@ TEST(MapFile, DemoStreamStopsAtTheFirstRecord) {
   EXPECT_EQ(r2.Pos(), block_size);
 }
 
+// A demo's map block holds each of its two sections at most once: a
+// repeat is refused instead of being read again (a block of repeated
+// sections would otherwise run on for as long as the stream goes). The
+// largest block the reader takes stays within the block cap.
+TEST(MapFile, DemoMapBlockRefusesARepeatedSection) {
+  const auto block = TestMap::Boxed(20, 30).Magic("VDEM", 7).Bytes();
+  auto with = [&](std::initializer_list<const char*> kinds) {
+    auto b = block;
+    for (const char* kind : kinds) {
+      const size_t size = std::string_view(kind) == "loc" ? 68 : 100;
+      b = vrltest::AppendSection(b, kind, static_cast<int32_t>(size), 0, 0, std::vector<uint8_t>(size));
+    }
+    return b;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* refusal;  // nullptr: read
+  } cases[] = {
+      {"pal and loc", with({"pal", "loc"}), nullptr},
+      {"loc before pal", with({"loc", "pal"}), nullptr},
+      {"loc twice", with({"loc", "loc"}), "section \"loc\" appears twice"},
+      {"pal twice", with({"pal", "loc", "pal"}), "section \"pal\" appears twice"},
+  };
+  for (const auto& c : cases) {
+    MapData d;
+    const MapReadResult res = Read(c.bytes, MapReader::kDemo, d);
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(res.Ok()) << c.what << ": " << res.detail;
+      EXPECT_EQ(d.sections.size(), 2u) << c.what;
+    } else {
+      EXPECT_EQ(res.error, MapFileError::kBadSection) << c.what;
+      EXPECT_EQ(res.detail, c.refusal) << c.what;
+    }
+  }
+  // A map file may still carry a section twice (the last one counts).
+  MapData d;
+  auto file = TestMap::Boxed(20, 30).Bytes();
+  for (int i = 0; i < 2; ++i) file = vrltest::AppendSection(file, "loc", 68, 0, 0, std::vector<uint8_t>(68));
+  EXPECT_TRUE(Read(file, MapReader::kGame, d).Ok());
+
+  // The largest block: 250 x 250, 255 objects, a full palette, 50 places.
+  TestMap big = TestMap::Boxed(250, 250).Magic("VDEM", 7);
+  for (int i = 0; i < 255; ++i) big.Object(SOBJ_TELEPORT, 1, 1);
+  auto largest = vrltest::AppendSection(big.Bytes(), "pal", static_cast<int32_t>(kMaxPaletteBytes), 0, 0,
+                                        std::vector<uint8_t>(kMaxPaletteBytes));
+  largest = vrltest::AppendSection(largest, "loc", kMaxLocationSectionSize, 0, 0,
+                                   std::vector<uint8_t>(size_t(kMaxLocationSectionSize)));
+  ASSERT_EQ(largest.size(), kMaxDemoMapBlockBytes);
+  largest.insert(largest.end(), 30, 0x11);  // a record follows
+  ByteReader r(largest);
+  ASSERT_TRUE(ReadMapFile(r, MapReader::kDemo, d).Ok());
+  EXPECT_EQ(r.Pos(), kMaxDemoMapBlockBytes);
+}
+
 TEST(MapFile, OldFormatRecordsAndCodesConvert) {
   ByteWriter w;
   TMapHeader h;
