@@ -225,4 +225,15 @@ TEST_F(DemoPlayback, ARewardOfAnyKindIsShownAndOnlyTheKnownOnesSound) {
   vrl::WorldToSound().PlaySoundAt = nullptr;
 }
 
+// The match clock a client recorded is its server's: it becomes the
+// clock the playback shows, and the playback's own clock runs on.
+TEST_F(DemoPlayback, TheRecordedServerClockIsTakenFromTheCountdown) {
+  vrl::MatchFlow().GameSeconds = 33;
+  ASSERT_TRUE(Play(vrl::CountdownRecord{.value = 754, .on = 0}));
+  EXPECT_EQ(vrl::MatchFlow().ServerClock, 754);
+  EXPECT_EQ(vrl::MatchFlow().GameSeconds, 33);
+  ASSERT_TRUE(Play(vrl::CountdownRecord{.value = 3, .on = 1}));
+  EXPECT_EQ(vrl::MatchFlow().ServerClock, 754);
+}
+
 }  // namespace
