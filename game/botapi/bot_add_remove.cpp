@@ -33,10 +33,8 @@ bool Field(const char* what, PluginBytes in, std::string& out) {
     BotFault("AddBot", std::string("a ") + what + " shorter than its length byte");
     return false;
   }
-  if (out.size() > kNameField) {
-    BotFault("AddBot", std::string("a ") + what + " longer than 30 characters");
-    return false;
-  }
+  // A longer name or model is cut to its field, as every player's is.
+  if (out.size() > kNameField) out.resize(kNameField);
   return true;
 }
 

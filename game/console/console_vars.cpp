@@ -354,16 +354,19 @@ void RunNumber(const VarRow& row, const ConsoleLine& line) {
 // Text settings of the server administration commands.
 void CmdRconPassword(const ConsoleLine& line) {
   std::string& pw = Vars().rconpassword;
-  if (line.word1.empty()) {
+  // The value is the raw text after the word and its one blank, blanks and
+  // all; its first word may be empty (a second blank), so the word count
+  // does not tell whether a value was given.
+  const std::string text = GetWordsFrom(line.raw, 1).substr(0, 50);
+  std::string_view trimmed = text;
+  while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  if (trimmed.empty()) {
     if (pw.empty()) ConsolePrint("\"rconpassword\" is undefined. rcon currently disabled.");
     else ConsolePrint("\"rconpassword\" is \"" + MaskPassword(pw) + "\". To disable rcon type \"rconpassword unset\"");
     return;
   }
-  std::string text = GetWordsFrom(line.raw, 1).substr(0, 50);
-  std::string trimmed = text;
-  while (!trimmed.empty() && trimmed.front() == ' ') trimmed.erase(trimmed.begin());
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  if (LowerCase(trimmed) == "unset") {
+  if (SameText(trimmed, "unset")) {
     pw.clear();
     ConsolePrint("\"rconpassword\" is now undefined. Remote control is disabled.");
     return;

@@ -218,12 +218,7 @@ void ApplyRecord(const ItemTakenRecord& rec) {
 }
 
 void ApplyRecord(const RewardRecord& rec) {
-  Tplayer* p = DemoPlayerById(rec.player);
-  if (p == nullptr) return;
-  p->rewardkind = rec.reward;
-  static constexpr int kSounds[4] = {0, SND_IMPRESSIVE, SND_EXCELLENT, SND_HUMILIATION};
-  if (p->rewardtimer <= 170 && rec.reward >= 1 && rec.reward <= 3) PlaySoundAt(kSounds[rec.reward], p->x, p->y);
-  p->rewardtimer = 200;
+  if (Tplayer* p = DemoPlayerById(rec.player)) ApplyReward(*p, rec.reward);
 }
 
 void ApplyRecord(const CeaseFireRecord& rec) {

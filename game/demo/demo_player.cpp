@@ -108,6 +108,11 @@ bool ReadDemo(const std::string& name, const std::string& path, std::vector<uint
   ByteReader r(stream);
   MapData map;
   const MapReadResult res = ReadMapFile(r, MapReader::kDemo, map);
+  if (res.error == MapFileError::kBadVersion) {
+    ConsolePrintForced("Demo version is " + std::to_string(res.version) +
+                       ". Demo Engine version is 7 (support 3-7). Cant play.");
+    return false;
+  }
   if (!res.Ok()) {
     Refuse(name, res.detail.empty() ? std::string("the map block cannot be read") : res.detail);
     return false;

@@ -73,6 +73,8 @@ BannerText OvertimeText(int32_t minutes) {
 
 }  // namespace
 
+bool ShowsServerCountdown() { return NetworkRole() == 2 || MatchFlow().DemoRecordedRole == 2; }
+
 MatchFlowFrameState& MatchFlowFrame() {
   static MatchFlowFrameState s;
   return s;
@@ -164,9 +166,8 @@ void WarmupFrame() {
   } else if (team_game && !both_teams) {
     DrawCenteredText(Format("%sWaiting for opponents", prefix).View(), 15, 4);
   } else {
-    const bool from_server = role == 2 || MatchFlow().DemoRecordedRole == 2;
     int32_t n = (m.warmupleft + 50) / 50;
-    if (from_server) n = ServerCountdown();
+    if (ShowsServerCountdown()) n = ServerCountdown();
     DrawBannerText(Format("Match starts in: %d", static_cast<int>(n)).View(), 15, kWhite);
   }
 

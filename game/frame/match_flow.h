@@ -19,6 +19,10 @@ struct MatchFlowFrameState {
 };
 MatchFlowFrameState& MatchFlowFrame();
 
+// Whether the countdown and the clock shown are the server's: on a client,
+// and in the playback of a demo that a client recorded.
+bool ShowsServerCountdown();
+
 // Server duties after the end of a match (map change) and of a vote.
 void ServerMatchDuties();
 // Five-minute and one-minute warnings (after the clock step).

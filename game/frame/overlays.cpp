@@ -12,6 +12,7 @@
 #include "game/frame/fixed_text.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
+#include "game/frame/match_flow.h"
 #include "game/frame/scoreboard.h"
 #include "game/frame/stats_page.h"
 #include "game/frame/texture_upload.h"
@@ -110,11 +111,15 @@ void ClockText(int32_t seconds, char* out, size_t size) {
   std::snprintf(out, size, "%02d:%02d", static_cast<int>(m), static_cast<int>(s));
 }
 
+int32_t ShownClockSeconds() {
+  const auto& flow = MatchFlow();
+  return ShowsServerCountdown() ? flow.ServerClock : flow.GameSeconds;
+}
+
 void DrawClock() {
   if (Match().warmupleft != 0 || !Vars().drawtime) return;
-  // A client's clock follows the server's messages into GameSeconds.
   char text[16];
-  ClockText(MatchFlow().GameSeconds, text, sizeof text);
+  ClockText(ShownClockSeconds(), text, sizeof text);
   RightAligned(text, -1, kFontBold, kWhite);
 }
 

@@ -45,6 +45,9 @@ void DrawConnectionNotice();
 // "mm:ss" of elapsed match seconds (minutes keep counting past 59),
 // written into out (at least 16 bytes).
 void ClockText(int32_t seconds, char* out, size_t size);
+// The seconds the clock shows: the server's clock on a client and in the
+// playback of a demo a client recorded, else this program's own.
+int32_t ShownClockSeconds();
 // One call of the frame-rate counter at the tick count `now`.
 void FrameRateTick(uint32_t now);
 

@@ -168,17 +168,13 @@ void OnKnockback(const uint8_t* m, size_t n, const std::string& address, uint16_
   p->dy = std::clamp(p->dy + push_y, -5.0, 5.0);
 }
 
-void OnReward(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
+void OnReward(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   RewardMsg msg;
   if (!Decode(m, n, msg)) return;
-  static constexpr int kSounds[4] = {0, SND_IMPRESSIVE, SND_EXCELLENT, SND_HUMILIATION};
-  if (msg.reward < 1 || msg.reward > 3) return void(DropEvent(address, port, "no such reward"));
   Tplayer* p = EventPlayer(msg.player);
   if (p == nullptr) return;
   WriteDemoRecord(RewardRecord{.player = p->dxid, .reward = msg.reward});
-  p->rewardkind = msg.reward;
-  if (p->rewardtimer < 171) PlaySoundAtPlayer(kSounds[msg.reward], *p);
-  p->rewardtimer = 200;
+  ApplyReward(*p, msg.reward);
 }
 
 // Names, models and teams: a server takes them only for the sender's own

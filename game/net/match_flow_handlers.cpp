@@ -149,7 +149,10 @@ ClientWarmupState& ClientWarmup() {
 
 int32_t WarmupCountdownValue() { return ClientWarmup().WarmupCountdown; }
 
-void ResetClientWarmup() { ClientWarmup() = ClientWarmupState{}; }
+void ResetClientWarmup() {
+  ClientWarmup() = ClientWarmupState{};
+  MatchFlow().ServerClock = 0;
+}
 
 void ApplyCountdown(uint8_t on, uint16_t value) {
   WriteDemoRecord(CountdownRecord{.value = value, .on = on});
@@ -157,6 +160,7 @@ void ApplyCountdown(uint8_t on, uint16_t value) {
   if (on != 1) {
     countdown = 0;
     MatchEnd().MatchEndSeconds = value;
+    MatchFlow().ServerClock = value;
     return;
   }
   countdown = value == 0 ? 1 : value;
@@ -171,6 +175,7 @@ void ApplyMatchStart() {
   PlaySoundAt(SND_FIGHT, 0, 0);
   Match().warmupleft = 0;
   countdown = 0;
+  MatchFlow().ServerClock = 0;  // the server's clock has started over with the match
   ResetMapState();
   WriteDemoRecord(MatchStartRecord{});
   for (int slot = 0; slot < kMaxPlayers; ++slot) {

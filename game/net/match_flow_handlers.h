@@ -20,7 +20,8 @@ int32_t WarmupCountdownValue();
 
 // A countdown step as the server sent it: `on` 1 is a warm-up second (0
 // counts as 1; 3, 2 and 1 are announced), any other value the match
-// clock, kept as the match end time. Writes the demo record.
+// clock, kept as the server's clock and the match end time. Writes the
+// demo record.
 void ApplyCountdown(uint8_t on, uint16_t value);
 // The match start: only while a warm-up or a countdown still runs, so a
 // second copy changes nothing.
@@ -32,6 +33,7 @@ void ApplyTimeWarning(uint8_t warning);
 
 void RegisterMatchFlowHandlers();
 
-void ResetClientWarmup();  // tests and a new game
+// Forgets the server's countdown and clock (tests and a new game).
+void ResetClientWarmup();
 
 }  // namespace vrl

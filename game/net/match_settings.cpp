@@ -65,6 +65,9 @@ void OnGameTime(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   auto& flow = MatchFlow();
   flow.GameFrames = msg.frames;
   flow.GameSeconds = msg.seconds;
+  // The joiner shows the server's clock from now on, before its first
+  // clock second arrives.
+  flow.ServerClock = msg.seconds;
   Match().warmupleft = msg.warmup_left;
 }
 

@@ -194,7 +194,7 @@ void CountRailStreak(const Hit& h) {
   Tplayer& a = *h.attacker;
   if (a.railstreak > 1) {
     a.railstreak = 0;
-    GiveReward(a, 1, SND_IMPRESSIVE, 199);
+    GiveReward(a, kRewardImpressive, SND_IMPRESSIVE, 199);
     if (Match().warmupleft == 0) a.impressive = AddU16(a.impressive, 1);
   } else {
     ++a.railstreak;
@@ -288,11 +288,11 @@ void ScoreWeaponDeath(const Hit& h, uint8_t carried_flag) {
   }
   PrintObituary(victim, h.obj, OBIT_KILL);
   if (h.opponents && h.obj.objname == "gauntlet") {
-    GiveReward(attacker, 3, SND_HUMILIATION, 175);
+    GiveReward(attacker, kRewardHumiliation, SND_HUMILIATION, 175);
     attacker.humiliation = AddU16(attacker.humiliation, 1);
   }
   if (h.opponents && attacker.excellenttimer > 0) {
-    GiveReward(attacker, 2, SND_EXCELLENT, 175);
+    GiveReward(attacker, kRewardExcellent, SND_EXCELLENT, 175);
     attacker.excellent = AddU16(attacker.excellent, 1);
   }
   attacker.excellenttimer = 250;
@@ -308,6 +308,14 @@ void ScoreWeaponDeath(const Hit& h, uint8_t carried_flag) {
 }
 
 }  // namespace
+
+void ApplyReward(Tplayer& p, uint8_t kind) {
+  static constexpr int kSounds[4] = {0, SND_IMPRESSIVE, SND_EXCELLENT, SND_HUMILIATION};
+  p.rewardkind = kind;
+  if (p.rewardtimer <= 170 && kind >= kRewardImpressive && kind <= kRewardHumiliation)
+    PlaySoundAtPlayer(kSounds[kind], p);
+  p.rewardtimer = 200;
+}
 
 int WeaponOfObject(const TMonoSprite& obj) {
   const auto& n = obj.objname;

@@ -12,6 +12,10 @@ struct TMonoSprite;
 
 constexpr uint8_t GrenadeDamageCap = 65;
 
+// The reward kinds of the reward message and record; other values are
+// shown as no reward and play nothing.
+enum RewardKind : uint8_t { kRewardImpressive = 1, kRewardExcellent = 2, kRewardHumiliation = 3 };
+
 // The weapon number of a shot object for reports (0..8), or -1 for an
 // object that is no weapon's.
 int WeaponOfObject(const TMonoSprite& obj);
@@ -21,6 +25,11 @@ void SplashDamage(TMonoSprite& obj, double damage, double radius, double cy, dou
 void SplashCorpses(TMonoSprite& obj, double damage, double radius);
 void PlasmaSelfSplash(TMonoSprite& ball);
 void PlayPainSound(Tplayer& player);
+// A reward the server decided (or a demo recorded), as a client or the
+// playback shows it: the kind is kept, its sound plays unless the last
+// reward is still fresh (display time above 170), and the display time
+// starts again. Kinds other than 1..3 play nothing.
+void ApplyReward(Tplayer& player, uint8_t kind);
 int16_t PointDistance(float x1, float y1, float x2, float y2);
 
 // Projectile impact tests: the object's point inside the box of a living

@@ -46,6 +46,10 @@ struct MatchFlowState {
   uint8_t SecondStatusBar = 0;  // the second local player's status bar is drawn
   uint8_t FollowedPlayer = 0, SecondFollowedPlayer = 1;
   uint8_t DemoRecordedRole = 0;
+  // A client's copy of its server's match clock (whole seconds): set when
+  // it joins and by every match-clock second the server sends, and by the
+  // same records of a demo. A client shows this clock, not its own.
+  uint16_t ServerClock = 0;
   uint32_t ClientSecondTime = 0;
   int32_t FragBarOwn = 0, FragBarBest = 0;
   uint8_t GameMenuRow = 0;

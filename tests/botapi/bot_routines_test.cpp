@@ -82,15 +82,35 @@ TEST_F(BotRoutines, TeamTwoJoinsTheSmallerTeam) {
   }
 }
 
-TEST_F(BotRoutines, NamesAndModelsMustFitTheirFieldsAndTheirBuffers) {
-  const std::string long_name(31, 'n');
-  EXPECT_EQ(vrl::AddBot(Text(long_name).View(), Text("dovav+default").View(), 0), 0);
+TEST_F(BotRoutines, LongNamesAndModelsAreCutToTheirFields) {
+  const struct {
+    std::string name, model;
+    std::string kept_name, kept_model;
+  } cases[] = {
+      {std::string(30, 'n'), "dovav+default", std::string(30, 'n'), "dovav+default"},
+      {std::string(31, 'n'), "dovav+default", std::string(30, 'n'), "dovav+default"},
+      {"Long " + std::string(100, 'x'), "dovav+" + std::string(40, 's'), "Long " + std::string(25, 'x'),
+       "dovav+" + std::string(24, 's')},
+  };
+  for (const auto& c : cases) {
+    vrl::ResetPlayers();
+    const uint16_t id = vrl::AddBot(Text(c.name).View(), Text(c.model).View(), 0);
+    ASSERT_NE(id, 0) << c.name;
+    const int slot = vrl::FindBot(id);
+    ASSERT_GE(slot, 0) << c.name;
+    EXPECT_EQ(Player(slot)->name.Str(), c.kept_name);
+    EXPECT_EQ(Player(slot)->model.Str(), c.kept_model);
+  }
+}
+
+TEST_F(BotRoutines, NamesAndModelsMustFitTheirBuffers) {
   // A length byte promising more than the buffer holds.
   const Text short_buffer("abcdefgh", 4);
   EXPECT_EQ(vrl::AddBot(short_buffer.View(), Text("dovav+default").View(), 0), 0);
+  EXPECT_EQ(vrl::AddBot(Text("buffered").View(), short_buffer.View(), 0), 0);
   EXPECT_EQ(vrl::AddBot({nullptr, 0}, Text("dovav+default").View(), 0), 0);
   for (int slot = 0; slot < vrl::kMaxPlayers; ++slot) EXPECT_EQ(Player(slot), nullptr);
-  // One line per kind of fault.
+  // One line per kind of fault: a name's and a model's.
   EXPECT_EQ(NewLines().size(), 2u);
 }
 

@@ -575,6 +575,33 @@ TEST_F(VarsTest, TextSettingsKeepCaseAndMaskThePassword) {
   EXPECT_EQ(Say("RCONPASSWORD UnSeT  "), Lines{"\"rconpassword\" is now undefined. Remote control is disabled."});
   EXPECT_TRUE(vrl::Vars().rconpassword.empty());
 
+  // The value is the raw text after the word and its one blank: blanks in
+  // front of "unset" still clear the password, and a value that begins
+  // with a blank is stored with it, cut to 50 characters.
+  const std::string cleared = "\"rconpassword\" is now undefined. Remote control is disabled.";
+  const auto changed = [](size_t n) {
+    return "\"rconpassword\" is changed to \"" + std::string(n, '*') + "\". Remote control is ^5enabled^7.";
+  };
+  const struct {
+    std::string line;
+    std::string stored;  // the password afterwards ("old" before)
+    std::string said;
+  } cases[] = {
+      {"rconpassword  unset ", "", cleared},
+      {"rconpassword   UNSET", "", cleared},
+      {"rconpassword  Pass word", " Pass word", changed(10)},
+      {"rconpassword   x", "  x", changed(3)},
+      {"rconpassword  " + std::string(60, 'q'), " " + std::string(49, 'q'), changed(50)},
+      // Blanks only: named alone, the password stays.
+      {"rconpassword   ", "old", "\"rconpassword\" is \"***\". To disable rcon type \"rconpassword unset\""},
+  };
+  for (const auto& c : cases) {
+    vrl::Vars().rconpassword = "old";
+    EXPECT_EQ(Say(c.line), Lines{c.said}) << c.line;
+    EXPECT_EQ(vrl::Vars().rconpassword, c.stored) << c.line;
+  }
+  vrl::Vars().rconpassword.clear();
+
   EXPECT_EQ(Say("sv_hostname A very long server name that goes on"),
             Lines{"\"sv_hostname\" is changed to \"A very long server name that g^7^n\""});
   EXPECT_EQ(vrl::Vars().sv_hostname.Str(), "A very long server name that g");

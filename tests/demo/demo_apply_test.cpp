@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "game/protocol/sounds.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
 #include "game/world/world_reset.h"
+#include "game/world/world_services.h"
 #include "tests/world/open_map_fixture.h"
 
 namespace {
@@ -198,6 +200,40 @@ TEST_F(DemoPlayback, TheClockAndTheMapResetComeFromTheRestart) {
   ASSERT_NE(o, nullptr);
   ASSERT_TRUE(Play(vrl::MapRestartRecord{.frames = 0, .seconds = 0, .warmup_left = 0}));
   EXPECT_EQ(openmap::CountObjects("weapon"), 0);
+}
+
+// A reward record goes the way of the reward message: any kind is shown
+// for its time, and only kinds 1..3 sound, while no reward is fresh.
+TEST_F(DemoPlayback, ARewardOfAnyKindIsShownAndOnlyTheKnownOnesSound) {
+  static std::vector<int> sounds;
+  sounds.clear();
+  vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { sounds.push_back(id); };
+  ASSERT_TRUE(Play(Arrival(7, "ace")));
+  vrl::Tplayer* p = vrl::Player(0);
+  ASSERT_NE(p, nullptr);
+  sounds.clear();  // the arrival's
+  ASSERT_TRUE(Play(vrl::RewardRecord{.player = 7, .reward = 7}));
+  EXPECT_EQ(p->rewardkind, 7);
+  EXPECT_EQ(p->rewardtimer, 200);
+  EXPECT_TRUE(sounds.empty());
+  ASSERT_TRUE(Play(vrl::RewardRecord{.player = 7, .reward = 1}));
+  EXPECT_EQ(p->rewardkind, 1);
+  EXPECT_TRUE(sounds.empty()) << "the shown reward is still fresh";
+  p->rewardtimer = 170;
+  ASSERT_TRUE(Play(vrl::RewardRecord{.player = 7, .reward = 2}));
+  EXPECT_EQ(sounds, std::vector<int>{vrl::SND_EXCELLENT});
+  vrl::WorldToSound().PlaySoundAt = nullptr;
+}
+
+// The match clock a client recorded is its server's: it becomes the
+// clock the playback shows, and the playback's own clock runs on.
+TEST_F(DemoPlayback, TheRecordedServerClockIsTakenFromTheCountdown) {
+  vrl::MatchFlow().GameSeconds = 33;
+  ASSERT_TRUE(Play(vrl::CountdownRecord{.value = 754, .on = 0}));
+  EXPECT_EQ(vrl::MatchFlow().ServerClock, 754);
+  EXPECT_EQ(vrl::MatchFlow().GameSeconds, 33);
+  ASSERT_TRUE(Play(vrl::CountdownRecord{.value = 3, .on = 1}));
+  EXPECT_EQ(vrl::MatchFlow().ServerClock, 754);
 }
 
 }  // namespace

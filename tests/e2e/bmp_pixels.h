@@ -3,6 +3,7 @@
 // whole-program tests.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -74,6 +75,22 @@ inline std::map<int, Frame24> ReadShots(const std::string& home, bool remove = f
     Frame24 f;
     if (LoadBmp24(e.path().string(), f)) frames[std::stoi(stem.substr(4))] = f;
     if (remove) std::filesystem::remove(e.path());
+  }
+  return frames;
+}
+
+// The frames cl_avidemo saved in `home` (NNNN.bmp) from number `first` on,
+// up to the first number missing; with `remove`, the files are deleted once
+// read.
+inline std::vector<Frame24> NumberedCaptures(const std::string& home, int first, bool remove = false) {
+  std::vector<Frame24> frames;
+  for (int n = first;; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/%04d.bmp", n);
+    Frame24 f;
+    if (!LoadBmp24(home + name, f)) break;
+    frames.push_back(f);
+    if (remove) std::filesystem::remove(home + name);
   }
   return frames;
 }

@@ -295,12 +295,6 @@ TEST(VrlDemo, AFileThatCannotBePlayedIsRefusedWithOneLine) {
   ASSERT_GT(good.size(), 40u);
   std::string flipped = good;
   flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x55);
-  // A body whose map header says version 9.
-  std::vector<uint8_t> stream(200, 0);
-  stream[0] = 'V', stream[1] = 'D', stream[2] = 'E', stream[3] = 'M', stream[4] = 9;
-  std::vector<uint8_t> packed;
-  ASSERT_TRUE(vrl::Bzip2Compress(stream.data(), stream.size(), packed));
-  const std::string wrong_version = "VRLDEMO-" + std::string(packed.begin(), packed.end());
   const struct {
     const char* what;
     std::string bytes;
@@ -322,13 +316,24 @@ TEST(VrlDemo, AFileThatCannotBePlayedIsRefusedWithOneLine) {
     EXPECT_EQ(r.out.find("Playing demo"), std::string::npos) << c.what << r.out;
     EXPECT_EQ(vrltest::ReadFile(path), c.bytes) << c.what;
   }
-  vrltest::TempDir dir;
-  const std::string home = vrltest::CopyBase(dir);
-  std::ofstream(home + "/demos/old.vdm", std::ios::binary) << wrong_version;
-  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "old"}, Env(Script().Write(dir), 20));
-  ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_EQ(r.out.find("Playing demo"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("console: Could not play demo old: "), std::string::npos) << r.out;
+  // Bodies whose map header says a version outside 3..7 are refused with
+  // the version line.
+  for (const uint8_t version : {2, 8}) {
+    std::vector<uint8_t> stream(200, 0);
+    stream[0] = 'V', stream[1] = 'D', stream[2] = 'E', stream[3] = 'M', stream[4] = version;
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(vrl::Bzip2Compress(stream.data(), stream.size(), packed));
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    std::ofstream(home + "/demos/old.vdm", std::ios::binary) << "VRLDEMO-" + std::string(packed.begin(), packed.end());
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "old"}, Env(Script().Write(dir), 20));
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.find("Playing demo"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.Has("console: Demo version is " + std::to_string(version) +
+                      ". Demo Engine version is 7 (support 3-7). Cant play."))
+        << r.out;
+    EXPECT_EQ(r.out.find("Could not play demo"), std::string::npos) << r.out;
+  }
 }
 
 // A record of a kind without a known size ends playback with a line that

@@ -1,8 +1,8 @@
 // The match flow and chat between real game programs on loopback: chat
 // both ways, team chat that reaches the speaker's team mates and no other
 // machine, forged chat and a forged leave from a third host that change
-// nothing, the clients counting the warm-up down with the server, the
-// match start that reaches a player twice, and a map change that carries
+// nothing, the clients counting the warm-up down with the server and
+// showing its match clock, the match start that reaches a player twice, and a map change that carries
 // the clients along (or turns away a client that lacks the map).
 //
 // Team matches are hosted with the server's second local test player on a
@@ -11,11 +11,16 @@
 // smaller team: the host moves between the teams to steer them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bmp_pixels.h"
+#include "tests/world/map_builder.h"
 #include "vrl_net_host.h"
 
 namespace {
@@ -237,6 +242,129 @@ TEST(VrlNetFlow, TheClientCountsTheWarmupDownWithTheServer) {
   EXPECT_FALSE(attempts[first_refusal].server_started);
   // And never let in again, through the start and into the match.
   for (size_t i = first_refusal; i < attempts.size(); ++i) EXPECT_FALSE(attempts[i].accepted) << i;
+}
+
+// ---- the match clock ------------------------------------------------------
+
+bool CaptureSaved(const std::string& home, int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "/%04d.bmp", n);
+  return std::filesystem::exists(home + name);
+}
+
+// Waits until capture number `n` of cl_avidemo is saved in `home`.
+bool WaitForCapture(const std::string& home, int n) {
+  for (int64_t end = netkit::NowMs() + kJoinMs; netkit::NowMs() < end; usleep(10000))
+    if (CaptureSaved(home, n)) return true;
+  return false;
+}
+
+// The clock of a frame: the grey levels (the least of the three colours)
+// of the top right corner, where the clock is drawn right-aligned in white
+// over a dark ground: ten rows from the one above its brightest top row,
+// so that a clock a row higher or lower is the same picture. Empty when
+// nothing there is bright.
+using ClockPicture = std::vector<int>;
+ClockPicture ClockOf(const vrltest::Frame24& f) {
+  constexpr int kWidth = 36, kRows = 10;
+  const auto level = [&f](int x, int y) {
+    if (y < 0 || y >= f.h) return 0;
+    const uint32_t c = f.At(x, y);
+    return static_cast<int>(std::min({c >> 16 & 255, c >> 8 & 255, c & 255}));
+  };
+  int top = -1;
+  for (int y = 0; y < 16 && top < 0; ++y)
+    for (int x = f.w - kWidth; x < f.w; ++x)
+      if (level(x, y) >= 0xE0) top = y;
+  if (top < 0) return {};
+  ClockPicture picture;
+  for (int y = top - 1; y < top - 1 + kRows; ++y)
+    for (int x = f.w - kWidth; x < f.w; ++x) picture.push_back(level(x, y));
+  return picture;
+}
+
+// The same clock text: no pixel differs by more than the grounds do.
+bool SameClock(const ClockPicture& a, const ClockPicture& b) {
+  if (a.empty() || a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::abs(a[i] - b[i]) > 0x40) return false;
+  return true;
+}
+
+// The clocks two programs show over the same stretch of time: the server's
+// frames begin more than a clock second before the client's and end more
+// than a clock second after them (30 captures, one every second frame,
+// outlast the 51 frames of a clock second).
+struct ShownClocks {
+  std::vector<ClockPicture> server, client;
+};
+ShownClocks ClocksMeanwhile(NetHost& server, NetHost& client, int first) {
+  ShownClocks shown;
+  const std::string on = "cl_avidemo " + std::to_string(first);
+  server.Run(on);
+  if (!WaitForCapture(server.Home(), first + 30)) return shown;
+  client.Run(on);
+  const bool taken = WaitForCapture(client.Home(), first + 4);
+  client.Run("cl_avidemo");
+  int server_now = first;
+  while (CaptureSaved(server.Home(), server_now)) ++server_now;
+  const bool outlasted = taken && WaitForCapture(server.Home(), server_now + 30);
+  server.Run("cl_avidemo");
+  for (const auto& f : vrltest::NumberedCaptures(server.Home(), first, true)) shown.server.push_back(ClockOf(f));
+  for (const auto& f : vrltest::NumberedCaptures(client.Home(), first, true)) shown.client.push_back(ClockOf(f));
+  if (!outlasted) shown.client.push_back({});  // matches nothing
+  return shown;
+}
+
+// Both programs show the match clock of the server: a client that joined
+// during the warm-up (its own clock then ran ahead of the server's, which
+// starts over with the match) shows no clock text that the server's frames
+// of the same time do not show, and neither does it after it has left and
+// joined again.
+TEST(VrlNetFlow, TheClientShowsTheServersMatchClock) {
+  // A map of one screen, drawn in the middle: the top of the screen is
+  // empty, and the camera stands still.
+  std::vector<std::string> rows(16, "#..................#");
+  rows.front() = rows.back() = std::string(20, '#');
+  rows[14] = "#P................P#";
+  const vrltest::TestMap map(rows);
+  NetHost server, client;
+  ASSERT_TRUE(server.Start("127.0.38.31", {{"VRL_VIDEO", "soft"}}, false)) << server.Output();
+  map.WriteTo(server.Home() + "/maps/screen.mapa");
+  for (const char* line : {"name host", "warmup 5", "cl_avimode 1", "drawbackground 0"}) server.Line(line);
+  server.Line("map screen");
+  ASSERT_TRUE(server.WaitFor("console: Map reborned (test map)", 60000)) << server.Output();
+  const size_t hosted = server.Lines().size();
+  ASSERT_TRUE(client.Start("127.0.38.32", {{"VRL_VIDEO", "soft"}}, false)) << client.Output();
+  map.WriteTo(client.Home() + "/maps/screen.mapa");
+  for (const char* line : {"name guest", "cl_avimode 1", "drawbackground 0"}) client.Line(line);
+  client.Line("connect " + server.Address().Text());
+  ASSERT_TRUE(server.WaitFor("console: guest join the game", kJoinMs, hosted)) << server.Output();
+  // Two players: the warm-up runs out and the map starts again for the match.
+  ASSERT_TRUE(server.WaitFor("console: Map reborned (test map)", kJoinMs, hosted)) << server.Output();
+
+  const auto expect_same_clock = [&](int first, const char* when) {
+    const ShownClocks shown = ClocksMeanwhile(server, client, first);
+    ASSERT_FALSE(shown.server.empty()) << when << server.Output();
+    ASSERT_FALSE(shown.client.empty()) << when << client.Output();
+    for (const ClockPicture& p : shown.server) EXPECT_FALSE(p.empty()) << when << ": a server frame shows no clock";
+    // The server's frames show the clock moving on.
+    EXPECT_FALSE(SameClock(shown.server.front(), shown.server.back())) << when;
+    for (const ClockPicture& c : shown.client) {
+      const bool shown_by_server = std::any_of(shown.server.begin(), shown.server.end(),
+                                               [&c](const ClockPicture& s) { return SameClock(c, s); });
+      EXPECT_TRUE(shown_by_server) << when << ": the client shows a clock the server did not show";
+    }
+  };
+  expect_same_clock(1000, "in the match");
+
+  size_t mark = server.Lines().size();
+  client.Line("disconnect");
+  ASSERT_TRUE(server.WaitFor("console: guest has left the game.", kJoinMs, mark)) << server.Output();
+  mark = server.Lines().size();
+  client.Line("connect " + server.Address().Text());
+  ASSERT_TRUE(server.WaitFor("console: guest join the game", kJoinMs, mark)) << server.Output();
+  expect_same_clock(2000, "after joining again");
 }
 
 // The match start is sent twice: acknowledged at once and broadcast once

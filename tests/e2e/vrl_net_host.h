@@ -206,13 +206,17 @@ inline std::vector<std::string> Starting(const std::vector<std::string>& lines, 
   return out;
 }
 
-// The records a short recording by `host` starts with, as the demo dump
-// program lists them, each from its kind on ("DDEMO_ADDPLAYER player=..."),
-// without the clock; one line "(...)" when no recording came about.
-inline std::vector<std::string> RecordedStart(NetHost& host, const std::string& name, int timeout_ms = 30000) {
+// The records of a recording by `host` while `meanwhile` runs, as the demo
+// dump program lists them, each from its kind on ("DDEMO_ADDPLAYER
+// player=..."), without the clock; one line "(...)" when no recording came
+// about.
+template <class Meanwhile>
+std::vector<std::string> RecordedDuring(NetHost& host, const std::string& name, Meanwhile meanwhile,
+                                        int timeout_ms = 30000) {
   const size_t mark = host.Lines().size();
   host.Line("record " + name);
   if (!host.WaitFor("console: recording " + name + ".vdm", timeout_ms, mark)) return {"(no recording)"};
+  meanwhile();
   host.Line("stoprecord");
   if (!host.WaitFor("console: Record is stopped.", timeout_ms, mark)) return {"(not stopped)"};
   std::vector<std::string> records;
@@ -222,6 +226,12 @@ inline std::vector<std::string> RecordedStart(NetHost& host, const std::string& 
     if (kind != std::string::npos) records.push_back(l.substr(kind + 1));
   }
   return records;
+}
+
+// The records a short recording by `host` starts with (see RecordedDuring).
+inline std::vector<std::string> RecordedStart(NetHost& host, const std::string& name, int timeout_ms = 30000) {
+  return RecordedDuring(
+      host, name, [] {}, timeout_ms);
 }
 
 }  // namespace vrltest

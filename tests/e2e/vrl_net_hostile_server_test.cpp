@@ -156,15 +156,17 @@ std::vector<std::string> OnlyIn(const std::vector<std::string>& a, const std::ve
   return out;
 }
 
-TEST(VrlNetHostileServer, AClientSurvivesOutOfRangeAndNonFiniteMessagesUnchanged) {
-  NetHost server, client;
-  ASSERT_TRUE(server.Start("127.0.83.11")) << server.Output();
+// A real server (on `server_ip`) tells its map's checksum and quits; the
+// probe then serves the join of the client (on `client_ip`, named
+// "target") from the server's address and port, its player kOwnId at
+// (320, 200). Fatal failures end the calling test.
+void JoinProbeServer(NetHost& server, NetHost& client, const std::string& server_ip, const std::string& client_ip) {
+  ASSERT_TRUE(server.Start(server_ip)) << server.Output();
   uint32_t crc = 0;
   ASSERT_TRUE(AnsweredCrc(server, crc)) << server.Output();
   EXPECT_EQ(server.Quit(), 0);
-  ASSERT_TRUE(client.Start("127.0.83.12", {}, false)) << client.Output();
+  ASSERT_TRUE(client.Start(client_ip, {}, false)) << client.Output();
   client.Line("name target");
-  // The probe serves the join from the server's address and port.
   char plan[64];
   std::snprintf(plan, sizeof plan, "dm2:%08x:%u:320:200", crc, kOwnId);
   const std::string at = server.Address().Text();
@@ -177,6 +179,12 @@ TEST(VrlNetHostileServer, AClientSurvivesOutOfRangeAndNonFiniteMessagesUnchanged
   ASSERT_NE(std::find(serving.begin(), serving.end(), "served player 4242 " + client.Address().Text()), serving.end())
       << ::testing::PrintToString(serving) << client.Output();
   ASSERT_TRUE(client.WaitFor("Player created: #0 target", kWaitMs)) << client.Output();
+}
+
+TEST(VrlNetHostileServer, AClientSurvivesOutOfRangeAndNonFiniteMessagesUnchanged) {
+  NetHost server, client;
+  ASSERT_NO_FATAL_FAILURE(JoinProbeServer(server, client, "127.0.83.11", "127.0.83.12"));
+  const std::string at = server.Address().Text();
   // Settled: what it shows stays the same.
   std::vector<std::string> before = Shown(client, 1);
   for (int n = 2; n < 20; ++n) {
@@ -212,6 +220,39 @@ TEST(VrlNetHostileServer, AClientSurvivesOutOfRangeAndNonFiniteMessagesUnchanged
   EXPECT_EQ(after, before) << "now: " << ::testing::PrintToString(OnlyIn(after, before))
                            << "\nbefore: " << ::testing::PrintToString(OnlyIn(before, after)) << client.Output();
   EXPECT_EQ(Starting(before, "DDEMO_ADDPLAYER ").size(), 1u) << ::testing::PrintToString(before);
+  EXPECT_EQ(client.Quit(), 0) << client.Output();
+}
+
+// A reward of a kind the client has no sound for is still the server's
+// word: the client takes it as it takes the others, and its recording
+// keeps it, so that the playback shows what the client showed.
+TEST(VrlNetHostileServer, ARewardOfAnyKindIsTakenAndRecorded) {
+  NetHost server, client;
+  ASSERT_NO_FATAL_FAILURE(JoinProbeServer(server, client, "127.0.83.14", "127.0.83.15"));
+  const std::string at = server.Address().Text();
+  client.Line("ps");  // the trace of every message that reaches the dispatcher
+  const auto reward = [](uint8_t kind) {
+    Bytes m = {0x29, kind};
+    PutWord(m, kOwnId);
+    return netkit::Hex(m);
+  };
+  const std::vector<std::string> records = vrltest::RecordedDuring(
+      client, "rewards",
+      [&] {
+        const size_t mark = client.Lines().size();
+        server.Probe(at, {"--ack", "--quiet", "--wait", "500", "reliable:" + reward(7) + "," + reward(1)},
+                     client.Address().Text());
+        // Both reached the dispatcher, which handles them at once.
+        const std::string traced = vrltest::RecvLine(at, 0x29);
+        for (int64_t end = netkit::NowMs() + kWaitMs; netkit::NowMs() < end; usleep(20000)) {
+          const std::vector<std::string> since = client.LinesSince(mark);
+          if (std::count(since.begin(), since.end(), traced) >= 2) break;
+        }
+      },
+      kWaitMs);
+  EXPECT_EQ(Starting(records, "DDEMO_REWARD "),
+            (std::vector<std::string>{"DDEMO_REWARD player=4242 reward=7", "DDEMO_REWARD player=4242 reward=1"}))
+      << ::testing::PrintToString(records) << client.Output();
   EXPECT_EQ(client.Quit(), 0) << client.Output();
 }
 

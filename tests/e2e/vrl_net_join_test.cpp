@@ -431,19 +431,6 @@ int SharedLit(const Band& a, const Band& b) {
   return shared;
 }
 
-// The frames cl_avidemo saved from number `first` on.
-std::vector<vrltest::Frame24> Captures(const std::string& home, int first) {
-  std::vector<vrltest::Frame24> frames;
-  for (int n = first;; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "/%04d.bmp", n);
-    vrltest::Frame24 f;
-    if (!vrltest::LoadBmp24(home + name, f)) break;
-    frames.push_back(f);
-  }
-  return frames;
-}
-
 // A relay that holds every datagram two seconds keeps the client waiting
 // between the server's answer and its own player: the frames of that time
 // say so in the middle of the screen; once the player has come they do not.
@@ -486,7 +473,8 @@ TEST(VrlNetJoin, TheGameStateIsAwaitedUntilTheOwnPlayerComes) {
   usleep(300 * 1000);
   client.Run("cl_avidemo");
 
-  const auto waiting = Captures(client.Home(), 0), playing = Captures(client.Home(), 100);
+  const auto waiting = vrltest::NumberedCaptures(client.Home(), 0),
+             playing = vrltest::NumberedCaptures(client.Home(), 100);
   ASSERT_FALSE(waiting.empty());
   ASSERT_FALSE(playing.empty());
   // The line is some 220 pixels wide.

@@ -8,6 +8,7 @@
 
 #include "frame_fixture.h"
 #include "game/frame/match_clock.h"
+#include "game/frame/overlays.h"
 #include "game/protocol/sounds.h"
 #include "game/world/match_end.h"
 #include "game/world/net_port.h"
@@ -260,6 +261,33 @@ TEST_F(MatchFlowTest, ServerChangesTheMapFifteenSecondsAfterTheEnd) {
   ServerMatchDuties();
   EXPECT_EQ(Log().restarts, 2);
   EXPECT_TRUE(Log().quiet.empty());
+}
+
+// The clock at the top right: a client shows its server's clock, and so
+// does the playback of a demo a client recorded, whatever its own clock
+// counted meanwhile (through the menus or a warm-up the server restarted).
+TEST_F(MatchFlowTest, TheClockShowsTheServersSecondsOnAClientAndInItsDemos) {
+  const struct {
+    uint16_t role;
+    uint8_t recorded_role;
+    int32_t shown;
+  } cases[] = {
+      {0, 0, 700}, {1, 0, 700}, {2, 0, 95},  // local game, server, client
+      {0, 1, 700}, {0, 2, 95},               // demos recorded by a server and by a client
+  };
+  for (const auto& c : cases) {
+    Match().netstatus = c.role;
+    MatchFlow().DemoRecordedRole = c.recorded_role;
+    MatchFlow().GameSeconds = 700;
+    MatchFlow().ServerClock = 95;
+    EXPECT_EQ(ShownClockSeconds(), c.shown) << c.role << " " << int{c.recorded_role};
+    EXPECT_EQ(ShowsServerCountdown(), c.shown == 95) << c.role << " " << int{c.recorded_role};
+    char text[16];
+    ClockText(ShownClockSeconds(), text, sizeof text);
+    EXPECT_STREQ(text, c.shown == 95 ? "01:35" : "11:40");
+  }
+  Match().netstatus = 0;
+  MatchFlow().DemoRecordedRole = 0;
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ TEST_F(CombatClient, APushMovesOnlyThisMachinesLivingPlayerByRealNumbers) {
   EXPECT_EQ(own.dx, 0);
 }
 
-TEST_F(CombatClient, ARewardSoundsOnceWhileShownAndUnknownRewardsAreDropped) {
+TEST_F(CombatClient, ARewardSoundsOnceWhileShownAndOtherKindsAreShownSilently) {
   vrl::Tplayer& p = ById(kSecondId);
   FromServer(EncodeEvent(vrl::RewardMsg{.reward = 1, .player = kSecondId}));
   FromServer(EncodeEvent(vrl::RewardMsg{.reward = 2, .player = kSecondId}));
@@ -300,10 +300,23 @@ TEST_F(CombatClient, ARewardSoundsOnceWhileShownAndUnknownRewardsAreDropped) {
   EXPECT_EQ(p.rewardtimer, 200);
   EXPECT_EQ(CountSound(vrl::SND_IMPRESSIVE), 1);
   EXPECT_EQ(CountSound(vrl::SND_EXCELLENT), 0);
+  // Kinds other than 1..3 take the kind and the display time and play
+  // nothing.
+  const auto reward_sounds = [] {
+    return CountSound(vrl::SND_IMPRESSIVE) + CountSound(vrl::SND_EXCELLENT) + CountSound(vrl::SND_HUMILIATION);
+  };
   for (uint8_t reward : {0, 4, 200}) {
+    p.rewardtimer = 0;
+    const int before = reward_sounds();
     FromServer(EncodeEvent(vrl::RewardMsg{.reward = reward, .player = kSecondId}));
-    EXPECT_EQ(p.rewardkind, 2) << int{reward};
+    EXPECT_EQ(p.rewardkind, reward);
+    EXPECT_EQ(p.rewardtimer, 200) << int{reward};
+    EXPECT_EQ(reward_sounds(), before) << int{reward};
   }
+  // A reward shown silently still holds back the sound of the next one.
+  FromServer(EncodeEvent(vrl::RewardMsg{.reward = 3, .player = kSecondId}));
+  EXPECT_EQ(p.rewardkind, 3);
+  EXPECT_EQ(CountSound(vrl::SND_HUMILIATION), 0);
 }
 
 TEST_F(CombatClient, ARespawnStandsThePlayerOnTheServersCellFacingTheMiddle) {

@@ -13,6 +13,7 @@
 
 #include "game/frame/match_flow.h"
 #include "game/net/final_statistics.h"
+#include "game/net/match_settings.h"
 #include "game/net/net_services.h"
 #include "game/protocol/sounds.h"
 #include "game/world/bot_port.h"
@@ -61,17 +62,43 @@ TEST_F(MatchFlowHandlers, CountdownStepsSetTheWarmupOrTheMatchEndTime) {
     SCOPED_TRACE(std::to_string(c.on) + "/" + std::to_string(c.value));
     ClientWarmup().WarmupCountdown = 9;
     vrl::MatchEnd().MatchEndSeconds = 5;
+    MatchFlow().ServerClock = 5;
+    MatchFlow().GameSeconds = 40;
     sounds().clear();
     records().clear();
     EXPECT_EQ(Receive(Encode(vrl::CountdownMsg{.on = c.on, .value = c.value})), Lines{});
     EXPECT_EQ(ClientWarmup().WarmupCountdown, c.countdown);
     EXPECT_EQ(vrl::ServerCountdown(), c.countdown);
     EXPECT_EQ(vrl::MatchEnd().MatchEndSeconds, c.end_second);
+    // The match clock is the server's clock that the client shows; its
+    // own clock is left alone.
+    EXPECT_EQ(MatchFlow().ServerClock, c.end_second);
+    EXPECT_EQ(MatchFlow().GameSeconds, 40);
     EXPECT_EQ(sounds(), c.sounds);
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(records()[0],
               (Bytes{vrl::DDEMO_COUNTDOWN, static_cast<uint8_t>(c.value), static_cast<uint8_t>(c.value >> 8), c.on}));
   }
+}
+
+// A joiner takes the server's clock with the game time; the clock seconds
+// that follow move it on, and leaving the game forgets it, so the next
+// game does not start from it.
+TEST_F(MatchFlowHandlers, TheServersClockIsKeptFromTheJoinUntilTheGameEnds) {
+  vrl::RegisterMatchSettingsHandlers();
+  MatchFlow().ServerClock = 0;
+  MatchFlow().GameSeconds = 1234;  // a clock that ran on since the last game
+  Receive(Encode(vrl::GameTimeMsg{.frames = 7, .seconds = 300, .warmup_left = 0}));
+  EXPECT_EQ(MatchFlow().ServerClock, 300);
+  Receive(Encode(vrl::CountdownMsg{.on = 0, .value = 301}));
+  EXPECT_EQ(MatchFlow().ServerClock, 301);
+  Receive(Encode(vrl::CountdownMsg{.on = 1, .value = 3}));  // a warm-up second leaves it
+  EXPECT_EQ(MatchFlow().ServerClock, 301);
+  // Only from the server.
+  Receive(Encode(vrl::CountdownMsg{.on = 0, .value = 999}), "10.0.0.66", 29991);
+  EXPECT_EQ(MatchFlow().ServerClock, 301);
+  vrl::EndNetwork();
+  EXPECT_EQ(MatchFlow().ServerClock, 0);
 }
 
 TEST_F(MatchFlowHandlers, OnlyAClientTakesTheFlowAndOnlyFromItsServer) {
@@ -124,10 +151,12 @@ TEST_F(MatchFlowHandlers, TheMatchStartsOnceWithEveryPlayerFresh) {
   }
   Match().warmupleft = 500;
   ClientWarmup().WarmupCountdown = 1;
+  MatchFlow().ServerClock = 40;  // the clock of the warm-up, or of the match before
   const Bytes start = Encode(vrl::MatchStateMsg{.reason = 0, .mode = 0});
   Receive(start);
   EXPECT_EQ(Match().warmupleft, 0);
   EXPECT_EQ(ClientWarmup().WarmupCountdown, 0);
+  EXPECT_EQ(MatchFlow().ServerClock, 0) << "the server's clock starts over with the match";
   EXPECT_EQ(sounds(), std::vector<int>{vrl::SND_FIGHT});
   EXPECT_EQ(RecordKinds(), std::vector<int>{vrl::DDEMO_MATCHSTART});
   for (const vrl::Tplayer* p : {own, other}) {

@@ -222,6 +222,36 @@ TEST_F(CombatTest, ExcellentAndImpressiveRewards) {
   EXPECT_EQ(CountSound(vrl::SND_IMPRESSIVE) + CountSound(vrl::SND_EXCELLENT), 1);
 }
 
+// A reward as a client or a playback shows it: any kind is kept and shown
+// for 200 frames; only kinds 1..3 sound, and only when the last reward is
+// no longer fresh.
+TEST_F(CombatTest, AnAppliedRewardIsKeptAndSoundsOnlyForItsKinds) {
+  const struct {
+    uint8_t timer_before, kind;
+    int sound;  // 0: none
+  } cases[] = {
+      {0, 1, vrl::SND_IMPRESSIVE},
+      {170, 2, vrl::SND_EXCELLENT},
+      {0, 3, vrl::SND_HUMILIATION},
+      {171, 1, 0},
+      {0, 0, 0},
+      {0, 4, 0},
+      {0, 200, 0},
+  };
+  for (const auto& c : cases) {
+    Tplayer& a = AddPlayer("a", 100, 100, 1);
+    a.rewardkind = 9;
+    a.rewardtimer = c.timer_before;
+    Rec().sounds.clear();
+    vrl::ApplyReward(a, c.kind);
+    EXPECT_EQ(a.rewardkind, c.kind);
+    EXPECT_EQ(a.rewardtimer, 200);
+    EXPECT_EQ(Rec().sounds, c.sound ? std::vector<int>{c.sound} : std::vector<int>{})
+        << int{c.kind} << " after " << int{c.timer_before};
+    vrl::ResetPlayers();
+  }
+}
+
 TEST_F(CombatTest, RailStreakGrowsOnHits) {
   Tplayer& a = AddPlayer("a", 100, 100, 1);
   Tplayer& b = AddPlayer("b", 300, 100, 2);
