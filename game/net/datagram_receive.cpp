@@ -83,7 +83,7 @@ void ReceiveDatagram(const uint8_t* d, size_t size, const std::string& address, 
       const uint32_t crc = r.U32();
       const uint8_t acked_size = r.U8();
       AckReceived(crc, acked_size, address, port);
-      if (SentThereLately(crc, acked_size, address, port)) SpectatorAcknowledged(address, port);
+      if (SentThereLately(crc, acked_size, address, port)) SpectatorAcknowledged(address, port, crc, acked_size);
       return;
     }
     case kPlainBundle:

@@ -7,25 +7,39 @@
 #include "game/net/reliable_delivery.h"
 #include "game/net/udp_endpoint.h"
 #include "game/net/udp_socket.h"
+#include "game/world/game_vars.h"
 
 namespace vrl {
 
-void SpectatorAcknowledged(const std::string& address, uint16_t port) {
+namespace {
+
+constexpr uint8_t kQuestion[kBundleHeaderBytes] = {kReliableBundle, 0, static_cast<uint8_t>(kBundleHeaderBytes)};
+
+bool IsQuestion(uint32_t crc, uint8_t size) {
+  return size == sizeof kQuestion && crc == DatagramCrc(kQuestion, sizeof kQuestion);
+}
+
+}  // namespace
+
+void SpectatorAcknowledged(const std::string& address, uint16_t port, uint32_t crc, uint8_t size) {
   const int at = SpectatorAt(address, port);
   if (at < 0) return;
   TSpectator& s = Net().Spectators[static_cast<size_t>(at)];
+  // The question's bytes are known to all, so anyone could acknowledge it
+  // in another's name; a new spectator shows it receives by acknowledging
+  // its answer (unless answers travel unacknowledged).
+  if (s.awaiting_ack && IsQuestion(crc, size) && Vars().net_guaranteed != 0) return;
   s.awaiting_ack = false;
   s.silentframes = 0;
 }
 
 void AskSpectator(const TSpectator& s) {
-  const uint8_t question[kBundleHeaderBytes] = {kReliableBundle, 0, static_cast<uint8_t>(kBundleHeaderBytes)};
   uint32_t ip = 0;
   if (!ParseDottedAddress(s.address, ip)) return;
-  UdpEndpoint().Send(question, sizeof question, s.address, s.port);
+  UdpEndpoint().Send(kQuestion, sizeof kQuestion, s.address, s.port);
   // Its acknowledgement is then one of a datagram sent there lately.
   Reliable().RecentlySent.Add(
-      DatagramKey{DatagramCrc(question, sizeof question), static_cast<uint8_t>(sizeof question), ip, s.port},
+      DatagramKey{DatagramCrc(kQuestion, sizeof kQuestion), static_cast<uint8_t>(sizeof kQuestion), ip, s.port},
       Frame().FrameTime + kMarkLifetime);
 }
 

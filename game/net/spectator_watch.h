@@ -27,8 +27,12 @@ inline constexpr uint16_t kSpectatorAskFrames = 50;
 // Whether the spectator gets what the server sends to all.
 inline bool SpectatorReceives(const TSpectator& s) { return !s.awaiting_ack; }
 // Server: an acknowledgement from address:port of a datagram sent there
-// lately: the spectator there, if any, is heard and receives from now on.
-void SpectatorAcknowledged(const std::string& address, uint16_t port);
+// lately, its key (crc, size): the spectator there, if any, is heard and
+// receives from now on. A new spectator is heard first by acknowledging
+// its answer: an acknowledgement of the question alone, whose bytes anyone
+// knows, does not count for it (unless `net_guaranteed` 0 sends answers
+// unacknowledged).
+void SpectatorAcknowledged(const std::string& address, uint16_t port, uint32_t crc, uint8_t size);
 // Sends the question (the empty acknowledged bundle) to the spectator.
 void AskSpectator(const TSpectator& s);
 // Server, once per game frame: every spectator's silence grows by one

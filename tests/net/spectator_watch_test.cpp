@@ -67,19 +67,23 @@ const Bytes kQuestion = {vrl::kReliableBundle, 0, 3};
 
 TEST_F(SpectatorWatch, AJoinedSpectatorGetsOnlyItsAnswerUntilItAcknowledgesSomethingSentToIt) {
   const Bytes never_sent = Bundle(vrl::kReliableBundle, {{0x04, 1, 0, 0}});
+  Bytes answered_copy;  // the answer's first datagram of the case
   struct Case {
     const char* what;
     std::string from;  // the acknowledgement's sender
     uint16_t port;
-    bool of_a_datagram_sent;
+    const Bytes* acknowledged;  // nullptr: none
     bool receives;
   };
+  // The question's bytes are known to all: acknowledging it in another's
+  // name is easy, so it does not count for a new spectator.
   const Case cases[] = {
-      {"no acknowledgement", "", 0, false, false},
-      {"one of a datagram never sent there", "10.0.0.30", kPort, false, false},
-      {"one from another port", "10.0.0.30", kPort + 1, true, false},
-      {"one from another address", "10.0.0.31", kPort, true, false},
-      {"one of its answer", "10.0.0.30", kPort, true, true},
+      {"no acknowledgement", "", 0, nullptr, false},
+      {"one of a datagram never sent there", "10.0.0.30", kPort, &never_sent, false},
+      {"one of the question alone", "10.0.0.30", kPort, &kQuestion, false},
+      {"one from another port", "10.0.0.30", kPort + 1, &answered_copy, false},
+      {"one from another address", "10.0.0.31", kPort, &answered_copy, false},
+      {"one of its answer", "10.0.0.30", kPort, &answered_copy, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,7 +102,8 @@ TEST_F(SpectatorWatch, AJoinedSpectatorGetsOnlyItsAnswerUntilItAcknowledgesSomet
     }
     EXPECT_EQ(questions, 1);
     ASSERT_NE(answered, nullptr);
-    if (!c.from.empty()) Arrive(AckFor(c.of_a_datagram_sent ? *answered : never_sent), c.from, c.port);
+    answered_copy = *answered;
+    if (c.acknowledged != nullptr) Arrive(AckFor(*c.acknowledged), c.from, c.port);
     // It asks for a player's description: only a spectator that receives
     // is answered.
     Receive(Encode(vrl::PlayerInfoRequestMsg{.player = 1}), "10.0.0.30", kPort);
