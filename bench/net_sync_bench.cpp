@@ -2,10 +2,14 @@
 // seven remote clients whose updates arrive as datagrams through the real
 // receive path each tick, then the server's own synchronisation and the
 // flush of its queue. Two figures: the time of one such tick, and the
-// server's upstream bytes per client, from the endpoint's counters.
+// bytes the server sends the client it sends most to, in that client's
+// busiest second (a mean over all clients would hide one client that is
+// sent twice what the others get).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,11 +43,46 @@ struct Incoming {
   uint16_t port;
 };
 
-// Hands the queued datagrams to the endpoint and swallows what it sends.
+// What the server sends each destination, by the second: the busiest
+// second of any one destination, as payload alone and with the 28 bytes of
+// IPv4 and UDP header every datagram carries on the wire.
+class SecondsPerDestination {
+ public:
+  static constexpr size_t kHeaderBytes = 28;
+  void Add(uint32_t address, size_t payload) {
+    Second& s = this_second_[address];
+    s.payload += payload;
+    s.wire += payload + kHeaderBytes;
+    total_payload_ += payload;
+  }
+  void EndSecond() {
+    for (const auto& [address, s] : this_second_) {
+      worst_payload_ = std::max(worst_payload_, s.payload);
+      worst_wire_ = std::max(worst_wire_, s.wire);
+    }
+    this_second_.clear();
+  }
+  size_t WorstPayload() const { return worst_payload_; }
+  size_t WorstWire() const { return worst_wire_; }
+  size_t TotalPayload() const { return total_payload_; }
+
+ private:
+  struct Second {
+    size_t payload = 0, wire = 0;
+  };
+  std::map<uint32_t, Second> this_second_;
+  size_t worst_payload_ = 0, worst_wire_ = 0, total_payload_ = 0;
+};
+
+// Hands the queued datagrams to the endpoint and counts what it sends.
 class BenchSocket final : public vrl::DatagramSocket {
  public:
   std::deque<Incoming>* incoming = nullptr;
-  int SendTo(const uint8_t*, size_t, uint32_t, uint16_t) override { return 0; }
+  SecondsPerDestination* sent = nullptr;
+  int SendTo(const uint8_t*, size_t size, uint32_t address, uint16_t) override {
+    sent->Add(address, size);
+    return 0;
+  }
   bool Receive(uint8_t* buffer, size_t capacity, size_t& size, uint32_t& address, uint16_t& port) override {
     if (incoming->empty()) return false;
     const Incoming& d = incoming->front();
@@ -61,6 +100,7 @@ std::string ClientAddress(int i) { return "127.0.0." + std::to_string(11 + i); }
 // A server with its host player and seven remote clients on a 640 x 480 map.
 struct EightPlayerServer {
   std::deque<Incoming> incoming;
+  SecondsPerDestination sent;
   uint32_t addresses[kClients] = {};
   vrl::Tplayer clients[kClients];  // the clients' own view of their players
   uint32_t tick = 0;
@@ -70,6 +110,7 @@ struct EightPlayerServer {
     vrl::ResetNetwork();
     auto socket = std::make_unique<BenchSocket>();
     socket->incoming = &incoming;
+    socket->sent = &sent;
     vrl::UseSocketForTests(std::move(socket));
     vrl::RegisterPlayerSyncHandlers();
     vrl::Frame().DXTimer.MayProcess = true;
@@ -140,20 +181,27 @@ void BM_ServerTickSevenRemoteClients(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerTickSevenRemoteClients)->Unit(benchmark::kMicrosecond);
 
-void BM_ServerUpstreamPerClientAtEightPlayers(benchmark::State& state) {
-  double kbit_per_client = 0;
+void BM_ServerUpstreamWorstClientSecondAtEightPlayers(benchmark::State& state) {
+  constexpr double kBitsPerByte = 8, kBitsPerKbit = 1000;
+  constexpr int kTicksPerSecond = 50;  // 20 ms each
+  double worst_kbit = 0, worst_wire_kbit = 0, mean_kbit = 0;
   for (auto _ : state) {
     EightPlayerServer server;
     vrl::Vars().sync = 3;  // the default
-    const uint32_t before = vrl::UdpEndpoint().BytesOutTotal;
-    constexpr int kTicks = 500;  // ten seconds of play
-    for (int t = 0; t < kTicks; ++t) server.Tick(false);
+    constexpr int kSeconds = 10;
+    for (int t = 1; t <= kSeconds * kTicksPerSecond; ++t) {
+      server.Tick(false);
+      if (t % kTicksPerSecond == 0) server.sent.EndSecond();
+    }
     if (!server.ClientsApplied()) state.SkipWithError("the updates did not go through");
-    const double bytes = vrl::UdpEndpoint().BytesOutTotal - before;
-    kbit_per_client = bytes * 8 / 1000.0 / (kTicks * 0.02) / kClients;
+    worst_kbit = static_cast<double>(server.sent.WorstPayload()) * kBitsPerByte / kBitsPerKbit;
+    worst_wire_kbit = static_cast<double>(server.sent.WorstWire()) * kBitsPerByte / kBitsPerKbit;
+    mean_kbit = static_cast<double>(server.sent.TotalPayload()) * kBitsPerByte / kBitsPerKbit / kSeconds / kClients;
   }
-  vrlbench::Figure(state, kbit_per_client, 30, "kbit/s per client");
+  state.counters["with_headers_kbit"] = worst_wire_kbit;
+  state.counters["mean_client_kbit"] = mean_kbit;
+  vrlbench::Figure(state, worst_kbit, 30, "kbit/s worst client second");
 }
-BENCHMARK(BM_ServerUpstreamPerClientAtEightPlayers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ServerUpstreamWorstClientSecondAtEightPlayers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
 #include "game/net/reliable_delivery.h"
+#include "game/net/spectator_watch.h"
 #include "game/net/udp_endpoint.h"
 #include "game/protocol/protocol_kinds.h"
 #include "game/world/console_print.h"
@@ -80,7 +81,9 @@ void ReceiveDatagram(const uint8_t* d, size_t size, const std::string& address, 
       }
       ByteReader r(d + 1, size - 1);
       const uint32_t crc = r.U32();
-      AckReceived(crc, r.U8(), address, port);
+      const uint8_t acked_size = r.U8();
+      AckReceived(crc, acked_size, address, port);
+      if (SentThereLately(crc, acked_size, address, port)) SpectatorAcknowledged(address, port, crc, acked_size);
       return;
     }
     case kPlainBundle:

@@ -13,6 +13,7 @@
 #include "game/net/message_dispatch.h"
 #include "game/net/net_state.h"
 #include "game/net/send_message.h"
+#include "game/net/spectator_watch.h"
 #include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
@@ -173,8 +174,13 @@ void OnSpectatorJoin(const uint8_t* m, size_t n, const std::string& address, uin
   }
   SendPresentItemsTo(address, port);
   SendLyingStateTo(address, port);
-  if (known >= 0) list[static_cast<size_t>(known)].name = msg.name.Str();
-  else list.push_back(TSpectator{msg.name.Str(), address, port});
+  if (known >= 0) {
+    list[static_cast<size_t>(known)].name = msg.name.Str();
+    return;
+  }
+  // It gets what is sent to all once it has acknowledged something.
+  list.push_back(TSpectator{.name = msg.name.Str(), .address = address, .port = port, .awaiting_ack = true});
+  AskSpectator(list.back());
 }
 
 void OnSpectatorLeave(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {

@@ -5,6 +5,7 @@
 #include "game/net/net_state.h"
 #include "game/net/player_sync_codec.h"
 #include "game/net/send_operations.h"
+#include "game/net/spectator_watch.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/variable_messages.h"
 #include "game/world/game_vars.h"
@@ -56,12 +57,16 @@ bool Append(UpdateBundleMsg& bundle, const UpdateEntry& e) {
   return e.full ? bundle.Add(e.full_update) : bundle.Add(e.short_update);
 }
 
-void SendBundle(const Tplayer& to, const UpdateBundleMsg& bundle) {
+void SendBundle(const UpdateBundleMsg& bundle, const Tplayer* to) {
   uint8_t buf[kMaxMessageBytes];
   const size_t n = Encode(bundle, buf);
   if (n == 0) return;
-  BNETSendData2PlayerEx(to, buf, n, false);
-  for (const TSpectator& s : Net().Spectators) BNETSendData2IP_(s.address, s.port, buf, n, false);
+  if (to != nullptr) {
+    BNETSendData2PlayerEx(*to, buf, n, false);
+    return;
+  }
+  for (const TSpectator& s : Net().Spectators)
+    if (SpectatorReceives(s)) BNETSendData2IP_(s.address, s.port, buf, n, false);
 }
 
 // The players steered here, each to all (server) or to the server.
@@ -106,20 +111,24 @@ uint8_t CountSyncTargets() {
 }
 
 void SendUpdateBundles() {
-  UpdateBundleMsg cumulative;
-  bool outgrown = false;
-  for (int r = 0; r < kMaxPlayers; ++r) {
-    const Tplayer* to = Player(r);
-    if (to == nullptr || !to->remote) continue;
-    UpdateBundleMsg own;
-    for (int slot = 0; slot < kMaxPlayers; ++slot) {
-      Tplayer* p = Player(slot);
-      if (p == nullptr || slot == r) continue;
-      const UpdateEntry e = EntryOf(slot, *p);
-      Append(own, e);  // at most seven entries: always fits
-      if (!outgrown) outgrown = !Append(cumulative, e);
+  // Whether each slot's entry is short or full is decided once, so every
+  // receiver is sent the vertical state that changed.
+  UpdateEntry entries[kMaxPlayers];
+  bool occupied[kMaxPlayers] = {};
+  for (int slot = 0; slot < kMaxPlayers; ++slot)
+    if (Tplayer* p = Player(slot)) {
+      occupied[slot] = true;
+      entries[slot] = EntryOf(slot, *p);
     }
-    SendBundle(*to, outgrown ? own : cumulative);
+  // Each client, every other player; the spectators, every player. At
+  // most eight entries: always one message.
+  for (int to = -1; to < kMaxPlayers; ++to) {
+    const Tplayer* client = to >= 0 ? Player(to) : nullptr;
+    if (to >= 0 && (client == nullptr || !client->remote)) continue;
+    UpdateBundleMsg bundle;
+    for (int slot = 0; slot < kMaxPlayers; ++slot)
+      if (occupied[slot] && slot != to) Append(bundle, entries[slot]);
+    SendBundle(bundle, client);
   }
 }
 
@@ -140,6 +149,7 @@ void SyncFrame() {
   if (role == 0) return;
   if (role == 2 && ControlFrame().ConnectionInterrupted) return;
   SyncState& s = Sync();
+  if (role == 1) WatchSpectators();
   if (s.SyncCounter > 1) --s.SyncCounter;
   else s.SyncCounter = Vars().sync;
   if (s.SyncCounter != 1) return;

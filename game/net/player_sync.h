@@ -3,14 +3,15 @@
 // its own players' states to everybody, or, when two or more entries are
 // due, one bundle of the other players' states to each client.
 //
-// Bundles are built cumulatively: the buffer is not emptied between the
-// remote players, so the k-th client's bundle carries the entries built for
-// the first k clients, and every spectator receives each of these bundles.
-// A message holds at most kMaxMessageBytes, so the cumulative bundle is
-// split where it outgrows that: a client's bundle carries the passes built
-// so far while they fit one message, and from then on only the entries of
-// its own pass (which name every other player once). Every message stays
-// within the limit and no entry a client needs is lost.
+// A server's bundles: each client is sent one entry for every other
+// player, each spectator one entry for every player. Whether a player's
+// entry is short or full is decided once per frame, before any bundle is
+// built, so every receiver that needs a changed vertical state gets the
+// full entry. (A bundle that carried, for the k-th client, the entries
+// built for the clients before it as well would send the second client
+// twice what the others get, and would leave the later clients only short
+// entries once it outgrew one message.) Eight entries at most: a bundle
+// always fits one message.
 #pragma once
 #include <cstdint>
 
@@ -23,7 +24,8 @@ void SyncFrame();
 // Over all remote players, the number of other occupied slots: the entries
 // of one bundle pass.
 uint8_t CountSyncTargets();
-// Server: the bundles of this frame to each remote player and spectator.
+// Server: the bundles of this frame to each remote player and to the
+// spectators that receive.
 void SendUpdateBundles();
 // Server: a player reported alive whose health is at most 0 is told so
 // (MMP_DEADSYNC) in three cases of four.

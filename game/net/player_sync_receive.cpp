@@ -12,6 +12,7 @@
 #include "game/net/player_sync_codec.h"
 #include "game/net/send_message.h"
 #include "game/net/send_operations.h"
+#include "game/net/spectator_watch.h"
 #include "game/protocol/protocol.h"
 #include "game/world/demo_port.h"
 #include "game/world/effects.h"
@@ -117,8 +118,12 @@ void OnPlayerInfoRequest(const uint8_t* msg, size_t len, const std::string& addr
   PlayerInfoRequestMsg m;
   if (!DecodeMessage(msg, len, m)) return;
   // Only a member of the game is answered: a stranger's request (perhaps
-  // with a forged sender) must not make the server send to it.
-  if (SpectatorAt(address, port) < 0 && SlotOfSender(address, port) < 0)
+  // with a forged sender) must not make the server send to it, nor may a
+  // spectator's that has not shown it receives.
+  const int spectator = SpectatorAt(address, port);
+  const bool receiving_spectator =
+      spectator >= 0 && SpectatorReceives(Net().Spectators[static_cast<size_t>(spectator)]);
+  if (!receiving_spectator && SlotOfSender(address, port) < 0)
     return TraceDrop(address, port, "player info request from a stranger");
   if (const Tplayer* named = Player(SlotOfPlayerId(m.player)))
     SendMessageTo(address, port, PlayerInfoOf(*named, 0), true);

@@ -3,6 +3,7 @@
 #include "game/net/message_queue.h"
 #include "game/net/net_helpers.h"
 #include "game/net/net_state.h"
+#include "game/net/spectator_watch.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
@@ -16,12 +17,13 @@ uint8_t Masked(bool reliable) { return reliable && Vars().net_guaranteed != 0 ? 
 
 bool IsLoopbackText(std::string_view address) { return address == "127.0.0.1"; }
 
-// The spectators, then the remote players not at "127.0.0.1" (but the one
-// at except_address:except_port when given); true when one of the players
-// is at `watch_address`.
+// The spectators (those that have shown they receive), then the remote
+// players not at "127.0.0.1" (but the one at except_address:except_port
+// when given); true when one of the players is at `watch_address`.
 bool SendToSpectatorsAndPlayers(const uint8_t* data, size_t length, uint8_t reliable, const std::string* except_address,
                                 uint16_t except_port, const std::string* watch_address) {
-  for (const TSpectator& s : Net().Spectators) EnqueueDatagramMessage(reliable, data, length, s.port, s.address);
+  for (const TSpectator& s : Net().Spectators)
+    if (SpectatorReceives(s)) EnqueueDatagramMessage(reliable, data, length, s.port, s.address);
   bool watched = false;
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);

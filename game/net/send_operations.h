@@ -12,7 +12,8 @@ namespace vrl {
 
 struct Tplayer;
 
-// Server: every spectator, then every remote player not at "127.0.0.1".
+// Server: every spectator that has shown it receives (spectator_watch.h),
+// then every remote player not at "127.0.0.1".
 // Client: the same players (after an error line: a client should not send
 // to all), then the server unless one of them is at the server's address.
 void BNETSendData2All(const uint8_t* data, size_t length, bool reliable);

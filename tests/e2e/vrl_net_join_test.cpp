@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -175,6 +176,49 @@ TEST(VrlNetJoin, AKilledClientIsDroppedByTimeoutInFifteenSeconds) {
     EXPECT_GE(took, 14000);
     EXPECT_LE(took, 20000);
   }
+}
+
+// A spectator program that is killed and a spectator join sent in another
+// address's name (the probe, which acknowledges nothing) are both taken off
+// the list within the time a silent player is kept; meanwhile the forged
+// address is sent no player states, only a few acknowledged datagrams. A
+// spectator that stays is kept, and a real spectator then finds room.
+TEST(VrlNetJoin, KilledAndForgedSpectatorsAreTakenOffAndTheirPlacesFreed) {
+  NetHost server;
+  ASSERT_TRUE(server.Start("127.0.0.216")) << server.Output();
+  server.Run("sv_allowspectators 1");
+  server.Run("sv_maxspectators 3");
+  auto join = [&server](NetHost& spectator, const std::string& ip, const std::string& name) {
+    if (!StartClient(spectator, ip, name)) return false;
+    spectator.Line("spectator 1");
+    const size_t mark = server.Lines().size();
+    spectator.Line(ConnectLine(server));
+    return server.WaitFor("console: " + name + " joined as spectator.", kJoinMs, mark);
+  };
+  NetHost stayer, killed, late;
+  ASSERT_TRUE(join(stayer, "127.0.0.217", "stayer")) << server.Output() << stayer.Output();
+  ASSERT_TRUE(join(killed, "127.0.0.218", "killed")) << server.Output() << killed.Output();
+  kill(killed.Pid(), SIGKILL);
+  // 751 silent frames of 20 ms, as for a player; the probe listens for 19 s.
+  const auto lines =
+      server.Probe("127.0.0.219", {"--quiet", "--wait", "19000", "reliable:" + vrltest::SpectatorJoinHex("ghost")});
+  ASSERT_FALSE(lines.empty());
+  int sent = 0, recv = 0, ack = 0, probe = 0, plain = 0, reliable = 0, other = 0;
+  ASSERT_EQ(std::sscanf(lines.back().c_str(), "done sent=%d recv=%d ack=%d probe=%d plain=%d reliable=%d other=%d",
+                        &sent, &recv, &ack, &probe, &plain, &reliable, &other),
+            7)
+      << lines.back();
+  EXPECT_TRUE(server.WaitFor("console: ghost joined as spectator.", 1000)) << server.Output();
+  EXPECT_TRUE(server.WaitFor("console: Spectator ghost disconnected.", 1000)) << server.Output();
+  EXPECT_TRUE(server.WaitFor("console: Spectator killed disconnected.", 1000)) << server.Output();
+  // The forged address: the acknowledgement of its join, the join's answer
+  // with its resends and a question a second; no player states.
+  EXPECT_EQ(plain, 0) << lines.back();
+  EXPECT_LE(reliable, 40) << lines.back();
+  EXPECT_EQ(other, 0) << lines.back();
+
+  ASSERT_TRUE(join(late, "127.0.0.220", "late")) << server.Output() << late.Output();
+  for (const std::string& l : server.Lines()) EXPECT_EQ(l.find("Spectator stayer"), std::string::npos) << l;
 }
 
 TEST(VrlNetJoin, TheHostLeavingEndsTheClientsGame) {

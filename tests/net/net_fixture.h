@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_io.h"
 #include "game/frame/frame_state.h"
 #include "game/net/datagram_receive.h"
 #include "game/net/message_dispatch.h"
@@ -75,6 +76,16 @@ inline uint32_t BitwiseCrc(const std::vector<uint8_t>& bytes) {
     for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ ((crc & 1u) ? 0xEDB88320u : 0u);
   }
   return crc;
+}
+
+// The acknowledgement a peer sends for a reliable datagram.
+inline std::vector<uint8_t> AckFor(const std::vector<uint8_t>& datagram) {
+  std::vector<uint8_t> ack(6);
+  vrl::ByteWriter w(ack.data(), ack.size());
+  w.U8(2);
+  w.U32(BitwiseCrc(datagram));
+  w.U8(static_cast<uint8_t>(datagram.size()));
+  return ack;
 }
 
 // A message as its struct writes it, kind byte first.

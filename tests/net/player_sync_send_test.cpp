@@ -1,5 +1,6 @@
 // The sending side of player-state synchronisation: the cadence, short and
-// full updates, who sends what, and bundles kept within one message.
+// full updates, who sends what, and what each bundle carries.
+#include <map>
 #include <set>
 
 #include "game/world/game_vars.h"
@@ -134,35 +135,70 @@ TEST_F(SyncSending, AServerWithOneClientSendsItsPlayersToAllAndWithTwoSendsBundl
   for (const SentMessage& m : sent) EXPECT_EQ(m.bytes[0], vrl::MMP_UPDATEBUNDLE);
 }
 
-// The ids of the entries of a bundle message.
-std::vector<uint16_t> EntryIds(const Bytes& bundle) {
+// The entries of a bundle message: id and whether it is a full update.
+std::vector<std::pair<uint16_t, bool>> Entries(const Bytes& bundle) {
   vrl::UpdateBundleMsg m;
   size_t used = 0;
   EXPECT_TRUE(vrl::DecodeMessage(bundle.data(), bundle.size(), m, &used));
   EXPECT_EQ(used, bundle.size());
   EXPECT_EQ(m.count, m.used);
+  std::vector<std::pair<uint16_t, bool>> entries;
+  for (size_t i = 0; i < m.used; ++i) {
+    const vrl::UpdateEntry& e = m.entries[i];
+    entries.emplace_back(e.full ? e.full_update.player : e.short_update.player, e.full);
+  }
+  return entries;
+}
+
+std::vector<uint16_t> EntryIds(const Bytes& bundle) {
   std::vector<uint16_t> ids;
-  for (size_t i = 0; i < m.used; ++i)
-    ids.push_back(m.entries[i].full ? m.entries[i].full_update.player : m.entries[i].short_update.player);
+  for (const auto& [id, full] : Entries(bundle)) ids.push_back(id);
   return ids;
 }
 
-TEST_F(SyncSending, WithFourSlotsEachClientGetsTheCumulativeBundle) {
+TEST_F(SyncSending, EachClientGetsEveryOtherPlayerOnceAndTheSpectatorsEveryPlayer) {
   vrl::Match().netstatus = 1;
+  vrl::Net().Spectators.push_back(vrl::TSpectator{"watcher", "10.0.0.30", 29991});
   AddLocalPlayer(1);
   AddRemote(2, "10.0.0.20", 29991);
   AddRemote(3, "10.0.0.21", 29991);
   AddRemote(4, "10.0.0.22", 29991);
   vrl::SendUpdateBundles();
   Flush();
-  const auto bundles = SentOfKind(vrl::MMP_UPDATEBUNDLE);
-  ASSERT_EQ(bundles.size(), 3u);
-  EXPECT_EQ(bundles[0].address, "10.0.0.20");
-  EXPECT_EQ(EntryIds(bundles[0].bytes), (std::vector<uint16_t>{1, 3, 4}));
-  EXPECT_EQ(bundles[1].address, "10.0.0.21");
-  EXPECT_EQ(EntryIds(bundles[1].bytes), (std::vector<uint16_t>{1, 3, 4, 1, 2, 4}));
-  EXPECT_EQ(bundles[2].address, "10.0.0.22");
-  EXPECT_EQ(EntryIds(bundles[2].bytes), (std::vector<uint16_t>{1, 3, 4, 1, 2, 4, 1, 2, 3}));
+  std::map<std::string, std::vector<uint16_t>> ids;
+  for (const SentMessage& m : SentOfKind(vrl::MMP_UPDATEBUNDLE)) {
+    EXPECT_TRUE(ids.emplace(m.address, EntryIds(m.bytes)).second) << "a second bundle to " << m.address;
+  }
+  const std::map<std::string, std::vector<uint16_t>> expected = {
+      {"10.0.0.20", {1, 3, 4}}, {"10.0.0.21", {1, 2, 4}}, {"10.0.0.22", {1, 2, 3}}, {"10.0.0.30", {1, 2, 3, 4}}};
+  EXPECT_EQ(ids, expected);
+}
+
+// A player whose vertical state changed is sent full to every client and
+// spectator, not only to the first bundle built in the frame.
+TEST_F(SyncSending, AChangedVerticalStateReachesEveryReceiverInFull) {
+  vrl::Match().netstatus = 1;
+  vrl::Vars().sync = 1;
+  vrl::Net().Spectators.push_back(vrl::TSpectator{"watcher", "10.0.0.30", 29991});
+  AddLocalPlayer(1);
+  for (uint16_t id = 2; id <= 8; ++id) AddRemote(id, "10.0.0." + std::to_string(18 + id), 29991);
+  struct Step {
+    std::set<uint16_t> moved;  // ids whose y changes this frame
+  };
+  const Step frames[] = {{{1, 2, 3, 4, 5, 6, 7, 8}}, {{}}, {{1}}, {{8}}, {{2, 5}}, {{}}};
+  for (size_t f = 0; f < std::size(frames); ++f) {
+    for (int slot = 0; slot < vrl::kMaxPlayers; ++slot)
+      if (vrl::Tplayer* p = vrl::Player(slot); p != nullptr && frames[f].moved.count(p->dxid)) p->y += 1;
+    Sent().clear();
+    RunFrame();
+    const auto bundles = SentOfKind(vrl::MMP_UPDATEBUNDLE);
+    EXPECT_EQ(bundles.size(), 8u) << "frame " << f;
+    for (const SentMessage& m : bundles)
+      for (const auto& [id, full] : Entries(m.bytes))
+        // The first frame sends everyone full: nothing was sent before.
+        EXPECT_EQ(full, f == 0 || frames[f].moved.count(id) != 0)
+            << "frame " << f << " to " << m.address << " id " << id;
+  }
 }
 
 TEST_F(SyncSending, FromFiveToEightPlayersEveryBundleFitsAndNamesEveryOtherPlayer) {
@@ -189,17 +225,19 @@ TEST_F(SyncSending, FromFiveToEightPlayersEveryBundleFitsAndNamesEveryOtherPlaye
         int spectator_bundles = 0;
         for (const SentMessage& m : SentOfKind(vrl::MMP_UPDATEBUNDLE)) {
           EXPECT_LE(m.bytes.size(), vrl::kMaxMessageBytes);
+          const std::vector<uint16_t> ids = EntryIds(m.bytes);
+          std::set<uint16_t> named(ids.begin(), ids.end());
+          EXPECT_EQ(named.size(), ids.size()) << "a player named twice";
           if (m.address == "10.0.0.30") {
             ++spectator_bundles;
+            EXPECT_EQ(named.size(), static_cast<size_t>(players)) << players << " players, the spectator";
             continue;
           }
           const int slot = std::stoi(m.address.substr(7)) - 20;
-          const std::vector<uint16_t> ids = EntryIds(m.bytes);
-          std::set<uint16_t> named(ids.begin(), ids.end());
-          named.erase(static_cast<uint16_t>(slot + 1));
+          EXPECT_EQ(named.count(static_cast<uint16_t>(slot + 1)), 0u) << "the client's own player";
           EXPECT_EQ(named.size(), static_cast<size_t>(players - 1)) << players << " players, client " << slot;
         }
-        EXPECT_EQ(spectator_bundles, players - 1) << players << " players";
+        EXPECT_EQ(spectator_bundles, 1) << players << " players";
       }
     }
 }

@@ -13,15 +13,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes AckFor(const Bytes& datagram) {
-  Bytes ack(6);
-  vrl::ByteWriter w(ack.data(), ack.size());
-  w.U8(2);
-  w.U32(BitwiseCrc(datagram));
-  w.U8(static_cast<uint8_t>(datagram.size()));
-  return ack;
-}
-
 class Reliable : public NetTest {
  protected:
   void SetUp() override {

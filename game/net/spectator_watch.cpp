@@ -1,0 +1,62 @@
+#include "game/net/spectator_watch.h"
+
+#include "game/frame/frame_state.h"
+#include "game/frame/match_clock.h"
+#include "game/net/membership.h"
+#include "game/net/message_queue.h"
+#include "game/net/reliable_delivery.h"
+#include "game/net/udp_endpoint.h"
+#include "game/net/udp_socket.h"
+#include "game/world/game_vars.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr uint8_t kQuestion[kBundleHeaderBytes] = {kReliableBundle, 0, static_cast<uint8_t>(kBundleHeaderBytes)};
+
+bool IsQuestion(uint32_t crc, uint8_t size) {
+  return size == sizeof kQuestion && crc == DatagramCrc(kQuestion, sizeof kQuestion);
+}
+
+}  // namespace
+
+void SpectatorAcknowledged(const std::string& address, uint16_t port, uint32_t crc, uint8_t size) {
+  const int at = SpectatorAt(address, port);
+  if (at < 0) return;
+  TSpectator& s = Net().Spectators[static_cast<size_t>(at)];
+  // The question's bytes are known to all, so anyone could acknowledge it
+  // in another's name; a new spectator shows it receives by acknowledging
+  // its answer (unless answers travel unacknowledged).
+  if (s.awaiting_ack && IsQuestion(crc, size) && Vars().net_guaranteed != 0) return;
+  s.awaiting_ack = false;
+  s.silentframes = 0;
+}
+
+void AskSpectator(const TSpectator& s) {
+  uint32_t ip = 0;
+  if (!ParseDottedAddress(s.address, ip)) return;
+  UdpEndpoint().Send(kQuestion, sizeof kQuestion, s.address, s.port);
+  // Its acknowledgement is then one of a datagram sent there lately.
+  Reliable().RecentlySent.Add(
+      DatagramKey{DatagramCrc(kQuestion, sizeof kQuestion), static_cast<uint8_t>(sizeof kQuestion), ip, s.port},
+      Frame().FrameTime + kMarkLifetime);
+}
+
+void WatchSpectators() {
+  auto& list = Net().Spectators;
+  for (size_t i = 0; i < list.size();) {
+    TSpectator& s = list[i];
+    if (s.silentframes < UINT16_MAX) ++s.silentframes;
+    if (s.silentframes > kSilentDropFrames) {
+      const std::string name = s.name;
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      AnnounceSpectator(name, false);
+      continue;
+    }
+    if (s.silentframes % kSpectatorAskFrames == 0) AskSpectator(s);
+    ++i;
+  }
+}
+
+}  // namespace vrl
