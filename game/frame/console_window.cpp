@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -60,16 +61,15 @@ void ConsoleWindowAddLine(const std::string& line) {
   g_writing_stdout = 0;
 
   auto& m = TheMemo();
-  if (m.count < kConsoleWindowMemoMax) {
-    const size_t slot = (m.first + m.count) % kConsoleWindowMemoMax;
-    g_busy_slot = static_cast<std::sig_atomic_t>(slot);
-    m.lines[slot] = std::move(clean);
-    ++m.count;
-  } else {
-    g_busy_slot = static_cast<std::sig_atomic_t>(m.first);
-    m.lines[m.first] = std::move(clean);  // the oldest line gives way
-    m.first = (m.first + 1) % kConsoleWindowMemoMax;
-  }
+  const bool full = m.count == kConsoleWindowMemoMax;
+  const size_t slot = full ? m.first : (m.first + m.count) % kConsoleWindowMemoMax;
+  g_busy_slot = static_cast<std::sig_atomic_t>(slot);
+  // The compiler keeps the memo's change between the two notes.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  m.lines[slot] = std::move(clean);  // when full, the oldest line gives way
+  if (full) m.first = (m.first + 1) % kConsoleWindowMemoMax;
+  else ++m.count;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   g_busy_slot = -1;
 }
 
