@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "common/read_status.h"
 #include "common/text_words.h"
@@ -189,10 +190,6 @@ ReadStatus ReadRegularFileStatus(const std::string& path, std::string& out, size
   return ReadOpenFile(fd, out, max_size);
 }
 
-namespace {
-// The file a write to `path` lands in: `path` itself, or the end of the
-// chain of links starting there (a relative link target counts from the
-// folder of the link). Nothing for a chain that loops or runs too long.
 std::optional<std::string> WriteTarget(const std::string& path) {
   constexpr int kMaxLinkHops = 40;
   std::string cur = path;
@@ -209,7 +206,76 @@ std::optional<std::string> WriteTarget(const std::string& path) {
   }
   return std::nullopt;
 }
+
+namespace {
+// Appends `text` to the name being built in `out` (capacity `cap`, `len`
+// used); false when it does not fit with its terminating zero.
+bool AppendName(char* out, size_t cap, size_t& len, const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (len + 1 >= cap) return false;
+    out[len++] = *text;
+  }
+  out[len] = '\0';
+  return true;
+}
+
+int OpenNew(const char* name) {
+  // Never through a link, never over anything already there: a planted
+  // link of this name cannot send the bytes elsewhere.
+  return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
 }  // namespace
+
+int CreateTempBeside(const char* dest, char* tmp, size_t tmp_size) {
+  size_t len = 0;
+  if (tmp_size == 0 || !AppendName(tmp, tmp_size, len, dest) || !AppendName(tmp, tmp_size, len, kTempSuffix)) return -1;
+  int fd = OpenNew(tmp);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  // The usual name is taken (a write running in another program, one that
+  // was killed, or something planted there): a name of this write's own.
+  const size_t base = len;
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long long v = static_cast<unsigned long long>(now.tv_nsec) ^
+                           (static_cast<unsigned long long>(::getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
+    char digits[17];
+    for (int i = 15; i >= 0; --i, v >>= 4) digits[i] = "0123456789abcdef"[v & 15];
+    digits[16] = '\0';
+    len = base;
+    if (!AppendName(tmp, tmp_size, len, digits)) return -1;
+    fd = OpenNew(tmp);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteAllTo(int fd, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t w = ::write(fd, data + done, size - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool CommitTemp(int fd, const char* tmp, const char* dest, unsigned mode) {
+  const bool moded = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!moded || !closed || ::rename(tmp, dest) != 0) {
+    ::unlink(tmp);
+    return false;
+  }
+  return true;
+}
+
+void AbandonTemp(int fd, const char* tmp) {
+  ::close(fd);
+  ::unlink(tmp);
+}
 
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode) {
   // Through a link to its target, so the link stays a link: the temporary
@@ -217,28 +283,17 @@ bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mod
   const std::optional<std::string> target = WriteTarget(path);
   if (!target) return false;
   const std::string& dest = *target;
-  const std::string tmp = WholeFileTempName(dest);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+  std::string tmp(dest.size() + kTempNameExtra, '\0');
+  const int fd = CreateTempBeside(dest.c_str(), tmp.data(), tmp.size());
   if (fd < 0) return false;
-  ::fchmod(fd, mode);
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-    if (w <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(w);
-  }
-  if (::close(fd) != 0 || ::rename(tmp.c_str(), dest.c_str()) != 0) {
-    ::unlink(tmp.c_str());
+  if (!WriteAllTo(fd, data.data(), data.size())) {
+    AbandonTemp(fd, tmp.c_str());
     return false;
   }
-  return true;
+  return CommitTemp(fd, tmp.c_str(), dest.c_str(), mode);
 }
 
-std::string WholeFileTempName(const std::string& path) { return path + ".tmp~"; }
+std::string WholeFileTempName(const std::string& path) { return path + kTempSuffix; }
 
 std::string SanitizeFileName(std::string_view text) {
   static constexpr std::string_view kDropped = " \\/.*^%$#?\"`~&<>|";

@@ -42,10 +42,32 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size = 
 // Writes through a temporary file and a rename, so a failure leaves the old
 // file whole. A link is written through: its target (at the end of a chain
 // of links) gets the new bytes and the link stays. mode: permission bits
-// for a new file.
+// of the file written (the temporary file is 0600 until it is whole).
+// Every program writes its files this way.
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode = 0644);
-// The temporary file WriteWholeFile writes before its rename to `path`.
+// The temporary file WriteWholeFile writes before its rename to `path`,
+// unless that name is taken (it then uses a name of its own beside it).
 std::string WholeFileTempName(const std::string& path);
+
+// The file a write to `path` lands in: `path` itself, or the end of the
+// chain of links starting there (a relative link target counts from the
+// folder of the link). Nothing for a chain that loops or runs too long.
+std::optional<std::string> WriteTarget(const std::string& path);
+
+// The steps of WriteWholeFile, for a caller that cannot allocate (a signal
+// handler): none of them allocates.
+constexpr const char* kTempSuffix = ".tmp~";
+constexpr size_t kTempNameExtra = 32;  // room a temporary's name needs beyond its target's
+// Makes a new temporary file beside `dest`, exclusively: never through a
+// link, never over a file already there. Its name goes to `tmp` (room for
+// dest's length + kTempNameExtra). The descriptor, or -1.
+int CreateTempBeside(const char* dest, char* tmp, size_t tmp_size);
+bool WriteAllTo(int fd, const char* data, size_t size);
+// Gives the file its mode, closes it and renames it over `dest`; on a
+// failure the temporary file is removed.
+bool CommitTemp(int fd, const char* tmp, const char* dest, unsigned mode);
+// Closes and removes a temporary file that will not be committed.
+void AbandonTemp(int fd, const char* tmp);
 
 // Text made safe for use inside a file name.
 std::string SanitizeFileName(std::string_view text);

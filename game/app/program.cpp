@@ -136,9 +136,11 @@ int RunProgram(int argc, char** argv) {
 
   // Our own handlers, so that an interrupt ends the run through the normal
   // shutdown (which puts the display gamma back and writes the
-  // configuration), also from the middle of start-up.
+  // configuration), also from the middle of start-up; a stop that cannot
+  // take that road, and a crash inside the plug-in, leave a last line in
+  // the output and the log.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  InstallStopSignalHandlers();
+  InstallStopSignalHandlers(LastMomentLine);
   // A write to a connection the other side closed (the display, a TCP
   // peer) fails with an error for the caller to handle instead of ending
   // the process.
@@ -160,6 +162,7 @@ int RunProgram(int argc, char** argv) {
     AppException(e.what());
   }
   if (!started) {
+    TakeUpStop();
     FailedStartShutdown();
     UnloadDemoModules();
     // A stop before the configuration was read ends the run as asked.
@@ -183,6 +186,7 @@ int RunProgram(int argc, char** argv) {
       WaitForInput(f.DXTimer.SecondsToNextTick(PerformanceCounter(), PerformanceFrequency()), Stdin().InputFd(),
                    f.Switches.video == VideoBackend::Window);
   }
+  TakeUpStop();
   FormClose();
   FormDestroy();
   UnloadDemoModules();

@@ -206,6 +206,8 @@ void ReadCommandLine() {
   MapSearch().GameDir = f.GameDir;
   SetBaseDir(f.BaseDir);
   SetGameDir(f.GameDir, f.GameDirName);
+  // Where the log goes if a signal ends the program at once.
+  PrepareLastMomentLog(!f.GameDir.empty() ? f.GameDir : f.BaseDir);
 }
 
 // vrlsetup.ini: screen mode, lobby address, gamma, the direct-connect

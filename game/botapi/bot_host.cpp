@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "game/platform/stop_signal.h"
 #include "game/world/match_state.h"
 
 namespace vrl {
@@ -71,9 +72,13 @@ BotDllState& BotDll() {
 
 bool BotDllLoaded() { return BotHost().BotDllHandle != nullptr; }
 
-BotCall::BotCall() : allowed_(BotDllLoaded() && BotDll().CallDepth < kMaxCallDepth) { ++BotDll().CallDepth; }
+BotCall::BotCall(BotExport e) : allowed_(BotDllLoaded() && BotDll().CallDepth < kMaxCallDepth) {
+  ++BotDll().CallDepth;
+  if (allowed_) outer_routine_ = EnterPluginCall(BotExportName(e));
+}
 
 BotCall::~BotCall() {
+  if (allowed_) LeavePluginCall(outer_routine_);
   auto& s = BotDll();
   if (--s.CallDepth == 0 && s.UnloadPending) CloseLibrary();
 }

@@ -81,9 +81,11 @@ Fn BotDllExport(BotExport e) {
 // nesting (the plug-in may be entered again from its own calls) and
 // refuses a call nested deeper than a plug-in could mean, so a plug-in that
 // answers every printed line by printing one does not recurse without end.
+// It also notes which routine of the plug-in runs, so that a crash or a
+// forced stop inside it can name the plug-in and the routine.
 class BotCall {
  public:
-  BotCall();
+  explicit BotCall(BotExport e);
   ~BotCall();
   BotCall(const BotCall&) = delete;
   BotCall& operator=(const BotCall&) = delete;
@@ -91,6 +93,7 @@ class BotCall {
 
  private:
   bool allowed_;
+  const char* outer_routine_ = nullptr;  // the call this one runs inside, if any
 };
 
 // Calls export `e` (of type Fn) with the arguments, when its cell is filled
@@ -99,7 +102,7 @@ template <class Fn, class... Args>
 void CallBotDll(BotExport e, Args... args) {
   Fn fn = BotDllExport<Fn>(e);
   if (fn == nullptr) return;
-  BotCall call;
+  BotCall call(e);
   if (call.Allowed()) fn(args...);
 }
 

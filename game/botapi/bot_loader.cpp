@@ -10,6 +10,7 @@
 #include "game/botapi/bot_host.h"
 #include "game/botapi/bot_text.h"
 #include "game/frame/frame_state.h"
+#include "game/platform/stop_signal.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
 #include "game/world/match_state.h"
@@ -109,6 +110,7 @@ void LoadBotDll() {
     return;
   }
   BotHost().BotDllHandle = handle;
+  SetPluginName(found.shown);
   ForgetBotFaults();
   for (int i = kRequiredBotExports; i < kBotExportCount && BotDllLoaded(); ++i)
     if (state.BotDllExports[i] != nullptr) HandOverOptional(i);

@@ -181,7 +181,7 @@ bool StartsWith(const std::string& s, std::string_view prefix) {
 
 void RunLine(const std::string& raw) {
   std::string work = RemoveQuotes(raw);
-  AddHistory(MaskSecretLine(work));
+  AddHistory(MaskSecrets(work));
   work = LowerCase(work);
   if (work.empty() || StartsWith(work, "//")) return;
 
@@ -201,11 +201,11 @@ void RunLine(const std::string& raw) {
     return;
   }
 
-  if (!Console().NoEcho) ConsolePrint(MaskSecretLine(work));
+  if (!Console().NoEcho) ConsolePrint(MaskSecrets(work));
 
   // The plug-in sees every non-chat line; the remote console password is
   // masked here as everywhere else.
-  if (BotDllActive()) BotPort().Command(MaskSecretLine(raw));
+  if (BotDllActive()) BotPort().Command(MaskSecrets(raw));
 
   if (const HandlerEntry* e = FindEntry(line.word0)) {
     if ((e->flags & kLocalGameOnly) && NetworkRole() != 0) return;
@@ -250,14 +250,6 @@ void ClearConsoleCommands() {
   for (size_t i = 0; i < t.count; ++i) t.entries[i] = HandlerEntry{};
   t.count = 0;
   t.index.clear();
-}
-
-std::string MaskSecretLine(std::string_view text) {
-  constexpr std::string_view kWord = "rconpassword ";
-  if (text.size() < kWord.size() || !SameText(text.substr(0, kWord.size()), kWord)) return std::string(text);
-  std::string out(text);
-  std::fill(out.begin() + static_cast<std::ptrdiff_t>(kWord.size()), out.end(), '*');
-  return out;
 }
 
 void AddHistory(const std::string& line) {

@@ -54,10 +54,6 @@ class QuietLineScope {
   QuietLineScope& operator=(const QuietLineScope&) = delete;
 };
 
-// A line's text with everything after "rconpassword " masked by '*' when
-// its first word is rconpassword (any case); otherwise the text unchanged.
-std::string MaskSecretLine(std::string_view text);
-
 // Prints a line even while QuietOutput is set (QuietOutput is cleared for
 // the print and set again afterwards if it was set).
 void ConsolePrintForced(std::string_view text);

@@ -23,9 +23,20 @@ const std::string& ConsoleWindowLineAt(size_t index);
 
 // The shutdown's log step: while the console variable `log` is on, writes
 // every memo line to LOG.txt in `dir` (the game directory when one is in
-// use, else the base directory). A failure prints "cannot save log.txt.".
+// use, else the base directory), readable by its owner only (it may hold
+// what the remote console's password guards). A failure prints "cannot
+// save log.txt.".
 // Returns whether a log was written.
 bool SaveConsoleLog(const std::string& dir);
+
+// The last moment of a program that a signal ends at once (a crash, a
+// stop it could not take up): PrepareLastMomentLog notes where LOG.txt
+// goes (the folder as for SaveConsoleLog), and LastMomentLine writes `line`
+// to standard output and, while `log` is on, the memo and that line to the
+// log. LastMomentLine allocates nothing and uses only calls a signal
+// handler may make.
+void PrepareLastMomentLog(const std::string& dir);
+void LastMomentLine(const char* line);
 
 void ResetConsoleWindow();  // tests: an empty memo
 

@@ -50,9 +50,74 @@ std::string StripColorCodes(std::string_view text) {
   return out;
 }
 
-void ConsolePrint(std::string_view text) {
+namespace {
+bool WordCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether what follows the password command's word is "unset" (blanks,
+// tabs and closing quotes around it): no password, nothing to hide.
+bool ClearsThePassword(const char* rest, size_t size) {
+  size_t from = 0, to = size;
+  while (from < to && (rest[from] == ' ' || rest[from] == '\t')) ++from;
+  while (to > from && (rest[to - 1] == ' ' || rest[to - 1] == '\t' || rest[to - 1] == '"')) --to;
+  static constexpr char kUnset[] = "unset";
+  if (to - from != sizeof(kUnset) - 1) return false;
+  for (size_t k = 0; k < to - from; ++k)
+    if (Lower(rest[from + k]) != kUnset[k]) return false;
+  return true;
+}
+}  // namespace
+
+void MaskSecretsInPlace(char* text, size_t size) {
+  // After the password command's word, wherever it stands (a line that
+  // starts with blanks, a bind or alias that holds it), the rest is the
+  // password or something that holds it.
+  static constexpr char kWord[] = "rconpassword";
+  constexpr size_t kWordSize = sizeof(kWord) - 1;
+  for (size_t i = 0; i + kWordSize < size; ++i) {
+    if (i > 0 && WordCharacter(text[i - 1])) continue;
+    size_t k = 0;
+    while (k < kWordSize && Lower(text[i + k]) == kWord[k]) ++k;
+    if (k < kWordSize) continue;
+    const char after = text[i + kWordSize];
+    if (after != ' ' && after != '\t') continue;
+    if (ClearsThePassword(text + i + kWordSize, size - i - kWordSize)) continue;
+    for (size_t j = i + kWordSize + 1; j < size; ++j) text[j] = '*';
+    break;
+  }
+  // The password itself, wherever it shows, in any case (the console
+  // echoes a typed line in lower case).
+  const std::string& password = Vars().rconpassword;
+  const size_t n = password.size();
+  if (n == 0 || n > size) return;
+  const char* p = password.data();
+  for (size_t i = 0; i + n <= size;) {
+    size_t k = 0;
+    while (k < n && Lower(text[i + k]) == Lower(p[k])) ++k;
+    if (k < n) {
+      ++i;
+      continue;
+    }
+    for (k = 0; k < n; ++k) text[i + k] = '*';
+    i += n;
+  }
+}
+
+std::string MaskSecrets(std::string_view text) {
+  std::string out(text);
+  MaskSecretsInPlace(out.data(), out.size());
+  return out;
+}
+
+void ConsolePrint(std::string_view raw) {
   auto& st = PrintState();
-  if (text.empty() || st.quiet_output == 1) return;
+  if (raw.empty() || st.quiet_output == 1) return;
+  // Nothing below (the message lines, the plug-in, the console window and
+  // its log, the history) ever carries the password.
+  const std::string masked = MaskSecrets(raw);
+  const std::string_view text = masked;
 
   // On-screen message lines.
   const int32_t t = Vars().messagetime;

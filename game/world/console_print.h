@@ -46,7 +46,8 @@ class QuietOutputScope {
 
 // Prints one line (colour codes allowed) to the on-screen message lines, the
 // bot plug-in (while BotDllActive, cut to 255 characters), the console window
-// ("console: " + the text without colour codes) and the console history.
+// ("console: " + the text without colour codes) and the console history,
+// everywhere with the remote console password masked (MaskSecrets).
 // Empty text or QuietOutput: nothing anywhere.
 void ConsolePrint(std::string_view text);
 
@@ -81,6 +82,16 @@ void PlayErrorSound();
 // final caret is kept); a caret that follows a caret is kept and the code
 // still waits for its character ("^^1x" gives "^x").
 std::string StripColorCodes(std::string_view text);
+
+// The remote console password hidden from a text that is shown, logged or
+// handed on: every character after the word rconpassword (any case,
+// standing as a word anywhere in the text, so also after leading blanks or
+// inside a bind or alias; a blank or tab after it) up to the end, and every
+// occurrence of the current password (in any letter case), become '*'.
+// The text keeps its length.
+std::string MaskSecrets(std::string_view text);
+// The same in place; allocates nothing, so a signal handler may use it.
+void MaskSecretsInPlace(char* text, size_t size);
 
 void ResetConsolePrint();  // tests: a known, empty state
 

@@ -2,7 +2,8 @@
 // it receives to the file named by VRLBOT_LOG (one line each, flushed), and
 // runs the "tb_..." console lines it sees as requests, from its next main
 // loop call: add, steer, patch and remove bots, ask queries, read records,
-// draw, run console lines. Built in three variants: full (every export),
+// draw, run console lines; and misbehave: never return from its frame call
+// (tb_hang) or crash in it (tb_crash). Built in three variants: full (every export),
 // minimal (the required exports only) and broken (one required export
 // missing). A test fixture, not a playing bot.
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,16 @@ uint16_t Bot(const std::vector<std::string>& w, size_t i) {
     g_drawing = Num(w, 1, 1) != 0;
   } else if (cmd == "tb_onadd") {
     g_on_add = Rest(line, 1);
+  } else if (cmd == "tb_hang") {
+    for (;;) {
+      const timespec pause{0, 10 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  } else if (cmd == "tb_crash") {
+    // A write to an address no process has (not the null pointer, which
+    // the undefined-behaviour checks would catch first).
+    volatile uintptr_t address = 16;
+    *reinterpret_cast<volatile int*>(address) = 1;
   }
 }
 

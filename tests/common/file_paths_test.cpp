@@ -105,3 +105,54 @@ TEST(FilePaths, WriteRefusesALinkLoop) {
   EXPECT_TRUE(fs::is_symlink(t / "a"));
   EXPECT_TRUE(fs::is_symlink(t / "b"));
 }
+
+// Whatever stands at the temporary file's name beside the target (a link
+// planted there, a folder, a file left by a killed write) is neither
+// followed nor touched: the write makes its own new file, the link's
+// target keeps its bytes, and the written file is a plain file of the
+// mode asked for.
+TEST(FilePaths, WriteNeverGoesThroughWhatStandsAtTheTemporaryName) {
+  const struct Case {
+    const char* what;
+    bool existing_file;  // the file written exists before
+  } cases[] = {
+      {"link to a file elsewhere", true},
+      {"link to a file elsewhere, new file", false},
+      {"link to nothing", true},
+      {"folder", true},
+      {"file", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vrltest::TempDir t;
+    fs::create_directories(t / "home");
+    ASSERT_TRUE(WriteWholeFile(t / "victim", "precious", 0644));
+    if (c.existing_file) {
+      ASSERT_TRUE(WriteWholeFile(t / "home/cfg", "old", 0644));
+    }
+    const std::string planted = WholeFileTempName(t / "home/cfg");
+    const std::string what = c.what;
+    if (what.rfind("link to a file", 0) == 0) fs::create_symlink(t / "victim", planted);
+    else if (what == "link to nothing") fs::create_symlink(t / "nothing", planted);
+    else if (what == "folder") fs::create_directory(planted);
+    else {
+      ASSERT_TRUE(WriteWholeFile(planted, "half", 0600));
+    }
+    ASSERT_TRUE(WriteWholeFile(t / "home/cfg", "new bytes", 0600));
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(t / "victim", back));
+    EXPECT_EQ(back, "precious");
+    EXPECT_FALSE(fs::exists(t / "nothing"));
+    const fs::file_status st = fs::symlink_status(t / "home/cfg");
+    EXPECT_EQ(st.type(), fs::file_type::regular);
+    EXPECT_EQ(st.permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(ReadWholeFile(t / "home/cfg", back));
+    EXPECT_EQ(back, "new bytes");
+    // Only the file and what was planted are there.
+    EXPECT_EQ(ListDirectorySorted(t / "home", {}, false), (std::vector<std::string>{"cfg", "cfg.tmp~"}));
+    if (what == "file") {
+      ASSERT_TRUE(ReadWholeFile(planted, back));
+      EXPECT_EQ(back, "half");
+    }
+  }
+}

@@ -13,6 +13,7 @@
 #include "common/file_paths.h"
 #include "common/text_words.h"
 #include "game/console/config_text_lines.h"
+#include "tests/common/no_file_growth.h"
 #include "tests/common/test_dir.h"
 #include "tests/console/console_fixture.h"
 
@@ -585,9 +586,12 @@ TEST_F(ConfigTest, ProtectedAndDontSave) {
 // A failed write prints that it failed, and nothing that says it worked.
 TEST_F(ConfigTest, AFailedWriteIsReported) {
   EXPECT_EQ(Say("writeconfig nosuchdir/x"), (Lines{"^1Could not write nosuchdir/x.cfg"}));
-  std::filesystem::create_directory(dir_ / "z.cfg.tmp~");
-  EXPECT_EQ(Say("writeconfig z"), (Lines{"^1Could not write z.cfg"}));
-  EXPECT_FALSE(vrl::FileExists(dir_ / "z.cfg"));
+  {
+    vrltest::NoFileGrowth full;
+    EXPECT_EQ(Say("writeconfig z"), (Lines{"^1Could not write z.cfg"}));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "z.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "z.cfg.tmp~"));
   vrl::SetBaseDir("");
   EXPECT_EQ(Say("writeconfig y"), (Lines{"^1Could not write y.cfg"}));
   EXPECT_FALSE(vrl::FileExists("y.cfg"));

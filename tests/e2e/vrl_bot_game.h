@@ -70,6 +70,7 @@ class BotGame {
   }
 
   const netkit::Endpoint& Address() const { return address_; }
+  pid_t Pid() const { return vrl_.Pid(); }
   void Line(const std::string& line) { vrl_.WriteLine(line); }
 
   std::vector<std::string> Lines() const {

@@ -4,7 +4,11 @@
 // records and queries as the plug-in reads them, its drawing in a captured
 // frame, the 25 fps mode, disconnect, and the gate on a network client.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -416,6 +420,74 @@ TEST(VrlBotPluginNet, TheGateOnAClientOpensOnlyForTheRightWord) {
   EXPECT_TRUE(clients[0].game.WaitForLog("mainloop", kWaitMs)) << clients[0].game.Report();
   EXPECT_EQ(clients[2].game.CountLog("mainloop"), 0);
   for (Client& c : clients) EXPECT_EQ(c.game.Quit(), 0) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a signal is waiting to be taken by the process or its main thread
+// (the process's status names both sets in hexadecimal).
+bool SignalPending(pid_t pid, int sig) {
+  for (const std::string& line : netkit::SplitLines(vrltest::ReadFile("/proc/" + std::to_string(pid) + "/status"))) {
+    if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
+    if (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1) & 1) return true;
+  }
+  return false;
+}
+
+// A plug-in that never returns from its frame call, or crashes in it: a
+// stop signal still ends the game (at once on a second signal, else after
+// the grace time), and a crash is named; either way a last line names the
+// plug-in and its routine, and the log is written with it, for the owner
+// only.
+TEST(VrlBotPluginFaults, AHungOrCrashedPluginLeavesALineAndTheLog) {
+  const std::string in_call = " (the plug-in bot.so is in DLL_MainLoop)";
+  const std::string ends = ": the game ends now, without saving the configuration.";
+  const struct Case {
+    const char* what;
+    const char* request;
+    int stops;  // SIGTERMs sent once the plug-in is stuck
+    std::string line;
+    int exit_code;  // -1: ended by its signal
+  } cases[] = {
+      {"hung, one stop", "tb_hang", 1, "The game did not stop within 5 seconds of the stop signal" + in_call + ends,
+       128 + SIGTERM},
+      {"hung, two stops", "tb_hang", 2, "Stop signal received again" + in_call + ends, 128 + SIGTERM},
+      {"crashed", "tb_crash", 0,
+       "Fatal signal 11 (SIGSEGV) in the plug-in bot.so, routine DLL_MainLoop: the game ends.", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BotGame g;
+    g.Place(TestPlugin("full"), "bot.so");
+    // The address sanitizer's own fault handler would end the program
+    // before the game's handler has a say.
+    std::map<std::string, std::string> env;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      const char* now = std::getenv(name);
+      env[name] = std::string(now != nullptr ? now : "") + ":handle_segv=0";
+    }
+    ASSERT_TRUE(g.Start("127.0.41.20", {}, env));
+    ASSERT_TRUE(g.Host()) << g.Report();
+    ASSERT_TRUE(g.WaitForLog("mainloop", kWaitMs)) << g.Report();
+    const size_t mark = g.Log().size();
+    g.Line(c.request);
+    ASSERT_TRUE(g.WaitForLog(std::string("do ") + c.request, kWaitMs, mark)) << g.Report();
+    for (int i = 0; i < c.stops; ++i) {
+      // A signal sent while the one before still waits would merge with it.
+      while (SignalPending(g.Pid(), SIGTERM)) usleep(1000);
+      ::kill(g.Pid(), SIGTERM);
+    }
+    EXPECT_EQ(g.Wait(kWaitMs), c.exit_code) << g.Report();
+    EXPECT_EQ(BotGame::Find(g.Lines(), c.line), static_cast<int>(g.Lines().size()) - 1) << g.Report();
+    const std::string log = vrltest::ReadFile(g.Home() + "/LOG.txt");
+    EXPECT_NE(log.find("console: vrltestbot full 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\n" + c.line + "\n"), std::string::npos) << log;
+    struct stat st {};
+    ASSERT_EQ(::stat((g.Home() + "/LOG.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -235,6 +236,53 @@ TEST(VrlHostileConfig, AHugeScriptLineIsRefusedBeforeItIsSplit) {
   // The 60 MB text is read whole; splitting it into words would take
   // about eight times that again.
   EXPECT_LT(big.peak_kb - small.peak_kb, 300 * 1024) << big.peak_kb << " " << small.peak_kb;
+}
+
+}  // namespace
+
+namespace {
+
+// The remote console password never reaches the output or the log, however
+// a line carries it: after leading blanks or a tab, inside a bind (made,
+// shown, run), in chat, and in lines run before it was set; the log, like
+// every file that may hold it, is readable by its owner only.
+TEST(VrlHostileConfig, ThePasswordIsNeverInTheOutputOrTheLog) {
+  const struct Case {
+    const char* what;
+    std::string config;  // autoexec.cfg
+    std::string input;   // standard input
+  } cases[] = {
+      {"typed lines", "",
+       " rconpassword Secret1\n\trconpassword Secret1\n  RCONPASSWORD \"Secret1\"\nrconpassword Secret1\n"
+       "bind k \"rconpassword Secret1\"\nbind k\nsay Secret1\necho Secret1\n"},
+      {"configuration lines",
+       " rconpassword Secret1\r\n\trconpassword Secret1\r\nbind j \"rconpassword Secret1\"\r\n"
+       "rconpassword Secret1\r\nbind j\r\necho Secret1\r\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    if (!c.config.empty()) Write(home + "/autoexec.cfg", c.config);
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, kHeadless, c.input + "rconpassword\nquit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    // The password was set and the lines ran.
+    ASSERT_TRUE(r.Has("console: \"rconpassword\" is \"*******\". To disable rcon type \"rconpassword unset\""))
+        << r.out;
+    const std::string log = vrltest::ReadFile(home + "/LOG.txt");
+    ASSERT_NE(log.find("-- Direct3D8 closed --"), std::string::npos) << log;
+    for (const std::string& text : {r.out, log}) {
+      std::string lower = text;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_EQ(lower.find("secret1"), std::string::npos) << text;
+    }
+    for (const char* file : {"LOG.txt", "vrlconfig.cfg"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat((home + "/" + file).c_str(), &st), 0) << file;
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+    }
+  }
 }
 
 }  // namespace

@@ -42,3 +42,33 @@ TEST(VrlLinkedFiles, ConfigWritesGoThroughTheLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link planted beside a file the game writes at quit, at the name of that
+// write's temporary file, is not followed: the file it points to keeps its
+// bytes, the link stays as it was, and the file written is a plain file.
+TEST(VrlLinkedFiles, APlantedLinkAtATemporaryNameIsNotFollowed) {
+  for (const char* file : {"vrlconfig.cfg", "LOG.txt", "vrlsetup.ini"}) {
+    SCOPED_TRACE(file);
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    // A remembered address, so that the settings file is written at quit.
+    std::ofstream(home + "/vrlsetup.ini", std::ios::app) << "\r\n[DirectConnectHistory]\r\nIP0=127.0.0.9\r\n";
+    std::ofstream(dir / "victim") << "precious";
+    const std::string planted = home + "/" + file + ".tmp~";
+    fs::create_symlink(dir / "victim", planted);
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}},
+                                         "name Planted\nquit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(vrltest::ReadFile(dir / "victim"), "precious");
+    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_EQ(fs::symlink_status(home + "/" + file).type(), fs::file_type::regular);
+    const std::string config = vrltest::ReadFile(home + "/vrlconfig.cfg");
+    EXPECT_NE(config.find("name Planted\r\n"), std::string::npos) << config;
+    EXPECT_NE(vrltest::ReadFile(home + "/LOG.txt").find("-- Direct3D8 closed --"), std::string::npos);
+    EXPECT_NE(vrltest::ReadFile(home + "/vrlsetup.ini").find("IP0=127.0.0.9"), std::string::npos);
+  }
+}
+
+}  // namespace

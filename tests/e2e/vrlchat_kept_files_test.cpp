@@ -91,6 +91,25 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
          EXPECT_NE(target.find("SERVERID=0"), std::string::npos) << target;
          EXPECT_EQ(out.find("not saved"), std::string::npos) << out;
        }},
+      {"links planted at the temporary files' names: not followed",
+       [](const Files& f) {
+         Write(f.ini, kPlainSettings);
+         Write(f.password, "secret");
+         const std::string victim = std::filesystem::path(f.ini).parent_path() / "victim";
+         Write(victim, "precious");
+         std::filesystem::create_symlink(victim, f.ini + ".tmp~");
+         std::filesystem::create_symlink(victim, f.password + ".tmp~");
+       },
+       [](const Files& f, const std::string& out) {
+         EXPECT_EQ(Read(std::filesystem::path(f.ini).parent_path() / "victim"), "precious");
+         for (const std::string& file : {f.ini, f.password}) {
+           SCOPED_TRACE(file);
+           EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+           EXPECT_TRUE(std::filesystem::is_symlink(file + ".tmp~"));
+         }
+         EXPECT_NE(Read(f.ini).find("SERVERID=0"), std::string::npos) << out;
+         EXPECT_EQ(Read(f.password), "secret");
+       }},
       {"a settings file over 16 MB",
        [](const Files& f) {
          Write(f.ini, LargeSettings());

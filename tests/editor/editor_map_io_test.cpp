@@ -15,6 +15,7 @@
 #include "common/map_file.h"
 #include "editor/editor_state.h"
 #include "editor/map_io.h"
+#include "tests/common/no_file_growth.h"
 #include "tests/common/old_map_file.h"
 #include "tests/common/test_dir.h"
 
@@ -260,12 +261,15 @@ TEST(EditorMapIo, AFailedSaveKeepsTheOldFileAndAMissingFileIsNamed) {
   for (auto& o : s.EdSpecialObjects) o.active = 1;
   EXPECT_FALSE(vrl::editor::SaveMapFile(s, path, message));
   EXPECT_NE(message, "");
-  // The temporary file cannot be made (a folder stands in its place): the
-  // save fails and the old file stays whole.
+  // The bytes cannot be written (the disk is full): the save fails, the old
+  // file stays whole and no temporary file is left beside it.
   for (auto& o : s.EdSpecialObjects) o.active = 0;
-  ASSERT_TRUE(std::filesystem::create_directory(vrl::WholeFileTempName(path)));
-  EXPECT_FALSE(vrl::editor::SaveMapFile(s, path, message));
+  {
+    vrltest::NoFileGrowth full;
+    EXPECT_FALSE(vrl::editor::SaveMapFile(s, path, message));
+  }
   EXPECT_EQ(message, "cannot write " + path);
+  EXPECT_EQ(vrl::ListDirectorySorted(dir.Path()), std::vector<std::string>{"kept.mapa"});
   std::string now;
   ASSERT_TRUE(vrl::ReadWholeFile(path, now));
   EXPECT_EQ(now, std::string(old.begin(), old.end()));

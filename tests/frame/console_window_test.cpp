@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -110,6 +111,51 @@ TEST_F(ConsoleWindowTest, LogReplacesAnExistingFileOfAnyCase) {
   EXPECT_TRUE(vrl::SaveConsoleLog(dir_.Path()));
   EXPECT_EQ(Slurp(dir_ / "log.txt"), "new run\n");
   EXPECT_FALSE(vrl::FileExists(dir_ / "LOG.txt"));
+}
+
+// The remote console password reaches neither standard output nor the
+// log: a line that names the command after blanks or a tab, or holds it in
+// a bind, is masked from the word on; a line that holds the password is
+// masked where it stands, also when it was printed before the password was
+// set. The log is for its owner only, and so is the one a signal handler
+// writes at the last moment, which ends with its own line.
+TEST_F(ConsoleWindowTest, ThePasswordIsMaskedInTheOutputAndTheLog) {
+  const std::string out = dir_ / "stdout.txt";
+  StdoutToFile redirect(out);
+  vrl::Vars().rconpassword.clear();
+  vrl::ConsoleWindowAddLine("known early: Secret1");
+  vrl::ConsoleWindowAddLine(" rconpassword Secret1");
+  vrl::ConsoleWindowAddLine("\tRconPassword Secret1");
+  vrl::ConsoleWindowAddLine("bind k \"rconpassword Secret1\"");
+  vrl::Vars().rconpassword = "Secret1";
+  vrl::ConsolePrint("^2said Secret1 and Sec^3ret1");
+  // The word alone, or with the word that clears the password, hides nothing.
+  vrl::ConsoleWindowAddLine("\"rconpassword\" is undefined");
+  vrl::ConsoleWindowAddLine("To disable rcon type \"rconpassword unset\"");
+  const std::string masked =
+      "known early: *******\n"
+      " rconpassword *******\n"
+      "?RconPassword *******\n"
+      "bind k \"rconpassword ********\n"
+      "console: said ******* and *******\n"
+      "\"rconpassword\" is undefined\n"
+      "To disable rcon type \"rconpassword unset\"\n";
+  // Standard output had the early line before the password was known.
+  EXPECT_EQ(Slurp(out), "known early: Secret1\n" + masked.substr(masked.find('\n') + 1));
+  ASSERT_TRUE(vrl::SaveConsoleLog(dir_.Path()));
+  EXPECT_EQ(Slurp(dir_ / "LOG.txt"), masked);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_ / "LOG.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  ASSERT_EQ(::unlink((dir_ / "LOG.txt").c_str()), 0);
+  vrl::PrepareLastMomentLog(dir_.Path());
+  vrl::LastMomentLine("the last line");
+  EXPECT_EQ(Slurp(dir_ / "LOG.txt"), masked + "the last line\n");
+  ASSERT_EQ(::stat((dir_ / "LOG.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Slurp(out).substr(Slurp(out).size() - 14), "the last line\n");
+  vrl::Vars().rconpassword.clear();
 }
 
 }  // namespace

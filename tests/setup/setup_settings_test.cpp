@@ -177,6 +177,23 @@ TEST(SetupSettings, SavingKeepsTheOtherSectionsByteForByte) {
   EXPECT_EQ(FileText(path), want);
 }
 
+// A link planted where the save's temporary file goes is not followed:
+// the file it points to keeps its bytes and the settings file stays a
+// plain file.
+TEST(SetupSettings, SavingNeverWritesThroughAPlantedLink) {
+  vrltest::TempDir dir;
+  const std::string path = dir / "vrlsetup.ini";
+  ASSERT_TRUE(vrl::WriteWholeFile(dir / "victim", "precious"));
+  std::filesystem::create_symlink(dir / "victim", vrl::WholeFileTempName(path));
+  SetupSettings s;
+  s.resolution = 2;
+  ASSERT_TRUE(vrl::SaveSetupSettings(path, s));
+  EXPECT_EQ(FileText(dir / "victim"), "precious");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+  EXPECT_NE(FileText(path).find("r_mode=3"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_symlink(vrl::WholeFileTempName(path)));
+}
+
 TEST(SetupSettings, SavingReplacesKeysWhereTheyStand) {
   vrltest::TempDir dir;
   const std::string path = dir / "vrlsetup.ini";
