@@ -1,6 +1,7 @@
 // Drawing and input helpers that every menu page shares: pictures of the
 // texture table and texts in menu coordinates, the keys and buttons held in
-// this frame's poll, the pointer test of a hit box, and the two sounds.
+// this frame as the key router recorded them, the pointer test of a hit
+// box, and the two sounds.
 #pragma once
 #include <cstdint>
 #include <string_view>

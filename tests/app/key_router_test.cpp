@@ -256,7 +256,7 @@ TEST_F(KeyRouter, EachStateHasItsHandler) {
        "",
        [] { return Console().ConsoleLine.empty(); }},
       {"front-end menu: no bind", [] { Frame().InMenu = 1; }, Up('F'), {}, "", [] { return Binds().empty(); }},
-      {"front-end menu: a key pressed is the pages' only through the frame's poll",
+      {"front-end menu: a key event records nothing for the pages",
        [] { Frame().InMenu = 1; },
        Down(kKeyEnter),
        {},
