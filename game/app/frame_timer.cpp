@@ -1,5 +1,6 @@
 #include "game/app/frame_timer.h"
 
+#include "game/app/key_router.h"
 #include "game/console/console_draw.h"
 #include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
@@ -17,6 +18,7 @@
 namespace vrl {
 
 void MenuTick() {
+  RouteMenuFrameInput();
   // The menu draws and presents its frame itself.
   MenuFrame();
   NetPort().FlushQueue();

@@ -9,6 +9,7 @@
 #include "game/console/key_binds.h"
 #include "game/frame/frame_state.h"
 #include "game/menu/address_box.h"
+#include "game/menu/menu_draw.h"
 #include "game/menu/menu_edit.h"
 #include "game/menu/menu_pages.h"
 #include "game/world/match_state.h"
@@ -53,7 +54,8 @@ KeyVerdict WindowKeys(const KeyEvent& k) {
 // keys and paste; released, Enter, Tab and the history keys. Esc alone goes
 // on (to the chat line or the in-game menu), and the characters go on to an
 // open chat line too. Ctrl+Enter sends the console's line as chat even with
-// the console closed.
+// the console closed. The open console takes a menu frame's held input too:
+// the menu's pages see nothing of what is typed into it.
 KeyVerdict ConsoleKeys(const KeyEvent& k) {
   const auto& f = Frame();
   switch (k.stage) {
@@ -75,6 +77,8 @@ KeyVerdict ConsoleKeys(const KeyEvent& k) {
       if (!f.ConsoleOpen || k.code == kKeyEsc) return KeyVerdict::kPass;
       ConsoleLineKeyUp(k.code);
       return KeyVerdict::kTake;
+    case KeyStage::kFrame:
+      return f.ConsoleOpen ? KeyVerdict::kTake : KeyVerdict::kPass;
   }
   return KeyVerdict::kPass;
 }
@@ -144,6 +148,15 @@ KeyVerdict InGameMenuKeys(const KeyEvent& k) {
   return verdict;
 }
 
+// The front-end menu: a menu frame's held input (keys, buttons, the wheel,
+// the pointer's motion and the click) recorded for the pages.
+KeyVerdict FrontEndMenuKeys(const KeyEvent& k) {
+  const auto& f = Frame();
+  if (k.stage != KeyStage::kFrame || !f.InMenu) return KeyVerdict::kPass;
+  RecordMenuInput(f.DXInput, f.MouseClicked != 0);
+  return KeyVerdict::kUsed;
+}
+
 // The command bound to a released key, in a game with the console closed;
 // while the chat line is open only Enter's (the key that sends the line).
 KeyVerdict BindKeys(const KeyEvent& k) {
@@ -153,14 +166,21 @@ KeyVerdict BindKeys(const KeyEvent& k) {
   return KeyVerdict::kUsed;
 }
 
-// The order. The team choice comes before the in-game menu, whose
-// "Change Team" row opens it: the Enter that chose the row must not choose
-// a team as well.
+// The order, and the only statement of who comes first. The team choice
+// comes before the in-game menu, whose "Change Team" row opens it: the
+// Enter that chose the row must not choose a team as well. The front-end
+// menu comes after the console, so a menu frame's input the open console
+// took never reaches a page.
 constexpr KeyHandler kHandlers[] = {
-    {"window", WindowKeys},           {"console", ConsoleKeys},
-    {"chat line", ChatLineKeys},      {"menu edit field", MenuEditFieldKeys},
-    {"address box", AddressBoxKeys},  {"team choice", TeamChoiceKeys},
-    {"in-game menu", InGameMenuKeys}, {"binds", BindKeys},
+    {"window", WindowKeys},
+    {"console", ConsoleKeys},
+    {"chat line", ChatLineKeys},
+    {"menu edit field", MenuEditFieldKeys},
+    {"address box", AddressBoxKeys},
+    {"team choice", TeamChoiceKeys},
+    {"in-game menu", InGameMenuKeys},
+    {"front-end menu", FrontEndMenuKeys},
+    {"binds", BindKeys},
 };
 static_assert(std::size(kHandlers) <= 32, "KeyRoute keeps a bit per handler");
 
@@ -188,5 +208,11 @@ void FormKeyDown(int key, bool shift, bool ctrl, bool alt) { RouteKey({KeyStage:
 void FormKeyPress(int ch) { RouteKey({KeyStage::kChar, ch, false, false, false}); }
 
 void FormKeyUp(int key, bool ctrl, bool alt) { RouteKey({KeyStage::kUp, key, false, ctrl, alt}); }
+
+void RouteMenuFrameInput() {
+  // Nothing held unless the front-end menu is reached.
+  ClearMenuInput();
+  RouteKey({KeyStage::kFrame, 0, false, false, false});
+}
 
 }  // namespace vrl

@@ -1,13 +1,15 @@
 // Who sees a key first. The window's three keyboard events (a key pressed,
 // the character it types, the key released) each walk one ordered list of
 // handlers: the window's own hot keys, the console, the chat line, the
-// menu's edit field and address box, the team choice, the in-game menu, and
-// last the key's bind. Each handler finds the key in the state the handlers
-// before it left, and passes it on, uses it and passes it on, or takes it:
-// no handler after the one that took a key sees it.
+// menu's edit field and address box, the team choice, the in-game menu, the
+// front-end menu, and last the key's bind. Each handler finds the key in the
+// state the handlers before it left, and passes it on, uses it and passes it
+// on, or takes it: no handler after the one that took a key sees it.
 //
-// The menu pages and the players' controls take no part: they read the keys
-// held down once per frame, after the tick's events.
+// Once per menu frame the input held in the frame's poll walks the same
+// list: the front-end menu records it for its pages, which read that record
+// and never the devices. The players' controls take no part: they read the
+// keys held down once per game frame, after the tick's events.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -15,9 +17,10 @@
 namespace vrl {
 
 enum class KeyStage : uint8_t {
-  kDown,  // a key pressed
-  kChar,  // the character typed (Backspace 8, Tab 9, Enter 13, Esc 27 too)
-  kUp,    // a key released
+  kDown,   // a key pressed
+  kChar,   // the character typed (Backspace 8, Tab 9, Enter 13, Esc 27 too)
+  kUp,     // a key released
+  kFrame,  // the input held in a menu frame's poll (no code)
 };
 
 struct KeyEvent {
@@ -55,5 +58,9 @@ KeyRoute RouteKey(const KeyEvent& key);
 void FormKeyDown(int key, bool shift, bool ctrl, bool alt);
 void FormKeyPress(int ch);
 void FormKeyUp(int key, bool ctrl, bool alt);
+
+// One menu frame's held input, one walk of the list: what the menu pages
+// read in this frame.
+void RouteMenuFrameInput();
 
 }  // namespace vrl

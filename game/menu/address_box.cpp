@@ -26,7 +26,7 @@ std::string Lower(std::string s) {
 // The direct-connect screen of the multiplayer page takes typing.
 bool TypingAccepted(const TComboBoxVRL& box) {
   const auto& f = Frame();
-  return Menu().MenuInputDelay == 0 && f.InMenu && Frame().ConsoleOpen == 0 && f.LobbyState == 4 && !box.open;
+  return Menu().MenuInputDelay == 0 && f.InMenu && f.LobbyState == 4 && !box.open;
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ void DrawAddressBox(int x, int y, TComboBoxVRL& box) {
   if (f.FrameTime % 800 < 400) g.Line(x + w + 4, y + 2, x + w + 4, y + 17, kWhite, kFxOpaque);
   const bool on_arrow = PointerIn(x + 202, y + 1, x + 220, y + 19);
   g.DrawColoredScaled(Img(IMG_GUI), x + 202, y + 1, 330, on_arrow ? kMenuTint218 : kMenuTint202, 17, kFxAlpha);
-  const bool click = f.MouseClicked && m.MenuInputDelay == 0;
+  const bool click = MenuClicked() && m.MenuInputDelay == 0;
   if (click && on_arrow) {
     box.open = box.open ? 0 : 1;
     m.MenuInputDelay = 2;

@@ -141,7 +141,7 @@ void FailurePanel() {
   };
   for (const auto& [y, text] : lines) MenuText(text, 90, y, kFont2b);
   m.MenuInputDelay = 4;
-  if (Frame().MouseClicked && on_ok) {
+  if (MenuClicked() && on_ok) {
     MenuActionSound();
     m.MenuInputDelay = 0;
     Frame().LobbyState = 0;

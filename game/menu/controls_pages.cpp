@@ -101,8 +101,7 @@ void TakeKey(bool first) {
 // The row under the pointer; true when it was activated.
 bool PointerRows(bool first) {
   auto& m = Menu();
-  const auto& in = Frame().DXInput;
-  const bool moved = in.MouseDX() != 0 || in.MouseDY() != 0;
+  const bool moved = MenuPointerMoved();
   const bool button = MenuInputDown(kKeyMouse1);
   const int reset = ResetRow(first);
   if (!(moved || button) || !PointerIn(kLabelX, kRowTop, 600, DrawnY(first, reset) + kRowStep)) return false;
@@ -131,11 +130,6 @@ void ControlsPage(bool first) {
   DrawRows(first);
   if (m.MenuFadeState == 0) DrawHints(first);
 
-  // Nothing reacts while the console is open.
-  if (MenuConsoleOpen()) {
-    m.MenuInputDelay = 1;
-    return;
-  }
   if (m.MenuEditField != 0) {
     if (m.MenuInputDelay == 0) TakeKey(first);
     return;

@@ -209,9 +209,8 @@ void DemosPage() {
   DrawTitleAndButtons();
   DrawList();
   if (ConfirmDeletion()) return;
-  const bool console = MenuConsoleOpen();
   if (m.MenuInputDelay != 0) return;
-  if (m.MenuFadeState == 0 && (MenuInputDown(kKeyEsc) || (Frame().MouseClicked && PointerOnBackButton()))) {
+  if (m.MenuFadeState == 0 && (MenuInputDown(kKeyEsc) || (MenuClicked() && PointerOnBackButton()))) {
     if (Count() > 0 && Browser().List[0] == "..") {
       Enter("..");
       m.MenuInputDelay = 10;
@@ -221,7 +220,6 @@ void DemosPage() {
     }
     return;
   }
-  if (console) return;
   if (MenuInputDown(kKeyEnter) || MenuInputDown(kKeyMouse2) || MenuInputDown(kKeyMouse3) ||
       (MenuPress() && PointerOnRightButton())) {
     Activate();

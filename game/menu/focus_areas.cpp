@@ -47,8 +47,7 @@ bool FocusKeys() {
 
 bool OptionRowsFromPointer(const OptionRows& rows) {
   auto& m = Menu();
-  const auto& in = Frame().DXInput;
-  const bool moved = in.MouseDX() != 0 || in.MouseDY() != 0;
+  const bool moved = MenuPointerMoved();
   const bool pressed = MenuInputDown(kKeyMouse1);
   if (!(moved || pressed) || !PointerIn(rows.x1, rows.top, 640, rows.bottom)) return false;
   m.MenuFocus = kFocusRows;

@@ -123,7 +123,7 @@ void StartOrEnter() {
 // Focus and row input; true when a row is to be activated.
 bool FocusAndRowInput() {
   auto& m = Menu();
-  if (MenuConsoleOpen() || m.MenuInputDelay != 0 || m.MenuEditField != 0 || m.MenuFadeState != 0) return false;
+  if (m.MenuInputDelay != 0 || m.MenuEditField != 0 || m.MenuFadeState != 0) return false;
   bool activate = false;
   if (!FocusKeys()) {
     if (m.MenuFocus == kFocusRows && (MenuInputDown(kKeyUp) || MenuInputDown(kKeyDown))) {
@@ -146,7 +146,7 @@ void LocalGamePage() {
   const bool on_start = DrawRightButton(4);
   const bool on_back = DrawBackButton();
   DrawMenuTitle(IMG_MAINMENU, 0, 120, 30, kFxAlpha);
-  if (!MenuConsoleOpen() && MenuPress() && m.MenuFadeState == 0 && m.MenuEditField == 0) {
+  if (MenuPress() && m.MenuFadeState == 0 && m.MenuEditField == 0) {
     if (on_back) GoToMenuPage(kPageMain);
     else if (on_start) StartOrEnter();
   }
@@ -156,13 +156,13 @@ void LocalGamePage() {
   for (uint8_t row = 0; row < kRowCount; ++row) MenuText(RowText(row), kRowX, kRowY[row], kFont3);
   if (FocusAndRowInput()) ActivateRow(m.MenuItem);
   MapListFocusFromPointer();
-  if (!MenuConsoleOpen() && m.MenuFocus == kFocusList) MapListKeys();
+  if (m.MenuFocus == kFocusList) MapListKeys();
   DrawMapSelectPage();
   // After the panel: its bottom edge reaches over the title and the "BY: "
   // line below the list.
   if (SelectedMapReady()) DrawSelectedMapInfo();
   if (m.MenuEditField != 0 && m.MenuInputDelay == 0 && MenuInputDown(kKeyEsc)) CancelMenuEdit();
-  if (m.MenuInputDelay != 0 || m.MenuFadeState != 0 || MenuConsoleOpen() || m.MenuEditField != 0) return;
+  if (m.MenuInputDelay != 0 || m.MenuFadeState != 0 || m.MenuEditField != 0) return;
   if (m.MenuFocus == kFocusList &&
       (MenuInputDown(kKeyEnter) || MenuInputDown(kKeyMouse2) || MenuInputDown(kKeyMouse3))) {
     EnterSelectedFolder();

@@ -111,7 +111,7 @@ void MainPage() {
   if (MessageBox()) return;
   for (int i = 0; i < 6; ++i)
     UpdateGlow(m.Glows[static_cast<size_t>(i)], PointerIn(170, kItemTop[i], 470, kItemBottom[i]));
-  if (MenuConsoleOpen() || m.MenuFadeState != 0 || m.MenuInputDelay != 0) return;
+  if (m.MenuFadeState != 0 || m.MenuInputDelay != 0) return;
   for (int k = 0; k < 5; ++k) {
     if (!MenuInputDown(kItemKeys[k])) continue;
     if (kItemKeys[k] == 'S') m.MenuFocus = 0;

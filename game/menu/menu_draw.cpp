@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/console/console_state.h"
 #include "game/frame/color_text.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
@@ -12,16 +11,22 @@
 
 namespace vrl {
 
-bool MenuInputDown(uint8_t code) {
-  const auto& in = Frame().DXInput;
-  if (code == kKeyWheelUp) return in.Wheel() > 0;
-  if (code == kKeyWheelDown) return in.Wheel() < 0;
-  if (code >= kKeyMouse1 && code <= kKeyMouse3) return in.MouseButton(code - kKeyMouse1);
-  if (code >= kKeyMouse4 && code <= kKeyMouse8) return in.MouseButton(code - kKeyMouse4 + 3);
-  return in.KeyDown(code);
+void RecordMenuInput(const TDXInput& in, bool clicked) {
+  auto& rec = Menu().Input;
+  // The poll holds the mouse buttons under their input codes and the wheel
+  // step of this poll under 253 and 254.
+  rec.held = in.Keys();
+  rec.moved = in.MouseDX() != 0 || in.MouseDY() != 0 ? 1 : 0;
+  rec.clicked = clicked ? 1 : 0;
 }
 
-bool MenuConsoleOpen() { return Frame().ConsoleOpen != 0; }
+void ClearMenuInput() { Menu().Input = MenuFrameInput{}; }
+
+bool MenuInputDown(uint8_t code) { return Menu().Input.held[code] != 0; }
+
+bool MenuPointerMoved() { return Menu().Input.moved != 0; }
+
+bool MenuClicked() { return Menu().Input.clicked != 0; }
 
 bool PointerIn(int x1, int y1, int x2, int y2) {
   const auto& m = Menu();

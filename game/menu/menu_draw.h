@@ -1,11 +1,13 @@
 // Drawing and input helpers that every menu page shares: pictures of the
 // texture table and texts in menu coordinates, the keys and buttons held in
-// this frame's poll, the pointer test of a hit box, and the two sounds.
+// this frame as the key router recorded them, the pointer test of a hit
+// box, and the two sounds.
 #pragma once
 #include <cstdint>
 #include <string_view>
 
 #include "common/key_codes.h"
+#include "game/platform/dx_input.h"
 
 namespace vrl {
 
@@ -19,11 +21,18 @@ constexpr int kFont1 = 0, kFont2b = 1, kFont2s = 2, kFont2ss = 3, kFont4 = 4, kF
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
+// The key router's front-end menu handler records the frame's input for
+// the pages: the poll of the devices and whether the left button came up.
+// Each menu frame starts from nothing recorded.
+void RecordMenuInput(const TDXInput& in, bool clicked);
+void ClearMenuInput();
+
 // Whether an input code (common/key_codes.h: keys, mouse buttons and the
-// wheel) is down in this frame's poll.
+// wheel) is down in the input recorded for this frame.
 bool MenuInputDown(uint8_t code);
-// Whether the console is open.
-bool MenuConsoleOpen();
+// The mouse moved, and the left button came up, in the recorded input.
+bool MenuPointerMoved();
+bool MenuClicked();
 // The pointer inside x1..x2, y1..y2 (menu coordinates, both bounds in).
 bool PointerIn(int x1, int y1, int x2, int y2);
 // A press: the left button down while the input delay is 0.

@@ -44,7 +44,7 @@ bool MenuEditKey(int ch) {
 
 bool MenuEditCommitDue() {
   const auto& m = Menu();
-  return m.MenuEditField != 0 && m.MenuInputDelay == 0 && !MenuConsoleOpen() && MenuInputDown(kKeyEnter);
+  return m.MenuEditField != 0 && m.MenuInputDelay == 0 && MenuInputDown(kKeyEnter);
 }
 
 void CommitMenuEditQuiet(const std::string& line) {

@@ -14,8 +14,8 @@ void BeginMenuEdit(uint8_t field, uint8_t max_len, const std::string& text);
 // The main window's typed character while a field is active; true when the
 // field took it.
 bool MenuEditKey(int ch);
-// Enter is down for the active field, with the console closed and no
-// input delay: the page should commit now.
+// Enter is down for the active field (in the frame's recorded input, which
+// the open console takes) and no input delay: the page should commit now.
 bool MenuEditCommitDue();
 // The commit: the action sound, the console line run quietly, then the
 // field closes with input delay 10.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/key_codes.h"
+
 namespace vrl {
 
 // Page numbers.
@@ -34,6 +36,17 @@ struct FileBrowser {
   int32_t Top = 0;
 };
 
+// The held input the pages read in one menu frame. The key router's
+// front-end menu handler records it from the frame's poll; a frame that a
+// handler before it took (the open console) leaves it empty.
+struct MenuFrameInput {
+  // Held in the poll: keys, mouse buttons and the wheel steps (253 up, 254
+  // down), by input code (common/key_codes.h).
+  std::array<uint8_t, kKeyCodeCount> held{};
+  uint8_t moved = 0;    // the mouse moved since the previous poll
+  uint8_t clicked = 0;  // the left button came up since the previous frame
+};
+
 struct MenuState {
   uint8_t MenuPage = 0;
   uint8_t MenuTargetPage = 0;
@@ -57,6 +70,7 @@ struct MenuState {
   // drawing surface, taken at the start of every menu frame.
   int32_t PointerX = 0, PointerY = 0;
   int32_t OriginX = 0, OriginY = 0;
+  MenuFrameInput Input;
   // Set by Enter or a click on pages that use one; cleared every frame.
   uint8_t Activated = 0;
   // The frame ended early (quit, a demo started): no overlay, no present.

@@ -101,7 +101,7 @@ void Leave() {
 
 bool ScreenInputFree() {
   const auto& m = Menu();
-  return !MenuConsoleOpen() && m.MenuInputDelay == 0 && m.MenuFadeState == 0;
+  return m.MenuInputDelay == 0 && m.MenuFadeState == 0;
 }
 
 void MultiplayerPage() {
@@ -127,7 +127,7 @@ void MultiplayerPage() {
     if (MenuInputDown(kKeyEsc)) CancelMenuEdit();
     return;
   }
-  if (MenuInputDown(kKeyEsc) || (Frame().MouseClicked && buttons.back)) Leave();
+  if (MenuInputDown(kKeyEsc) || (MenuClicked() && buttons.back)) Leave();
 }
 
 }  // namespace vrl

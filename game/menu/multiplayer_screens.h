@@ -22,8 +22,7 @@ struct MultiplayerButtons {
   bool back = false, next = false, fight = false, refresh = false, create = false;
 };
 
-// A screen takes input only with the console closed, no input delay and no
-// fade.
+// A screen takes input only with no input delay and no fade.
 bool ScreenInputFree();
 
 void ChoiceScreen(const MultiplayerButtons& buttons);

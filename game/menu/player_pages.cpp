@@ -253,8 +253,7 @@ void Leave(bool first) {
 // when a row was activated.
 bool PointerRows(bool first, int rows) {
   auto& m = Menu();
-  const auto& in = Frame().DXInput;
-  const bool moved = in.MouseDX() != 0 || in.MouseDY() != 0;
+  const bool moved = MenuPointerMoved();
   const bool button = MenuInputDown(kKeyMouse1);
   const int bottom = RowY(rows);
   if (!(moved || button) || !PointerIn(kRowX, kRowTop, 320, bottom)) return false;
@@ -295,9 +294,9 @@ void PropertiesPage(bool first) {
     CancelMenuEdit();
     return;
   }
-  if (m.MenuInputDelay != 0 || (first && MenuConsoleOpen())) return;
+  if (m.MenuInputDelay != 0) return;
   if (PointerRows(first, rows) || m.MenuFadeState != 0) return;
-  const bool back = first ? Frame().MouseClicked != 0 : MenuInputDown(kKeyMouse1);
+  const bool back = first ? MenuClicked() : MenuInputDown(kKeyMouse1);
   if (MenuInputDown(kKeyEsc) || (back && on_back)) {
     Leave(first);
     return;

@@ -66,7 +66,7 @@ void DrawColumnTitles() {
 void SortByClickedColumn() {
   auto& m = Menu();
   auto& net = Net();
-  if (!Frame().MouseClicked || m.MenuInputDelay != 0) return;
+  if (!MenuClicked() || m.MenuInputDelay != 0) return;
   for (const Column& c : kColumns) {
     if (!PointerIn(c.x1, 86, c.x2, 98)) continue;
     SortServerRows(c.field);

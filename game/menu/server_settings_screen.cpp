@@ -260,7 +260,7 @@ void ServerSettingsScreen(const MultiplayerButtons& buttons) {
   if (m.MenuItem < kRowCount && m.MenuFocus == kFocusRows) DrawHelp(m.MenuItem);
   if (FocusAndRowInput()) ActivateRow(m.MenuItem);
   MapListFocusFromPointer();
-  if (!MenuConsoleOpen() && m.MenuFocus == kFocusList) MapListKeys();
+  if (m.MenuFocus == kFocusList) MapListKeys();
   DrawMapSelectPage();
   // After the panel: its bottom edge reaches over the title and the "BY: "
   // line below the list.

@@ -16,14 +16,13 @@ void SetupPage() {
   MenuText("Setup screen in not finished yet.", 20, 140, kFont1);
   MenuText("Please read help file, section \"Console Commands\"", 20, 160, kFont1);
   if (m.MenuFadeState != 0) return;
-  if (m.MenuInputDelay == 0 && !MenuConsoleOpen() &&
-      (MenuInputDown(kKeyEnter) || (Frame().MouseClicked && PointerIn(20, 80, 400, 100)))) {
+  if (m.MenuInputDelay == 0 && (MenuInputDown(kKeyEnter) || (MenuClicked() && PointerIn(20, 80, 400, 100)))) {
     m.PropsFromSetup = 1;
     GoToMenuPage(kPagePlayer1);
     m.MenuInputDelay = 8;
     return;
   }
-  if (MenuInputDown(kKeyEsc) || (Frame().MouseClicked && on_back)) GoToMenuPage(kPageMain);
+  if (MenuInputDown(kKeyEsc) || (MenuClicked() && on_back)) GoToMenuPage(kPageMain);
 }
 
 }  // namespace vrl

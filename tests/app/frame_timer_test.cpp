@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "common/file_paths.h"
+#include "common/key_codes.h"
 #include "game/assets/bitmap_ex.h"
 #include "game/console/console_draw.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_loop.h"
 #include "game/menu/menu_state.h"
+#include "game/platform/input_events.h"
 #include "game/platform/power_timer.h"
 #include "game/world/bot_port.h"
 #include "game/world/demo_port.h"
@@ -65,6 +67,51 @@ TEST_F(FrameTimer, MenuTickClearsPresentsAndAdvancesNoGame) {
   Vars().psyhodelia = 1;
   DXTimerTimer();
   EXPECT_EQ(Frame().PowerGraph.Counts().clears, 1u);
+}
+
+// The open console takes a menu frame's input: a key held or a click that
+// acts on a page with the console closed does nothing while it is open.
+TEST_F(FrameTimer, AKeyTheConsoleTookNeverReachesAMenuPage) {
+  StartGraph(VideoBackend::Null, 640, 480);
+  NetPort().FlushQueue = [] {};
+  const struct {
+    const char* what;
+    uint8_t page;
+    int key;          // held in the frame's poll, 0 for none
+    bool back_click;  // the left button came up over the back button
+  } cases[] = {
+      {"main page: S opens the setup", kPageMain, 'S', false},
+      {"setup: Esc", kPageSetup, kKeyEsc, false},
+      {"setup: the back button", kPageSetup, 0, true},
+      {"credits: Esc", kPageCredits, kKeyEsc, false},
+      {"demos: Esc", kPageDemos, kKeyEsc, false},
+      {"local game: Esc", kPageLocalGame, kKeyEsc, false},
+      {"multiplayer: Esc", kPageMultiplayer, kKeyEsc, false},
+      {"player 2: Esc", kPagePlayer2, kKeyEsc, false},
+      {"controls 1: Esc", kPageControls1, kKeyEsc, false},
+  };
+  for (const auto& c : cases) {
+    for (const uint8_t console : {uint8_t{1}, uint8_t{0}}) {
+      ResetMenuState();
+      Menu().MenuPage = c.page;
+      Frame().InMenu = 1;
+      Frame().ConsoleOpen = console;
+      auto& in = Frame().DXInput;
+      in.Reset();
+      if (c.key != 0) {
+        InputEvent ev;
+        ev.kind = InputKind::KeyDown;
+        ev.code = c.key;
+        in.Feed(ev);
+      }
+      Frame().CursorX = 50;  // over the back button
+      Frame().CursorY = 440;
+      Frame().MouseClicked = c.back_click ? 1 : 0;
+      AdvanceFixedClock(20);
+      DXTimerTimer();
+      EXPECT_EQ(Menu().MenuFadeState == 1, console == 0) << c.what << (console ? ", console open" : "");
+    }
+  }
 }
 
 TEST_F(FrameTimer, GameFrameRunsItsStepsInOrder) {

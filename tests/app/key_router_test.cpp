@@ -2,13 +2,16 @@
 // window's key events, and who saw it, who used it, who took it.
 #include "game/app/key_router.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "common/key_codes.h"
 #include "game/console/key_binds.h"
 #include "game/menu/address_box.h"
+#include "game/menu/menu_draw.h"
 #include "game/menu/menu_state.h"
+#include "game/platform/input_events.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -57,12 +60,38 @@ TEST_F(KeyRouter, OneListInItsOrder) {
   std::vector<std::string> names;
   for (const KeyHandler& h : KeyHandlers()) names.emplace_back(h.name);
   EXPECT_EQ(names, (std::vector<std::string>{"window", "console", "chat line", "menu edit field", "address box",
-                                             "team choice", "in-game menu", "binds"}));
+                                             "team choice", "in-game menu", "front-end menu", "binds"}));
 }
 
 KeyEvent Up(int code) { return {KeyStage::kUp, code, false, false, false}; }
 KeyEvent Down(int code) { return {KeyStage::kDown, code, false, false, false}; }
 KeyEvent Char(int code) { return {KeyStage::kChar, code, false, false, false}; }
+KeyEvent Poll() { return {KeyStage::kFrame, 0, false, false, false}; }
+
+// Holds keys and buttons (input codes) in this frame's poll, with the
+// pointer moved and the left button clicked.
+void Hold(std::initializer_list<int> codes) {
+  auto& in = Frame().DXInput;
+  for (int code : codes) {
+    InputEvent ev;
+    const bool button = code >= kKeyMouse4 && code <= kKeyMouse3;
+    ev.kind = button ? InputKind::ButtonDown : InputKind::KeyDown;
+    ev.code = button ? (code >= kKeyMouse1 ? code - kKeyMouse1 + 1 : code - kKeyMouse4 + 4) : code;
+    in.Feed(ev);
+  }
+  InputEvent move;
+  move.kind = InputKind::Move;
+  move.dx = 3;
+  in.Feed(move);
+  in.Update();
+  Frame().MouseClicked = 1;
+}
+
+bool NothingRecorded() {
+  for (int code = 0; code < kKeyCodeCount; ++code)
+    if (MenuInputDown(static_cast<uint8_t>(code))) return false;
+  return !MenuPointerMoved() && !MenuClicked();
+}
 
 TEST_F(KeyRouter, EachStateHasItsHandler) {
   struct Case {
@@ -227,6 +256,52 @@ TEST_F(KeyRouter, EachStateHasItsHandler) {
        "",
        [] { return Console().ConsoleLine.empty(); }},
       {"front-end menu: no bind", [] { Frame().InMenu = 1; }, Up('F'), {}, "", [] { return Binds().empty(); }},
+      {"front-end menu: a key event records nothing for the pages",
+       [] { Frame().InMenu = 1; },
+       Down(kKeyEnter),
+       {},
+       "",
+       [] { return NothingRecorded(); }},
+      {"front-end menu: the frame's held input recorded for the pages",
+       [] {
+         Frame().InMenu = 1;
+         Hold({kKeyEnter, kKeyMouse1, kKeyMouse4});
+       },
+       Poll(),
+       {"front-end menu"},
+       "",
+       [] {
+         return MenuInputDown(kKeyEnter) && MenuInputDown(kKeyMouse1) && MenuInputDown(kKeyMouse4) &&
+                !MenuInputDown(kKeyEsc) && !MenuInputDown(kKeyMouse2) && MenuPointerMoved() && MenuClicked() &&
+                Binds().empty();
+       }},
+      {"front-end menu with an edit field: Enter still reaches the page",
+       [] {
+         Frame().InMenu = 1;
+         Frame().MenuEditActive = 1;
+         Menu().MenuEditField = 1;
+         Hold({kKeyEnter});
+       },
+       Poll(),
+       {"front-end menu"},
+       "",
+       [] { return MenuInputDown(kKeyEnter); }},
+      {"front-end menu with the console open: the console takes the frame",
+       [] {
+         Frame().InMenu = 1;
+         Frame().ConsoleOpen = 1;
+         Hold({kKeyEnter, kKeyEsc, kKeyMouse1});
+       },
+       Poll(),
+       {"console"},
+       "console",
+       [] { return NothingRecorded() && Frame().ConsoleOpen == 1; }},
+      {"a game's frame: nothing for the menu pages",
+       [] { Hold({kKeyEnter}); },
+       Poll(),
+       {},
+       "",
+       [] { return NothingRecorded() && Binds().empty(); }},
   };
   for (const Case& c : cases) {
     SetUp();

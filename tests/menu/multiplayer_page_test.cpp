@@ -12,6 +12,7 @@
 
 #include "game/frame/frame_reset.h"
 #include "game/frame/frame_state.h"
+#include "game/menu/menu_draw.h"
 #include "game/menu/menu_frame.h"
 #include "game/menu/menu_pages.h"
 #include "game/menu/menu_state.h"
@@ -61,6 +62,7 @@ struct MultiplayerTest : ::testing::Test {
     m.PointerY = y;
     m.MenuInputDelay = 0;
     vrl::Frame().MouseClicked = clicked ? 1 : 0;
+    vrl::RecordMenuInput(in, clicked);
     vrl::MultiplayerPage();
   }
 };
