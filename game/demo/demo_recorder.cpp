@@ -244,8 +244,18 @@ void DemoWritePlayerState(int slot) {
   DemoRecordPlayerState(*p);
 }
 
+// A stream larger than playback reads would be saved and then refused:
+// recording stops while the room left still holds far more than a frame
+// writes and the closing records.
+constexpr size_t kStreamRoomKept = 1u << 20;
+
 void RecordingFrame() {
   if (!Demo().DemoRecording) return;
+  if (Demo().DemoStream.size() + kStreamRoomKept > kMaxDemoStreamBytes) {
+    ConsolePrint("^3The demo has reached the largest size that plays back; recording stops.");
+    StopDemoRecording(4);
+    return;
+  }
   const auto& flow = MatchFlow();
   if (flow.GameFrames % 2 != 0) return;
   WriteChangedVitals();

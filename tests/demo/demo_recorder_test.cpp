@@ -10,15 +10,19 @@
 #include <vector>
 
 #include "common/byte_io.h"
+#include "common/file_paths.h"
 #include "common/map_file.h"
+#include "game/demo/demo_container.h"
 #include "game/demo/demo_state.h"
 #include "game/demo/record_stream.h"
+#include "game/world/console_print.h"
 #include "game/world/demo_port.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/world_reset.h"
 #include "game/world/world_services.h"
+#include "tests/common/test_dir.h"
 #include "tests/world/open_map_fixture.h"
 
 namespace {
@@ -144,6 +148,31 @@ TEST_F(DemoRecorder, AFailedSaveKeepsRecording) {
   EXPECT_EQ(CountKind(records, vrl::DDEMO_PLAYERSTATS), 1);
   ASSERT_EQ(CountKind(records, vrl::DDEMO_GAMEEND), 1);
   EXPECT_EQ(records.back().header.kind, vrl::DDEMO_GAMEEND);
+}
+
+// A recording that grows towards the largest stream playback reads is
+// stopped and saved while it still fits, so the file plays back instead of
+// being refused as too large.
+TEST_F(DemoRecorder, ARecordingStopsBeforeItOutgrowsPlayback) {
+  AddPlayer("long", 100, 80, 5);
+  vrltest::TempDir dir;
+  const std::string file = dir / "long.vdm";
+  vrl::StartDemoRecording("long", file);
+  const vrl::PowerupSoonRecord filler{.x = 32, .y = 16};
+  while (vrl::Demo().DemoStream.size() < vrl::kMaxDemoStreamBytes - (512u << 10)) vrl::WritePowerupSoonRecord(filler);
+  vrl::RecordingFrame();
+  EXPECT_FALSE(vrl::IsDemoRecording());
+  bool said = false;
+  for (size_t i = 0; i < vrl::ConsoleHistorySize(); ++i)
+    said |= vrl::ConsoleHistoryLine(i).find("recording stops") != std::string::npos;
+  EXPECT_TRUE(said);
+  std::string bytes;
+  ASSERT_TRUE(vrl::ReadWholeFile(file, bytes));
+  std::vector<uint8_t> stream;
+  ASSERT_EQ(vrl::UnpackDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), stream),
+            vrl::DemoFileError::kNone);
+  EXPECT_LE(stream.size(), vrl::kMaxDemoStreamBytes);
+  EXPECT_GT(stream.size(), vrl::kMaxDemoStreamBytes - (1u << 20));
 }
 
 }  // namespace
