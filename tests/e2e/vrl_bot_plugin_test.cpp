@@ -251,6 +251,16 @@ TEST_F(VrlBotSession, BotsAreAddedSteeredPatchedAndRemoved) {
   EXPECT_TRUE(g.WaitFor("console: robo has left the game.", kWaitMs)) << g.Report();
 }
 
+// A name longer than the 30 characters a player's name holds is cut to
+// them, not refused.
+TEST_F(VrlBotSession, ALongBotNameIsCutToThirtyCharacters) {
+  const std::string name = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const size_t mark = g.Log().size();
+  Request("tb_add " + name + " dovav+default 2");
+  EXPECT_NE(Added(mark), "0") << g.Report();
+  EXPECT_TRUE(g.WaitFor("console: " + name.substr(0, 30) + " join the game", kWaitMs)) << g.Report();
+}
+
 TEST_F(VrlBotSession, QueriesAndRecordsAnswerFromTheGame) {
   for (const char* line : {"tb_query mapname", "tb_query MAPINTERNALNAME", "tb_query netstatus", "tb_query vrlversion",
                            "tb_query no_such_key", "tb_query bricks_x", "tb_blocked 0 0", "tb_brick 0 0",

@@ -117,4 +117,25 @@ TEST(VrlNetRcon, AnAddressThatKeepsGuessingIsNoLongerAnswered) {
   EXPECT_EQ(server.Run("fraglimit").at(0).find("\"fraglimit\" is \"4\""), 9u) << server.Output();
 }
 
+// The password is the raw text after the word and its one blank: "unset"
+// with blanks around it, in any case, clears it (every request is refused
+// again), and a value that begins with a blank keeps that blank.
+TEST(VrlNetRcon, ThePasswordIsTheRawTextAfterTheWord) {
+  NetHost server;
+  ASSERT_TRUE(server.Start("127.0.0.240")) << server.Output();
+  server.Run("rconpassword Secret1");
+  server.Run("rconpassword  UnSeT ");
+  Lines lines = JoinAndSend(server, "127.0.0.241", "first", {RconStep("Secret1", "fraglimit 3")});
+  EXPECT_EQ(Count(lines, ReplyHex(kRefusal)), 1) << server.Output();
+  EXPECT_EQ(server.Run("fraglimit").at(0).find("\"fraglimit\" is \"0\""), 9u) << server.Output();
+
+  server.Run("rconpassword  Lead5");
+  lines = JoinAndSend(server, "127.0.0.242", "second", {RconStep("Lead5", "fraglimit 3")});
+  EXPECT_EQ(Count(lines, ReplyHex(kRefusal)), 1) << server.Output();
+  lines = JoinAndSend(server, "127.0.0.243", "third", {RconStep(" Lead5", "fraglimit 4")});
+  EXPECT_EQ(Count(lines, ReplyHex("\"fraglimit\" is set to \"4\"")), 1) << server.Output();
+  EXPECT_EQ(server.Run("fraglimit").at(0).find("\"fraglimit\" is \"4\""), 9u) << server.Output();
+  EXPECT_EQ(Count(server.Lines(), "Lead5"), 0) << server.Output();
+}
+
 }  // namespace
