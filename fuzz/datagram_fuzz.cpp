@@ -100,7 +100,7 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   respawn.column = 5;
   respawn.row = 7;
   vrl::JoinRequestMsg join;
-  join.magic = 0xBEFA;
+  join.magic = vrl::kNetMagic;
   vrl::SayMsg say;
   say.player = 1;
   say.text.Assign("hello");

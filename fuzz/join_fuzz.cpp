@@ -120,7 +120,7 @@ std::vector<uint8_t> Seed(uint8_t mode, const M& m) {
 }  // namespace
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
-  vrl::NewPlayerMsg join{.magic = 0xBEFA, .client_id = 5};
+  vrl::NewPlayerMsg join{.magic = vrl::kNetMagic, .client_id = 5};
   join.name.Assign("newbie");
   join.model.Assign("dovav+default");
   vrl::PlayerInfoMsg info{.team = 2, .x = 100, .y = 100, .player = 700, .token = 0, .port = 1234};
@@ -137,7 +137,7 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   seeds.push_back(Seed(0x01, vrl::PingMsg{.ping = 50, .player = kPeerId}));
   seeds.push_back(Seed(0x09, vrl::PlayerLeftMsg{.player = kPeerId}));
   seeds.push_back(Seed(0x06, vrl::DroppedMsg{.player = 100}));
-  seeds.push_back(Seed(0x01, vrl::JoinRequestMsg{.magic = 0xBEFA, .spectator = 1}));
+  seeds.push_back(Seed(0x01, vrl::JoinRequestMsg{.magic = vrl::kNetMagic, .spectator = 1}));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

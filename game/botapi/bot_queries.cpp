@@ -5,6 +5,7 @@
 #include "game/botapi/bot_routines.h"
 #include "game/frame/frame_state.h"
 #include "game/net/net_state.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/ctf.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -90,7 +91,7 @@ const Key kKeys[] = {
     {"warmuparmor", [] { return Num(Vars().warmuparmor); }},
     {"forcerespawn", [] { return Num(Vars().forcerespawn); }},
     {"sv_maxplayers", [] { return Num(Vars().sv_maxplayers); }},
-    {"vrlversion", [] { return std::string("075"); }},
+    {"vrlversion", [] { return std::string(kProtocolVersion); }},
     {"sv_teamdamage", [] { return Flag(Vars().sv_teamdamage != 0); }},
     {"railarenainstagib", [] { return Flag(Vars().railarenainstagib != 0); }},
     {"netstatus", [] { return Num(Match().netstatus); }},

@@ -10,6 +10,7 @@
 #include "game/console/end_game.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/console_print.h"
 #include "game/world/demo_port.h"
 #include "game/world/player_io.h"
@@ -117,7 +118,7 @@ void CmdShowCons(const ConsoleLine&) {}
 
 void CmdHalfQuit(const ConsoleLine&) {
   // A running recording is saved before the frames stop.
-  if (DemoRecordingNow()) DemoPort().StopRecording(4);
+  if (DemoRecordingNow()) DemoPort().StopRecording(kStopReason);
   HalfQuit();
 }
 

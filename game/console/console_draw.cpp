@@ -7,6 +7,7 @@
 #include "game/frame/color_text.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 
@@ -95,7 +96,7 @@ void DrawConsole() {
 
   int cx = 0, cy = 0, cw = 0, ch = 0;
   g.GetClipRect(cx, cy, cw, ch);
-  const char* version = "075";
+  const char* version = kProtocolVersion.data();
   DrawPlainText(version, cx + cw - ColorTextWidth(version, kInputFont) - 4, h - 17, kInputFont, 0xFF0000EE);
   DrawPlainText("]", 1, h - 17, kInputFont, 0xFFFFFFFF);
   InputLine(h);

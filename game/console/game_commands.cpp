@@ -16,6 +16,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/protocol/sounds.h"
+#include "game/protocol/wire_values.h"
 #include "game/sound/models.h"
 #include "game/world/bot_port.h"
 #include "game/world/console_print.h"
@@ -138,7 +139,7 @@ void CmdMap(const ConsoleLine& line) {
     }
   }
 
-  if (DemoRecordingNow()) DemoPort().StopRecording(4);
+  if (DemoRecordingNow()) DemoPort().StopRecording(kStopReason);
   v.gametype = new_type;
 
   if (NetworkRole() == 1) {
@@ -244,7 +245,7 @@ void RestartMatch() {
     ConsolePrint("cannot execute command. no server.");
     return;
   }
-  if (DemoRecordingNow()) DemoPort().StopRecording(4);
+  if (DemoRecordingNow()) DemoPort().StopRecording(kStopReason);
   Match().warmupleft = v.warmup * 50;
   if (NetworkRole() == 1) SendToAll(MapRestartMsg{.warmup = 1}, true);
   if (v.gametype == GT_TRIXARENA && v.trixmasta) {

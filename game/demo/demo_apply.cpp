@@ -35,12 +35,6 @@ bool IsWeaponRecord(uint8_t kind) {
 
 }  // namespace
 
-Tplayer* DemoPlayerById(uint16_t id) {
-  for (int s = 0; s < kMaxPlayers; ++s)
-    if (Tplayer* p = Player(s); p != nullptr && p->dxid == id) return p;
-  return nullptr;
-}
-
 bool DemoRecordHasApplier(uint8_t kind) {
   if (IsWeaponRecord(kind)) return true;
   bool has = false;

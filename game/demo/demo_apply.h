@@ -17,10 +17,6 @@ bool ApplyDemoRecord(uint8_t kind, const uint8_t* payload, size_t size);
 // checked only).
 bool DemoRecordHasApplier(uint8_t kind);
 
-// The player bearing an id, or null.
-struct Tplayer;
-Tplayer* DemoPlayerById(uint16_t id);
-
 // The camera after a player came: which slot the view and the second
 // status bar follow.
 void DemoPickCamera();

@@ -123,7 +123,7 @@ void ApplyRecord(const TimeAlertRecord& rec) {
 }
 
 void ApplyRecord(const TrixFinishRecord& rec) {
-  const Tplayer* p = DemoPlayerById(rec.player);
+  const Tplayer* p = PlayerById(rec.player);
   if (p == nullptr) return;
   const auto& flow = MatchFlow();
   ConsolePrint(p->name.Str() + " ^7^nfinished the level. Time: " + TrixFinishClock(flow.GameSeconds) + "." +

@@ -39,7 +39,7 @@ bool OnMap(double x, double y) {
 }
 
 void AddRecordedPlayer(const Arrival& a) {
-  if (DemoPlayerById(a.id) != nullptr || !OnMap(a.x, a.y)) return;
+  if (PlayerById(a.id) != nullptr || !OnMap(a.x, a.y)) return;
   Tplayer p;
   p.x = p.drawx = a.x;
   p.y = p.drawy = a.y;
@@ -133,14 +133,14 @@ void ApplyRecord(const AddPlayerOldRecord& rec) {
 }
 
 void ApplyRecord(const PlayerLeftRecord& rec) {
-  Tplayer* p = DemoPlayerById(rec.player);
+  Tplayer* p = PlayerById(rec.player);
   if (p == nullptr) return;
   ConsolePrint(p->name.Str() + " ^7^nhas left the game.");
   RemovePlayer(PlayerSlot(p));
 }
 
 void ApplyRecord(const PlayerStateRecord& rec) {
-  Tplayer* p = DemoPlayerById(rec.player);
+  Tplayer* p = PlayerById(rec.player);
   if (p == nullptr || !OnMap(rec.x, rec.y)) return;
   p->x = rec.x;
   p->y = rec.y;
@@ -155,7 +155,7 @@ void ApplyRecord(const PlayerStateRecord& rec) {
 }
 
 void ApplyRecord(const PlayerVitalsRecord& rec) {
-  Tplayer* p = DemoPlayerById(rec.player);
+  Tplayer* p = PlayerById(rec.player);
   if (p == nullptr) return;
   p->health = rec.health;
   p->armor = rec.armor;
@@ -163,17 +163,17 @@ void ApplyRecord(const PlayerVitalsRecord& rec) {
 }
 
 void ApplyRecord(const PlayerStatsRecord& rec) {
-  if (Tplayer* p = DemoPlayerById(rec.player)) TakePlayerStats(*p, rec);
+  if (Tplayer* p = PlayerById(rec.player)) TakePlayerStats(*p, rec);
 }
 
 void ApplyRecord(const PingRecord& rec) {
-  if (Tplayer* p = DemoPlayerById(rec.player)) p->ping = rec.ping;
+  if (Tplayer* p = PlayerById(rec.player)) p->ping = rec.ping;
 }
 
 void ApplyRecord(const DamageRecord& rec) {
-  Tplayer* victim = DemoPlayerById(rec.victim);
+  Tplayer* victim = PlayerById(rec.victim);
   if (victim == nullptr) return;
-  Tplayer* attacker = DemoPlayerById(rec.attacker);
+  Tplayer* attacker = PlayerById(rec.attacker);
   const auto& v = Vars();
   if (victim->battle > 0 && victim->battlesoundtimer == 0) {
     PlaySoundAt(SND_PROTECT3, victim->x, victim->y);
@@ -199,30 +199,30 @@ void ApplyRecord(const DamageRecord& rec) {
 }
 
 void ApplyRecord(const CorpseRecord& rec) {
-  if (Tplayer* p = DemoPlayerById(rec.player)) SpawnCorpse(*p);
+  if (Tplayer* p = PlayerById(rec.player)) SpawnCorpse(*p);
 }
 
 void ApplyRecord(const BubbleRecord& rec) {
-  if (Tplayer* p = DemoPlayerById(rec.player)) SpawnBubble(p);
+  if (Tplayer* p = PlayerById(rec.player)) SpawnBubble(p);
 }
 
 void ApplyRecord(const SoundRecord& rec) {
-  if (Tplayer* p = DemoPlayerById(rec.player)) PlaySoundAt(p->jumpsound, p->x, p->y);
+  if (Tplayer* p = PlayerById(rec.player)) PlaySoundAt(p->jumpsound, p->x, p->y);
 }
 
 void ApplyRecord(const ItemTakenRecord& rec) {
-  Tplayer* p = DemoPlayerById(rec.player);
+  Tplayer* p = PlayerById(rec.player);
   if (p == nullptr) return;
   uint8_t* timers[7] = {nullptr, &p->regen, &p->fly, &p->battle, &p->haste, &p->quad, &p->invis};
   if (rec.powerup >= 1 && rec.powerup <= 6) *timers[rec.powerup] = rec.seconds;
 }
 
 void ApplyRecord(const RewardRecord& rec) {
-  if (Tplayer* p = DemoPlayerById(rec.player)) ApplyReward(*p, rec.reward);
+  if (Tplayer* p = PlayerById(rec.player)) ApplyReward(*p, rec.reward);
 }
 
 void ApplyRecord(const CeaseFireRecord& rec) {
-  if (Tplayer* p = DemoPlayerById(rec.player)) p->shafting = 0;
+  if (Tplayer* p = PlayerById(rec.player)) p->shafting = 0;
 }
 
 void ApplyRecord(const SayRecord& rec) {
@@ -232,26 +232,26 @@ void ApplyRecord(const SayRecord& rec) {
     ConsolePrint("^%Dedicated^7: ^5" + text);
     return;
   }
-  if (const Tplayer* p = DemoPlayerById(rec.player)) ConsolePrint(p->name.Str() + "^7^n: ^5" + text);
+  if (const Tplayer* p = PlayerById(rec.player)) ConsolePrint(p->name.Str() + "^7^n: ^5" + text);
 }
 
 void ApplyRecord(const FlagCarrierRecord& rec) {
-  if (Tplayer* p = DemoPlayerById(rec.player)) p->flagcarrier = 1;
+  if (Tplayer* p = PlayerById(rec.player)) p->flagcarrier = 1;
 }
 
 void ApplyRecord(const SpectatorJoinRecord& rec) { AnnounceSpectator(rec.name.Str(), true); }
 void ApplyRecord(const SpectatorLeaveRecord& rec) { AnnounceSpectator(rec.name.Str(), false); }
 
 void ApplyRecord(const RenameRecord& rec) {
-  if (Tplayer* p = DemoPlayerById(rec.player)) ApplyRename(*p, rec);
+  if (Tplayer* p = PlayerById(rec.player)) ApplyRename(*p, rec);
 }
 
 void ApplyRecord(const ModelChangeRecord& rec) {
-  if (Tplayer* p = DemoPlayerById(rec.player)) ApplyModelChange(*p, rec);
+  if (Tplayer* p = PlayerById(rec.player)) ApplyModelChange(*p, rec);
 }
 
 void ApplyRecord(const TeamChangeRecord& rec) {
-  if (Tplayer* p = DemoPlayerById(rec.player)) ApplyTeamChange(*p, rec.team);
+  if (Tplayer* p = PlayerById(rec.player)) ApplyTeamChange(*p, rec.team);
 }
 
 void ApplyRecord(const PlayerSoundRecord& rec) {

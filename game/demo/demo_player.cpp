@@ -22,6 +22,7 @@
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
+#include "game/protocol/wire_values.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
 #include "game/world/area_objects.h"
@@ -293,7 +294,7 @@ void EndDemo() {
   auto& d = Demo();
   const bool playing = Match().DemoPlaying != 0;
   if (playing) d.ReadPos = 0;
-  StopDemoRecording(4);
+  StopDemoRecording(kStopReason);
   d.Pending = false;
   if (!d.DemoRecording) {
     d.DemoStream.clear();

@@ -9,6 +9,7 @@
 #include "game/demo/demo_map_block.h"
 #include "game/demo/demo_state.h"
 #include "game/frame/hud.h"
+#include "game/protocol/wire_values.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
 #include "game/world/ctf.h"
@@ -253,7 +254,7 @@ void RecordingFrame() {
   if (!Demo().DemoRecording) return;
   if (Demo().DemoStream.size() + kStreamRoomKept > kMaxDemoStreamBytes) {
     ConsolePrint("^3The demo has reached the largest size that plays back; recording stops.");
-    StopDemoRecording(4);
+    StopDemoRecording(kStopReason);
     return;
   }
   const auto& flow = MatchFlow();

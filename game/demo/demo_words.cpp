@@ -8,6 +8,7 @@
 #include "game/console/console_state.h"
 #include "game/demo/demo_player.h"
 #include "game/demo/demo_recorder.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -60,7 +61,7 @@ void CmdAutoRecord(const ConsoleLine&) {
 
 void CmdStopRecord(const ConsoleLine&) {
   if (!IsDemoRecording()) return ConsolePrint("Not recording.");
-  StopDemoRecording(4);
+  StopDemoRecording(kStopReason);
 }
 
 void CmdDemo(const ConsoleLine& line) { PlayDemo(line.raw, GetWordsFrom(line.work, 1)); }

@@ -9,6 +9,7 @@
 #include "game/frame/hud.h"
 #include "game/frame/player_draw.h"
 #include "game/frame/texture_upload.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/combat.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_start.h"
@@ -95,8 +96,8 @@ void DrawPlayerLabels() {
         DrawColorText(name, Trunc32(p->x) + ox - ColorTextWidth(name, 2) / 2, Trunc32(p->y - 40) + oy, 2);
       }
       if (p->remote == 0 && p->control != 2) p->balloon = typing ? 1 : 0;
-      if (p->rewardtimer > 0 && p->rewardkind >= 1 && p->rewardkind <= 3)
-        G().DrawColored(Img(IMG_24X24), icon_x, icon_y, kIconTint, p->rewardkind - 1, 0x102);
+      if (p->rewardtimer > 0 && p->rewardkind >= kRewardImpressive && p->rewardkind <= kRewardHumiliation)
+        G().DrawColored(Img(IMG_24X24), icon_x, icon_y, kIconTint, p->rewardkind - kRewardImpressive, 0x102);
     }
     DrawPlayerWeapon(slot);
   }

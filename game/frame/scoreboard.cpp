@@ -35,12 +35,7 @@ Text Format(const char* format, Args... args) {
 }
 
 // The player shown at rank position k, or null when it has left.
-const Tplayer* Ranked(int k) {
-  const uint16_t id = Frame().RankList[k];
-  for (int slot = 0; slot < kMaxPlayers; ++slot)
-    if (const Tplayer* p = Player(slot); p != nullptr && p->dxid == id) return p;
-  return nullptr;
-}
+const Tplayer* Ranked(int k) { return PlayerById(Frame().RankList[k]); }
 
 // The spectators' part of a panel's height: 16 pixels each, kept to a
 // byte as the board always did.

@@ -10,6 +10,7 @@
 #include "game/net/net_state.h"
 #include "game/net/send_message.h"
 #include "game/platform/power_timer.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
@@ -18,8 +19,6 @@
 namespace vrl {
 
 namespace {
-
-constexpr uint16_t kNetMagic = 0xBEFA;
 
 // Join tokens and request numbers are drawn apart from the game's random
 // sequence, which a replay depends on.

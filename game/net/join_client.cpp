@@ -10,6 +10,7 @@
 #include "game/net/message_dispatch.h"
 #include "game/net/net_state.h"
 #include "game/protocol/protocol.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -32,19 +33,19 @@ void OnJoinAnswer(const uint8_t* m, size_t n, const std::string& address, uint16
   auto& net = Net();
   if (!DecodeMessage(m, n, msg) || address != net.ServerAddress || !net.ConnectPending) return;
   const std::string version = msg.version.Str();
-  if (version != "075") {
+  if (version != kProtocolVersion) {
     RefuseJoin("Incorrect VRL version", "Server vrl version version differs from your",
                "Server version is: " + version);
     return;
   }
   switch (msg.result) {
-    case 1:
+    case kJoinMatchRunning:
       RefuseJoin(kDisconnected, "You cannot join this server during match,", "try to join at the warmup time.");
       return;
-    case 2:
+    case kJoinServerFull:
       RefuseJoin(kDisconnected, "Server is full", "");
       return;
-    case 3:
+    case kJoinBanned:
       RefuseJoin(kDisconnected, "Your are banned at this server", "");
       return;
     default:

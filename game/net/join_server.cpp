@@ -15,6 +15,7 @@
 #include "game/net/send_message.h"
 #include "game/net/spectator_watch.h"
 #include "game/protocol/sounds.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
@@ -29,11 +30,6 @@
 namespace vrl {
 
 namespace {
-
-constexpr uint16_t kNetMagic = 0xBEFA;
-constexpr const char* kProtocolVersion = "075";
-
-enum JoinResult : uint8_t { kAccepted = 0, kMatchRunning = 1, kServerFull = 2, kBanned = 3 };
 
 bool JoinMatchClosed() { return Vars().sv_allowjoinmatch == 0 && Match().warmupleft == 0; }
 bool SlotsFull() { return OccupiedSlotCount() >= Vars().sv_maxplayers; }
@@ -66,17 +62,17 @@ void OnJoinRequest(const uint8_t* m, size_t n, const std::string& address, uint1
   if (closed) line += ". Dropped by sv_allowjoinmatch 0";
   else if (full) line += ". Dropped by sv_maxplayers";
   ConsolePrint(line);
-  uint8_t result = kAccepted;
+  JoinResult result = kJoinAccepted;
   if (!msg.spectator) {
-    if (closed) result = kMatchRunning;
-    if (full) result = kServerFull;
+    if (closed) result = kJoinMatchRunning;
+    if (full) result = kJoinServerFull;
   }
-  if (Banned(address)) result = kBanned;
+  if (Banned(address)) result = kJoinBanned;
   JoinAnswerMsg answer{.gametype = Vars().gametype, .result = result, .map_crc = MapInfo().MapCrc};
   answer.map.Assign(LoadedMapName());
   answer.version.Assign(kProtocolVersion);
   SendMessageTo(address, port, answer, true);
-  if (result == kAccepted || result == kMatchRunning) SendJoinerState(address, port);
+  if (result == kJoinAccepted || result == kJoinMatchRunning) SendJoinerState(address, port);
 }
 
 // The newcomer's team: in team games without warm-up the smaller team

@@ -17,6 +17,7 @@
 #include "game/net/net_state.h"
 #include "game/net/send_message.h"
 #include "game/platform/power_timer.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -27,7 +28,6 @@ namespace vrl {
 
 namespace {
 
-constexpr uint16_t kNetMagic = 0xBEFA;
 constexpr uint8_t kLanListScreen = 4;
 constexpr int kPongsPerPing = 3;
 // Pongs add fields to their row; a row stops growing here.
@@ -142,11 +142,11 @@ void OnLanPong(const uint8_t*, size_t, const std::string& address, uint16_t) {
 void OnInvite(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   InviteMsg msg;
   if (!DecodeMessage(m, n, msg) || !ReceivedInvites().Allow(address)) return;
-  if (msg.kind == 1) {
+  if (msg.kind == kInviteReceivedInMenu) {
     ConsolePrint("^2ipinvite: " + address + " has received your invitation.");
     return;
   }
-  if (msg.kind == 2) {
+  if (msg.kind == kInviteReceivedInGame) {
     ConsolePrint("^2ipinvite: " + address + " already playing somewhere... and dont see your invitation");
     return;
   }
@@ -160,7 +160,7 @@ void OnInvite(const uint8_t* m, size_t n, const std::string& address, uint16_t p
       if (!Frame().ConsoleOpen) ToggleConsole();
     }
   }
-  SendMessageTo(address, port, InviteMsg{.kind = static_cast<uint8_t>(in_menu ? 1 : 2)}, false);
+  SendMessageTo(address, port, InviteMsg{.kind = in_menu ? kInviteReceivedInMenu : kInviteReceivedInGame}, false);
 }
 
 void CmdIpInvite(const ConsoleLine& line) { IpInviteCommand(line.word1.substr(0, 255)); }
@@ -298,7 +298,7 @@ void IpInviteCommand(const std::string& text) {
   const uint16_t port = Net().GamePort;
   SendProbe(address, port, 0);
   SendProbe(address, port, 0);
-  SendMessageTo(address, port, InviteMsg{.kind = 0}, false);
+  SendMessageTo(address, port, InviteMsg{.kind = kInvitation}, false);
   if (Frame().ConsoleOpen) ConsolePrint("^2ipinvite: invite sent...");
 }
 

@@ -16,7 +16,6 @@
 namespace vrl {
 
 // The game version the lobby must name.
-inline constexpr std::string_view kLobbyVersion = "075";
 inline constexpr uint32_t kLobbyIdleMs = 10000;
 inline constexpr uint8_t kLobbyIdleStart = 6;
 inline constexpr uint32_t kLobbyConnectTimeoutMs = 20000;

@@ -17,6 +17,7 @@
 #include "game/net/net_state.h"
 #include "game/net/udp_socket.h"
 #include "game/platform/power_timer.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
@@ -61,7 +62,7 @@ uint32_t SettleJitter() {
 // unasked one could otherwise end a game at the lobby's whim.
 void VersionReply(std::string_view version) {
   if (!LobbyTakeVersionAnswer()) return;
-  if (version == kLobbyVersion) {
+  if (version == kProtocolVersion) {
     RefreshServerList();
     return;
   }
@@ -69,7 +70,7 @@ void VersionReply(std::string_view version) {
     ConsolePrint("^3ORBANA: the lobby requires another game version (" + ShownVersion(version) + "); the game ends.");
   }
   ShowMessageBox("Latest version is required for playing at ORBANA",
-                 "Your VRL version (" + std::string(kLobbyVersion) + ") is outdated. Please",
+                 "Your VRL version (" + std::string(kProtocolVersion) + ") is outdated. Please",
                  "visit official website for latest update (" + ShownVersion(version) + ").");
   EndGameQuietly();
 }

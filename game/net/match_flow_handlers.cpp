@@ -11,6 +11,7 @@
 #include "game/net/message_dispatch.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
+#include "game/protocol/wire_values.h"
 #include "game/sound/models.h"
 #include "game/world/bot_port.h"
 #include "game/world/combat.h"
@@ -33,7 +34,7 @@ namespace vrl {
 namespace {
 
 void StopRecordingForMapChange() {
-  if (DemoRecordingNow()) DemoPort().StopRecording(4);
+  if (DemoRecordingNow()) DemoPort().StopRecording(kStopReason);
 }
 
 void OnCountdown(const uint8_t* m, size_t n, const std::string&, uint16_t) {

@@ -5,6 +5,7 @@
 #include "game/net/message_dispatch.h"
 #include "game/net/net_state.h"
 #include "game/net/send_message.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
@@ -159,7 +160,7 @@ void SendJoinerState(const std::string& address, uint16_t port) {
                 true);
   if (IsTeamGameType(Vars().gametype) && warmup == 0) SendTeamScoresTo(address, port);
   SendObjectStatesTo(address, port);
-  if (flow.MatchOver) SendMessageTo(address, port, MatchStateMsg{.reason = 4, .mode = 1}, true);
+  if (flow.MatchOver) SendMessageTo(address, port, MatchStateMsg{.reason = kStopReason, .mode = 1}, true);
 }
 
 void RegisterMatchSettingsHandlers() {

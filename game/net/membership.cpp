@@ -14,6 +14,7 @@
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
+#include "game/world/players.h"
 #include "game/world/spawning.h"
 
 namespace vrl {
@@ -33,9 +34,8 @@ void DropLeaversFlag(Tplayer& p) {
 }  // namespace
 
 int SlotOfPlayerId(uint16_t dxid) {
-  for (int slot = 0; slot < kMaxPlayers; ++slot)
-    if (const Tplayer* p = Player(slot); p != nullptr && p->dxid == dxid) return slot;
-  return -1;
+  const Tplayer* p = PlayerById(dxid);
+  return p != nullptr ? PlayerSlot(p) : -1;
 }
 
 int SlotOfSender(const std::string& address, uint16_t port) {

@@ -9,6 +9,7 @@
 #include "game/net/net_state.h"
 #include "game/net/send_message.h"
 #include "game/platform/power_timer.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/console_print.h"
 #include "game/world/demo_port.h"
 #include "game/world/match_state.h"
@@ -32,7 +33,7 @@ void OnPlayerLeft(const uint8_t* m, size_t n, const std::string& address, uint16
 }
 
 void OnHostLeft(const uint8_t*, size_t, const std::string&, uint16_t) {
-  if (DemoRecordingNow()) DemoPort().StopRecording(4);
+  if (DemoRecordingNow()) DemoPort().StopRecording(kStopReason);
   RefuseJoin(kDisconnected, "The game host has left", "");
 }
 

@@ -9,6 +9,7 @@
 #include "game/protocol/field_codecs.h"
 #include "game/protocol/protocol_kinds.h"
 #include "game/protocol/protocol_macros.h"
+#include "game/protocol/wire_values.h"
 
 namespace vrl {
 

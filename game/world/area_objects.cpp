@@ -30,7 +30,6 @@ namespace vrl {
 namespace {
 
 constexpr int kImgPortal = 30, kImgPortalAnim = 31;
-constexpr uint8_t END_TRIXFINISH = 4;
 constexpr int kWarmupFinishDamage = 10;
 
 TSpecialObject& Obj(int slot) { return SpecialObjs().SpecialObjects[slot]; }

@@ -11,6 +11,7 @@
 #include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/player_physics.h"
+#include "game/world/players.h"
 #include "game/world/spawning.h"
 #include "game/world/weapons.h"
 #include "game/world/world_services.h"
@@ -18,12 +19,7 @@
 namespace vrl {
 namespace {
 
-bool IdInUse(uint16_t id) {
-  if (PoolHasObjectId(id)) return true;
-  for (int s = 0; s < kMaxPlayers; ++s)
-    if (const Tplayer* p = Player(s); p != nullptr && p->dxid == id) return true;
-  return false;
-}
+bool IdInUse(uint16_t id) { return PoolHasObjectId(id) || PlayerById(id) != nullptr; }
 
 }  // namespace
 

@@ -5,16 +5,14 @@
 #pragma once
 #include <cstdint>
 
+#include "game/protocol/wire_values.h"
+
 namespace vrl {
 
 struct Tplayer;
 struct TMonoSprite;
 
 constexpr uint8_t GrenadeDamageCap = 65;
-
-// The reward kinds of the reward message and record; other values are
-// shown as no reward and play nothing.
-enum RewardKind : uint8_t { kRewardImpressive = 1, kRewardExcellent = 2, kRewardHumiliation = 3 };
 
 // The weapon number of a shot object for reports (0..8), or -1 for an
 // object that is no weapon's.

@@ -166,8 +166,7 @@ TMonoSprite* NewCopy(const char* kind, uint16_t id, double x, double y, double d
 // Facing of a copy: the dropper's; without a player of that id a client
 // takes slot 0's player, a demo faces left.
 uint8_t FacingOfDropper(uint16_t dropper, bool fall_back_to_slot0) {
-  for (int s = 0; s < kMaxPlayers; ++s)
-    if (const Tplayer* p = Player(s); p != nullptr && p->dxid == dropper) return FacingRight(*p) ? 1 : 0;
+  if (const Tplayer* p = PlayerById(dropper)) return FacingRight(*p) ? 1 : 0;
   const Tplayer* first = fall_back_to_slot0 ? Player(0) : nullptr;
   return first != nullptr && FacingRight(*first) ? 1 : 0;
 }

@@ -7,19 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "game/protocol/wire_values.h"
+
 namespace vrl {
 
 struct Tplayer;
-
-// Why a match ended; travels in messages and demo records.
-enum : uint8_t {
-  END_SUDDENDEATH = 1,
-  END_TIMELIMIT = 2,
-  END_FRAGLIMIT = 3,
-  END_TRIXFINISH = 4,
-  END_CAPTURELIMIT = 5,
-  END_DOMLIMIT = 6,
-};
 
 // Tick count of the end of the last match (MatchOver is in MatchFlow()),
 // and the match second of the end that the scoreboard shows: a client

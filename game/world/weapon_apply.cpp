@@ -14,15 +14,8 @@
 namespace vrl {
 namespace {
 
-// The shooter a record names: the first player with the id, or null.
-Tplayer* Shooter(uint16_t id) {
-  for (int s = 0; s < kMaxPlayers; ++s)
-    if (Tplayer* p = Player(s); p != nullptr && p->dxid == id) return p;
-  return nullptr;
-}
-
 void ApplyFlyer(uint16_t shooter, Flyer kind, const FlyerStart& start) {
-  Tplayer* p = Shooter(shooter);
+  Tplayer* p = PlayerById(shooter);
   if (!p) return;
   FlyerShotEffects(*p, kind);
   TMonoSprite* o = NewFlyer(*p, kind);
@@ -34,7 +27,7 @@ void ApplyFlyer(uint16_t shooter, Flyer kind, const FlyerStart& start) {
 FlyerStart StartOf(const FireRocketRecord& rec) { return {rec.object, rec.x, rec.y, rec.angle}; }
 
 void ApplyGrenade(uint16_t shooter, const GrenadeStart& start) {
-  Tplayer* p = Shooter(shooter);
+  Tplayer* p = PlayerById(shooter);
   if (!p) return;
   GrenadeShotEffects(*p);
   TMonoSprite* o = NewGrenade(*p);
@@ -70,7 +63,7 @@ void ApplyFireGrenadeOld(const FireGrenadeOldRecord& rec) {
 }
 
 void ApplyFireRail(const FireRailRecord& rec) {
-  Tplayer* p = Shooter(rec.shooter);
+  Tplayer* p = PlayerById(rec.shooter);
   if (!p) return;
   RailShotEffects(*p);
   TMonoSprite* o = NewRail(*p);
@@ -85,7 +78,7 @@ void ApplyFireRail(const FireRailRecord& rec) {
 }
 
 void ApplyFireShaft(const FireShaftRecord& rec) {
-  Tplayer* pp = Shooter(rec.shooter);
+  Tplayer* pp = PlayerById(rec.shooter);
   if (!pp) return;
   Tplayer& p = *pp;
   if (p.shaftsoundtimer == 0) {
@@ -120,7 +113,7 @@ void ApplyFireShaft(const FireShaftRecord& rec) {
 }
 
 void ApplyFireShotgun(const FireShotgunRecord& rec) {
-  Tplayer* p = Shooter(rec.shooter);
+  Tplayer* p = PlayerById(rec.shooter);
   if (!p) return;
   SetRefire(*p, WPN_SHOTGUN);
   ShotgunShotEffects(*p);
@@ -129,7 +122,7 @@ void ApplyFireShotgun(const FireShotgunRecord& rec) {
 }
 
 void ApplyFireMachinegun(const FireMachinegunRecord& rec) {
-  Tplayer* p = Shooter(rec.shooter);
+  Tplayer* p = PlayerById(rec.shooter);
   if (!p) return;
   SetRefire(*p, WPN_MACHINEGUN);
   MachinegunShotEffects(*p);
@@ -137,7 +130,7 @@ void ApplyFireMachinegun(const FireMachinegunRecord& rec) {
 }
 
 void ApplyShaftStart(const ShaftStartRecord& rec) {
-  Tplayer* p = Shooter(rec.player);
+  Tplayer* p = PlayerById(rec.player);
   if (!p) return;
   p->has_sh = 1;
   p->ammo[WPN_SHAFT] = rec.ammo;
@@ -146,7 +139,7 @@ void ApplyShaftStart(const ShaftStartRecord& rec) {
 }
 
 void ApplyMuzzleFlash(const MuzzleFlashRecord& rec) {
-  if (Tplayer* p = Shooter(rec.player)) p->gauntletframe = rec.on;
+  if (Tplayer* p = PlayerById(rec.player)) p->gauntletframe = rec.on;
 }
 
 void ApplyNoAmmo(const NoAmmoRecord& rec) { PlaySoundAt(SND_NOAMMO, rec.x, rec.y); }

@@ -62,7 +62,7 @@ TEST_F(DemoPlayback, APlayerArrivesOnceAndLeaves) {
   ASSERT_TRUE(Play(Arrival(12, "Bo")));
   ASSERT_TRUE(Play(Arrival(12, "Bo again")));
   ASSERT_EQ(Players(), 1);
-  const vrl::Tplayer* p = vrl::DemoPlayerById(12);
+  const vrl::Tplayer* p = vrl::PlayerById(12);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->name.View(), "Bo");
   EXPECT_EQ(p->remote, 1);
@@ -94,7 +94,7 @@ TEST_F(DemoPlayback, MovementTakesTheRecordedStateAndMirrorsTheAim) {
     s.angle = c.angle;
     s.ammo = 17;
     ASSERT_TRUE(Play(s));
-    const vrl::Tplayer* p = vrl::DemoPlayerById(5);
+    const vrl::Tplayer* p = vrl::PlayerById(5);
     EXPECT_EQ(p->dir, c.dir);
     EXPECT_EQ(p->fangle, c.shown) << int(c.dir) << " " << int(c.angle);
     EXPECT_EQ(p->x, 321.5);
@@ -110,7 +110,7 @@ TEST_F(DemoPlayback, MovementTakesTheRecordedStateAndMirrorsTheAim) {
   off.x = -4000;
   off.y = 150;
   Play(off);
-  EXPECT_EQ(vrl::DemoPlayerById(5)->x, 321.5);
+  EXPECT_EQ(vrl::PlayerById(5)->x, 321.5);
 }
 
 TEST_F(DemoPlayback, AKillingHitCountsTheDeathAndTheHit) {
@@ -123,8 +123,8 @@ TEST_F(DemoPlayback, AKillingHitCountsTheDeathAndTheHit) {
   hit.armor = 0;
   hit.health = -10;
   ASSERT_TRUE(Play(hit));
-  const vrl::Tplayer* target = vrl::DemoPlayerById(2);
-  const vrl::Tplayer* shooter = vrl::DemoPlayerById(1);
+  const vrl::Tplayer* target = vrl::PlayerById(2);
+  const vrl::Tplayer* shooter = vrl::PlayerById(1);
   EXPECT_EQ(target->health, -10);
   EXPECT_EQ(target->deaths, 1);
   EXPECT_EQ(target->suicides, 0);
@@ -145,7 +145,7 @@ TEST_F(DemoPlayback, AKillingHitCountsTheDeathAndTheHit) {
 
 TEST_F(DemoPlayback, RecordsForNobodyOrOutOfRangeChangeNothing) {
   ASSERT_TRUE(Play(Arrival(3, "only")));
-  const vrl::Tplayer before = *vrl::DemoPlayerById(3);
+  const vrl::Tplayer before = *vrl::PlayerById(3);
   // Well-formed, but for an id no player bears.
   Play(vrl::PlayerVitalsRecord{.player = 99, .health = 1, .armor = 1, .frags = 50});
   Play(vrl::PingRecord{.player = 99, .ping = 400});
@@ -167,7 +167,7 @@ TEST_F(DemoPlayback, RecordsForNobodyOrOutOfRangeChangeNothing) {
   EXPECT_FALSE(vrl::ApplyDemoRecord(vrl::DDEMO_ADDPLAYER, add, sizeof add));
   EXPECT_FALSE(vrl::ApplyDemoRecord(vrl::DDEMO_ADDPLAYER, add, 40));
   EXPECT_FALSE(PlayBytes(77, {}));
-  const vrl::Tplayer& after = *vrl::DemoPlayerById(3);
+  const vrl::Tplayer& after = *vrl::PlayerById(3);
   EXPECT_EQ(Players(), 1);
   EXPECT_EQ(after.health, before.health);
   EXPECT_EQ(after.frags, before.frags);
