@@ -45,7 +45,7 @@ struct MatchFlowState {
   uint8_t DrawOrderFlip = 0;
   uint8_t SecondStatusBar = 0;  // the second local player's status bar is drawn
   uint8_t FollowedPlayer = 0, SecondFollowedPlayer = 1;
-  uint8_t DemoRecordedRole = 0;
+  uint8_t DemoRecordedRole = 0;  // the role byte of the playing demo's recorder
   // A client's copy of its server's match clock (whole seconds): set when
   // it joins and by every match-clock second the server sends, and by the
   // same records of a demo. A client shows this clock, not its own.
