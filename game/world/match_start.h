@@ -9,20 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/protocol/game_type.h"
 #include "game/world/map_grid.h"
 
 namespace vrl {
-
-// Game types.
-enum : uint8_t {
-  GT_DEATHMATCH = 0,
-  GT_TEAMPLAY = 2,
-  GT_CTF = 3,
-  GT_RAILARENA = 4,
-  GT_TRIXARENA = 5,
-  GT_PRACTICE = 6,
-  GT_DOMINATION = 7,
-};
 
 // The console's fun modes (toggled by their words in a local game) and
 // `god`; ResetFunModes clears them (and the setting psyhodelia).
