@@ -117,7 +117,7 @@ struct EightPlayerServer {
     vrl::Frame().InMenu = 0;  // in a game: the sender filter knows the players
     vrl::Frame().LocalAddressText = "127.0.0.10";
     vrl::Frame().HostAddressText = "127.0.0.10";
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     vrl::Vars().net_predict = 0;
     vrl::Grid().bricks_x = 20;
     vrl::Grid().bricks_y = 30;

@@ -114,7 +114,7 @@ void Prepare(uint8_t mode) {
   human.x = 100;
   human.y = 100;
   vrl::RegisterPlayer(human);
-  if (vrl::Match().netstatus != 2) {
+  if (vrl::NetworkRole() != vrl::NetRole::kClient) {
     uint8_t name[] = {3, 'b', 'o', 't'},
             model[] = {13, 'd', 'o', 'v', 'a', 'v', '+', 'd', 'e', 'f', 'a', 'u', 'l', 't'};
     vrl::AddBot({name, sizeof(name)}, {model, sizeof(model)}, 2);
@@ -168,7 +168,7 @@ void RunOne(vrl::ByteReader& r) {
       const uint16_t dxid = SomeBot(r);
       const bool was_bot = vrl::FindBot(dxid) >= 0;
       vrl::BD_RemoveBot(dxid);
-      Check(Occupied() == before - (was_bot && vrl::Match().netstatus != 2 ? 1 : 0));
+      Check(Occupied() == before - (was_bot && vrl::NetworkRole() != vrl::NetRole::kClient ? 1 : 0));
       return;
     }
     case kSetAngle: {

@@ -46,12 +46,15 @@ OneDatagramSocket* g_socket = nullptr;
 // layout, and come from a sender its kind allows in this role.
 void CheckHandled(const uint8_t* message, size_t length, const std::string& address, uint16_t port) {
   if (message == nullptr || length == 0 || length > vrl::kMaxMessageBytes) std::abort();
-  const uint8_t role = vrl::NetworkRole();
+  const vrl::NetRole role = vrl::NetworkRole();
   const vrl::ReceiveRule& rule = vrl::RuleOf(message[0]);
-  if (rule.receiver == vrl::Receiver::ClientFromServer && (role != 2 || !vrl::IsServerEndpoint(address, port)))
+  if (rule.receiver == vrl::Receiver::ClientFromServer &&
+      (role != vrl::NetRole::kClient || !vrl::IsServerEndpoint(address, port)))
     std::abort();
-  if (rule.receiver == vrl::Receiver::Server && role != 1) std::abort();
-  if (rule.receiver == vrl::Receiver::EitherSide && role == 2 && !vrl::IsServerEndpoint(address, port)) std::abort();
+  if (rule.receiver == vrl::Receiver::Server && role != vrl::NetRole::kServer) std::abort();
+  if (rule.receiver == vrl::Receiver::EitherSide && role == vrl::NetRole::kClient &&
+      !vrl::IsServerEndpoint(address, port))
+    std::abort();
   vrl::VisitMessageKind(message[0], [&]<class M>(std::type_identity<M>) {
     M m{};
     if (!vrl::DecodeMessage(message, length, m)) std::abort();

@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (role == 1 && sender != 0 && (!after.peer_there || after.peer_ping != before.peer_ping))
     Fail("another sender spoke for the peer", data, size);
   // A client: every player it was told of stands inside the map.
-  if (role == 2 && vrl::NetworkRole() == 2)
+  if (role == 2 && vrl::NetworkRole() == vrl::NetRole::kClient)
     for (int slot = 0; slot < vrl::kMaxPlayers; ++slot)
       if (const vrl::Tplayer* p = vrl::Player(slot))
         if (p->x < 0 || p->x >= 20 * 32 || p->y < 0 || p->y >= 30 * 16) Fail("a player off the map", data, size);

@@ -142,8 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!std::isfinite(p->dx) || !std::isfinite(p->dy) || std::fabs(p->dx) > 5.001 || std::fabs(p->dy) > 5.001)
       if (p->dx != before[s].dx || p->dy != before[s].dy) std::abort();
     // A server moves a player only on its own player's word.
-    if (moved && vrl::NetworkRole() == 1 && (p->remote == 0 || p->ip.View() != kSenders[sender])) std::abort();
-    if (moved && vrl::NetworkRole() == 2 && sender != 0) std::abort();
+    if (moved && vrl::NetworkRole() == vrl::NetRole::kServer && (p->remote == 0 || p->ip.View() != kSenders[sender]))
+      std::abort();
+    if (moved && vrl::NetworkRole() == vrl::NetRole::kClient && sender != 0) std::abort();
   }
   if (after != occupied || vrl::Net().Spectators.size() != 1) std::abort();
   if (!vrl::OutgoingQueue().empty()) std::abort();

@@ -38,7 +38,7 @@ KeyVerdict WindowKeys(const KeyEvent& k) {
     if (!ToggleFullScreen()) return KeyVerdict::kTake;
     verdict = KeyVerdict::kUsed;
   }
-  if (k.code == kKeyPause && Match().netstatus == 0) {
+  if (k.code == kKeyPause && NetworkRole() == NetRole::kLocal) {
     f.DXTimer.MayProcess = !f.DXTimer.MayProcess;
     verdict = KeyVerdict::kUsed;
   }

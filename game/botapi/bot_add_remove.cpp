@@ -79,7 +79,7 @@ Tplayer NewBot(const std::string& name, const std::string& model, uint8_t team) 
 }
 
 void TellLobby() {
-  if (NetworkRole() == 1) NetPort().LobbySetPlayers(OccupiedSlotCount());
+  if (NetworkRole() == NetRole::kServer) NetPort().LobbySetPlayers(OccupiedSlotCount());
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ int FindBot(uint16_t dxid) {
 uint16_t AddBot(PluginBytes name_in, PluginBytes model_in, uint8_t team) {
   std::string name, model;
   if (!Field("name", name_in, name) || !Field("model", model_in, model)) return 0;
-  if (NetworkRole() == 2) return 0;
+  if (NetworkRole() == NetRole::kClient) return 0;
   if (OccupiedSlotCount() >= Vars().sv_maxplayers) {
     ConsolePrint("^3Cannot addbot, ^5sv_maxplayers ^3reached.");
     return 0;
@@ -110,7 +110,7 @@ uint16_t AddBot(PluginBytes name_in, PluginBytes model_in, uint8_t team) {
   ResetPlayerForSpawn(*Player(slot));
   ClearPlayerStats(*Player(slot));
   RecordNewPlayer(*Player(slot));
-  if (NetworkRole() == 1) {
+  if (NetworkRole() == NetRole::kServer) {
     PlayerInfoMsg info = PlayerInfoOf(*Player(slot), 0);
     info.address.Assign("0.0.0.0");
     SendMessageToAll(info, true);
@@ -124,7 +124,7 @@ uint16_t AddBot(PluginBytes name_in, PluginBytes model_in, uint8_t team) {
 }
 
 void BD_RemoveBot(uint16_t dxid) {
-  if (NetworkRole() == 2) return;
+  if (NetworkRole() == NetRole::kClient) return;
   int slot = FindBot(dxid);
   if (slot >= 0) {
     const Tplayer& p = *Player(slot);
@@ -138,7 +138,7 @@ void BD_RemoveBot(uint16_t dxid) {
         bot->team = 2;
       }
       WriteDemoRecord(PlayerLeftRecord{.player = dxid});
-      if (NetworkRole() == 1) SendMessageToAll(PlayerLeftMsg{.player = dxid}, true);
+      if (NetworkRole() == NetRole::kServer) SendMessageToAll(PlayerLeftMsg{.player = dxid}, true);
       RemovePlayer(slot);
     }
   }

@@ -60,7 +60,7 @@ void BD_Patch(uint16_t dxid, float opcode_in, float value_in) {
   if (host.BotPatchUsed == 0) {
     host.BotPatchUsed = 1;
     ConsolePrint("^3" + Frame().BotDllName + " switched to EXLUSIVE mode.");
-    if (NetworkRole() == 1) SendMessageToAll(BotExclusiveMsg{}, true);
+    if (NetworkRole() == NetRole::kServer) SendMessageToAll(BotExclusiveMsg{}, true);
   }
   const int slot = FindBot(dxid);
   if (slot < 0) return;

@@ -9,6 +9,7 @@
 #include "game/world/ctf.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
+#include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
@@ -41,11 +42,6 @@ std::string MapName() {
   const size_t slash = path.find_last_of('/');
   const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   return file.size() > 5 ? file.substr(0, file.size() - 5) : std::string();
-}
-
-std::string GameTypeShortName(uint8_t gametype) {
-  static constexpr const char* kNames[] = {"DM", "-", "TDM", "CTF", "RAIL", "TRIX", "PRAC", "DOM"};
-  return gametype < 8 ? kNames[gametype] : "-";
 }
 
 std::string RMode() {
@@ -85,7 +81,7 @@ const Key kKeys[] = {
     {"time_min", [] { return Num(MatchFlow().GameSeconds / 60); }},
     {"time_sec", [] { return Num(MatchFlow().GameSeconds % 60); }},
     {"warmupleft", [] { return Num(Match().warmupleft / 50); }},
-    {"gametype", [] { return GameTypeShortName(Vars().gametype); }},
+    {"gametype", [] { return std::string(GameTypeShortName(Vars().gametype)); }},
     {"bricks_x", [] { return Num(Grid().bricks_x); }},
     {"bricks_y", [] { return Num(Grid().bricks_y); }},
     {"warmuparmor", [] { return Num(Vars().warmuparmor); }},

@@ -18,7 +18,7 @@ void BD_BotSay(uint16_t dxid, PluginBytes text_in, uint8_t team) {
     BotFault("BD_BotSay", "a text shorter than its length byte");
     return;
   }
-  if (NetworkRole() == 2) return;
+  if (NetworkRole() == NetRole::kClient) return;
   const int slot = FindBot(dxid);
   if (slot < 0) return;
   // A chat message holds a shorter text than a short string.
@@ -40,7 +40,7 @@ void BD_BotSay(uint16_t dxid, PluginBytes text_in, uint8_t team) {
   rec.player = dxid;
   rec.text.Assign(text);
   WriteDemoRecord(rec);
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   SayMsg msg;
   msg.player = dxid;
   msg.text.Assign(text);

@@ -14,7 +14,7 @@ bool FacingRight(const Tplayer& p) { return p.dir == 1 || p.dir == 3; }
 // The bot to change, or null (none with this id, or a network client,
 // which changes nothing).
 Tplayer* BotToChange(uint16_t dxid) {
-  if (NetworkRole() == 2) return nullptr;
+  if (NetworkRole() == NetRole::kClient) return nullptr;
   const int slot = FindBot(dxid);
   return slot >= 0 ? Player(slot) : nullptr;
 }
@@ -42,7 +42,7 @@ void NormalizeBotAngle(int slot) {
 
 void BD_SetAngle(uint16_t dxid, uint16_t degrees) {
   const int slot = FindBot(dxid);
-  if (NetworkRole() == 2 || slot < 0) return;
+  if (NetworkRole() == NetRole::kClient || slot < 0) return;
   Tplayer& p = *Player(slot);
   p.botangle = degrees > 360 ? degrees % 360 : degrees;
   NormalizeBotAngle(slot);

@@ -117,9 +117,9 @@ std::string RemoveQuotes(const std::string& s) {
 
 // The chat branch of a line: plain chat ("say ", "\") or team chat.
 void RunChat(const std::string& raw, size_t text_start, bool team) {
-  const uint8_t role = NetworkRole();
-  if (role == 0) return;
-  if (role == 2 && Vars().spectator) {
+  const NetRole role = NetworkRole();
+  if (role == NetRole::kLocal) return;
+  if (role == NetRole::kClient && Vars().spectator) {
     ConsolePrint("Spectators can't chat.");
     return;
   }
@@ -168,7 +168,7 @@ void RunChat(const std::string& raw, size_t text_start, bool team) {
     msg.text.Assign(text);
     // A server's team chat goes to the team mates only; a client's to its
     // server, which passes it on to them.
-    if (team_kind && role == 1) SendToTeam(sender->team, SayTeamMsg{msg}, true);
+    if (team_kind && role == NetRole::kServer) SendToTeam(sender->team, SayTeamMsg{msg}, true);
     else if (team_kind) SendFromThisMachine(SayTeamMsg{msg}, true);
     else SendFromThisMachine(msg, true);
   }
@@ -208,7 +208,7 @@ void RunLine(const std::string& raw) {
   if (BotDllActive()) BotPort().Command(MaskSecrets(raw));
 
   if (const HandlerEntry* e = FindEntry(line.word0)) {
-    if ((e->flags & kLocalGameOnly) && NetworkRole() != 0) return;
+    if ((e->flags & kLocalGameOnly) && NetworkRole() != NetRole::kLocal) return;
     e->handler(line);
     return;
   }

@@ -137,17 +137,17 @@ std::string HexText(uint32_t value) {
   return buf;
 }
 
-bool IsServer() { return NetworkRole() == 1; }
+bool IsServer() { return NetworkRole() == NetRole::kServer; }
 
 // Tests the refusals of a row on the set path; prints and returns true when
 // one applies.
 bool Refused(const VarRow& row) {
-  const uint8_t role = NetworkRole();
-  if ((row.refuse & kRefuseClient) && role == 2) {
+  const NetRole role = NetworkRole();
+  if ((row.refuse & kRefuseClient) && role == NetRole::kClient) {
     ConsolePrint("server side command.");
     return true;
   }
-  if ((row.refuse & kRefuseLocked) && role == 1 && Console().ServerLocked) {
+  if ((row.refuse & kRefuseLocked) && role == NetRole::kServer && Console().ServerLocked) {
     ConsolePrint("server commands locked!");
     return true;
   }

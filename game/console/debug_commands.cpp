@@ -46,7 +46,7 @@ void CmdGoreHunger(const ConsoleLine&) {
 }
 
 void CmdAlienBlaster(const ConsoleLine&) {
-  if (Match().DemoPlaying || NetworkRole() != 0) return;
+  if (Match().DemoPlaying || NetworkRole() != NetRole::kLocal) return;
   auto& flag = MatchFlow().FunModes.alienblaster;
   Toggle(flag);
   if (flag) ConsolePrint("aliens rewards you");

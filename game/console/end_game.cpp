@@ -66,7 +66,7 @@ void ClearTheGamesFlags() {
   ControlFrame().TeamMenuShown = 0;
   ControlFrame().GameMenuShown = 0;
   ControlFrame().ChatOpen = 0;
-  flow.DemoRecordedRole = 0;
+  flow.DemoRecordedRole = RoleByte(NetRole::kLocal);
   flow.overtime = 0;
 }
 
@@ -116,7 +116,7 @@ void EndGame() {
   ClearTheMap();
   ResetTheMatchClock();
   EndNetworkPart();
-  Match().netstatus = 0;
+  SetNetworkRole(NetRole::kLocal);
 }
 
 void EndGameQuietly() {

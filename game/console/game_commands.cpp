@@ -47,7 +47,7 @@ void ReloadModels() { ReloadPlayerModels(); }
 // ---- map ----------------------------------------------------------------
 
 void PrintGameTypeHelp() {
-  const bool local = NetworkRole() == 0;
+  const bool local = NetworkRole() == NetRole::kLocal;
   ConsolePrint("^5Changing gametype usage:");
   ConsolePrint("^2Command \"^7map dm2 ^3deathmatch^2\" will load map dm2 with DeathMatch gametype.");
   ConsolePrint("^5Other gametype commands:");
@@ -109,7 +109,7 @@ void CmdMap(const ConsoleLine& line) {
     ConsolePrint("usage: map mapname <gametype>");
     return;
   }
-  if (NetworkRole() == 2) {
+  if (NetworkRole() == NetRole::kClient) {
     ConsolePrint("server side command.");
     return;
   }
@@ -132,7 +132,7 @@ void CmdMap(const ConsoleLine& line) {
   // A file the loader refuses is reported by the loader itself below.
   MapKindFacts facts;
   if (ReadMapFileFacts(path, facts)) {
-    const MapVerdict verdict = JudgeMap(facts, new_type, InMenu() || NetworkRole() == 1);
+    const MapVerdict verdict = JudgeMap(facts, new_type, InMenu() || NetworkRole() == NetRole::kServer);
     if (verdict != MapVerdict::kFits) {
       ReportRefusal(verdict, line.word1);
       return;
@@ -142,7 +142,7 @@ void CmdMap(const ConsoleLine& line) {
   if (DemoRecordingNow()) DemoPort().StopRecording(kStopReason);
   v.gametype = new_type;
 
-  if (NetworkRole() == 1) {
+  if (NetworkRole() == NetRole::kServer) {
     MapChangeMsg msg{.gametype = v.gametype, .map_crc = MapCrc32(path)};
     msg.map.Assign(PathFileName(path));
     SendToAll(msg, true);
@@ -151,14 +151,14 @@ void CmdMap(const ConsoleLine& line) {
     const std::string name = PathFileName(path);
     NetPort().LobbySetMap(name.substr(0, name.size() >= 5 ? name.size() - 5 : 0), v.gametype);
   }
-  if (NetworkRole() == 1) SendToAll(MapRestartMsg{.warmup = 1}, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(MapRestartMsg{.warmup = 1}, true);
   if (!LoadMap(path)) return;  // reported by the loader, which disconnects
 
   const bool from_menu = InMenu();
   if (from_menu) {
     // A game started from the menu this way is hosted: no server's state
     // is awaited.
-    Match().netstatus = 1;
+    SetNetworkRole(NetRole::kServer);
     ControlFrame().AwaitingGameState = 0;
     // A refused map has ended the game already (disconnect): nothing to restart.
     if (!StartGame()) return;
@@ -237,7 +237,7 @@ void RestartMatch() {
     ConsolePrint("Not able in demo.");
     return;
   }
-  if (NetworkRole() == 2) {
+  if (NetworkRole() == NetRole::kClient) {
     ConsolePrint("server side command.");
     return;
   }
@@ -247,7 +247,7 @@ void RestartMatch() {
   }
   if (DemoRecordingNow()) DemoPort().StopRecording(kStopReason);
   Match().warmupleft = v.warmup * 50;
-  if (NetworkRole() == 1) SendToAll(MapRestartMsg{.warmup = 1}, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(MapRestartMsg{.warmup = 1}, true);
   if (v.gametype == GT_TRIXARENA && v.trixmasta) {
     Match().warmupleft = 150;
   } else {
@@ -267,7 +267,7 @@ namespace {
 void CmdRestart(const ConsoleLine&) { RestartMatch(); }
 
 void CmdReady(const ConsoleLine&) {
-  if (NetworkRole() == 2) return;
+  if (NetworkRole() == NetRole::kClient) return;
   if (InDemo()) {
     ConsolePrint("Not able in demo.");
     return;
@@ -293,8 +293,9 @@ void CmdJoin(const ConsoleLine& line) {
   }
   // A server closes the team choice in the last five seconds of its warm-up;
   // a client by the countdown its server sends.
-  const uint8_t role = NetworkRole();
-  const bool closed = (role == 1 && Match().warmupleft < 250) || (role == 2 && ServerCountdown() < 5);
+  const NetRole role = NetworkRole();
+  const bool closed =
+      (role == NetRole::kServer && Match().warmupleft < 250) || (role == NetRole::kClient && ServerCountdown() < 5);
   if (closed && line.Word(2) != "#auto") {
     ConsolePrint("can join at the warmup only");
     return;
@@ -331,7 +332,7 @@ void CmdDisconnect(const ConsoleLine&) { EndGame(); }
 void CmdLeaveArena(const ConsoleLine&) { EndGameQuietly(); }
 
 void CmdNextMap(const ConsoleLine&) {
-  if (NetworkRole() == 1) PickRandomMap();
+  if (NetworkRole() == NetRole::kServer) PickRandomMap();
   else ConsolePrint("Serverside command");
 }
 
@@ -439,32 +440,15 @@ int GameTypeFromWord(std::string_view w) {
     const char* word;
     uint8_t type;
   } kWords[] = {
-      {"ffa", 0},
-      {"dm", 0},
-      {"deathmatch", 0},
-      {"1v1", 0},
-      {"1", 0},
-      {"team", 2},
-      {"tdm", 2},
-      {"teamplay", 2},
-      {"2", 2},
-      {"ctf", 3},
-      {"capturetheflag", 3},
-      {"flag", 3},
-      {"3", 3},
-      {"dom", 7},
-      {"domination", 7},
-      {"4", 7},
-      {"rail", 4},
-      {"railarena", 4},
-      {"insta", 4},
-      {"instagib", 4},
-      {"5", 4},
-      {"prac", 6},
-      {"practice", 6},
-      {"training", 6},
-      {"train", 6},
-      {"6", 6},
+      {"ffa", GT_DEATHMATCH},  {"dm", GT_DEATHMATCH},      {"deathmatch", GT_DEATHMATCH},
+      {"1v1", GT_DEATHMATCH},  {"1", GT_DEATHMATCH},       {"team", GT_TEAMPLAY},
+      {"tdm", GT_TEAMPLAY},    {"teamplay", GT_TEAMPLAY},  {"2", GT_TEAMPLAY},
+      {"ctf", GT_CTF},         {"capturetheflag", GT_CTF}, {"flag", GT_CTF},
+      {"3", GT_CTF},           {"dom", GT_DOMINATION},     {"domination", GT_DOMINATION},
+      {"4", GT_DOMINATION},    {"rail", GT_RAILARENA},     {"railarena", GT_RAILARENA},
+      {"insta", GT_RAILARENA}, {"instagib", GT_RAILARENA}, {"5", GT_RAILARENA},
+      {"prac", GT_PRACTICE},   {"practice", GT_PRACTICE},  {"training", GT_PRACTICE},
+      {"train", GT_PRACTICE},  {"6", GT_PRACTICE},
   };
   for (const auto& e : kWords)
     if (w == e.word) return e.type;

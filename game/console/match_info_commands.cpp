@@ -16,11 +16,11 @@ namespace {
 
 void CmdMapPath(const ConsoleLine&) { ConsolePrint("^5" + MapInfo().MapPath); }
 
-void CmdIsMultiplayer(const ConsoleLine&) { ConsolePrint(std::to_string(NetworkRole())); }
+void CmdIsMultiplayer(const ConsoleLine&) { ConsolePrint(std::to_string(RoleByte(NetworkRole()))); }
 
 // Server variables refuse changes until disconnect clears the lock.
 void CmdServerLock(const ConsoleLine&) {
-  if (NetworkRole() != 1) {
+  if (NetworkRole() != NetRole::kServer) {
     ConsolePrint("server side multiplayer command.");
     return;
   }

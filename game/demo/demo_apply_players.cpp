@@ -7,6 +7,7 @@
 #include "game/net/combat_handlers.h"
 #include "game/net/membership.h"
 #include "game/net/player_sync_codec.h"
+#include "game/protocol/net_role.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
@@ -68,7 +69,7 @@ void AddRecordedPlayer(const Arrival& a) {
   q->x = q->drawx = a.x;
   q->y = q->drawy = a.y;
   PlaySoundAt(SND_RESPAWN, q->x, q->y);
-  if (MatchFlow().DemoRecordedRole != 0) ConsolePrint(q->name.Str() + " ^7^njoin the game");
+  if (MatchFlow().DemoRecordedRole != RoleByte(NetRole::kLocal)) ConsolePrint(q->name.Str() + " ^7^njoin the game");
   AssignPlayerModel(*q);
   DemoPickCamera();
 }

@@ -192,7 +192,7 @@ void ResetForPlayback() {
   flow.FollowedPlayer = 0;
   flow.StatusBar2Player = 1;
   flow.StatusBar2Shown = 1;
-  flow.DemoRecordedRole = 0;
+  flow.DemoRecordedRole = RoleByte(NetRole::kLocal);
   Camera().DemoLoaded = 1;
   for (int i = 0; i < kMaxObjects; ++i) GameObject(i)->dead = kObjFree;
   f.DXTimer.SetFPS(50);

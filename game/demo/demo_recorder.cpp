@@ -66,8 +66,9 @@ void WriteStartSnapshot() {
                           .warmup_left = static_cast<uint16_t>(Match().warmupleft)});
   for (int s = 0; s < kMaxPlayers; ++s)
     if (const Tplayer* p = Player(s)) Append(AddPlayerOf(*p));
-  if (NetworkRole() != 0)
-    Append(RecordInfoRecord{.role = NetworkRole(), .followed = static_cast<uint16_t>(flow.FollowedPlayer & 7)});
+  if (NetworkRole() != NetRole::kLocal)
+    Append(
+        RecordInfoRecord{.role = RoleByte(NetworkRole()), .followed = static_cast<uint16_t>(flow.FollowedPlayer & 7)});
   const auto& g = Grid();
   for (int x = 0; x < g.bricks_x; ++x)
     for (int y = 0; y < g.bricks_y; ++y) {
@@ -260,7 +261,7 @@ void RecordingFrame() {
   const auto& flow = MatchFlow();
   if (flow.GameFrames % 2 != 0) return;
   WriteChangedVitals();
-  if (NetworkRole() != 0 && flow.GameFrames == 0) WriteChangedPings();
+  if (NetworkRole() != NetRole::kLocal && flow.GameFrames == 0) WriteChangedPings();
   for (int s = 0; s < kMaxPlayers; ++s)
     if (const Tplayer* p = Player(s); p && p->remote == 0) DemoWritePlayerState(s);
 }

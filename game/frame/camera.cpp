@@ -85,8 +85,8 @@ void FreeCameraMove() {
 
 bool SpectatorCameraAllowed() {
   if (Match().DemoPlaying && PlayerCount() == 2 && Grid().bricks_x == 20 && Grid().bricks_y == 30) return false;
-  if (NetworkRole() != 0 && (Vars().spectator || Vars().sv_dedicated)) return true;
-  return MatchFlow().DemoRecordedRole > 0;
+  if (NetworkRole() != NetRole::kLocal && (Vars().spectator || Vars().sv_dedicated)) return true;
+  return MatchFlow().DemoRecordedRole != RoleByte(NetRole::kLocal);
 }
 
 bool NextPlayerKeyPressed() {
@@ -95,8 +95,9 @@ bool NextPlayerKeyPressed() {
   if (!Vars().sv_dedicated)
     for (int s = 0; s < kMaxPlayers; ++s)
       if (const Tplayer* p = Player(s); p && !p->remote) return false;
-  if (NetworkRole() == 0 && !Camera().DemoLoaded) return false;
-  if (!Vars().spectator && !Vars().sv_dedicated && !MatchFlow().DemoRecordedRole) return false;
+  if (NetworkRole() == NetRole::kLocal && !Camera().DemoLoaded) return false;
+  if (!Vars().spectator && !Vars().sv_dedicated && MatchFlow().DemoRecordedRole == RoleByte(NetRole::kLocal))
+    return false;
   if (MatchFlow().SecondStatusBar && PlayerCount() <= 2 && Vars().cameratype != 1) return false;
   return PrintState().input_guard_frames == 0;
 }
@@ -134,8 +135,8 @@ void FollowNextPlayer() {
 
 bool CanChangeTeam() {
   if (!IsTeamGame() || Vars().sv_dedicated || MapInfo().DemoVersion != 0) return false;
-  if (NetworkRole() == 1 && Match().warmupleft < 250) return false;
-  if (NetworkRole() == 2) {
+  if (NetworkRole() == NetRole::kServer && Match().warmupleft < 250) return false;
+  if (NetworkRole() == NetRole::kClient) {
     const int32_t countdown = ServerCountdown();
     if (countdown < 5) return false;
   }
@@ -149,10 +150,10 @@ void CheckRModeAllowed() {
   auto& cam = Camera();
   if (!TickReached(f.FrameTime, cam.NextRModeCheck)) return;
   ScheduleRModeCheck();
-  const uint8_t role = NetworkRole();
-  if (Match().DemoPlaying || role == 0 || RemoteHumanCount() == 0) return;
-  if (role == 1 && Vars().sv_allow_r_mode) return;
-  if (role == 2 && cam.ServerAllowsRMode) return;
+  const NetRole role = NetworkRole();
+  if (Match().DemoPlaying || role == NetRole::kLocal || RemoteHumanCount() == 0) return;
+  if (role == NetRole::kServer && Vars().sv_allow_r_mode) return;
+  if (role == NetRole::kClient && cam.ServerAllowsRMode) return;
   if (f.PowerGraph.Width <= 640) return;
   SetResolution(640, 480);
   ConsolePrint("^5r_mode ^7is ^1NOT ALLOWED ^7on this server.");

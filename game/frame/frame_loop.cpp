@@ -166,7 +166,7 @@ void ConnectionNoticeStep() { DrawConnectionNotice(); }
 void MagicLevelStep() { MagicLevelTick(); }
 
 void RemoteCellEffectsStep() {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   for (int slot = 0; slot < 8; ++slot) {
     Tplayer* p = Player(slot);
     if (p != nullptr && p->remote) ApplyCellEffects(*p);

@@ -186,10 +186,10 @@ void SecondDuties() {
     return;
   }
   switch (NetworkRole()) {
-    case 2:
+    case NetRole::kClient:
       ClientSecond();
       break;
-    case 1:
+    case NetRole::kServer:
       ServerSecond();
       break;
     default:
@@ -202,7 +202,7 @@ void MatchClockFrame() {
   auto& flow = MatchFlow();
   if (flow.MatchOver) return;
   const auto& clock = MatchClock();
-  if (NetworkRole() == 2 &&
+  if (NetworkRole() == NetRole::kClient &&
       static_cast<int32_t>(clock.PingSentTime - clock.PingReplyTime) > static_cast<int32_t>(kPingTimeoutMs))
     for (int slot = 0; slot < kMaxPlayers; ++slot)
       if (Tplayer* p = Player(slot); p != nullptr && p->remote == 0) p->ping = 999;

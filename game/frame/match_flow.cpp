@@ -39,7 +39,7 @@ int OccupiedSlots() {
   return n;
 }
 
-bool LiveRulesRun() { return NetworkRole() <= 1 && !Match().DemoPlaying; }
+bool LiveRulesRun() { return RunsRules(NetworkRole()) && !Match().DemoPlaying; }
 
 // Milliseconds from `from` to `to`, wrap-safe.
 int32_t Elapsed(uint32_t from, uint32_t to) { return static_cast<int32_t>(to - from); }
@@ -61,7 +61,7 @@ void DrawScreenCentred(std::string_view text, uint32_t colour) {
 }
 
 void TimeWarning(uint8_t kind, bool acknowledged) {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   SendToAll(TimeWarningMsg{.warning = kind}, acknowledged);
 }
 
@@ -73,7 +73,9 @@ BannerText OvertimeText(int32_t minutes) {
 
 }  // namespace
 
-bool ShowsServerCountdown() { return NetworkRole() == 2 || MatchFlow().DemoRecordedRole == 2; }
+bool ShowsServerCountdown() {
+  return NetworkRole() == NetRole::kClient || MatchFlow().DemoRecordedRole == RoleByte(NetRole::kClient);
+}
 
 MatchFlowFrameState& MatchFlowFrame() {
   static MatchFlowFrameState s;
@@ -83,7 +85,7 @@ MatchFlowFrameState& MatchFlowFrame() {
 void ResetMatchFlowFrame() { MatchFlowFrame() = MatchFlowFrameState{}; }
 
 void ServerMatchDuties() {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   const uint32_t now = Frame().FrameTime;
   auto& end = MatchEnd();
   if (MatchFlow().MatchOver && Elapsed(end.MatchEndTime, now) > static_cast<int32_t>(kMapChangeDelay)) {
@@ -142,7 +144,7 @@ void TimeLimitFrame() {
 
 void DrawStartHint() {
   const auto& v = Vars();
-  if (MatchFlow().MapInfoTimer != 0 || NetworkRole() > 1 || Match().warmupleft <= 1000) return;
+  if (MatchFlow().MapInfoTimer != 0 || !RunsRules(NetworkRole()) || Match().warmupleft <= 1000) return;
   if (!v.allowmapschangebg || OccupiedSlots() < 2) return;
   if (std::cos(Frame().FrameTime / 7600.0) < -0.9) DrawCenteredText("^b^3Press ^5F10 ^3to start game", 37, 1);
 }
@@ -152,7 +154,7 @@ void WarmupFrame() {
   if (m.warmupleft < 1) return;
   const auto& v = Vars();
   const bool team_game = IsTeamGame();
-  const uint8_t role = NetworkRole();
+  const NetRole role = NetworkRole();
   const bool both_teams = CountRedPlayers() > 0 && CountBluePlayers() > 0;
   int c = OccupiedSlots();
   if (v.gametype == GT_TRIXARENA || m.warmupleft <= 250) c = 9;
@@ -171,7 +173,7 @@ void WarmupFrame() {
     DrawBannerText(Format("Match starts in: %d", static_cast<int>(n)).View(), 15, kWhite);
   }
 
-  if (role == 1) {
+  if (role == NetRole::kServer) {
     if (m.warmupleft == 100) AutoJoinTeam();
     if (m.warmupleft == 1) BroadcastMatchStart();
   }
@@ -199,7 +201,7 @@ void WarmupFrame() {
   // for two players, and in team games for both teams, until its last five
   // seconds.
   const bool source = m.DemoPlaying || MapInfo().DemoVersion == 0;
-  if (!source || role > 1 || MatchFlow().DemoRecordedRole > 1) return;
+  if (!source || !RunsRules(role) || !RunsRules(static_cast<NetRole>(MatchFlow().DemoRecordedRole))) return;
   if (c < 2 && m.warmupleft > 250) return;
   if (team_game && !both_teams) return;
   if (m.warmupleft > 0) --m.warmupleft;

@@ -219,7 +219,7 @@ void DrawVoteLine() {
           .View(),
       37, kFontBold);
   // The vote fails in its last second.
-  if (seconds == 0 && NetworkRole() == 1) NetPort().CancelVote();
+  if (seconds == 0 && NetworkRole() == NetRole::kServer) NetPort().CancelVote();
 }
 
 void DrawAwaitingGameState() {

@@ -112,7 +112,7 @@ bool TeamScoreLines(TeamLineTexts& t) {
     case GT_DOMINATION:
       // A server counts three for every point it shows; a client shows the
       // scores it received.
-      if (NetworkRole() == 1) {
+      if (NetworkRole() == NetRole::kServer) {
         red_points /= 3;
         blue_points /= 3;
       }

@@ -17,6 +17,7 @@
 #include "game/menu/menu_pages.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
+#include "game/world/match_start.h"
 
 namespace vrl {
 
@@ -27,14 +28,6 @@ constexpr std::array<int, kRowCount> kRowY = {100, 130, 180, 210, 240, 270, 320}
 constexpr int kRowX = 290, kMarkerX = 275;
 constexpr uint8_t kFieldWarmup = 3, kFieldTimelimit = 4, kFieldFraglimit = 5;
 constexpr uint8_t kLimitLen = 3;
-
-constexpr std::array<const char*, 10> kGameTypeNames = {"DeathMatch", "nul",        "Teamplay", "Capture The Flag",
-                                                        "Rail Arena", "Rare Zevev", "Practice", "Domination",
-                                                        "nul",        "nul"};
-
-std::string GameTypeName(uint8_t gametype) {
-  return gametype < kGameTypeNames.size() ? kGameTypeNames[gametype] : "nul";
-}
 
 std::string RowText(uint8_t row) {
   const auto& v = Vars();
@@ -52,7 +45,7 @@ std::string RowText(uint8_t row) {
     case 5:
       return MenuEditRowText("Fraglimit", std::to_string(v.fraglimit), kFieldFraglimit);
     case 6:
-      return "Gametype: " + GameTypeName(v.gametype);
+      return std::string("Gametype: ") + GameTypeName(v.gametype);
     default:
       return "";
   }

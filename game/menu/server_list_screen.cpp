@@ -18,6 +18,7 @@
 #include "game/net/lobby_client.h"
 #include "game/net/net_state.h"
 #include "game/platform/power_timer.h"
+#include "game/world/match_end.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/world_services.h"
@@ -39,8 +40,6 @@ constexpr Column kColumns[] = {{"Hostname", 14, 74, kRowHost},     {"Map", 176, 
                                {"Type", 339, 368, kRowGameType},   {"Load", 391, 420, kRowPlayers},
                                {"Address", 431, 480, kRowAddress}, {"Ping", 570, 600, kRowPing}};
 
-constexpr const char* kShortTypeNames[10] = {"DM", "-", "TDM", "CTF", "RAIL", "TRIX", "PRAC", "DOM", "-", "-"};
-
 const std::string& Field(const std::vector<std::string>& row, size_t i) {
   static const std::string kEmpty;
   return i < row.size() ? row[i] : kEmpty;
@@ -48,7 +47,8 @@ const std::string& Field(const std::vector<std::string>& row, size_t i) {
 
 // The type column: the short name of a type 0..9, "?" for anything else.
 const char* ShortTypeName(const std::string& field) {
-  if (field.size() == 1 && field[0] >= '0' && field[0] <= '9') return kShortTypeNames[field[0] - '0'];
+  if (field.size() == 1 && field[0] >= '0' && field[0] <= '9')
+    return GameTypeShortName(static_cast<uint8_t>(field[0] - '0'));
   return "?";
 }
 
@@ -208,7 +208,7 @@ void Fight() {
   if (!UsableServerAddress(address)) return;
   ConsoleExecuteQuiet("connect " + address);
   if (LobbyOpen() && unanswered) LobbyRequestInvite(address);
-  if (NetworkRole() == 2) ControlFrame().AwaitingGameState = 1;
+  if (NetworkRole() == NetRole::kClient) ControlFrame().AwaitingGameState = 1;
 }
 
 }  // namespace

@@ -77,18 +77,18 @@ std::string RowText(uint8_t row) {
 
 uint8_t NextGameType(uint8_t type) {
   switch (type) {
-    case 0:
-      return 2;
-    case 2:
-      return 3;
-    case 3:
-      return 7;
-    case 7:
-      return 4;
-    case 4:
-      return 6;
-    case 6:
-      return 0;
+    case GT_DEATHMATCH:
+      return GT_TEAMPLAY;
+    case GT_TEAMPLAY:
+      return GT_CTF;
+    case GT_CTF:
+      return GT_DOMINATION;
+    case GT_DOMINATION:
+      return GT_RAILARENA;
+    case GT_RAILARENA:
+      return GT_PRACTICE;
+    case GT_PRACTICE:
+      return GT_DEATHMATCH;
     default:
       return type;
   }
@@ -236,7 +236,7 @@ void StartServer() {
   auto& m = Menu();
   if (SelectedMapReady()) {
     if (m.ConnectChoice == kChoiceLobby) LobbyRegisterThisServer();
-    Match().netstatus = 1;
+    SetNetworkRole(NetRole::kServer);
     ControlFrame().AwaitingGameState = 0;
     GoToMenuPage(kPageStartGame);
     m.MenuInputDelay = 0;

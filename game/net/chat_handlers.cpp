@@ -26,7 +26,7 @@ namespace {
 // A server takes a client's chat and sounds only for the sender's own
 // player: never for another one, never as the server itself (id 0).
 bool SpeaksForItself(uint16_t dxid, const std::string& address, uint16_t port) {
-  if (NetworkRole() != 1 || (dxid != 0 && SenderMayNamePlayer(dxid, address, port))) return true;
+  if (NetworkRole() != NetRole::kServer || (dxid != 0 && SenderMayNamePlayer(dxid, address, port))) return true;
   TraceDrop(address, port, "names a player that is not the sender's");
   return false;
 }
@@ -46,7 +46,7 @@ void RecordSay(uint16_t dxid, const std::string& text) {
 void OnSay(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   SayMsg msg;
   if (!DecodeMessage(m, n, msg) || Frame().InMenu || !SpeaksForItself(msg.player, address, port)) return;
-  if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, false);
+  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(address, port, msg, false);
   PlaySoundAt(SND_TALK, 0, 0);
   const std::string text = msg.text.Str();
   if (msg.player == 0) {
@@ -70,7 +70,7 @@ void OnSayTeam(const uint8_t* m, size_t n, const std::string& address, uint16_t 
   if (slot < 0) return;
   Tplayer& p = *Player(slot);
   // Passed on to the speaker's team mates only, plain.
-  if (NetworkRole() == 1 && p.team < 2) SendToTeam(p.team, msg, false, &p);
+  if (NetworkRole() == NetRole::kServer && p.team < 2) SendToTeam(p.team, msg, false, &p);
   if (p.team != LocalPlayerTeam()) return;
   Heard(p);
   const std::string text = msg.text.Str();
@@ -102,7 +102,7 @@ int PlayerSoundOf(uint8_t kind, const Tplayer& p) {
 void OnPlayerSound(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   PlayerSoundMsg msg;
   if (!DecodeMessage(m, n, msg) || !SpeaksForItself(msg.player, address, port)) return;
-  if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, false);
+  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(address, port, msg, false);
   ApplyPlayerSound(msg);
 }
 
@@ -116,7 +116,7 @@ bool OnMapOrBeside(int16_t x, int16_t y) {
 void OnTeleport(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   TeleportMsg msg;
   if (!DecodeMessage(m, n, msg)) return;
-  if (NetworkRole() == 1 && SlotOfSender(address, port) < 0) {
+  if (NetworkRole() == NetRole::kServer && SlotOfSender(address, port) < 0) {
     TraceDrop(address, port, "teleport from no player");
     return;
   }
@@ -124,7 +124,7 @@ void OnTeleport(const uint8_t* m, size_t n, const std::string& address, uint16_t
     TraceDrop(address, port, "teleport outside the map");
     return;
   }
-  if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, false);
+  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(address, port, msg, false);
   SpawnFlash(msg.x, msg.y);
   SpawnFlash(msg.to_x, msg.to_y);
 }

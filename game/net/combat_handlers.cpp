@@ -184,7 +184,7 @@ Tplayer* ChangedPlayer(const uint8_t* m, size_t n, const std::string& address, u
   if (!Decode(m, n, msg) || !PeerSpeaksFor(msg.player, address, port)) return nullptr;
   Tplayer* p = EventPlayer(msg.player);
   if (p == nullptr) return nullptr;
-  if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, true);
+  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(address, port, msg, true);
   return p;
 }
 

@@ -73,7 +73,7 @@ void ConnectCommand(const std::string& text) {
     ConsolePrint(address + " is not valid IP adress.");
     return;
   }
-  Match().netstatus = 2;
+  SetNetworkRole(NetRole::kClient);
   Net().ServerAddress = address;
   StartConnectTimeout();
   SendJoinRequest(port);
@@ -85,7 +85,7 @@ void StartConnectTimeout() {
 }
 
 void SendJoinRequest(uint16_t port) {
-  if (NetworkRole() != 2) return;
+  if (NetworkRole() != NetRole::kClient) return;
   auto& net = Net();
   net.ConnectPort = port;
   ProbeServer(port);
@@ -115,7 +115,7 @@ void ConnectDeadlineCheck() {
   auto& net = Net();
   if (!net.ConnectPending || !Frame().InMenu || !TickReached(GetTickCount(), net.ConnectDeadline)) return;
   net.ConnectPending = 0;
-  Match().netstatus = 0;
+  SetNetworkRole(NetRole::kLocal);
 }
 
 void NewClientId() {

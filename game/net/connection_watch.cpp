@@ -17,7 +17,7 @@ constexpr uint8_t kCaptureTheFlag = 3, kDomination = 7;
 }  // namespace
 
 bool ConnectionInterrupted() {
-  if (NetworkRole() != 2) return false;
+  if (NetworkRole() != NetRole::kClient) return false;
   const Tplayer* p = Player(MatchFlow().FollowedPlayer);
   return p != nullptr && p->remote == 0 && p->ping >= kInterruptedPing;
 }

@@ -11,7 +11,7 @@
 namespace vrl {
 
 void SendDroppedItemsTo(const std::string& address, uint16_t port) {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   for (int i = 0; i < kMaxObjects; ++i) {
     const TMonoSprite& o = *GameObject(i);
     if (o.dead != kObjLive) continue;

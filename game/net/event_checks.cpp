@@ -12,7 +12,7 @@ bool SenderSpeaksFor(uint16_t dxid, const std::string& address, uint16_t port) {
 }
 
 bool PeerSpeaksFor(uint16_t dxid, const std::string& address, uint16_t port) {
-  if (NetworkRole() == 0) return DropEvent(address, port, "not in a network game");
+  if (NetworkRole() == NetRole::kLocal) return DropEvent(address, port, "not in a network game");
   return SenderSpeaksFor(dxid, address, port);
 }
 

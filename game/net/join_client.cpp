@@ -79,7 +79,7 @@ bool InsideMap(uint16_t x, uint16_t y) {
 
 void OnPlayerInfo(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   PlayerInfoMsg msg;
-  if (!DecodeMessage(m, n, msg) || NetworkRole() != 2) return;
+  if (!DecodeMessage(m, n, msg) || NetworkRole() != NetRole::kClient) return;
   if (!InsideMap(msg.x, msg.y)) {
     TraceDrop(address, port, "player position outside the map");
     return;

@@ -98,7 +98,7 @@ bool MayAdd(const std::string& address, uint16_t port, const char* what) {
 
 void OnNewPlayer(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   NewPlayerMsg msg;
-  if (!DecodeMessage(m, n, msg) || msg.magic != kNetMagic || NetworkRole() != 1) return;
+  if (!DecodeMessage(m, n, msg) || msg.magic != kNetMagic || NetworkRole() != NetRole::kServer) return;
   // A server minimised or paused while waiting comes back for the newcomer.
   Frame().DXTimer.MayProcess = true;
   RestoreOwnWindow("Vorlane");

@@ -40,7 +40,7 @@ void CmdReconnect(const ConsoleLine&) {
 }
 
 void CmdSvInfo(const ConsoleLine&) {
-  ConsolePrint("---svinfo------ m " + std::to_string(NetworkRole()));
+  ConsolePrint("---svinfo------ m " + std::to_string(RoleByte(NetworkRole())));
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p == nullptr) continue;
@@ -59,11 +59,11 @@ Tplayer* KickTarget(const ConsoleLine& line, const char* local_refusal) {
     ConsolePrint("Use this command in the match.");
     return nullptr;
   }
-  if (NetworkRole() == 0) {
+  if (NetworkRole() == NetRole::kLocal) {
     ConsolePrint("This command for multiplayer only.");
     return nullptr;
   }
-  if (NetworkRole() == 2) {
+  if (NetworkRole() == NetRole::kClient) {
     ConsolePrint("Serverside command.");
     return nullptr;
   }

@@ -115,7 +115,7 @@ int64_t PingKey(const std::vector<std::string>& row) {
 }
 
 void OnLanQuery(const uint8_t*, size_t, const std::string& address, uint16_t port) {
-  if (NetworkRole() != 1 || !AnswerAllowed(address, port)) return;
+  if (NetworkRole() != NetRole::kServer || !AnswerAllowed(address, port)) return;
   SendServerInfo(address, port);
 }
 
@@ -287,7 +287,7 @@ void IpInviteCommand(const std::string& text) {
     ConsolePrint("Invalid IP.");
     return;
   }
-  if (NetworkRole() != 1) {
+  if (NetworkRole() != NetRole::kServer) {
     ConsolePrint("You can send invites only if you are server.");
     return;
   }

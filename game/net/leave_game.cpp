@@ -12,10 +12,10 @@ namespace vrl {
 
 void LeaveGame() {
   switch (NetworkRole()) {
-    case 1:
+    case NetRole::kServer:
       SendMessageToAll(HostLeftMsg{}, true);
       break;
-    case 2:
+    case NetRole::kClient:
       if (Vars().spectator) {
         SpectatorLeaveMsg msg;
         msg.name.Assign(Vars().name.View());

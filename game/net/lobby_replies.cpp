@@ -79,7 +79,7 @@ void InviteReply(std::string_view address) {
   if (!UsableServerAddress(address)) return;
   const std::string text(address);
   if (!LobbyInviteAllowed(text)) return;
-  if (NetworkRole() == 1 && OccupiedSlotCount() < Vars().sv_maxplayers) IpInviteCommand(text);
+  if (NetworkRole() == NetRole::kServer && OccupiedSlotCount() < Vars().sv_maxplayers) IpInviteCommand(text);
   ConsolePrint("orbana ipinvite for:" + text);
 }
 

@@ -139,11 +139,11 @@ ServerOptionsMsg CurrentServerOptions() {
 }  // namespace
 
 void SendServerOptions() {
-  if (NetworkRole() == 1) SendMessageToAll(CurrentServerOptions(), true);
+  if (NetworkRole() == NetRole::kServer) SendMessageToAll(CurrentServerOptions(), true);
 }
 
 void SendMatchSettings() {
-  if (NetworkRole() == 1) SendMessageToAll(CurrentSettings(), true);
+  if (NetworkRole() == NetRole::kServer) SendMessageToAll(CurrentSettings(), true);
 }
 
 void SendJoinerState(const std::string& address, uint16_t port) {

@@ -26,7 +26,7 @@ constexpr size_t kMaxDroppedPlayers = 64;
 // Server, capture the flag: a living carrier who leaves drops the flag
 // where it stands and belongs to no team any more.
 void DropLeaversFlag(Tplayer& p) {
-  if (NetworkRole() != 1 || Vars().gametype != GT_CTF || !p.flagcarrier || p.dead != 0) return;
+  if (NetworkRole() != NetRole::kServer || Vars().gametype != GT_CTF || !p.flagcarrier || p.dead != 0) return;
   DropCarriedFlag(&p);
   p.team = 2;
 }
@@ -47,7 +47,7 @@ int SlotOfSender(const std::string& address, uint16_t port) {
 }
 
 bool SenderMayNamePlayer(uint16_t dxid, const std::string& address, uint16_t port) {
-  if (NetworkRole() != 1) return true;
+  if (NetworkRole() != NetRole::kServer) return true;
   const int slot = SlotOfSender(address, port);
   return slot >= 0 && Player(slot)->dxid == dxid;
 }
@@ -69,7 +69,7 @@ uint8_t OccupiedSlotCount() {
 void TakeOutPlayer(int slot, const std::string& suffix, bool left) {
   Tplayer* p = Player(slot);
   if (p == nullptr) return;
-  const bool server = NetworkRole() == 1;
+  const bool server = NetworkRole() == NetRole::kServer;
   ConsolePrint(p->name.Str() + suffix);
   SpawnFlash(p->x - 16, p->y);
   if (left) DropLeaversFlag(*p);
@@ -110,14 +110,14 @@ void AnnounceSpectator(const std::string& name, bool joined) {
 }
 
 void RememberDroppedPlayer(const std::string& name, const std::string& model, int32_t frags) {
-  if (NetworkRole() != 1 || frags <= 0) return;
+  if (NetworkRole() != NetRole::kServer || frags <= 0) return;
   auto& list = Net().DroppedPlayers;
   if (list.size() >= kMaxDroppedPlayers) list.erase(list.begin());
   list.push_back(TDroppedPlayer{name, model, frags});
 }
 
 bool TakeDroppedPlayer(const std::string& name, const std::string& model, int32_t& frags) {
-  if (NetworkRole() != 1) return false;
+  if (NetworkRole() != NetRole::kServer) return false;
   auto& list = Net().DroppedPlayers;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->name != name || it->model != model) continue;
@@ -129,7 +129,7 @@ bool TakeDroppedPlayer(const std::string& name, const std::string& model, int32_
 }
 
 void ClearDroppedPlayers() {
-  if (NetworkRole() == 1) Net().DroppedPlayers.clear();
+  if (NetworkRole() == NetRole::kServer) Net().DroppedPlayers.clear();
 }
 
 }  // namespace vrl

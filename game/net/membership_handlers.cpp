@@ -28,7 +28,7 @@ void OnPlayerLeft(const uint8_t* m, size_t n, const std::string& address, uint16
   if (!DecodeMessage(m, n, msg) || !SenderSpeaksFor(msg.player, address, port)) return;
   const int slot = SlotOfPlayerId(msg.player);
   if (slot < 0 || !Player(slot)->remote) return;
-  if (NetworkRole() == 1) SendMessageToAllExcept(address, port, msg, true);
+  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(address, port, msg, true);
   TakeOutPlayer(slot, " ^7^nhas left the game.", true);
 }
 
@@ -67,7 +67,7 @@ void OnKick(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 void OnPing(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   PingMsg msg;
   if (!DecodeMessage(m, n, msg) || !SenderSpeaksFor(msg.player, address, port)) return;
-  if (NetworkRole() == 1) {
+  if (NetworkRole() == NetRole::kServer) {
     SendMessageToAllExcept(address, port, msg, false);
     SendMessageTo(address, port, PongMsg{}, true);
   }

@@ -24,7 +24,7 @@ std::string Endpoint(const std::string& address, uint16_t port) { return address
 // Server: any message a remote player sends shows it is still there, also
 // one that changes nothing (a dead player at rest sends only its ping).
 void NoteHeard(const std::string& address, uint16_t port) {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     Tplayer* p = Player(slot);
     if (p == nullptr || !p->remote || p->port != port || p->ip.View() != address) continue;

@@ -38,7 +38,7 @@ bool IsKnownAddress(std::string_view address) {
   if (address == "127.0.0.1") return true;
   // A client always knows its server, also one that holds no player slot
   // (a dedicated server).
-  if (NetworkRole() == 2 && IsServerAddress(address)) return true;
+  if (NetworkRole() == NetRole::kClient && IsServerAddress(address)) return true;
   // A server's spectators speak to it as its players do.
   for (const TSpectator& s : Net().Spectators)
     if (s.address == address) return true;

@@ -47,7 +47,7 @@ void SvPortCommand(const std::string& word0, const std::string& word1) {
     ConsolePrint("Invalid value (1024-65535, not 29990)");
     return;
   }
-  if (NetworkRole() != 0) {
+  if (NetworkRole() != NetRole::kLocal) {
     ConsolePrint("You able to change port only with inactive network (at mainmenu).");
     return;
   }

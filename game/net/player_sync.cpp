@@ -133,7 +133,7 @@ void SendUpdateBundles() {
 }
 
 void SendDeadSync(int slot, uint16_t state_bits) {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   const Tplayer* p = Player(slot);
   if (p == nullptr || p->health > 0 || !ReportsAlive(state_bits)) return;
   if (Random(4) == 0) return;
@@ -145,19 +145,19 @@ void SendDeadSync(int slot, uint16_t state_bits) {
 
 void SyncFrame() {
   WatchConnection();
-  const uint8_t role = NetworkRole();
-  if (role == 0) return;
-  if (role == 2 && ControlFrame().ConnectionInterrupted) return;
+  const NetRole role = NetworkRole();
+  if (role == NetRole::kLocal) return;
+  if (role == NetRole::kClient && ControlFrame().ConnectionInterrupted) return;
   SyncState& s = Sync();
-  if (role == 1) WatchSpectators();
+  if (role == NetRole::kServer) WatchSpectators();
   if (s.SyncCounter > 1) --s.SyncCounter;
   else s.SyncCounter = Vars().sync;
   if (s.SyncCounter != 1) return;
-  if (role == 1 && CountSyncTargets() >= 2) {
+  if (role == NetRole::kServer && CountSyncTargets() >= 2) {
     SendUpdateBundles();
     return;
   }
-  SendOwnPlayers(role == 1);
+  SendOwnPlayers(role == NetRole::kServer);
 }
 
 void ResetPlayerSync() { G() = SyncGlobals{}; }

@@ -41,7 +41,7 @@ int RemoteSlotOf(uint16_t id) {
 // join token, would make it a stranger to itself, one the description
 // itself could no longer correct.
 void AskForPlayer(uint16_t id) {
-  if (NetworkRole() != 2) return;
+  if (NetworkRole() != NetRole::kClient) return;
   bool own_player_known = false;
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
@@ -95,7 +95,7 @@ void OnUpdate(const uint8_t* msg, size_t len, const std::string& address, uint16
   const bool read = e.full ? DecodeMessage(msg, len, e.full_update) : DecodeMessage(msg, len, e.short_update);
   if (!read) return TraceDrop(address, port, "update not readable");
   if (!EntryInsideMap(e)) return TraceDrop(address, port, "update position outside the map");
-  if (NetworkRole() == 1) {
+  if (NetworkRole() == NetRole::kServer) {
     const int slot = RemoteSlotOf(EntryPlayer(e));
     if (slot < 0) return;  // a server does not ask
     if (!SenderMayNamePlayer(EntryPlayer(e), address, port))

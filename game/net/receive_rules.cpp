@@ -97,7 +97,7 @@ const ReceiveRule& RuleOf(uint8_t kind) {
   return rules[kind <= kLastMessageKind ? kind : 0];
 }
 
-bool MessageAcceptable(const uint8_t* message, size_t length, const std::string& address, uint16_t port, uint8_t role,
+bool MessageAcceptable(const uint8_t* message, size_t length, const std::string& address, uint16_t port, NetRole role,
                        std::string& reason) {
   if (length == 0) {
     reason = "empty message";
@@ -114,7 +114,7 @@ bool MessageAcceptable(const uint8_t* message, size_t length, const std::string&
     case Receiver::Anyone:
       break;
     case Receiver::ClientFromServer:
-      if (role != 2) {
+      if (role != NetRole::kClient) {
         reason = "a server's message, not taken by a server or a local game";
         return false;
       }
@@ -124,13 +124,13 @@ bool MessageAcceptable(const uint8_t* message, size_t length, const std::string&
       }
       break;
     case Receiver::Server:
-      if (role != 1) {
+      if (role != NetRole::kServer) {
         reason = "a client's message, only taken by a server";
         return false;
       }
       break;
     case Receiver::EitherSide:
-      if (role == 2 && !IsServerEndpoint(address, port)) {
+      if (role == NetRole::kClient && !IsServerEndpoint(address, port)) {
         reason = "not from the server's address and port";
         return false;
       }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/protocol/net_role.h"
+
 namespace vrl {
 
 // Message kinds run from 0x00 to this; higher kinds are dropped.
@@ -40,7 +42,7 @@ const ReceiveRule& RuleOf(uint8_t kind);
 
 // Whether the message may be handled here, from this sender, in this role
 // (0 local, 1 server, 2 client). False with the reason why not.
-bool MessageAcceptable(const uint8_t* message, size_t length, const std::string& address, uint16_t port, uint8_t role,
+bool MessageAcceptable(const uint8_t* message, size_t length, const std::string& address, uint16_t port, NetRole role,
                        std::string& reason);
 
 }  // namespace vrl

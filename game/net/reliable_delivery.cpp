@@ -38,13 +38,13 @@ uint32_t DatagramCrc(const uint8_t* data, size_t size) {
 }
 
 uint16_t ResendDelay(const std::string& address, uint16_t port) {
-  const uint8_t role = NetworkRole();
+  const NetRole role = NetworkRole();
   const Tplayer* found = nullptr;
-  for (int slot = 0; slot < kMaxPlayers && found == nullptr && role != 0; ++slot) {
+  for (int slot = 0; slot < kMaxPlayers && found == nullptr && role != NetRole::kLocal; ++slot) {
     const Tplayer* p = Player(slot);
     if (p == nullptr) continue;
-    if (role == 1 && p->ip == std::string_view(address) && p->port == port) found = p;
-    if (role == 2 && !p->remote) found = p;
+    if (role == NetRole::kServer && p->ip == std::string_view(address) && p->port == port) found = p;
+    if (role == NetRole::kClient && !p->remote) found = p;
   }
   if (found == nullptr) return 400;
   return static_cast<uint16_t>(std::clamp(found->ping * 2, 150, 1500));

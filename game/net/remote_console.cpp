@@ -60,7 +60,7 @@ bool RconPasswordMatches(std::string_view given, std::string_view expected) {
 }
 
 void RconCommand(const std::string& line) {
-  if (NetworkRole() != 2) {
+  if (NetworkRole() != NetRole::kClient) {
     ConsolePrint("Only clients can use rcon");
     return;
   }
@@ -88,7 +88,7 @@ void RconSend(std::string_view text, const std::string& address, uint16_t port) 
 }
 
 void RconReceived(std::string_view text, const std::string& address, uint16_t port) {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   const uint32_t now = GetTickCount();
   auto& guard = FailureGuard();
   if (guard.Exhausted(address, now)) {

@@ -45,7 +45,7 @@ void EnqueueDatagramMessage(uint8_t reliable, const uint8_t* data, size_t length
 
 void BNETSendData2All(const uint8_t* data, size_t length, bool reliable) {
   const uint8_t r = Masked(reliable);
-  if (NetworkRole() == 2) {
+  if (NetworkRole() == NetRole::kClient) {
     if (length > 0)
       ConsolePrint("^1ERROR: Client sending mass message: " + std::to_string(data[0]) + ". REPORT PLEASE.");
     const std::string& server = Net().ServerAddress;
@@ -68,7 +68,7 @@ void BNETSendData2IP_(const std::string& address, uint16_t port, const uint8_t* 
 }
 
 void BNETSendData2PlayerEx(const Tplayer& player, const uint8_t* data, size_t length, bool reliable) {
-  if (NetworkRole() != 1 || !player.remote) return;
+  if (NetworkRole() != NetRole::kServer || !player.remote) return;
   EnqueueDatagramMessage(Masked(reliable), data, length, player.port, player.ip.Str());
 }
 

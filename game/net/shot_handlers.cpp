@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint8_t kQuadSoundWait = 50;
 
-bool IsServer() { return NetworkRole() == 1; }
+bool IsServer() { return NetworkRole() == NetRole::kServer; }
 bool InMenu() { return Frame().InMenu != 0; }
 
 template <class M>

@@ -92,7 +92,7 @@ void OnCallVote(const uint8_t* m, size_t n, const std::string& address, uint16_t
   CallVoteMsg msg;
   if (!DecodeMessage(m, n, msg)) return;
   const std::string line(msg.line.View());
-  if (NetworkRole() == 1) {
+  if (NetworkRole() == NetRole::kServer) {
     if (!SenderMayNamePlayer(msg.player, address, port) || SlotOfSender(address, port) < 0) {
       TraceDrop(address, port, "a vote call in another player's name");
       return;
@@ -101,14 +101,14 @@ void OnCallVote(const uint8_t* m, size_t n, const std::string& address, uint16_t
     SendMessageToAll(msg, false);
   }
   ConsolePrint(NameOf(msg.player) + " ^7^ncalled a ^5VOTE^7: ^5" + line);
-  if (NetworkRole() == 2) Vote().VoteCast = 0;
+  if (NetworkRole() == NetRole::kClient) Vote().VoteCast = 0;
   StartVote(msg.player, line);
 }
 
 void OnVote(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
   VoteMsg msg;
   if (!DecodeMessage(m, n, msg)) return;
-  if (NetworkRole() == 1) {
+  if (NetworkRole() == NetRole::kServer) {
     const int slot = SlotOfSender(address, port);
     Tplayer* voter = Player(slot);
     if (voter == nullptr || voter->dxid != msg.player) {
@@ -162,7 +162,7 @@ void PrintVoteList() {
 }
 
 void CallVote(const std::string& line, uint16_t caller_id) {
-  if (NetworkRole() == 0 || Match().DemoPlaying) {
+  if (NetworkRole() == NetRole::kLocal || Match().DemoPlaying) {
     ConsolePrint("^5VOTE ^7aborted: voting ability only for multiplayer.");
     return;
   }
@@ -181,7 +181,7 @@ void CallVote(const std::string& line, uint16_t caller_id) {
   }
   CallVoteMsg msg{.player = caller_id};
   msg.line.Assign(line);  // cut to the message's 40 characters
-  if (NetworkRole() == 2) {
+  if (NetworkRole() == NetRole::kClient) {
     SendMessageToServer(msg, true);
     Vote().VoteCast = 1;
     return;
@@ -213,7 +213,7 @@ void StartVote(uint16_t caller_id, const std::string& line) {
   v.VoteDeadline = GetTickCount() + kVoteMs;
   v.VoteCast = caller_id == LocalPlayerId() ? 1 : 0;
   v.VotePercent = Vars().sv_vote_percent;
-  if (NetworkRole() == 1) {
+  if (NetworkRole() == NetRole::kServer) {
     ForEachPlayer(SetMark, 0);
     SetCallerMark(caller_id);
   }
@@ -221,7 +221,7 @@ void StartVote(uint16_t caller_id, const std::string& line) {
 }
 
 void CastVote(uint8_t answer) {
-  if (!VoteRunning() || Frame().InMenu || NetworkRole() == 0) return;
+  if (!VoteRunning() || Frame().InMenu || NetworkRole() == NetRole::kLocal) return;
   VoteState& v = Vote();
   if (v.VoteCast) {
     ConsolePrint("You already voted..");
@@ -230,7 +230,7 @@ void CastVote(uint8_t answer) {
   v.VoteCast = 1;
   const uint16_t own = LocalPlayerId();
   const VoteMsg msg{.answer = answer, .player = own};
-  if (NetworkRole() == 1) {
+  if (NetworkRole() == NetRole::kServer) {
     ForEachPlayer(SetMarkOfOwn, answer);
     SendMessageToAll(msg, true);
   } else {

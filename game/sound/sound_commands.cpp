@@ -38,8 +38,8 @@ void TellOthers(const Tplayer& p, std::string_view text) {
   msg.player = p.dxid;
   msg.text.Assign(text);
   WriteDemoRecord(Record{msg});
-  if (Match().netstatus == 0) return;
-  if (Match().netstatus == 2) SendToHost(msg, true);
+  if (NetworkRole() == NetRole::kLocal) return;
+  if (NetworkRole() == NetRole::kClient) SendToHost(msg, true);
   else SendToAll(msg, true);
 }
 
@@ -196,7 +196,7 @@ void CmdEnemyModel(const std::string&, const std::string& work) {
 
 void CmdTeamModel(const std::string&, const std::string& work) {
   if (!SetForcedModel(work, "teammodel", Vars().teammodel)) return;
-  if (Match().netstatus == 0) return;
+  if (NetworkRole() == NetRole::kLocal) return;
   for (int slot = 0; slot < kMaxPlayers; ++slot)
     if (Tplayer* p = Player(slot); p && p->remote == 1) AssignPlayerModel(*p);
 }

@@ -41,7 +41,7 @@ struct BrickRect {
 BrickRect AreaRect(TSpecialObject& o, int len_x, int len_y) { return {o.x, o.y, o.x + len_x - 1, o.y + len_y - 1}; }
 bool Inside(const BrickRect& r, const Tplayer* p) { return PlayerInBrickRect(r.x1, r.y1, r.x2, r.y2, p); }
 
-bool Deciding() { return NetworkRole() != 2 && !Match().DemoPlaying; }
+bool Deciding() { return NetworkRole() != NetRole::kClient && !Match().DemoPlaying; }
 
 // Moves a player of this machine to a destination brick: half the speed to
 // the right is kept, any other speed stays.
@@ -52,7 +52,7 @@ void MovePlayerTo(Tplayer& p, int goto_x, int goto_y) {
 }
 
 void SendTeleportFlashes(int x1, int y1, int x2, int y2) {
-  if (NetworkRole() == 0) return;
+  if (NetworkRole() == NetRole::kLocal) return;
   SendFromThisMachine(TeleportMsg{.x = static_cast<int16_t>(x1),
                                   .y = static_cast<int16_t>(y1),
                                   .to_x = static_cast<int16_t>(x2),
@@ -108,7 +108,7 @@ void FinishRun(Tplayer& p) {
   const auto& flow = MatchFlow();
   const std::string clock = TrixFinishClock(flow.GameSeconds);
   ConsolePrint(p.name.Str() + " ^7^nfinished the level. Time: " + clock + "." + std::to_string(flow.GameFrames));
-  if (NetworkRole() == 1)
+  if (NetworkRole() == NetRole::kServer)
     SendToAll(TrixFinishMsg{.frames = flow.GameFrames, .player = p.dxid, .seconds = flow.GameSeconds}, true);
   WriteDemoRecord(TrixFinishRecord{.player = p.dxid});
   EndMatch(END_TRIXFINISH);
@@ -200,7 +200,7 @@ void AreaPushThink(int slot) {
       Tplayer* p = Player(s);
       if (p == nullptr || p->dead != 0 || !Inside(r, p)) continue;
       if (p->remote == 0) PushSpeed(p->dx, p->dy, direction, speed);
-      if (NetworkRole() != 2 && o.target > 0) ActivateTargets(o.target);
+      if (NetworkRole() != NetRole::kClient && o.target > 0) ActivateTargets(o.target);
     }
   }
   // Every slot named "gib" is pushed, in use or not; the pool's table of

@@ -35,7 +35,7 @@ void JumpPad(Tplayer& p) {
   // A launch with the head against a ceiling is silent.
   if (p.dy > -3.0 && !PlayerHitCeiling(p)) {
     PlaySoundAt(SND_JUMPPAD, p.x, p.y);
-    if (NetworkRole() != 0) {
+    if (NetworkRole() != NetRole::kLocal) {
       SendFromThisMachine(PlayerSoundMsg{.sound = kPlayerSoundJumpPad, .player = p.dxid}, false);
     }
     PositionRecord<JumpPadRecord>(p);
@@ -70,8 +70,8 @@ void Hazards(Tplayer& p) {
 void ApplyCellEffects(Tplayer& p) {
   if (p.dead || p.health < 1 || Match().DemoPlaying) return;
   // A server leaves a remote player's jump pads to that player's program.
-  if (!(NetworkRole() == 1 && p.remote)) JumpPad(p);
-  if (NetworkRole() != 2) Hazards(p);
+  if (!(NetworkRole() == NetRole::kServer && p.remote)) JumpPad(p);
+  if (NetworkRole() != NetRole::kClient) Hazards(p);
 }
 
 }  // namespace vrl

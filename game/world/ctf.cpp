@@ -91,7 +91,7 @@ void ReturnFlagHome(uint8_t team) {
 
 void TouchFlagBase(Tplayer& p, int column, int row) {
   // Team games are hosted games: the server decides.
-  if (NetworkRole() != 1 || Vars().gametype != GT_CTF || Match().warmupleft != 0) return;
+  if (NetworkRole() != NetRole::kServer || Vars().gametype != GT_CTF || Match().warmupleft != 0) return;
   if (p.team > 1) return;
   TMapCell* base = MapCell(column, row);
   if (base == nullptr || base->state != 0) return;
@@ -200,13 +200,14 @@ void PrintCtfMessage(uint16_t id, const char* key_text) {
 
 void BroadcastFlagTaken(uint8_t column, uint8_t row, uint16_t player_id) {
   WriteDemoRecord(FlagTakenRecord{.player = player_id, .column = column, .row = row});
-  if (NetworkRole() == 1) SendToAll(FlagTakenMsg{.column = column, .row = row, .player = player_id}, true);
+  if (NetworkRole() == NetRole::kServer)
+    SendToAll(FlagTakenMsg{.column = column, .row = row, .player = player_id}, true);
 }
 
 void BroadcastFlagCapture(uint16_t player_id) {
   const FlagCaptureMsg msg{.player = player_id};
   WriteDemoRecord(FlagCaptureRecord{msg});
-  if (NetworkRole() == 1) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
   const uint16_t limit = Vars().capturelimit;
   const auto& scores = MatchFlow().TeamScores;
   if (limit != 0 && (static_cast<uint16_t>(scores[0]) >= limit || static_cast<uint16_t>(scores[1]) >= limit)) {
@@ -219,7 +220,7 @@ void BroadcastTeamScores() {
   const auto& scores = MatchFlow().TeamScores;
   const CtfScoreMsg msg{.red_score = static_cast<uint16_t>(scores[0]), .blue_score = static_cast<uint16_t>(scores[1])};
   WriteDemoRecord(CtfScoreRecord{msg});
-  if (NetworkRole() == 1) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
 }
 
 void BroadcastFlagDrop(const TMonoSprite& flag) {
@@ -230,24 +231,24 @@ void BroadcastFlagDrop(const TMonoSprite& flag) {
                         .dx = static_cast<float>(flag.dx),
                         .dy = static_cast<float>(flag.dy)};
   WriteDemoRecord(FlagDropRecord{msg});
-  if (NetworkRole() == 1) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
 }
 
 void BroadcastFlagPickup(const TMonoSprite& flag, const Tplayer& player) {
   const FlagPickupMsg msg{.object = flag.dxid, .player = player.dxid};
   WriteDemoRecord(FlagPickupRecord{msg});
-  if (NetworkRole() == 1) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
 }
 
 void BroadcastFlagReturn(uint16_t object_id, uint8_t team) {
   WriteDemoRecord(FlagReturnRecord{.object = object_id, .team = team});
-  if (NetworkRole() == 1) SendToAll(FlagReturnMsg{.team = team, .object = object_id}, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(FlagReturnMsg{.team = team, .object = object_id}, true);
 }
 
 void BroadcastFlagMove(const TMonoSprite& flag) {
   const FlagMoveMsg msg{.object = flag.dxid, .x = static_cast<float>(flag.x), .y = static_cast<float>(flag.y)};
   WriteDemoRecord(FlagMoveRecord{msg});
-  if (NetworkRole() == 1) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
 }
 
 void DemoWriteFlagObject(const TMonoSprite& flag) { WriteDemoRecord(FlagObjectRecord{LyingFlagOf(flag)}); }

@@ -53,7 +53,7 @@ void GiveReward(Tplayer& a, uint8_t kind, int sound, int quiet_above) {
   a.rewardkind = kind;
   if (a.rewardtimer <= quiet_above) PlaySoundAtPlayer(sound, a);
   a.rewardtimer = 200;
-  if (NetworkRole() == 1) {
+  if (NetworkRole() == NetRole::kServer) {
     RewardMsg m;
     m.reward = kind;
     m.player = a.dxid;
@@ -218,7 +218,7 @@ void ReportDamage(const Hit& h) {
     WriteDemoRecord(rec);
   }
   PlayPainSound(victim);
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   // With sync 3, a living player's shaft hits on one frame of three and
   // machine gun hits on every other frame go unsent.
   const uint8_t frames = CurrentGameFrames();
@@ -336,7 +336,7 @@ int WeaponOfObject(const TMonoSprite& obj) {
 
 void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {
   if (MatchFlow().FunModes.god && victim.control != 2) return;
-  if (Match().DemoPlaying || MatchIsOver() || victim.health < 0 || NetworkRole() == 2) return;
+  if (Match().DemoPlaying || MatchIsOver() || victim.health < 0 || NetworkRole() == NetRole::kClient) return;
 
   const Hit h = MakeHit(victim, obj, cause);
   d = ScaledDamage(h, d);

@@ -74,7 +74,7 @@ void SetDomPointOwner(int x, int y, uint8_t team, uint8_t kind) {
   PlaySoundAt(SND_DOMTAKE2, 0, 0);
   const DomCaptureMsg msg{.column = static_cast<uint8_t>(x), .row = static_cast<uint8_t>(y), .team = team};
   WriteDemoRecord(DomCaptureRecord{msg});
-  if (NetworkRole() == 1) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
 }
 
 void UpdateDomHudOwners() {
@@ -85,7 +85,7 @@ void UpdateDomHudOwners() {
 }
 
 void DominationFrame() {
-  if (Match().warmupleft > 0 || NetworkRole() != 1 || MatchFlow().MatchOver) return;
+  if (Match().warmupleft > 0 || NetworkRole() != NetRole::kServer || MatchFlow().MatchOver) return;
   const uint16_t old_red = Counter(0) / 3, old_blue = Counter(1) / 3;
   ForEachPoint([](int, int, TMapCell& c) {
     if (c.state == 1) AddToCounter(0);
@@ -104,7 +104,7 @@ void DominationFrame() {
 }
 
 void TouchDomPoint(Tplayer& p, int column, int row) {
-  if (NetworkRole() != 1 || Vars().gametype != GT_DOMINATION || Match().warmupleft != 0) return;
+  if (NetworkRole() != NetRole::kServer || Vars().gametype != GT_DOMINATION || Match().warmupleft != 0) return;
   TMapCell* c = MapCell(column, row);
   if (c == nullptr || c->code != BRICK_DOMINATION_POINT || c->pickupfx != 0 || c->state == p.team) return;
   if (p.team > 2) return;
@@ -113,7 +113,7 @@ void TouchDomPoint(Tplayer& p, int column, int row) {
 }
 
 void SendDomPoints() {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   ForEachPoint([](int x, int y, TMapCell& c) { SendToAll(PointState<DomStateMsg>(x, y, c), true); });
 }
 

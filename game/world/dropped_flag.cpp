@@ -123,7 +123,7 @@ void VisitSlots(const ShootableSlots& listed, Visit visit) {
 }  // namespace
 
 void ShootButton(int px, int py) {
-  if (px < 0 || py < 0 || Match().DemoPlaying || NetworkRole() == 2) return;
+  if (px < 0 || py < 0 || Match().DemoPlaying || NetworkRole() == NetRole::kClient) return;
   auto& so = SpecialObjs();
   VisitSlots(HeldButtonSlots(), [&](int i) {
     TSpecialObject& b = so.SpecialObjects[i];

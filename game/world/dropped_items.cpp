@@ -339,14 +339,14 @@ void GiveDroppedPowerup(Tplayer& p, int type, int seconds) {
 void BroadcastWeaponDrop(const TMonoSprite& o) {
   const uint16_t dropper = DropperId(o);
   WriteDemoRecord(WeaponDropOf<WeaponDropRecord>(o, dropper));
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   SendToAll(WeaponDropOf<WeaponDropMsg>(o, dropper), true);
 }
 
 void BroadcastPowerupDrop(const TMonoSprite& o) {
   const uint16_t dropper = DropperId(o);
   WriteDemoRecord(PowerupDropOf<PowerupDropRecord>(o, dropper));
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   SendToAll(PowerupDropOf<PowerupDropMsg>(o, dropper), true);
 }
 
@@ -359,7 +359,7 @@ void TakenEvent(const TMonoSprite& o, const Tplayer& p, bool again) {
   msg.object = o.dxid;
   msg.player = p.dxid;
   WriteDemoRecord(Record{msg});
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   if (again) SendToAllTwice(msg);
   else SendToAll(msg, true);
 }
@@ -377,23 +377,23 @@ void BroadcastPowerupTaken(const TMonoSprite& o, const Tplayer& p) {
 void BroadcastItemRest(const TMonoSprite& o) {
   const ItemRestMsg msg{.object = o.dxid, .x = static_cast<float>(o.x), .y = static_cast<float>(o.y)};
   WriteDemoRecord(ItemRestRecord{msg});
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   SendToAll(msg, true);
 }
 
 void BroadcastItemRemoved(const TMonoSprite& o) {
   WriteDemoRecord(ObjDestroyRecord{.object = o.dxid, .x = 0, .y = 0});
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   SendToAll(ObjDestroyMsg{.zero = {}, .object = o.dxid, .x = 0, .y = 0}, true);
 }
 
 void SendWeaponDropTo(const std::string& ip, uint16_t port, const TMonoSprite& o) {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   SendToAddress(ip, port, WeaponDropOf<WeaponObjectMsg>(o, 0));
 }
 
 void SendPowerupDropTo(const std::string& ip, uint16_t port, const TMonoSprite& o) {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   SendToAddress(ip, port, PowerupDropOf<PowerupObjectMsg>(o, 0));
 }
 
@@ -406,7 +406,7 @@ namespace {
 // dropper and is never made twice; a lying weapon told to a joining client
 // (MMP_WEAPONOBJECT) faces at random.
 void ReceiveWeapon(const WeaponDropMsg& m, bool drop) {
-  if (NetworkRole() != 2) return;
+  if (NetworkRole() != NetRole::kClient) return;
   if (m.weapon < WPN_SHOTGUN || m.weapon > WPN_BFG || !SanePosition(m.x, m.y, m.dx, m.dy)) return;
   // A resent drop must not make a second copy: the id is looked up in every
   // slot before a free one is taken.
@@ -419,7 +419,7 @@ void ReceiveWeapon(const WeaponDropMsg& m, bool drop) {
 }
 
 void ReceivePowerup(const PowerupDropMsg& m, bool drop) {
-  if (NetworkRole() != 2) return;
+  if (NetworkRole() != NetRole::kClient) return;
   if (m.powerup > PW_INVIS || !SanePosition(m.x, m.y, m.dx, m.dy)) return;
   if (drop && LiveObjectWithId(m.object, "powerup")) return;
   TMonoSprite* o = NewCopy("powerup", m.object, m.x, m.y, m.dx, m.dy, m.dropper, 0);

@@ -248,7 +248,7 @@ void AddExplosionMark(float x, float y) {
 }
 
 void ApplyKnockback(Tplayer& p, const TMonoSprite& obj, int32_t amount) {
-  if (NetworkRole() == 2) return;
+  if (NetworkRole() == NetRole::kClient) return;
   double kx = 0, ky = 0;
   if (obj.x < p.x) kx = amount / 50.0;
   else if (obj.x > p.x) kx = -amount / 50.0;
@@ -265,7 +265,8 @@ void ApplyKnockback(Tplayer& p, const TMonoSprite& obj, int32_t amount) {
   }
   kx = std::fmax(-5.0, std::fmin(5.0, kx));
   ky = std::fmax(-5.0, std::fmin(5.0, ky));
-  if (NetworkRole() == 1 && p.remote && (!shaft2 || (Vars().sync == 3 && CurrentGameFrames() % 2 == 1))) {
+  if (NetworkRole() == NetRole::kServer && p.remote &&
+      (!shaft2 || (Vars().sync == 3 && CurrentGameFrames() % 2 == 1))) {
     KnockbackMsg m;
     m.player = p.dxid;
     m.push_y = field::PackedVelocity::Pack(ky);

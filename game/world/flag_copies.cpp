@@ -95,7 +95,7 @@ FlagObjectMsg LyingFlagOf(const TMonoSprite& flag) {
 }
 
 void SendCtfStateTo(const std::string& ip, uint16_t port) {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   const int16_t* scores = MatchFlow().TeamScores;  // red first
   SendToAddress(ip, port,
                 CtfStateMsg{.flag40_home = IsFlag40Home() ? uint8_t{1} : uint8_t{0},
@@ -108,16 +108,16 @@ void SendCtfStateTo(const std::string& ip, uint16_t port) {
 }
 
 void SendFlagDropTo(const std::string& ip, uint16_t port, const TMonoSprite& flag) {
-  if (NetworkRole() == 1) SendToAddress(ip, port, LyingFlagOf(flag));
+  if (NetworkRole() == NetRole::kServer) SendToAddress(ip, port, LyingFlagOf(flag));
 }
 
 void ReceiveFlagDrop(const FlagDropMsg& msg) {
-  if (NetworkRole() != 2) return;
+  if (NetworkRole() != NetRole::kClient) return;
   if (const TMonoSprite* o = CopyDroppedFlag(msg)) BroadcastFlagDrop(*o);
 }
 
 void ReceiveFlagDrop(const FlagObjectMsg& msg) {
-  if (NetworkRole() != 2) return;
+  if (NetworkRole() != NetRole::kClient) return;
   if (const TMonoSprite* o = CopyLyingFlag(msg)) DemoWriteFlagObject(*o);
 }
 

@@ -38,7 +38,7 @@ bool HitsSlot(int s, const Tplayer* owner, double x, double y) {
   return InPlayerColumns(p, x) && SlotTaken(s) && p.dead == 0 && &p != owner && InPlayerRows(p, y);
 }
 
-bool DecidesWorldEvents() { return NetworkRole() != 2 && !Match().DemoPlaying; }
+bool DecidesWorldEvents() { return NetworkRole() != NetRole::kClient && !Match().DemoPlaying; }
 
 bool HasQuad(const Tplayer* p) { return p && p->quad > 0; }
 
@@ -116,7 +116,7 @@ void ImpactReport(const TMonoSprite& obj, uint8_t impact_kind) {
   rec.y = RoundWord(obj.y);
   rec.shooter = shooter;
   WriteDemoRecord(rec);
-  if (NetworkRole() == 1) {
+  if (NetworkRole() == NetRole::kServer) {
     BulletImpactExMsg m;
     m.weapon = impact_kind;
     m.x = RoundWord(obj.x);

@@ -213,10 +213,10 @@ TMapCell* ItemCell(int column, int row) {
 bool PickupsOff(const Tplayer& p) {
   const auto& m = Match();
   const auto& flow = MatchFlow();
-  const uint8_t role = NetworkRole();
-  if (flow.MatchOver == 1 || p.dead > 0 || m.DemoPlaying || role == 2) return true;
+  const NetRole role = NetworkRole();
+  if (flow.MatchOver == 1 || p.dead > 0 || m.DemoPlaying || role == NetRole::kClient) return true;
   // The last three seconds of a server's warm-up.
-  if (role == 1 && m.warmupleft >= 1 && m.warmupleft <= 150) return true;
+  if (role == NetRole::kServer && m.warmupleft >= 1 && m.warmupleft <= 150) return true;
   if (flow.GameSeconds == 0 && flow.GameFrames < 10) return true;
   return p.remote != 0 && p.pickupblock != 0;
 }
@@ -260,7 +260,7 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
   const auto cx = static_cast<uint8_t>(column), cy = static_cast<uint8_t>(row);
   if (code != BRICK_BLUE_FLAG) {
     WriteDemoRecord(PickupRecord{.column = cx, .row = cy, .code = code});
-    if (NetworkRole() == 1) {
+    if (NetworkRole() == NetRole::kServer) {
       SendToAllTwice(
           ItemTakenMsg{.column = cx, .row = cy, .code = code, .player = player ? player->dxid : uint16_t{0}});
     }
@@ -270,7 +270,7 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
 
 void ReceiveItemRespawn(int column, int row) {
   TMapCell* c = ItemCell(column, row);
-  if (c == nullptr || NetworkRole() != 2) return;
+  if (c == nullptr || NetworkRole() != NetRole::kClient) return;
   c->countdown = 0;
   c->animphase = Vars().r_alphaitemsrespawn ? 0 : 255;
   ItemRespawnRecord rec;
@@ -282,7 +282,7 @@ void ReceiveItemRespawn(int column, int row) {
 
 void ReceiveItemTaken(int column, int row, uint8_t code, uint16_t player_id) {
   TMapCell* c = ItemCell(column, row);
-  if (c == nullptr || NetworkRole() != 2 || c->countdown >= 1) return;
+  if (c == nullptr || NetworkRole() != NetRole::kClient || c->countdown >= 1) return;
   AnnounceItemTaken(column, row, code, nullptr);
   c->countdown = 2;
   Tplayer* taker = player_id != 0 ? PlayerById(player_id) : nullptr;

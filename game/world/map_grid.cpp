@@ -237,25 +237,25 @@ void FitViewToMap() {
 bool ItemCellTick(int x, int y) {
   TMapCell* c = MapCell(x, y);
   if (c == nullptr) return false;
-  const uint8_t role = NetworkRole();
+  const NetRole role = NetworkRole();
   const bool powerup = c->code >= BRICK_REGENERATION && c->code <= BRICK_INVISIBILITY;
-  if (powerup && role != 2 && Vars().sv_powerup == 0) return false;
+  if (powerup && role != NetRole::kClient && Vars().sv_powerup == 0) return false;
   const auto cx = static_cast<uint8_t>(x), cy = static_cast<uint8_t>(y);
   if (c->countdown == 1) {
     c->animphase = 0;
-    if (role == 1) NetPort().SendItemRespawn(ItemRespawnMsg{.column = cx, .row = cy});
+    if (role == NetRole::kServer) NetPort().SendItemRespawn(ItemRespawnMsg{.column = cx, .row = cy});
     ItemRespawnRecord rec;
     rec.column = cx;
     rec.row = cy;
     rec.code = c->code;
     DemoPort().WriteItemRespawn(rec);
   }
-  if (role == 2 || Match().DemoPlaying) return c->countdown < 1;
+  if (role == NetRole::kClient || Match().DemoPlaying) return c->countdown < 1;
   if (c->countdown < 1) return true;
   --c->countdown;
   if (c->countdown == 50 && powerup) {
     PlaySoundAt(SND_POWERUPRESPAWN, kCellWidth * x, kCellHeight * y);
-    if (role == 1) NetPort().SendPowerupSoon(PowerupSoonMsg{.column = cx, .row = cy});
+    if (role == NetRole::kServer) NetPort().SendPowerupSoon(PowerupSoonMsg{.column = cx, .row = cy});
     DemoPort().WritePowerupSoon(
         PowerupSoonRecord{.x = static_cast<int16_t>(kCellWidth * x), .y = static_cast<int16_t>(kCellHeight * y)});
   }

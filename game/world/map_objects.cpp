@@ -34,7 +34,7 @@ TSpecialObject* Slot(int slot) {
 // Slots 0..SpecialObjectMax, bounded by the table.
 int LastSlot() { return std::min<int>(SpecialObjs().SpecialObjectMax, kSpecialObjectSlots - 1); }
 
-bool Authoritative() { return NetworkRole() != 2 && !Match().DemoPlaying; }
+bool Authoritative() { return NetworkRole() != NetRole::kClient && !Match().DemoPlaying; }
 
 bool NormallyClosed(uint16_t orientation) { return orientation == 0 || orientation == 1; }
 bool NormallyOpen(uint16_t orientation) { return orientation == 2 || orientation == 3; }
@@ -128,7 +128,7 @@ void CrushSweep(TSpecialObject& o) {
       obj.counter = 0;
     }
     const int16_t x = RoundWord(obj.x), y = RoundWord(obj.y);
-    if ((n == "rocket" || n == "plasma") && NetworkRole() == 1)
+    if ((n == "rocket" || n == "plasma") && NetworkRole() == NetRole::kServer)
       SendToAll(ObjDestroyMsg{.zero = {}, .object = obj.dxid, .x = x, .y = y}, true);
     if (obj.dxid != 0) WriteDemoRecord(ObjDestroyRecord{.object = obj.dxid, .x = x, .y = y});
   }
@@ -175,7 +175,7 @@ bool ObjectInBrickRect(int x1, int y1, int x2, int y2, const TMonoSprite& obj) {
 void AnnounceObjectState(int slot, uint8_t state) {
   const auto s = static_cast<uint8_t>(slot);
   const ObjChangeStateMsg msg{.slot = s, .state = state};
-  if (NetworkRole() == 1) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
   WriteDemoRecord(ObjChangeStateRecord{msg});
 }
 

@@ -163,7 +163,7 @@ void LeadScores(int32_t& a, int32_t& b) {
     b = static_cast<uint16_t>(flow.TeamScores[0]);
   } else if (gt == GT_DOMINATION) {
     // A server holds the raw counters, three times the shown score.
-    const int div = NetworkRole() == 1 ? 3 : 1;
+    const int div = NetworkRole() == NetRole::kServer ? 3 : 1;
     a = static_cast<uint16_t>(flow.TeamScores[1]) / div;
     b = static_cast<uint16_t>(flow.TeamScores[0]) / div;
   } else if (gt == GT_TEAMPLAY) {
@@ -235,10 +235,10 @@ void EndMatch(uint8_t reason) {
   flow.MatchOver = 1;
   if (reason != END_TRIXFINISH) PlaySoundAt(SND_GAMEEND, 0, 0);
   WorldToFrame().ShowStatsPage();
-  const uint8_t role = NetworkRole();
-  if (role != 2) MatchEnd().MatchEndSeconds = flow.GameSeconds;
-  if (role == 1) SendEndMessages(reason);
-  if (role == 2)
+  const NetRole role = NetworkRole();
+  if (role != NetRole::kClient) MatchEnd().MatchEndSeconds = flow.GameSeconds;
+  if (role == NetRole::kServer) SendEndMessages(reason);
+  if (role == NetRole::kClient)
     if (const char* line = ReasonLine(reason)) ConsolePrint(line);
   for (int slot = 0; slot < kMaxPlayers; ++slot)
     if (Tplayer* p = Player(slot)) p->shafting = 0;

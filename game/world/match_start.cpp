@@ -139,7 +139,7 @@ bool ValidateMap() {
   WorldToFrame().SetTimerRate(50);
   Match().warmupleft = 4;
   const MapKindFacts facts = LoadedMapFacts();
-  switch (JudgeMap(facts, v.gametype, NetworkRole() == 1)) {
+  switch (JudgeMap(facts, v.gametype, NetworkRole() == NetRole::kServer)) {
     case MapVerdict::kNoRespawn:
       Refuse("Invalid map. Selected map doesn't have respawn points!", "Invalid map", "Selected map doesn't have",
              "respawn points!");
@@ -167,14 +167,14 @@ bool ValidateMap() {
     v.gametype = GT_TRIXARENA;
     if (v.noplayer == 0) v.noplayer = 2;
   }
-  if (!Match().DemoPlaying) flow.DemoRecordedRole = 0;
+  if (!Match().DemoPlaying) flow.DemoRecordedRole = RoleByte(NetRole::kLocal);
   CollectMapWeapons();
   flow.ClientSecondTime = ControlFrame().FrameTime;
   ResetSpawns();
   flow.FragBarOwn = flow.FragBarBest = 0;
   flow.GameMenuRow = 0;
   flow.TeamScores[0] = flow.TeamScores[1] = 0;
-  if (NetworkRole() != 0) ResetFunModes();
+  if (NetworkRole() != NetRole::kLocal) ResetFunModes();
   return true;
 }
 
@@ -182,10 +182,10 @@ bool StartGame() {
   if (!ValidateMap()) return false;
   auto& v = Vars();
   auto& flow = MatchFlow();
-  const uint8_t role = NetworkRole();
+  const NetRole role = NetworkRole();
   const bool team_game = IsTeamGameType(v.gametype);
 
-  if (role == 0) {
+  if (role == NetRole::kLocal) {
     int first = -1, second = -1;
     if (v.noplayer != 1) {
       first = CreatePlayer(NewLocalPlayer(0, v.name.Str(), v.model.Str()));
@@ -198,7 +198,7 @@ bool StartGame() {
     RespawnSlot(first);
     RespawnSlot(second);
     flow.SecondStatusBar = (v.noplayer == 1 || v.noplayer == 2) ? 0 : 1;
-  } else if (role == 1 && v.sv_dedicated == 0) {
+  } else if (role == NetRole::kServer && v.sv_dedicated == 0) {
     Tplayer host = NewLocalPlayer(0, v.name.Str(), v.model.Str());
     host.ip = NetPort().HostAddressText();
     flow.SecondStatusBar = 0;
@@ -220,14 +220,14 @@ bool StartGame() {
   }
   flow.FollowedPlayer = 0;
   flow.SecondFollowedPlayer = 1;
-  if (role == 2) {
+  if (role == NetRole::kClient) {
     if (!v.spectator) flow.SecondStatusBar = 0;
     NetPort().SendJoinRequest();
   }
   ResetGameState();
   PlaySoundAt(SND_PREPARE, 0, 0);
   NetPort().LobbyPlayerCount();
-  if (role == 1) NetPort().ServerStartListening();
+  if (role == NetRole::kServer) NetPort().ServerStartListening();
   if (BotDllActive()) {
     BotPort().BeginGame();
     BotPort().ResetGame();
@@ -239,7 +239,7 @@ void ResetGameState() {
   auto& v = Vars();
   auto& flow = MatchFlow();
   auto& g = Grid();
-  const uint8_t role = NetworkRole();
+  const NetRole role = NetworkRole();
   CollectMapWeapons();
   ResetMapState();
   for (int x = 0; x < g.bricks_x; ++x)
@@ -251,7 +251,7 @@ void ResetGameState() {
         c.itemcell = 0;
       }
       // A client shows no item until the server says it is there.
-      if (role == 2 && c.itemcell == 1) {
+      if (role == NetRole::kClient && c.itemcell == 1) {
         c.countdown = 2;
         c.animphase = 255;
       }
@@ -263,7 +263,7 @@ void ResetGameState() {
   flow.MapInfoTimer = 8;
   if (IsTeamGameType(v.gametype) && !v.spectator) {
     ControlFrame().TeamMenuShown = 30;
-    if (role == 1 && v.sv_dedicated) ControlFrame().TeamMenuShown = 0;
+    if (role == NetRole::kServer && v.sv_dedicated) ControlFrame().TeamMenuShown = 0;
   }
   if (v.gametype == GT_TRIXARENA) {
     if (v.trixmasta) {
@@ -274,7 +274,7 @@ void ResetGameState() {
       Match().warmupleft = 500;
     }
   }
-  if (role == 1) {
+  if (role == NetRole::kServer) {
     if (v.gametype == GT_CTF || v.gametype == GT_DOMINATION) v.sv_teamdamage = 0;
     if (v.gametype == GT_TEAMPLAY) v.sv_teamdamage = 1;
     NetPort().ServerPortNotice();
@@ -324,23 +324,23 @@ void ResetMapState() {
         break;
     }
   }
-  if (NetworkRole() == 1) NetPort().ClearDroppedPlayers();
+  if (NetworkRole() == NetRole::kServer) NetPort().ClearDroppedPlayers();
   WorldToFrame().ClearEffects();
 }
 
 void RestartMap() {
   auto& flow = MatchFlow();
   auto& v = Vars();
-  const uint8_t role = NetworkRole();
+  const NetRole role = NetworkRole();
   ResetMapState();
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     Tplayer* p = Player(slot);
     if (p == nullptr) continue;
     ResetPlayerForSpawn(*p);
-    if (role == 0 || role == 1) RespawnPlayer(*p, false);
+    if (role == NetRole::kLocal || role == NetRole::kServer) RespawnPlayer(*p, false);
     ClearPlayerStats(*p);
     p->frags = 0;
-    if (role == 1)
+    if (role == NetRole::kServer)
       SendToAll(RespawnMsg{.column = Spawns().SpawnCellX, .row = Spawns().SpawnCellY, .player = p->dxid}, true);
   }
   ConsolePrint("Map reborned (" + MapInfo().MapTitle.Str() + ")");
@@ -358,7 +358,7 @@ void RestartMap() {
   flow.MatchOver = 0;
   flow.DrawOrderFlip = static_cast<uint8_t>(Random(2));
   // The demo recorder's own word, so the recording starts as if typed.
-  if (role == 0 && v.gametype == GT_TRIXARENA && v.trixmasta && Match().warmupleft > 0)
+  if (role == NetRole::kLocal && v.gametype == GT_TRIXARENA && v.trixmasta && Match().warmupleft > 0)
     ConsoleExecuteQuiet("record temp");
   if (Match().warmupleft <= 1) flow.MapInfoTimer = 0;
   if (BotDllActive()) BotPort().ResetGame();
@@ -418,14 +418,14 @@ bool PickRandomMap() {
 }
 
 void BroadcastMatchStart() {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   SendToAllTwice(MatchStateMsg{.reason = 0, .mode = 0});  // mode 0: the match starts
   for (int slot = 0; slot < kMaxPlayers; ++slot)
     if (Tplayer* p = Player(slot); p != nullptr && p->remote) p->pickupblock = 25;
 }
 
 void AutoJoinTeam() {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p != nullptr && p->team == 2 && p->remote == 0) {

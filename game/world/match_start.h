@@ -9,20 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/protocol/game_type.h"
 #include "game/world/map_grid.h"
 
 namespace vrl {
-
-// Game types.
-enum : uint8_t {
-  GT_DEATHMATCH = 0,
-  GT_TEAMPLAY = 2,
-  GT_CTF = 3,
-  GT_RAILARENA = 4,
-  GT_TRIXARENA = 5,
-  GT_PRACTICE = 6,
-  GT_DOMINATION = 7,
-};
 
 // The console's fun modes (toggled by their words in a local game) and
 // `god`; ResetFunModes clears them (and the setting psyhodelia).
@@ -45,7 +35,7 @@ struct MatchFlowState {
   uint8_t DrawOrderFlip = 0;
   uint8_t SecondStatusBar = 0;  // the second local player's status bar is drawn
   uint8_t FollowedPlayer = 0, SecondFollowedPlayer = 1;
-  uint8_t DemoRecordedRole = 0;
+  uint8_t DemoRecordedRole = 0;  // the role byte of the playing demo's recorder
   // A client's copy of its server's match clock (whole seconds): set when
   // it joins and by every match-clock second the server sends, and by the
   // same records of a demo. A client shows this clock, not its own.

@@ -10,7 +10,7 @@ BotHostState& BotHost() {
 bool BotDllActive() {
   const auto& bot = BotHost();
   if (bot.BotDllHandle == nullptr || bot.BotsEnabled == 0) return false;
-  if (NetworkRole() == 2 && bot.BotDllAuthorized == 0) return false;
+  if (NetworkRole() == NetRole::kClient && bot.BotDllAuthorized == 0) return false;
   return Match().DemoPlaying == 0;
 }
 

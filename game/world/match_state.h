@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/protocol/net_role.h"
+
 namespace vrl {
 
 struct MatchState {
@@ -30,8 +32,9 @@ inline MatchState& Match() {
 }
 BotHostState& BotHost();
 
-// The network role held in netstatus, as a byte: 0 local, 1 server, 2 client.
-inline uint8_t NetworkRole() { return static_cast<uint8_t>(Match().netstatus); }
+// The network role held in netstatus.
+inline NetRole NetworkRole() { return static_cast<NetRole>(Match().netstatus); }
+inline void SetNetworkRole(NetRole role) { Match().netstatus = RoleByte(role); }
 
 // Whether the bot plug-in may run now: a library is loaded, BotsEnabled is
 // set, this program is not a network client unless BotDllAuthorized is set,

@@ -32,12 +32,12 @@ void SendToAll(const uint8_t* data, size_t size, bool acknowledged) { NetPort().
 void SendToHost(const uint8_t* data, size_t size, bool acknowledged) { NetPort().SendToHost(data, size, acknowledged); }
 
 void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged) {
-  if (NetworkRole() == 1) SendToAll(data, size, acknowledged);
-  if (NetworkRole() == 2) SendToHost(data, size, acknowledged);
+  if (NetworkRole() == NetRole::kServer) SendToAll(data, size, acknowledged);
+  if (NetworkRole() == NetRole::kClient) SendToHost(data, size, acknowledged);
 }
 
 void SendToTeam(uint8_t team, const uint8_t* data, size_t size, bool acknowledged, const Tplayer* except) {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p == nullptr || p == except || !p->remote || p->team != team) continue;

@@ -241,10 +241,10 @@ bool PlayerPhysics(Tplayer& p) {
 
 void ExtrapolatePlayer(int slot) {
   Tplayer* p = Player(slot);
-  if (Vars().net_predict == 0 || p == nullptr || NetworkRole() == 0) return;
+  if (Vars().net_predict == 0 || p == nullptr || NetworkRole() == NetRole::kLocal) return;
   int32_t latency = 0;
   if (p->remote) {
-    if (NetworkRole() == 2) {
+    if (NetworkRole() == NetRole::kClient) {
       // The ping of the client's own first local player.
       for (int s = 0; s < kMaxPlayers; ++s)
         if (const Tplayer* own = Player(s); own != nullptr && own->remote == 0) {

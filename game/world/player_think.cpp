@@ -58,7 +58,7 @@ void RemoteStep(int slot, Tplayer& p) {
   if (p.silentframes > 150) p.heard = 0;
   // A server counts a remote player's respawn wait, so it can tell a
   // request that comes too early.
-  if (NetworkRole() == 1 && p.dead > 0 && p.respawntimer > 0) --p.respawntimer;
+  if (NetworkRole() == NetRole::kServer && p.dead > 0 && p.respawntimer > 0) --p.respawntimer;
   for (uint8_t* t : {&p.gauntlethittimer, &p.quadsoundtimer, &p.regenflash, &p.battlesoundtimer, &p.flysoundtimer})
     Down(*t);
   HasteSmoke(p);
@@ -83,7 +83,7 @@ void SendRespawnRequest(Tplayer& p) {
 
 void Respawn(Tplayer& p) {
   switch (NetworkRole()) {
-    case 2:
+    case NetRole::kClient:
       if (p.ammo[1] < 255) {
         p.ammo[1] = 255;
         SendRespawnRequest(p);
@@ -91,7 +91,7 @@ void Respawn(Tplayer& p) {
         SendRespawnRequest(p);
       }
       break;
-    case 1: {
+    case NetRole::kServer: {
       ResetPlayerForSpawn(p);
       RespawnPlayer(p, false);
       SendToAll(RespawnMsg{.column = Spawns().SpawnCellX, .row = Spawns().SpawnCellY, .player = p.dxid}, true);
@@ -338,7 +338,7 @@ void PlayerThink(int slot) {
     return;
   }
   if (cf.ShowInput) ShowHeldKeys();
-  if (Match().DemoPlaying || (NetworkRole() == 2 && cf.ConnectionInterrupted)) return;
+  if (Match().DemoPlaying || (NetworkRole() == NetRole::kClient && cf.ConnectionInterrupted)) return;
 
   AimInput(slot);
   if (PlayerOnGround(p)) p.dy = 0;

@@ -28,7 +28,7 @@ constexpr int kImgItem = 22, kImgExplosion = 33, kImg16x16 = 35, kImgGlow = 54;
 bool Playing() { return Match().DemoPlaying != 0; }
 
 void SendObjDestroy(const TMonoSprite& o) {
-  if (NetworkRole() != 1) return;
+  if (NetworkRole() != NetRole::kServer) return;
   ObjDestroyMsg m;
   m.object = o.dxid;
   m.x = RoundWord(o.x);
@@ -274,7 +274,7 @@ bool GrenadeThink(TMonoSprite& o) {
       --o.fxtimer;
     }
   }
-  if (NetworkRole() == 2) {
+  if (NetworkRole() == NetRole::kClient) {
     if (o.age < 100) {
       if (Playing()) o.age = 100;
       else GrenadePhysics(o);
@@ -322,7 +322,7 @@ void RailThink(TMonoSprite& o) {
     AddRailMark(o.kindflag, static_cast<float>(o.endx), static_cast<float>(o.endy));
     DrawRailTrailOf(o);
     o.dead = kObjDying;
-    if (NetworkRole() == 1) {
+    if (NetworkRole() == NetRole::kServer) {
       RailTrailMsg m;
       m.colour = o.kindflag;
       m.start_x = RoundWord(o.x);

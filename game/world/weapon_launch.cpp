@@ -15,7 +15,7 @@ namespace vrl {
 namespace {
 
 bool Haste(const Tplayer& p) { return p.haste > 0; }
-bool Networked() { return NetworkRole() != 0; }
+bool Networked() { return NetworkRole() != NetRole::kLocal; }
 
 }  // namespace
 
@@ -189,7 +189,7 @@ void StartShaft(Tplayer& p, uint8_t remote) {
     ShaftStartMsg m;
     m.ammo = ammo_plus_one;
     m.player = p.dxid;
-    if (NetworkRole() == 2) {
+    if (NetworkRole() == NetRole::kClient) {
       SendToHost(m, false);
       return;
     }

@@ -24,8 +24,8 @@ namespace {
 
 constexpr double kDegrees = 57.29577951308232;
 
-bool Networked() { return NetworkRole() != 0; }
-bool IsClient() { return NetworkRole() == 2; }
+bool Networked() { return NetworkRole() != NetRole::kLocal; }
+bool IsClient() { return NetworkRole() == NetRole::kClient; }
 
 // Step 1 of every shot: a dead player does not fire, an empty weapon clicks,
 // otherwise one unit of ammunition is spent.
@@ -146,7 +146,7 @@ void FireFlyer(Tplayer& p, Flyer kind, double sx, double sy, double sangle) {
     else WriteFireRecord<FirePlasmaRecord>(o->dxid, p, recorded);
     o->fangle = NormalizedAngle(o->fangle);
   }
-  if (NetworkRole() == 1) AnnounceFlyer(*o, p, kind);
+  if (NetworkRole() == NetRole::kServer) AnnounceFlyer(*o, p, kind);
 }
 
 // The one-frame trace shots of the machine gun and the shotgun.
@@ -185,8 +185,8 @@ double AimDegrees(const Tplayer& p, bool level_e) {
 void FireWeapon(Tplayer& p) {
   if (ControlFrame().ConnectionInterrupted) return;
   const int32_t warm = Match().warmupleft;
-  if (NetworkRole() == 1 && warm >= 1 && warm <= 150) return;
-  if (NetworkRole() == 2) {
+  if (NetworkRole() == NetRole::kServer && warm >= 1 && warm <= 150) return;
+  if (NetworkRole() == NetRole::kClient) {
     const int32_t c = ServerCountdown();
     if (c >= 1 && c <= 3) return;
   }
@@ -295,7 +295,7 @@ void FireGrenade(Tplayer& p, double sx, double sy, double sangle) {
   rec.life = o->param2;
   WriteDemoRecord(rec);
   o->fangle = NormalizedAngle(o->fangle);
-  if (NetworkRole() == 1) {
+  if (NetworkRole() == NetRole::kServer) {
     SpawnGrenadeMsg m;
     m.life = o->param2;
     m.owner = p.dxid;
@@ -372,13 +372,13 @@ void FireGauntlet(Tplayer& p) {
     GauntletMsg m;
     m.player = p.dxid;
     m.aim = RoundWord(std::isfinite(p.aim) ? p.aim : 0.0);
-    if (NetworkRole() == 1) SendToAll(m, true);
+    if (NetworkRole() == NetRole::kServer) SendToAll(m, true);
     else SendToHost(m, true);
   }
   ++p.gauntletframe;
   if (p.gauntletframe > 3) p.gauntletframe = 1;
   p.refire = 1;
-  if (playing || NetworkRole() == 2 || p.gauntlethittimer > 0) return;
+  if (playing || NetworkRole() == NetRole::kClient || p.gauntlethittimer > 0) return;
   CallUpdateAimPoint(p);
   const TMonoSprite* free_slot = FindFreeObject();
   if (!free_slot) return;

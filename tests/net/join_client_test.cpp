@@ -69,16 +69,16 @@ TEST_F(JoinClient, TheConnectLineChecksTheAddressAndAsksToJoin) {
   // This host itself, and the loopback address: nothing at all.
   for (const char* self : {"connect 127.0.0.1", "connect 10.0.0.1"}) {
     EXPECT_EQ(Say(self), Lines{}) << self;
-    EXPECT_EQ(vrl::NetworkRole(), 0) << self;
+    EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kLocal) << self;
   }
   EXPECT_EQ(Say("connect server.example"), Lines{"server.example is not valid IP adress."});
-  EXPECT_EQ(vrl::NetworkRole(), 0);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kLocal);
 
   // A port of its own: the request goes to the server's known port and to
   // the one named, each with its number (kind 0), between two rounds of
   // probes to both.
   EXPECT_EQ(Say("connect 10.0.0.9:4000"), Lines{});
-  EXPECT_EQ(vrl::NetworkRole(), 2);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kClient);
   EXPECT_EQ(vrl::Net().ConnectPending, 1);
   EXPECT_EQ(vrl::Net().ConnectPort, 4000);
   EXPECT_EQ(QueuedTo(),
@@ -167,7 +167,7 @@ TEST_F(JoinClient, EveryRefusalEndsTheConnectQuietly) {
     window_lines().clear();
     Receive(Encode(answer));
     EXPECT_NE(std::find(window_lines().begin(), window_lines().end(), c.box), window_lines().end());
-    EXPECT_EQ(vrl::NetworkRole(), 0);
+    EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kLocal);
     EXPECT_EQ(vrl::Net().ConnectPending, 0);
     EXPECT_EQ(vrl::Net().LastServerAddress, "");
   }
@@ -191,13 +191,13 @@ TEST_F(JoinClient, AnAnswerComesOnlyFromTheServerWhileAConnectIsPending) {
     Connecting();
     vrl::Net().ConnectPending = c.pending ? 1 : 0;
     Receive(Encode(answer), c.address, c.port);
-    EXPECT_EQ(vrl::NetworkRole(), 2);  // not refused: not taken at all
+    EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kClient);  // not refused: not taken at all
   }
   // The port the connect named is the server's until its answer says so.
   Connecting();
   vrl::Net().ConnectPort = 4000;
   Receive(Encode(answer), "10.0.0.9", 4000);
-  EXPECT_EQ(vrl::NetworkRole(), 0);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kLocal);
 }
 
 TEST_F(JoinClient, PlayersToldByTheServerStandOnTheMapAndTheOwnOneIsSteeredHere) {
@@ -384,17 +384,17 @@ TEST_F(JoinClient, AConnectWithoutAnswerIsGivenUpAtItsDeadline) {
   vrl::AdvanceFixedClock(20);
   vrl::NetworkFrame();
   EXPECT_EQ(vrl::Net().ConnectPending, 0);
-  EXPECT_EQ(vrl::NetworkRole(), 0);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kLocal);
   vrl::UseFixedClock(false);
 }
 
 TEST_F(JoinClient, ReconnectNeedsTheAddressOfAnAcceptedJoin) {
   vrl::Frame().InMenu = 1;
   EXPECT_EQ(Say("reconnect"), Lines{"invalid ip address stored in reconnect command, you cant connect."});
-  EXPECT_EQ(vrl::NetworkRole(), 0);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kLocal);
   vrl::Net().LastServerAddress = "10.0.0.9";
   EXPECT_EQ(Say("reconnect"), Lines{});
-  EXPECT_EQ(vrl::NetworkRole(), 2);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kClient);
   EXPECT_EQ(vrl::Net().ServerAddress, "10.0.0.9");
   EXPECT_EQ(vrl::Net().ConnectPending, 1);
 }

@@ -349,7 +349,7 @@ TEST_F(MapChangeHandler, AClientWithoutTheServersMapLeavesWithTheReason) {
     vrl::Frame().InMenu = 0;  // the refusal before took the client to the menu
     window_lines().clear();
     Receive(Change(c.file, c.right_crc ? crc_ : crc_ + 1));
-    EXPECT_EQ(vrl::NetworkRole(), 0);  // disconnected
+    EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kLocal);  // disconnected
     EXPECT_NE(std::find(window_lines().begin(), window_lines().end(), c.box), window_lines().end());
     EXPECT_NE(vrl::MapInfo().MapTitle.Str(), "arena");
   }
@@ -360,13 +360,13 @@ TEST_F(MapChangeHandler, TheServersMapIsLoadedAndTheGameTypeFollowsIt) {
   const Lines same = Receive(Change("Arena.mapa", crc_));
   EXPECT_EQ(vrl::MapInfo().MapTitle.Str(), "arena");
   EXPECT_NE(std::find(same.begin(), same.end(), "Server changes map to Arena.mapa"), same.end());
-  EXPECT_EQ(vrl::NetworkRole(), 2);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kClient);
 
   // Another game type is announced, and a map that cannot hold it ends the game.
   const Lines ctf = Receive(Change("arena.mapa", crc_, vrl::GT_CTF));
   EXPECT_EQ(vrl::Vars().gametype, vrl::GT_CTF);
   EXPECT_NE(std::find(ctf.begin(), ctf.end(), "^3Gametype changed to: CTF"), ctf.end());
-  EXPECT_EQ(vrl::NetworkRole(), 0);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kLocal);
 }
 
 // An authorized plug-in on a client hears of the server's restarts (the
@@ -397,7 +397,7 @@ TEST_F(MapChangeHandler, ThePlugInHearsOfRestartsAndMapChanges) {
     bot.BotDllAuthorized = c.authorized;
     resets = changes = 0;
     Receive(c.message);
-    EXPECT_EQ(vrl::NetworkRole(), 2);
+    EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kClient);
     EXPECT_EQ(resets, c.resets);
     EXPECT_EQ(changes, c.changes);
   }

@@ -94,7 +94,7 @@ TEST_F(PlayersTest, BotPluginGate) {
     vrl::BotHost().BotDllAuthorized = c.authorized;
     vrl::Match().DemoPlaying = c.demo;
     vrl::Match().netstatus = c.role;
-    EXPECT_EQ(vrl::NetworkRole(), c.role) << c.what;
+    EXPECT_EQ(vrl::RoleByte(vrl::NetworkRole()), c.role) << c.what;
     EXPECT_EQ(vrl::BotDllActive(), c.active) << c.what;
   }
 }
