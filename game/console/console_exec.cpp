@@ -332,7 +332,7 @@ std::vector<std::string> RegisteredConsoleWords() {
 
 std::span<const char* const> WordsRegisteredAbove() { return kLaterWords; }
 
-std::string BuildCommandList() {
+std::vector<std::string> CommandListWords() {
   RegisterAllConsoleWords();
   std::vector<std::string> words = RegisteredConsoleWords();
   for (const char* w : kLaterWords) words.emplace_back(w);
@@ -344,8 +344,12 @@ std::string BuildCommandList() {
     return SameText(w, Vars().cl_botauthword.View()) || SameText(w, Vars().cl_botdllword.View());
   };
   words.erase(std::remove_if(words.begin(), words.end(), secret), words.end());
+  return words;
+}
+
+std::string BuildCommandList() {
   std::string out;
-  for (const auto& w : words) out += w + "\r\n";
+  for (const auto& w : CommandListWords()) out += w + "\r\n";
   return out;
 }
 

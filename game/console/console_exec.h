@@ -77,5 +77,7 @@ std::span<const char* const> WordsRegisteredAbove();
 // the variables, never an authorization word (cl_botauthword,
 // cl_botdllword).
 std::string BuildCommandList();
+// The same words, one an entry.
+std::vector<std::string> CommandListWords();
 
 }  // namespace vrl

@@ -41,8 +41,17 @@ std::string Escape(const std::string& text) {
 
 // The range a number variable is clamped to, or empty for other forms.
 std::string RangeText(const vrl::VarRow& row) {
-  if (row.form != vrl::VarForm::kNumber && row.form != vrl::VarForm::kHeld && row.form != vrl::VarForm::kFloat)
-    return row.form == vrl::VarForm::kColor ? "colour" : (row.lo == 0 && row.hi == 1 ? "0 or 1" : "");
+  switch (row.form) {
+    case vrl::VarForm::kSwitch:
+    case vrl::VarForm::kPlainSwitch:
+      return "0 or 1";
+    case vrl::VarForm::kColor:
+      return "colour";
+    case vrl::VarForm::kNumber:
+    case vrl::VarForm::kHeld:
+    case vrl::VarForm::kFloat:
+      break;
+  }
   if (row.lo == 0 && row.hi == 0) return "";
   return std::to_string(row.lo) + " to " + std::to_string(row.hi);
 }
@@ -115,20 +124,11 @@ std::string BuildGameHelp() {
   std::string out = kHead;
   out += "\n<h2 id=\"console-commands\">Console Commands</h2>\n";
   out += "<p>Every word the console answers. Commands:</p>\n<ul class=\"words\">\n";
-  vrl::RegisterAllConsoleWords();
-  std::vector<std::string> words = vrl::RegisteredConsoleWords();
-  for (const char* w : vrl::WordsRegisteredAbove()) words.emplace_back(w);
   std::vector<std::string> vars;
   for (const auto& row : vrl::VarTable()) vars.push_back(row.name);
-  // The command list is the one the console completes from; variables are
-  // listed apart with their defaults, so a word that is both stays there.
-  const std::string list = vrl::BuildCommandList();
-  std::vector<std::string> listed;
-  for (size_t at = 0; at < list.size();) {
-    const size_t end = list.find("\r\n", at);
-    listed.push_back(list.substr(at, end - at));
-    at = end == std::string::npos ? list.size() : end + 2;
-  }
+  // The words the console completes from; variables are listed apart with
+  // their defaults, so a word that is both stays there.
+  const std::vector<std::string> listed = vrl::CommandListWords();
   for (const auto& w : listed)
     if (std::find(vars.begin(), vars.end(), w) == vars.end()) out += "<li><code>" + Escape(w) + "</code></li>\n";
   out += "</ul>\n<p>Variables (the name alone prints the value; the name and a value sets it):</p>\n";
