@@ -114,6 +114,8 @@ int PowerArc::RegisterCompressionModule(const std::string& path, std::string* re
   if (get_info == nullptr) return refuse(library, "it lacks the export GetPowerArcModuleInfo");
   const TPowerArcModuleInfo* info = get_info();
   if (info == nullptr) return refuse(library, "it describes no module");
+  if (info->interface_id == nullptr || std::strcmp(info->interface_id, VRL_ARC_INTERFACE_ID) != 0)
+    return refuse(library, "its interface id is not " VRL_ARC_INTERFACE_ID);
   for (size_t i = 0; i < modules_.size(); ++i) {
     if (SameSignature(*modules_[i].info, info->signature)) {
       ::dlclose(library);
@@ -125,8 +127,6 @@ int PowerArc::RegisterCompressionModule(const std::string& path, std::string* re
   m.compress = Export<PowerArcCompress_t>(library, "Compress");
   m.compress_mem = Export<PowerArcCompressMem_t>(library, "CompressMem");
   m.decompress = Export<PowerArcDecompress_t>(library, "Decompress");
-  if (info->interface_id == nullptr || std::strcmp(info->interface_id, VRL_ARC_INTERFACE_ID) != 0)
-    return refuse(library, "its interface id is not " VRL_ARC_INTERFACE_ID);
   const std::pair<const void*, const char*> exports[] = {{reinterpret_cast<const void*>(m.set_options), "SetOptions"},
                                                          {reinterpret_cast<const void*>(m.compress), "Compress"},
                                                          {reinterpret_cast<const void*>(m.compress_mem), "CompressMem"},

@@ -1,10 +1,11 @@
 // The compression module the tests load, built in variants: "good" (every
 // export, its own signature "VRLTEST1", two option names), "twin" (the
 // built-in module's signature "VRLDEMO-"), "wrongid" (another interface
-// id, signature "VRLTEST2") and "noexport" (no Decompress, "VRLTEST3"):
-// a signature already registered would be answered before those checks. Its "compression" turns every byte
-// over (XOR 0x5A), so a packed stream is easy to make in a test. A test
-// fixture, not a compressor.
+// id, and the built-in signature too: a wrong id is refused even under a
+// signature already registered) and "noexport" (no Decompress,
+// "VRLTEST3": a signature already registered would be answered before the
+// export check). Its "compression" turns every byte over (XOR 0x5A), so a packed
+// stream is easy to make in a test. A test fixture, not a compressor.
 #include <stdint.h>
 
 #include "common/vrl_arc_module.h"
