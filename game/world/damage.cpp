@@ -48,10 +48,16 @@ int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 
 uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp<int32_t>(v, 0, 255)); }
 uint16_t AddU16(uint16_t a, int32_t b) { return static_cast<uint16_t>(a + b); }
 
+// The announcer's line of a reward kind; 0 for a kind that has none.
+int RewardSound(uint8_t kind) {
+  static constexpr int kSounds[4] = {0, SND_IMPRESSIVE, SND_EXCELLENT, SND_HUMILIATION};
+  return kind >= kRewardImpressive && kind <= kRewardHumiliation ? kSounds[kind] : 0;
+}
+
 // A reward of the attacker: kind 1 impressive, 2 excellent, 3 humiliation.
-void GiveReward(Tplayer& a, uint8_t kind, int sound, int quiet_above) {
+void GiveReward(Tplayer& a, uint8_t kind, int quiet_above) {
   a.rewardkind = kind;
-  if (a.rewardtimer <= quiet_above) PlaySoundAtPlayer(sound, a);
+  if (a.rewardtimer <= quiet_above) PlaySoundAtPlayer(RewardSound(kind), a);
   a.rewardtimer = 200;
   if (NetworkRole() == NetRole::kServer) {
     RewardMsg m;
@@ -194,7 +200,7 @@ void CountRailStreak(const Hit& h) {
   Tplayer& a = *h.attacker;
   if (a.railstreak > 1) {
     a.railstreak = 0;
-    GiveReward(a, kRewardImpressive, SND_IMPRESSIVE, 199);
+    GiveReward(a, kRewardImpressive, 199);
     if (Match().warmupleft == 0) a.impressive = AddU16(a.impressive, 1);
   } else {
     ++a.railstreak;
@@ -288,11 +294,11 @@ void ScoreWeaponDeath(const Hit& h, uint8_t carried_flag) {
   }
   PrintObituary(victim, h.obj, OBIT_KILL);
   if (h.opponents && h.obj.objname == "gauntlet") {
-    GiveReward(attacker, kRewardHumiliation, SND_HUMILIATION, 175);
+    GiveReward(attacker, kRewardHumiliation, 175);
     attacker.humiliation = AddU16(attacker.humiliation, 1);
   }
   if (h.opponents && attacker.excellenttimer > 0) {
-    GiveReward(attacker, kRewardExcellent, SND_EXCELLENT, 175);
+    GiveReward(attacker, kRewardExcellent, 175);
     attacker.excellent = AddU16(attacker.excellent, 1);
   }
   attacker.excellenttimer = 250;
@@ -310,10 +316,8 @@ void ScoreWeaponDeath(const Hit& h, uint8_t carried_flag) {
 }  // namespace
 
 void ApplyReward(Tplayer& p, uint8_t kind) {
-  static constexpr int kSounds[4] = {0, SND_IMPRESSIVE, SND_EXCELLENT, SND_HUMILIATION};
   p.rewardkind = kind;
-  if (p.rewardtimer <= 170 && kind >= kRewardImpressive && kind <= kRewardHumiliation)
-    PlaySoundAtPlayer(kSounds[kind], p);
+  if (const int sound = RewardSound(kind); sound != 0 && p.rewardtimer <= 170) PlaySoundAtPlayer(sound, p);
   p.rewardtimer = 200;
 }
 
