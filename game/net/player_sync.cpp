@@ -125,6 +125,7 @@ void SendUpdateBundles() {
   for (int to = -1; to < kMaxPlayers; ++to) {
     const Tplayer* client = to >= 0 ? Player(to) : nullptr;
     if (to >= 0 && (client == nullptr || !client->remote)) continue;
+    if (to < 0 && Net().Spectators.empty()) continue;  // nobody to build it for
     UpdateBundleMsg bundle;
     for (int slot = 0; slot < kMaxPlayers; ++slot)
       if (occupied[slot] && slot != to) Append(bundle, entries[slot]);
