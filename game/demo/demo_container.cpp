@@ -13,7 +13,7 @@ bool GoOn(void*, uint64_t) { return !StopRequested(); }
 }  // namespace
 
 const TPowerArcModuleInfo& BZModuleInfo() {
-  static const TPowerArcModuleInfo info = BzipModuleInfoWith("VRLDEMO-");
+  static const TPowerArcModuleInfo info = BzipModuleInfoWith(kDemoSignatureText);
   return info;
 }
 

@@ -16,7 +16,9 @@
 
 namespace vrl {
 
-constexpr std::string_view kDemoSignature = "VRLDEMO-";
+// Module 0's signature, which every recording carries.
+inline constexpr char kDemoSignatureText[] = "VRLDEMO-";
+constexpr std::string_view kDemoSignature = kDemoSignatureText;
 constexpr size_t kDemoSignatureSize = 8;
 // Caps on untrusted sizes. The stream: an hour of eight players who all
 // keep moving records about 30 MB, so twice that holds any real match; the
