@@ -7,7 +7,7 @@
 #include "game/net/reliable_delivery.h"
 #include "game/net/spectator_watch.h"
 #include "game/net/udp_endpoint.h"
-#include "game/protocol/protocol_kinds.h"
+#include "game/protocol/datagram_framing.h"
 #include "game/world/console_print.h"
 
 namespace vrl {
@@ -16,25 +16,26 @@ namespace {
 
 // Whether the count byte and the entry lengths of a bundle fill exactly
 // the `size` bytes its length byte states.
-bool BundleWellFormed(const uint8_t* d, size_t size) {
-  if (size < kBundleHeaderBytes || d[2] != size) return false;
-  size_t at = kBundleHeaderBytes;
-  for (unsigned n = 0; n < d[1]; ++n) {
-    if (at >= size) return false;
-    const size_t length = d[at];
-    if (length > kMaxMessageBytes || at + 1 + length > size) return false;
-    at += 1 + length;
-  }
-  return at == size;
+bool BundleWellFormed(const uint8_t* d, size_t size, BundleHeader& header) {
+  ByteReader r(d, size);
+  if (!header.Read(r) || header.length != size) return false;
+  const uint8_t* message = nullptr;
+  size_t length = 0;
+  for (unsigned n = 0; n < header.count; ++n)
+    if (!ReadBundleEntry(r, message, length)) return false;
+  return r.Remaining() == 0;
 }
 
+// The messages of a well-formed bundle, one by one, to the dispatcher.
 void DeliverBundle(const uint8_t* d, size_t size, const std::string& address, uint16_t port) {
-  size_t at = kBundleHeaderBytes;
-  for (unsigned n = 0; n < d[1] && at < size; ++n) {
-    const size_t length = d[at];
+  ByteReader r(d, size);
+  BundleHeader header;
+  if (!header.Read(r)) return;
+  const uint8_t* message = nullptr;
+  size_t length = 0;
+  for (unsigned n = 0; n < header.count && ReadBundleEntry(r, message, length); ++n) {
     if (length == 0) ConsolePrint("^1NETUNIT ERROR: ZERO SIZED DATA!");
-    else BNET_VRL_ReceiveData(d + at + 1, address, length, port);
-    at += 1 + length;
+    else BNET_VRL_ReceiveData(message, address, length, port);
   }
 }
 
@@ -64,37 +65,40 @@ void ReceiveReliable(const uint8_t* d, size_t size, const std::string& address, 
 
 void ReceiveDatagram(const uint8_t* d, size_t size, const std::string& address, uint16_t port) {
   if (size == 0 || size > kMaxDatagramBytes) return;
+  // Byte 0 names the datagram's kind.
   switch (d[0]) {
-    case kProbeDatagram:
-      if (size != 3) {
+    case kProbeDatagram: {
+      ProbeDatagram probe;
+      if (!DecodeDatagram(d, size, probe)) {
         TraceDrop(address, port, "probe of a wrong size");
-      } else if (d[1] == 0) {
+      } else if (probe.step == 0) {
         SendProbe(address, port, 1);
-      } else if (d[1] == 1) {
+      } else if (probe.step == 1) {
         SendProbe(address, port, 2);
       }
       return;
+    }
     case kAckDatagram: {
-      if (size != kAckBytes) {
+      AckDatagram ack;
+      if (!DecodeDatagram(d, size, ack)) {
         TraceDrop(address, port, "acknowledgement of a wrong size");
         return;
       }
-      ByteReader r(d + 1, size - 1);
-      const uint32_t crc = r.U32();
-      const uint8_t acked_size = r.U8();
-      AckReceived(crc, acked_size, address, port);
-      if (SentThereLately(crc, acked_size, address, port)) SpectatorAcknowledged(address, port, crc, acked_size);
+      AckReceived(ack.crc, ack.size, address, port);
+      if (SentThereLately(ack.crc, ack.size, address, port)) SpectatorAcknowledged(address, port, ack.crc, ack.size);
       return;
     }
     case kPlainBundle:
-    case kReliableBundle:
-      if (!BundleWellFormed(d, size)) {
+    case kReliableBundle: {
+      BundleHeader header;
+      if (!BundleWellFormed(d, size, header)) {
         TraceDrop(address, port, "bundle whose count or lengths do not match its size");
         return;
       }
-      if (d[0] == kReliableBundle) ReceiveReliable(d, size, address, port);
+      if (header.kind == kReliableBundle) ReceiveReliable(d, size, address, port);
       else DeliverBundle(d, size, address, port);
       return;
+    }
     default:
       return;
   }

@@ -17,20 +17,12 @@ struct QueueStorage {
   std::vector<TOutgoingMessage> queue;
 };
 
-// The bundle of the given queue entries: returns its length.
-size_t BuildBundle(const std::vector<TOutgoingMessage>& q, const std::vector<size_t>& taken, uint8_t kind,
-                   uint8_t* out) {
-  size_t at = kBundleHeaderBytes;
-  for (size_t i : taken) {
-    const TOutgoingMessage& m = q[i];
-    out[at++] = static_cast<uint8_t>(m.length);
-    std::memcpy(out + at, m.data, m.length);
-    at += m.length;
-  }
-  out[0] = kind;
-  out[1] = static_cast<uint8_t>(taken.size());
-  out[2] = static_cast<uint8_t>(at);
-  return at;
+// The bundle of the given queue entries, in out.
+BundleWriter BuildBundle(const std::vector<TOutgoingMessage>& q, const std::vector<size_t>& taken, DatagramKind kind,
+                         uint8_t* out) {
+  BundleWriter bundle(kind, out, kMaxDatagramBytes);
+  for (size_t i : taken) bundle.Add(q[i].data, q[i].length);
+  return bundle;
 }
 
 // A reliable bundle that would be byte-identical to one sent to the same
@@ -38,23 +30,16 @@ size_t BuildBundle(const std::vector<TOutgoingMessage>& q, const std::vector<siz
 // made to differ: by one more entry holding the message kind 0, which
 // every receiver takes and ignores, or, when that does not fit, by leaving
 // its last message for the next bundle.
-size_t MakeFresh(const std::vector<TOutgoingMessage>& q, std::vector<size_t>& taken, uint8_t* out, size_t size,
-                 uint32_t ip, uint16_t port) {
+void MakeFresh(const std::vector<TOutgoingMessage>& q, std::vector<size_t>& taken, BundleWriter& bundle, uint8_t* out,
+               uint32_t ip, uint16_t port) {
+  static constexpr uint8_t kFiller[1] = {0x00};
   const auto& recent = Reliable().RecentlySent;
-  while (recent.Contains(DatagramKey{DatagramCrc(out, size), static_cast<uint8_t>(size), ip, port})) {
-    if (size + 2 <= kMaxDatagramBytes && out[1] < 255) {
-      out[size++] = 1;
-      out[size++] = 0x00;
-      ++out[1];
-      out[2] = static_cast<uint8_t>(size);
-    } else if (taken.size() > 1) {
-      taken.pop_back();
-      size = BuildBundle(q, taken, kReliableBundle, out);
-    } else {
-      break;
-    }
+  while (recent.Contains(DatagramKey{DatagramCrc(out, bundle.Size()), static_cast<uint8_t>(bundle.Size()), ip, port})) {
+    if (bundle.Add(kFiller, sizeof kFiller)) continue;
+    if (taken.size() <= 1) break;
+    taken.pop_back();
+    bundle = BuildBundle(q, taken, kReliableBundle, out);
   }
-  return size;
 }
 
 void SendBundle(std::vector<TOutgoingMessage>& q, size_t first) {
@@ -72,10 +57,11 @@ void SendBundle(std::vector<TOutgoingMessage>& q, size_t first) {
     sum += m.length + 1;
   }
   uint8_t datagram[kMaxDatagramBytes];
-  size_t size = BuildBundle(q, taken, reliable ? kReliableBundle : kPlainBundle, datagram);
+  BundleWriter bundle = BuildBundle(q, taken, reliable ? kReliableBundle : kPlainBundle, datagram);
   uint32_t ip = 0;
   const bool dotted = ParseDottedAddress(address, ip);
-  if (reliable && dotted) size = MakeFresh(q, taken, datagram, size, ip, port);
+  if (reliable && dotted) MakeFresh(q, taken, bundle, datagram, ip, port);
+  const size_t size = bundle.Size();
   for (size_t i : taken) q[i].active = 0;
   UdpEndpoint().Send(datagram, size, address, port);
   if (!reliable) return;
@@ -124,8 +110,9 @@ void FlushQueue() {
 }
 
 void SendProbe(const std::string& address, uint16_t port, uint8_t step) {
-  const uint8_t probe[3] = {kProbeDatagram, step, 2};
-  UdpEndpoint().Send(probe, sizeof probe, address, port);
+  uint8_t probe[ProbeDatagram::kSize];
+  const size_t size = EncodeDatagram(ProbeDatagram{.step = step}, probe);
+  UdpEndpoint().Send(probe, size, address, port);
 }
 
 }  // namespace vrl

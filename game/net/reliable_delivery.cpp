@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/byte_io.h"
 #include "common/crc32.h"
 #include "common/game_math.h"
 #include "game/frame/frame_state.h"
 #include "game/net/send_operations.h"
 #include "game/net/udp_endpoint.h"
+#include "game/protocol/datagram_framing.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
@@ -70,12 +70,9 @@ void AddReliableEntry(const uint8_t* data, size_t size, const std::string& addre
 }
 
 void SendAck(uint32_t crc, uint8_t size, const std::string& address, uint16_t port) {
-  uint8_t ack[kAckBytes];
-  ByteWriter w(ack, sizeof ack);
-  w.U8(kAckDatagram);
-  w.U32(crc);
-  w.U8(size);
-  UdpEndpoint().Send(ack, sizeof ack, address, port);
+  uint8_t ack[AckDatagram::kSize];
+  const size_t bytes = EncodeDatagram(AckDatagram{.crc = crc, .size = size}, ack);
+  UdpEndpoint().Send(ack, bytes, address, port);
 }
 
 void AckReceived(uint32_t crc, uint8_t size, const std::string& address, uint16_t port) {
@@ -102,7 +99,7 @@ void ResendPending() {
     UdpEndpoint().Send(e.data, e.size, e.address, e.port);
     e.due = now + ResendDelay(e.address, e.port);
     if (Vars().net_showbandwidth == 1)
-      ConsolePrint("Doing Anti Packet Lost [resended] [" + std::to_string(e.size > 4 ? e.data[4] : 0) + "]");
+      ConsolePrint("Doing Anti Packet Lost [resended] [" + std::to_string(FirstMessageKind(e.data, e.size)) + "]");
   }
   std::erase_if(r.ReliableList, [](const TAPLentry& e) { return !e.active; });
   r.Delivered.Expire(now);

@@ -32,10 +32,6 @@ inline constexpr size_t kMaxMarks = 16384;
 inline constexpr size_t kMaxMarksPerAddress = 4096;
 inline constexpr size_t kMaxRebroadcasts = 256;
 
-// The acknowledgement datagram: [2][CRC-32, 4 bytes][length].
-inline constexpr uint8_t kAckDatagram = 2;
-inline constexpr size_t kAckBytes = 6;
-
 // One datagram sent and awaiting its acknowledgement.
 struct TAPLentry {
   uint8_t active = 1;

@@ -13,10 +13,17 @@ namespace vrl {
 
 namespace {
 
-constexpr uint8_t kQuestion[kBundleHeaderBytes] = {kReliableBundle, 0, static_cast<uint8_t>(kBundleHeaderBytes)};
+// An empty reliable bundle: its acknowledgement shows the spectator still
+// receives.
+struct Question {
+  Question() { size = BundleWriter(kReliableBundle, bytes, sizeof bytes).Size(); }
+  uint8_t bytes[BundleHeader::kSize];
+  size_t size = 0;
+};
+const Question kQuestion;
 
 bool IsQuestion(uint32_t crc, uint8_t size) {
-  return size == sizeof kQuestion && crc == DatagramCrc(kQuestion, sizeof kQuestion);
+  return size == kQuestion.size && crc == DatagramCrc(kQuestion.bytes, kQuestion.size);
 }
 
 }  // namespace
@@ -36,10 +43,10 @@ void SpectatorAcknowledged(const std::string& address, uint16_t port, uint32_t c
 void AskSpectator(const TSpectator& s) {
   uint32_t ip = 0;
   if (!ParseDottedAddress(s.address, ip)) return;
-  UdpEndpoint().Send(kQuestion, sizeof kQuestion, s.address, s.port);
+  UdpEndpoint().Send(kQuestion.bytes, kQuestion.size, s.address, s.port);
   // Its acknowledgement is then one of a datagram sent there lately.
   Reliable().RecentlySent.Add(
-      DatagramKey{DatagramCrc(kQuestion, sizeof kQuestion), static_cast<uint8_t>(sizeof kQuestion), ip, s.port},
+      DatagramKey{DatagramCrc(kQuestion.bytes, kQuestion.size), static_cast<uint8_t>(kQuestion.size), ip, s.port},
       Frame().FrameTime + kMarkLifetime);
 }
 

@@ -9,12 +9,9 @@
 #include <string>
 
 #include "game/net/udp_socket.h"
+#include "game/protocol/datagram_framing.h"
 
 namespace vrl {
-
-// The largest datagram the program sends or takes: a bundle of messages
-// adds up to 3 + 249 bytes. Larger datagrams are dropped unread.
-inline constexpr size_t kMaxDatagramBytes = 252;
 
 class TUDPdemon {
  public:

@@ -17,6 +17,8 @@
 // Receiving: DamageMsg m; if (DecodeMessage(bytes, size, m)) ...
 // Demo:      EncodeRecord(FireRailRecord{...}, frame, second, buf) writes
 //            the header and the payload; DecodeRecord reads a payload.
+// The datagrams that carry the messages (bundles, acknowledgements,
+// probes) are in datagram_framing.h.
 // Nothing here allocates.
 #pragma once
 #include <cstddef>
@@ -24,6 +26,7 @@
 #include <type_traits>
 
 #include "common/byte_io.h"
+#include "game/protocol/datagram_framing.h"
 #include "game/protocol/fixed_layouts.h"
 #include "game/protocol/protocol_kinds.h"
 #include "game/protocol/variable_messages.h"

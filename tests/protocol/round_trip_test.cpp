@@ -208,4 +208,11 @@ TEST(ProtocolRoundTrip, EveryFixedRecordLayout) {
   EXPECT_EQ(probed, fixed_rows);
 }
 
+// The datagrams that carry the messages go through the same codecs.
+TEST(ProtocolRoundTrip, EveryDatagramLayout) {
+  ProbeLayout<vrl::BundleHeader>("BundleHeader");
+  ProbeLayout<vrl::AckDatagram>("AckDatagram");
+  ProbeLayout<vrl::ProbeDatagram>("ProbeDatagram");
+}
+
 }  // namespace
