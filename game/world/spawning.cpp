@@ -11,6 +11,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
+#include "game/world/player_state_bits.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
 
@@ -201,23 +202,13 @@ void SpawnFlash(double x, double y) {
 
 void DemoRecordPlayerState(const Tplayer& p) {
   if (!DemoRecordingNow()) return;
-  uint16_t bits = 0;
-  static constexpr uint16_t kDirBits[4] = {0x0001, 0x0002, 0x0008, 0x0010};
-  static constexpr uint16_t kDeadBits[3] = {0x0020, 0x0040, 0x0080};
-  if (p.dir < 4) bits |= kDirBits[p.dir];
-  if (p.dead < 3) bits |= kDeadBits[p.dead];
-  if (p.weapon < 8) bits |= static_cast<uint16_t>(0x0100u << p.weapon);
-  uint8_t flags = 0;
-  if (p.weapon == 8) flags |= 0x01;
-  if (p.crouch) flags |= 0x02;
-  if (p.balloon) flags |= 0x08;
   WriteDemoRecord(PlayerStateRecord{.player = p.dxid,
                                     .x = static_cast<float>(p.x),
                                     .y = static_cast<float>(p.y),
                                     .dx = static_cast<float>(p.dx),
                                     .dy = static_cast<float>(p.dy),
-                                    .state = bits,
-                                    .flags = flags,
+                                    .state = StateBits(p),
+                                    .flags = FlagsByte(p),
                                     .angle = static_cast<uint8_t>(Round(p.fangle)),
                                     .ammo = p.weapon == 0 || p.weapon > 8 ? uint8_t{0} : p.ammo[p.weapon]});
 }

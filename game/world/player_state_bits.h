@@ -1,0 +1,20 @@
+// A player's state as the two packed fields of the update messages and the
+// player-state record (game/protocol/player_state_bits.h), both ways.
+#pragma once
+#include <cstdint>
+
+#include "game/protocol/player_state_bits.h"
+
+namespace vrl {
+
+struct Tplayer;
+
+// Facing, death state and weapon as the state word.
+uint16_t StateBits(const Tplayer& p);
+// Weapon 8 (BFG), crouching and typing as the flags byte.
+uint8_t FlagsByte(const Tplayer& p);
+// Facing, death state, weapon, crouching and typing from the two fields;
+// a field whose bits name none of its values leaves it as it is.
+void ApplyStateBits(Tplayer& p, uint16_t bits, uint8_t flags);
+
+}  // namespace vrl
