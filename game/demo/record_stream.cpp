@@ -6,8 +6,19 @@ namespace vrl {
 
 namespace {
 
-// Bytes of the chat record before its text: the speaker's id and the length.
-constexpr size_t kSayFixedPart = 3;
+// The size of a record of variable length (a chat line says its own
+// length), read by its own decoder; false when the data ends inside it.
+bool VariableRecordSize(uint8_t kind, const uint8_t* payload, size_t rest, size_t& need) {
+  bool whole = false;
+  VisitRecordKind(kind, [&](auto tag) {
+    using R = typename decltype(tag)::type;
+    if constexpr (!FixedLayout<R>) {
+      R rec;
+      whole = DecodeRecord(payload, rest, rec, &need);
+    }
+  });
+  return whole;
+}
 
 }  // namespace
 
@@ -26,10 +37,8 @@ RecordStep NextRecord(const uint8_t* data, size_t size, size_t& pos, RawRecord& 
   const size_t rest = size - pos - DemoRecordHeader::kSize;
   const uint8_t* payload = data + pos + DemoRecordHeader::kSize;
   size_t need = row->min_bytes;
-  if (row->min_bytes != row->max_bytes) {
-    if (rest < kSayFixedPart) return RecordStep::kCutShort;
-    need = kSayFixedPart + payload[2];
-  }
+  if (row->min_bytes != row->max_bytes && !VariableRecordSize(h.kind, payload, rest, need))
+    return RecordStep::kCutShort;
   if (rest < need) return RecordStep::kCutShort;
   out.header = h;
   out.payload = payload;
