@@ -12,6 +12,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/gamma.h"
 #include "game/frame/hud.h"
+#include "game/protocol/game_type.h"
 #include "game/sound/models.h"
 #include "game/sound/sound_commands.h"
 #include "game/world/console_print.h"
@@ -196,7 +197,7 @@ void RunSwitch(const VarRow& row, const ConsoleLine& line) {
   if (w1 == "1" || w1 == "0") {
     const int64_t value = w1 == "1" ? 1 : 0;
     if (row.special == VarSpecial::kTrixMasta && value == 1 && VarValue(row) == 0 && !InMenu() &&
-        Vars().gametype == 5 && Match().warmupleft > 1)
+        Vars().gametype == GT_TRIXARENA && Match().warmupleft > 1)
       ConsoleExecuteLineQuiet("record temp");  // the demo recorder's word, as if typed
     SetValue(row, value);
     if (row.special == VarSpecial::kAviMode) ConsolePrint(value == 1 ? "^2BMP Output" : "^2JPG Output");

@@ -15,6 +15,7 @@
 #include "game/menu/menu_edit.h"
 #include "game/menu/menu_frame.h"
 #include "game/menu/menu_pages.h"
+#include "game/protocol/game_type.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
@@ -80,9 +81,9 @@ void ActivateRow(uint8_t row) {
       MenuActionSound();
       m.MenuInputDelay = 10;
       // DeathMatch, Rail Arena, Practice in turn; a type set elsewhere stays.
-      if (v.gametype == 0) v.gametype = 4;
-      else if (v.gametype == 4) v.gametype = 6;
-      else if (v.gametype == 6) v.gametype = 0;
+      if (v.gametype == GT_DEATHMATCH) v.gametype = GT_RAILARENA;
+      else if (v.gametype == GT_RAILARENA) v.gametype = GT_PRACTICE;
+      else if (v.gametype == GT_PRACTICE) v.gametype = GT_DEATHMATCH;
       break;
     default:
       break;

@@ -12,6 +12,7 @@
 #include "game/menu/menu_pages.h"
 #include "game/net/net_state.h"
 #include "game/platform/system_info.h"
+#include "game/protocol/game_type.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
@@ -120,7 +121,7 @@ void GoToMenuPage(uint8_t page) {
     m.Glows[kGlowRight].value = 0;
   }
   if (page == kPageMultiplayer) Net().MultiplayerScreen = 0;
-  if (page == kPageLocalGame && IsTeamGame()) Vars().gametype = 0;
+  if (page == kPageLocalGame && IsTeamGame()) Vars().gametype = GT_DEATHMATCH;
   MenuActionSound();
   m.MenuEditField = 0;
   m.MenuEditMaxLen = 0;

@@ -15,6 +15,7 @@
 #include "game/menu/menu_frame.h"
 #include "game/menu/multiplayer_screens.h"
 #include "game/net/lobby_client.h"
+#include "game/protocol/game_type.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
@@ -30,20 +31,19 @@ constexpr int kRowX = 300, kMarkerX = 280;
 constexpr uint8_t kFieldHostname = 1, kFieldWarmup = 3, kFieldTimelimit = 4, kFieldLimit = 5;
 constexpr uint8_t kHostnameLen = 50, kLimitLen = 3;
 constexpr size_t kHostnameLineMax = 60;
-constexpr uint8_t kDomination = 7, kCtf = 3;
 constexpr uint32_t kGrey = 0xFFC0C0C0u;
 
-bool Domination() { return Vars().gametype == kDomination; }
+bool Domination() { return Vars().gametype == GT_DOMINATION; }
 bool RowShown(uint8_t row) { return row != kTimeRow || !Domination(); }
 
 std::string LimitLabel() {
-  if (Vars().gametype == kCtf) return "Capturelimit";
+  if (Vars().gametype == GT_CTF) return "Capturelimit";
   return Domination() ? "Domlimit" : "Fraglimit";
 }
 
 int32_t LimitValue() {
   const auto& v = Vars();
-  if (v.gametype == kCtf) return v.capturelimit;
+  if (v.gametype == GT_CTF) return v.capturelimit;
   return Domination() ? v.domlimit : v.fraglimit;
 }
 

@@ -1,6 +1,7 @@
 #include "game/net/connection_watch.h"
 
 #include "game/net/send_message.h"
+#include "game/protocol/game_type.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
@@ -12,7 +13,6 @@ namespace vrl {
 namespace {
 
 constexpr uint16_t kInterruptedPing = 500;  // ms, inclusive
-constexpr uint8_t kCaptureTheFlag = 3, kDomination = 7;
 
 }  // namespace
 
@@ -27,12 +27,12 @@ void WatchConnection() { ControlFrame().ConnectionInterrupted = ConnectionInterr
 void SendTeamScoresTo(const std::string& address, uint16_t port) {
   const int16_t* scores = MatchFlow().TeamScores;  // red first
   const uint8_t type = Vars().gametype;
-  if (type == kCaptureTheFlag) {
+  if (type == GT_CTF) {
     CtfScoreMsg m;
     m.red_score = static_cast<uint16_t>(scores[0]);
     m.blue_score = static_cast<uint16_t>(scores[1]);
     SendMessageTo(address, port, m, true);
-  } else if (type == kDomination) {
+  } else if (type == GT_DOMINATION) {
     DomScoreMsg m;
     m.red_points = static_cast<uint16_t>(static_cast<uint16_t>(scores[0]) / 3);
     m.blue_points = static_cast<uint16_t>(static_cast<uint16_t>(scores[1]) / 3);

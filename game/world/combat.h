@@ -17,11 +17,6 @@
 
 namespace vrl {
 
-// Game types read by the rules.
-namespace combat_gt {
-constexpr uint8_t kCtf = 3, kRailArena = 4, kDomination = 7;
-}  // namespace combat_gt
-
 // Weapons.
 enum : uint8_t {
   WPN_GAUNTLET = 0,

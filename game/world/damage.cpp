@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/game_math.h"
+#include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
 #include "game/world/bot_port.h"
 #include "game/world/combat.h"
@@ -290,7 +291,7 @@ void ScoreWeaponDeath(const Hit& h, uint8_t carried_flag) {
   if (!warmup) {
     if (IsTeamGame() && h.same_team) attacker.frags -= 2;
     attacker.frags += 1;
-    if (Vars().gametype == combat_gt::kCtf && h.opponents && carried_flag) attacker.frags += 1;
+    if (Vars().gametype == GT_CTF && h.opponents && carried_flag) attacker.frags += 1;
   }
   PrintObituary(victim, h.obj, OBIT_KILL);
   if (h.opponents && h.obj.objname == "gauntlet") {
@@ -302,7 +303,7 @@ void ScoreWeaponDeath(const Hit& h, uint8_t carried_flag) {
     attacker.excellent = AddU16(attacker.excellent, 1);
   }
   attacker.excellenttimer = 250;
-  if (Vars().gametype == combat_gt::kDomination || Match().DemoPlaying || ScoresTied()) return;
+  if (Vars().gametype == GT_DOMINATION || Match().DemoPlaying || ScoresTied()) return;
   // A kill that brings the frags to the limit or past it ends the match,
   // also when one kill adds more than one frag.
   const int32_t fraglimit = Vars().fraglimit;

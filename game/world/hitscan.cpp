@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/game_math.h"
+#include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/damage.h"
@@ -268,7 +269,7 @@ namespace {
     }
     // The rail passes through every player on its way and hurts each once.
     if (obj.hitflags[s] != 0) continue;
-    const bool instagib = Vars().gametype == combat_gt::kRailArena && Vars().railarenainstagib != 0;
+    const bool instagib = Vars().gametype == GT_RAILARENA && Vars().railarenainstagib != 0;
     DamagePlayer(*p, instagib ? 300 : 75, obj, DIE_WEAPON);
     SpawnHitBlood(*p, obj.x, obj.y);
     for (int i = 0; i < 4; ++i) SpawnBlood(p);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/game_math.h"
+#include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
 #include "game/world/demo_port.h"
 #include "game/world/effects.h"
@@ -204,7 +205,7 @@ void CollectMapWeapons() {
   auto& w = MapInfo().MapWeapons;
   w[0] = 1;
   for (int i = 1; i < 8; ++i) w[i] = 0;
-  if (Vars().gametype == 4) {  // rail arena: the railgun only
+  if (Vars().gametype == GT_RAILARENA) {  // the railgun only
     w[0] = 0;
     w[5] = 1;
     return;

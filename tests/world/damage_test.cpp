@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "combat_fixture.h"
+#include "game/protocol/game_type.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/obituaries.h"
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, DamageTable, ::testing::ValuesIn(kDamageCases));
 TEST_F(CombatTest, TeamMateRocketWithoutTeamDamageHurtsNothingButIsReported) {
   vrl::Vars().gametype = 2;
   vrl::Vars().sv_teamdamage = 0;
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Tplayer& a = AddPlayer("a", 100, 100, 1);
   Tplayer& b = AddPlayer("b", 300, 100, 2);
   a.team = b.team = 0;
@@ -90,9 +91,9 @@ TEST_F(CombatTest, NothingHappensOnClientInDemoAfterMatchOrWithGod) {
   Tplayer& a = AddPlayer("a", 100, 100, 1);
   Tplayer& b = AddPlayer("b", 300, 100, 2);
   TMonoSprite& rail = Shot("rail", &a);
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::DamagePlayer(b, 50, rail, 0);
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
   vrl::Match().DemoPlaying = 1;
   vrl::DamagePlayer(b, 50, rail, 0);
   vrl::Match().DemoPlaying = 0;
@@ -198,7 +199,7 @@ TEST_F(CombatTest, WarmUpKeepsFragsButHumiliationCounts) {
 }
 
 TEST_F(CombatTest, ExcellentAndImpressiveRewards) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Tplayer& a = AddPlayer("a", 100, 100, 1);
   Tplayer& b = AddPlayer("b", 300, 100, 2);
   a.excellenttimer = 10;
@@ -288,7 +289,7 @@ class FragLimit : public CombatTest, public ::testing::WithParamInterface<FragLi
 TEST_P(FragLimit, ReachedOrPassedEndsMatch) {
   const auto& c = GetParam();
   vrl::Vars().fraglimit = c.fraglimit;
-  if (c.ctf_flag_carrier) vrl::Vars().gametype = vrl::combat_gt::kCtf;
+  if (c.ctf_flag_carrier) vrl::Vars().gametype = vrl::GT_CTF;
   Tplayer& a = AddPlayer("a", 100, 100, 1);
   Tplayer& b = AddPlayer("b", 300, 100, 2);
   a.team = 0;
@@ -365,7 +366,7 @@ TEST_F(CombatTest, DamageRecordLayout) {
 }
 
 TEST_F(CombatTest, MachineGunHitsOnOddFramesAreNotSentWithSync3) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Tplayer& a = AddPlayer("a", 100, 100, 1);
   Tplayer& b = AddPlayer("b", 300, 100, 2);
   TMonoSprite& mg = Shot("machine", &a);
