@@ -102,7 +102,7 @@ void Prepare(uint8_t mode) {
   g.bricks_x = 20;
   g.bricks_y = 30;
   for (int x = 0; x < 20; ++x) g.MapCells[x][29].solid = 1;
-  vrl::Match().netstatus = mode & 3;
+  vrl::SetNetworkRole(static_cast<vrl::NetRole>(mode & 3));
   vrl::BotDll().InMainLoop = (mode >> 2) & 1;
   vrl::Vars().gametype = static_cast<uint8_t>((mode >> 3) & 7);
   vrl::Vars().sv_maxplayers = 8;

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
 
   const uint8_t mode = data[0];
-  vrl::Match().netstatus = mode & 3;
+  vrl::SetNetworkRole(static_cast<vrl::NetRole>(mode & 3));
   vrl::Console().ServerLocked = (mode >> 2) & 1;
   vrl::Match().DemoPlaying = (mode >> 3) & 1;
   if ((mode >> 4) & 1) vrl::BotHost().BotDllHandle = reinterpret_cast<void*>(1);

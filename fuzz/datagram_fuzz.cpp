@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (size < 2) return 0;
   const uint8_t mode = data[0];
-  vrl::Match().netstatus = mode % 3;
+  vrl::SetNetworkRole(static_cast<vrl::NetRole>(mode % 3));
   // Bit 2 the sender filter off, bit 4 the trace on, bit 5 the menu shown,
   // bit 6 from the server's address and port, bit 7 from nobody known.
   vrl::Net().pr = (mode & 0x04) ? 0 : 1;

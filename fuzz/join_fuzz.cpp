@@ -71,7 +71,7 @@ void NewMatch(uint8_t role) {
   vrl::ClearJoinGuard();
   vrl::OutgoingQueue().clear();
   vrl::ClearReliableLists();
-  vrl::Match().netstatus = role;
+  vrl::SetNetworkRole(static_cast<vrl::NetRole>(role));
   vrl::Frame().InMenu = 0;
   vrl::Net().ConnectPending = role == 2 ? 1 : 0;
   vrl::Grid().bricks_x = 20;

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrl::ResetNetState();
   vrl::OutgoingQueue().clear();
   vrl::ClearLanGuard();
-  vrl::Match().netstatus = data[0] % 3;
+  vrl::SetNetworkRole(static_cast<vrl::NetRole>(data[0] % 3));
   vrl::Frame().InMenu = (data[0] & 4) ? 1 : 0;
   vrl::Net().MultiplayerScreen = (data[0] & 8) ? 4 : 1;
   vrl::Net().ScanDeadline = (data[0] & 16) ? vrl::GetTickCount() + 10000 : 0;

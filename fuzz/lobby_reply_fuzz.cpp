@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrl::Frame().LobbyAddress = "10.0.0.9";
   vrl::Frame().LobbyPort = 10003;
   vrl::Frame().InMenu = (data[0] & 4) ? 1 : 0;
-  vrl::Match().netstatus = data[0] % 3;
+  vrl::SetNetworkRole(static_cast<vrl::NetRole>(data[0] % 3));
   vrl::ResetLobbyClient();
   vrl::LobbyConnect();
   try {

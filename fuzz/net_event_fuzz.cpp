@@ -66,7 +66,7 @@ void SetUpWorld(uint8_t role) {
   port.SendToHost = &vrl::BNETSendData2HOST;
   port.SendToPlayer = &vrl::BNETSendData2PlayerEx;
   SmallMap();
-  vrl::Match().netstatus = role;
+  vrl::SetNetworkRole(static_cast<vrl::NetRole>(role));
   vrl::Frame().InMenu = 0;
   vrl::Frame().FrameTime += 1000;
   const char* names[] = {"own", "first", "second"};

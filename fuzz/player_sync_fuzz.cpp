@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t mode = data[0];
   // Bit 4 a client, else a server; bits 0..2 the sender of kSenders.
-  vrl::Match().netstatus = (mode & 0x10) ? 2 : 1;
+  vrl::SetNetworkRole((mode & 0x10) ? vrl::NetRole::kClient : vrl::NetRole::kServer);
   const size_t sender = (mode & 0x07u) % std::size(kSenders);
   if (!vrl::ParseDottedAddress(kSenders[sender], g_socket->from)) std::abort();
   g_socket->from_port = kPort;

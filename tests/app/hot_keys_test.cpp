@@ -88,7 +88,7 @@ TEST_F(HotKeys, PauseOnlyInALocalGame) {
   EXPECT_FALSE(Frame().DXTimer.MayProcess);
   Press(kKeyPause);
   EXPECT_TRUE(Frame().DXTimer.MayProcess);
-  Match().netstatus = 1;
+  SetNetworkRole(NetRole::kServer);
   Press(kKeyPause);
   EXPECT_TRUE(Frame().DXTimer.MayProcess);
 }

@@ -60,7 +60,7 @@ TEST_F(BotFrameTest, WhenTheStepRunsAndWhenRecordsGoOut) {
     vrl::ResetPlayers();
     AddPlayer(0, 10);
     if (c.with_bot) AddPlayer(2, 11);
-    vrl::Match().netstatus = c.netstatus;
+    vrl::SetNetworkRole(static_cast<vrl::NetRole>(c.netstatus));
     vrl::Match().DemoPlaying = c.demo;
     vrl::BotHost().BotDllAuthorized = c.authorized;
     Seen() = Counts{};

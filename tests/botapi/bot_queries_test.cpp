@@ -29,7 +29,7 @@ TEST_F(BotQueries, KeysAnswerFromTheState) {
   auto& flow = vrl::MatchFlow();
   flow.GameSeconds = 125;
   vrl::Match().warmupleft = 149;
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().gametype = vrl::GT_CTF;
   vrl::Vars().fraglimit = 17;
   vrl::Grid().bricks_x = 40;

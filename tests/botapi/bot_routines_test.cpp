@@ -48,9 +48,9 @@ TEST_F(BotRoutines, AddBotFillsASlotAndIsRefusedAtTheLimitOrOnAClient) {
   EXPECT_EQ(NewLines(), std::vector<std::string>{"^3Cannot addbot, ^5sv_maxplayers ^3reached."});
 
   vrl::Vars().sv_maxplayers = 8;
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   EXPECT_EQ(AddTestBot("delta"), -1);
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
 }
 
 TEST_F(BotRoutines, TheTestPlayerHasALocalAddressAndCountsAsRemote) {

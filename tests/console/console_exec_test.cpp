@@ -176,11 +176,11 @@ TEST_F(ExecTest, HandlerTableAndLocalGameWords) {
       "funword", [](const vrl::ConsoleLine&) { ++runs; }, vrl::kLocalGameOnly);
   Say("funword");
   EXPECT_EQ(runs, 1);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   EXPECT_EQ(Run("funword"), Lines{"funword"});  // only its echo
   EXPECT_EQ(runs, 1);
   // A word must stand alone.
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
   Say("funwordx");
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(vrl::RegisterConsoleCommand("", [](const vrl::ConsoleLine&) {}));
@@ -207,7 +207,7 @@ TEST_F(ExecTest, ChatInALocalGameDoesNothing) {
 
 TEST_F(ExecTest, ChatOnAServer) {
   InstallSpies();
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   AddLocalPlayer("Me", 0x0102, 1, "Tower");
   EXPECT_EQ(Run("SAY Hello \"World\""), Lines{"Me^7^n: ^5Hello \"World\""});
   ASSERT_EQ(g_sent.size(), 1u);
@@ -249,12 +249,12 @@ TEST_F(ExecTest, ChatOnAServer) {
 
 TEST_F(ExecTest, ChatOnADedicatedServerAndASpectatorClient) {
   InstallSpies();
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   EXPECT_EQ(Run("say hi all"), Lines{"^%Dedicated^7: ^5hi all"});
   ASSERT_EQ(g_sent.size(), 1u);
   EXPECT_EQ(g_sent[0][1], 0);
   EXPECT_EQ(g_sent[0][2], 0);
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::Vars().spectator = 1;
   EXPECT_EQ(Run("say hi"), Lines{"Spectators can't chat."});
   EXPECT_EQ(g_sent.size(), 1u);
@@ -353,7 +353,7 @@ TEST_F(ExecTest, HalfQuitSavesTheRecordingThenStopsTheFrames) {
 // The local-game group: taken in a local game only; in a network game the
 // words do nothing and print nothing.
 TEST_F(ExecTest, LocalGameWords) {
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
   auto& fun = vrl::MatchFlow().FunModes;
   EXPECT_EQ(Say("god"), Lines{"\"god\" is \"0\". Default is \"0\". Possible range is 0-1."});
   EXPECT_EQ(Say("god 1"), Lines{"\"god\" is set to \"1\""});
@@ -380,14 +380,14 @@ TEST_F(ExecTest, LocalGameWords) {
     EXPECT_EQ(*t.flag, 0) << t.word;
   }
   EXPECT_EQ(Say("shit"), Lines{"lol"});
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   EXPECT_EQ(Say("god"), Lines{});
   EXPECT_EQ(Say("god 1"), Lines{});
   EXPECT_EQ(fun.god, 0);
   Say("moon");
   EXPECT_EQ(fun.moon, 0);
   EXPECT_EQ(Say("shit"), Lines{"lol"});
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
 }
 
 // "echo" and "bind" take the words up to the first empty one; every line

@@ -240,7 +240,7 @@ TEST_F(Typing, ChatBarOpensByModeAndGame) {
 
 TEST_F(Typing, ChatBarTypingAndSending) {
   // A host with its own player, so a chat line is sent.
-  Match().netstatus = 1;
+  SetNetworkRole(NetRole::kServer);
   Tplayer me;
   me.name = "me";
   me.team = 0;

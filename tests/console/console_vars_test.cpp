@@ -263,7 +263,7 @@ TEST_F(VarsTest, PrintedDefaultIsTheInitialValueUnlessMarked) {
 }
 
 TEST_F(VarsTest, EveryNumberPrintsAndSetsAsDocumented) {
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
   for (const auto& s : kNumbers) {
     SCOPED_TRACE(s.name);
     const std::string name = s.name;
@@ -465,14 +465,14 @@ TEST_F(VarsTest, NumberParsing) {
 }
 
 TEST_F(VarsTest, RefusalsByRole) {
-  vrl::Match().netstatus = 2;  // client
+  vrl::SetNetworkRole(vrl::NetRole::kClient);  // client
   EXPECT_EQ(Say("fraglimit"), Lines{"\"fraglimit\" is \"0\". Default is \"0\". Possible range is 0-999."});
   EXPECT_EQ(Say("fraglimit 5"), Lines{"server side command."});
   EXPECT_EQ(vrl::Vars().fraglimit, 0);
   EXPECT_EQ(Say("sv_overtime 10"), Lines{"\"sv_overtime\" is set to \"10\""});  // not refused on a client
   EXPECT_EQ(Say("sv_allowjoinmatch 0"), Lines{"server side command."});
 
-  vrl::Match().netstatus = 1;  // locked server
+  vrl::SetNetworkRole(vrl::NetRole::kServer);  // locked server
   vrl::Console().ServerLocked = 1;
   EXPECT_EQ(Say("fraglimit 5"), Lines{"server commands locked!"});
   EXPECT_EQ(Say("fraglimit"), Lines{"\"fraglimit\" is \"0\". Default is \"0\". Possible range is 0-999."});
@@ -505,7 +505,7 @@ TEST_F(VarsTest, ServerBroadcastsAndEffects) {
   vrl::NetPort().LobbySetMaxPlayers = [](int v) { g_sent.lobby_max = v; };
   vrl::Frame().InMenu = 0;
 
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   RunQuiet("fraglimit 20");  // quiet: nothing printed, still sent
   EXPECT_EQ(g_sent.match_settings, 1);
   Say("sv_teamdamage maybe");  // every attempt, valid or not
@@ -524,7 +524,7 @@ TEST_F(VarsTest, ServerBroadcastsAndEffects) {
   Say("fraglimit 30");
   EXPECT_EQ(g_sent.match_settings, 2);  // refused: nothing sent
 
-  vrl::Match().netstatus = 0;  // a local game sends nothing
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);  // a local game sends nothing
   Say("timelimit 5");
   Say("sv_powerup 1");
   EXPECT_EQ(g_sent.match_settings, 2);

@@ -60,7 +60,7 @@ TEST_F(CommandTest, MapFromTheMenuStartsAHostedGame) {
   vrl::Frame().InMenu = 1;
   Run("map dm1");
   EXPECT_EQ(vrl::MapInfo().MapTitle, "Deck One");
-  EXPECT_EQ(vrl::Match().netstatus, 1);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kServer);
   ASSERT_NE(vrl::Player(0), nullptr);
   EXPECT_EQ(vrl::Player(1), nullptr);
   EXPECT_EQ(vrl::Match().warmupleft, vrl::Vars().warmup * 50);
@@ -78,14 +78,14 @@ TEST_F(CommandTest, MapInAGameKeepsPlayersAndChangesTheType) {
   EXPECT_EQ(vrl::MapInfo().MapTitle, "Three Points");
   EXPECT_EQ(vrl::Player(0)->frags, 0);
   EXPECT_NE(vrl::Player(1), nullptr);
-  EXPECT_EQ(vrl::Match().netstatus, 0);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kLocal);
   EXPECT_TRUE(MRec().sent_all.empty());
 }
 
 TEST_F(CommandTest, ServerMapSendsChangeAndRestart) {
   WriteMap("dm1", TestMap(kDm));
   LoadRows(kDm);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::StartGame();
   MRec().sent_all.clear();
   Run("map dm1 tdm");
@@ -113,7 +113,7 @@ TEST_F(CommandTest, RefusalsComeBeforeAnythingIsSentOrLoaded) {
   };
   for (const auto& c : cases) {
     LoadRows(kDm, "current.mapa");
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     vrl::Vars().gametype = 0;
     vrl::ResetPlayers();
     vrl::StartGame();
@@ -141,10 +141,10 @@ TEST_F(CommandTest, MapCommandMessages) {
   EXPECT_TRUE(WasPrinted("Could not find map nosuch.mapa"));
   Run("map ../dm1");
   EXPECT_TRUE(WasPrinted("Could not find map ../dm1.mapa"));
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   Run("map dm1");
   EXPECT_TRUE(WasPrinted("server side command."));
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
   vrl::Match().DemoPlaying = 1;
   Run("map dm1");
   EXPECT_TRUE(WasPrinted("Not able in demo."));
@@ -195,7 +195,7 @@ TEST_F(CommandTest, GiveAndKillInALocalGame) {
   EXPECT_EQ(vrl::Player(1)->health, 0);
   EXPECT_EQ(vrl::Player(1)->frags, -1);
   // In a network game the words do nothing.
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Player(0)->health = 100;
   Run("kill");
   Run("give haste");
@@ -224,7 +224,7 @@ TEST_F(CommandTest, RestartAndReady) {
   vrl::Match().warmupleft = 100;
   Run("ready");
   EXPECT_EQ(vrl::Match().warmupleft, 100);
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   Run("restart");
   EXPECT_TRUE(WasPrinted("server side command."));
 }
@@ -242,7 +242,7 @@ TEST_F(CommandTest, JoinChoosesATeam) {
   Run("join green");
   EXPECT_EQ(vrl::Player(0)->team, 0);
   // Server after the warm-up: only the automatic join.
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Match().warmupleft = 100;
   Run("join red");
   EXPECT_TRUE(WasPrinted("can join at the warmup only"));
@@ -262,7 +262,7 @@ TEST_F(CommandTest, AClientJoinsATeamWhileItsServersCountdownShowsFiveOrMore) {
   LoadRows(kCtf);
   vrl::Vars().gametype = 2;
   vrl::StartGame();
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   static int32_t countdown = 0;
   vrl::NetPort().ServerCountdown = [] { return countdown; };
   const struct {
@@ -295,7 +295,7 @@ TEST_F(CommandTest, AClientJoinsATeamWhileItsServersCountdownShowsFiveOrMore) {
 
 TEST_F(CommandTest, DisconnectEndsTheGame) {
   LoadRows(kDm);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::StartGame();
   vrl::Grid().MapCells[2][1].countdown = 40;
   static int menus;
@@ -304,7 +304,7 @@ TEST_F(CommandTest, DisconnectEndsTheGame) {
   Run("leavearena");
   EXPECT_EQ(menus, 1);
   EXPECT_EQ(vrl::Player(0), nullptr);
-  EXPECT_EQ(vrl::Match().netstatus, 0);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kLocal);
   EXPECT_EQ(vrl::MatchFlow().MatchOver, 0);
 }
 
@@ -314,7 +314,7 @@ TEST_F(CommandTest, DisconnectTellsThePluginAndClearsItsPatches) {
   static int players_when_told;
   for (const bool active : {true, false}) {
     LoadRows(kDm);
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     vrl::StartGame();
     players_when_told = -1;
     vrl::BotPort().RemoveAllPlayers = [] {
@@ -386,7 +386,7 @@ TEST_F(GeneratedMapsTest, EachMapStartsInTheTypesItSuits) {
     const std::string line = std::string("map ") + c.map + " " + c.type;
     vrl::ResetPlayers();
     vrl::ResetLoadedMap();
-    vrl::Match().netstatus = 0;
+    vrl::SetNetworkRole(vrl::NetRole::kLocal);
     vrl::Vars().gametype = 0;
     vrl::PrintState().message_box_title.clear();
     vrl::Frame().InMenu = 1;
@@ -395,7 +395,7 @@ TEST_F(GeneratedMapsTest, EachMapStartsInTheTypesItSuits) {
       EXPECT_EQ(vrl::MapInfo().MapFileName, c.map) << line;
       EXPECT_EQ(vrl::Vars().gametype, vrl::GameTypeFromWord(c.type)) << line;
       ASSERT_NE(vrl::Player(0), nullptr) << line;
-      EXPECT_EQ(vrl::Match().netstatus, 1) << line;
+      EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kServer) << line;
       EXPECT_EQ(vrl::Grid()
                     .MapCells[static_cast<int>(vrl::Player(0)->x) / 32][(static_cast<int>(vrl::Player(0)->y) + 8) / 16]
                     .countdown,
@@ -421,7 +421,7 @@ TEST_F(GeneratedMapsTest, TrickArenaMapInALocalGameBecomesTrixArena) {
   // A new type word runs them, and the trick arena takes over.
   Run("map trix1 rail");
   EXPECT_EQ(vrl::Vars().gametype, 5);
-  EXPECT_EQ(vrl::Match().netstatus, 0);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kLocal);
 }
 
 }  // namespace

@@ -23,25 +23,31 @@ TEST_F(MatchInfoWords, EachWordInEachRole) {
   AddPlayer("first");
   AddPlayer("second^1red");
   const struct {
-    uint8_t role;
+    vrl::NetRole role;
     bool in_menu;
     const char* line;
     Lines printed;
   } cases[] = {
-      {0, false, "mp?", {"^5/games/vrl/maps/dm2.mapa"}},
-      {2, false, "mp?", {"^5/games/vrl/maps/dm2.mapa"}},
-      {0, false, "ismultip", {"0"}},
-      {1, false, "ismultip", {"1"}},
-      {2, false, "ismultip", {"2"}},
-      {0, false, "sv_lock", {"server side multiplayer command."}},
-      {2, false, "sv_lock", {"server side multiplayer command."}},
-      {0, true, "getplayersid", {"Use this command in the match"}},
-      {1, false, "getplayersid", {"= ID = Name ============ ", "     0     first", "     1     second^1red"}},
-      {2, false, "getplayersid", {"= ID = Name ============ ", "     0     first", "     1     second^1red"}},
-      {1, false, "getplayersid 3", {"= ID = Name ============ "}},
+      {vrl::NetRole::kLocal, false, "mp?", {"^5/games/vrl/maps/dm2.mapa"}},
+      {vrl::NetRole::kClient, false, "mp?", {"^5/games/vrl/maps/dm2.mapa"}},
+      {vrl::NetRole::kLocal, false, "ismultip", {"0"}},
+      {vrl::NetRole::kServer, false, "ismultip", {"1"}},
+      {vrl::NetRole::kClient, false, "ismultip", {"2"}},
+      {vrl::NetRole::kLocal, false, "sv_lock", {"server side multiplayer command."}},
+      {vrl::NetRole::kClient, false, "sv_lock", {"server side multiplayer command."}},
+      {vrl::NetRole::kLocal, true, "getplayersid", {"Use this command in the match"}},
+      {vrl::NetRole::kServer,
+       false,
+       "getplayersid",
+       {"= ID = Name ============ ", "     0     first", "     1     second^1red"}},
+      {vrl::NetRole::kClient,
+       false,
+       "getplayersid",
+       {"= ID = Name ============ ", "     0     first", "     1     second^1red"}},
+      {vrl::NetRole::kServer, false, "getplayersid 3", {"= ID = Name ============ "}},
   };
   for (const auto& c : cases) {
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     vrl::Frame().InMenu = c.in_menu ? 1 : 0;
     EXPECT_EQ(Say(c.line), c.printed) << c.line << " role " << int(c.role);
   }
@@ -53,12 +59,12 @@ TEST_F(MatchInfoWords, AnEmptySlotIsNotListed) {
   AddPlayer("gone");
   AddPlayer("third");
   vrl::RemovePlayer(1);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   EXPECT_EQ(Say("getplayersid"), (Lines{"= ID = Name ============ ", "     0     first", "     2     third"}));
 }
 
 TEST_F(MatchInfoWords, ServerLockRefusesServerVariablesUntilDisconnect) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   EXPECT_EQ(Say("sv_lock"), Lines{"Server's commands now locked."});
   EXPECT_EQ(vrl::Console().ServerLocked, 1);
   const int32_t before = vrl::Vars().fraglimit;

@@ -61,11 +61,11 @@ TEST_F(SilentWords, EachChangesWhatItNamesInALocalGameOnly) {
   for (const Case& c : cases) {
     ASSERT_EQ(c.state(), c.before) << c.word;
     // A network game: the local-game words change nothing.
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     EXPECT_EQ(Say(c.word), Lines{}) << c.word;
     const bool local_only = std::string(c.word) != "dsj" && std::string(c.word) != "hidep2statusbar";
     EXPECT_EQ(c.state(), local_only ? c.before : c.after) << c.word;
-    vrl::Match().netstatus = 0;
+    vrl::SetNetworkRole(vrl::NetRole::kLocal);
     EXPECT_EQ(Say(c.word), Lines{}) << c.word;
     EXPECT_EQ(c.state(), c.after) << c.word;
   }

@@ -210,7 +210,7 @@ class DemoEventTwins : public vrltest::NetTest {
     return Snapshot();
   }
   static void BeClient() {
-    vrl::Match().netstatus = 2;
+    vrl::SetNetworkRole(vrl::NetRole::kClient);
     vrl::Net().ServerAddress = kServer;
     vrl::Net().ServerPort = kServerPort;
   }
@@ -319,7 +319,7 @@ TEST_F(DemoEventTwins, ASpectatorComesAndGoesWithTheServersLines) {
     vrl::SpectatorJoinMsg msg;
     msg.name = "watcher";
     Fresh();
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     vrl::Vars().sv_allowspectators = 1;
     vrl::Vars().sv_maxspectators = 4;
     if (!joined) Receive(MessageBytes(msg), "10.0.0.40", 27000);

@@ -110,7 +110,7 @@ TEST_F(CameraView, FreeCameraClosesAnEighthEachFrame) {
 
 TEST_F(CameraView, SpectatorStepsThroughPlayersAndTheFreeCamera) {
   Vars().spectator = 1;
-  Match().netstatus = 2;
+  SetNetworkRole(NetRole::kClient);
   AddPlayer(10, 10, true);  // slot 0
   AddPlayer(20, 20, true);  // slot 1
   RemovePlayer(1);
@@ -158,11 +158,11 @@ TEST_F(CameraView, SpectatorCameraRules) {
   EXPECT_FALSE(SpectatorCameraAllowed());  // local game
   Vars().sv_dedicated = 1;
   EXPECT_FALSE(SpectatorCameraAllowed());
-  Match().netstatus = 1;
+  SetNetworkRole(NetRole::kServer);
   EXPECT_TRUE(SpectatorCameraAllowed());
   Vars().sv_dedicated = 0;
   MatchFlow().DemoRecordedRole = 2;
-  Match().netstatus = 0;
+  SetNetworkRole(NetRole::kLocal);
   EXPECT_TRUE(SpectatorCameraAllowed());
   Match().DemoPlaying = 1;
   Grid().bricks_x = 20;
@@ -176,12 +176,12 @@ TEST_F(CameraView, ChangeTeamRules) {
   EXPECT_FALSE(CanChangeTeam());
   Vars().gametype = GT_CTF;
   EXPECT_TRUE(CanChangeTeam());
-  Match().netstatus = 1;
+  SetNetworkRole(NetRole::kServer);
   Match().warmupleft = 249;
   EXPECT_FALSE(CanChangeTeam());
   Match().warmupleft = 250;
   EXPECT_TRUE(CanChangeTeam());
-  Match().netstatus = 2;
+  SetNetworkRole(NetRole::kClient);
   EXPECT_FALSE(CanChangeTeam());  // no countdown known
   NetPort().ServerCountdown = [] { return int32_t{5}; };
   EXPECT_TRUE(CanChangeTeam());
@@ -197,7 +197,7 @@ TEST_F(CameraView, LocalGameKeepsItsResolution) {
   EXPECT_EQ(Camera().NextRModeCheck, 5100u);
   EXPECT_EQ(Frame().PowerGraph.Width, 800);
   Frame().FrameTime = 200;  // not yet due
-  Match().netstatus = 2;
+  SetNetworkRole(NetRole::kClient);
   CheckRModeAllowed();
   EXPECT_EQ(Camera().NextRModeCheck, 5100u);
   Camera().ServerAllowsRMode = 1;

@@ -107,7 +107,7 @@ TEST_F(MatchClockTest, ServerDropsOneSilentPlayerPerSecond) {
     Log().dropped.push_back(Player(slot)->name.Str());
     RemovePlayer(slot);
   };
-  Match().netstatus = 1;
+  SetNetworkRole(NetRole::kServer);
   Add("host");
   Tplayer* a = Add("quiet1", 1);
   Tplayer* b = Add("quiet2", 1);
@@ -124,14 +124,14 @@ TEST_F(MatchClockTest, ServerDropsOneSilentPlayerPerSecond) {
   EXPECT_EQ(Log().dropped.size(), 2u);
   EXPECT_NE(Player(3), nullptr);
   // Only a server drops players.
-  Match().netstatus = 2;
+  SetNetworkRole(NetRole::kClient);
   c->silentframes = 5000;
   RunSeconds(1);
   EXPECT_EQ(Log().dropped.size(), 2u);
 }
 
 TEST_F(MatchClockTest, ServerSendsVitalsAndTheClock) {
-  Match().netstatus = 1;
+  SetNetworkRole(NetRole::kServer);
   Tplayer* host = Add("host");
   host->dxid = 0x0102;
   host->armor = 50;
@@ -150,7 +150,7 @@ TEST_F(MatchClockTest, ServerSendsVitalsAndTheClock) {
 }
 
 TEST_F(MatchClockTest, ClientPingsAndTimesOut) {
-  Match().netstatus = 2;
+  SetNetworkRole(NetRole::kClient);
   Tplayer* me = Add("me");
   me->dxid = 9;
   me->ping = 40;

@@ -128,7 +128,7 @@ TEST_F(MatchFlowTest, WarmupWaitsForOpponentsUntilItsLastFiveSeconds) {
 }
 
 TEST_F(MatchFlowTest, ServerJoinsTeamsAndAnnouncesTheStart) {
-  Match().netstatus = 1;
+  SetNetworkRole(NetRole::kServer);
   Add(0);
   Add(0);
   Match().warmupleft = 101;
@@ -165,7 +165,7 @@ TEST_F(MatchFlowTest, TiedDeathmatchGoesToSuddenDeathOnce) {
 }
 
 TEST_F(MatchFlowTest, TiedTeamGameGetsOvertimeAsOftenAsTied) {
-  Match().netstatus = 1;
+  SetNetworkRole(NetRole::kServer);
   Vars().gametype = GT_TEAMPLAY;
   Vars().timelimit = 10;
   Vars().sv_overtime = 5;
@@ -188,7 +188,7 @@ TEST_F(MatchFlowTest, TiedTeamGameGetsOvertimeAsOftenAsTied) {
   EXPECT_EQ(MatchFlow().MatchOver, 1);
   // Overtime minutes add up past 255: the limit moves on and is met again.
   SetUp();
-  Match().netstatus = 1;
+  SetNetworkRole(NetRole::kServer);
   Vars().gametype = GT_TEAMPLAY;
   Vars().timelimit = 10;
   Vars().sv_overtime = 5;
@@ -221,14 +221,14 @@ TEST_F(MatchFlowTest, TiedTeamGameGetsOvertimeAsOftenAsTied) {
 }
 
 TEST_F(MatchFlowTest, WarningsFallOnTheFirstFrameOfTheirSecond) {
-  Match().netstatus = 1;
+  SetNetworkRole(NetRole::kServer);
   const struct {
     int32_t timelimit;
     std::vector<int> sounds;
   } cases[] = {{10, {SND_5_MIN, SND_1_MIN}}, {5, {SND_1_MIN}}, {1, {}}};
   for (const auto& c : cases) {
     SetUp();
-    Match().netstatus = 1;
+    SetNetworkRole(NetRole::kServer);
     Vars().timelimit = c.timelimit;
     Add(1);
     Add(0);
@@ -241,7 +241,7 @@ TEST_F(MatchFlowTest, WarningsFallOnTheFirstFrameOfTheirSecond) {
 }
 
 TEST_F(MatchFlowTest, ServerChangesTheMapFifteenSecondsAfterTheEnd) {
-  Match().netstatus = 1;
+  SetNetworkRole(NetRole::kServer);
   Vars().sv_mapcycle = 0;  // no rotation: the map restarts
   Add(1);
   Frame().FrameTime = 1000;
@@ -268,25 +268,26 @@ TEST_F(MatchFlowTest, ServerChangesTheMapFifteenSecondsAfterTheEnd) {
 // counted meanwhile (through the menus or a warm-up the server restarted).
 TEST_F(MatchFlowTest, TheClockShowsTheServersSecondsOnAClientAndInItsDemos) {
   const struct {
-    uint16_t role;
+    vrl::NetRole role;
     uint8_t recorded_role;
     int32_t shown;
   } cases[] = {
-      {0, 0, 700}, {1, 0, 700}, {2, 0, 95},  // local game, server, client
-      {0, 1, 700}, {0, 2, 95},               // demos recorded by a server and by a client
+      {vrl::NetRole::kLocal, 0, 700}, {vrl::NetRole::kServer, 0, 700},
+      {vrl::NetRole::kClient, 0, 95},                                 // local game, server, client
+      {vrl::NetRole::kLocal, 1, 700}, {vrl::NetRole::kLocal, 2, 95},  // demos recorded by a server and by a client
   };
   for (const auto& c : cases) {
-    Match().netstatus = c.role;
+    SetNetworkRole(c.role);
     MatchFlow().DemoRecordedRole = c.recorded_role;
     MatchFlow().GameSeconds = 700;
     MatchFlow().ServerClock = 95;
-    EXPECT_EQ(ShownClockSeconds(), c.shown) << c.role << " " << int{c.recorded_role};
-    EXPECT_EQ(ShowsServerCountdown(), c.shown == 95) << c.role << " " << int{c.recorded_role};
+    EXPECT_EQ(ShownClockSeconds(), c.shown) << +vrl::RoleByte(c.role) << " " << int{c.recorded_role};
+    EXPECT_EQ(ShowsServerCountdown(), c.shown == 95) << +vrl::RoleByte(c.role) << " " << int{c.recorded_role};
     char text[16];
     ClockText(ShownClockSeconds(), text, sizeof text);
     EXPECT_STREQ(text, c.shown == 95 ? "01:35" : "11:40");
   }
-  Match().netstatus = 0;
+  SetNetworkRole(NetRole::kLocal);
   MatchFlow().DemoRecordedRole = 0;
 }
 

@@ -96,33 +96,34 @@ TEST_F(Scoreboards, HeldKeyReranksOncePerSecond) {
 // team scores are kept red first too.
 TEST_F(Scoreboards, TeamLinesNameRedFirst) {
   const struct {
-    uint8_t gametype, role;
+    uint8_t gametype;
+    NetRole role;
     int16_t red_points, blue_points;
     bool drawn;
     const char* score;
     const char* upper;
   } cases[] = {
-      {GT_DEATHMATCH, 0, 0, 0, false, "", ""},
-      {GT_TEAMPLAY, 0, 0, 0, true, "^1RED ^7TEAM: ^77           ^4BLUE ^7TEAM: ^72", ""},
-      {GT_CTF, 1, 3, 1, true, "^1RED ^7SCORE: ^77           ^4BLUE ^7SCORE: ^72",
+      {GT_DEATHMATCH, vrl::NetRole::kLocal, 0, 0, false, "", ""},
+      {GT_TEAMPLAY, vrl::NetRole::kLocal, 0, 0, true, "^1RED ^7TEAM: ^77           ^4BLUE ^7TEAM: ^72", ""},
+      {GT_CTF, vrl::NetRole::kServer, 3, 1, true, "^1RED ^7SCORE: ^77           ^4BLUE ^7SCORE: ^72",
        "^1RED ^7CAPTURES: ^73           ^4BLUE ^7CAPTURES: ^71"},
-      {GT_DOMINATION, 1, 31, 8, true, "^1RED ^7SCORE: ^77           ^4BLUE ^7SCORE: ^72",
+      {GT_DOMINATION, vrl::NetRole::kServer, 31, 8, true, "^1RED ^7SCORE: ^77           ^4BLUE ^7SCORE: ^72",
        "^1RED ^7DOMSCORE: ^710           ^4BLUE ^7DOMSCORE: ^72"},
-      {GT_DOMINATION, 2, 31, 8, true, "^1RED ^7SCORE: ^77           ^4BLUE ^7SCORE: ^72",
+      {GT_DOMINATION, vrl::NetRole::kClient, 31, 8, true, "^1RED ^7SCORE: ^77           ^4BLUE ^7SCORE: ^72",
        "^1RED ^7DOMSCORE: ^731           ^4BLUE ^7DOMSCORE: ^78"},
   };
   // Red (team 1): 3 + 4; blue (team 0): 2; nobody's frags count for no side.
   Seats({{0, 2, 0}, {1, 3, 1}, {2, 4, 1}, {3, 9, 2}});
   for (const auto& c : cases) {
     Vars().gametype = c.gametype;
-    Match().netstatus = c.role;
+    SetNetworkRole(c.role);
     MatchFlow().TeamScores[0] = c.red_points;
     MatchFlow().TeamScores[1] = c.blue_points;
     TeamLineTexts t;
     t.score[0] = 'x';
     EXPECT_EQ(TeamScoreLines(t), c.drawn) << int{c.gametype};
     EXPECT_STREQ(t.score, c.score) << int{c.gametype};
-    EXPECT_STREQ(t.upper, c.upper) << int{c.gametype} << " role " << int{c.role};
+    EXPECT_STREQ(t.upper, c.upper) << int{c.gametype} << " role " << int{RoleByte(c.role)};
   }
 }
 

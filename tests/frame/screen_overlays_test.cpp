@@ -207,16 +207,17 @@ TEST_F(ScreenOverlays, TheVoteLineCountsDownAndTheServerEndsItInItsLastSecond) {
   v.VoteText = "fraglimit 7";
   v.VoteDeadline = 50000;
   const struct {
-    uint8_t role;
+    vrl::NetRole role;
     uint32_t now;
     bool shown;
     int cancels;
   } cases[] = {
-      {1, 20000, true, 0}, {1, 49000, true, 0},  {2, 49001, true, 0},
-      {1, 49001, true, 1}, {1, 50000, false, 0}, {1, 60000, false, 0},
+      {vrl::NetRole::kServer, 20000, true, 0},  {vrl::NetRole::kServer, 49000, true, 0},
+      {vrl::NetRole::kClient, 49001, true, 0},  {vrl::NetRole::kServer, 49001, true, 1},
+      {vrl::NetRole::kServer, 50000, false, 0}, {vrl::NetRole::kServer, 60000, false, 0},
   };
   for (const auto& c : cases) {
-    Match().netstatus = c.role;
+    SetNetworkRole(c.role);
     Frame().FrameTime = c.now;
     cancels = 0;
     Clear();

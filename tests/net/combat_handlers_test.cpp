@@ -364,7 +364,7 @@ TEST_F(CombatClient, NamesModelsAndTeamsFollowTheServer) {
 // A local game has no peers: with the sender filter off, what either side
 // of a network game may send still changes none of its players.
 TEST_F(EventTest, ALocalGameTakesNoPeersWordForItsPlayers) {
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
   AddPlayers();
   vrl::Net().pr = 0;
   From(kFirstIp, EncodeEvent(Named(kFirstId, "forged")));

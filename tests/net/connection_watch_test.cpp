@@ -15,23 +15,23 @@ class ConnectionWatch : public SyncTest {};
 TEST_F(ConnectionWatch, AClientIsInterruptedWhenItsOwnFollowedPlayersPingReaches500) {
   struct Case {
     const char* what;
-    uint16_t role;
+    vrl::NetRole role;
     bool occupied, remote;
     uint16_t ping;
     bool interrupted;
   };
   const Case cases[] = {
-      {"a client at 500 ms", 2, true, false, 500, true},
-      {"a client at 499 ms", 2, true, false, 499, false},
-      {"a client far above", 2, true, false, 9000, true},
-      {"a server, whatever the ping", 1, true, false, 9000, false},
-      {"a local game", 0, true, false, 9000, false},
-      {"a client following a remote player", 2, true, true, 9000, false},
-      {"a client whose followed slot is empty", 2, false, false, 9000, false},
+      {"a client at 500 ms", vrl::NetRole::kClient, true, false, 500, true},
+      {"a client at 499 ms", vrl::NetRole::kClient, true, false, 499, false},
+      {"a client far above", vrl::NetRole::kClient, true, false, 9000, true},
+      {"a server, whatever the ping", vrl::NetRole::kServer, true, false, 9000, false},
+      {"a local game", vrl::NetRole::kLocal, true, false, 9000, false},
+      {"a client following a remote player", vrl::NetRole::kClient, true, true, 9000, false},
+      {"a client whose followed slot is empty", vrl::NetRole::kClient, false, false, 9000, false},
   };
   for (const Case& c : cases) {
     vrl::ResetPlayers();
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     vrl::MatchFlow().FollowedPlayer = 0;
     if (c.occupied) {
       vrl::Tplayer& p = *vrl::Player(c.remote ? AddRemote(3, "10.0.0.20", 29991) : AddLocalPlayer(3));
@@ -44,7 +44,7 @@ TEST_F(ConnectionWatch, AClientIsInterruptedWhenItsOwnFollowedPlayersPingReaches
 }
 
 TEST_F(ConnectionWatch, TeamScoresGoToOneAddressInTheKindOfTheGameType) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   struct Case {
     uint8_t gametype;
     int16_t red, blue;

@@ -115,11 +115,11 @@ class EventTest : public NetTest {
     return *vrl::Player(0);
   }
   void BeServer() {
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     AddPlayers();
   }
   void BeClient() {
-    vrl::Match().netstatus = 2;
+    vrl::SetNetworkRole(vrl::NetRole::kClient);
     AddPlayers();
   }
   // A message reaches the dispatcher; the lines printed meanwhile.

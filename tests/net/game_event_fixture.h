@@ -46,11 +46,11 @@ class GameEventTest : public NetTest {
   }
 
   static void Client() {
-    vrl::Match().netstatus = 2;
+    vrl::SetNetworkRole(vrl::NetRole::kClient);
     vrl::Net().ServerAddress = kServerIp;
     vrl::Net().ServerPort = kServerPort;
   }
-  static void Server() { vrl::Match().netstatus = 1; }
+  static void Server() { vrl::SetNetworkRole(vrl::NetRole::kServer); }
 
   // A player in the lowest free slot: this program's own (`address`
   // empty) or a remote one at address:port.

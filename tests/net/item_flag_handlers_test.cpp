@@ -40,7 +40,7 @@ class ItemFlagHandlers : public NetTest {
     NetTest::SetUp();
     vrl::RegisterItemHandlers();
     vrl::RegisterFlagHandlers();
-    vrl::Match().netstatus = 2;
+    vrl::SetNetworkRole(vrl::NetRole::kClient);
     vrl::Net().ServerAddress = kServer;
     vrl::Net().ServerPort = kServerPort;
     vrl::Frame().InMenu = 0;
@@ -140,15 +140,15 @@ TEST_F(ItemFlagHandlers, ForgedCopiesChangeNothingAndSayNothing) {
     const char* what;
     const char* address;
     uint16_t port;
-    uint8_t role;
-  } sources[] = {{"third address", "10.0.0.50", kServerPort, 2},
-                 {"server address, other port", kServer, 4000, 2},
-                 {"to a server", kServer, kServerPort, 1},
-                 {"to a local game", kServer, kServerPort, 0}};
+    vrl::NetRole role;
+  } sources[] = {{"third address", "10.0.0.50", kServerPort, vrl::NetRole::kClient},
+                 {"server address, other port", kServer, 4000, vrl::NetRole::kClient},
+                 {"to a server", kServer, kServerPort, vrl::NetRole::kServer},
+                 {"to a local game", kServer, kServerPort, vrl::NetRole::kLocal}};
   for (const Source& s : sources)
     for (const Event& e : Events()) {
       SetUp();
-      vrl::Match().netstatus = s.role;
+      vrl::SetNetworkRole(s.role);
       EXPECT_EQ(Receive(e.message, s.address, s.port), Lines{}) << s.what << ": " << e.name;
       EXPECT_FALSE(e.applied()) << s.what << ": " << e.name;
     }

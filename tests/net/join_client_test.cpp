@@ -42,7 +42,7 @@ class JoinClient : public NetTest {
   }
   // A client waiting for the answer of 10.0.0.9:29991.
   static void Connecting() {
-    vrl::Match().netstatus = 2;
+    vrl::SetNetworkRole(vrl::NetRole::kClient);
     vrl::Net().ServerAddress = "10.0.0.9";
     vrl::Net().ServerPort = 29991;
     vrl::Net().ConnectPort = 29991;
@@ -129,7 +129,7 @@ TEST_F(JoinClient, AConnectSoonAfterAnotherIsANewRequest) {
   vrl::ResetNetwork();
   vrl::UseSocketForTests(std::make_unique<ScriptedSocket>());
   vrl::RegisterJoinHandlers();
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Frame().InMenu = 0;
   for (const Bytes& request : requests) {
     const Lines printed = Arrive(request, "10.0.0.5", 29991);
@@ -350,24 +350,24 @@ TEST_F(JoinClient, TheServersDisplayModeRuleReachesTheModeCheck) {
 
 TEST_F(JoinClient, KickAndBanAreAServersWords) {
   const struct {
-    uint8_t role;
+    vrl::NetRole role;
     bool in_menu;
     const char* line;
     Lines printed;
   } cases[] = {
-      {0, true, "kickplayer 1", {"Use this command in the match."}},
-      {0, false, "kickplayer 1", {"This command for multiplayer only."}},
-      {2, false, "kickplayer 1", {"Serverside command."}},
-      {2, false, "banplayer 1", {"Serverside command."}},
-      {1, false, "kickplayer x", {"Invalid value x"}},
-      {1, false, "kickplayer 5", {"no such player with playerid=5"}},
-      {1, false, "banplayer 0", {"Cannot ban local players."}},
+      {vrl::NetRole::kLocal, true, "kickplayer 1", {"Use this command in the match."}},
+      {vrl::NetRole::kLocal, false, "kickplayer 1", {"This command for multiplayer only."}},
+      {vrl::NetRole::kClient, false, "kickplayer 1", {"Serverside command."}},
+      {vrl::NetRole::kClient, false, "banplayer 1", {"Serverside command."}},
+      {vrl::NetRole::kServer, false, "kickplayer x", {"Invalid value x"}},
+      {vrl::NetRole::kServer, false, "kickplayer 5", {"no such player with playerid=5"}},
+      {vrl::NetRole::kServer, false, "banplayer 0", {"Cannot ban local players."}},
   };
   vrl::Tplayer own;
   own.objname = "player";
   vrl::RegisterPlayer(own);
   for (const auto& c : cases) {
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     vrl::Frame().InMenu = c.in_menu ? 1 : 0;
     EXPECT_EQ(Say(c.line), c.printed) << c.line << " role " << int(c.role);
   }

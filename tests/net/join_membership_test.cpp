@@ -48,7 +48,7 @@ class JoinServer : public NetTest {
   void SetUp() override {
     NetTest::SetUp();
     vrl::RegisterJoinHandlers();
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     vrl::Frame().InMenu = 0;
     vrl::Vars().sv_maxplayers = 4;
     vrl::Vars().sv_allowspectators = 1;
@@ -264,7 +264,7 @@ TEST_F(JoinServer, AReturningPlayerGetsItsFragsBackOnce) {
   vrl::RememberDroppedPlayer("again", "dovav+default", 3);
   vrl::ClearDroppedPlayers();
   EXPECT_TRUE(vrl::Net().DroppedPlayers.empty());
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::RememberDroppedPlayer("again", "dovav+default", 3);
   EXPECT_TRUE(vrl::Net().DroppedPlayers.empty());
 }

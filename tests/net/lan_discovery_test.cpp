@@ -192,18 +192,18 @@ TEST_F(LanTest, SortingByColumn) {
 TEST_F(LanTest, InviteRefusals) {
   vrl::Frame().LocalAddressText = "10.0.0.1";
   const struct {
-    uint8_t role;
+    vrl::NetRole role;
     const char* line;
     Lines printed;
   } cases[] = {
-      {1, "ipinvite", {"Usage: ipinvite xxx.xxx.xxx.xxx"}},
-      {1, "ipinvite xxx.xxx.xxx.xxx", {}},
-      {1, "ipinvite 1.2.3.", {"Invalid IP."}},
-      {2, "ipinvite 10.0.0.9", {"You can send invites only if you are server."}},
-      {1, "ipinvite 10.0.0.1", {"Can't send to local IP"}},
+      {vrl::NetRole::kServer, "ipinvite", {"Usage: ipinvite xxx.xxx.xxx.xxx"}},
+      {vrl::NetRole::kServer, "ipinvite xxx.xxx.xxx.xxx", {}},
+      {vrl::NetRole::kServer, "ipinvite 1.2.3.", {"Invalid IP."}},
+      {vrl::NetRole::kClient, "ipinvite 10.0.0.9", {"You can send invites only if you are server."}},
+      {vrl::NetRole::kServer, "ipinvite 10.0.0.1", {"Can't send to local IP"}},
   };
   for (const auto& c : cases) {
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     EXPECT_EQ(Say(c.line), c.printed) << c.line;
   }
   Flush();
@@ -225,7 +225,7 @@ TEST_F(LanTest, AnInvitationInARunningGameGetsReceiptTwoAndChangesNothing) {
 
 TEST_F(LanTest, AServerAnswersQueriesAFewTimesASecondPerSender) {
   vrl::UseFixedClock(true);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   for (int i = 0; i < 3 * vrl::kLanAnswersPerWindow; ++i) Receive({0x47, 0xFA, 0xBE, 0x00}, "10.0.0.9", 31000);
   Receive({0x47, 0xFA, 0xBE, 0x00}, "10.0.0.8", 31000);
   Flush();

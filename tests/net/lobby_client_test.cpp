@@ -333,13 +333,16 @@ TEST_F(LobbyTest, RepliesPrintTheirLines) {
 
 TEST_F(LobbyTest, AnInviteRequestInvitesOnlyOnAServerWithRoom) {
   const struct {
-    int role;
+    vrl::NetRole role;
     int maxplayers;
     bool invited;
-  } cases[] = {{1, 8, true}, {1, 0, false}, {2, 8, false}, {0, 8, false}};
+  } cases[] = {{vrl::NetRole::kServer, 8, true},
+               {vrl::NetRole::kServer, 0, false},
+               {vrl::NetRole::kClient, 8, false},
+               {vrl::NetRole::kLocal, 8, false}};
   ConnectNow();
   for (const auto& c : cases) {
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     vrl::Vars().sv_maxplayers = static_cast<uint8_t>(c.maxplayers);
     Sent().clear();
     // Each case far enough from the last that the invitation limits have
@@ -349,13 +352,13 @@ TEST_F(LobbyTest, AnInviteRequestInvitesOnlyOnAServerWithRoom) {
     Flush();
     bool invited = false;
     for (const Datagram& d : Sent()) invited = invited || d.address == "10.0.0.8";
-    EXPECT_EQ(invited, c.invited) << c.role << " " << c.maxplayers;
+    EXPECT_EQ(invited, c.invited) << +vrl::RoleByte(c.role) << " " << c.maxplayers;
   }
 }
 
 TEST_F(LobbyTest, InviteRequestsAreLimitedPerAddressAndInAllWithOneLinePerBurst) {
   ConnectNow();
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().sv_maxplayers = 8;
   const auto invited = [this] {
     Flush();
@@ -395,12 +398,12 @@ TEST_F(LobbyTest, AVersionReplyCountsOnlyAsTheAnswerToARequest) {
   EXPECT_EQ(Requests(), (std::vector<std::string>{"?G"}));
   // Unasked: neither a list nor the end of a hosted game.
   vrl::Frame().InMenu = 0;
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   EXPECT_EQ(Arrive({Nul("V075x"), Nul("V076x")}), Lines{});
   EXPECT_EQ(Requests(), std::vector<std::string>{});
   EXPECT_EQ(BoxTitle(), "");
   EXPECT_TRUE(vrl::LobbyConnected());
-  EXPECT_EQ(vrl::Match().netstatus, 1);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kServer);
   // Asked from the console during the game: a version the lobby does not
   // take ends the game, and says so on the console.
   Say("qver");
@@ -468,7 +471,7 @@ TEST_F(LobbyTest, RefreshAsksForTheListOnlyWhenConnected) {
 TEST_F(LobbyTest, RequestsAndTheirArguments) {
   ConnectNow();
   Requests();
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
   vrl::LobbyRegisterServer("My\r\nserver", "dm1", 2, 8, 3);
   EXPECT_EQ(Requests(), (std::vector<std::string>{"?R", "?NMyserver", "?mdm1", "?C2", "?M8", "?P3"}));
   Run("qver");
@@ -608,7 +611,7 @@ TEST_F(LobbyTest, StartUpWithAnAddressJoinsAndAsksForAnInvite) {
   EXPECT_EQ(Requests(), (std::vector<std::string>{"?X10.0.0.4"}));
   EXPECT_EQ(vrl::Frame().StartInLobby, 0);
   EXPECT_EQ(vrl::Frame().StartConnect, "");
-  EXPECT_EQ(vrl::Match().netstatus, 2);
+  EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kClient);
   EXPECT_EQ(vrl::ControlFrame().AwaitingGameState, 1);
 }
 

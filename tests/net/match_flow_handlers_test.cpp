@@ -104,14 +104,14 @@ TEST_F(MatchFlowHandlers, TheServersClockIsKeptFromTheJoinUntilTheGameEnds) {
 TEST_F(MatchFlowHandlers, OnlyAClientTakesTheFlowAndOnlyFromItsServer) {
   const struct {
     const char* what;
-    uint8_t role;
+    vrl::NetRole role;
     const char* address;
     uint16_t port;
   } cases[] = {
-      {"a third address", 2, "10.0.0.66", kServerPort},
-      {"the server's address on another port", 2, "10.0.0.9", 4000},
-      {"a server", 1, "10.0.0.9", kServerPort},
-      {"a local game", 0, "10.0.0.9", kServerPort},
+      {"a third address", vrl::NetRole::kClient, "10.0.0.66", kServerPort},
+      {"the server's address on another port", vrl::NetRole::kClient, "10.0.0.9", 4000},
+      {"a server", vrl::NetRole::kServer, "10.0.0.9", kServerPort},
+      {"a local game", vrl::NetRole::kLocal, "10.0.0.9", kServerPort},
   };
   const Bytes messages[] = {
       Encode(vrl::CountdownMsg{.on = 1, .value = 2}),
@@ -122,7 +122,7 @@ TEST_F(MatchFlowHandlers, OnlyAClientTakesTheFlowAndOnlyFromItsServer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     AddPlayer("anyone", 7, 2, c.address, c.port);  // a known sender
     Match().warmupleft = 500;
     ClientWarmup().WarmupCountdown = 9;

@@ -34,22 +34,22 @@ TEST_F(NetWords, EachWordPrintsItsLines) {
 TEST_F(NetWords, SvPortRefusesWhatItMayNotSet) {
   vrl::UdpEndpoint().LocalPort = 29991;
   const struct {
-    uint8_t role;
+    vrl::NetRole role;
     const char* line;
     Lines printed;
   } cases[] = {
-      {0, "sv_port", {"sv_port is \"29991\""}},
-      {0, "SV_PORT", {"sv_port is \"29991\""}},
-      {0, "sv_port abc", {}},
-      {0, "sv_port 29990", {"Invalid value (1024-65535, not 29990)"}},
-      {0, "sv_port 1023", {"Invalid value (1024-65535, not 29990)"}},
-      {0, "sv_port 65536", {"Invalid value (1024-65535, not 29990)"}},
-      {1, "sv_port 30000", {"You able to change port only with inactive network (at mainmenu)."}},
-      {2, "sv_port 30000", {"You able to change port only with inactive network (at mainmenu)."}},
+      {vrl::NetRole::kLocal, "sv_port", {"sv_port is \"29991\""}},
+      {vrl::NetRole::kLocal, "SV_PORT", {"sv_port is \"29991\""}},
+      {vrl::NetRole::kLocal, "sv_port abc", {}},
+      {vrl::NetRole::kLocal, "sv_port 29990", {"Invalid value (1024-65535, not 29990)"}},
+      {vrl::NetRole::kLocal, "sv_port 1023", {"Invalid value (1024-65535, not 29990)"}},
+      {vrl::NetRole::kLocal, "sv_port 65536", {"Invalid value (1024-65535, not 29990)"}},
+      {vrl::NetRole::kServer, "sv_port 30000", {"You able to change port only with inactive network (at mainmenu)."}},
+      {vrl::NetRole::kClient, "sv_port 30000", {"You able to change port only with inactive network (at mainmenu)."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     EXPECT_EQ(Say(c.line), c.printed);
     EXPECT_EQ(vrl::UdpEndpoint().LocalPort, 29991);
   }

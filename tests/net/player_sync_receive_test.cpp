@@ -21,7 +21,7 @@ class SyncReceiving : public SyncTest {
  protected:
   // A client of 10.0.0.5:29991.
   static void BeClient() {
-    vrl::Match().netstatus = 2;
+    vrl::SetNetworkRole(vrl::NetRole::kClient);
     vrl::Net().ServerAddress = "10.0.0.5";
     vrl::Net().ServerPort = 29991;
   }
@@ -45,7 +45,7 @@ class SyncReceiving : public SyncTest {
 };
 
 TEST_F(SyncReceiving, AServerTakesAnUpdateOnlyFromTheNamedPlayersAddressAndPort) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Net().ps = 1;
   const int slot = AddRemote(9, "10.0.0.20", 29991);
   AddRemote(10, "10.0.0.21", 29991);
@@ -240,7 +240,7 @@ TEST_F(SyncReceiving, AClientAsksNowAndThenAboutAnUnknownPlayerButNeverAboutItsO
     EXPECT_EQ(m.bytes, (Bytes{0x5E, 33, 0}));
   }
   // A server does not ask.
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Sent().clear();
   for (int i = 0; i < 100; ++i) ArriveMessage(Encoded(Full(33, 100, 100)), "10.0.0.20", 29991);
   Flush();
@@ -278,7 +278,7 @@ TEST_F(SyncReceiving, AJoiningPlayerAsksNothingUntilItsOwnPlayerIsKnown) {
 }
 
 TEST_F(SyncReceiving, AServerDescribesAPlayerOnlyToAMemberOfTheGame) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   // The handler's own rule, apart from the sender filter (which does not
   // know spectators).
   vrl::Net().pr = 0;
@@ -313,7 +313,7 @@ TEST_F(SyncReceiving, AServerDescribesAPlayerOnlyToAMemberOfTheGame) {
 }
 
 TEST_F(SyncReceiving, AServerRelaysAnUpdateOnlyWhileItSendsNoBundles) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Net().Spectators.push_back(vrl::TSpectator{"watcher", "10.0.0.30", 29991});
   AddRemote(9, "10.0.0.20", 29991);
   ArriveMessage(Encoded(Full(9, 100, 100)), "10.0.0.20", 29991);
@@ -330,7 +330,7 @@ TEST_F(SyncReceiving, AServerRelaysAnUpdateOnlyWhileItSendsNoBundles) {
 
 TEST_F(SyncReceiving, AServerTellsADeadPlayerReportedAliveThatItIsDead) {
   vrl::SetRandomSeed(11);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   AddRemote(10, "10.0.0.21", 29991);  // bundles: nothing relayed
   vrl::Tplayer& p = *vrl::Player(AddRemote(9, "10.0.0.20", 29991));
   struct Case {

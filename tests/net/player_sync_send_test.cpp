@@ -28,7 +28,7 @@ TEST_F(SyncSending, AClientSendsEverySyncFrames) {
   for (const Case& c : cases) {
     vrl::ResetPlayerSync();
     vrl::ResetPlayers();
-    vrl::Match().netstatus = 2;
+    vrl::SetNetworkRole(vrl::NetRole::kClient);
     vrl::Net().ServerAddress = "10.0.0.5";
     vrl::Vars().sync = c.sync;
     AddLocalPlayer(7);
@@ -46,7 +46,7 @@ TEST_F(SyncSending, AClientSendsEverySyncFrames) {
 }
 
 TEST_F(SyncSending, ShortUpdatesWhileTheVerticalStateIsUnchanged) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::Net().ServerAddress = "10.0.0.5";
   vrl::Vars().sync = 1;
   vrl::Tplayer& p = *vrl::Player(AddLocalPlayer(7));
@@ -74,18 +74,20 @@ TEST_F(SyncSending, NothingInALocalGameNorFromADeadPlayerAtRest) {
   AddRemote(8, "10.0.0.20", 29991);
   struct Case {
     const char* what;
-    uint16_t role;
+    vrl::NetRole role;
     uint8_t dead;
     double dx, dy;
     bool sends;
   };
   const Case cases[] = {
-      {"a local game", 0, 0, 1, 1, false},          {"a live player at rest", 1, 0, 0, 0, true},
-      {"a dead player at rest", 1, 1, 0, 0, false}, {"a dead player still falling", 1, 1, 0, 2, true},
-      {"a dead player sliding", 1, 1, 1, 0, true},
+      {"a local game", vrl::NetRole::kLocal, 0, 1, 1, false},
+      {"a live player at rest", vrl::NetRole::kServer, 0, 0, 0, true},
+      {"a dead player at rest", vrl::NetRole::kServer, 1, 0, 0, false},
+      {"a dead player still falling", vrl::NetRole::kServer, 1, 0, 2, true},
+      {"a dead player sliding", vrl::NetRole::kServer, 1, 1, 0, true},
   };
   for (const Case& c : cases) {
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     p.dead = c.dead;
     p.dx = c.dx;
     p.dy = c.dy;
@@ -96,7 +98,7 @@ TEST_F(SyncSending, NothingInALocalGameNorFromADeadPlayerAtRest) {
 }
 
 TEST_F(SyncSending, AnInterruptedClientSendsNothing) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::Net().ServerAddress = "10.0.0.5";
   vrl::Vars().sync = 1;
   vrl::Tplayer& p = *vrl::Player(AddLocalPlayer(7));
@@ -111,7 +113,7 @@ TEST_F(SyncSending, AnInterruptedClientSendsNothing) {
 }
 
 TEST_F(SyncSending, AServerWithOneClientSendsItsPlayersToAllAndWithTwoSendsBundles) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().sync = 1;
   vrl::Net().Spectators.push_back(vrl::TSpectator{"watcher", "10.0.0.30", 29991});
   AddLocalPlayer(1);
@@ -157,7 +159,7 @@ std::vector<uint16_t> EntryIds(const Bytes& bundle) {
 }
 
 TEST_F(SyncSending, EachClientGetsEveryOtherPlayerOnceAndTheSpectatorsEveryPlayer) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Net().Spectators.push_back(vrl::TSpectator{"watcher", "10.0.0.30", 29991});
   AddLocalPlayer(1);
   AddRemote(2, "10.0.0.20", 29991);
@@ -177,7 +179,7 @@ TEST_F(SyncSending, EachClientGetsEveryOtherPlayerOnceAndTheSpectatorsEveryPlaye
 // A player whose vertical state changed is sent full to every client and
 // spectator, not only to the first bundle built in the frame.
 TEST_F(SyncSending, AChangedVerticalStateReachesEveryReceiverInFull) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().sync = 1;
   vrl::Net().Spectators.push_back(vrl::TSpectator{"watcher", "10.0.0.30", 29991});
   AddLocalPlayer(1);
@@ -207,7 +209,7 @@ TEST_F(SyncSending, FromFiveToEightPlayersEveryBundleFitsAndNamesEveryOtherPlaye
       vrl::ResetPlayerSync();
       vrl::ResetPlayers();
       vrl::Net().Spectators = {vrl::TSpectator{"watcher", "10.0.0.30", 29991}};
-      vrl::Match().netstatus = 1;
+      vrl::SetNetworkRole(vrl::NetRole::kServer);
       vrl::Vars().sync = 1;
       AddLocalPlayer(1);
       for (int i = 1; i < players; ++i)

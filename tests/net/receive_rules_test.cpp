@@ -45,7 +45,7 @@ class Receiving : public NetTest {
 
 struct RuleCase {
   const char* name;
-  uint8_t role;
+  vrl::NetRole role;
   Bytes message;
   std::string address;
   uint16_t port;
@@ -62,54 +62,75 @@ TEST_F(Receiving, EachKindsRuleDecidesBeforeAnyHandler) {
   Bytes wrong_weapon = Damage();
   wrong_weapon[1] = 9;
   const RuleCase cases[] = {
-      {"a server's message at a client from its server", 2, Damage(), "10.0.0.5", 29991, true, nullptr},
-      {"a server's message from the server's address but another port", 2, Damage(), "10.0.0.5", 29992, false,
-       "a server's message from another address or port than the server's"},
-      {"a server's message at a server", 1, Damage(), "10.0.0.5", 29991, false,
+      {"a server's message at a client from its server", vrl::NetRole::kClient, Damage(), "10.0.0.5", 29991, true,
+       nullptr},
+      {"a server's message from the server's address but another port", vrl::NetRole::kClient, Damage(), "10.0.0.5",
+       29992, false, "a server's message from another address or port than the server's"},
+      {"a server's message at a server", vrl::NetRole::kServer, Damage(), "10.0.0.5", 29991, false,
        "a server's message, not taken by a server or a local game"},
-      {"a server's message in a local game", 0, Damage(), "10.0.0.5", 29991, false,
+      {"a server's message in a local game", vrl::NetRole::kLocal, Damage(), "10.0.0.5", 29991, false,
        "a server's message, not taken by a server or a local game"},
-      {"a client's message at a server", 1, {0x09, 1, 0}, "10.0.0.5", 29991, true, nullptr},
+      {"a client's message at a server", vrl::NetRole::kServer, {0x09, 1, 0}, "10.0.0.5", 29991, true, nullptr},
       {"a client's message at a client",
-       2,
+       vrl::NetRole::kClient,
        {0x09, 1, 0},
        "10.0.0.5",
        29991,
        false,
        "a client's message, only taken by a server"},
       {"either side's message at a client from another peer",
-       2,
+       vrl::NetRole::kClient,
        {0x1E, 0, 1, 0},
        "10.0.0.6",
        29991,
        false,
        "not from the server's address and port"},
-      {"either side's message at a server", 1, {0x1E, 0, 1, 0}, "10.0.0.6", 7, true, nullptr},
-      {"a short message", 2, short_damage, "10.0.0.5", 29991, false, "message too short"},
-      {"a field out of range", 2, wrong_weapon, "10.0.0.5", 29991, false, "field weapon out of range"},
-      {"a float that is not finite", 2, WithFloat(Damage(), 10, std::numeric_limits<float>::infinity()), "10.0.0.5",
-       29991, false, "field x not a finite value in range"},
-      {"a NaN", 2, WithFloat(Damage(), 14, std::numeric_limits<float>::quiet_NaN()), "10.0.0.5", 29991, false,
-       "field y not a finite value in range"},
-      {"a cell inside the map", 2, {0x05, 19, 29}, "10.0.0.5", 29991, true, nullptr},
-      {"a column outside the map", 2, {0x05, 20, 3}, "10.0.0.5", 29991, false, "field column outside the map"},
-      {"a row outside the map", 2, {0x05, 3, 30}, "10.0.0.5", 29991, false, "field row outside the map"},
-      {"a join request without the magic", 1, {0x21, 0xFA, 0xBF, 0}, "10.0.0.6", 7, false, "field magic out of range"},
+      {"either side's message at a server", vrl::NetRole::kServer, {0x1E, 0, 1, 0}, "10.0.0.6", 7, true, nullptr},
+      {"a short message", vrl::NetRole::kClient, short_damage, "10.0.0.5", 29991, false, "message too short"},
+      {"a field out of range", vrl::NetRole::kClient, wrong_weapon, "10.0.0.5", 29991, false,
+       "field weapon out of range"},
+      {"a float that is not finite", vrl::NetRole::kClient,
+       WithFloat(Damage(), 10, std::numeric_limits<float>::infinity()), "10.0.0.5", 29991, false,
+       "field x not a finite value in range"},
+      {"a NaN", vrl::NetRole::kClient, WithFloat(Damage(), 14, std::numeric_limits<float>::quiet_NaN()), "10.0.0.5",
+       29991, false, "field y not a finite value in range"},
+      {"a cell inside the map", vrl::NetRole::kClient, {0x05, 19, 29}, "10.0.0.5", 29991, true, nullptr},
+      {"a column outside the map",
+       vrl::NetRole::kClient,
+       {0x05, 20, 3},
+       "10.0.0.5",
+       29991,
+       false,
+       "field column outside the map"},
+      {"a row outside the map",
+       vrl::NetRole::kClient,
+       {0x05, 3, 30},
+       "10.0.0.5",
+       29991,
+       false,
+       "field row outside the map"},
+      {"a join request without the magic",
+       vrl::NetRole::kServer,
+       {0x21, 0xFA, 0xBF, 0},
+       "10.0.0.6",
+       7,
+       false,
+       "field magic out of range"},
       {"a chat line whose text runs past the message",
-       2,
+       vrl::NetRole::kClient,
        {0x04, 0, 0, 5, 'a'},
        "10.0.0.5",
        29991,
        false,
        "malformed text"},
-      {"a discovery message in any role", 2, {0x48}, "10.0.0.6", 7, true, nullptr},
-      {"an ignored kind", 1, {0x54, 1, 2}, "10.0.0.6", 7, true, nullptr},
-      {"a kind above 0x62", 1, {0x63}, "10.0.0.6", 7, false, "unknown kind"},
+      {"a discovery message in any role", vrl::NetRole::kClient, {0x48}, "10.0.0.6", 7, true, nullptr},
+      {"an ignored kind", vrl::NetRole::kServer, {0x54, 1, 2}, "10.0.0.6", 7, true, nullptr},
+      {"a kind above 0x62", vrl::NetRole::kServer, {0x63}, "10.0.0.6", 7, false, "unknown kind"},
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
     handled().clear();
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     vrl::Net().pr = 0;
     const auto lines = Arrive(Bundle(0, {c.message}), c.address, c.port);
     const std::string from = c.address + ":" + std::to_string(c.port);
@@ -124,7 +145,7 @@ TEST_F(Receiving, EachKindsRuleDecidesBeforeAnyHandler) {
 }
 
 TEST_F(Receiving, TheAcceptanceOrderOfTheDispatcher) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   // The sender filter looks at addresses only: the player's port differs.
   AddRemotePlayer("10.0.0.2", 5001);
   vrl::Net().Spectators.push_back(vrl::TSpectator{"eye", "10.0.0.3", 5002});
@@ -169,7 +190,7 @@ TEST_F(Receiving, TheAcceptanceOrderOfTheDispatcher) {
 }
 
 TEST_F(Receiving, AClientAlwaysAcceptsItsServerEvenWithoutASlot) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::Net().pr = 1;
   // A dedicated server holds no player slot.
   Arrive(Bundle(0, {Damage()}), "10.0.0.5", 29991);
@@ -178,7 +199,7 @@ TEST_F(Receiving, AClientAlwaysAcceptsItsServerEvenWithoutASlot) {
 
 TEST_F(Receiving, AKindWithoutAHandlerIsDropped) {
   vrl::ClearMessageHandlers();
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Net().pr = 0;
   vrl::RegisterMessageHandler(0x48, &Collect);
   Arrive(Bundle(0, {{0x49}, {0x48}}), "10.0.0.9", 5000);
@@ -187,7 +208,7 @@ TEST_F(Receiving, AKindWithoutAHandlerIsDropped) {
 }
 
 TEST_F(Receiving, BundlesWithLyingCountsOrLengthsAreDroppedWhole) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Net().pr = 0;
   vrl::Net().ps = 1;
   const Bytes good = Bundle(1, {{0x48}, {0x49}});
@@ -222,7 +243,7 @@ TEST_F(Receiving, BundlesWithLyingCountsOrLengthsAreDroppedWhole) {
 }
 
 TEST_F(Receiving, AZeroLengthEntryIsReportedAndSkipped) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Net().pr = 0;
   const auto lines = Arrive(Bundle(0, {{0x48}, {}, {0x49}}), "10.0.0.9", 5000);
   EXPECT_EQ(lines, Lines{"^1NETUNIT ERROR: ZERO SIZED DATA!"});

@@ -19,7 +19,7 @@ class Reliable : public NetTest {
     NetTest::SetUp();
     HandleAllKinds();
     vrl::Net().pr = 0;  // senders need not be players here
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
   }
 };
 
@@ -119,26 +119,26 @@ TEST_F(Reliable, ResendsFollowThePeersDelay) {
 
 TEST_F(Reliable, ResendDelayComesFromThePlayersPing) {
   const struct {
-    uint8_t role;
+    vrl::NetRole role;
     uint16_t ping;
     uint16_t port_asked;
     uint16_t delay;
   } cases[] = {
-      {1, 40, 5000, 150},    // twice the ping, at least 150
-      {1, 200, 5000, 400},   // twice the ping
-      {1, 900, 5000, 1500},  // at most 1500
-      {1, 200, 5001, 400},   // another port: no player, 400
-      {0, 40, 5000, 400},    // a local game looks at nobody
+      {vrl::NetRole::kServer, 40, 5000, 150},    // twice the ping, at least 150
+      {vrl::NetRole::kServer, 200, 5000, 400},   // twice the ping
+      {vrl::NetRole::kServer, 900, 5000, 1500},  // at most 1500
+      {vrl::NetRole::kServer, 200, 5001, 400},   // another port: no player, 400
+      {vrl::NetRole::kLocal, 40, 5000, 400},     // a local game looks at nobody
   };
   for (const auto& c : cases) {
     vrl::ResetPlayers();
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     AddRemotePlayer("10.0.0.2", 5000, c.ping);
     EXPECT_EQ(vrl::ResendDelay("10.0.0.2", c.port_asked), c.delay) << c.ping << " " << c.port_asked;
   }
   // A client takes its own player's ping, whatever the peer.
   vrl::ResetPlayers();
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::Tplayer local;
   local.objname = "player";
   local.ping = 400;

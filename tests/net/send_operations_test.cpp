@@ -44,72 +44,72 @@ TEST_F(SendOperations, EachOperationQueuesOneCopyPerDestinationInOrder) {
   const vrl::Tplayer& own = *vrl::Player(2);
   const struct {
     const char* name;
-    uint8_t role;
+    vrl::NetRole role;
     void (*send)(const Bytes& m, const vrl::Tplayer& remote, const vrl::Tplayer& own);
     Destinations expected;
   } cases[] = {
       {"all, on a server",
-       1,
+       vrl::NetRole::kServer,
        [](const Bytes& m, const vrl::Tplayer&, const vrl::Tplayer&) { vrl::BNETSendData2All(m.data(), 1, true); },
        {"10.0.0.8:8 R", "10.0.0.2:2 R", "10.0.0.4:4 R"}},
       {"all but one player, same address another port",
-       1,
+       vrl::NetRole::kServer,
        [](const Bytes& m, const vrl::Tplayer&, const vrl::Tplayer&) {
          vrl::BNETSend_SV_Data2All_Except("10.0.0.2", 3, m.data(), 1, false);
        },
        {"10.0.0.8:8 P", "10.0.0.2:2 P", "10.0.0.4:4 P"}},
       {"all but one player",
-       1,
+       vrl::NetRole::kServer,
        [](const Bytes& m, const vrl::Tplayer&, const vrl::Tplayer&) {
          vrl::BNETSend_SV_Data2All_Except("10.0.0.2", 2, m.data(), 1, false);
        },
        {"10.0.0.8:8 P", "10.0.0.4:4 P"}},
       {"one address",
-       1,
+       vrl::NetRole::kServer,
        [](const Bytes& m, const vrl::Tplayer&, const vrl::Tplayer&) {
          vrl::BNETSendData2IP_("10.0.0.7", 7, m.data(), 1, true);
        },
        {"10.0.0.7:7 R"}},
       {"never to 127.0.0.1",
-       1,
+       vrl::NetRole::kServer,
        [](const Bytes& m, const vrl::Tplayer&, const vrl::Tplayer&) {
          vrl::BNETSendData2IP_("127.0.0.1", 7, m.data(), 1, true);
        },
        {}},
       {"a remote player",
-       1,
+       vrl::NetRole::kServer,
        [](const Bytes& m, const vrl::Tplayer& r, const vrl::Tplayer&) {
          vrl::BNETSendData2PlayerEx(r, m.data(), 1, true);
        },
        {"10.0.0.2:2 R"}},
       {"not this program's own player",
-       1,
+       vrl::NetRole::kServer,
        [](const Bytes& m, const vrl::Tplayer&, const vrl::Tplayer& o) {
          vrl::BNETSendData2PlayerEx(o, m.data(), 1, true);
        },
        {}},
       {"a player only from a server",
-       2,
+       vrl::NetRole::kClient,
        [](const Bytes& m, const vrl::Tplayer& r, const vrl::Tplayer&) {
          vrl::BNETSendData2PlayerEx(r, m.data(), 1, true);
        },
        {}},
       {"the server",
-       2,
+       vrl::NetRole::kClient,
        [](const Bytes& m, const vrl::Tplayer&, const vrl::Tplayer&) { vrl::BNETSendData2HOST(m.data(), 1, false); },
        {"10.0.0.9:9 P"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     vrl::OutgoingQueue().clear();
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     c.send(m, remote, own);
     EXPECT_EQ(Queued(), c.expected);
   }
 }
 
 TEST_F(SendOperations, AClientSendingToAllIsWarnedAndReachesTheServer) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   const uint64_t before = vrl::ConsoleLinesPrinted();
   vrl::BNETSendData2All(Bytes{0x32}.data(), 1, true);
   EXPECT_EQ(PrintedSince(before), Lines{"^1ERROR: Client sending mass message: 50. REPORT PLEASE."});
@@ -122,7 +122,7 @@ TEST_F(SendOperations, AClientSendingToAllIsWarnedAndReachesTheServer) {
 }
 
 TEST_F(SendOperations, NetGuaranteedOffMakesEveryMessagePlain) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().net_guaranteed = 0;
   vrl::BNETSendData2IP_("10.0.0.7", 7, Bytes{0x2A}.data(), 1, true);
   EXPECT_EQ(Queued(), Destinations{"10.0.0.7:7 P"});

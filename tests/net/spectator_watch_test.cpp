@@ -20,7 +20,7 @@ class SpectatorWatch : public SyncTest {
   void SetUp() override {
     SyncTest::SetUp();
     vrl::RegisterJoinHandlers();
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     vrl::Frame().InMenu = 0;
     vrl::Vars().sv_allowspectators = 1;
     vrl::Vars().sv_maxspectators = 4;

@@ -20,7 +20,7 @@ class VoteTest : public NetTest {
   void SetUp() override {
     NetTest::SetUp();
     vrl::RegisterVotes();
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     vrl::Vars().sv_vote_percent = 60;
   }
   // A player in the lowest free slot with this id, name and control.
@@ -67,26 +67,26 @@ TEST_F(VoteTest, WhichLinesMayBeVotedOn) {
 
 TEST_F(VoteTest, CallsRefusedBeforeAnythingIsSent) {
   const struct {
-    uint8_t role;
+    vrl::NetRole role;
     bool with_player;
     const char* line;
     uint16_t caller;
     Lines printed;
   } cases[] = {
-      {0, true, "restart", 1, {"^5VOTE ^7aborted: voting ability only for multiplayer."}},
-      {1, false, "restart", 1, {"^5VOTE ^7aborted: Not enough players for voting."}},
-      {1,
+      {vrl::NetRole::kLocal, true, "restart", 1, {"^5VOTE ^7aborted: voting ability only for multiplayer."}},
+      {vrl::NetRole::kServer, false, "restart", 1, {"^5VOTE ^7aborted: Not enough players for voting."}},
+      {vrl::NetRole::kServer,
        true,
        "quit",
        1,
        {"^5VOTE ^7aborted: ^5quit ^7is not a valid vote.", "Available ^5VOTES^7:",
         "^5restart, ready, map, fraglimit, timelimit, capturelimit, domlimit, warmup, sv_powerup,",
         "^5warmuparmor, forcerespawn, sync, sv_teamdamage, net_predict, sv_maxplayers."}},
-      {2, true, "restart", 0, {"^5VOTE ^7aborted: You can't call a vote"}},
+      {vrl::NetRole::kClient, true, "restart", 0, {"^5VOTE ^7aborted: You can't call a vote"}},
   };
   for (const auto& c : cases) {
     vrl::ResetWorld();
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     if (c.with_player) AddPlayer(1, "own", 0, false);
     const uint64_t before = vrl::ConsoleLinesPrinted();
     vrl::CallVote(c.line, c.caller);
@@ -106,7 +106,7 @@ TEST_F(VoteTest, TheTallyPassesCancelsOrGoesOn) {
   };
   for (const auto& c : cases) {
     vrl::ResetWorld();
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     vrl::Vars().fraglimit = 10;
     for (int i = 0; i < c.players; ++i) {
       vrl::Tplayer* p = AddPlayer(static_cast<uint16_t>(100 + i), "p", 255, true, "10.0.0.9", 2000 + i);

@@ -42,14 +42,14 @@ TEST_F(CommandsTest, NameKeepsCaseAndCutsTo30) {
 TEST_F(CommandsTest, NameTellsTheServerAndTheDemo) {
   AddPlayer(255, 1, 5);  // a remote player
   AddPlayer(0, 0, 9);
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   g_host.recording = true;
   Run("name Ann");
   // On a client: the record (53) and the message (0x2D) to the server.
   EXPECT_EQ(g_sent, (std::vector<std::string>{"demo 53 9 Ann", "host 45 9 Ann"}));
   g_sent.clear();
   g_host.recording = false;
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Run("name " + std::string(40, 'n'));
   EXPECT_EQ(g_sent, (std::vector<std::string>{"all 45 9 " + std::string(30, 'n')}));
   g_sent.clear();
@@ -93,7 +93,7 @@ TEST_F(CommandsTest, ModelInTheMenu) {
 TEST_F(CommandsTest, ModelInAGame) {
   AddPlayer(0, 0, 21);
   AddPlayer(1, 0, 22);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   g_host.recording = true;
   Run("model visor+red");
   EXPECT_EQ(vrl::Player(0)->model.Str(), "visor+red");

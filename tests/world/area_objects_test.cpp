@@ -40,7 +40,7 @@ class AreaTest : public ItemTest {
 };
 
 TEST_F(AreaTest, ATeleportMovesItsOwnPlayersToTheTarget) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   TSpecialObject& t = AddObject(vrl::SOBJ_TELEPORT, 4, 10);
   sobj::TeleportGotoX(t) = 15;
   sobj::TeleportGotoY(t) = 5;
@@ -83,7 +83,7 @@ TEST_F(AreaTest, TeleportTargetsOutsideTheMapDoNothing) {
 }
 
 TEST_F(AreaTest, AnAreaTeleportFlashesWhereThePlayerWas) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   TSpecialObject& a = Area(vrl::SOBJ_AREA_TELEPORT, 8, 10, 2, 1);
   sobj::AreaGotoX(a) = 2;
   sobj::AreaGotoY(a) = 3;
@@ -98,7 +98,7 @@ TEST_F(AreaTest, AnAreaTeleportFlashesWhereThePlayerWas) {
 }
 
 TEST_F(AreaTest, APushAreaPushesEveryWaitFramesAndActivatesPerPlayer) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   TSpecialObject& push = Area(vrl::SOBJ_AREA_PUSH, 2, 10, 3, 2);
   push.wait = 5;
   sobj::Direction(push) = 2;
@@ -180,7 +180,7 @@ TEST_F(AreaTest, ANamedPainAreaHurtsOnlyAfterActivationFor100Frames) {
   EXPECT_EQ(sobj::Activetime(pain), 0);
   // Clients never hurt.
   vrl::ActivateTargets(4);
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   Frame();
   EXPECT_EQ(p.health, 60);
 }
@@ -227,7 +227,7 @@ TEST_F(TrixFinishTest, TheFinishEndsTheRunAndSavesTheRecord) {
   const std::string demos = MakeTemp(dir.Path());
   vrl::MapSearch().BaseDir = dir.Path();
   vrl::Vars().trixmasta = 1;
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Rec().recording = true;
   Runner();
   Frame();

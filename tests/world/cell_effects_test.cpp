@@ -24,7 +24,7 @@ TEST_F(CellEffectsTest, JumpPadsThrowThePlayerUp) {
     uint8_t code;
     double dy;
   } pads[] = {{vrl::BRICK_JUMPPAD, -4.0}, {vrl::BRICK_STRONG_JUMPPAD, -6.0}};
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Rec().recording = true;
   for (const auto& pad : pads) {
     vrl::ResetPlayers();
@@ -103,19 +103,19 @@ TEST_F(CellEffectsTest, ADeathAreaKills) {
 TEST_F(CellEffectsTest, RolesDecideWhoActs) {
   struct Case {
     const char* what;
-    uint16_t role;
+    vrl::NetRole role;
     uint8_t remote;
     bool launched, burnt;
   } cases[] = {
-      {"local game", 0, 0, true, true},
-      {"server, own player", 1, 0, true, true},
-      {"server, remote player", 1, 1, false, true},
-      {"client", 2, 0, true, false},
+      {"local game", vrl::NetRole::kLocal, 0, true, true},
+      {"server, own player", vrl::NetRole::kServer, 0, true, true},
+      {"server, remote player", vrl::NetRole::kServer, 1, false, true},
+      {"client", vrl::NetRole::kClient, 0, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     vrl::ResetPlayers();
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     SetCell(5, 6, vrl::BRICK_JUMPPAD);
     SetCell(5, 7, vrl::BRICK_LAVA);
     Tplayer& p = Walker();
@@ -126,7 +126,7 @@ TEST_F(CellEffectsTest, RolesDecideWhoActs) {
   }
   // Nothing during playback or for a dead player.
   vrl::ResetPlayers();
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
   Tplayer& p = Walker();
   p.dead = 1;
   vrl::ApplyCellEffects(p);

@@ -80,7 +80,7 @@ TEST_F(ConsolePrintTest, PluginGetsTheTextCutTo255WithCodes) {
   EXPECT_EQ(vrl::ConsoleHistoryLine(0), longtext);
   EXPECT_EQ(PrintState().message_lines[1].text, longtext);
   EXPECT_EQ(Rec().window_lines.back(), "console: " + std::string(300, 'x'));
-  vrl::Match().netstatus = 2;  // a client without authorization: no event
+  vrl::SetNetworkRole(vrl::NetRole::kClient);  // a client without authorization: no event
   ConsolePrint("client");
   EXPECT_EQ(Rec().bot_messages.size(), 1u);
 }

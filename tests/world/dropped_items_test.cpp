@@ -109,7 +109,7 @@ TEST_F(DropTest, WhatDoesNotDrop) {
 }
 
 TEST_F(DropTest, DropMessagesAndRecordsCarryTheItem) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Rec().recording = true;
   Tplayer& p = Victim();
   p.dir = 2;  // standing, facing left
@@ -150,7 +150,7 @@ TEST_F(DropTest, DropMessagesAndRecordsCarryTheItem) {
 }
 
 TEST_F(DropTest, ADroppedItemFallsSettlesAndReportsItsRestOnce) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Tplayer& p = Victim();
   vrl::DropPlayerWeapon(&p);
   vrl::ResetPlayers();  // nobody to pick it up
@@ -165,7 +165,7 @@ TEST_F(DropTest, ADroppedItemFallsSettlesAndReportsItsRestOnce) {
 }
 
 TEST_F(DropTest, TheFirstLivingPlayerInReachTakesTheItem) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Tplayer& blocked = AddPlayer("blocked", 300, 200, 11);
   blocked.pickupblock = 5;
   Tplayer& taker = AddPlayer("taker", 310, 200, 12);
@@ -205,7 +205,7 @@ TEST_F(DropTest, GiveDroppedWeaponTellsWhetherTheWeaponWasNew) {
 }
 
 TEST_F(DropTest, HazardsAndTheEndOfLifeRemoveItemsWithAMessage) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   SetCell(10, 10, vrl::BRICK_LAVA);
   TMonoSprite& burnt = Lying("weapon", 10 * 32 + 5, 10 * 16 + 5, vrl::WPN_BFG, 1);
   TMonoSprite& old = Lying("powerup", 100, 14 * 16 - 1, 10, vrl::PW_FLY);
@@ -280,7 +280,7 @@ std::vector<uint8_t> WeaponDropBytes(uint8_t kind, uint8_t weapon, uint16_t id, 
 // A resent drop must never make a second copy, even when a free slot lies
 // before the copy already made.
 TEST_F(DropTest, AClientKeepsOneCopyPerDrop) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   Tplayer& dropper = AddPlayer("dropper", 100, 100, 77);
   dropper.dir = 1;
   const auto m = WeaponDropBytes(vrl::MMP_WEAPONDROP, vrl::WPN_PLASMA, 900, 77, {120.0f, 130.0f, 0.5f, -1.0f});
@@ -317,7 +317,7 @@ TEST_F(DropTest, AClientKeepsOneCopyPerDrop) {
 }
 
 TEST_F(DropTest, BrokenDropMessagesChangeNothing) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   const auto good = WeaponDropBytes(vrl::MMP_WEAPONOBJECT, vrl::WPN_RAILGUN, 5, 0, {10.0f, 10.0f, 0.0f, 0.0f});
   auto nan = good;
   const float bad = std::numeric_limits<float>::quiet_NaN();
@@ -338,10 +338,10 @@ TEST_F(DropTest, BrokenDropMessagesChangeNothing) {
   EXPECT_TRUE(DeliverWeaponDrop(far));
   EXPECT_TRUE(DeliverWeaponDrop(machinegun));
   EXPECT_EQ(CountObjects("weapon"), 0);
-  vrl::Match().netstatus = 1;  // only a client takes drop messages
+  vrl::SetNetworkRole(vrl::NetRole::kServer);  // only a client takes drop messages
   ASSERT_TRUE(DeliverWeaponDrop(good));
   EXPECT_EQ(CountObjects("weapon"), 0);
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   ASSERT_TRUE(DeliverWeaponDrop(good));
   EXPECT_EQ(CountObjects("weapon"), 1);
 }

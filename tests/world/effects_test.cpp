@@ -26,13 +26,13 @@ TEST_F(CombatTest, KnockbackPushesAwayFromObject) {
   p.dx = 6;
   vrl::ApplyKnockback(p, left, 0);  // any call limits the speed
   EXPECT_DOUBLE_EQ(p.dx, 5);
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::ApplyKnockback(p, left, 75);
   EXPECT_DOUBLE_EQ(p.dx, 5);  // a client pushes nobody
 }
 
 TEST_F(CombatTest, KnockbackMessageToRemotePlayer) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Tplayer& p = AddPlayer("p", 300, 100, 0x0A0B);
   p.remote = 1;
   TMonoSprite& left = Shot("rail", nullptr, 250, 100);
@@ -51,7 +51,7 @@ TEST_F(CombatTest, KnockbackMessageToRemotePlayer) {
 }
 
 TEST_F(CombatTest, ShaftKnockbackSentEveryOtherFrameOnlyWithSync3) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Tplayer& p = AddPlayer("p", 300, 100, 1);
   p.remote = 1;
   TMonoSprite& beam = Shot("shaft2", nullptr, 250, 100);

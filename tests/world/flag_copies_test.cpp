@@ -62,7 +62,8 @@ struct Receiver {
   std::function<void(const vrl::FlagObjectMsg&)> lying;
 };
 std::vector<Receiver> Receivers() {
-  return {{"client", [] { vrl::Match().netstatus = 2; }, [](const vrl::FlagDropMsg& m) { vrl::ReceiveFlagDrop(m); },
+  return {{"client", [] { vrl::SetNetworkRole(vrl::NetRole::kClient); },
+           [](const vrl::FlagDropMsg& m) { vrl::ReceiveFlagDrop(m); },
            [](const vrl::FlagObjectMsg& m) { vrl::ReceiveFlagDrop(m); }},
           {"playback",
            [] {
@@ -129,7 +130,7 @@ TEST_F(FlagCopies, ALyingFlagTakesTheTeamGiven) {
 // away from its base that no one carries and that does not lie; when that
 // is not a single flag, no copy is made.
 TEST_F(FlagCopies, ADropOfAnUnknownCarrierIsTheOneFlagUnaccountedFor) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::SetFlag40State(false);
   vrl::ReceiveFlagDrop(Drop(500, 99));
   ASSERT_NE(Flag(500), nullptr);
@@ -138,7 +139,7 @@ TEST_F(FlagCopies, ADropOfAnUnknownCarrierIsTheOneFlagUnaccountedFor) {
 
   vrl::ResetWorld();
   SetUp();
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::SetFlag40State(false);
   vrl::SetFlag41State(false);
   vrl::ReceiveFlagDrop(Drop(501, 99));  // either flag could be it
@@ -150,19 +151,19 @@ TEST_F(FlagCopies, ADropOfAnUnknownCarrierIsTheOneFlagUnaccountedFor) {
 
   vrl::ResetWorld();
   SetUp();
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::ReceiveFlagDrop(Drop(503, 99));  // both at home
   EXPECT_EQ(Flag(503), nullptr);
 }
 
 TEST_F(FlagCopies, EachReceiverOnlyInItsOwnRoleAndOnlyWithSaneNumbers) {
   Tplayer& red = Carrier(1, 40, 1);
-  for (const uint8_t role : {0, 1}) {
-    vrl::Match().netstatus = role;
+  for (const vrl::NetRole role : {vrl::NetRole::kLocal, vrl::NetRole::kServer}) {
+    vrl::SetNetworkRole(role);
     vrl::ReceiveFlagDrop(Drop(600, red.dxid));
     vrl::ReceiveFlagDrop(vrl::FlagObjectMsg{.object = 601, .team = 1});
   }
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::DemoApplyFlagDrop(vrl::FlagDropRecord{Drop(602, red.dxid)});
   vrl::DemoApplyFlagDrop(vrl::FlagObjectRecord{vrl::FlagObjectMsg{.object = 603, .team = 1}});
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -178,7 +179,7 @@ TEST_F(FlagCopies, EachReceiverOnlyInItsOwnRoleAndOnlyWithSaneNumbers) {
 }
 
 TEST_F(FlagCopies, AClientRecordsWhatItMadeWhileRecording) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   Rec().recording = true;
   Tplayer& red = Carrier(1, 40, 1);
   vrl::ReceiveFlagDrop(Drop(700, red.dxid));
@@ -197,7 +198,7 @@ TEST_F(FlagCopies, AClientRecordsWhatItMadeWhileRecording) {
 }
 
 TEST_F(FlagCopies, AJoinerIsToldTheBasesScoresCarriersAndLyingFlags) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::SetFlag40State(false);
   vrl::MatchFlow().TeamScores[0] = 3;
   vrl::MatchFlow().TeamScores[1] = 2;
@@ -230,8 +231,8 @@ TEST_F(FlagCopies, AJoinerIsToldTheBasesScoresCarriersAndLyingFlags) {
   EXPECT_EQ(Real(told, 13), 0.5f);
 
   // Only a server tells.
-  for (const uint8_t role : {0, 2}) {
-    vrl::Match().netstatus = role;
+  for (const vrl::NetRole role : {vrl::NetRole::kLocal, vrl::NetRole::kClient}) {
+    vrl::SetNetworkRole(role);
     vrl::SendCtfStateTo("10.0.0.5", 3000);
     vrl::SendFlagDropTo("10.0.0.5", 3000, f);
   }

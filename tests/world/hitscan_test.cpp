@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "combat_fixture.h"
+#include "game/protocol/game_type.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/damage.h"
@@ -53,7 +54,7 @@ TEST_F(HitscanTest, RailThatMissesClearsStreak) {
 }
 
 TEST_F(HitscanTest, RailInstagibInRailArena) {
-  vrl::Vars().gametype = vrl::combat_gt::kRailArena;
+  vrl::Vars().gametype = vrl::GT_RAILARENA;
   Tplayer& shooter = AddPlayer("s", 40, 100, 1);
   Tplayer& v = AddPlayer("v", 150, 100, 2);
   v.armor = 200;
@@ -63,7 +64,7 @@ TEST_F(HitscanTest, RailInstagibInRailArena) {
 }
 
 TEST_F(HitscanTest, RailRecordAndMessageLayouts) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Rec().recording = true;
   Tplayer& shooter = AddPlayer("s", 40, 100, 7);
   TMonoSprite& rail = Trace("rail", &shooter, 50, 100, 90);
@@ -277,17 +278,20 @@ TEST_F(HitscanTest, ShootablesAreDecidedOnlyByLocalGameAndServer) {
     door = ClosedDoorRecord();
   };
   const struct {
-    uint16_t role;
+    vrl::NetRole role;
     uint8_t playing;
     bool decides;
-  } cases[] = {{0, 0, true}, {1, 0, true}, {2, 0, false}, {0, 1, false}};
+  } cases[] = {{vrl::NetRole::kLocal, 0, true},
+               {vrl::NetRole::kServer, 0, true},
+               {vrl::NetRole::kClient, 0, false},
+               {vrl::NetRole::kLocal, 1, false}};
   for (const auto& c : cases) {
     reset();
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     vrl::Match().DemoPlaying = c.playing;
     vrl::TraceShotThink(Trace("machine", nullptr, 550, 100, 90));
-    EXPECT_EQ(button.targetname, c.decides ? 1 : 0) << c.role;  // pressed
-    EXPECT_EQ(door.target, c.decides ? 0 : 1) << c.role;        // opened
+    EXPECT_EQ(button.targetname, c.decides ? 1 : 0) << +vrl::RoleByte(c.role);  // pressed
+    EXPECT_EQ(door.target, c.decides ? 0 : 1) << +vrl::RoleByte(c.role);        // opened
   }
 }
 
@@ -356,7 +360,7 @@ TEST_F(HitscanTest, CopiesAndPlaybackNeverDamage) {
 }
 
 TEST_F(HitscanTest, ShotgunImpactAnnouncedByServerAndDemo) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Rec().recording = true;
   Tplayer& shooter = AddPlayer("s", 40, 100, 0x0203);
   TMonoSprite& o = Trace("shotgun", &shooter, 50, 100, 90);

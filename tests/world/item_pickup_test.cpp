@@ -100,7 +100,7 @@ TEST_F(PickupTest, ATakenItemIsGoneUntilItsCountdownRunsOut) {
 }
 
 TEST_F(PickupTest, FeetRowFirstThenHead) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   SetCell(5, 7, 17);  // feet
   SetCell(5, 4, 16);  // head
   Tplayer& p = Walker();
@@ -122,10 +122,11 @@ TEST_F(PickupTest, NobodyTakesItemsWhileTheRulesSayNo) {
       {"match over", [](Tplayer&) { vrl::MatchFlow().MatchOver = 1; }, false},
       {"dead", [](Tplayer& p) { p.dead = 1; }, false},
       {"demo", [](Tplayer&) { vrl::Match().DemoPlaying = 1; }, false},
-      {"client", [](Tplayer&) { vrl::Match().netstatus = 2; }, false},
-      {"server, last warm-up seconds", [](Tplayer&) { vrl::Match().netstatus = 1, vrl::Match().warmupleft = 150; },
-       false},
-      {"server, earlier warm-up", [](Tplayer&) { vrl::Match().netstatus = 1, vrl::Match().warmupleft = 151; }, true},
+      {"client", [](Tplayer&) { vrl::SetNetworkRole(vrl::NetRole::kClient); }, false},
+      {"server, last warm-up seconds",
+       [](Tplayer&) { vrl::SetNetworkRole(vrl::NetRole::kServer), vrl::Match().warmupleft = 150; }, false},
+      {"server, earlier warm-up",
+       [](Tplayer&) { vrl::SetNetworkRole(vrl::NetRole::kServer), vrl::Match().warmupleft = 151; }, true},
       {"local, last warm-up seconds", [](Tplayer&) { vrl::Match().warmupleft = 100; }, true},
       {"first frames", [](Tplayer&) { vrl::MatchFlow().GameSeconds = 0, vrl::MatchFlow().GameFrames = 9; }, false},
       {"tenth frame", [](Tplayer&) { vrl::MatchFlow().GameSeconds = 0, vrl::MatchFlow().GameFrames = 10; }, true},
@@ -147,7 +148,7 @@ TEST_F(PickupTest, NobodyTakesItemsWhileTheRulesSayNo) {
 }
 
 TEST_F(PickupTest, AServerAnnouncesEveryPickupTwiceAndRecordsIt) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Rec().recording = true;
   SetCell(5, 7, 26);
   Tplayer& p = Walker();
@@ -175,7 +176,7 @@ TEST_F(PickupTest, AnnouncedSoundsByCodeAndNothingSentForTheBlueFlagBase) {
   } cases[] = {{3, vrl::SND_WPKUP},      {29, vrl::SND_WPKUP},    {12, vrl::SND_AMMOPKUP},     {16, vrl::SND_SHARD},
                {18, vrl::SND_ARMOR},     {19, vrl::SND_HEALTH5},  {20, vrl::SND_HEALTH25},     {21, vrl::SND_HEALTH50},
                {22, vrl::SND_HEALTH100}, {24, vrl::SND_HOLDABLE}, {28, vrl::SND_INVISIBILITY}, {40, vrl::SND_ERROR}};
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Rec().recording = true;
   for (const auto& c : cases) {
     Rec().sounds.clear();

@@ -388,7 +388,7 @@ TEST_F(MapTest, DemoBlockLoads) {
 
 TEST_F(MapTest, ItemCellCountdown) {
   ASSERT_TRUE(Load(TestMap::Boxed(20, 30).Code(3, 3, BRICK_SHOTGUN).Code(5, 5, BRICK_QUADDAMAGE)));
-  Match().netstatus = 1;  // server
+  SetNetworkRole(NetRole::kServer);  // server
   EXPECT_TRUE(ItemCellTick(3, 3));
   Grid().MapCells[3][3].countdown = 2;
   EXPECT_FALSE(ItemCellTick(3, 3));  // 2 -> 1
@@ -409,7 +409,7 @@ TEST_F(MapTest, ItemCellCountdown) {
   EXPECT_FALSE(ItemCellTick(5, 5));
   // A client only reports; the countdown comes from messages.
   Vars().sv_powerup = 1;
-  Match().netstatus = 2;
+  SetNetworkRole(NetRole::kClient);
   Log().events.clear();
   Grid().MapCells[3][3].countdown = 5;
   EXPECT_FALSE(ItemCellTick(3, 3));

@@ -56,7 +56,7 @@ class MapObjectsTest : public ItemTest {
 };
 
 TEST_F(MapObjectsTest, AButtonOpensItsDoorAndTheDoorClosesAfterItsWait) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   TSpecialObject& door = Door(10, 5, 3, 0, 7, 20);
   TSpecialObject& button = Button(3, 12, 7, 50);
   Frame();  // the door rests closed and sets its cells
@@ -88,7 +88,7 @@ TEST_F(MapObjectsTest, AButtonOpensItsDoorAndTheDoorClosesAfterItsWait) {
 }
 
 TEST_F(MapObjectsTest, TwoPlayersOnAButtonPressItTwice) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   TSpecialObject& door = Door(10, 5, 1, 0, 3, 80);
   Button(3, 12, 3, 50);
   StandIn(3, 12, 3);
@@ -191,7 +191,7 @@ TEST_F(MapObjectsTest, ShotsPressShootableButtonsWithinTheirBounds) {
   EXPECT_EQ(sobj::Holdtime(b), 30);
   // Pressed buttons ignore further shots; clients and playback never press.
   sobj::Pressed(b) = 0;
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::ShootButton(4 * 32 + 5, 6 * 16);
   EXPECT_EQ(sobj::Pressed(b), 0);
 }
@@ -201,7 +201,7 @@ TEST_F(MapObjectsTest, ShotsPressShootableButtonsWithinTheirBounds) {
 // point, a shot must set off exactly what it sets off with no lists held:
 // around and between two buttons and door triggers of every orientation.
 TEST_F(MapObjectsTest, HeldListsSetOffWhatAShotSetsOffWithoutThem) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   sobj::Shootable(Button(4, 6, 2, 30)) = 1;
   sobj::Shootable(Button(9, 10, 2, 30)) = 1;
   const struct {
@@ -268,7 +268,7 @@ TEST_F(MapObjectsTest, ShotDoorTriggersOpenOnlyRestingClosedDoors) {
 }
 
 TEST_F(MapObjectsTest, ClientsOnlyAnimateDoorsAndDrawButtons) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   TSpecialObject& door = Door(10, 5, 2, 0, 7, 20);
   sobj::Closed(door) = 0;
   sobj::Nowanim(door) = 6;

@@ -119,7 +119,7 @@ TEST_F(MatchEnd, TrixFinishIsQuiet) {
 }
 
 TEST_F(MatchEnd, ServerTellsTheClientsInOrder) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().gametype = vrl::GT_CTF;
   vrl::MatchFlow().TeamScores[0] = 5;
   vrl::MatchFlow().TeamScores[1] = 2;
@@ -149,7 +149,7 @@ TEST_F(MatchEnd, ServerTellsTheClientsInOrder) {
 }
 
 TEST_F(MatchEnd, DominationScoreIsSentAsShown) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().gametype = vrl::GT_DOMINATION;
   vrl::MatchFlow().TeamScores[0] = 300;
   vrl::MatchFlow().TeamScores[1] = 31;
@@ -159,7 +159,7 @@ TEST_F(MatchEnd, DominationScoreIsSentAsShown) {
 }
 
 TEST_F(MatchEnd, ClientPrintsTheReason) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   const struct {
     uint8_t reason;
     const char* line;
@@ -180,12 +180,12 @@ TEST_F(MatchEnd, ClientPrintsTheReason) {
 // client, which keeps the second its server sent.
 TEST_F(MatchEnd, TheEndTimeIsTheDecidingClocks) {
   const struct {
-    uint8_t role;
+    vrl::NetRole role;
     uint16_t shown;
-  } cases[] = {{0, 321}, {1, 321}, {2, 754}};
+  } cases[] = {{vrl::NetRole::kLocal, 321}, {vrl::NetRole::kServer, 321}, {vrl::NetRole::kClient, 754}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(+c.role);
-    vrl::Match().netstatus = c.role;
+    SCOPED_TRACE(+vrl::RoleByte(c.role));
+    vrl::SetNetworkRole(c.role);
     vrl::MatchFlow().GameSeconds = 321;
     vrl::MatchEnd().MatchEndSeconds = 754;
     vrl::EndMatch(vrl::END_TIMELIMIT);
@@ -247,7 +247,7 @@ TEST_F(MatchEnd, LeadAnnouncerSpeaksOnlyOnChanges) {
 }
 
 TEST_F(MatchEnd, DominationLeadNeedsTwoShownPoints) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().gametype = vrl::GT_DOMINATION;
   AddPlayer("me", 0, 0, 1, 0, 0);
   AddPlayer("other", 1, 0, 2);

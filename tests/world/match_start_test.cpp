@@ -66,7 +66,7 @@ TEST_F(MotionTest, NoplayerOneLeavesOnlyTheSecondPlayer) {
 
 TEST_F(MotionTest, ServerCreatesItsHostAndATestPlayerNoPeerCanBe) {
   LoadRows(kArena);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().gametype = 2;
   vrl::Vars().sv_testplayer2 = 1;
   vrl::NetPort().HostAddressText = [] { return "10.0.0.5"; };
@@ -87,19 +87,19 @@ TEST_F(MotionTest, ServerCreatesItsHostAndATestPlayerNoPeerCanBe) {
 TEST_F(MotionTest, OnlyAServersNewGameTellsItsAddressAndPort) {
   static int notices = 0;
   vrl::NetPort().ServerPortNotice = [] { ++notices; };
-  for (uint16_t role : {0, 1, 2}) {
-    SCOPED_TRACE(role);
+  for (const vrl::NetRole role : {vrl::NetRole::kLocal, vrl::NetRole::kServer, vrl::NetRole::kClient}) {
+    SCOPED_TRACE(+vrl::RoleByte(role));
     LoadRows(kArena);
-    vrl::Match().netstatus = role;
+    vrl::SetNetworkRole(role);
     notices = 0;
     vrl::StartGame();
-    EXPECT_EQ(notices, role == 1 ? 1 : 0);
+    EXPECT_EQ(notices, role == vrl::NetRole::kServer ? 1 : 0);
   }
 }
 
 TEST_F(MotionTest, DedicatedServerHasNoPlayer) {
   LoadRows(kArena);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().sv_dedicated = 1;
   vrl::StartGame();
   EXPECT_EQ(Occupied(), 0);
@@ -107,7 +107,7 @@ TEST_F(MotionTest, DedicatedServerHasNoPlayer) {
 
 TEST_F(MotionTest, ClientAsksToJoinAndHidesItems) {
   LoadRows({"##########", "#.P..H...#", "#........#", "##########"});
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::StartGame();
   EXPECT_EQ(Occupied(), 0);
   EXPECT_EQ(MRec().join_requests, 1);
@@ -150,14 +150,14 @@ TEST_F(MotionTest, TrixArenaMapsTurnLocalGamesIntoTrixArenaAndAreRefusedOnServer
   EXPECT_EQ(vrl::Vars().gametype, 5);
   EXPECT_EQ(vrl::Vars().noplayer, 2);
   vrl::Vars().gametype = 0;
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   EXPECT_FALSE(vrl::ValidateMap());
   EXPECT_EQ(vrl::PrintState().message_box_title, "Can't change map");
 }
 
 TEST_F(MotionTest, RestartRespawnsKeepsPlayersAndTellsClients) {
   LoadRows(kArena);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::StartGame();
   Tplayer* host = vrl::Player(0);
   host->frags = 7;
@@ -187,7 +187,7 @@ TEST_F(MotionTest, RestartRespawnsKeepsPlayersAndTellsClients) {
 
 TEST_F(MotionTest, RestartOnAClientDoesNotMovePlayers) {
   LoadRows(kArena);
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   Tplayer& p = AddPlayer(200, 50);
   vrl::RestartMap();
   EXPECT_EQ(p.x, 200);
@@ -234,7 +234,7 @@ class RotationTest : public MotionTest {
 
 TEST_F(RotationTest, PicksLinesUntilTheListIsUsedUpThenRereadsIt) {
   WriteList("dm1\ndm2\r\n\ndm3\n");
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(vrl::PickRandomMap());
   auto picked = MapLines();
   std::sort(picked.begin(), picked.end());
@@ -298,7 +298,7 @@ TEST_F(RotationTest, GameDirectoryListWins) {
 
 TEST_F(MotionTest, MatchStartNoticeAndAutoJoinOnAServer) {
   LoadRows(kArena);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().gametype = 2;
   vrl::StartGame();
   Tplayer& remote = AddPlayer(100, 100);

@@ -238,7 +238,7 @@ TEST_F(MotionTest, ProbesOfTheBody) {
 
 TEST_F(MotionTest, ExtrapolationStepsByPing) {
   LoadRows(kRoom);
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Vars().net_predict = 1;
   Tplayer& p = AddPlayer(100, kAirY);
   p.remote = 1;
@@ -263,7 +263,7 @@ TEST_F(MotionTest, ExtrapolationStepsByPing) {
   EXPECT_DOUBLE_EQ(p.x, 18 * 32 + 22);
   EXPECT_EQ(p.dx, 0);
   // A local game never extrapolates.
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
   p.x = 100;
   p.dx = 3;
   vrl::ExtrapolatePlayer(0);

@@ -205,7 +205,7 @@ TEST_F(ControlTest, DeathAndRespawnByTimerAndByFire) {
 }
 
 TEST_F(ControlTest, ClientAsksTheServerToRespawnAndRepeats) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   Tplayer& p = Local(1, 300);
   p.dead = 1;
   p.respawntimer = 1;
@@ -457,11 +457,11 @@ TEST_F(MotionTest, StopShaftAnnouncesByRole) {
   EXPECT_EQ(p.shafting, 0);
   EXPECT_TRUE(MRec().sent_all.empty());
   EXPECT_TRUE(MRec().sent_host.empty());
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::StopShaft(0);
   ASSERT_EQ(MRec().sent_host.size(), 1u);
   EXPECT_EQ(MRec().sent_host[0], (std::vector<uint8_t>{0x4D, 0x34, 0x12}));
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   MRec().recording = true;
   vrl::StopShaft(0);
   ASSERT_EQ(MRec().sent_all.size(), 1u);

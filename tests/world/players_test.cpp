@@ -93,7 +93,7 @@ TEST_F(PlayersTest, BotPluginGate) {
     vrl::BotHost().BotsEnabled = c.enabled;
     vrl::BotHost().BotDllAuthorized = c.authorized;
     vrl::Match().DemoPlaying = c.demo;
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(static_cast<vrl::NetRole>(c.role));
     EXPECT_EQ(vrl::RoleByte(vrl::NetworkRole()), c.role) << c.what;
     EXPECT_EQ(vrl::BotDllActive(), c.active) << c.what;
   }

@@ -18,7 +18,7 @@ class ReceivedItems : public ItemTest {
  protected:
   void SetUp() override {
     ItemTest::SetUp();
-    vrl::Match().netstatus = 2;
+    vrl::SetNetworkRole(vrl::NetRole::kClient);
     Rec().recording = true;
   }
   // This client's own player (first local player).
@@ -75,10 +75,10 @@ TEST_F(ReceivedItems, CellsWithoutAnItemOrOutsideTheMapOrAnotherRoleChangeNothin
   vrl::ReceiveItemTaken(3, 250, vrl::BRICK_MEGAHEALTH, 0);
   vrl::ReceiveItemRespawn(-1, 3);
   vrl::TMapCell& cell = TakenCell(5, 5, vrl::BRICK_MEGAHEALTH);
-  for (const uint8_t role : {0, 1}) {
-    vrl::Match().netstatus = role;
+  for (const vrl::NetRole role : {vrl::NetRole::kLocal, vrl::NetRole::kServer}) {
+    vrl::SetNetworkRole(role);
     vrl::ReceiveItemRespawn(5, 5);
-    EXPECT_EQ(cell.countdown, 2) << +role;
+    EXPECT_EQ(cell.countdown, 2) << +vrl::RoleByte(role);
   }
   EXPECT_TRUE(Rec().sounds.empty());
   EXPECT_TRUE(Rec().records.empty());

@@ -21,7 +21,7 @@ class Ctf : public MatchRulesTest {
   void SetUp() override {
     MatchRulesTest::SetUp();
     vrl::Vars().gametype = vrl::GT_CTF;
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     SetGrid({"#b....r#"});  // blue flag's base at column 1, red flag's at 6
   }
 };
@@ -63,11 +63,11 @@ TEST_F(Ctf, NothingDuringWarmupOffTheServerOrForTeamless) {
   vrl::Match().warmupleft = 20;
   vrl::PickupTeamCell(*blue, 6, 0);
   vrl::Match().warmupleft = 0;
-  for (uint16_t role : {0, 2}) {
-    vrl::Match().netstatus = role;
+  for (const vrl::NetRole role : {vrl::NetRole::kLocal, vrl::NetRole::kClient}) {
+    vrl::SetNetworkRole(role);
     vrl::PickupTeamCell(*blue, 6, 0);
   }
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::PickupTeamCell(*none, 6, 0);
   vrl::PickupTeamCell(*none, 1, 0);
   EXPECT_EQ(blue->flagcarrier, 0);
@@ -182,7 +182,7 @@ class Domination : public MatchRulesTest {
   void SetUp() override {
     MatchRulesTest::SetUp();
     vrl::Vars().gametype = vrl::GT_DOMINATION;
-    vrl::Match().netstatus = 1;
+    vrl::SetNetworkRole(vrl::NetRole::kServer);
     SetGrid({"#O.#", "#.O#", "O..#"});
     vrl::ResetDomPoints();
   }
@@ -286,11 +286,11 @@ TEST_F(Domination, NoScoringInWarmupAfterTheEndOrOffTheServer) {
   vrl::Match().warmupleft = 3;
   vrl::DominationFrame();
   vrl::Match().warmupleft = 0;
-  vrl::Match().netstatus = 0;
+  vrl::SetNetworkRole(vrl::NetRole::kLocal);
   vrl::DominationFrame();
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::DominationFrame();
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::MatchFlow().MatchOver = 1;
   vrl::DominationFrame();
   EXPECT_EQ(vrl::MatchFlow().TeamScores[0], 0);

@@ -158,7 +158,7 @@ TEST_F(WeaponsTest, ProjectileLaunchFields) {
 }
 
 TEST_F(WeaponsTest, SuppliedAngleFliesUnchangedLocalAngleIsPositive) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Tplayer& p = Gunner();
   vrl::FireRocket(p, 200, 90, -10);
   TMonoSprite* r = FirstObject("rocket");
@@ -186,7 +186,7 @@ TEST_F(WeaponsTest, SuppliedAngleFliesUnchangedLocalAngleIsPositive) {
 }
 
 TEST_F(WeaponsTest, BfgIdSharedByRecordAndMessage) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Rec().recording = true;
   Tplayer& p = Gunner(0x0405);
   vrl::FireBfg(p, 0, 0, 0);
@@ -203,7 +203,7 @@ TEST_F(WeaponsTest, BfgIdSharedByRecordAndMessage) {
 }
 
 TEST_F(WeaponsTest, ClientAsksServerAndMakesNoObject) {
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   Tplayer& p = Gunner(0x0708);
   p.weapon = 4;
   vrl::FireWeapon(p);
@@ -244,7 +244,7 @@ TEST_F(WeaponsTest, FireWeaponGates) {
   vrl::FireWeapon(p);
   EXPECT_EQ(p.ammo[4], 10);  // reloading
   p.refire = 0;
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Match().warmupleft = 150;
   vrl::FireWeapon(p);
   EXPECT_EQ(p.ammo[4], 10);  // server countdown
@@ -252,7 +252,7 @@ TEST_F(WeaponsTest, FireWeaponGates) {
   vrl::FireWeapon(p);
   EXPECT_EQ(p.ammo[4], 9);
   p.refire = 0;
-  vrl::Match().netstatus = 2;
+  vrl::SetNetworkRole(vrl::NetRole::kClient);
   static int32_t countdown;
   vrl::NetPort().ServerCountdown = [] { return countdown; };
   for (int32_t c : {3, 2, 1}) {
@@ -300,21 +300,25 @@ TEST_F(WeaponsTest, DeadOrEmptyWeaponMakesNoShot) {
 
 TEST_F(WeaponsTest, SendFromThisMachineGoesByRole) {
   const struct {
-    int role;
+    vrl::NetRole role;
     bool acknowledged;
     size_t to_all, to_host;
-  } cases[] = {{0, true, 0, 0}, {1, false, 1, 0}, {1, true, 1, 0}, {2, false, 0, 1}, {2, true, 0, 1}};
+  } cases[] = {{vrl::NetRole::kLocal, true, 0, 0},
+               {vrl::NetRole::kServer, false, 1, 0},
+               {vrl::NetRole::kServer, true, 1, 0},
+               {vrl::NetRole::kClient, false, 0, 1},
+               {vrl::NetRole::kClient, true, 0, 1}};
   const uint8_t msg[3] = {vrl::MMP_PLAYERSOUND, 7, 9};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.role);
+    SCOPED_TRACE(+vrl::RoleByte(c.role));
     Rec().to_all.clear();
     Rec().to_host.clear();
-    vrl::Match().netstatus = c.role;
+    vrl::SetNetworkRole(c.role);
     vrl::SendFromThisMachine(msg, sizeof msg, c.acknowledged);
     ASSERT_EQ(Rec().to_all.size(), c.to_all);
     ASSERT_EQ(Rec().to_host.size(), c.to_host);
-    if (c.role == 0) continue;
-    const Bytes& sent = c.role == 1 ? Rec().to_all[0] : Rec().to_host[0];
+    if (c.role == vrl::NetRole::kLocal) continue;
+    const Bytes& sent = c.role == vrl::NetRole::kServer ? Rec().to_all[0] : Rec().to_host[0];
     EXPECT_EQ(sent.data, (std::vector<uint8_t>{vrl::MMP_PLAYERSOUND, 7, 9}));
     EXPECT_EQ(sent.acknowledged, c.acknowledged);
   }
@@ -332,7 +336,7 @@ TEST_F(WeaponsTest, DeadByteTwoStopsFiring) {
 
 TEST_F(WeaponsTest, EmptyWeaponClicksThenSwitches) {
   Rec().recording = true;
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Tplayer& p = Gunner();
   p.ammo[4] = 0;
   p.weapon = 4;
@@ -389,7 +393,7 @@ TEST_F(WeaponsTest, GrenadeLaunchVelocity) {
 }
 
 TEST_F(WeaponsTest, GrenadeObjectAndAnnouncement) {
-  vrl::Match().netstatus = 1;
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
   Rec().recording = true;
   Tplayer& p = Gunner();
   p.dir = 2;
