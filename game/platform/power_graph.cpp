@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "game/platform/display_loss.h"
 #include "game/platform/edge_quads.h"
+#include "game/platform/picture_quads.h"
 #include "game/platform/quad_batch.h"
 #include "game/platform/soft_quads.h"
 
@@ -24,6 +26,27 @@ VideoBackend VideoBackendFromText(const char* text) {
 }
 
 namespace {
+
+// A quad of the texture for the window's own picture, its corners still to
+// be set; false when the texels cannot be read. The window's textures are
+// SDL surfaces in memory, where their texels stay while quads are drawn.
+bool PictureQuadOf(SDL_Texture* tex, int w, int h, int blend, bool smooth, PictureQuad& q) {
+  void* texels = nullptr;
+  int pitch = 0;
+  if (tex == nullptr || SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
+  SDL_UnlockTexture(tex);
+  q.texture = SoftTexture{static_cast<const uint32_t*>(texels), pitch / 4, w, h};
+  q.blend = static_cast<PictureBlend>(blend);
+  q.linear = smooth;
+  return true;
+}
+
+// The corners of a quad as the renderer took them.
+void SetCorners(const SDL_Vertex v[4], PictureQuad& q) {
+  for (int k = 0; k < 4; ++k)
+    q.corner[k] = {v[k].position.x, v[k].position.y, v[k].tex_coord.x, v[k].tex_coord.y,
+                   v[k].color.r,    v[k].color.g,    v[k].color.b,     v[k].color.a};
+}
 
 // Game colour $AABBGGRR to an SDL colour.
 inline SDL_Color ToSdl(uint32_t c) {
@@ -152,6 +175,9 @@ bool NamesSoftwareRasteriser(const char* gl_renderer) {
 
 // Quads held at most for a renderer that draws them one by one.
 constexpr size_t kHeldOneByOne = 512;
+// Quads held at most for the window's own picture, drawn in bands over
+// worker threads: enough to keep every band busy.
+constexpr size_t kHeldOwnPicture = 4096;
 
 struct TPowerGraph::HeldQuads {
   QuadBatch batch;
@@ -164,6 +190,12 @@ struct TPowerGraph::HeldQuads {
   // call since the last hand-over (-1: none), and those textures.
   std::vector<int8_t> filters;
   std::vector<int> filtered;
+  // A window's own picture: the quads of a hand-over, in drawing order,
+  // the threads that draw them (started with the first such picture) and
+  // the pixels counter at the last hand-over.
+  std::vector<PictureQuad> picture;
+  std::unique_ptr<PictureBands> bands;
+  double pixels_flushed = 0;
 };
 
 // ---------------------------------------------------------------- PowerImage
@@ -336,6 +368,9 @@ bool TPowerGraph::CreateDevice() {
 }
 
 bool TPowerGraph::CreateOwnPicture() {
+  // The band threads are started once, with the first such picture.
+  if (held_->bands == nullptr)
+    held_->bands = std::make_unique<PictureBands>(PictureBands::DefaultThreads(std::thread::hardware_concurrency()));
   Uint32 flags = SDL_RENDERER_SOFTWARE;
   if (VSync) flags |= SDL_RENDERER_PRESENTVSYNC;
   present_ = SDL_CreateRenderer(window_, -1, flags);
@@ -709,7 +744,7 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
   // A renderer that draws the quads one by one gains nothing from holding
   // many: it gets them a few hundred at a time, while the pixels they land
   // on are still in the processor's cache.
-  if (!group_calls_ && held_->batch.Quads() >= kHeldOneByOne) FlushQuads();
+  if (!group_calls_ && held_->batch.Quads() >= (present_ != nullptr ? kHeldOwnPicture : kHeldOneByOne)) FlushQuads();
 }
 
 PixelBox TPowerGraph::View() const {
@@ -727,6 +762,7 @@ void TPowerGraph::FlushQuads() {
   }
   h.filtered.clear();
   if (h.batch.Empty()) return;
+  h.picture.clear();
   h.batch.Drain([this, &h](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
     SDL_Texture* tex = Tex(key.texture);
     if (tex == nullptr || renderer_ == nullptr) return;
@@ -752,10 +788,36 @@ void TPowerGraph::FlushQuads() {
       }
       return;
     }
+    if (present_ != nullptr) {
+      // The window's own picture: drawn after the hand-over, in bands.
+      const Texture& t = textures_[static_cast<size_t>(key.texture)];
+      PictureQuad q;
+      if (!PictureQuadOf(t.tex, t.w, t.h, key.blend, key.smooth, q)) return;
+      for (size_t i = 0; i < count; ++i) {
+        SetCorners(vert + 4 * i, q);
+        h.picture.push_back(q);
+      }
+      return;
+    }
     ApplyBlend(tex, static_cast<uint32_t>(key.blend), key.smooth);
     for (size_t i = 0; i < count; ++i)
       if (surface_ == nullptr || !SoftQuad(key.texture, vert + 4 * i)) SubmitQuads(tex, vert + 4 * i, 1);
   });
+  if (!h.picture.empty()) {
+    SoftTarget target;
+    target.pixels = static_cast<uint32_t*>(surface_->pixels);
+    target.pitch = surface_->pitch / 4;
+    target.width = surface_->w;
+    target.height = surface_->h;
+    const PixelBox view = View();
+    target.clip_x0 = view.x0;
+    target.clip_y0 = view.y0;
+    target.clip_x1 = view.x1;
+    target.clip_y1 = view.y1;
+    h.bands->Draw(target, h.picture.data(), h.picture.size(), counts_.pixels - h.pixels_flushed);
+    h.picture.clear();
+  }
+  h.pixels_flushed = counts_.pixels;
 }
 
 void TPowerGraph::SubmitQuads(SDL_Texture* tex, const SDL_Vertex* vert, size_t count) {
@@ -836,11 +898,7 @@ bool TPowerGraph::SoftQuadInto(int texture, const SDL_Vertex vert[4], int blend_
   int texel_pitch = 0;
   if (SDL_LockTexture(t.tex, nullptr, &texels, &texel_pitch) != 0) return false;
   const SoftTexture texels_of{static_cast<const uint32_t*>(texels), texel_pitch / 4, t.w, t.h};
-  bool drawn = DrawSoftQuad(target, texels_of, blend, corner);
-  // Into a decal layer, a quad SDL would copy as a scaled rectangle (a
-  // mark turned by a quarter) goes in as its triangles.
-  if (!drawn && (surface_ == nullptr || pixels != surface_->pixels))
-    drawn = DrawSoftQuad(target, texels_of, blend, corner, true);
+  const bool drawn = DrawSoftQuad(target, texels_of, blend, corner);
   SDL_UnlockTexture(t.tex);
   return drawn;
 }
@@ -920,8 +978,17 @@ bool TPowerGraph::StampRotatedColored(const PowerLayer& layer, const PowerImage&
   const uint32_t c[4] = {colour, colour, colour, colour};
   SDL_Vertex vert[4];
   Vertices(p, u, v, c, (effect & kEffectAlphaScale) != 0, 0, 0, vert);
-  return SoftQuadInto(texture, vert, SDL_BLENDMODE_BLEND, layer.pixels, layer.pitch, layer.width, layer.height, 0, 0,
-                      layer.width, layer.height);
+  const Texture& t = textures_[static_cast<size_t>(texture)];
+  PictureQuad q;
+  if (!PictureQuadOf(t.tex, t.w, t.h, static_cast<int>(PictureBlend::Alpha), Antialias, q)) return false;
+  SetCorners(vert, q);
+  SoftTarget target;
+  target.pixels = layer.pixels;
+  target.pitch = layer.pitch;
+  target.width = target.clip_x1 = layer.width;
+  target.height = target.clip_y1 = layer.height;
+  DrawPictureQuad(target, q);
+  return true;
 }
 
 void TPowerGraph::DrawLayer(const PowerLayer& layer, int x, int y) {
@@ -941,8 +1008,10 @@ void TPowerGraph::DrawLayer(const PowerLayer& layer, int x, int y) {
       if (l == 0) continue;
       const uint32_t keep = 255 - (l >> 24), d = to[i];
       uint32_t out = 0;
-      for (int shift = 0; shift < 32; shift += 8)
-        out |= (((l >> shift) & 0xFF) + ((d >> shift) & 0xFF) * keep / 255) << shift;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t t = ((d >> shift) & 0xFF) * keep + 128;
+        out |= std::min(255u, ((l >> shift) & 0xFF) + ((t + (t >> 8)) >> 8)) << shift;
+      }
       to[i] = out;
     }
   }

@@ -371,8 +371,7 @@ constexpr float kMaxPosition = 4000.0f;
 
 }  // namespace
 
-bool DrawSoftQuad(const SoftTarget& target, const SoftTexture& tex, SoftBlend blend, const SoftCorner c[4],
-                  bool as_triangles) {
+bool DrawSoftQuad(const SoftTarget& target, const SoftTexture& tex, SoftBlend blend, const SoftCorner c[4]) {
   if (target.pixels == nullptr || tex.pixels == nullptr || tex.w < 1 || tex.h < 1 || tex.pitch < tex.w) return false;
   if (target.clip_x1 <= target.clip_x0 || target.clip_y1 <= target.clip_y0) return true;
   // Wholly off the clip rectangle: SDL draws nothing of it either.
@@ -388,8 +387,7 @@ bool DrawSoftQuad(const SoftTarget& target, const SoftTexture& tex, SoftBlend bl
     if (!SameColour(c[i], c[0])) return false;
   }
   int top_left, bottom_right;
-  if (!as_triangles && TakenAsRectangle(c, top_left, bottom_right))
-    return CopyRectangle(target, tex, blend, c, top_left, bottom_right);
+  if (TakenAsRectangle(c, top_left, bottom_right)) return CopyRectangle(target, tex, blend, c, top_left, bottom_right);
 
   // Integer corners and texels as SDL's geometry queue makes them.
   FixedPoint d[4], s[4];

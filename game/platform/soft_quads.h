@@ -53,10 +53,6 @@ struct SoftCorner {
 
 // Draws the quad as the triangles 0-1-2 and 0-2-3. False, with nothing
 // drawn, when the quad is not one this path draws exactly as SDL does.
-// With `as_triangles`, a quad SDL would copy as a rectangle is drawn as
-// its two triangles all the same (where a picture may differ from SDL's by
-// a pixel's edge, not be left out).
-bool DrawSoftQuad(const SoftTarget& target, const SoftTexture& texture, SoftBlend blend, const SoftCorner corner[4],
-                  bool as_triangles = false);
+bool DrawSoftQuad(const SoftTarget& target, const SoftTexture& texture, SoftBlend blend, const SoftCorner corner[4]);
 
 }  // namespace vrl
