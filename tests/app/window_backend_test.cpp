@@ -272,19 +272,34 @@ std::vector<uint8_t> ShowScene(TPowerGraph& g, int& w, int& h) {
   return rgb;
 }
 
+// The share of pixels of two frames of one size where a channel differs by
+// more than `levels`.
+double ShareDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int levels) {
+  if (a.size() != b.size() || a.empty()) return 1;
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size(); i += 3)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > levels) {
+        ++differing;
+        break;
+      }
+  return static_cast<double>(differing) / static_cast<double>(a.size() / 3);
+}
+
 // Without a GPU (the virtual display's GL is a software rasteriser) a
 // window is drawn by the game's own rasteriser, as it is when asked for
-// outright or by the `software` switch: the shown frame is the soft
-// surface's to the pixel, and stays so when the window is resized,
+// outright or by the `software` switch: the shown frame is the one the
+// accelerated renderer draws, up to rounding on a few pixels (the scene's
+// turned sprites are scaled, blended and added, with and without
+// filtering), and stays the same to the byte when the window is resized,
 // minimised or its device made anew.
 TEST_F(WindowBackend, WithoutAGpuTheGamesRasteriserDrawsTheWindow) {
-  TPowerGraph soft;
-  soft.Width = 640;
-  soft.Height = 480;
-  ASSERT_TRUE(soft.Initialize(VideoBackend::Soft)) << soft.ErrorText();
-  int sw = 0, sh = 0;
-  const std::vector<uint8_t> want = ShowScene(soft, sw, sh);
-  ASSERT_EQ(want.size(), 640u * 480u * 3u);
+  ASSERT_TRUE(Open(640, 480, true, WindowRaster::Gpu)) << Frame().PowerGraph.ErrorText();
+  ASSERT_FALSE(Frame().PowerGraph.DrawsOwnPicture());
+  int gw = 0, gh = 0;
+  const std::vector<uint8_t> gpu = ShowScene(Frame().PowerGraph, gw, gh);
+  Frame().PowerGraph.Finalize();
+  ASSERT_EQ(gpu.size(), 640u * 480u * 3u);
   const struct {
     const char* name;
     bool hardware;
@@ -312,6 +327,7 @@ TEST_F(WindowBackend, WithoutAGpuTheGamesRasteriserDrawsTheWindow) {
           ASSERT_TRUE(g.ResetDevice()) << g.ErrorText();
         },
     };
+    std::vector<uint8_t> first;
     int step = 0;
     for (const auto& change : changes) {
       change();
@@ -319,7 +335,21 @@ TEST_F(WindowBackend, WithoutAGpuTheGamesRasteriserDrawsTheWindow) {
       const std::vector<uint8_t> got = ShowScene(g, w, h);
       EXPECT_EQ(w, 640) << step;
       EXPECT_EQ(h, 480) << step;
-      EXPECT_TRUE(got == want) << step;
+      if (step == 0) {
+        first = got;
+        // The scene covers a good part of the frame, so the comparison
+        // below means something.
+        std::vector<uint8_t> cleared(got.size());
+        for (size_t i = 0; i < cleared.size(); i += 3) {
+          cleared[i] = 0x30;
+          cleared[i + 1] = 0x20;
+          cleared[i + 2] = 0x10;
+        }
+        EXPECT_GT(ShareDiffering(got, cleared, 3), 0.1);
+        EXPECT_LT(ShareDiffering(got, gpu, 3), 0.005);
+      } else {
+        EXPECT_TRUE(got == first) << step;
+      }
       ++step;
     }
     g.Finalize();
@@ -332,22 +362,8 @@ class Images : public vrltest::HudTest {
   using HudTest::MakeImage;
 };
 
-// The share of pixels of two frames of one size where a channel differs by
-// more than `levels`.
-double ShareDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int levels) {
-  if (a.size() != b.size() || a.empty()) return 1;
-  size_t differing = 0;
-  for (size_t i = 0; i < a.size(); i += 3)
-    for (size_t c = 0; c < 3; ++c)
-      if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > levels) {
-        ++differing;
-        break;
-      }
-  return static_cast<double>(differing) / static_cast<double>(a.size() / 3);
-}
-
 // Wall, bullet and burn marks stamped in the window's persistent layer give
-// the picture the soft surface gets by drawing them one by one: as they are
+// the picture the accelerated renderer gets by drawing them one by one: as they are
 // added, as they fade, as the view moves by odd steps and after the
 // device is made anew (the layer is stamped again from the running marks),
 // each within a few levels on all but a few pixels. (The marks lie off half
@@ -386,13 +402,20 @@ TEST_F(WindowBackend, WallMarksInThePersistentLayerLookAsDrawnOneByOne) {
     }
     ASSERT_TRUE(g.ReadFrame(layered, w, h));
     g.Finalize();
-    ASSERT_TRUE(g.Initialize(VideoBackend::Soft)) << g.ErrorText();
+    g.Hardware = true;
+    g.Raster = WindowRaster::Gpu;
+    ASSERT_TRUE(g.Initialize(VideoBackend::Window)) << g.ErrorText();
+    ASSERT_FALSE(g.LayersDecals());
     g.Clear(0xFF607080u);
     g.ResetCounts();
     PartEngine().Draw(0);
     direct_quads = g.Counts().textured;
+    g.ArmCapture();
+    g.Present();
     ASSERT_TRUE(g.ReadFrame(direct, w, h));
     g.Finalize();
+    g.Hardware = false;
+    g.Raster = WindowRaster::Auto;
     ASSERT_TRUE(g.Initialize(VideoBackend::Window)) << g.ErrorText();
   };
   const std::function<void()> steps[] = {
