@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -405,7 +406,14 @@ int PictureBands::DefaultThreads(unsigned cores) {
 PictureBands::PictureBands(int threads) {
   const int workers = std::clamp(threads, 1, 16) - 1;
   workers_.reserve(static_cast<size_t>(workers));
-  for (int i = 0; i < workers; ++i) workers_.emplace_back([this, i] { Work(i + 1); });
+  // A thread the system will not start leaves its band to the others.
+  for (int i = 0; i < workers; ++i) {
+    try {
+      workers_.emplace_back([this, i] { Work(i + 1); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
 }
 
 PictureBands::~PictureBands() {
