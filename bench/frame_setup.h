@@ -2,6 +2,7 @@
 // program's wiring, the base data's pictures and models loaded, the fixed
 // clock, and optionally the busy match with its bots given their models.
 #pragma once
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,8 @@ inline bool PrepareFrameLoop(vrl::VideoBackend backend, int w, int h, bool in_me
   f.PowerGraph.Width = w;
   f.PowerGraph.Height = h;
   f.PowerGraph.Windowed = backend == vrl::VideoBackend::Window;
+  // Who draws a window's picture, as the program reads it (VRL_RASTER).
+  f.PowerGraph.Raster = vrl::WindowRasterFromText(std::getenv("VRL_RASTER"));
   if (!f.PowerGraph.Initialize(backend)) return false;
   const std::string base = BaseDir();
   if (!LoadGraphics(base)) return false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_budget.h"
+#include "bench/instruction_count.h"
 #include "game/frame/frame_state.h"
 #include "game/net/datagram_receive.h"
 #include "game/net/message_queue.h"
@@ -174,12 +175,18 @@ void BM_ServerTickSevenRemoteClients(benchmark::State& state) {
   EightPlayerServer server;
   vrl::Vars().sync = 1;  // the heaviest setting: bundles every frame
   const uint32_t sent_before = vrl::UdpEndpoint().BytesOutTotal;
-  for (auto _ : state) server.Tick(true);
+  vrlbench::InstructionCount instructions;
+  for (auto _ : state) {
+    instructions.Start();
+    server.Tick(true);
+    instructions.Stop();
+  }
+  instructions.Report(state);
   if (!server.ClientsApplied() || vrl::UdpEndpoint().BytesOutTotal == sent_before)
     state.SkipWithError("the updates did not go through");
   vrlbench::Budget(state, 100);  // microseconds
 }
-BENCHMARK(BM_ServerTickSevenRemoteClients)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServerTickSevenRemoteClients)->Unit(benchmark::kMicrosecond)->Apply(vrlbench::IterationsWhenAsked);
 
 void BM_ServerUpstreamWorstClientSecondAtEightPlayers(benchmark::State& state) {
   constexpr double kBitsPerByte = 8, kBitsPerKbit = 1000;

@@ -14,9 +14,11 @@
 # choose where and how wide it builds; SKIP_BUILD=1 runs what BUILD_DIR
 # holds as it is (an earlier build kept for comparison); VRL_HOME picks
 # other base data. Without the processor's counter, CALLGRIND_FILTER (a
-# regular expression, default the null back end's ticks; "none" for none)
-# picks the tick benchmarks counted under callgrind, CALLGRIND_TICKS
-# (default 200) how many ticks each.
+# regular expression, default every tick benchmark; "none" for none, or
+# "TickNull|ServerTick" for the quick ones: under callgrind the soft and
+# window ticks, warm-up included, take many minutes) picks the tick
+# benchmarks counted under callgrind, CALLGRIND_TICKS (default 200) how
+# many ticks each.
 #
 # The window back end's benchmark draws in a window: with no DISPLAY set, a
 # virtual display (Xvfb) is started for the run and stopped after it; the
@@ -91,7 +93,7 @@ done
 # Instruction counts under callgrind for the tick benchmarks the processor's
 # counter gave none (the counter is absent or refused), when valgrind is
 # there: the benchmark switches collection on for its measured ticks only.
-cg_filter="${CALLGRIND_FILTER:-TickNull}"
+cg_filter="${CALLGRIND_FILTER:-Tick}"
 cg_ticks="${CALLGRIND_TICKS:-200}"
 if [ "$cg_filter" != none ] && command -v valgrind >/dev/null 2>&1; then
   python3 - "$out" "$cg_filter" "$filter" <<'PY' > "$out/callgrind.list"

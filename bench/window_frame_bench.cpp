@@ -15,17 +15,23 @@
 // (the rasteriser's work), as the median of all frames ("mpixels") and the
 // highest median of a block ("mpixels_block"), and the quads handed to the
 // driver in calls it must cut at the surface's edges ("cut_quads", the
-// median of all frames).
+// median of all frames), the most sprites the effect engine held
+// ("sprites_max"), and the instructions of a frame of the main thread
+// ("instr", instruction_count.h).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "bench/bench_budget.h"
 #include "bench/frame_setup.h"
+#include "bench/instruction_count.h"
+#include "game/frame/effect_engines.h"
+#include "game/frame/test_shots.h"
 #include "game/platform/input_events.h"
 
 namespace {
@@ -34,6 +40,15 @@ using namespace vrl;
 
 constexpr int kFrames = 3000;
 constexpr int kBlock = 100;
+
+// The frames of a run: kFrames, or under callgrind's count the frames
+// VRL_BENCH_ITERATIONS asks for (whole blocks), whose instructions it
+// divides by that number.
+int FramesOfRun() {
+  const char* n = std::getenv("VRL_BENCH_ITERATIONS");
+  if (n == nullptr || std::atoi(n) <= 0) return kFrames;
+  return std::max(kBlock, std::atoi(n) / kBlock * kBlock);
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -69,26 +84,44 @@ void BM_GameTickWindow(benchmark::State& state) {
     vrlbench::FinishFrameLoop();
     return;
   }
-  std::vector<double> wall(kFrames), cpu(kFrames), pixels(kFrames), cut(kFrames);
+  // The frames of the ticks VRL_SHOT_TICKS names are saved as the program
+  // saves them, in the working directory: pictures to compare between
+  // builds.
+  if (std::getenv("VRL_SHOT_TICKS") != nullptr) {
+    ReadShotTicks();
+    vrl::Frame().BaseDir = ".";
+  }
+  const int frames = FramesOfRun();
+  std::vector<double> wall(frames), cpu(frames), pixels(frames), cut(frames);
   auto& graph = vrl::Frame().PowerGraph;
+  vrlbench::InstructionCount instructions;
+  int most_sprites = 0;
   for (auto _ : state) {
-    for (int tick = 0; tick < kFrames; ++tick) {
+    for (int tick = 0; tick < frames; ++tick) {
       vrlbench::SteerMatch(match, tick, 100);
       DrainEvents();
       const double pixels_start = graph.Counts().pixels;
       const uint64_t cut_start = graph.Counts().cut_quads;
       const double cpu_start = ProcessCpuMs();
       const auto start = std::chrono::steady_clock::now();
+      ArmShotBeforeTick(tick);
+      instructions.Start();
       vrlbench::RunFrame();
+      instructions.Stop();
       const auto end = std::chrono::steady_clock::now();
+      most_sprites = std::max(most_sprites, PartEngine().Count());
+      SaveShotAfterTick(tick);
       cpu[static_cast<size_t>(tick)] = ProcessCpuMs() - cpu_start;
       wall[static_cast<size_t>(tick)] = std::chrono::duration<double, std::milli>(end - start).count();
       pixels[static_cast<size_t>(tick)] = (graph.Counts().pixels - pixels_start) / 1e6;
       cut[static_cast<size_t>(tick)] = static_cast<double>(graph.Counts().cut_quads - cut_start);
     }
   }
+  // Instructions of one frame: the run's count over its frames.
+  instructions.Report(state);
+  if (state.counters.count("instr") != 0) state.counters["instr"] = state.counters["instr"] / frames;
   double highest = 0, most_pixels = 0;
-  for (int b = 0; b < kFrames / kBlock; ++b) {
+  for (int b = 0; b < frames / kBlock; ++b) {
     const double m = BlockMedian(wall, b);
     char name[16];
     std::snprintf(name, sizeof name, "block%02d", b);
@@ -105,6 +138,7 @@ void BM_GameTickWindow(benchmark::State& state) {
   state.counters["mpixels"] = Median(pixels);
   state.counters["mpixels_block"] = most_pixels;
   state.counters["cut_quads"] = Median(cut);
+  state.counters["sprites_max"] = most_sprites;
   vrlbench::FinishFrameLoop();
 }
 BENCHMARK(BM_GameTickWindow)

@@ -258,6 +258,7 @@ bool StartRenderer(const SetupIniValues& ini) {
   f.PowerGraph.Windowed = ini.windowed || HasSwitch("+gowindow") || HasSwitch("gowindow");
   f.PowerGraph.VSync = ini.vsync;
   f.PowerGraph.Hardware = !HasSwitch("software");
+  f.PowerGraph.Raster = f.Switches.raster;
   if (!f.PowerGraph.Initialize(f.Switches.video)) {
     f.OpaqueFormat = kFormatR5G6B5;
     f.AlphaFormat = kFormatA4R4G4B4;

@@ -204,6 +204,9 @@ void TPartEngine::Clear() {
   }
   live_ = 0;
   next_number_ = 0;
+  // The sprites' numbers start again: every band is stamped anew.
+  for (MarkBand& b : bands_) b.valid = false;
+  layer_refused_ = false;
   for (int i = 0; i < kPartSpriteCap; ++i) free_[static_cast<size_t>(i)] = static_cast<uint16_t>(i);
   free_head_ = 0;
   free_count_ = kPartSpriteCap;
@@ -654,6 +657,8 @@ void TPartEngine::Draw(int layer) {
     g.CountTextured(counted);
     return;
   }
+  if (layer == 0 && busy.count == 0 && ranges_hold && g.LayersDecals() && !layer_refused_ && DrawLayered(ox, oy, now))
+    return;
   int image_slot = -1;
   const PowerImage* image = nullptr;
   // Newest first, so the oldest lies on top: the two rings merged by the
@@ -677,6 +682,148 @@ void TPartEngine::Draw(int layer) {
                          static_cast<double>(Round(s.y + static_cast<double>(oy))), s.angle, Round32(hot_[k].scale),
                          TintWord(s.colour, e), s.pattern, s.effect);
   }
+}
+
+namespace {
+
+// Floor division for a positive divisor.
+int32_t FloorDiv(int32_t n, int32_t d) {
+  const int32_t q = n / d;
+  return n % d != 0 && n < 0 ? q - 1 : q;
+}
+
+}  // namespace
+
+void TPartEngine::DrawMarksDirect(uint32_t from, bool all, int32_t ox, int32_t oy, uint32_t now) {
+  auto& g = Frame().PowerGraph;
+  const Ring& r = rings_[0];
+  const Views& v = views_;
+  int image_slot = -1;
+  const PowerImage* image = nullptr;
+  for (int a = r.count - 1; a >= 0; --a) {
+    const size_t k = Index(r, a);
+    if (!all && static_cast<int32_t>(number_[k] - from) < 0) break;
+    if (v.key[k] != 0 || !(v.left[k] <= ox && ox <= v.right[k] && v.top[k] <= oy && oy <= v.bottom[k]) ||
+        !TickAfter(v.shown[k], now))
+      continue;
+    const TPartSprite& s = Rec(k);
+    const int e = FadedAlpha(s, now);
+    if (e == 0) continue;
+    CatchUp(hot_[k]);
+    if (s.image != image_slot) {
+      image_slot = s.image;
+      image = &Img(s.image);
+    }
+    g.DrawRotatedColored(*image, static_cast<double>(Round(s.x + static_cast<double>(ox))),
+                         static_cast<double>(Round(s.y + static_cast<double>(oy))), s.angle, Round32(hot_[k].scale),
+                         TintWord(s.colour, e), s.pattern, s.effect);
+  }
+}
+
+void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) {
+  auto& g = Frame().PowerGraph;
+  const int width = layer_width_ + 2 * kMarginX;
+  MarkBand& b = bands_[slot];
+  b.row = row;
+  b.x0 = x0;
+  b.number = next_number_;
+  b.stamped = layer_frames_;
+  b.valid = true;
+  uint32_t* px = layer_.data() + slot * static_cast<size_t>(kBandRows) * static_cast<size_t>(width);
+  std::fill(px, px + static_cast<size_t>(kBandRows) * static_cast<size_t>(width), 0u);
+  const PowerLayer target{px, width, width, kBandRows};
+  // World to the band's pixels.
+  const double bx = -static_cast<double>(x0), by = -static_cast<double>(row) * kBandRows;
+  const Ring& r = rings_[0];
+  int image_slot = -1;
+  const PowerImage* image = nullptr;
+  for (int a = r.count - 1; a >= 0; --a) {
+    const size_t k = Index(r, a);
+    if (views_.key[k] != 0 || !TickAfter(views_.shown[k], now)) continue;
+    const TPartSprite& s = Rec(k);
+    const double sx = s.x + bx, sy = s.y + by, rad = s.radius;
+    if (!(sx >= -rad && sx <= width + rad && sy >= -rad && sy <= kBandRows + rad)) continue;
+    const int e = FadedAlpha(s, now);
+    if (e == 0) continue;
+    CatchUp(hot_[k]);
+    if (s.image != image_slot) {
+      image_slot = s.image;
+      image = &Img(s.image);
+    }
+    if (!g.StampRotatedColored(target, *image, static_cast<double>(Round(sx)), static_cast<double>(Round(sy)), s.angle,
+                               Round32(hot_[k].scale), TintWord(s.colour, e), s.pattern, s.effect)) {
+      layer_refused_ = true;
+      return;
+    }
+  }
+}
+
+bool TPartEngine::DrawLayered(int32_t ox, int32_t oy, uint32_t now) {
+  auto& g = Frame().PowerGraph;
+  const int w = g.Width, h = g.Height;
+  const int width = w + 2 * kMarginX;
+  const int32_t slots = h / kBandRows + 2;  // more than the bands a view meets
+  if (layer_width_ != w || layer_height_ != h || bands_.empty()) {
+    // Made once per surface size, before any band is stamped.
+    layer_width_ = w;
+    layer_height_ = h;
+    layer_.assign(static_cast<size_t>(slots) * kBandRows * static_cast<size_t>(width), 0u);
+    bands_.assign(static_cast<size_t>(slots), MarkBand{});
+  }
+  ++layer_frames_;
+  const int32_t wx0 = -ox, wy0 = -oy;
+  const int32_t first = FloorDiv(wy0, kBandRows), last = FloorDiv(wy0 + h - 1, kBandRows);
+  auto slot_of = [slots](int32_t row) { return static_cast<size_t>(((row % slots) + slots) % slots); };
+  auto covers = [&](int32_t row) {
+    const MarkBand& b = bands_[slot_of(row)];
+    return b.valid && b.row == row && b.x0 <= wx0 && b.x0 + width >= wx0 + w;
+  };
+  // The band's first column: the view's less the margin, even, so a mark
+  // centred on half a pixel rounds as on the picture at even view offsets.
+  const int32_t x0 = (wx0 - kMarginX) & ~int32_t{1};
+  int stamps = 0;
+  for (int32_t row = first; row <= last && stamps < kStampsWhenStale; ++row)
+    if (!covers(row)) {
+      StampBand(slot_of(row), row, x0, now);
+      ++stamps;
+    }
+  if (stamps == 0) {
+    int32_t oldest = first;
+    for (int32_t row = first; row <= last; ++row)
+      if (layer_frames_ - bands_[slot_of(row)].stamped > layer_frames_ - bands_[slot_of(oldest)].stamped) oldest = row;
+    StampBand(slot_of(oldest), oldest, x0, now);
+  }
+  if (layer_refused_) return false;
+  int cx, cy, cw, ch;
+  g.GetClipRect(cx, cy, cw, ch);
+  const int dy = g.DrawOffsetY();
+  const PowerLayer none{};
+  for (int32_t row = first; row <= last;) {
+    // A run of rows drawn alike: one covered band, or stale bands in a row.
+    const bool covered = covers(row);
+    int32_t end = row + 1;
+    while (!covered && end <= last && !covers(end)) ++end;
+    const int y0 = std::max(cy, row * kBandRows + oy + dy);
+    const int y1 = std::min(cy + ch, end * kBandRows + oy + dy);
+    if (y0 < y1) {
+      g.SetClipRect(cx, y0, cw, y1 - y0);
+      if (!covered) {
+        DrawMarksDirect(0, true, ox, oy, now);
+      } else {
+        const MarkBand& b = bands_[slot_of(row)];
+        DrawMarksDirect(b.number, false, ox, oy, now);
+        PowerLayer band = none;
+        band.pixels = layer_.data() + slot_of(row) * static_cast<size_t>(kBandRows) * static_cast<size_t>(width);
+        band.pitch = band.width = width;
+        band.height = kBandRows;
+        g.DrawLayer(band, b.x0 + ox, row * kBandRows + oy);
+      }
+    }
+    row = end;
+  }
+  if (cx == 0 && cy == 0 && cw == g.Width && ch == g.Height) g.ResetClipRect();
+  else g.SetClipRect(cx, cy, cw, ch);
+  return true;
 }
 
 void TPartEngine::AddPuffs(double x, double y) {

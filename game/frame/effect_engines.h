@@ -267,6 +267,55 @@ class TPartEngine {
   static constexpr int32_t kSmall = 1 << 13;
   bool small_surface_ = false;
   int live_ = 0;  // running sprites of every ring
+
+  // Where the game's own rasteriser draws a window (LayersDecals), the
+  // steady sprites of the lower pass (wall, bullet and burn marks: decals
+  // that never move) are not drawn one by one every frame but kept stamped
+  // in a layer anchored to the world, which each frame lays over the
+  // picture: a busy match leaves thousands of them on screen, and their
+  // cost then no longer grows with their number.
+  //
+  // The layer is cut into bands of kBandRows world rows, held in a ring of
+  // slots by their row (so a vertical move only brings new bands), each as
+  // wide as the view plus kMarginX on either side. A band is stamped with
+  // every mark that shows in it at its alpha of that frame; one band a
+  // frame is stamped anew, the one stamped longest ago, so the fade is
+  // never more than a band count of frames behind (a fraction of one of
+  // its steps). Marks added since a band was stamped lie under those in it
+  // (the oldest lies on top) and are drawn before it, one by one; a band
+  // that does not cover the view (it was never stamped, it holds other
+  // rows or the view left its margin) is drawn one by one in full while it
+  // waits for its turn, which comes first. The bands are stamped anew from
+  // the running sprites whenever their memory is made, the sprites are
+  // cleared or the surface size changes. The layer's picture is the one
+  // drawn mark by mark up to rounding, and up to a pixel for a mark
+  // centred exactly on half a pixel (its place rounds by the parity of the
+  // view offset, and a band keeps the place of the frame it was stamped in).
+  static constexpr int kBandRows = 32;
+  static constexpr int kMarginX = 128;
+  // Bands stamped a frame at most while some are out of date.
+  static constexpr int kStampsWhenStale = 3;
+  struct MarkBand {
+    int32_t row = 0;       // the world band it holds (world rows row * kBandRows on)
+    int32_t x0 = 0;        // the world column of its first pixel
+    uint32_t number = 0;   // sprites added before its stamping (the count of the ring's numbers)
+    uint32_t stamped = 0;  // the frame it was stamped in
+    bool valid = false;
+  };
+  // Whether the lower pass can use the layer this frame; false when a mark
+  // was refused by the layer (the pass then draws one by one until the
+  // sprites are cleared).
+  bool DrawLayered(int32_t ox, int32_t oy, uint32_t now);
+  void StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now);
+  // Draws the marks of the steady lower ring newest first, from the newest
+  // back to those numbered `from` (all of them with the ring's first
+  // number), within the clip rectangle set.
+  void DrawMarksDirect(uint32_t from, bool all, int32_t ox, int32_t oy, uint32_t now);
+  std::vector<uint32_t> layer_;  // the bands' pixels, slot after slot
+  std::vector<MarkBand> bands_;
+  int layer_width_ = 0, layer_height_ = 0;  // the surface size the layer is made for
+  uint32_t layer_frames_ = 0;
+  bool layer_refused_ = false;
 };
 
 struct TMapCell;

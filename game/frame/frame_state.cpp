@@ -10,6 +10,7 @@ namespace vrl {
 ProgramSwitches ReadProgramSwitches() {
   ProgramSwitches s;
   s.video = VideoBackendFromText(std::getenv("VRL_VIDEO"));
+  s.raster = WindowRasterFromText(std::getenv("VRL_RASTER"));
   if (const char* v = std::getenv("VRL_FIXED_CLOCK")) s.fixed_clock = std::string(v) == "1";
   if (const char* v = std::getenv("VRL_SEED"); v != nullptr && *v != 0) {
     char* end = nullptr;

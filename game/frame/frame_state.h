@@ -21,6 +21,7 @@ namespace vrl {
 // The switches for tests and servers, read once at start.
 struct ProgramSwitches {
   VideoBackend video = VideoBackend::Window;  // VRL_VIDEO
+  WindowRaster raster = WindowRaster::Auto;   // VRL_RASTER
   bool fixed_clock = false;                   // VRL_FIXED_CLOCK=1
   bool has_seed = false;                      // VRL_SEED
   uint32_t seed = 0;

@@ -1,13 +1,18 @@
 #include "game/platform/power_graph.h"
 
 #include <SDL.h>
+#include <dirent.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "game/platform/display_loss.h"
 #include "game/platform/edge_quads.h"
+#include "game/platform/picture_quads.h"
 #include "game/platform/quad_batch.h"
 #include "game/platform/soft_quads.h"
 
@@ -21,6 +26,27 @@ VideoBackend VideoBackendFromText(const char* text) {
 }
 
 namespace {
+
+// A quad of the texture for the window's own picture, its corners still to
+// be set; false when the texels cannot be read. The window's textures are
+// SDL surfaces in memory, where their texels stay while quads are drawn.
+bool PictureQuadOf(SDL_Texture* tex, int w, int h, int blend, bool smooth, PictureQuad& q) {
+  void* texels = nullptr;
+  int pitch = 0;
+  if (tex == nullptr || SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
+  SDL_UnlockTexture(tex);
+  q.texture = SoftTexture{static_cast<const uint32_t*>(texels), pitch / 4, w, h};
+  q.blend = static_cast<PictureBlend>(blend);
+  q.linear = smooth;
+  return true;
+}
+
+// The corners of a quad as the renderer took them.
+void SetCorners(const SDL_Vertex v[4], PictureQuad& q) {
+  for (int k = 0; k < 4; ++k)
+    q.corner[k] = {v[k].position.x, v[k].position.y, v[k].tex_coord.x, v[k].tex_coord.y,
+                   v[k].color.r,    v[k].color.g,    v[k].color.b,     v[k].color.a};
+}
 
 // Game colour $AABBGGRR to an SDL colour.
 inline SDL_Color ToSdl(uint32_t c) {
@@ -97,10 +123,61 @@ int BlendClass(uint32_t effect) {
   return low == 0 || low == 1 || low == 3 || low == 4 ? static_cast<int>(low) : 2;
 }
 
+// Whether a GPU draws for the accelerated renderer: asked of the first
+// one made, and the same for every later window of the run.
+enum class GpuKnown { Unknown, Yes, No };
+GpuKnown g_gpu = GpuKnown::Unknown;
+
+// Whether the machine has a graphics device a GL driver could use: a
+// direct rendering node. Without one every GL driver rasterises on the
+// processor, and asking it so would map its whole stack for nothing.
+bool HasRenderNode() {
+  DIR* dir = opendir("/dev/dri");
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* e = readdir(dir))
+    if (std::strncmp(e->d_name, "renderD", 7) == 0 || std::strncmp(e->d_name, "card", 4) == 0) found = true;
+  closedir(dir);
+  return found;
+}
+
+// Whether the renderer has a GPU behind it: not SDL's own software
+// renderer, and for an OpenGL one a GL_RENDERER string that names no
+// software rasteriser (the renderer has made its context current).
+bool GpuBehind(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) return false;
+  if (info.name == nullptr || std::strncmp(info.name, "opengl", 6) != 0) return true;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get != nullptr && SDL_GL_GetCurrentContext() != nullptr ? get(kGlRenderer) : nullptr;
+  return name != nullptr && !NamesSoftwareRasteriser(reinterpret_cast<const char*>(name));
+}
+
 }  // namespace
+
+WindowRaster WindowRasterFromText(const char* text) {
+  if (text == nullptr) return WindowRaster::Auto;
+  if (std::strcmp(text, "own") == 0) return WindowRaster::Own;
+  if (std::strcmp(text, "gpu") == 0) return WindowRaster::Gpu;
+  return WindowRaster::Auto;
+}
+
+bool NamesSoftwareRasteriser(const char* gl_renderer) {
+  if (gl_renderer == nullptr) return false;
+  std::string lower(gl_renderer);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : {"llvmpipe", "softpipe", "software"})
+    if (lower.find(word) != std::string::npos) return true;
+  return false;
+}
 
 // Quads held at most for a renderer that draws them one by one.
 constexpr size_t kHeldOneByOne = 512;
+// Quads held at most for the window's own picture, drawn in bands over
+// worker threads: enough to keep every band busy.
+constexpr size_t kHeldOwnPicture = 4096;
 
 struct TPowerGraph::HeldQuads {
   QuadBatch batch;
@@ -113,6 +190,12 @@ struct TPowerGraph::HeldQuads {
   // call since the last hand-over (-1: none), and those textures.
   std::vector<int8_t> filters;
   std::vector<int> filtered;
+  // A window's own picture: the quads of a hand-over, in drawing order,
+  // the threads that draw them (started with the first such picture) and
+  // the pixels counter at the last hand-over.
+  std::vector<PictureQuad> picture;
+  std::unique_ptr<PictureBands> bands;
+  double pixels_flushed = 0;
 };
 
 // ---------------------------------------------------------------- PowerImage
@@ -212,9 +295,11 @@ bool TPowerGraph::CreateDevice() {
       video_inited_ = true;
     }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    // A software renderer draws straight into the window's own surface,
-    // without a GL driver behind it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, Hardware ? "1" : "0");
+    // The window's own surface is the plain one of the display (SDL looks at
+    // this once, the first time a window's surface is asked for): a GL
+    // driver behind it would bring the stack the game's rasteriser is there
+    // to avoid.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = visible_ ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     // A chosen refresh rate needs a real display mode; otherwise the
     // desktop's mode is kept and the picture scaled to it.
@@ -231,11 +316,31 @@ bool TPowerGraph::CreateDevice() {
       }
     }
     if (window_ != nullptr) {
-      Uint32 rflags = Hardware ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
-      if (VSync) rflags |= SDL_RENDERER_PRESENTVSYNC;
-      renderer_ = SDL_CreateRenderer(window_, -1, rflags);
-      if (renderer_ == nullptr && Hardware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-      if (renderer_ != nullptr) SDL_RenderSetLogicalSize(renderer_, Width, Height);
+      // Without a GPU (none known, or none the driver names) the game's
+      // rasteriser draws, as it does when asked to.
+      if (Raster == WindowRaster::Auto && g_gpu == GpuKnown::Unknown && !HasRenderNode()) g_gpu = GpuKnown::No;
+      const bool auto_own = Raster == WindowRaster::Auto && g_gpu == GpuKnown::No;
+      if (Hardware && Raster != WindowRaster::Own && !auto_own) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED;
+        if (VSync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+        renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+        if (renderer_ != nullptr && Raster == WindowRaster::Auto && !GpuBehind(renderer_)) {
+          g_gpu = GpuKnown::No;
+          SDL_DestroyRenderer(renderer_);
+          renderer_ = nullptr;
+        } else if (renderer_ != nullptr && Raster == WindowRaster::Auto) {
+          g_gpu = GpuKnown::Yes;
+        }
+      }
+      // No accelerated renderer at all: the game's rasteriser draws.
+      const bool own = renderer_ == nullptr;
+      if (own && !CreateOwnPicture()) {
+        error_ = SDL_GetError();
+        if (error_.empty()) error_ = "Cannot create the renderer";
+        DestroyDevice();
+        return false;
+      }
+      if (!own) SDL_RenderSetLogicalSize(renderer_, Width, Height);
     }
   }
   if (renderer_ == nullptr) {
@@ -262,6 +367,33 @@ bool TPowerGraph::CreateDevice() {
   return true;
 }
 
+bool TPowerGraph::CreateOwnPicture() {
+  // The band threads are started once, with the first such picture.
+  if (held_->bands == nullptr)
+    held_->bands = std::make_unique<PictureBands>(PictureBands::DefaultThreads(std::thread::hardware_concurrency()));
+  Uint32 flags = SDL_RENDERER_SOFTWARE;
+  if (VSync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  present_ = SDL_CreateRenderer(window_, -1, flags);
+  if (present_ == nullptr) return false;
+  SDL_RenderSetLogicalSize(present_, Width, Height);
+  // The picture's alpha byte means nothing on screen: the texture takes
+  // the same words as pixels without one, and is copied as they are.
+  present_tex_ = SDL_CreateTexture(present_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+  if (present_tex_ != nullptr)
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  return renderer_ != nullptr;
+}
+
+void TPowerGraph::ShowOwnPicture() {
+  SDL_UpdateTexture(present_tex_, nullptr, surface_->pixels, surface_->pitch);
+  // The bars beside a picture scaled to a window of another shape.
+  SDL_SetRenderDrawColor(present_, 0, 0, 0, 255);
+  SDL_RenderClear(present_);
+  SDL_RenderCopy(present_, present_tex_, nullptr, nullptr);
+  SDL_RenderPresent(present_);
+}
+
 void TPowerGraph::DestroyDevice() {
   held_->batch.Clear();
   held_->filtered.clear();
@@ -274,6 +406,10 @@ void TPowerGraph::DestroyDevice() {
   renderer_ = nullptr;
   if (surface_ != nullptr) SDL_FreeSurface(surface_);
   surface_ = nullptr;
+  if (present_tex_ != nullptr) SDL_DestroyTexture(present_tex_);
+  present_tex_ = nullptr;
+  if (present_ != nullptr) SDL_DestroyRenderer(present_);
+  present_ = nullptr;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
 }
@@ -311,8 +447,17 @@ void TPowerGraph::AbandonDevice() {
   held_->batch.Clear();
   held_->filtered.clear();
   held_->filters.clear();
+  if (present_ != nullptr) {
+    // The game's own renderer and its textures live in memory and are
+    // released; the window's presenter is left with the window.
+    for (auto& t : textures_)
+      if (t.tex != nullptr) SDL_DestroyTexture(t.tex);
+    SDL_DestroyRenderer(renderer_);
+  }
   for (auto& t : textures_) t.tex = nullptr;
   renderer_ = nullptr;
+  present_tex_ = nullptr;
+  present_ = nullptr;
   window_ = nullptr;
   if (surface_ != nullptr) SDL_FreeSurface(surface_);
   surface_ = nullptr;
@@ -332,9 +477,10 @@ bool TPowerGraph::ResetDevice() {
 
 bool TPowerGraph::MakeDeviceTexture(Texture& t) {
   if (renderer_ == nullptr) return true;
-  // The soft surface's textures can be locked, so a device reset reads
-  // them back instead of the program keeping a second copy of each.
-  const int access = KeepsTexels() ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING;
+  // Textures the game's rasteriser draws from can be locked: it reads
+  // their texels so, and a soft surface's device reset reads them back
+  // instead of the program keeping a second copy of each.
+  const int access = surface_ == nullptr ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING;
   t.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, t.w, t.h);
   if (t.tex == nullptr) return false;
   // A new texture starts transparent black, as a new copy would.
@@ -519,12 +665,13 @@ void TPowerGraph::Present() {
     capture_armed_ = false;
     KeepFrame();
   }
-  SDL_RenderPresent(renderer_);
+  if (present_ != nullptr) ShowOwnPicture();
+  else SDL_RenderPresent(renderer_);
 }
 
 bool TPowerGraph::ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
   if (renderer_ == nullptr) return false;
-  if (surface_ != nullptr) {
+  if (backend_ == VideoBackend::Soft) {
     FlushQuads();
     KeepFrame();
   }
@@ -577,12 +724,7 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
   SDL_Texture* tex = Tex(texture);
   if (tex == nullptr) return;
   SDL_Vertex vert[4];
-  for (int i = 0; i < 4; ++i) {
-    vert[i].position = SDL_FPoint{p[i].x + static_cast<float>(offset_x_), p[i].y + static_cast<float>(offset_y_)};
-    vert[i].color = ToSdl(colour[i]);
-    if (!colour_alpha) vert[i].color.a = 255;
-    vert[i].tex_coord = SDL_FPoint{u[i], v[i]};
-  }
+  Vertices(p, u, v, colour, colour_alpha, static_cast<float>(offset_x_), static_cast<float>(offset_y_), vert);
   if (FillMode == kFillWireframe) {
     FlushQuads();
     ApplyBlend(tex, effect, Antialias);
@@ -602,7 +744,7 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
   // A renderer that draws the quads one by one gains nothing from holding
   // many: it gets them a few hundred at a time, while the pixels they land
   // on are still in the processor's cache.
-  if (!group_calls_ && held_->batch.Quads() >= kHeldOneByOne) FlushQuads();
+  if (!group_calls_ && held_->batch.Quads() >= (present_ != nullptr ? kHeldOwnPicture : kHeldOneByOne)) FlushQuads();
 }
 
 PixelBox TPowerGraph::View() const {
@@ -620,6 +762,7 @@ void TPowerGraph::FlushQuads() {
   }
   h.filtered.clear();
   if (h.batch.Empty()) return;
+  h.picture.clear();
   h.batch.Drain([this, &h](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
     SDL_Texture* tex = Tex(key.texture);
     if (tex == nullptr || renderer_ == nullptr) return;
@@ -645,10 +788,36 @@ void TPowerGraph::FlushQuads() {
       }
       return;
     }
+    if (present_ != nullptr) {
+      // The window's own picture: drawn after the hand-over, in bands.
+      const Texture& t = textures_[static_cast<size_t>(key.texture)];
+      PictureQuad q;
+      if (!PictureQuadOf(t.tex, t.w, t.h, key.blend, key.smooth, q)) return;
+      for (size_t i = 0; i < count; ++i) {
+        SetCorners(vert + 4 * i, q);
+        h.picture.push_back(q);
+      }
+      return;
+    }
     ApplyBlend(tex, static_cast<uint32_t>(key.blend), key.smooth);
     for (size_t i = 0; i < count; ++i)
       if (surface_ == nullptr || !SoftQuad(key.texture, vert + 4 * i)) SubmitQuads(tex, vert + 4 * i, 1);
   });
+  if (!h.picture.empty()) {
+    SoftTarget target;
+    target.pixels = static_cast<uint32_t*>(surface_->pixels);
+    target.pitch = surface_->pitch / 4;
+    target.width = surface_->w;
+    target.height = surface_->h;
+    const PixelBox view = View();
+    target.clip_x0 = view.x0;
+    target.clip_y0 = view.y0;
+    target.clip_x1 = view.x1;
+    target.clip_y1 = view.y1;
+    h.bands->Draw(target, h.picture.data(), h.picture.size(), counts_.pixels - h.pixels_flushed);
+    h.picture.clear();
+  }
+  h.pixels_flushed = counts_.pixels;
 }
 
 void TPowerGraph::SubmitQuads(SDL_Texture* tex, const SDL_Vertex* vert, size_t count) {
@@ -685,8 +854,16 @@ bool TPowerGraph::SoftQuad(int texture, const SDL_Vertex vert[4]) {
   const Texture& t = textures_[static_cast<size_t>(texture)];
   SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
   SDL_GetTextureBlendMode(t.tex, &mode);
+  return SoftQuadInto(texture, vert, mode, static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w,
+                      surface_->h, std::max(clip_x_, 0), std::max(clip_y_, 0), std::min(clip_x_ + clip_w_, surface_->w),
+                      std::min(clip_y_ + clip_h_, surface_->h));
+}
+
+bool TPowerGraph::SoftQuadInto(int texture, const SDL_Vertex vert[4], int blend_mode, uint32_t* pixels, int pitch,
+                               int width, int height, int clip_x0, int clip_y0, int clip_x1, int clip_y1) {
+  const Texture& t = textures_[static_cast<size_t>(texture)];
   SoftBlend blend;
-  switch (mode) {
+  switch (blend_mode) {
     case SDL_BLENDMODE_NONE:
       blend = SoftBlend::None;
       break;
@@ -703,14 +880,14 @@ bool TPowerGraph::SoftQuad(int texture, const SDL_Vertex vert[4]) {
       return false;
   }
   SoftTarget target;
-  target.pixels = static_cast<uint32_t*>(surface_->pixels);
-  target.pitch = surface_->pitch / 4;
-  target.width = surface_->w;
-  target.height = surface_->h;
-  target.clip_x0 = std::max(clip_x_, 0);
-  target.clip_y0 = std::max(clip_y_, 0);
-  target.clip_x1 = std::min(clip_x_ + clip_w_, surface_->w);
-  target.clip_y1 = std::min(clip_y_ + clip_h_, surface_->h);
+  target.pixels = pixels;
+  target.pitch = pitch;
+  target.width = width;
+  target.height = height;
+  target.clip_x0 = clip_x0;
+  target.clip_y0 = clip_y0;
+  target.clip_x1 = clip_x1;
+  target.clip_y1 = clip_y1;
   SoftCorner corner[4];
   for (int i = 0; i < 4; ++i)
     corner[i] = {vert[i].position.x, vert[i].position.y, vert[i].tex_coord.x, vert[i].tex_coord.y,
@@ -718,10 +895,10 @@ bool TPowerGraph::SoftQuad(int texture, const SDL_Vertex vert[4]) {
   // The soft surface's textures are SDL surfaces in memory; locked, SDL
   // hands out their texels as they are.
   void* texels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(t.tex, nullptr, &texels, &pitch) != 0) return false;
-  const bool drawn =
-      DrawSoftQuad(target, SoftTexture{static_cast<const uint32_t*>(texels), pitch / 4, t.w, t.h}, blend, corner);
+  int texel_pitch = 0;
+  if (SDL_LockTexture(t.tex, nullptr, &texels, &texel_pitch) != 0) return false;
+  const SoftTexture texels_of{static_cast<const uint32_t*>(texels), texel_pitch / 4, t.w, t.h};
+  const bool drawn = DrawSoftQuad(target, texels_of, blend, corner);
   SDL_UnlockTexture(t.tex);
   return drawn;
 }
@@ -755,6 +932,13 @@ void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int ang
     ++counts_.textured;
     return;
   }
+  PowerPoint p[4];
+  RotatedCorners(img, x, y, angle, scale, p);
+  const uint32_t c[4] = {colour, colour, colour, colour};
+  Quad(img, pattern, p, c, effect, colour_alpha);
+}
+
+void TPowerGraph::RotatedCorners(const PowerImage& img, double x, double y, int angle, int scale, PowerPoint p[4]) {
   const double hw = img.pattern_width * scale / 256.0 / 2.0;
   const double hh = img.pattern_height * scale / 256.0 / 2.0;
   // Byte angle 64 draws the pattern as stored; each step away from it turns
@@ -763,13 +947,74 @@ void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int ang
   const double cs = std::cos(a), sn = std::sin(a);
   const double dx[4] = {-hw, hw, hw, -hw};
   const double dy[4] = {-hh, -hh, hh, hh};
-  PowerPoint p[4];
   for (int i = 0; i < 4; ++i) {
     p[i].x = static_cast<float>(x + dx[i] * cs - dy[i] * sn);
     p[i].y = static_cast<float>(y + dx[i] * sn + dy[i] * cs);
   }
+}
+
+void TPowerGraph::Vertices(const PowerPoint p[4], const float u[4], const float v[4], const uint32_t colour[4],
+                           bool colour_alpha, float dx, float dy, SDL_Vertex vert[4]) {
+  for (int i = 0; i < 4; ++i) {
+    vert[i].position = SDL_FPoint{p[i].x + dx, p[i].y + dy};
+    vert[i].color = ToSdl(colour[i]);
+    if (!colour_alpha) vert[i].color.a = 255;
+    vert[i].tex_coord = SDL_FPoint{u[i], v[i]};
+  }
+}
+
+bool TPowerGraph::StampRotatedColored(const PowerLayer& layer, const PowerImage& img, double x, double y, int angle,
+                                      int scale, uint32_t colour, int pattern, uint32_t effect) {
+  if (!LayersDecals() || BlendClass(effect) != 2 || layer.pixels == nullptr) return false;
+  int texture;
+  float ul, vt, ur, vb;
+  if (!img.PatternCoords(pattern, (effect & kEffectMirror) != 0, (effect & kEffectFlip) != 0, texture, ul, vt, ur, vb))
+    return true;  // nothing to draw, as on the picture
+  if (Tex(texture) == nullptr) return true;
+  PowerPoint p[4];
+  RotatedCorners(img, x, y, angle, scale, p);
+  const float u[4] = {ul, ur, ur, ul};
+  const float v[4] = {vt, vt, vb, vb};
   const uint32_t c[4] = {colour, colour, colour, colour};
-  Quad(img, pattern, p, c, effect, colour_alpha);
+  SDL_Vertex vert[4];
+  Vertices(p, u, v, c, (effect & kEffectAlphaScale) != 0, 0, 0, vert);
+  const Texture& t = textures_[static_cast<size_t>(texture)];
+  PictureQuad q;
+  if (!PictureQuadOf(t.tex, t.w, t.h, static_cast<int>(PictureBlend::Alpha), Antialias, q)) return false;
+  SetCorners(vert, q);
+  SoftTarget target;
+  target.pixels = layer.pixels;
+  target.pitch = layer.pitch;
+  target.width = target.clip_x1 = layer.width;
+  target.height = target.clip_y1 = layer.height;
+  DrawPictureQuad(target, q);
+  return true;
+}
+
+void TPowerGraph::DrawLayer(const PowerLayer& layer, int x, int y) {
+  if (surface_ == nullptr || layer.pixels == nullptr) return;
+  FlushQuads();
+  const PixelBox view = View();
+  x += offset_x_;
+  y += offset_y_;
+  const int x0 = std::max(view.x0, x), x1 = std::min(view.x1, x + layer.width);
+  const int y0 = std::max(view.y0, y), y1 = std::min(view.y1, y + layer.height);
+  const int pitch = surface_->pitch / 4;
+  for (int row = y0; row < y1; ++row) {
+    const uint32_t* from = layer.pixels + static_cast<ptrdiff_t>(row - y) * layer.pitch + (x0 - x);
+    uint32_t* to = static_cast<uint32_t*>(surface_->pixels) + static_cast<ptrdiff_t>(row) * pitch + x0;
+    for (int i = 0; i < x1 - x0; ++i) {
+      const uint32_t l = from[i];
+      if (l == 0) continue;
+      const uint32_t keep = 255 - (l >> 24), d = to[i];
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t t = ((d >> shift) & 0xFF) * keep + 128;
+        out |= std::min(255u, ((l >> shift) & 0xFF) + ((t + (t >> 8)) >> 8)) << shift;
+      }
+      to[i] = out;
+    }
+  }
 }
 
 void TPowerGraph::Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) {

@@ -2,7 +2,11 @@
 // pixels, scenes, clear, clip rectangle, drawing offset, textured, coloured,
 // scaled and rotated quads, lines, blend effects and present, over the SDL2
 // renderer. Three back ends:
-//   window  a real window (GPU or software renderer, render batching on);
+//   window  a real window: SDL's accelerated renderer with render batching
+//           where there is a GPU; without one (the renderer names a
+//           software rasteriser) the picture is drawn by the game's own
+//           soft rasteriser, as on the soft surface, and shown through the
+//           window's own surface;
 //   soft    an off-screen software surface (pixel tests, frame capture);
 //   null    nothing drawn, every call counted (headless servers and tests).
 // Every back end runs the callers' drawing code; only the pixels differ.
@@ -37,6 +41,20 @@ enum class VideoBackend { Window, Soft, Null };
 // VRL_VIDEO=window|soft|null (read by the caller once at start); an unset
 // or unknown value gives the window.
 VideoBackend VideoBackendFromText(const char* text);
+
+// Who draws a window's picture: Auto takes the accelerated renderer when a
+// GPU is behind it and the game's own rasteriser otherwise; Own and Gpu
+// choose one outright.
+enum class WindowRaster { Auto, Own, Gpu };
+
+// VRL_RASTER=own|gpu (read by the caller once at start); unset or unknown
+// gives Auto.
+WindowRaster WindowRasterFromText(const char* text);
+
+// Whether an OpenGL renderer string (GL_RENDERER) names a rasteriser that
+// runs on the processor (Mesa's llvmpipe and softpipe, or any "software"
+// one), case-insensitively.
+bool NamesSoftwareRasteriser(const char* gl_renderer);
 
 constexpr uint32_t kEffectAlphaScale = 0x100;
 constexpr uint32_t kEffectMirror = 0x200;
@@ -98,6 +116,15 @@ struct PowerPoint {
   float x = 0, y = 0;
 };
 
+// Rows of pixels the caller keeps, which the game's rasteriser stamps
+// decals into and lays over the picture: premultiplied colour and coverage
+// (0xAARRGGBB, the colour already weighed by the alpha), transparent at 0.
+struct PowerLayer {
+  uint32_t* pixels = nullptr;
+  int pitch = 0;  // pixels a row
+  int width = 0, height = 0;
+};
+
 class TPowerGraph {
  public:
   TPowerGraph();
@@ -112,7 +139,10 @@ class TPowerGraph {
   // by a device re-creation, as a window that stays would keep it.
   bool Borderless = false;
   bool VSync = false;
+  // False (the `software` switch): the window is drawn by the game's own
+  // rasteriser, whatever the machine has.
   bool Hardware = true;
+  WindowRaster Raster = WindowRaster::Auto;
   bool LowBitDepth = false;
   std::string Caption = "Vorlane";
   // Texture filtering while drawing (on: smooth scaling).
@@ -143,6 +173,9 @@ class TPowerGraph {
   void NoteDeviceLost() { device_lost_ = true; }
   bool DeviceLost() const { return device_lost_; }
   VideoBackend Backend() const { return backend_; }
+  // True while the game's own rasteriser draws the picture into a surface
+  // in memory: the soft back end, and a window without a GPU.
+  bool DrawsOwnPicture() const { return surface_ != nullptr; }
   // Shows or hides the window (a device made while hidden starts hidden).
   void SetVisible(bool visible);
   bool Visible() const { return visible_; }
@@ -207,6 +240,21 @@ class TPowerGraph {
   // A one-pixel alpha-blended line at sub-pixel positions.
   void SmoothLine(double x1, double y1, double x2, double y2, uint32_t colour);
 
+  // Decal layers, where the game's rasteriser draws a window's picture
+  // (LayersDecals). StampRotatedColored puts the pattern into the layer as
+  // DrawRotatedColored would draw it alpha-blended on a surface whose
+  // top-left the layer's is (the drawing offset is not added); false, with
+  // nothing stamped, for an effect that is not an alpha blend or a quad
+  // the rasteriser does not take. DrawLayer lays the layer's rows over the
+  // picture with its top-left at (x, y) plus the drawing offset, within
+  // the clip rectangle: each pixel the layer's colour plus the picture's
+  // weighed by what the layer leaves uncovered, which is what stamping the
+  // decals onto the picture one by one gives, up to rounding.
+  bool LayersDecals() const { return present_ != nullptr; }
+  bool StampRotatedColored(const PowerLayer& layer, const PowerImage& img, double x, double y, int angle, int scale,
+                           uint32_t colour, int pattern, uint32_t effect);
+  void DrawLayer(const PowerLayer& layer, int x, int y);
+
   // Frame capture: with capture armed, the next Present keeps a copy of the
   // finished frame. ReadFrame gives the kept copy (window) or the surface
   // (soft) as top-down RGB rows; false with the null back end or before any
@@ -266,6 +314,11 @@ class TPowerGraph {
   void ColourQuad(const PowerPoint p[4], const uint32_t colour[4], uint32_t effect);
   void RotatedQuad(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour, int pattern,
                    uint32_t effect, bool colour_alpha);
+  // The corners of a turned pattern centred on (x, y).
+  static void RotatedCorners(const PowerImage& img, double x, double y, int angle, int scale, PowerPoint p[4]);
+  // The corners of a quad as the renderer takes them, offset by (dx, dy).
+  static void Vertices(const PowerPoint p[4], const float u[4], const float v[4], const uint32_t colour[4],
+                       bool colour_alpha, float dx, float dy, SDL_Vertex vert[4]);
   void StretchedQuad(const PowerImage& img, double x, double y, double w, double h, uint32_t colour, int pattern,
                      uint32_t effect, bool colour_alpha);
   void KeepFrame();
@@ -291,10 +344,23 @@ class TPowerGraph {
   // pixel for pixel as SDL would (see soft_quads.h); false leaves the
   // quad to SDL.
   bool SoftQuad(int texture, const SDL_Vertex vert[4]);
+  // The same into any 32-bit target, with the blend given.
+  bool SoftQuadInto(int texture, const SDL_Vertex vert[4], int blend_mode, uint32_t* pixels, int pitch, int width,
+                    int height, int clip_x0, int clip_y0, int clip_x1, int clip_y1);
   SDL_Window* window_ = nullptr;
   bool visible_ = true;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
+  // A window drawn by the game's rasteriser: the window's own software
+  // renderer, which scales the finished picture to the window (and the
+  // pointer's position back) as the accelerated one does, and the
+  // texture the picture is copied into to be shown.
+  SDL_Renderer* present_ = nullptr;
+  SDL_Texture* present_tex_ = nullptr;
+  // Makes the window's picture surface and its presenter; false with
+  // nothing left made.
+  bool CreateOwnPicture();
+  void ShowOwnPicture();
   bool video_inited_ = false;
   std::vector<Texture> textures_;
   std::vector<int> free_ids_;

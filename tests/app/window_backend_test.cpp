@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -23,6 +25,8 @@ extern "C" void __lsan_enable();
 #include "common/file_paths.h"
 #include "game/app/frame_timer.h"
 #include "game/assets/bitmap_ex.h"
+#include "game/frame/camera.h"
+#include "game/frame/effect_engines.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/main_window.h"
 #include "game/platform/power_timer.h"
@@ -30,6 +34,7 @@ extern "C" void __lsan_enable();
 #include "game/world/net_port.h"
 #include "tests/common/test_dir.h"
 #include "tests/frame/frame_fixture.h"
+#include "tests/frame/hud_fixture.h"
 
 namespace {
 
@@ -93,19 +98,29 @@ class WindowBackend : public vrltest::FrameTest {
     UseFixedClock(false);
     FrameTest::TearDown();
   }
-  static bool Open(int w, int h) {
+  static bool Open(int w, int h, bool hardware = false, WindowRaster raster = WindowRaster::Auto) {
     auto& g = Frame().PowerGraph;
     g.Width = w;
     g.Height = h;
     g.Windowed = true;
-    // SDL's own renderer on the window: no GL driver threads in a test.
-    g.Hardware = false;
+    // The game's own rasteriser on the window: no GL driver threads in a
+    // test, unless one asks for them.
+    g.Hardware = hardware;
+    g.Raster = raster;
     return g.Initialize(VideoBackend::Window);
   }
   vrltest::TempDir dir;
   static inline std::string display_;
   static inline pid_t xvfb_pid_ = 0;
 };
+
+// Takes the window's pending events, as the main loop does between frames.
+void DrainWindowEvents() {
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+  }
+}
 
 TEST_F(WindowBackend, OpensAtEachModeAndCapturesTheGameFrame) {
   const struct { int w, h, mode; } modes[] = {{640, 480, 0}, {800, 600, 1}, {1024, 768, 0}};
@@ -229,6 +244,219 @@ TEST_F(WindowBackend, DeviceResetBringsEveryTexelBack) {
     }
   EXPECT_EQ(wrong, 0);
   img.Finalize(g);
+}
+
+// A scene of the kinds a busy frame is made of (opaque cells, turned
+// sprites blended and added, coloured fills), shown, and the shown frame
+// read back as RGB rows; empty when none could be read.
+std::vector<uint8_t> ShowScene(TPowerGraph& g, int& w, int& h) {
+  std::vector<uint32_t> px(32 * 32);
+  for (size_t i = 0; i < px.size(); ++i) {
+    const uint32_t x = i % 32, y = i / 32;
+    px[i] = (std::min(255u, 8 * (x + y)) << 24) | (x * 8) << 16 | (y * 8) << 8 | 0x40;
+  }
+  PowerImage img;
+  if (img.Initialize(g, 32, 32, 1, 0, 0) != 0 || img.Upload(g, 0, px.data()) != 0) return {};
+  g.Antialias = false;
+  g.Clear(0xFF302010u);
+  for (int i = 0; i < 12; ++i) g.Draw(img, 32 * i, 40, 0, 0);
+  for (int i = 0; i < 40; ++i)
+    g.DrawRotatedColored(img, 20 + 15 * i, 100 + (i * 37) % 200, i * 19, 200 + 10 * (i % 9),
+                         0x80FFFFFFu + static_cast<uint32_t>(i * 0x0103), 0, i % 2 == 0 ? 0x102 : 0x103);
+  g.FillRect(300, 250, 100, 60, 0x8000FF00u, 2);
+  g.ArmCapture();
+  g.Present();
+  std::vector<uint8_t> rgb;
+  if (!g.ReadFrame(rgb, w, h)) rgb.clear();
+  img.Finalize(g);
+  return rgb;
+}
+
+// The share of pixels of two frames of one size where a channel differs by
+// more than `levels`.
+double ShareDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int levels) {
+  if (a.size() != b.size() || a.empty()) return 1;
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size(); i += 3)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > levels) {
+        ++differing;
+        break;
+      }
+  return static_cast<double>(differing) / static_cast<double>(a.size() / 3);
+}
+
+// Without a GPU (the virtual display's GL is a software rasteriser) a
+// window is drawn by the game's own rasteriser, as it is when asked for
+// outright or by the `software` switch: the shown frame is the one the
+// accelerated renderer draws, up to rounding on a few pixels (the scene's
+// turned sprites are scaled, blended and added, with and without
+// filtering), and stays the same to the byte when the window is resized,
+// minimised or its device made anew.
+TEST_F(WindowBackend, WithoutAGpuTheGamesRasteriserDrawsTheWindow) {
+  ASSERT_TRUE(Open(640, 480, true, WindowRaster::Gpu)) << Frame().PowerGraph.ErrorText();
+  ASSERT_FALSE(Frame().PowerGraph.DrawsOwnPicture());
+  int gw = 0, gh = 0;
+  const std::vector<uint8_t> gpu = ShowScene(Frame().PowerGraph, gw, gh);
+  Frame().PowerGraph.Finalize();
+  ASSERT_EQ(gpu.size(), 640u * 480u * 3u);
+  const struct {
+    const char* name;
+    bool hardware;
+    WindowRaster raster;
+  } cases[] = {{"no GPU found", true, WindowRaster::Auto},
+               {"software switch", false, WindowRaster::Auto},
+               {"asked for", true, WindowRaster::Own}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Open(640, 480, c.hardware, c.raster)) << Frame().PowerGraph.ErrorText();
+    auto& g = Frame().PowerGraph;
+    EXPECT_TRUE(g.DrawsOwnPicture());
+    const std::function<void()> changes[] = {
+        [] {},
+        [&g] {
+          SDL_SetWindowSize(g.Window(), 900, 500);
+          DrainWindowEvents();
+        },
+        [&g] {
+          SDL_MinimizeWindow(g.Window());
+          DrainWindowEvents();
+        },
+        [&g] {
+          SDL_RestoreWindow(g.Window());
+          ASSERT_TRUE(g.ResetDevice()) << g.ErrorText();
+        },
+    };
+    std::vector<uint8_t> first;
+    int step = 0;
+    for (const auto& change : changes) {
+      change();
+      int w = 0, h = 0;
+      const std::vector<uint8_t> got = ShowScene(g, w, h);
+      EXPECT_EQ(w, 640) << step;
+      EXPECT_EQ(h, 480) << step;
+      if (step == 0) {
+        first = got;
+        // The scene covers a good part of the frame, so the comparison
+        // below means something.
+        std::vector<uint8_t> cleared(got.size());
+        for (size_t i = 0; i < cleared.size(); i += 3) {
+          cleared[i] = 0x30;
+          cleared[i + 1] = 0x20;
+          cleared[i + 2] = 0x10;
+        }
+        EXPECT_GT(ShareDiffering(got, cleared, 3), 0.1);
+        EXPECT_LT(ShareDiffering(got, gpu, 3), 0.005);
+      } else {
+        EXPECT_TRUE(got == first) << step;
+      }
+      ++step;
+    }
+    g.Finalize();
+  }
+}
+
+// The images of the effect tests, made in memory.
+class Images : public vrltest::HudTest {
+ public:
+  using HudTest::MakeImage;
+};
+
+// Wall, bullet and burn marks stamped in the window's persistent layer give
+// the picture the accelerated renderer gets by drawing them one by one: as they are
+// added, as they fade, as the view moves by odd steps and after the
+// device is made anew (the layer is stamped again from the running marks),
+// each within a few levels on all but a few pixels. (The marks lie off half
+// pixels: one centred exactly on half a pixel rounds by the view offset's
+// parity, and may land a pixel aside in the layer.)
+TEST_F(WindowBackend, WallMarksInThePersistentLayerLookAsDrawnOneByOne) {
+  ASSERT_TRUE(Open(640, 480)) << Frame().PowerGraph.ErrorText();
+  auto& g = Frame().PowerGraph;
+  ASSERT_TRUE(g.LayersDecals());
+  Frame().FrameTime = 10000;
+  Images::MakeImage(IMG_RAILHIT, 32, 32, 1, {0xC0FFFFFFu});
+  Images::MakeImage(IMG_BULLET_MRK, 8, 8, 1, {0xFFFFFFFFu});
+  Vars().r_markstime = 30;
+  Vars().r_railwidth = 16;  // scale 128: 16 x 16 marks
+  std::mt19937 random(7);
+  auto add_marks = [&random](int n) {
+    for (int i = 0; i < n; ++i) {
+      const double x = static_cast<double>(random() % 1400), y = static_cast<double>(random() % 1000);
+      if (i % 3 == 0) PartEngine().AddSprite(IMG_BULLET_MRK, 30000, x, y, 87, 0, 0);
+      else PartEngine().AddWallMark(random() & 0xFFFFFFu, x + 0.3 * (i % 3), y - 0.3 * (i % 3));
+    }
+  };
+  // The frame the window shows after enough frames for every band to have
+  // been stamped, and the one the soft surface draws; and the quads each
+  // drew one by one.
+  uint64_t layered_quads = 0, direct_quads = 0;
+  auto frames = [&](std::vector<uint8_t>& layered, std::vector<uint8_t>& direct) {
+    int w = 0, h = 0;
+    for (int i = 0; i < 24; ++i) {
+      g.Clear(0xFF607080u);
+      g.ResetCounts();
+      PartEngine().Draw(0);
+      layered_quads = g.Counts().textured;
+      g.ArmCapture();
+      g.Present();
+    }
+    ASSERT_TRUE(g.ReadFrame(layered, w, h));
+    g.Finalize();
+    g.Hardware = true;
+    g.Raster = WindowRaster::Gpu;
+    ASSERT_TRUE(g.Initialize(VideoBackend::Window)) << g.ErrorText();
+    ASSERT_FALSE(g.LayersDecals());
+    g.Clear(0xFF607080u);
+    g.ResetCounts();
+    PartEngine().Draw(0);
+    direct_quads = g.Counts().textured;
+    g.ArmCapture();
+    g.Present();
+    ASSERT_TRUE(g.ReadFrame(direct, w, h));
+    g.Finalize();
+    g.Hardware = false;
+    g.Raster = WindowRaster::Auto;
+    ASSERT_TRUE(g.Initialize(VideoBackend::Window)) << g.ErrorText();
+  };
+  const std::function<void()> steps[] = {
+      [&] { add_marks(4000); },
+      [&] {
+        Frame().FrameTime += 12000;
+        PartEngine().Update();
+        add_marks(500);
+      },
+      [&] {
+        Camera().ViewOffsetX = -37;
+        Camera().ViewOffsetY = -53;
+      },
+      [&] {
+        Camera().ViewOffsetX = -301;
+        Camera().ViewOffsetY = -211;
+        ASSERT_TRUE(g.ResetDevice()) << g.ErrorText();
+      },
+  };
+  int step = 0;
+  for (const auto& change : steps) {
+    change();
+    std::vector<uint8_t> layered, direct;
+    frames(layered, direct);
+    ASSERT_EQ(layered.size(), 640u * 480u * 3u);
+    // The marks cover most of the view...
+    std::vector<uint8_t> background(direct.size());
+    for (size_t i = 0; i < background.size(); i += 3) {
+      background[i] = 0x80;
+      background[i + 1] = 0x70;
+      background[i + 2] = 0x60;
+    }
+    EXPECT_GT(ShareDiffering(direct, background, 3), 0.3) << step;
+    // ...and the layer shows them as they are drawn one by one, though it
+    // draws only a few of them by itself.
+    EXPECT_LT(ShareDiffering(layered, direct, 3), 0.01) << step;
+    EXPECT_GT(direct_quads, 1000u) << step;
+    EXPECT_LT(layered_quads * 4, direct_quads) << step;
+    ++step;
+  }
+  g.Finalize();
 }
 
 }  // namespace

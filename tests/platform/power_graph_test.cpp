@@ -22,6 +22,31 @@ uint32_t Pixel(TPowerGraph& g, int x, int y) {
   return row[x] & 0xFFFFFF;
 }
 
+// The renderer strings of rasterisers that run on the processor, told
+// from those of GPUs; and the switch that chooses who draws a window.
+TEST(WindowRasterChoice, SoftwareRasterisersAreToldFromGpusAndTheSwitchReads) {
+  const struct {
+    const char* name;
+    bool software;
+  } names[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"LLVMPIPE", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)", false},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const auto& n : names) EXPECT_EQ(NamesSoftwareRasteriser(n.name), n.software) << (n.name ? n.name : "null");
+  const struct {
+    const char* text;
+    WindowRaster raster;
+  } switches[] = {{"own", WindowRaster::Own}, {"gpu", WindowRaster::Gpu},  {nullptr, WindowRaster::Auto},
+                  {"", WindowRaster::Auto},   {"OWN", WindowRaster::Auto}, {"soft", WindowRaster::Auto}};
+  for (const auto& c : switches) EXPECT_EQ(WindowRasterFromText(c.text), c.raster) << (c.text ? c.text : "null");
+}
+
 class SoftGraph : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,0 +1,476 @@
+#include "game/platform/picture_quads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vrl {
+
+namespace {
+
+// Corner positions in 1/256 of a pixel; a pixel's centre is at 128.
+constexpr int kSubBits = 8;
+constexpr int64_t kSub = int64_t{1} << kSubBits;
+// Texel coordinates carry 16 bits of fraction.
+constexpr int kTexBits = 16;
+constexpr double kTexOne = 65536.0;
+// Corners farther out than this are not drawn.
+constexpr float kFarthest = 1.0e6f;
+
+// a * b / 255 rounded to the nearest integer, for a, b at most 255.
+inline uint32_t MulRound(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// n rounded to the nearest integer (halves away from zero), for |n| well
+// inside 2^62.
+inline int64_t Nearest(double n) { return static_cast<int64_t>(n >= 0 ? n + 0.5 : n - 0.5); }
+
+int64_t FloorDiv(int64_t n, int64_t d) {
+  const int64_t q = n / d;
+  return (n % d != 0 && ((n < 0) != (d < 0))) ? q - 1 : q;
+}
+
+// One pixel's new value from the (modulated) source `s` over `d`.
+template <PictureBlend B>
+inline uint32_t Blend(uint32_t s, uint32_t d) {
+  const uint32_t sa = s >> 24;
+  if constexpr (B == PictureBlend::Opaque) {
+    return s;
+  } else if constexpr (B == PictureBlend::Alpha) {
+    const uint32_t keep = 255 - sa;
+    uint32_t out = (sa + MulRound(d >> 24, keep)) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const uint32_t c = MulRound((s >> shift) & 0xFF, sa) + MulRound((d >> shift) & 0xFF, keep);
+      out |= std::min(c, 255u) << shift;
+    }
+    return out;
+  } else {
+    uint32_t out = d & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+      uint32_t c;
+      if constexpr (B == PictureBlend::AddColour) c = std::min(sc + dc, 255u);
+      else if constexpr (B == PictureBlend::AlphaAdd) c = std::min(MulRound(sc, sa) + dc, 255u);
+      else c = MulRound(sc, dc);
+      out |= c << shift;
+    }
+    return out;
+  }
+}
+
+// Whether a source texel leaves the pixel as it is.
+template <PictureBlend B>
+inline bool LeavesPixel(uint32_t s) {
+  if constexpr (B == PictureBlend::Alpha || B == PictureBlend::AlphaAdd) return (s >> 24) == 0;
+  if constexpr (B == PictureBlend::AddColour) return (s & 0xFFFFFFu) == 0;
+  return false;
+}
+
+inline uint32_t Modulate(uint32_t t, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+  return (MulRound(t >> 24, ma) << 24) | (MulRound((t >> 16) & 0xFF, mr) << 16) | (MulRound((t >> 8) & 0xFF, mg) << 8) |
+         MulRound(t & 0xFF, mb);
+}
+
+#if defined(__SSE2__)
+// x / 255 rounded, for every 16-bit lane holding at most 255 * 255.
+inline __m128i DivRound8(__m128i v) {
+  const __m128i t = _mm_add_epi16(v, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Two pixels (each channel in a 16-bit lane, B, G, R, A) the same as
+// Modulate and Blend.
+template <PictureBlend B>
+inline __m128i ShadePair(__m128i src8, __m128i dst8, __m128i modulate) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i s = DivRound8(_mm_mullo_epi16(_mm_unpacklo_epi8(src8, zero), modulate));
+  if constexpr (B == PictureBlend::Opaque) {
+    return _mm_packus_epi16(s, zero);
+  } else {
+    const __m128i d = _mm_unpacklo_epi8(dst8, zero);
+    const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m128i out;
+    if constexpr (B == PictureBlend::Alpha) {
+      const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), sa);
+      // The alpha lane: the source's alpha itself, not weighed by it.
+      const __m128i weight =
+          _mm_or_si128(_mm_andnot_si128(alpha_lanes, sa), _mm_and_si128(alpha_lanes, _mm_set1_epi16(255)));
+      out = _mm_add_epi16(DivRound8(_mm_mullo_epi16(s, weight)), DivRound8(_mm_mullo_epi16(d, keep)));
+      return _mm_packus_epi16(out, zero);
+    } else if constexpr (B == PictureBlend::Multiply) {
+      out = DivRound8(_mm_mullo_epi16(s, d));
+    } else if constexpr (B == PictureBlend::AlphaAdd) {
+      out = _mm_add_epi16(DivRound8(_mm_mullo_epi16(s, sa)), d);
+    } else {
+      out = _mm_add_epi16(s, d);
+    }
+    // The target keeps its alpha.
+    out = _mm_or_si128(_mm_andnot_si128(alpha_lanes, out), _mm_and_si128(alpha_lanes, d));
+    return _mm_packus_epi16(out, zero);
+  }
+}
+#endif
+
+// Blends n texels, modulated by one colour, into n pixels.
+template <PictureBlend B>
+void ShadeSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i modulate =
+      _mm_set_epi16(static_cast<short>(ma), static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb),
+                    static_cast<short>(ma), static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i src8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if constexpr (B == PictureBlend::Alpha || B == PictureBlend::AlphaAdd) {
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src8, _mm_set1_epi32(static_cast<int>(0xFF000000u))),
+                                            _mm_setzero_si128())) == 0xFFFF)
+        continue;
+    }
+    const __m128i dst8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = ShadePair<B>(src8, dst8, modulate);
+    const __m128i hi = ShadePair<B>(_mm_srli_si128(src8, 8), _mm_srli_si128(dst8, 8), modulate);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi64(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t s = Modulate(src[i], mr, mg, mb, ma);
+    if (!LeavesPixel<B>(s)) dst[i] = Blend<B>(s, dst[i]);
+  }
+}
+
+// Bilinear filtering of packed texels: (a * (256 - f) + b * f) / 256
+// rounded, two channels at a time.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
+  const uint32_t g = 256 - f;
+  const uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f + 0x800080u) >> 8) & 0xFF00FFu;
+  const uint32_t ag = ((((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f + 0x800080u)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// An attribute's plane over the triangle: its value at (x, y) in pixels
+// is at + dx * (x - x0) + dy * (y - y0).
+struct Plane {
+  double at = 0, dx = 0, dy = 0;
+  double At(double x, double y, double x0, double y0) const { return at + dx * (x - x0) + dy * (y - y0); }
+};
+
+struct Vertex {
+  int64_t x = 0, y = 0;  // 1/256 pixel
+  double u = 0, v = 0;   // texels
+  double c[4] = {};      // r, g, b, a, 0..255
+};
+
+// The fixed-point value of a texel coordinate or step (a texture is at
+// most 8192 texels wide, so both stay far inside 32 bits).
+inline int32_t TexFixed(double texels) {
+  return static_cast<int32_t>(Nearest(std::clamp(texels, -16384.0, 16384.0) * kTexOne));
+}
+
+// Edges: a pixel centre (X, Y) is inside when a * (X - x) + b * (Y - y)
+// plus the bias is at least zero for all three; the bias leaves a centre
+// exactly on an edge to the triangle on the edge's left or top side.
+struct Edge {
+  int64_t a = 0, b = 0, x = 0, y = 0, bias = 0;
+};
+
+Edge MakeEdge(const Vertex& p, const Vertex& q) {
+  Edge e;
+  e.a = -(q.y - p.y);
+  e.b = q.x - p.x;
+  e.x = p.x;
+  e.y = p.y;
+  e.bias = (e.a > 0 || (e.a == 0 && e.b > 0)) ? 0 : -1;
+  return e;
+}
+
+struct Shading {
+  PictureBlend blend;
+  bool linear;
+  bool flat;  // one colour at every corner
+};
+
+template <PictureBlend B, bool Linear, bool Flat>
+void Triangle(const SoftTarget& target, const SoftTexture& tex, const Vertex v0, Vertex v1, Vertex v2) {
+  int64_t area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(v1, v2);
+    area = -area;
+  }
+  const Edge edge[3] = {MakeEdge(v0, v1), MakeEdge(v1, v2), MakeEdge(v2, v0)};
+  double inverse[3];
+  for (int k = 0; k < 3; ++k) inverse[k] = edge[k].a != 0 ? 1.0 / static_cast<double>(edge[k].a * kSub) : 0;
+  // Rows whose centre may lie within the triangle.
+  const int64_t min_y = std::min({v0.y, v1.y, v2.y}), max_y = std::max({v0.y, v1.y, v2.y});
+  const int64_t min_x = std::min({v0.x, v1.x, v2.x}), max_x = std::max({v0.x, v1.x, v2.x});
+  const int row0 = static_cast<int>(std::max<int64_t>(target.clip_y0, FloorDiv(min_y - kSub / 2, kSub)));
+  const int row1 = static_cast<int>(std::min<int64_t>(target.clip_y1 - 1, FloorDiv(max_y - kSub / 2, kSub) + 1));
+  const int col0 = static_cast<int>(std::max<int64_t>(target.clip_x0, FloorDiv(min_x - kSub / 2, kSub)));
+  const int col1 = static_cast<int>(std::min<int64_t>(target.clip_x1 - 1, FloorDiv(max_x - kSub / 2, kSub) + 1));
+  if (row0 > row1 || col0 > col1) return;
+
+  // Planes of the texel coordinates and the colour, in pixels.
+  const double x0 = static_cast<double>(v0.x) / kSub, y0 = static_cast<double>(v0.y) / kSub;
+  const double ex1 = static_cast<double>(v1.x - v0.x) / kSub, ey1 = static_cast<double>(v1.y - v0.y) / kSub;
+  const double ex2 = static_cast<double>(v2.x - v0.x) / kSub, ey2 = static_cast<double>(v2.y - v0.y) / kSub;
+  const double det = ex1 * ey2 - ex2 * ey1;
+  auto plane = [&](double f0, double f1, double f2) {
+    Plane p;
+    p.at = f0;
+    p.dx = ((f1 - f0) * ey2 - (f2 - f0) * ey1) / det;
+    p.dy = ((f2 - f0) * ex1 - (f1 - f0) * ex2) / det;
+    return p;
+  };
+  const Plane pu = plane(v0.u, v1.u, v2.u), pv = plane(v0.v, v1.v, v2.v);
+  const int32_t du = TexFixed(pu.dx), dv = TexFixed(pv.dx);
+  Plane pc[4];
+  int32_t dc[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    pc[k] = plane(v0.c[k], v1.c[k], v2.c[k]);
+    dc[k] = static_cast<int32_t>(Nearest(pc[k].dx * 65536.0));
+  }
+  const auto mr = static_cast<uint32_t>(v0.c[0]), mg = static_cast<uint32_t>(v0.c[1]);
+  const auto mb = static_cast<uint32_t>(v0.c[2]), ma = static_cast<uint32_t>(v0.c[3]);
+  // Linear sampling reads the texel left of and above the sample point.
+  // A nearest sample that falls exactly on the edge between two texels
+  // takes the first of them, as the GL rasteriser's float interpolation
+  // does for the map's scaled cells.
+  const int32_t half = Linear ? (1 << (kTexBits - 1)) : 1;
+  const int max_u = tex.w - 1, max_v = tex.h - 1;
+
+  constexpr int kRun = 64;
+  uint32_t texels[kRun];
+  for (int row = row0; row <= row1; ++row) {
+    const int64_t cy = static_cast<int64_t>(row) * kSub + kSub / 2;
+    int64_t first = col0, last = col1;
+    for (int k = 0; k < 3; ++k) {
+      // The edge's value at the centre of column 0, and its step a column:
+      // the column where it turns, guessed in floating point and settled
+      // in integers.
+      const Edge& e = edge[k];
+      const int64_t at0 = e.a * (kSub / 2 - e.x) + e.b * (cy - e.y) + e.bias;
+      const int64_t step = e.a * kSub;
+      if (step == 0) {
+        if (at0 < 0) last = first - 1;
+        continue;
+      }
+      int64_t c = static_cast<int64_t>(std::floor(-static_cast<double>(at0) * inverse[k]));
+      if (step > 0) {
+        // The first column inside.
+        while (at0 + step * c < 0) ++c;
+        while (at0 + step * (c - 1) >= 0) --c;
+        first = std::max(first, c);
+      } else {
+        // The last column inside.
+        while (at0 + step * c < 0) --c;
+        while (at0 + step * (c + 1) >= 0) ++c;
+        last = std::min(last, c);
+      }
+    }
+    if (first > last) continue;
+    uint32_t* dst = target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch;
+    const double px = static_cast<double>(first) + 0.5, py = static_cast<double>(row) + 0.5;
+    int32_t u = TexFixed(pu.At(px, py, x0, y0)) - half, v = TexFixed(pv.At(px, py, x0, y0)) - half;
+    int32_t col[4] = {};
+    if constexpr (!Flat)
+      for (int k = 0; k < 4; ++k) col[k] = static_cast<int32_t>(Nearest(pc[k].At(px, py, x0, y0) * 65536.0));
+    for (int64_t x = first; x <= last;) {
+      const int n = static_cast<int>(std::min<int64_t>(kRun, last + 1 - x));
+      for (int i = 0; i < n; ++i) {
+        uint32_t t;
+        if constexpr (Linear) {
+          const int iu = u >> kTexBits, iv = v >> kTexBits;
+          const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
+          const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
+          const int u0 = std::clamp(iu, 0, max_u), u1 = std::clamp(iu + 1, 0, max_u);
+          const int v0r = std::clamp(iv, 0, max_v), v1r = std::clamp(iv + 1, 0, max_v);
+          const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v0r) * tex.pitch;
+          const uint32_t* r1 = tex.pixels + static_cast<std::ptrdiff_t>(v1r) * tex.pitch;
+          t = Lerp(Lerp(r0[u0], r0[u1], fu), Lerp(r1[u0], r1[u1], fu), fv);
+        } else {
+          const int iu = std::clamp(u >> kTexBits, 0, max_u), iv = std::clamp(v >> kTexBits, 0, max_v);
+          t = tex.pixels[static_cast<std::ptrdiff_t>(iv) * tex.pitch + iu];
+        }
+        if constexpr (Flat) {
+          texels[i] = t;
+        } else {
+          uint32_t m[4];
+          for (int k = 0; k < 4; ++k) m[k] = static_cast<uint32_t>(std::clamp((col[k] + 32768) >> 16, 0, 255));
+          const uint32_t s = Modulate(t, m[0], m[1], m[2], m[3]);
+          uint32_t& d = dst[x + i];
+          if (!LeavesPixel<B>(s)) d = Blend<B>(s, d);
+          for (int k = 0; k < 4; ++k) col[k] += dc[k];
+        }
+        u += du;
+        v += dv;
+      }
+      if constexpr (Flat) ShadeSpan<B>(dst + x, texels, n, mr, mg, mb, ma);
+      x += n;
+    }
+  }
+}
+
+template <PictureBlend B>
+void TriangleOf(const SoftTarget& target, const SoftTexture& tex, const Shading& how, const Vertex& a, const Vertex& b,
+                const Vertex& c) {
+  if (how.linear) {
+    if (how.flat) Triangle<B, true, true>(target, tex, a, b, c);
+    else Triangle<B, true, false>(target, tex, a, b, c);
+  } else {
+    if (how.flat) Triangle<B, false, true>(target, tex, a, b, c);
+    else Triangle<B, false, false>(target, tex, a, b, c);
+  }
+}
+
+void DrawTriangle(const SoftTarget& target, const SoftTexture& tex, const Shading& how, const Vertex& a,
+                  const Vertex& b, const Vertex& c) {
+  switch (how.blend) {
+    case PictureBlend::Opaque:
+      return TriangleOf<PictureBlend::Opaque>(target, tex, how, a, b, c);
+    case PictureBlend::AddColour:
+      return TriangleOf<PictureBlend::AddColour>(target, tex, how, a, b, c);
+    case PictureBlend::Alpha:
+      return TriangleOf<PictureBlend::Alpha>(target, tex, how, a, b, c);
+    case PictureBlend::AlphaAdd:
+      return TriangleOf<PictureBlend::AlphaAdd>(target, tex, how, a, b, c);
+    case PictureBlend::Multiply:
+      return TriangleOf<PictureBlend::Multiply>(target, tex, how, a, b, c);
+  }
+}
+
+// Whether bilinear sampling of the triangle reads every texel at its
+// centre (whole-texel steps, the first pixel's centre on a texel's
+// centre), where it gives what nearest sampling gives.
+bool OnTexelCentres(const Vertex& v0, const Vertex& v1, const Vertex& v2) {
+  const double ex1 = static_cast<double>(v1.x - v0.x) / kSub, ey1 = static_cast<double>(v1.y - v0.y) / kSub;
+  const double ex2 = static_cast<double>(v2.x - v0.x) / kSub, ey2 = static_cast<double>(v2.y - v0.y) / kSub;
+  const double det = ex1 * ey2 - ex2 * ey1;
+  if (det == 0) return true;
+  const double steps[4] = {
+      ((v1.u - v0.u) * ey2 - (v2.u - v0.u) * ey1) / det, ((v2.u - v0.u) * ex1 - (v1.u - v0.u) * ex2) / det,
+      ((v1.v - v0.v) * ey2 - (v2.v - v0.v) * ey1) / det, ((v2.v - v0.v) * ex1 - (v1.v - v0.v) * ex2) / det};
+  for (double s : steps)
+    if (s != std::floor(s)) return false;
+  // At the centre of the pixel whose corner is nearest the first corner.
+  const double cx = std::floor(static_cast<double>(v0.x) / kSub) + 0.5 - static_cast<double>(v0.x) / kSub;
+  const double cy = std::floor(static_cast<double>(v0.y) / kSub) + 0.5 - static_cast<double>(v0.y) / kSub;
+  const double u = v0.u + steps[0] * cx + steps[1] * cy, v = v0.v + steps[2] * cx + steps[3] * cy;
+  return u - std::floor(u) == 0.5 && v - std::floor(v) == 0.5;
+}
+
+}  // namespace
+
+void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
+  const SoftTexture& tex = q.texture;
+  if (target.pixels == nullptr || tex.pixels == nullptr || tex.w < 1 || tex.h < 1 || tex.pitch < tex.w) return;
+  if (target.clip_x1 <= target.clip_x0 || target.clip_y1 <= target.clip_y0) return;
+  Vertex v[4];
+  bool flat = true;
+  for (int i = 0; i < 4; ++i) {
+    const SoftCorner& c = q.corner[i];
+    if (!(std::fabs(c.x) < kFarthest && std::fabs(c.y) < kFarthest)) return;
+    if (!(c.u >= 0.0f && c.u <= 1.0f && c.v >= 0.0f && c.v <= 1.0f)) return;
+    v[i].x = Nearest(static_cast<double>(c.x) * kSub);
+    v[i].y = Nearest(static_cast<double>(c.y) * kSub);
+    v[i].u = static_cast<double>(c.u) * tex.w;
+    v[i].v = static_cast<double>(c.v) * tex.h;
+    v[i].c[0] = c.r;
+    v[i].c[1] = c.g;
+    v[i].c[2] = c.b;
+    v[i].c[3] = c.a;
+    const SoftCorner& k = q.corner[0];
+    flat = flat && c.r == k.r && c.g == k.g && c.b == k.b && c.a == k.a;
+  }
+  Shading how{q.blend, q.linear, flat};
+  if (how.linear && OnTexelCentres(v[0], v[1], v[2]) && OnTexelCentres(v[0], v[2], v[3])) how.linear = false;
+  DrawTriangle(target, tex, how, v[0], v[1], v[2]);
+  DrawTriangle(target, tex, how, v[0], v[2], v[3]);
+}
+
+// ------------------------------------------------------------------ bands
+
+int PictureBands::DefaultThreads(unsigned cores) {
+  if (cores <= 2) return 1;
+  return static_cast<int>(std::min(cores - 1, 4u));
+}
+
+PictureBands::PictureBands(int threads) {
+  const int workers = std::clamp(threads, 1, 16) - 1;
+  workers_.reserve(static_cast<size_t>(workers));
+  // A thread the system will not start leaves its band to the others.
+  for (int i = 0; i < workers; ++i) {
+    try {
+      workers_.emplace_back([this, i] { Work(i + 1); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+}
+
+PictureBands::~PictureBands() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  start_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+void PictureBands::DrawBand(int band) {
+  SoftTarget t = target_;
+  const int rows = target_.clip_y1 - target_.clip_y0;
+  const int bands = Threads();
+  t.clip_y0 = target_.clip_y0 + rows * band / bands;
+  t.clip_y1 = target_.clip_y0 + rows * (band + 1) / bands;
+  if (t.clip_y1 <= t.clip_y0) return;
+  for (size_t i = 0; i < count_; ++i) DrawPictureQuad(t, quads_[i]);
+}
+
+void PictureBands::Work(int band) {
+  uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      start_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      if (stop_) return;
+      seen = generation_;
+    }
+    DrawBand(band);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+}
+
+void PictureBands::Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels) {
+  if (count == 0) return;
+  constexpr double kWorthHandingOver = 4096;
+  if (workers_.empty() || pixels < kWorthHandingOver) {
+    for (size_t i = 0; i < count; ++i) DrawPictureQuad(target, quads[i]);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    target_ = target;
+    quads_ = quads;
+    count_ = count;
+    pending_ = static_cast<int>(workers_.size());
+    ++generation_;
+  }
+  start_.notify_all();
+  DrawBand(0);
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return pending_ == 0; });
+}
+
+}  // namespace vrl

@@ -1,0 +1,82 @@
+// Textured quads drawn into a window's picture in memory the way the
+// accelerated renderer's OpenGL path draws them, for a window without a
+// GPU: corners at sub-pixel positions (1/256 of a pixel), pixels whose
+// centre the triangle covers, texture coordinates interpolated at the
+// pixel's centre, nearest or bilinear sampling (texel centres, the texture
+// clamped at its edges), the colour modulated and blended with each
+// product rounded to the nearest level. The blends are the renderer's
+// classes: opaque, additive (colour added as it is), alpha blend,
+// alpha-additive and multiply.
+//
+// A pixel's colour depends only on the quads drawn over it and their
+// order, never on which rows a call covers, so a frame cut into horizontal
+// bands drawn on several threads (PictureBands) is the same picture, byte
+// for byte, as the frame drawn whole on one.
+#pragma once
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "game/platform/soft_quads.h"
+
+namespace vrl {
+
+// The blend classes of the renderer's effect words.
+enum class PictureBlend : uint8_t { Opaque = 0, AddColour = 1, Alpha = 2, AlphaAdd = 3, Multiply = 4 };
+
+// One quad (corners 0-1-2-3, drawn as the triangles 0-1-2 and 0-2-3) and
+// what it is drawn with. The texels stay valid while the quad is drawn.
+struct PictureQuad {
+  SoftTexture texture;
+  PictureBlend blend = PictureBlend::Alpha;
+  bool linear = false;  // bilinear sampling, else nearest
+  SoftCorner corner[4];
+};
+
+// Draws the quad into the target's clip rectangle. Quads with a corner
+// that is not finite or lies more than a million pixels out, a texture
+// coordinate outside 0..1 or an empty texture draw nothing.
+void DrawPictureQuad(const SoftTarget& target, const PictureQuad& quad);
+
+// Worker threads that draw a run of quads in horizontal bands, the
+// calling thread taking the first band. Threads are started once, by the
+// constructor, and stopped by the destructor; a call allocates nothing.
+class PictureBands {
+ public:
+  // `threads` bands at most (1: everything on the calling thread).
+  explicit PictureBands(int threads);
+  ~PictureBands();
+  PictureBands(const PictureBands&) = delete;
+  PictureBands& operator=(const PictureBands&) = delete;
+
+  int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+  // Draws quads[0..count) in order into the target, within its clip
+  // rectangle; `pixels` (the area the quads cover, roughly) below a few
+  // thousand keeps the work on the calling thread, where handing it over
+  // would cost more than it saves.
+  void Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels);
+
+  // Bands for a machine of `cores` processors: one a core but one for the
+  // rest of the program, at most four; 1 (no workers) on one or two cores.
+  static int DefaultThreads(unsigned cores);
+
+ private:
+  void Work(int band);
+  void DrawBand(int band);
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable start_, done_;
+  uint64_t generation_ = 0;
+  int pending_ = 0;
+  bool stop_ = false;
+  // The job of the current call.
+  SoftTarget target_;
+  const PictureQuad* quads_ = nullptr;
+  size_t count_ = 0;
+};
+
+}  // namespace vrl

@@ -1,0 +1,304 @@
+// The window's own picture rasteriser: where pixels land (centres covered
+// at sub-pixel corner positions), which texels they read (nearest and
+// bilinear, at any scale and turn), the rounding of the blends, the quads
+// it leaves out, and a busy frame drawn in bands over worker threads
+// coming out byte for byte as drawn on one thread.
+#include "game/platform/picture_quads.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace vrl;
+
+constexpr uint32_t kBackground = 0xFF646464u;  // grey 100, opaque
+
+struct Canvas {
+  int w, h;
+  std::vector<uint32_t> px;
+  Canvas(int width, int height, uint32_t fill = kBackground)
+      : w(width), h(height), px(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
+  SoftTarget Target() {
+    SoftTarget t;
+    t.pixels = px.data();
+    t.pitch = w;
+    t.width = t.clip_x1 = w;
+    t.height = t.clip_y1 = h;
+    return t;
+  }
+  uint32_t At(int x, int y) const {
+    return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+  }
+};
+
+struct Texels {
+  int w, h;
+  std::vector<uint32_t> px;
+  SoftTexture View() const { return SoftTexture{px.data(), w, w, h}; }
+};
+
+// A quad with corners (x0, y0), (x1, y0), (x1, y1), (x0, y1) showing the
+// whole texture.
+PictureQuad Rect(const Texels& t, float x0, float y0, float x1, float y1, PictureBlend blend, bool linear) {
+  PictureQuad q;
+  q.texture = t.View();
+  q.blend = blend;
+  q.linear = linear;
+  q.corner[0] = {x0, y0, 0, 0};
+  q.corner[1] = {x1, y0, 1, 0};
+  q.corner[2] = {x1, y1, 1, 1};
+  q.corner[3] = {x0, y1, 0, 1};
+  return q;
+}
+
+// A texture whose texel (x, y) has red 4x and green 4y: a pixel tells which
+// texel it read.
+Texels CoordinateTexture(int size) {
+  Texels t{size, size, {}};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      t.px.push_back(0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 4) << 8);
+  return t;
+}
+
+TEST(PictureQuads, CoversThePixelsWhoseCentreLiesInside) {
+  const Texels white{1, 1, {0xFFFFFFFFu}};
+  struct Case {
+    float x0, x1;
+    int first, last;  // columns drawn
+  } cases[] = {
+      {0.4f, 2.6f, 0, 2}, {0.6f, 2.4f, 1, 1}, {1.0f, 3.0f, 1, 2}, {-5.0f, 1.2f, 0, 0}, {2.49f, 2.51f, 2, 2},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(6, 3);
+    DrawPictureQuad(canvas.Target(), Rect(white, c.x0, 0, c.x1, 3, PictureBlend::Opaque, false));
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(canvas.At(x, 1), x >= c.first && x <= c.last ? 0xFFFFFFFFu : kBackground)
+          << "quad " << c.x0 << ".." << c.x1 << " column " << x;
+  }
+  // Two quads meeting on a column of centres: each centre is drawn once.
+  const Texels half{1, 1, {0x80FFFFFFu}};
+  Canvas canvas(6, 3, 0xFF000000u);
+  DrawPictureQuad(canvas.Target(), Rect(half, 0, 0, 2.5f, 3, PictureBlend::AlphaAdd, false));
+  DrawPictureQuad(canvas.Target(), Rect(half, 2.5f, 0, 6, 3, PictureBlend::AlphaAdd, false));
+  for (int x = 0; x < 6; ++x) EXPECT_EQ(canvas.At(x, 1), 0xFF808080u) << x;
+}
+
+TEST(PictureQuads, AnUnscaledQuadCopiesItsTexelsWithEitherFilter) {
+  const Texels t = CoordinateTexture(8);
+  for (bool linear : {false, true}) {
+    Canvas canvas(12, 12);
+    DrawPictureQuad(canvas.Target(), Rect(t, 2, 3, 10, 11, PictureBlend::Opaque, linear));
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        ASSERT_EQ(canvas.At(x + 2, y + 3), t.px[static_cast<size_t>(y * 8 + x)]) << x << "," << y;
+    EXPECT_EQ(canvas.At(1, 3), kBackground);
+    EXPECT_EQ(canvas.At(10, 3), kBackground);
+  }
+}
+
+TEST(PictureQuads, BilinearSamplesBetweenTexelCentresAndClampsAtTheEdges) {
+  // Two texels, red 0 and 255, drawn four pixels wide: the centres of the
+  // pixels read at 0.25, 0.75, 1.25 and 1.75 texels.
+  const Texels t{2, 1, {0xFF000000u, 0xFFFF0000u}};
+  Canvas canvas(4, 1);
+  DrawPictureQuad(canvas.Target(), Rect(t, 0, 0, 4, 1, PictureBlend::Opaque, true));
+  const uint32_t red[4] = {0, 64, 191, 255};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ((canvas.At(x, 0) >> 16) & 0xFF, red[x]) << x;
+  // Nearest sampling of the same quad.
+  Canvas near(4, 1);
+  DrawPictureQuad(near.Target(), Rect(t, 0, 0, 4, 1, PictureBlend::Opaque, false));
+  const uint32_t nearest[4] = {0, 0, 255, 255};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ((near.At(x, 0) >> 16) & 0xFF, nearest[x]) << x;
+}
+
+// A turned, scaled quad reads, at every pixel, the texel under the pixel's
+// centre.
+TEST(PictureQuads, TurnedAndScaledQuadsReadTheTexelUnderEachCentre) {
+  const int size = 64;
+  const Texels t = CoordinateTexture(size);
+  struct Case {
+    double scale, turn;  // pixels a texel, radians
+  } cases[] = {{0.2, 1.23}, {0.37, 0.4}, {1.0, 0.3}, {2.5, 2.9}, {0.5, M_PI / 2}};
+  for (const Case& c : cases) {
+    Canvas canvas(48, 48);
+    const double cx = 24.3, cy = 23.8, half = size * c.scale / 2;
+    const double cs = std::cos(c.turn), sn = std::sin(c.turn);
+    PictureQuad q = Rect(t, 0, 0, 0, 0, PictureBlend::Opaque, false);
+    const double dx[4] = {-half, half, half, -half}, dy[4] = {-half, -half, half, half};
+    for (int i = 0; i < 4; ++i) {
+      q.corner[i].x = static_cast<float>(cx + dx[i] * cs - dy[i] * sn);
+      q.corner[i].y = static_cast<float>(cy + dx[i] * sn + dy[i] * cs);
+    }
+    DrawPictureQuad(canvas.Target(), q);
+    // Within the texel, give or take what placing the corners on 1/256 of
+    // a pixel moves it.
+    const double slack = 0.5 + 1.0 / (256 * c.scale);
+    int drawn = 0;
+    for (int y = 0; y < canvas.h; ++y)
+      for (int x = 0; x < canvas.w; ++x) {
+        const uint32_t p = canvas.At(x, y);
+        if (p == kBackground) continue;
+        ++drawn;
+        // The texel coordinates of the pixel's centre, turned back.
+        const double rx = x + 0.5 - cx, ry = y + 0.5 - cy;
+        const double u = (rx * cs + ry * sn + half) / c.scale, v = (-rx * sn + ry * cs + half) / c.scale;
+        const int tu = static_cast<int>((p >> 16) & 0xFF) / 4, tv = static_cast<int>((p >> 8) & 0xFF) / 4;
+        ASSERT_LE(std::fabs(tu + 0.5 - u), slack) << "scale " << c.scale << " pixel " << x << "," << y;
+        ASSERT_LE(std::fabs(tv + 0.5 - v), slack) << "scale " << c.scale << " pixel " << x << "," << y;
+      }
+    const double area = (size * c.scale) * (size * c.scale);
+    EXPECT_NEAR(drawn, std::min(area, 48.0 * 48.0), 4 * size * c.scale + 4) << "scale " << c.scale;
+  }
+}
+
+TEST(PictureQuads, BlendsRoundEachProductToTheNearestLevel) {
+  // Texel red 200, alpha 128, over red 100 (the background's grey).
+  const Texels t{1, 1, {0x80C80000u}};
+  struct Case {
+    PictureBlend blend;
+    uint8_t modulate_red;
+    uint32_t red;  // expected
+  } cases[] = {
+      {PictureBlend::Opaque, 255, 200},
+      {PictureBlend::Alpha, 255, 150},      // 200 * 128 / 255 = 100.4, 100 * 127 / 255 = 49.8
+      {PictureBlend::AlphaAdd, 255, 200},   // 100 + 100.4
+      {PictureBlend::AddColour, 255, 255},  // 200 + 100, held at 255
+      {PictureBlend::Multiply, 255, 78},    // 200 * 100 / 255 = 78.4
+      {PictureBlend::Alpha, 128, 100},      // 200 * 128 / 255 = 100.4, then 100 * 128 / 255 = 50.2, + 49.8
+      {PictureBlend::AddColour, 64, 150},   // 200 * 64 / 255 = 50.2, + 100
+  };
+  for (const Case& c : cases) {
+    // Wide enough for the span's four-pixel steps and the one-by-one rest.
+    Canvas canvas(7, 1);
+    PictureQuad q = Rect(t, 0, 0, 7, 1, c.blend, false);
+    for (SoftCorner& k : q.corner) k.r = c.modulate_red;
+    DrawPictureQuad(canvas.Target(), q);
+    for (int x = 0; x < 7; ++x)
+      EXPECT_EQ((canvas.At(x, 0) >> 16) & 0xFF, c.red) << "blend " << static_cast<int>(c.blend) << " x " << x;
+  }
+}
+
+TEST(PictureQuads, LeavesOutQuadsItCannotPlace) {
+  const Texels t{1, 1, {0xFFFFFFFFu}};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    int corner;
+    SoftCorner value;
+  } cases[] = {
+      {"corner not a number", 1, {nan, 0, 1, 0}},
+      {"corner far out", 2, {3e6f, 9, 1, 1}},
+      {"texture coordinate past 1", 2, {9, 9, 1.5f, 1}},
+      {"texture coordinate below 0", 0, {0, 0, -0.1f, 0}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(10, 10);
+    PictureQuad q = Rect(t, 0, 0, 9, 9, PictureBlend::Opaque, false);
+    q.corner[c.corner] = c.value;
+    DrawPictureQuad(canvas.Target(), q);
+    for (uint32_t p : canvas.px) ASSERT_EQ(p, kBackground) << c.what;
+  }
+  Canvas canvas(10, 10);
+  DrawPictureQuad(canvas.Target(), Rect(Texels{0, 0, {}}, 0, 0, 9, 9, PictureBlend::Opaque, false));
+  for (uint32_t p : canvas.px) ASSERT_EQ(p, kBackground) << "empty texture";
+}
+
+TEST(PictureQuads, ClipRectangleBoundsTheDrawing) {
+  const Texels t{1, 1, {0xFFFFFFFFu}};
+  Canvas canvas(10, 10);
+  SoftTarget target = canvas.Target();
+  target.clip_x0 = 2;
+  target.clip_y0 = 3;
+  target.clip_x1 = 7;
+  target.clip_y1 = 5;
+  DrawPictureQuad(target, Rect(t, -20, -20, 30, 30, PictureBlend::Opaque, false));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(canvas.At(x, y), x >= 2 && x < 7 && y >= 3 && y < 5 ? 0xFFFFFFFFu : kBackground) << x << "," << y;
+}
+
+TEST(PictureBands, DefaultThreadCountLeavesACoreToTheProgram) {
+  const struct {
+    unsigned cores;
+    int threads;
+  } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {8, 4}, {64, 4}};
+  for (const auto& c : cases) EXPECT_EQ(PictureBands::DefaultThreads(c.cores), c.threads) << c.cores;
+}
+
+// A busy frame: turned, scaled, gradient and clipped quads of every blend
+// and both filters, overlapping one another, on a varied background.
+TEST(PictureBands, ABusyFrameIsTheSameWhateverTheThreadCount) {
+  constexpr int kW = 203, kH = 157;
+  std::mt19937 rng(11);
+  std::vector<Texels> textures;
+  for (int size : {1, 7, 32, 64}) {
+    Texels t{size, size + 3, {}};
+    for (int i = 0; i < t.w * t.h; ++i) t.px.push_back(static_cast<uint32_t>(rng()));
+    textures.push_back(std::move(t));
+  }
+  std::vector<PictureQuad> quads;
+  std::uniform_real_distribution<float> pos(-30.0f, 230.0f), unit(0.0f, 1.0f), size(1.0f, 90.0f);
+  for (int i = 0; i < 600; ++i) {
+    const Texels& t = textures[rng() % textures.size()];
+    const float cx = pos(rng), cy = pos(rng), half = size(rng) / 2, turn = unit(rng) * 6.3f;
+    PictureQuad q = Rect(t, 0, 0, 0, 0, static_cast<PictureBlend>(rng() % 5), rng() % 2 == 0);
+    const float dx[4] = {-half, half, half, -half}, dy[4] = {-half, -half, half, half};
+    // One colour for most quads, one a corner for every seventh.
+    const bool gradient = i % 7 == 0;
+    uint32_t colour = static_cast<uint32_t>(rng());
+    for (int k = 0; k < 4; ++k) {
+      q.corner[k].x = cx + dx[k] * std::cos(turn) - dy[k] * std::sin(turn);
+      q.corner[k].y = cy + dx[k] * std::sin(turn) + dy[k] * std::cos(turn);
+      if (gradient) colour = static_cast<uint32_t>(rng());
+      q.corner[k].r = colour & 0xFF;
+      q.corner[k].g = (colour >> 8) & 0xFF;
+      q.corner[k].b = (colour >> 16) & 0xFF;
+      q.corner[k].a = static_cast<uint8_t>(colour >> 24);
+    }
+    quads.push_back(q);
+  }
+  std::vector<uint32_t> background(kW * kH);
+  for (uint32_t& p : background) p = static_cast<uint32_t>(rng());
+
+  auto draw = [&](int threads, int clip_y0, int clip_y1) {
+    std::vector<uint32_t> px = background;
+    SoftTarget target;
+    target.pixels = px.data();
+    target.pitch = kW;
+    target.width = kW;
+    target.height = kH;
+    target.clip_x0 = 3;
+    target.clip_x1 = kW - 5;
+    target.clip_y0 = clip_y0;
+    target.clip_y1 = clip_y1;
+    PictureBands bands(threads);
+    EXPECT_EQ(bands.Threads(), threads);
+    // Twice: the workers wait for the next call between the two.
+    const size_t half = quads.size() / 2;
+    bands.Draw(target, quads.data(), half, 1e9);
+    bands.Draw(target, quads.data() + half, quads.size() - half, 1e9);
+    return px;
+  };
+  for (const auto& [y0, y1] : {std::pair{0, kH}, std::pair{17, 140}}) {
+    const std::vector<uint32_t> one = draw(1, y0, y1);
+    size_t changed = 0;
+    for (size_t i = 0; i < one.size(); ++i) changed += one[i] != background[i];
+    // Most of the clipped frame is drawn over.
+    EXPECT_GT(changed, static_cast<size_t>((kW - 8) * (y1 - y0)) * 3 / 4);
+    for (int threads : {2, 3, 4, 7}) {
+      const std::vector<uint32_t> many = draw(threads, y0, y1);
+      size_t differ = 0;
+      for (size_t i = 0; i < one.size(); ++i) differ += one[i] != many[i];
+      EXPECT_EQ(differ, 0u) << threads << " threads, rows " << y0 << ".." << y1;
+    }
+  }
+}
+
+}  // namespace
