@@ -229,7 +229,10 @@ void LoadGrafix(TextureTable& t, const GrafixSources& src) {
   for (const FontFile& f : FontFiles()) {
     std::string path = FindGameFile(src, std::string("system/") + f.file);
     if (path.empty() || t.Fonts[f.index].Loaded) continue;
-    fonts.push_back(FontJob{f.index, std::move(path)});
+    FontJob job;
+    job.index = f.index;
+    job.path = std::move(path);
+    fonts.push_back(std::move(job));
   }
   LoadRecords(t, src, records, fonts);
   for (size_t i = 0; i < NamedSlots().size(); ++i) {

@@ -267,7 +267,9 @@ TEST_F(SpriteEngine, MarksBeyondTheMovingCeilingEachStayTheirWholeLifeInOrder) {
     ASSERT_EQ(PartEngine().Count(), kMarks - first) << "at " << now;
     for (int i = 0; i < kMarks - first; i += 97)
       ASSERT_EQ(PartEngine().At(i).x, static_cast<float>(first + i)) << "at " << now;
-    if (first < kMarks) EXPECT_EQ(PartEngine().At(kMarks - first - 1).x, static_cast<float>(kMarks - 1));
+    if (first < kMarks) {
+      EXPECT_EQ(PartEngine().At(kMarks - first - 1).x, static_cast<float>(kMarks - 1));
+    }
   };
   int added = 0;
   uint32_t now = kStart;
@@ -285,7 +287,7 @@ TEST_F(SpriteEngine, MarksBeyondTheMovingCeilingEachStayTheirWholeLifeInOrder) {
   for (; now <= ends(kMarks - 1) + kFrame; now += kFrame) {
     SetTime(now);
     PartEngine().Update();
-    if (now >= kStart + kLife && (now / kFrame) % 150 == 0) check(now);
+    if (now >= kStart + kLife && now % 10000 == 0) check(now);
   }
   check(now);
   EXPECT_EQ(PartEngine().Count(), 0);
