@@ -193,7 +193,7 @@ TPartEngine::TPartEngine() {
   Clear();
   for (int n = 0; n < kRings; ++n) {
     rings_[n].base = n == 0 ? 0 : kMarkRing + (n - 1) * kMovingRing;
-    rings_[n].size = n == 0 ? kMarkRing : kMovingRing;
+    rings_[n].size = kMovingRing;
     rings_[n].busy = (n & 1) != 0;
   }
 }
@@ -235,6 +235,19 @@ void TPartEngine::PopFront(Ring& r) {
 void TPartEngine::DropFront(Ring& r) {
   Finish(r, Index(r, 0));
   PopFront(r);
+}
+
+void TPartEngine::Grow(Ring& r, int room) {
+  const int size = std::min(room, 2 * r.size);
+  if (size == r.size) return;
+  // A ring that wraps keeps the positions before the wrap (the oldest) at
+  // the end of its new size, from the last one back, as they may overlap.
+  const int before_wrap = r.head + r.count > r.size ? r.size - r.head : 0;
+  for (int j = before_wrap - 1; j >= 0; --j) {
+    MovePosition(static_cast<size_t>(r.base + size - before_wrap + j), static_cast<size_t>(r.base + r.head + j));
+  }
+  if (before_wrap > 0) r.head = size - before_wrap;
+  r.size = size;
 }
 
 int TPartEngine::OldestMovingFront() const {
@@ -366,18 +379,20 @@ inline void TPartEngine::SetHot(size_t k, const TPartSprite& s) {
   views_.bits[k] = s.delay > 0 ? kHotAsleep : 0;
 }
 
+void TPartEngine::MovePosition(size_t to, size_t from) {
+  slot_[to] = slot_[from];
+  hot_[to] = hot_[from];
+  views_.Move(to, from);
+  number_[to] = number_[from];
+}
+
 void TPartEngine::Compact(Ring& r) {
   int kept = 0;
   for (int i = 0; i < r.count; ++i) {
     const size_t from = Index(r, i);
     if (hot_[from].Done()) continue;
     const size_t to = Index(r, kept);
-    if (kept != i) {
-      slot_[to] = slot_[from];
-      hot_[to] = hot_[from];
-      views_.Move(to, from);
-      number_[to] = number_[from];
-    }
+    if (kept != i) MovePosition(to, from);
     ++kept;
   }
   r.count = kept;
@@ -405,8 +420,13 @@ __attribute__((always_inline)) inline void TPartEngine::Put(int image, uint16_t 
   } else if (live_ - rings_[0].live == kMovingSpriteCap) {
     DropFront(rings_[OldestMovingFront()]);
   }
-  // Every position taken (not met in play; see kMarkRing): the gaps close.
-  if (r.count == r.size) Compact(r);
+  // Every position taken: the gaps close, and ring 0 grows when they were
+  // few (the other rings and ring 0 at its full size are never left
+  // without a quarter of their positions free by then).
+  if (r.count == r.size) {
+    Compact(r);
+    if (ring == 0 && 4 * r.count > 3 * r.size) Grow(r, kMarkRing);
+  }
   const size_t k = Index(r, r.count);
   // A record for it: each kind stays within its ceiling, so the pool has
   // one, freed or never used.

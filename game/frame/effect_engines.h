@@ -136,8 +136,13 @@ class TPartEngine {
   // the gaps is worth its cost only when they are many. The update keeps
   // the gaps below an eighth of a ring's positions, so a ring never fills
   // up while sprites are dropped for room.
-  // Ring 0 holds the marks, the other rings what moves, each ring sized
-  // for its ceiling.
+  //
+  // Ring 0 holds the marks, the other rings what moves, each with room
+  // reserved for its ceiling. A ring's positions are taken in turn round
+  // it, so ring 0 starts small and grows within its room (by doubling,
+  // moving the positions before the wrap once) when it fills up with few
+  // gaps to close: the positions it goes round stay within about twice
+  // the most marks that ran at once, and so does the memory they take.
   static constexpr int kMarkRing = kMarkCap + kMarkCap / 4;
   static constexpr int kMovingRing = kMovingSpriteCap + kMovingSpriteCap / 4;
   static constexpr int kRings = 4;
@@ -232,6 +237,9 @@ class TPartEngine {
   // The front sprite of a ring makes room for a new one: it leaves, and
   // the gaps it uncovers with it.
   void DropFront(Ring& r);
+  // A full ring without gaps to close takes more of its room, when it has
+  // more.
+  void Grow(Ring& r, int room);
   // The ranges of view offsets that show the sprite on the surface size the
   // ranges are kept for.
   void SetViewRanges(size_t k, const TPartSprite& s);
@@ -254,6 +262,8 @@ class TPartEngine {
   // running; Finish, without the marks of a gap, for a sprite that leaves
   // the ring at once (nothing reads a position outside a ring).
   void Release(Ring& r, size_t k);
+  // A sprite's small records and record move to another position.
+  void MovePosition(size_t to, size_t from);
   // Closes the gaps that finished sprites left, keeping the order.
   void Compact(Ring& r);
   // The front position leaves the ring, and the gaps behind it.

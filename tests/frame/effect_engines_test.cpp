@@ -293,6 +293,40 @@ TEST_F(SpriteEngine, MarksBeyondTheMovingCeilingEachStayTheirWholeLifeInOrder) {
   EXPECT_EQ(PartEngine().Count(), 0);
 }
 
+// Marks that come while the older ones leave take their positions round
+// and round; when more come than ever ran, the marks' room grows while they
+// wrap round it, and every mark keeps its place in the order.
+TEST_F(SpriteEngine, MarksKeepTheirOrderAsTheirRoomGrowsWhileTheyWrapRound) {
+  // A first wave that ends while a few later marks run, so the marks after
+  // them wrap round the start of their room, which then fills up twice.
+  constexpr int kFirst = 15000, kEarly = 5000, kMarks = 3 * vrl::kMovingSpriteCap;
+  SetTime(1000);
+  for (int i = 0; i < kFirst; ++i) PartEngine().AddSprite(vrl::IMG_BULLET_MRK, 1000, -1 - i, 0, 87, 0, 0);
+  SetTime(1500);
+  for (int i = 0; i < kEarly; ++i) PartEngine().AddSprite(vrl::IMG_BULLET_MRK, 9000, i, 0, 87, 0, 0);
+  SetTime(2000);
+  PartEngine().Update();
+  ASSERT_EQ(PartEngine().Count(), kEarly);
+  for (int i = kEarly; i < kMarks; ++i) PartEngine().AddSprite(vrl::IMG_BULLET_MRK, 9000, i, 0, 87, 0, 0);
+  ASSERT_EQ(PartEngine().Count(), kMarks);
+  for (int i = 0; i < kMarks; i += 89) ASSERT_EQ(PartEngine().At(i).x, static_cast<float>(i));
+  EXPECT_EQ(PartEngine().At(kMarks - 1).x, static_cast<float>(kMarks - 1));
+  // Each is drawn where it is, and each ends at its time.
+  vrl::Camera().ViewOffsetX = 0;
+  PartEngine().Draw(0);
+  EXPECT_EQ(Textured(), 640u + 128u + 1u) << "x 0 to 768: on screen or within the radius";
+  SetTime(10499);
+  PartEngine().Update();
+  EXPECT_EQ(PartEngine().Count(), kMarks);
+  SetTime(10500);
+  PartEngine().Update();
+  EXPECT_EQ(PartEngine().Count(), kMarks - kEarly);
+  EXPECT_EQ(PartEngine().At(0).x, static_cast<float>(kEarly));
+  SetTime(11000);
+  PartEngine().Update();
+  EXPECT_EQ(PartEngine().Count(), 0);
+}
+
 // A few sprites finishing amid a full list of what moves (the sprites of
 // layer 1): the others keep their order and list positions, the rest are
 // drawn as before, and new sprites take the places of the finished ones
