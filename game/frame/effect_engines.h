@@ -64,8 +64,8 @@ struct TPartSprite {
 // vanish before its time. kMarkCap is the ceiling of a store that is
 // reserved whole but costs memory only for the marks it has held (the
 // system gives a page of it the first time a record there is written): a
-// record, its ring positions and its small records take about 130 bytes,
-// so 20,000 marks hold under 3 MB, and the ceiling, about 65 MB, is there
+// mark's record, ring positions and small records take 130 to 180 bytes,
+// so 20,000 marks hold under 4 MB, and the ceiling, about 65 MB, is there
 // only against a peer that floods the program with shots. Reaching it
 // (more than 11,000 marks a second for 45 s), the oldest mark makes room.
 //
