@@ -103,8 +103,9 @@ void BM_FullSpritePoolNull(benchmark::State& state) {
   for (auto _ : state) {
     Frame().FrameTime = now;
     now += 20;
-    // Keep the pool full: what the frame removed is spawned again.
-    while (PartEngine().Count() < kPartSpriteCap)
+    // Keep 16,384 sprites running, half of them marks (more than a busy
+    // match holds): what the frame removed is spawned again.
+    while (PartEngine().Count() < kMovingSpriteCap)
       PartEngine().AddSprite(IMG_BULLET_MRK, 1000 + Random(2000), Random(640), Random(480), 87, Random(2), 0);
     PartEngine().Update();
     PartEngine().Draw(0);

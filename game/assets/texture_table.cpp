@@ -20,8 +20,10 @@ namespace vrl {
 namespace {
 constexpr int32_t O = FMT_CLASS_OPAQUE;
 constexpr int32_t A = FMT_CLASS_ALPHA;
-// Threads that decode archive records at once, the calling one included.
-constexpr size_t kLoaderThreads = 4;
+// Threads that decode archive records at once, the calling one included:
+// a record's decoding is a few milliseconds of one core, and the start-up
+// waits for all of them.
+constexpr size_t kLoaderThreads = 8;
 }  // namespace
 
 const std::vector<NamedSlot>& NamedSlots() {
@@ -117,11 +119,26 @@ void LoadRecord(TextureTable& t, const GrafixSources& src, const SharedArchives&
   t.Images[s.slot].LoadFromArchive(*db, ResolveFormat(src, s.format), s.record);
 }
 
-// Decoding the archive records is most of the loading, so it runs on a few
-// threads. Each record fills only its own slot and reads the archive file
-// through its own handle; nothing else is shared, so the result is the same
-// as loading them one after the other.
-void LoadRecords(TextureTable& t, const GrafixSources& src, const std::vector<NamedSlot>& records) {
+// A font to load from its file, and what came of it.
+struct FontJob {
+  int index = 0;
+  std::string path;
+  bool loaded = false;
+  std::string why;
+};
+
+void LoadFont(TextureTable& t, const GrafixSources& src, FontJob& job) {
+  TPowerFont& font = t.Fonts[static_cast<size_t>(job.index)];
+  job.loaded = src.describe_only ? font.DescribeFromFile(job.path, src.alpha_format, &job.why)
+                                 : font.LoadFromFile(job.path, src.alpha_format, &job.why);
+}
+
+// Decoding the archive records and the fonts is most of the loading, so it
+// runs on a few threads. Each record fills only its own slot, each font its
+// own font, and each reads its file through its own handle; nothing else is
+// shared, so the result is the same as loading them one after the other.
+void LoadRecords(TextureTable& t, const GrafixSources& src, const std::vector<NamedSlot>& records,
+                 std::vector<FontJob>& fonts) {
   SharedArchives shared;
   if (src.describe_only) {
     if (src.archive1) shared.a1 = std::make_shared<const TVTDb>(*src.archive1);
@@ -133,11 +150,13 @@ void LoadRecords(TextureTable& t, const GrafixSources& src, const std::vector<Na
   std::mutex failure_lock;
   std::exception_ptr failure;
   std::atomic<bool> failed{false};
+  const size_t jobs = records.size() + fonts.size();
   auto work = [&] {
-    // A stop signal ends the loading at the next record.
-    for (size_t i = next++; i < records.size() && !failed && !StopRequested(); i = next++) {
+    for (size_t i = next++; i < jobs && !failed; i = next++) {
       try {
-        LoadRecord(t, src, shared, records[i]);
+        // A stop signal ends the loading of records at the next one.
+        if (i >= records.size()) LoadFont(t, src, fonts[i - records.size()]);
+        else if (!StopRequested()) LoadRecord(t, src, shared, records[i]);
       } catch (...) {
         std::lock_guard<std::mutex> hold(failure_lock);
         if (!failure) failure = std::current_exception();
@@ -146,7 +165,7 @@ void LoadRecords(TextureTable& t, const GrafixSources& src, const std::vector<Na
     }
   };
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min<size_t>({cores, kLoaderThreads, records.size()}) - (records.empty() ? 0 : 1);
+  const size_t helpers = std::min<size_t>({cores, kLoaderThreads, jobs}) - (jobs == 0 ? 0 : 1);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < helpers; ++i) {
     try {
@@ -204,7 +223,18 @@ void LoadGrafix(TextureTable& t, const GrafixSources& src) {
     // The rising puffs draw slot 81; they take the soft puff picture.
     if (s.slot == IMG_SMOKE32B) records.push_back(NamedSlot{kPuffSlot, "smoke32b", 1, FMT_CLASS_ALPHA});
   }
-  LoadRecords(t, src, records);
+  // The fonts' files are found now and loaded with the records; their
+  // reports follow the pictures' as before.
+  std::vector<FontJob> fonts;
+  for (const FontFile& f : FontFiles()) {
+    std::string path = FindGameFile(src, std::string("system/") + f.file);
+    if (path.empty() || t.Fonts[f.index].Loaded) continue;
+    FontJob job;
+    job.index = f.index;
+    job.path = std::move(path);
+    fonts.push_back(std::move(job));
+  }
+  LoadRecords(t, src, records, fonts);
   for (size_t i = 0; i < NamedSlots().size(); ++i) {
     const NamedSlot& s = NamedSlots()[i];
     if (!custom[i].empty()) LoadWhole(t, src, s.slot, custom[i], ResolveFormat(src, s.format));
@@ -219,15 +249,8 @@ void LoadGrafix(TextureTable& t, const GrafixSources& src) {
     }
   }
   t.TextureSlotCounter = kNamedSlotEnd;
-  for (const FontFile& f : FontFiles()) {
-    std::string path = FindGameFile(src, std::string("system/") + f.file);
-    std::string why;
-    if (path.empty() || t.Fonts[f.index].Loaded) continue;
-    TPowerFont& font = t.Fonts[f.index];
-    const bool loaded = src.describe_only ? font.DescribeFromFile(path, src.alpha_format, &why)
-                                          : font.LoadFromFile(path, src.alpha_format, &why);
-    if (!loaded && src.report) src.report("^1Font " + path + " not loaded: " + why);
-  }
+  for (const FontJob& f : fonts)
+    if (!f.loaded && src.report) src.report("^1Font " + f.path + " not loaded: " + f.why);
 }
 
 }  // namespace vrl

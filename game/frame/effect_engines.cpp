@@ -192,7 +192,8 @@ __attribute__((target_clones("avx2", "default"))) uint32_t CountPlaced(const int
 TPartEngine::TPartEngine() {
   Clear();
   for (int n = 0; n < kRings; ++n) {
-    rings_[n].base = n * kRing;
+    rings_[n].base = n == 0 ? 0 : kMarkRing + (n - 1) * kMovingRing;
+    rings_[n].size = kMovingRing;
     rings_[n].busy = (n & 1) != 0;
   }
 }
@@ -207,9 +208,9 @@ void TPartEngine::Clear() {
   // The sprites' numbers start again: every band is stamped anew.
   for (MarkBand& b : bands_) b.valid = false;
   layer_refused_ = false;
-  for (int i = 0; i < kPartSpriteCap; ++i) free_[static_cast<size_t>(i)] = static_cast<uint16_t>(i);
   free_head_ = 0;
-  free_count_ = kPartSpriteCap;
+  free_count_ = 0;
+  fresh_ = 0;
 }
 
 void TPartEngine::Finish(Ring& r, size_t k) {
@@ -226,15 +227,33 @@ void TPartEngine::Release(Ring& r, size_t k) {
 
 void TPartEngine::PopFront(Ring& r) {
   do {
-    r.head = r.head + 1 < kRing ? r.head + 1 : 0;
+    r.head = r.head + 1 < r.size ? r.head + 1 : 0;
     --r.count;
   } while (r.count > 0 && hot_[Index(r, 0)].Done());
 }
 
-int TPartEngine::OldestFront() const {
+void TPartEngine::DropFront(Ring& r) {
+  Finish(r, Index(r, 0));
+  PopFront(r);
+}
+
+void TPartEngine::Grow(Ring& r, int room) {
+  const int size = std::min(room, 2 * r.size);
+  if (size == r.size) return;
+  // A ring that wraps keeps the positions before the wrap (the oldest) at
+  // the end of its new size, from the last one back, as they may overlap.
+  const int before_wrap = r.head + r.count > r.size ? r.size - r.head : 0;
+  for (int j = before_wrap - 1; j >= 0; --j) {
+    MovePosition(static_cast<size_t>(r.base + size - before_wrap + j), static_cast<size_t>(r.base + r.head + j));
+  }
+  if (before_wrap > 0) r.head = size - before_wrap;
+  r.size = size;
+}
+
+int TPartEngine::OldestMovingFront() const {
   int oldest = -1;
   uint32_t first = 0;
-  for (int n = 0; n < kRings; ++n) {
+  for (int n = 1; n < kRings; ++n) {
     const Ring& r = rings_[n];
     if (r.live == 0) continue;
     const uint32_t number = number_[Index(r, 0)];
@@ -360,18 +379,20 @@ inline void TPartEngine::SetHot(size_t k, const TPartSprite& s) {
   views_.bits[k] = s.delay > 0 ? kHotAsleep : 0;
 }
 
+void TPartEngine::MovePosition(size_t to, size_t from) {
+  slot_[to] = slot_[from];
+  hot_[to] = hot_[from];
+  views_.Move(to, from);
+  number_[to] = number_[from];
+}
+
 void TPartEngine::Compact(Ring& r) {
   int kept = 0;
   for (int i = 0; i < r.count; ++i) {
     const size_t from = Index(r, i);
     if (hot_[from].Done()) continue;
     const size_t to = Index(r, kept);
-    if (kept != i) {
-      slot_[to] = slot_[from];
-      hot_[to] = hot_[from];
-      views_.Move(to, from);
-      number_[to] = number_[from];
-    }
+    if (kept != i) MovePosition(to, from);
     ++kept;
   }
   r.count = kept;
@@ -389,26 +410,37 @@ __attribute__((always_inline)) inline void TPartEngine::Put(int image, uint16_t 
                                                             double life, double growth, uint8_t alpha, uint8_t pattern,
                                                             uint32_t colour, uint8_t layer, uint32_t effect,
                                                             uint32_t delay) {
-  if (live_ == kPartSpriteCap) {
-    // Full: the oldest sprite makes room (each ring's front is its oldest
-    // running sprite), and gaps it uncovers leave with it.
-    Ring& oldest = rings_[OldestFront()];
-    Finish(oldest, Index(oldest, 0));
-    PopFront(oldest);
-  }
   const bool busy = (flags & kTurning) != 0 || delay > 0;
-  Ring& r = rings_[2 * (layer & 1) + (busy ? 1 : 0)];
-  // Every position taken (not met in play; see kRing): the gaps close.
-  if (r.count == kRing) Compact(r);
+  const int ring = 2 * (layer & 1) + (busy ? 1 : 0);
+  Ring& r = rings_[ring];
+  // At a ceiling (never met in play; see kMarkCap), the oldest of the kind
+  // makes room (each ring's front is its oldest running sprite).
+  if (ring == 0) {
+    if (r.live == kMarkCap) DropFront(r);
+  } else if (live_ - rings_[0].live == kMovingSpriteCap) {
+    DropFront(rings_[OldestMovingFront()]);
+  }
+  // Every position taken: the gaps close, and ring 0 grows when they were
+  // few (the other rings and ring 0 at its full size are never left
+  // without a quarter of their positions free by then).
+  if (r.count == r.size) {
+    Compact(r);
+    if (ring == 0 && 4 * r.count > 3 * r.size) Grow(r, kMarkRing);
+  }
   const size_t k = Index(r, r.count);
-  // The pool has a free record: a running sprite holds one, and at most
-  // kPartSpriteCap run.
-  slot_[k] = free_[static_cast<size_t>(free_head_)];
-  free_head_ = (free_head_ + 1) & (kPartSpriteCap - 1);
-  --free_count_;
+  // A record for it: each kind stays within its ceiling, so the pool has
+  // one, freed or never used.
+  if (free_count_ > 0) {
+    slot_[k] = free_[static_cast<size_t>(free_head_)];
+    free_head_ = (free_head_ + 1) & (kPartSpriteCap - 1);
+    --free_count_;
+  } else {
+    slot_[k] = static_cast<uint32_t>(fresh_++);
+  }
   // The next sprite's record is fetched while this one is filled in: the
   // records are handed out in no order the processor can foresee.
-  __builtin_prefetch(&pool_[free_[static_cast<size_t>(free_head_)]], 1);
+  __builtin_prefetch(
+      Pool() + (free_count_ > 0 ? free_[static_cast<size_t>(free_head_)] : static_cast<uint32_t>(fresh_)), 1);
   // The record's fields, worked out once. The small records are filled
   // in from a copy kept in registers and the record is then written once,
   // field by field (no clearing first): the stores to the small records
@@ -481,7 +513,7 @@ void TPartEngine::UpdateRing(Ring& r, uint32_t now) {
       // It leaves the ring at once, so it is not marked as a gap.
       free_[static_cast<size_t>((queue_end + released++) & (kPartSpriteCap - 1))] = slot_[k];
       do {
-        head = head + 1 < kRing ? head + 1 : 0;
+        head = head + 1 < r.size ? head + 1 : 0;
         --count;
       } while (count > 0 && hot_[static_cast<size_t>(r.base + head)].Done());
     }
@@ -642,9 +674,9 @@ void TPartEngine::Draw(int layer) {
       const int shown_from = StillShownFrom(r, now);
       const bool timed = shown_from < 0;
       const int skip = timed ? 0 : shown_from;
-      const int head = r.head + skip < kRing ? r.head + skip : r.head + skip - kRing;
+      const int head = r.head + skip < r.size ? r.head + skip : r.head + skip - r.size;
       const int left = r.count - skip;
-      const int first = std::min(left, kRing - head);
+      const int first = std::min(left, r.size - head);
       const size_t runs[2][2] = {{static_cast<size_t>(r.base + head), static_cast<size_t>(first)},
                                  {static_cast<size_t>(r.base), static_cast<size_t>(left - first)}};
       for (const auto& [from, n] : runs) {

@@ -8,17 +8,17 @@
 // bricks until they fade. Neither sends or records anything: every machine
 // makes its own effects from the events it sees.
 //
-// Both keep their records in a pool sized once when the engine is made, so
-// nothing is allocated per effect. The sprite pool holds kPartSpriteCap
-// sprites, far more than a full match of eight players firing without pause
-// keeps alive (wall marks live at most 45 s); should it fill up, the oldest
-// sprite is dropped to make room for the new one. The drip pool holds the
-// rules' 1500 elements; further drips are not added.
+// Both keep their records in stores sized once when the engine is made, so
+// nothing is allocated per effect. The drip pool holds the rules' 1500
+// elements; further drips are not added. The sprites have no limit in
+// play; see kMarkCap and kMovingSpriteCap for the two ceilings kept.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "game/assets/texture_table.h"
@@ -56,8 +56,28 @@ struct TPartSprite {
   uint32_t delay = 0;  // FrameTime at which a sleeping sprite wakes; 0 awake
 };
 
-constexpr int kPartSpriteCap = 16384;  // a power of 2: the queue of free records wraps by a mask
+// The sprite stores are sized once, for ceilings no match comes near.
+//
+// Wall, bullet and burn marks (the steady sprites of layer 0) each stay
+// their whole life: a busy match of eight players leaves some tens of
+// thousands of them alive at the longest r_markstime (45 s), and none may
+// vanish before its time. kMarkCap is the ceiling of a store that is
+// reserved whole but costs memory only for the marks it has held (the
+// system gives a page of it the first time a record there is written): a
+// mark's record, ring positions and small records take 130 to 180 bytes,
+// so 20,000 marks hold under 4 MB, and the ceiling, about 65 MB, is there
+// only against a peer that floods the program with shots. Reaching it
+// (more than 11,000 marks a second for 45 s), the oldest mark makes room.
+//
+// Everything else (smoke, puffs, plasma rings, moving sprites) lives at
+// most a few hundred milliseconds, so the count alive follows the rate
+// they are made at; kMovingSpriteCap of them is far beyond a busy match
+// (some 5,000) and keeps a flood of smoke from taking the marks' memory.
+// When it is reached, the oldest of them makes room.
+constexpr int kPartSpriteCap = 1 << 19;  // a power of 2: the queue of free records wraps by a mask
 static_assert((kPartSpriteCap & (kPartSpriteCap - 1)) == 0);
+constexpr int kMovingSpriteCap = 1 << 14;
+constexpr int kMarkCap = kPartSpriteCap - kMovingSpriteCap;
 
 class TPartEngine {
  public:
@@ -89,8 +109,8 @@ class TPartEngine {
   // The i-th running sprite (0 the oldest); tests and the benchmark.
   TPartSprite At(int i) const;
   // The full records' storage, fixed for the engine's life.
-  int Capacity() const { return static_cast<int>(pool_.size()); }
-  const TPartSprite* Storage() const { return pool_.data(); }
+  int Capacity() const { return kPartSpriteCap; }
+  const TPartSprite* Storage() const { return Pool(); }
   // The alpha a sprite is drawn at now (0: not drawn), by its fade flags.
   static int DrawnAlpha(const TPartSprite& s, uint32_t now);
   // The colour word a sprite is drawn with at alpha e: the tint plus e in
@@ -111,12 +131,20 @@ class TPartEngine {
   // sprite's growth is added when its scale is needed (CatchUp), so an
   // update looks only at the front of a steady ring for sprites that ended.
   //
-  // A ring has room for a quarter more positions than the pool has
+  // A ring has room for a quarter more positions than the ceiling of its
   // sprites: a sprite that finishes amid the ring leaves a gap, and closing
   // the gaps is worth its cost only when they are many. The update keeps
   // the gaps below an eighth of a ring's positions, so a ring never fills
   // up while sprites are dropped for room.
-  static constexpr int kRing = kPartSpriteCap + kPartSpriteCap / 4;
+  //
+  // Ring 0 holds the marks, the other rings what moves, each with room
+  // reserved for its ceiling. A ring's positions are taken in turn round
+  // it, so ring 0 starts small and grows within its room (by doubling,
+  // moving the positions before the wrap once) when it fills up with few
+  // gaps to close: the positions it goes round stay within about twice
+  // the most marks that ran at once, and so does the memory they take.
+  static constexpr int kMarkRing = kMarkCap + kMarkCap / 4;
+  static constexpr int kMovingRing = kMovingSpriteCap + kMovingSpriteCap / 4;
   static constexpr int kRings = 4;
   // What the passes over every sprite read, kept beside the full records
   // in small records of their own, one for the draw passes and one for the
@@ -143,17 +171,11 @@ class TPartEngine {
   // show it, the tick its faded alpha reaches 0 (ShownUntil), and its key:
   // its layer while it runs, kGone once it finished.
   static constexpr uint16_t kGone = 0x100;
-  static constexpr size_t kPositions = size_t{kRings} * kRing;
+  static constexpr size_t kPositions = size_t{kMarkRing} + size_t{kRings - 1} * kMovingRing;
+  // No store below is filled in when the engine is made (their memory is
+  // then only taken as sprites reach it): a position is written when a
+  // sprite takes it, and nothing reads a position outside a ring.
   struct Views {
-    Views() {
-      left.fill(1);
-      right.fill(0);
-      top.fill(1);
-      bottom.fill(0);
-      shown.fill(0);
-      key.fill(kGone);
-      bits.fill(0);
-    }
     std::array<int16_t, kPositions> left, right, top, bottom;
     std::array<uint32_t, kPositions> shown;
     std::array<uint16_t, kPositions> key;
@@ -169,14 +191,15 @@ class TPartEngine {
     }
   };
   struct Hot {
-    float scale = 0, growth = 0;
-    uint32_t grown = 0;  // the update count the scale is current for (steady sprites)
-    uint32_t ends = 0, delay = 0;
-    uint8_t bits = 0;  // every flag but kHotAsleep
+    float scale, growth;
+    uint32_t grown;  // the update count the scale is current for (steady sprites)
+    uint32_t ends, delay;
+    uint8_t bits;  // every flag but kHotAsleep
     bool Done() const { return (bits & kHotDone) != 0; }
   };
   struct Ring {
     int base = 0;  // first position of the ring in the engine's storage
+    int size = 0;  // its positions
     bool busy = false;
     int head = 0, count = 0, live = 0;
     // Whether every running sprite of a steady ring ends no earlier than
@@ -193,7 +216,7 @@ class TPartEngine {
   static constexpr uint32_t kShownSpan = 1u << 30;
   size_t Index(const Ring& r, int i) const {
     const int p = r.head + i;
-    return static_cast<size_t>(r.base + (p < kRing ? p : p - kRing));
+    return static_cast<size_t>(r.base + (p < r.size ? p : p - r.size));
   }
   // Add's body, kept inline where it is used: the spawners' constants then
   // fold into it (a busy match adds smoke by the hundred per frame).
@@ -208,8 +231,15 @@ class TPartEngine {
   // last brought up to date.
   float GrownScale(const Hot& h) const;
   void CatchUp(Hot& h);
-  // The ring whose front sprite came first; -1 when none runs.
-  int OldestFront() const;
+  // Of the rings of what moves (all but ring 0), the one whose front
+  // sprite came first; -1 when none runs.
+  int OldestMovingFront() const;
+  // The front sprite of a ring makes room for a new one: it leaves, and
+  // the gaps it uncovers with it.
+  void DropFront(Ring& r);
+  // A full ring without gaps to close takes more of its room, when it has
+  // more.
+  void Grow(Ring& r, int room);
   // The ranges of view offsets that show the sprite on the surface size the
   // ranges are kept for.
   void SetViewRanges(size_t k, const TPartSprite& s);
@@ -232,6 +262,8 @@ class TPartEngine {
   // running; Finish, without the marks of a gap, for a sprite that leaves
   // the ring at once (nothing reads a position outside a ring).
   void Release(Ring& r, size_t k);
+  // A sprite's small records and record move to another position.
+  void MovePosition(size_t to, size_t from);
   // Closes the gaps that finished sprites left, keeping the order.
   void Compact(Ring& r);
   // The front position leaves the ring, and the gaps behind it.
@@ -245,19 +277,30 @@ class TPartEngine {
   // the rings are made of the small records only, and closing a gap moves
   // no full record. Sprites mostly end in the order they came, so the
   // queue hands the records out nearly in storage order.
-  TPartSprite& Rec(size_t k) { return pool_[slot_[k]]; }
-  const TPartSprite& Rec(size_t k) const { return pool_[slot_[k]]; }
   //
   // Every store is part of the engine itself, sized once: the one engine
   // of the program then finds each of them at a fixed place, with no base
   // address to load first.
-  std::array<TPartSprite, kPartSpriteCap> pool_;
-  std::array<uint16_t, kPartSpriteCap> free_;
+  //
+  // The records are taken from the free queue, or while it is empty from
+  // those never used yet (fresh_ on): a busy match then keeps reusing the
+  // memory of a few thousand records. The pool holds raw bytes, which the
+  // records are written into field by field as they are taken (a record
+  // of the type is made implicitly), so making the engine writes none of
+  // it.
+  TPartSprite* Pool() { return std::launder(reinterpret_cast<TPartSprite*>(pool_bytes_.data())); }
+  const TPartSprite* Pool() const { return std::launder(reinterpret_cast<const TPartSprite*>(pool_bytes_.data())); }
+  TPartSprite& Rec(size_t k) { return Pool()[slot_[k]]; }
+  const TPartSprite& Rec(size_t k) const { return Pool()[slot_[k]]; }
+  static_assert(std::is_trivially_copyable_v<TPartSprite> && std::is_trivially_destructible_v<TPartSprite>);
+  alignas(TPartSprite) std::array<std::byte, sizeof(TPartSprite) * size_t{kPartSpriteCap}> pool_bytes_;
+  std::array<uint32_t, kPartSpriteCap> free_;
   int free_head_ = 0, free_count_ = 0;
-  std::array<uint16_t, kPositions> slot_{};    // ring positions, ring n from n * kRing
-  std::array<Hot, kPositions> hot_;            // the same positions
-  Views views_;                                // the same positions
-  std::array<uint32_t, kPositions> number_{};  // the same positions: the count of sprites added before each
+  int fresh_ = 0;                            // records from here on were never taken since the last Clear
+  std::array<uint32_t, kPositions> slot_;    // ring positions, ring 0 first, then rings 1 to 3
+  std::array<Hot, kPositions> hot_;          // the same positions
+  Views views_;                              // the same positions
+  std::array<uint32_t, kPositions> number_;  // the same positions: the count of sprites added before each
   Ring rings_[kRings];
   uint32_t next_number_ = 0;
   uint32_t updates_ = 0;                      // updates since the engine was made

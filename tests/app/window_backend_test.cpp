@@ -366,7 +366,7 @@ class Images : public vrltest::HudTest {
 // the picture the accelerated renderer gets by drawing them one by one: as they are
 // added, as they fade, as the view moves by odd steps and after the
 // device is made anew (the layer is stamped again from the running marks),
-// each within a few levels on all but a few pixels. (The marks lie off half
+// each within a few levels on all but a few pixels, however many marks run. (The marks lie off half
 // pixels: one centred exactly on half a pixel rounds by the view offset's
 // parity, and may land a pixel aside in the layer.)
 TEST_F(WindowBackend, WallMarksInThePersistentLayerLookAsDrawnOneByOne) {
@@ -379,9 +379,9 @@ TEST_F(WindowBackend, WallMarksInThePersistentLayerLookAsDrawnOneByOne) {
   Vars().r_markstime = 30;
   Vars().r_railwidth = 16;  // scale 128: 16 x 16 marks
   std::mt19937 random(7);
-  auto add_marks = [&random](int n) {
+  auto add_marks = [&random](int n, unsigned width = 1400) {
     for (int i = 0; i < n; ++i) {
-      const double x = static_cast<double>(random() % 1400), y = static_cast<double>(random() % 1000);
+      const double x = static_cast<double>(random() % width), y = static_cast<double>(random() % 1000);
       if (i % 3 == 0) PartEngine().AddSprite(IMG_BULLET_MRK, 30000, x, y, 87, 0, 0);
       else PartEngine().AddWallMark(random() & 0xFFFFFFu, x + 0.3 * (i % 3), y - 0.3 * (i % 3));
     }
@@ -420,6 +420,12 @@ TEST_F(WindowBackend, WallMarksInThePersistentLayerLookAsDrawnOneByOne) {
   };
   const std::function<void()> steps[] = {
       [&] { add_marks(4000); },
+      // More than sixteen thousand marks, every one of them kept (spread
+      // wide, so as many as before lie in the view).
+      [&] {
+        add_marks(14000, 14000);
+        ASSERT_EQ(PartEngine().Count(), 18000);
+      },
       [&] {
         Frame().FrameTime += 12000;
         PartEngine().Update();

@@ -213,7 +213,10 @@ TEST_F(SpriteEngine, OnlySpritesOnScreenOrWithinTheirRadiusAreDrawn) {
   EXPECT_FALSE(vrl::IsOnScreen(1641, 480, 0));
 }
 
-TEST_F(SpriteEngine, FullPoolDropsTheOldestAndAllocatesNothing) {
+// Marks and what moves each fill their own ceiling; past it the oldest of
+// the same kind makes room (a flood of smoke never takes a mark's place),
+// and nothing is allocated on the way.
+TEST_F(SpriteEngine, EachKindAtItsCeilingDropsItsOwnOldestAndAllocatesNothing) {
   const auto* storage = PartEngine().Storage();
   const int capacity = PartEngine().Capacity();
   {
@@ -223,27 +226,115 @@ TEST_F(SpriteEngine, FullPoolDropsTheOldestAndAllocatesNothing) {
     delete probe;
     ASSERT_EQ(probe_count.Count(), 1u);
   }
+  constexpr int kMovers = vrl::kMovingSpriteCap, kMarks = vrl::kMarkCap;
+  constexpr double kMoverX = 1e6;
   {
     vrltest::AllocationCounter allocations;
-    for (int i = 0; i < vrl::kPartSpriteCap + 10; ++i) PartEngine().AddSprite(79, 1000, i, 0, 87, 0, 0);
+    for (int i = 0; i < kMarks + 10; ++i) PartEngine().AddSprite(79, 1000, i, 0, 87, 0, 0);
+    for (int i = 0; i < kMovers + 10; ++i) PartEngine().AddSprite(79, 1000, kMoverX + i, 0, 87, 1, 0);
+    // A mover of layer 0 is of the moving kind too.
+    PartEngine().Add(79, vrl::kSpriteMove, kMoverX + kMovers + 10, 0, 0, 0, 0, 256, 16, 1000, 0, 87, 0, 0, 0, 0x102, 0);
     PartEngine().Update();
     PartEngine().Draw(0);
+    PartEngine().Draw(1);
     EXPECT_EQ(allocations.Count(), 0u);
   }
-  EXPECT_EQ(PartEngine().Count(), vrl::kPartSpriteCap);
-  EXPECT_EQ(PartEngine().At(0).x, 10.f) << "the ten oldest made room";
-  EXPECT_EQ(PartEngine().At(vrl::kPartSpriteCap - 1).x, static_cast<float>(vrl::kPartSpriteCap + 9));
+  ASSERT_EQ(PartEngine().Count(), kMarks + kMovers);
+  EXPECT_EQ(PartEngine().At(0).x, 10.f) << "the ten oldest marks made room";
+  EXPECT_EQ(PartEngine().At(kMarks - 1).x, static_cast<float>(kMarks + 9));
+  EXPECT_EQ(PartEngine().At(kMarks).x, static_cast<float>(kMoverX + 11)) << "the eleven oldest movers made room";
+  EXPECT_EQ(PartEngine().At(kMarks + kMovers - 1).x, static_cast<float>(kMoverX + kMovers + 10));
   EXPECT_EQ(PartEngine().Storage(), storage);
   EXPECT_EQ(PartEngine().Capacity(), capacity);
 }
 
-// A few sprites finishing amid a full list: the others keep their order
-// and list positions, the rest are drawn as before, and new sprites take
-// the places of the finished ones before the oldest is dropped.
+// A busy match's marks: rail and bullet marks at the longest r_markstime,
+// twenty a frame for 45 s (far more than the pool of what moves holds),
+// smoke coming and going among them: each mark stays until its own end, in
+// the order they came.
+TEST_F(SpriteEngine, MarksBeyondTheMovingCeilingEachStayTheirWholeLifeInOrder) {
+  vrl::Vars().r_markstime = 45;
+  constexpr uint32_t kStart = 1000, kFrame = 20, kLife = 45000;
+  constexpr int kPerFrame = 20, kFrames = kLife / kFrame;
+  constexpr int kMarks = kPerFrame * kFrames;
+  static_assert(kMarks > 2 * vrl::kMovingSpriteCap);
+  // Mark n comes in frame n / kPerFrame at x = n, and ends kLife later.
+  auto ends = [&](int n) { return kStart + static_cast<uint32_t>(n / kPerFrame) * kFrame + kLife; };
+  // Every 97th running mark and the newest, in their places of the list.
+  auto check = [&](uint32_t now) {
+    int first = 0;
+    while (first < kMarks && ends(first) <= now) ++first;
+    ASSERT_EQ(PartEngine().Count(), kMarks - first) << "at " << now;
+    for (int i = 0; i < kMarks - first; i += 97)
+      ASSERT_EQ(PartEngine().At(i).x, static_cast<float>(first + i)) << "at " << now;
+    if (first < kMarks) {
+      EXPECT_EQ(PartEngine().At(kMarks - first - 1).x, static_cast<float>(kMarks - 1));
+    }
+  };
+  int added = 0;
+  uint32_t now = kStart;
+  for (int f = 0; f < kFrames; ++f, now += kFrame) {
+    SetTime(now);
+    PartEngine().Update();
+    for (int k = 0; k < kPerFrame; ++k, ++added) {
+      if (added % 2 == 0) PartEngine().AddWallMark(0x0000FFu, added, 100 + k);
+      else PartEngine().AddSprite(vrl::IMG_BULLET_MRK, kLife, added, 100 + k, 87, 0, 0);
+    }
+    PartEngine().AddSmokePuff(300, 200);
+    ASSERT_EQ(PartEngine().Count(), added + std::min(f + 1, 30)) << "every mark, and 600 ms of smoke";
+  }
+  // Through the marks' ends, past the last smoke.
+  for (; now <= ends(kMarks - 1) + kFrame; now += kFrame) {
+    SetTime(now);
+    PartEngine().Update();
+    if (now >= kStart + kLife && now % 10000 == 0) check(now);
+  }
+  check(now);
+  EXPECT_EQ(PartEngine().Count(), 0);
+}
+
+// Marks that come while the older ones leave take their positions round
+// and round; when more come than ever ran, the marks' room grows while they
+// wrap round it, and every mark keeps its place in the order.
+TEST_F(SpriteEngine, MarksKeepTheirOrderAsTheirRoomGrowsWhileTheyWrapRound) {
+  // A first wave that ends while a few later marks run, so the marks after
+  // them wrap round the start of their room, which then fills up twice.
+  constexpr int kFirst = 15000, kEarly = 5000, kMarks = 3 * vrl::kMovingSpriteCap;
+  SetTime(1000);
+  for (int i = 0; i < kFirst; ++i) PartEngine().AddSprite(vrl::IMG_BULLET_MRK, 1000, -1 - i, 0, 87, 0, 0);
+  SetTime(1500);
+  for (int i = 0; i < kEarly; ++i) PartEngine().AddSprite(vrl::IMG_BULLET_MRK, 9000, i, 0, 87, 0, 0);
+  SetTime(2000);
+  PartEngine().Update();
+  ASSERT_EQ(PartEngine().Count(), kEarly);
+  for (int i = kEarly; i < kMarks; ++i) PartEngine().AddSprite(vrl::IMG_BULLET_MRK, 9000, i, 0, 87, 0, 0);
+  ASSERT_EQ(PartEngine().Count(), kMarks);
+  for (int i = 0; i < kMarks; i += 89) ASSERT_EQ(PartEngine().At(i).x, static_cast<float>(i));
+  EXPECT_EQ(PartEngine().At(kMarks - 1).x, static_cast<float>(kMarks - 1));
+  // Each is drawn where it is, and each ends at its time.
+  vrl::Camera().ViewOffsetX = 0;
+  PartEngine().Draw(0);
+  EXPECT_EQ(Textured(), 640u + 128u + 1u) << "x 0 to 768: on screen or within the radius";
+  SetTime(10499);
+  PartEngine().Update();
+  EXPECT_EQ(PartEngine().Count(), kMarks);
+  SetTime(10500);
+  PartEngine().Update();
+  EXPECT_EQ(PartEngine().Count(), kMarks - kEarly);
+  EXPECT_EQ(PartEngine().At(0).x, static_cast<float>(kEarly));
+  SetTime(11000);
+  PartEngine().Update();
+  EXPECT_EQ(PartEngine().Count(), 0);
+}
+
+// A few sprites finishing amid a full list of what moves (the sprites of
+// layer 1): the others keep their order and list positions, the rest are
+// drawn as before, and new sprites take the places of the finished ones
+// before the oldest is dropped.
 TEST_F(SpriteEngine, SpritesFinishingAmidAFullListMakeRoomBeforeTheOldestGoes) {
   SetTime(1000);
-  constexpr int kCap = vrl::kPartSpriteCap;
-  for (int i = 0; i < kCap; ++i) PartEngine().AddSprite(79, i % 1000 == 500 ? 100 : 5000, i, 0, 87, 0, 0);
+  constexpr int kCap = vrl::kMovingSpriteCap;
+  for (int i = 0; i < kCap; ++i) PartEngine().AddSprite(79, i % 1000 == 500 ? 100 : 5000, i, 0, 87, 1, 0);
   SetTime(1200);
   PartEngine().Update();
   const int finished = (kCap + 499) / 1000;
@@ -252,13 +343,13 @@ TEST_F(SpriteEngine, SpritesFinishingAmidAFullListMakeRoomBeforeTheOldestGoes) {
   EXPECT_EQ(PartEngine().At(500).x, 501.f) << "the finished sprite's place is skipped";
   EXPECT_EQ(PartEngine().At(kCap - finished - 1).x, static_cast<float>(kCap - 1));
   vrl::Camera().ViewOffsetX = -400;
-  PartEngine().Draw(0);
+  PartEngine().Draw(1);
   EXPECT_EQ(Textured(), 640u + 2 * 128u) << "every running sprite within the surface and its radius, once";
-  for (int i = 0; i < finished; ++i) PartEngine().AddSprite(79, 5000, 100000 + i, 0, 87, 0, 0);
+  for (int i = 0; i < finished; ++i) PartEngine().AddSprite(79, 5000, 100000 + i, 0, 87, 1, 0);
   ASSERT_EQ(PartEngine().Count(), kCap);
   EXPECT_EQ(PartEngine().At(0).x, 0.f) << "the finished places made the room";
   EXPECT_EQ(PartEngine().At(kCap - 1).x, static_cast<float>(100000 + finished - 1));
-  PartEngine().AddSprite(79, 5000, 200000, 0, 87, 0, 0);
+  PartEngine().AddSprite(79, 5000, 200000, 0, 87, 1, 0);
   EXPECT_EQ(PartEngine().Count(), kCap);
   EXPECT_EQ(PartEngine().At(0).x, 1.f) << "now the oldest made room";
   EXPECT_EQ(PartEngine().At(kCap - 1).x, 200000.f);
@@ -274,13 +365,23 @@ TEST_F(SpriteEngine, EachPassDrawsItsLayersRunningSpritesOnceAsTheListChanges) {
     PartEngine().Draw(layer);
     return static_cast<int>(Textured() - before);
   };
-  constexpr int kCap = vrl::kPartSpriteCap;
-  // The sprites of the full pool below that run at the time, by layer:
-  // the 50 oldest were dropped, and at the second time every third has
-  // finished.
-  auto running = [](int layer, bool third_finished) {
-    int n = 0;
-    for (int i = 50; i < kCap + 50; ++i) n += (i / 7) % 2 == layer && !(third_finished && i % 3 == 0);
+  // The sprites added below to fill the pool of what moves (layer 1) past
+  // its ceiling, half of them marks (layer 0).
+  constexpr int kAdded = 2 * vrl::kMovingSpriteCap + 100;
+  auto layer_of = [](int i) { return (i / 7) % 2; };
+  int movers = 0;
+  for (int i = 0; i < kAdded; ++i) movers += layer_of(i);
+  const int dropped = movers - vrl::kMovingSpriteCap;
+  ASSERT_GT(dropped, 0);
+  // Those that run at the time, by layer: the oldest movers were dropped,
+  // no mark, and at the second time every third has finished.
+  auto running = [&](int layer, bool third_finished) {
+    int n = 0, mover = 0;
+    for (int i = 0; i < kAdded; ++i) {
+      if (layer_of(i) != layer) continue;
+      if (layer == 1 && mover++ < dropped) continue;
+      n += !(third_finished && i % 3 == 0);
+    }
     return n;
   };
   SetTime(1000);
@@ -299,18 +400,20 @@ TEST_F(SpriteEngine, EachPassDrawsItsLayersRunningSpritesOnceAsTheListChanges) {
   EXPECT_EQ(drawn(0), 3);
   EXPECT_EQ(drawn(1), 1);
   EXPECT_EQ(drawn(2), 1);
-  // A full pool of mixed layers, its oldest dropped for room, then many
-  // finishing amid the list so the gaps are closed.
+  // Mixed layers past the movers' ceiling, the oldest movers dropped for
+  // room, then many finishing amid the list so the gaps are closed.
   PartEngine().Clear();
   SetTime(2000);
-  for (int i = 0; i < kCap + 50; ++i)
-    PartEngine().AddSprite(79, i % 3 == 0 ? 100 : 5000, i % 600, 10, 87, static_cast<uint8_t>((i / 7) % 2), 0);
-  ASSERT_EQ(PartEngine().Count(), kCap);
-  EXPECT_EQ(PartEngine().At(0).x, 50.f);
+  for (int i = 0; i < kAdded; ++i)
+    PartEngine().AddSprite(79, i % 3 == 0 ? 100 : 5000, i % 600, 10, 87, static_cast<uint8_t>(layer_of(i)), 0);
+  const int full = running(0, false) + running(1, false);
+  ASSERT_EQ(PartEngine().Count(), full);
+  ASSERT_EQ(running(1, false), vrl::kMovingSpriteCap);
+  EXPECT_EQ(PartEngine().At(0).x, 0.f) << "no mark made room";
   for (int layer = 0; layer < 2; ++layer) EXPECT_EQ(drawn(layer), running(layer, false)) << "full, layer " << layer;
   SetTime(2150);
   PartEngine().Update();
-  ASSERT_LT(PartEngine().Count(), kCap * 3 / 4);
+  ASSERT_LT(PartEngine().Count(), full * 3 / 4);
   for (int i = 0; i < 100; ++i) PartEngine().AddSprite(79, 5000, i, 20, 87, static_cast<uint8_t>(i % 2), 0);
   for (int layer = 0; layer < 2; ++layer)
     EXPECT_EQ(drawn(layer), running(layer, true) + 50) << "after the gaps closed, layer " << layer;
@@ -729,14 +832,17 @@ TEST_F(SpriteEngine, TheOldestSpriteLiesOnTopWhateverItDoesAndGrowthIsNeverLost)
     EXPECT_GT((Pixel(30, 20) >> step.top) & 0xFF, 200u) << "at " << step.now << std::hex << " " << Pixel(30, 20);
     EXPECT_EQ(PartEngine().At(PartEngine().Count() - 1).scale, expected) << "at " << step.now;
   }
-  // A full pool of both kinds in both layers drops the oldest.
+  // A full pool of what moves, still and spinning sprites in both layers
+  // (all but the still ones of layer 0, the marks), drops the oldest.
   PartEngine().Clear();
-  for (int i = 0; i < vrl::kPartSpriteCap + 3; ++i)
-    PartEngine().Add(vrl::IMG_RAILHIT, (i / 3) % 2 ? vrl::kSpriteSpin : 0, i, 0, 0, 0, 64, 256, 16, 5000, 0, 255, 0, 0,
-                     static_cast<uint8_t>((i / 5) % 2), 0x102, 0);
-  ASSERT_EQ(PartEngine().Count(), vrl::kPartSpriteCap);
+  for (int i = 0; i < vrl::kMovingSpriteCap + 3; ++i) {
+    const bool spins = (i / 3) % 2 != 0;
+    PartEngine().Add(vrl::IMG_RAILHIT, spins ? vrl::kSpriteSpin : 0, i, 0, 0, 0, 64, 256, 16, 5000, 0, 255, 0, 0,
+                     static_cast<uint8_t>(spins ? (i / 5) % 2 : 1), 0x102, 0);
+  }
+  ASSERT_EQ(PartEngine().Count(), vrl::kMovingSpriteCap);
   EXPECT_EQ(PartEngine().At(0).x, 3.f);
-  EXPECT_EQ(PartEngine().At(vrl::kPartSpriteCap - 1).x, static_cast<float>(vrl::kPartSpriteCap + 2));
+  EXPECT_EQ(PartEngine().At(vrl::kMovingSpriteCap - 1).x, static_cast<float>(vrl::kMovingSpriteCap + 2));
 }
 
 // Marks whose lifetime changes while others run (r_markstime set anew in
