@@ -30,15 +30,33 @@ function(vrl_expose_headers target folder)
   endif()
 endfunction()
 
-# vrl_library(<target> [DEPS ...]): one library per folder, made of every
-# .cpp file in that folder (new files are picked up on the next build). It
-# exposes only its own folder's headers; those of its DEPS reach it, and
-# whatever links it, through the PUBLIC link.
+# vrl_unity(<target> [SEPARATE]): with VRL_UNITY on, the target's files are
+# compiled in batches, each batch as one translation unit, which spares the
+# compiler the same headers and the same inline code again and again. Names
+# at file scope (anonymous namespaces, statics) must then differ between the
+# files of the target; SEPARATE keeps every file on its own where they do not.
+function(vrl_unity target)
+  cmake_parse_arguments(ARG "SEPARATE" "" "" ${ARGN})
+  if(VRL_UNITY AND NOT ARG_SEPARATE)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  endif()
+endfunction()
+
+# vrl_library(<target> [SEPARATE] [DEPS ...]): one library per folder, made
+# of every .cpp file in that folder (new files are picked up on the next
+# build). It exposes only its own folder's headers; those of its DEPS reach
+# it, and whatever links it, through the PUBLIC link. SEPARATE: see
+# vrl_unity.
 function(vrl_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    if(ARG_SEPARATE)
+      vrl_unity(${name} SEPARATE)
+    else()
+      vrl_unity(${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
   endif()
@@ -52,17 +70,22 @@ function(vrl_library name)
   endif()
 endfunction()
 
-# vrl_test_folder(<name> LIBS ...): one test program of every *_test.cpp
-# file in the current folder, linked against the libraries it tests (the
-# game headers it and its fixtures include come from those) and the test
-# folders' fixture headers.
+# vrl_test_folder(<name> [SEPARATE] LIBS ...): one test program of every
+# *_test.cpp file in the current folder, linked against the libraries it
+# tests (the game headers it and its fixtures include come from those) and
+# the test folders' fixture headers. SEPARATE: see vrl_unity.
 function(vrl_test_folder name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(test_${name} ${srcs})
+  if(ARG_SEPARATE)
+    vrl_unity(test_${name} SEPARATE)
+  else()
+    vrl_unity(test_${name})
+  endif()
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} vrl_test_fixtures GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE
     VRL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VRL_BINARY_DIR="${PROJECT_BINARY_DIR}")

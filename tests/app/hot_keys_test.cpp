@@ -15,11 +15,11 @@ namespace {
 
 using namespace vrl;
 
-std::vector<std::string>& Ran() {
+std::vector<std::string>& KeyRuns() {
   static std::vector<std::string> r;
   return r;
 }
-std::vector<int>& Binds() {
+std::vector<int>& KeyBinds() {
   static std::vector<int> b;
   return b;
 }
@@ -28,15 +28,15 @@ class HotKeys : public vrltest::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    Ran().clear();
-    Binds().clear();
+    KeyRuns().clear();
+    KeyBinds().clear();
     // What the in-game menus run: the join lines, a restart of the match
     // (the map restarted) and the end of the game (the menu back).
-    RegisterConsoleCommand("join", [](const ConsoleLine& l) { Ran().push_back(l.work); });
-    WorldToFrame().MapRestarted = [] { Ran().push_back("restart"); };
-    ConsoleToMenu().ReturnToMenu = [] { Ran().push_back("disconnect"); };
+    RegisterConsoleCommand("join", [](const ConsoleLine& l) { KeyRuns().push_back(l.work); });
+    WorldToFrame().MapRestarted = [] { KeyRuns().push_back("restart"); };
+    ConsoleToMenu().ReturnToMenu = [] { KeyRuns().push_back("disconnect"); };
     // Every key is bound to a line that tells which key ran it.
-    RegisterConsoleCommand("probe", [](const ConsoleLine& l) { Binds().push_back(std::stoi(l.word1)); });
+    RegisterConsoleCommand("probe", [](const ConsoleLine& l) { KeyBinds().push_back(std::stoi(l.word1)); });
     for (int code = 1; code < kKeyCodeCount; ++code) Keys().KeyBinds[code] = "probe " + std::to_string(code);
     Frame().InMenu = 0;
     Frame().DXTimer.MayProcess = true;
@@ -128,7 +128,7 @@ TEST_F(HotKeys, HistoryKeysInTheOpenConsole) {
   EXPECT_EQ(Console().ConsoleLine, "newest");
   Press(kKeyEnter);
   EXPECT_EQ(Console().CommandHistoryIndex, 0);
-  EXPECT_TRUE(Binds().empty());  // no bind while the console is open
+  EXPECT_TRUE(KeyBinds().empty());  // no bind while the console is open
 }
 
 TEST_F(HotKeys, EscClosesTheChatBeforeTheMenuOpens) {
@@ -156,7 +156,7 @@ TEST_F(HotKeys, InGameMenuRows) {
   EXPECT_EQ(Frame().GameMenuRow, 2);
   Press(kKeyUp);
   Press(kKeyEnter);
-  EXPECT_EQ(Ran(), std::vector<std::string>{"restart"});
+  EXPECT_EQ(KeyRuns(), std::vector<std::string>{"restart"});
   EXPECT_EQ(Frame().GameMenuShown, 0);
   EXPECT_EQ(Frame().KeyLockUntil, 1500u);
   // Four rows when the team may change; row 1 opens the join choice. The
@@ -173,7 +173,7 @@ TEST_F(HotKeys, InGameMenuRows) {
     EXPECT_EQ(Frame().GameMenuShown, 0) << row;
     EXPECT_EQ(Frame().KeyLockUntil, 3500u) << row;
   }
-  EXPECT_EQ(Ran(), (std::vector<std::string>{"restart", "restart", "disconnect"}));
+  EXPECT_EQ(KeyRuns(), (std::vector<std::string>{"restart", "restart", "disconnect"}));
 }
 
 TEST_F(HotKeys, JoinChoiceOverlay) {
@@ -182,27 +182,27 @@ TEST_F(HotKeys, JoinChoiceOverlay) {
   Press(kKeyDown);
   EXPECT_EQ(Frame().GameMenuRow, 1);
   Press(kKeyEnter);
-  EXPECT_EQ(Ran(), std::vector<std::string>{"join red"});
+  EXPECT_EQ(KeyRuns(), std::vector<std::string>{"join red"});
   EXPECT_EQ(Frame().KeyLockUntil, 700u);
 }
 
 TEST_F(HotKeys, BoundCommandRunsOutsideMenuAndConsole) {
   Press('F');
-  EXPECT_EQ(Binds(), std::vector<int>{'F'});
+  EXPECT_EQ(KeyBinds(), std::vector<int>{'F'});
   Frame().ChatOpen = 1;
   Press('G');  // chat open: only Enter runs its bind
   Press(kKeyEnter);
-  EXPECT_EQ(Binds(), (std::vector<int>{'F', kKeyEnter}));
+  EXPECT_EQ(KeyBinds(), (std::vector<int>{'F', kKeyEnter}));
   Frame().ChatOpen = 0;
   Frame().InMenu = 1;
   Press('H');
-  EXPECT_EQ(Binds().size(), 2u);
+  EXPECT_EQ(KeyBinds().size(), 2u);
 }
 
 TEST_F(HotKeys, ModifierReleasesUseTheGenericCode) {
   Press(kKeyLShift);
-  ASSERT_EQ(Binds().size(), 1u);
-  EXPECT_EQ(Binds()[0], kKeyShift);
+  ASSERT_EQ(KeyBinds().size(), 1u);
+  EXPECT_EQ(KeyBinds()[0], kKeyShift);
 }
 
 TEST_F(HotKeys, AltEnterRebuildsTheRendererAndStillRunsEnter) {
@@ -213,8 +213,8 @@ TEST_F(HotKeys, AltEnterRebuildsTheRendererAndStillRunsEnter) {
   EXPECT_EQ(Frame().PowerGraph.Counts().initializes, inits + 1);
   EXPECT_TRUE(Frame().PowerGraph.IsInitialized());
   // Enter's bind ran too (after the Alt release, Alt's own).
-  ASSERT_GE(Binds().size(), 1u);
-  EXPECT_EQ(Binds()[0], kKeyEnter);
+  ASSERT_GE(KeyBinds().size(), 1u);
+  EXPECT_EQ(KeyBinds()[0], kKeyEnter);
 }
 
 TEST_F(HotKeys, CtrlDeleteDeletesTheSelectedDemo) {

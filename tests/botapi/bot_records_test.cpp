@@ -13,7 +13,7 @@
 namespace vrltest {
 namespace {
 
-std::string Str(const uint8_t* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+std::string RecordName(const uint8_t* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
 
 vrl::Tplayer SamplePlayer(uint8_t control) {
   vrl::Tplayer p;
@@ -94,9 +94,9 @@ TEST(BotRecords, PlayerRecordHoldsEveryField) {
     EXPECT_EQ(r.health, p.health);
     EXPECT_EQ(r.armor, p.armor);
     EXPECT_EQ(r.frags, p.frags);
-    EXPECT_EQ(Str(r.name), p.name.Str());
-    EXPECT_EQ(Str(r.model), p.model.Str());
-    EXPECT_EQ(Str(r.location), p.location.Str());
+    EXPECT_EQ(RecordName(r.name), p.name.Str());
+    EXPECT_EQ(RecordName(r.model), p.model.Str());
+    EXPECT_EQ(RecordName(r.location), p.location.Str());
     EXPECT_EQ(r.dxid, p.dxid);
     // The aim in degrees, one more when facing right; left as it was for bots.
     uint64_t untouched;
@@ -116,7 +116,7 @@ TEST(BotRecords, AddedPlayerRecordIsZeroButItsIdentity) {
   EXPECT_EQ(r.bot, 1);
   EXPECT_DOUBLE_EQ(r.x, p.x);
   EXPECT_DOUBLE_EQ(r.aimy, p.aimy);
-  EXPECT_EQ(Str(r.name), p.name.Str());
+  EXPECT_EQ(RecordName(r.name), p.name.Str());
   EXPECT_EQ(r.dxid, p.dxid);
   r.bot = 0;
   r.x = r.y = r.aimx = r.aimy = 0;
@@ -169,7 +169,7 @@ TEST(BotRecords, ObjectRecordHoldsEveryField) {
   EXPECT_EQ(r.counter, 0xFFFE);
   const double reals[] = {r.x, r.y, r.endx, r.endy, r.angle, r.speed, r.gravity, r.dx, r.dy};
   for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(reals[i], 1.5 + i) << i;
-  EXPECT_EQ(Str(r.objname), std::string("a kind name longer than thirty letters").substr(0, 30));
+  EXPECT_EQ(RecordName(r.objname), std::string("a kind name longer than thirty letters").substr(0, 30));
   EXPECT_EQ(r.dxid, 4321);
   o.owner = vrl::PlayerHandle{};
   vrl::FillObjectRecord(o, bytes);

@@ -40,7 +40,7 @@ using vrltest::WaitFor;
 
 namespace {
 
-std::string S(const QString& q) { return q.toStdString(); }
+std::string WindowStr(const QString& q) { return q.toStdString(); }
 
 class ChatWindowTest : public ::testing::Test {
  protected:
@@ -200,7 +200,7 @@ TEST_F(ChatWindowTest, MovesToTheNextServerOnRefusalAndKeepsRotating) {
   ASSERT_TRUE(WaitFor([&] { return form.NickEntries().contains("@bob"); }));
   EXPECT_TRUE(form.IrcClient().IsRegistered());
   bob.Send("PRIVMSG #vrl :welcome back");
-  ASSERT_TRUE(WaitChannel("<bob> welcome back")) << S(Channel());
+  ASSERT_TRUE(WaitChannel("<bob> welcome back")) << WindowStr(Channel());
 
   // Every server refuses: a line after each round, and the rounds go on
   // after a pause while the window keeps answering.
@@ -209,9 +209,11 @@ TEST_F(ChatWindowTest, MovesToTheNextServerOnRefusalAndKeepsRotating) {
   Servers(Loopback(closed) + "," + Loopback(vrltest::FreeLoopbackPort()));
   TForm1& second = Open();
   second.Connect();
-  ASSERT_TRUE(WaitChannel("* No server accepted the connection. Trying again in 1 s...", 10000)) << S(Channel());
+  ASSERT_TRUE(WaitChannel("* No server accepted the connection. Trying again in 1 s...", 10000))
+      << WindowStr(Channel());
   EXPECT_EQ(Channel().count("* Connecting to "), 2);
-  ASSERT_TRUE(WaitChannel("* No server accepted the connection. Trying again in 2 s...", 10000)) << S(Channel());
+  ASSERT_TRUE(WaitChannel("* No server accepted the connection. Trying again in 2 s...", 10000))
+      << WindowStr(Channel());
   EXPECT_EQ(Channel().count("* Connecting to "), 4);
   EXPECT_FALSE(second.IrcClient().IsOpen());
 }
@@ -270,7 +272,7 @@ TEST_F(ChatWindowTest, ViewHoldsTheNewestLinesInTheirColours) {
     ASSERT_EQ(document->blockCount(), keep) << c.what;
     int row = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++row) {
-      ASSERT_EQ(S(block.text()), S(expected[row])) << c.what << ", row " << row;
+      ASSERT_EQ(WindowStr(block.text()), WindowStr(expected[row])) << c.what << ", row " << row;
       if (expectedColours[row].isValid()) {
         ASSERT_EQ(block.begin().fragment().charFormat().foreground().color(), expectedColours[row])
             << c.what << ", row " << row;
@@ -295,11 +297,11 @@ TEST_F(ChatWindowTest, RefusedNickAndServicesAreHandledSafely) {
   // The nick is refused: a generated one within NICKLEN (9) is used.
   ASSERT_TRUE(WaitFor([&] { return form.IrcClient().IsRegistered(); }));
   const QString nick = form.IrcClient().NickName;
-  EXPECT_TRUE(nick.startsWith("vrl_u")) << S(nick);
+  EXPECT_TRUE(nick.startsWith("vrl_u")) << WindowStr(nick);
   EXPECT_LE(nick.size(), 9);
   ASSERT_TRUE(WaitFor([&] { return form.NickEntries().contains("@" + nick); }))
-      << S(form.NickEntries().join(",")) << "\n"
-      << S(Channel());
+      << WindowStr(form.NickEntries().join(",")) << "\n"
+      << WindowStr(Channel());
   // Identification went to the server's alias, which this server lacks.
   ASSERT_TRUE(WaitChannel("421"));
   EXPECT_FALSE(Channel().contains("hunter2"));
@@ -312,7 +314,7 @@ TEST_F(ChatWindowTest, RefusedNickAndServicesAreHandledSafely) {
   ASSERT_TRUE(WaitFor([&] { return Tab("NickServ").contains("<NickServ> You are now identified"); }));
   EXPECT_FALSE(Channel().contains("* NICKSERV:"));
   WaitFor([] { return false; }, 500);
-  for (const QString& l : fake.Lines()) EXPECT_FALSE(l.contains("hunter2")) << S(l);
+  for (const QString& l : fake.Lines()) EXPECT_FALSE(l.contains("hunter2")) << WindowStr(l);
   EXPECT_FALSE(Channel().contains("hunter2"));
 }
 
@@ -324,13 +326,13 @@ TEST_F(ChatWindowTest, InputLineWithoutConnectionAndHistory) {
   form.SubmitInput("three");
   form.InputLine()->clear();
   form.HistoryOlder();
-  EXPECT_EQ(S(form.InputLine()->text()), "three");
+  EXPECT_EQ(WindowStr(form.InputLine()->text()), "three");
   form.HistoryOlder();
-  EXPECT_EQ(S(form.InputLine()->text()), "two");
+  EXPECT_EQ(WindowStr(form.InputLine()->text()), "two");
   form.HistoryNewer();
-  EXPECT_EQ(S(form.InputLine()->text()), "one");
+  EXPECT_EQ(WindowStr(form.InputLine()->text()), "one");
   form.HistoryNewer();
-  EXPECT_EQ(S(form.InputLine()->text()), "two");
+  EXPECT_EQ(WindowStr(form.InputLine()->text()), "two");
   form.SubmitInput("");
   EXPECT_EQ(form.InputHistory.size(), 3);
   // Keys released in the input line: Up, Esc, F7.
@@ -340,17 +342,18 @@ TEST_F(ChatWindowTest, InputLineWithoutConnectionAndHistory) {
   };
   form.HistoryIndex = 0;
   release(Qt::Key_Up);
-  EXPECT_EQ(S(form.InputLine()->text()), "three");
+  EXPECT_EQ(WindowStr(form.InputLine()->text()), "three");
   release(Qt::Key_Escape);
   EXPECT_TRUE(form.InputLine()->text().isEmpty());
   form.InputLine()->setText("dances");
   release(Qt::Key_F7);
-  EXPECT_TRUE(Channel().endsWith("* " + form.IrcClient().NickName + " dances \n* Not connected...")) << S(Channel());
+  EXPECT_TRUE(Channel().endsWith("* " + form.IrcClient().NickName + " dances \n* Not connected..."))
+      << WindowStr(Channel());
   EXPECT_TRUE(form.InputLine()->text().isEmpty());
   form.SubmitInput("/clear");
   EXPECT_TRUE(Channel().isEmpty());
   form.ShowTab("Zed");
-  EXPECT_EQ(S(form.ActiveTabName()), "Zed");
+  EXPECT_EQ(WindowStr(form.ActiveTabName()), "Zed");
   form.CloseTab(0);  // the channel tab stays
   EXPECT_TRUE(form.TabCaptions().contains(kChannel));
   form.CloseTab(1);
@@ -373,7 +376,7 @@ TEST_F(ChatWindowTest, HelpFileIsShownWhenPresentAndNamesTheCommands) {
   const QString file = folder + QStringLiteral("/vrlchat.hlp");
   QFile::remove(file);
   form.ViewHelpFile();
-  EXPECT_TRUE(Channel().endsWith("* Help file not found...")) << S(Channel());
+  EXPECT_TRUE(Channel().endsWith("* Help file not found...")) << WindowStr(Channel());
   auto* window = form.findChild<QDialog*>(QStringLiteral("helpWindow"));
   EXPECT_TRUE(window == nullptr || !window->isVisible());
 
@@ -397,7 +400,7 @@ TEST_F(ChatWindowTest, SettingsRoundTripKeepsTheGameSections) {
            "[IRC_OPTIONS]\r\nPassword=oldsecret\r\nSERVERID=259\r\nFontSize=259\r\n[IRC_USER]\r\nNickName=a\r\n");
   {
     TForm1& form = Open();
-    EXPECT_EQ(S(form.NickServPassword), "oldsecret");  // from an older version's file
+    EXPECT_EQ(WindowStr(form.NickServPassword), "oldsecret");  // from an older version's file
     EXPECT_EQ(form.ServerIndex, 0);
     EXPECT_EQ(form.ChatFontSize, 255);
     EXPECT_TRUE(form.IrcClient().NickName.startsWith("vrl_user"));  // "a" is not a valid nick
@@ -405,7 +408,7 @@ TEST_F(ChatWindowTest, SettingsRoundTripKeepsTheGameSections) {
     form.Options().Flash->setChecked(false);
     EXPECT_FALSE(form.FlashOnMessage);
     form.Options().QuitMsg->setText("gone fishing");
-    EXPECT_EQ(S(form.IrcClient().QuitMessage), "gone fishing");
+    EXPECT_EQ(WindowStr(form.IrcClient().QuitMessage), "gone fishing");
     form.Options().Password->setText("newsecret");
     form.close();
   }
@@ -431,11 +434,11 @@ TEST_F(ChatWindowTest, SettingsRoundTripKeepsTheGameSections) {
   TForm1& again = Open();
   EXPECT_TRUE(again.ShowTimeStamps);
   EXPECT_FALSE(again.FlashOnMessage);
-  EXPECT_EQ(S(again.NickServPassword), "newsecret");
-  EXPECT_EQ(S(again.IrcClient().QuitMessage), "gone fishing");
+  EXPECT_EQ(WindowStr(again.NickServPassword), "newsecret");
+  EXPECT_EQ(WindowStr(again.IrcClient().QuitMessage), "gone fishing");
   EXPECT_EQ(again.ChatFontSize, 255);
   const QString nick = again.IrcClient().NickName;
-  EXPECT_EQ(S(nick), ini.ReadString("IRC_USER", "NickName", ""));
+  EXPECT_EQ(WindowStr(nick), ini.ReadString("IRC_USER", "NickName", ""));
 }
 
 TEST_F(ChatWindowTest, PasswordStaysInTheFileWhenTheStoreFails) {
@@ -444,7 +447,7 @@ TEST_F(ChatWindowTest, PasswordStaysInTheFileWhenTheStoreFails) {
   ASSERT_TRUE(vrl::WriteWholeFile(data_ / "vrlchat", "not a folder"));
   WriteIni("[IRC_OPTIONS]\r\nPassword=keepme\r\n");
   TForm1& form = Open();
-  EXPECT_EQ(S(form.NickServPassword), "keepme");
+  EXPECT_EQ(WindowStr(form.NickServPassword), "keepme");
   form.close();
   EXPECT_EQ(vrl::IniFile(home_ / "vrlsetup.ini").ReadString("IRC_OPTIONS", "Password", ""), "keepme");
   struct stat st {};
@@ -458,7 +461,7 @@ TEST_F(ChatWindowTest, PrivateTabsFromOthersAreLimited) {
   irc.ProcessReceived(QByteArray::fromStdString(vrltest::PrivateBurst("me", 100)));
   const QString full = QStringLiteral("* %1 private tabs are open, the most kept").arg(kMaxPrivateTabs);
   EXPECT_EQ(form.TabCaptions().size(), 1 + kMaxPrivateTabs);
-  EXPECT_EQ(Channel().count(full), 1) << S(Channel());
+  EXPECT_EQ(Channel().count(full), 1) << WindowStr(Channel());
   EXPECT_TRUE(Tab("p0").contains("hello from number 0"));
   EXPECT_TRUE(form.FindTab("p99") == nullptr);
   // A nick with a tab still talks in it.

@@ -13,7 +13,7 @@ using namespace vrl::chat;
 
 namespace {
 
-std::string S(const QString& q) { return q.toStdString(); }
+std::string ParsedStr(const QString& q) { return q.toStdString(); }
 
 TEST(ParaPhrase, SplitsAtTheBreakString) {
   struct Case {
@@ -43,22 +43,22 @@ TEST(ParaPhrase, SplitsAtTheBreakString) {
 }
 
 TEST(IrcText, HelpersOfTheComponent) {
-  EXPECT_EQ(S(CopyFrom("hello", 1)), "hello");
-  EXPECT_EQ(S(CopyFrom("hello", -3)), "hello");
-  EXPECT_EQ(S(CopyFrom("hello", 3)), "llo");
-  EXPECT_EQ(S(CopyFrom("hello", 9)), "");
-  EXPECT_EQ(S(CopyTo("hello", 2)), "he");
-  EXPECT_EQ(S(CopyTo("hello", 0)), "");
+  EXPECT_EQ(ParsedStr(CopyFrom("hello", 1)), "hello");
+  EXPECT_EQ(ParsedStr(CopyFrom("hello", -3)), "hello");
+  EXPECT_EQ(ParsedStr(CopyFrom("hello", 3)), "llo");
+  EXPECT_EQ(ParsedStr(CopyFrom("hello", 9)), "");
+  EXPECT_EQ(ParsedStr(CopyTo("hello", 2)), "he");
+  EXPECT_EQ(ParsedStr(CopyTo("hello", 0)), "");
   EXPECT_TRUE(IsNumber("353"));
   EXPECT_TRUE(IsNumber("-12"));
   EXPECT_FALSE(IsNumber("abc"));
   EXPECT_FALSE(IsNumber(""));
-  EXPECT_EQ(S(DccAddressToText(0x7F000001u)), "127.0.0.1");
-  EXPECT_EQ(S(DccAddressToText(3232235777u)), "192.168.1.1");
-  EXPECT_EQ(S(TextAfter(":a PRIVMSG #c :hi", ":a PRIVMSG #c :")), "hi");
-  EXPECT_EQ(S(TextAfter(":a TOPIC #c :", ":a TOPIC #c :")), "");
-  EXPECT_EQ(S(TextAfter("no break", " :")), "no break");
-  EXPECT_EQ(S(TrimRight32(QString("abc \x01\t"))), "abc");
+  EXPECT_EQ(ParsedStr(DccAddressToText(0x7F000001u)), "127.0.0.1");
+  EXPECT_EQ(ParsedStr(DccAddressToText(3232235777u)), "192.168.1.1");
+  EXPECT_EQ(ParsedStr(TextAfter(":a PRIVMSG #c :hi", ":a PRIVMSG #c :")), "hi");
+  EXPECT_EQ(ParsedStr(TextAfter(":a TOPIC #c :", ":a TOPIC #c :")), "");
+  EXPECT_EQ(ParsedStr(TextAfter("no break", " :")), "no break");
+  EXPECT_EQ(ParsedStr(TrimRight32(QString("abc \x01\t"))), "abc");
 }
 
 // Tokens are the runs between blanks; any number of blanks parts two.
@@ -78,7 +78,7 @@ TEST(IrcText, LineTokensAreTheRunsBetweenBlanks) {
 }
 
 TEST(IrcText, DecodesUtf8WithWindows1252Fallback) {
-  EXPECT_EQ(S(DecodeIrcLine(QByteArray("gr\xc3\xbc\xc3\x9f"))), "gr\xc3\xbc\xc3\x9f");
+  EXPECT_EQ(ParsedStr(DecodeIrcLine(QByteArray("gr\xc3\xbc\xc3\x9f"))), "gr\xc3\xbc\xc3\x9f");
   // 0xFC alone is not UTF-8: Windows-1252 u-umlaut; 0x80 is the euro sign.
   EXPECT_EQ(DecodeIrcLine(QByteArray("gr\xfc\x80")), QString::fromUtf8("gr\xc3\xbc\xe2\x82\xac"));
 }
@@ -232,33 +232,33 @@ TEST(ClassifyLine, ServerLinesBecomeEvents) {
     const IrcEvent e = ClassifyLine(QString::fromUtf8(c.line));
     SCOPED_TRACE(c.line);
     EXPECT_EQ(e.kind, c.kind);
-    EXPECT_EQ(S(e.shortfrom), c.shortfrom);
-    EXPECT_EQ(S(e.target), c.target);
+    EXPECT_EQ(ParsedStr(e.shortfrom), c.shortfrom);
+    EXPECT_EQ(ParsedStr(e.target), c.target);
     if (c.kind != IrcEventKind::UnknownNumeric && c.kind != IrcEventKind::Raw) {
-      EXPECT_EQ(S(e.text), c.text);
+      EXPECT_EQ(ParsedStr(e.text), c.text);
     }
     EXPECT_EQ(e.local, c.local);
-    EXPECT_EQ(S(e.raw), c.line);
+    EXPECT_EQ(ParsedStr(e.raw), c.line);
   }
 }
 
 TEST(ClassifyLine, FullPrefixAndDccFields) {
   IrcEvent e = ClassifyLine(":bob!~b@host.example PRIVMSG ann :hi");
-  EXPECT_EQ(S(e.from), "bob!~b@host.example");
+  EXPECT_EQ(ParsedStr(e.from), "bob!~b@host.example");
   e = ClassifyLine(
       ":bob!~b@h PRIVMSG ann :\x01"
       "DCC SEND file.txt 3232235777 5000 1234\x01");
-  EXPECT_EQ(S(e.fileName), "file.txt");
-  EXPECT_EQ(S(e.address), "192.168.1.1");
+  EXPECT_EQ(ParsedStr(e.fileName), "file.txt");
+  EXPECT_EQ(ParsedStr(e.address), "192.168.1.1");
   EXPECT_EQ(e.port, 5000);
   EXPECT_EQ(e.bytes, 1234);
   e = ClassifyLine(
       ":bob!~b@h PRIVMSG ann :\x01"
       "DCC CHAT chat 10.0.0.2 5001\x01");
-  EXPECT_EQ(S(e.address), "10.0.0.2");
+  EXPECT_EQ(ParsedStr(e.address), "10.0.0.2");
   EXPECT_EQ(e.port, 5001);
   e = ClassifyLine(":irc.x 004 ann irc.x v1 abc def");
-  EXPECT_EQ(S(e.numeric), "004");
+  EXPECT_EQ(ParsedStr(e.numeric), "004");
 }
 
 TEST(CtcpAnswers, AnswersAsTheOtherUserSeesThem) {
@@ -285,10 +285,10 @@ TEST(CtcpAnswers, AnswersAsTheOtherUserSeesThem) {
       ":bob!b@h PRIVMSG ann :\x01"
       "DEVELOPER\x01");
   ASSERT_EQ(dev.size(), 3);
-  EXPECT_EQ(S(dev[0]),
+  EXPECT_EQ(ParsedStr(dev[0]),
             "NOTICE bob :\x01"
             "DEVELOPER version.dll\x01");
-  EXPECT_EQ(S(dev[1]),
+  EXPECT_EQ(ParsedStr(dev[1]),
             "NOTICE bob :\x01"
             "DEVELOPER VRL Chat\x01");
   EXPECT_TRUE(answer(":bob!b@h PRIVMSG #c :\x01"
@@ -316,7 +316,7 @@ TEST(ServerSupport, ReadsIsupportAndFoldsCase) {
   s.ParseIsupport(LineTokens(
       ":irc.ngircd.test 005 ann RFC2812 CASEMAPPING=ascii PREFIX=(qaohv)~&@%+ CHANMODES=beI,k,l,imMnOPQRstVz "
       "NICKLEN=9 :are supported on this server"));
-  EXPECT_EQ(S(s.prefixChars), "~&@%+");
+  EXPECT_EQ(ParsedStr(s.prefixChars), "~&@%+");
   EXPECT_EQ(s.nickLen, 9);
   EXPECT_FALSE(s.rfc1459Case);
   EXPECT_TRUE(s.ModeTakesArgument('+', 'b'));
@@ -325,9 +325,9 @@ TEST(ServerSupport, ReadsIsupportAndFoldsCase) {
   EXPECT_FALSE(s.ModeTakesArgument('-', 'l'));
   EXPECT_TRUE(s.ModeTakesArgument('+', 'h'));
   EXPECT_FALSE(s.ModeTakesArgument('+', 'n'));
-  EXPECT_EQ(S(s.Fold("Ann[x]")), "ann[x]");
+  EXPECT_EQ(ParsedStr(s.Fold("Ann[x]")), "ann[x]");
   s.Reset();
-  EXPECT_EQ(S(s.Fold("Ann[x]~")), "ann{x}^");
+  EXPECT_EQ(ParsedStr(s.Fold("Ann[x]~")), "ann{x}^");
   s.ParseIsupport(LineTokens(":x 005 ann PREFIX=(ov)@+ NICKLEN=abc NICKLEN=99999 :ok"));
   EXPECT_EQ(s.nickLen, 64);
 }
@@ -339,7 +339,7 @@ TEST(IrcClientLines, EachLineIsHandledOnItsOwn) {
   QStringList seen;
   int pings = 0;
   irc.OnPing = [&](const QString& reply, const QString&) {
-    EXPECT_EQ(S(reply), "PING? PONG!");
+    EXPECT_EQ(ParsedStr(reply), "PING? PONG!");
     ++pings;
   };
   irc.OnMAINSEVERChannelMsg = [&](const QString&, const QString& who, const QString&, const QString& m,

@@ -21,25 +21,25 @@ namespace {
 class ExecTest : public ConsoleTest {};
 
 std::vector<std::string> g_bot_lines;
-std::vector<std::vector<uint8_t>> g_sent;
+std::vector<std::vector<uint8_t>> g_exec_sent;
 std::vector<std::pair<std::string, std::vector<uint8_t>>> g_sent_to_players;  // by player name
 std::vector<std::pair<uint16_t, std::string>> g_demo_says;
 int g_talk_sounds = 0;
 
 void InstallSpies() {
   g_bot_lines.clear();
-  g_sent.clear();
+  g_exec_sent.clear();
   g_sent_to_players.clear();
   g_demo_says.clear();
   g_talk_sounds = 0;
   vrl::BotPort().Command = [](const std::string& l) { g_bot_lines.push_back(l); };
   vrl::NetPort().SendToAll = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
-    g_sent.emplace_back(d, d + n);
+    g_exec_sent.emplace_back(d, d + n);
   };
   vrl::NetPort().SendToHost = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
-    g_sent.emplace_back(d, d + n);
+    g_exec_sent.emplace_back(d, d + n);
   };
   vrl::NetPort().SendToPlayer = [](const vrl::Tplayer& p, const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
@@ -201,7 +201,7 @@ TEST_F(ExecTest, ChatInALocalGameDoesNothing) {
   AddLocalPlayer("Me", 7, 2);
   EXPECT_EQ(Run("say hello"), Lines{});
   EXPECT_EQ(Run("\\hello"), Lines{});
-  EXPECT_TRUE(g_sent.empty());
+  EXPECT_TRUE(g_exec_sent.empty());
   EXPECT_EQ(g_talk_sounds, 0);
 }
 
@@ -210,11 +210,11 @@ TEST_F(ExecTest, ChatOnAServer) {
   vrl::SetNetworkRole(vrl::NetRole::kServer);
   AddLocalPlayer("Me", 0x0102, 1, "Tower");
   EXPECT_EQ(Run("SAY Hello \"World\""), Lines{"Me^7^n: ^5Hello \"World\""});
-  ASSERT_EQ(g_sent.size(), 1u);
+  ASSERT_EQ(g_exec_sent.size(), 1u);
   const std::string text = "Hello \"World\"";
   std::vector<uint8_t> want{0x04, 0x02, 0x01, static_cast<uint8_t>(text.size())};
   want.insert(want.end(), text.begin(), text.end());
-  EXPECT_EQ(g_sent[0], want);
+  EXPECT_EQ(g_exec_sent[0], want);
   EXPECT_EQ(g_demo_says.back(), (std::pair<uint16_t, std::string>{0x0102, text}));
   EXPECT_EQ(g_talk_sounds, 1);
   // Chat lines are not echoed and chat typed in the chat line shows though quiet.
@@ -230,49 +230,49 @@ TEST_F(ExecTest, ChatOnAServer) {
     p.remote = 1;
     vrl::RegisterPlayer(p);
   }
-  const size_t to_all = g_sent.size();
+  const size_t to_all = g_exec_sent.size();
   EXPECT_EQ(Run("say_team Go"), Lines{"Me^7^n (Tower^7^n): ^5Go"});
-  EXPECT_EQ(g_sent.size(), to_all);
+  EXPECT_EQ(g_exec_sent.size(), to_all);
   ASSERT_EQ(g_sent_to_players.size(), 1u);
   EXPECT_EQ(g_sent_to_players[0].first, "Mate");
   EXPECT_EQ(g_sent_to_players[0].second, (std::vector<uint8_t>{0x43, 0x02, 0x01, 2, 'G', 'o'}));
   // Team chat outside a team game goes as plain chat.
   vrl::Vars().gametype = 0;
   Run("say_team Go");
-  EXPECT_EQ(g_sent.back()[0], 0x04);
-  const size_t n = g_sent.size();
+  EXPECT_EQ(g_exec_sent.back()[0], 0x04);
+  const size_t n = g_exec_sent.size();
   EXPECT_EQ(Run("say_team "), Lines{});
-  EXPECT_EQ(g_sent.size(), n);
+  EXPECT_EQ(g_exec_sent.size(), n);
   EXPECT_EQ(Run("say"), Lines{"say"});  // an ordinary word
-  EXPECT_EQ(g_sent.size(), n);
+  EXPECT_EQ(g_exec_sent.size(), n);
 }
 
 TEST_F(ExecTest, ChatOnADedicatedServerAndASpectatorClient) {
   InstallSpies();
   vrl::SetNetworkRole(vrl::NetRole::kServer);
   EXPECT_EQ(Run("say hi all"), Lines{"^%Dedicated^7: ^5hi all"});
-  ASSERT_EQ(g_sent.size(), 1u);
-  EXPECT_EQ(g_sent[0][1], 0);
-  EXPECT_EQ(g_sent[0][2], 0);
+  ASSERT_EQ(g_exec_sent.size(), 1u);
+  EXPECT_EQ(g_exec_sent[0][1], 0);
+  EXPECT_EQ(g_exec_sent[0][2], 0);
   vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::Vars().spectator = 1;
   EXPECT_EQ(Run("say hi"), Lines{"Spectators can't chat."});
-  EXPECT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_exec_sent.size(), 1u);
   // A very long text is cut to what the length byte can describe: the demo
   // record keeps 255 characters. A message holds at most 244 (a longer one
   // would be refused by the send queue), so such a line is not sent.
   vrl::Vars().spectator = 0;
   Run("say " + std::string(400, 'a'));
-  EXPECT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_exec_sent.size(), 1u);
   EXPECT_EQ(g_demo_says.back(), (std::pair<uint16_t, std::string>{0, std::string(255, 'a')}));
   Run("say " + std::string(245, 'b'));
-  EXPECT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_exec_sent.size(), 1u);
   // The longest text a message holds goes out whole.
   Run("say " + std::string(244, 'c'));
-  ASSERT_EQ(g_sent.size(), 2u);
-  EXPECT_EQ(g_sent[1][3], 244);
-  EXPECT_EQ(g_sent[1].size(), 244u + 4u);
-  EXPECT_EQ(g_sent[1].back(), 'c');
+  ASSERT_EQ(g_exec_sent.size(), 2u);
+  EXPECT_EQ(g_exec_sent[1][3], 244);
+  EXPECT_EQ(g_exec_sent[1].size(), 244u + 4u);
+  EXPECT_EQ(g_exec_sent[1].back(), 'c');
 }
 
 TEST_F(ExecTest, GeneralCommands) {

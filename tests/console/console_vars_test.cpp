@@ -493,42 +493,42 @@ struct Sent {
   std::vector<std::vector<uint8_t>> to_all;
   int lobby_max = -1;
 };
-Sent g_sent;
+Sent g_vars_sent;
 
 TEST_F(VarsTest, ServerBroadcastsAndEffects) {
-  g_sent = Sent{};
-  vrl::NetPort().SendMatchSettings = [] { ++g_sent.match_settings; };
+  g_vars_sent = Sent{};
+  vrl::NetPort().SendMatchSettings = [] { ++g_vars_sent.match_settings; };
   vrl::NetPort().SendToAll = [](const uint8_t* d, size_t n, bool ack) {
     EXPECT_TRUE(ack);
-    g_sent.to_all.emplace_back(d, d + n);
+    g_vars_sent.to_all.emplace_back(d, d + n);
   };
-  vrl::NetPort().LobbySetMaxPlayers = [](int v) { g_sent.lobby_max = v; };
+  vrl::NetPort().LobbySetMaxPlayers = [](int v) { g_vars_sent.lobby_max = v; };
   vrl::Frame().InMenu = 0;
 
   vrl::SetNetworkRole(vrl::NetRole::kServer);
   RunQuiet("fraglimit 20");  // quiet: nothing printed, still sent
-  EXPECT_EQ(g_sent.match_settings, 1);
+  EXPECT_EQ(g_vars_sent.match_settings, 1);
   Say("sv_teamdamage maybe");  // every attempt, valid or not
-  EXPECT_EQ(g_sent.match_settings, 2);
+  EXPECT_EQ(g_vars_sent.match_settings, 2);
   Say("railarenainstagib maybe");  // only a stored value
-  EXPECT_EQ(g_sent.match_settings, 2);
+  EXPECT_EQ(g_vars_sent.match_settings, 2);
   Say("sv_powerup 0");
   Say("sv_allow_r_mode 1");
-  ASSERT_EQ(g_sent.to_all.size(), 2u);
-  EXPECT_EQ(g_sent.to_all[0], (std::vector<uint8_t>{0x57, 0, 0, 0}));
-  EXPECT_EQ(g_sent.to_all[1], (std::vector<uint8_t>{0x57, 1, 1, 0}));
+  ASSERT_EQ(g_vars_sent.to_all.size(), 2u);
+  EXPECT_EQ(g_vars_sent.to_all[0], (std::vector<uint8_t>{0x57, 0, 0, 0}));
+  EXPECT_EQ(g_vars_sent.to_all[1], (std::vector<uint8_t>{0x57, 1, 1, 0}));
   Say("sv_maxplayers 6");
-  EXPECT_EQ(g_sent.lobby_max, 6);
+  EXPECT_EQ(g_vars_sent.lobby_max, 6);
 
   vrl::Console().ServerLocked = 1;
   Say("fraglimit 30");
-  EXPECT_EQ(g_sent.match_settings, 2);  // refused: nothing sent
+  EXPECT_EQ(g_vars_sent.match_settings, 2);  // refused: nothing sent
 
   vrl::SetNetworkRole(vrl::NetRole::kLocal);  // a local game sends nothing
   Say("timelimit 5");
   Say("sv_powerup 1");
-  EXPECT_EQ(g_sent.match_settings, 2);
-  EXPECT_EQ(g_sent.to_all.size(), 2u);
+  EXPECT_EQ(g_vars_sent.match_settings, 2);
+  EXPECT_EQ(g_vars_sent.to_all.size(), 2u);
 
   Say("gamma 15");
   EXPECT_FLOAT_EQ(vrl::Frame().GammaValue, 1.5f);

@@ -40,7 +40,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TwinBytes = std::vector<uint8_t>;
 
 constexpr const char* kServer = "10.0.0.9";
 constexpr uint16_t kServerPort = 29991;
@@ -61,23 +61,23 @@ struct ObjectMaker : itemtest::ItemTest {
 };
 
 template <class M>
-Bytes MessageBytes(const M& msg) {
+TwinBytes MessageBytes(const M& msg) {
   return vrltest::Encode(msg);
 }
 
 template <class R>
-std::pair<uint8_t, Bytes> RecordBytes(const R& rec) {
+std::pair<uint8_t, TwinBytes> RecordBytes(const R& rec) {
   uint8_t buf[300];
   const size_t n = vrl::EncodeRecordPayload(rec, buf, sizeof buf);
-  return {R::kKind, Bytes(buf, buf + n)};
+  return {R::kKind, TwinBytes(buf, buf + n)};
 }
 
 // One event: the message a server sends and the record a client's demo
 // keeps of it.
 struct Twin {
   const char* what;
-  Bytes message;
-  std::pair<uint8_t, Bytes> record;
+  TwinBytes message;
+  std::pair<uint8_t, TwinBytes> record;
 };
 
 class DemoEventTwins : public vrltest::NetTest {

@@ -31,7 +31,7 @@ void PutFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<uint8_t> StartMap() {
+std::vector<uint8_t> TessarcEditStartMap() {
   vrl::MapData m;
   m.header.title = "Editor Test";
   m.header.author = "e2e";
@@ -78,14 +78,14 @@ bool Painted(int x, int y) { return (y == 2 && x >= 2 && x <= 5) || (x >= 2 && x
 // Edits StartMap() with kScript in a tessarc run and returns the run; the
 // map is saved over `map_path`.
 ProgramRun EditMap(const vrltest::TempDir& dir, const std::string& home, const std::string& map_path) {
-  PutFile(map_path, StartMap());
+  PutFile(map_path, TessarcEditStartMap());
   return vrltest::RunTessarc(dir, home, {map_path}, kScript, {{"VRL_QUIT_AFTER", "130"}, {"VRL_SHOT_TICKS", "5,125"}});
 }
 
 // The map the script must give, written by the format's writer (as another
 // program might): `title` and, when `changed` is set, one more wall.
 std::vector<uint8_t> ExpectedMap(const std::string& title, bool changed) {
-  const std::vector<uint8_t> start = StartMap();
+  const std::vector<uint8_t> start = TessarcEditStartMap();
   vrl::MapData m;
   m.header.title = title;
   m.header.width = kWidth;
@@ -104,7 +104,7 @@ TEST(TessarcEdit, PaintsSelectsAndSavesAMapThatTheGamePlays) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
   const std::string map_path = home + "/maps/edited.mapa";
-  const std::vector<uint8_t> start = StartMap();
+  const std::vector<uint8_t> start = TessarcEditStartMap();
   const ProgramRun run = EditMap(dir, home, map_path);
   ASSERT_EQ(run.exit_code, 0) << run.out;
 

@@ -23,7 +23,7 @@ namespace {
 using vrltest::BotGame;
 using vrltest::TestPlugin;
 
-constexpr int kWaitMs = 60000;
+constexpr int kBotPluginWaitMs = 60000;
 
 // The lines from `first` on, as many as `expected` holds, equal to it.
 bool LinesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
@@ -35,7 +35,8 @@ bool LinesInOrder(const std::vector<std::string>& lines, const std::vector<std::
 }
 
 // The log lines that start with `prefix`, in order.
-std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix, size_t mark = 0) {
+std::vector<std::string> BotStarting(const std::vector<std::string>& lines, const std::string& prefix,
+                                     size_t mark = 0) {
   std::vector<std::string> out;
   for (size_t i = mark; i < lines.size(); ++i)
     if (lines[i].rfind(prefix, 0) == 0) out.push_back(lines[i]);
@@ -60,7 +61,7 @@ std::string AmmoOf(const std::string& line, int n) {
 // The last update record of the player with this dxid from `mark` on.
 std::string LastUpdate(const BotGame& g, const std::string& dxid, size_t mark = 0) {
   std::string last;
-  for (const std::string& l : Starting(g.Log(), "update ", mark))
+  for (const std::string& l : BotStarting(g.Log(), "update ", mark))
     if (Field(l, "dxid") == dxid) last = l;
   return last;
 }
@@ -130,13 +131,13 @@ TEST(VrlBotPlugin, VariantsLoadOrAreRefusedWithAClearLine) {
       EXPECT_TRUE(g.Log().empty()) << g.Report();
     } else {
       // The game started with its events, and the frame calls run.
-      EXPECT_TRUE(g.WaitForLog("mainloop", kWaitMs)) << g.Report();
+      EXPECT_TRUE(g.WaitForLog("mainloop", kBotPluginWaitMs)) << g.Report();
       const auto log = g.Log();
       const bool full = c.source == TestPlugin("full");
       EXPECT_EQ(BotGame::Find(log, "register FillRect") >= 0, full);
       EXPECT_EQ(BotGame::Find(log, "register Patch") >= 0, full);
       if (!full) {
-        EXPECT_TRUE(Starting(log, "event ConsoleMessage").empty());
+        EXPECT_TRUE(BotStarting(log, "event ConsoleMessage").empty());
       }
     }
     EXPECT_EQ(g.Quit(), 0) << g.Report();
@@ -149,20 +150,20 @@ class VrlBotSession : public ::testing::Test {
     g.Place(TestPlugin("full"), "bot.so");
     ASSERT_TRUE(g.Start(ip_));
     ASSERT_TRUE(g.Host()) << g.Report();
-    ASSERT_TRUE(g.WaitForLog("mainloop", kWaitMs)) << g.Report();
+    ASSERT_TRUE(g.WaitForLog("mainloop", kBotPluginWaitMs)) << g.Report();
   }
 
   // Runs a request of the plug-in and waits for its main loop to take it.
   void Request(const std::string& line) {
     const size_t mark = g.Log().size();
     g.Line(line);
-    ASSERT_TRUE(g.WaitForLog("do " + line, kWaitMs, mark)) << g.Report();
+    ASSERT_TRUE(g.WaitForLog("do " + line, kBotPluginWaitMs, mark)) << g.Report();
   }
 
   // The dxid the last "tb_add" was answered with.
   std::string Added(size_t mark) {
-    EXPECT_TRUE(g.WaitForLog("added ", kWaitMs, mark));
-    const auto added = Starting(g.Log(), "added ", mark);
+    EXPECT_TRUE(g.WaitForLog("added ", kBotPluginWaitMs, mark));
+    const auto added = BotStarting(g.Log(), "added ", mark);
     return added.empty() ? "" : added.back().substr(6);
   }
 
@@ -174,7 +175,7 @@ TEST_F(VrlBotSession, RegistrationAndTheEventsOfAMapStart) {
   const auto log = g.Log();
   // The optional routines as they are found, then the required ones in
   // their order, the version, then the models.
-  const std::vector<std::string> registered = Starting(log, "register ");
+  const std::vector<std::string> registered = BotStarting(log, "register ");
   const std::vector<std::string> expected = {
       "register 13",        "register FillRect", "register FillRectMap", "register FillRectMapEx",
       "register Rectangle", "register Line",     "register KeyPressed",  "register MouseDelta",
@@ -187,9 +188,9 @@ TEST_F(VrlBotSession, RegistrationAndTheEventsOfAMapStart) {
   const int version = BotGame::Find(log, "version");
   ASSERT_GE(version, 0);
   EXPECT_EQ(log[static_cast<size_t>(version) - 1], "register 12");
-  EXPECT_FALSE(Starting(log, "model dovav+").empty()) << g.Report();
+  EXPECT_FALSE(BotStarting(log, "model dovav+").empty()) << g.Report();
   // Hosting a map: the line, then the start of the game.
-  const auto events = Starting(log, "event ");
+  const auto events = BotStarting(log, "event ");
   const int cmd = BotGame::Find(events, "event CMD map dm2");
   ASSERT_GE(cmd, 0) << g.Report();
   std::vector<std::string> after;
@@ -200,13 +201,13 @@ TEST_F(VrlBotSession, RegistrationAndTheEventsOfAMapStart) {
   EXPECT_EQ(after[0], "event BeginGame");
   EXPECT_EQ(after[1], "event ResetGame");
   // Every printed line reached the plug-in, colour codes kept.
-  EXPECT_FALSE(Starting(log, "event ConsoleMessage Map reborned (Crucible)").empty()) << g.Report();
+  EXPECT_FALSE(BotStarting(log, "event ConsoleMessage Map reborned (Crucible)").empty()) << g.Report();
 
   // "map" again: the change, then the restart.
   const size_t mark = g.Log().size();
   g.Line("map dm2");
-  ASSERT_TRUE(g.WaitForLog("event ResetGame", kWaitMs, mark)) << g.Report();
-  const auto changed = Starting(g.Log(), "event ", mark);
+  ASSERT_TRUE(g.WaitForLog("event ResetGame", kBotPluginWaitMs, mark)) << g.Report();
+  const auto changed = BotStarting(g.Log(), "event ", mark);
   std::vector<std::string> game_events;
   for (const std::string& e : changed)
     if (e == "event MapChanged" || e == "event ResetGame" || e == "event BeginGame") game_events.push_back(e);
@@ -220,9 +221,9 @@ TEST_F(VrlBotSession, BotsAreAddedSteeredPatchedAndRemoved) {
   Request("tb_add robo dovav+default 2");
   const std::string dxid = Added(mark);
   ASSERT_NE(dxid, "0") << g.Report();
-  EXPECT_TRUE(g.WaitFor("console: robo join the game", kWaitMs)) << g.Report();
+  EXPECT_TRUE(g.WaitFor("console: robo join the game", kBotPluginWaitMs)) << g.Report();
   const auto log = g.Log();
-  const auto added = Starting(log, "added-record ", mark);
+  const auto added = BotStarting(log, "added-record ", mark);
   ASSERT_EQ(added.size(), 2u) << g.Report();
   EXPECT_EQ(Field(added[0], "dxid"), dxid);
   EXPECT_EQ(Field(added[0], "bot"), "1");
@@ -234,7 +235,7 @@ TEST_F(VrlBotSession, BotsAreAddedSteeredPatchedAndRemoved) {
                            "tb_keys 0", "tb_angle 450"})
     Request(line);
   mark = g.Log().size();
-  ASSERT_TRUE(g.WaitForLog("mainloop", kWaitMs, mark, 2));
+  ASSERT_TRUE(g.WaitForLog("mainloop", kBotPluginWaitMs, mark, 2));
   const std::string record = LastUpdate(g, dxid, mark);
   EXPECT_EQ(Field(record, "typing"), "1") << record;
   EXPECT_EQ(Field(record, "nextweapon"), "0") << record;
@@ -244,11 +245,11 @@ TEST_F(VrlBotSession, BotsAreAddedSteeredPatchedAndRemoved) {
 
   // Speaking, and leaving.
   Request("tb_say 0 good game");
-  EXPECT_TRUE(g.WaitFor("console: robo: good game", kWaitMs)) << g.Report();
+  EXPECT_TRUE(g.WaitFor("console: robo: good game", kBotPluginWaitMs)) << g.Report();
   mark = g.Log().size();
   Request("tb_remove last");
-  EXPECT_TRUE(g.WaitForLog("event RemovePlayer " + dxid, kWaitMs, mark)) << g.Report();
-  EXPECT_TRUE(g.WaitFor("console: robo has left the game.", kWaitMs)) << g.Report();
+  EXPECT_TRUE(g.WaitForLog("event RemovePlayer " + dxid, kBotPluginWaitMs, mark)) << g.Report();
+  EXPECT_TRUE(g.WaitFor("console: robo has left the game.", kBotPluginWaitMs)) << g.Report();
 }
 
 // A name longer than the 30 characters a player's name holds is cut to
@@ -258,7 +259,7 @@ TEST_F(VrlBotSession, ALongBotNameIsCutToThirtyCharacters) {
   const size_t mark = g.Log().size();
   Request("tb_add " + name + " dovav+default 2");
   EXPECT_NE(Added(mark), "0") << g.Report();
-  EXPECT_TRUE(g.WaitFor("console: " + name.substr(0, 30) + " join the game", kWaitMs)) << g.Report();
+  EXPECT_TRUE(g.WaitFor("console: " + name.substr(0, 30) + " join the game", kBotPluginWaitMs)) << g.Report();
 }
 
 TEST_F(VrlBotSession, QueriesAndRecordsAnswerFromTheGame) {
@@ -266,37 +267,37 @@ TEST_F(VrlBotSession, QueriesAndRecordsAnswerFromTheGame) {
                            "tb_query no_such_key", "tb_query bricks_x", "tb_blocked 0 0", "tb_brick 0 0",
                            "tb_object 1500", "tb_special 0", "tb_mouse", "tb_key 65"})
     Request(line);
-  ASSERT_TRUE(g.WaitForLog("key 65", kWaitMs)) << g.Report();
+  ASSERT_TRUE(g.WaitForLog("key 65", kBotPluginWaitMs)) << g.Report();
   const auto log = g.Log();
   for (const char* answer :
        {"query mapname = dm2", "query MAPINTERNALNAME = Crucible", "query netstatus = 1", "query vrlversion = 075",
         "query no_such_key = (unchanged)", "blocked 0 0 = 1", "mouse 0 0", "key 65 = 0"})
     EXPECT_GE(BotGame::Find(log, answer), 0) << answer << "\n" << g.Report();
-  const auto bricks = Starting(log, "query bricks_x = ");
+  const auto bricks = BotStarting(log, "query bricks_x = ");
   ASSERT_EQ(bricks.size(), 1u);
   EXPECT_GT(std::stoi(bricks[0].substr(17)), 0);
-  const auto cell = Starting(log, "brick 0 0 ");
+  const auto cell = BotStarting(log, "brick 0 0 ");
   ASSERT_EQ(cell.size(), 1u);
   EXPECT_EQ(Field(cell[0], "solid"), "1") << "the border is solid";
   EXPECT_TRUE(g.WaitFor("console: BOT.DLL ERROR: Wrong ID requested in BD_GetObjectStructure", 1000)) << g.Report();
-  EXPECT_EQ(Starting(log, "object 1500 ").size(), 1u);
-  EXPECT_EQ(Starting(log, "special 0 ").size(), 1u);
+  EXPECT_EQ(BotStarting(log, "object 1500 ").size(), 1u);
+  EXPECT_EQ(BotStarting(log, "special 0 ").size(), 1u);
 }
 
 TEST_F(VrlBotSession, TheTestPlayerAndTheHalfRateMode) {
   g.Line("d_add");
-  ASSERT_TRUE(g.WaitFor("console: debug_ join the game", kWaitMs)) << g.Report();
-  ASSERT_TRUE(g.WaitForLog("update ", kWaitMs)) << g.Report();
+  ASSERT_TRUE(g.WaitFor("console: debug_ join the game", kBotPluginWaitMs)) << g.Report();
+  ASSERT_TRUE(g.WaitForLog("update ", kBotPluginWaitMs)) << g.Report();
   std::string dxid;
-  for (const std::string& l : Starting(g.Log(), "update "))
+  for (const std::string& l : BotStarting(g.Log(), "update "))
     if (Field(l, "name") == "debug_") dxid = Field(l, "dxid");
   ASSERT_FALSE(dxid.empty()) << g.Report();
 
   g.Line("bot25mode");
-  ASSERT_TRUE(g.WaitFor("console: bot.dll 25fps mode", kWaitMs)) << g.Report();
+  ASSERT_TRUE(g.WaitFor("console: bot.dll 25fps mode", kBotPluginWaitMs)) << g.Report();
   // Count over a stretch of frames that begins and ends with a main loop.
   size_t mark = g.Log().size();
-  ASSERT_TRUE(g.WaitForLog("mainloop", kWaitMs, mark, 41)) << g.Report();
+  ASSERT_TRUE(g.WaitForLog("mainloop", kBotPluginWaitMs, mark, 41)) << g.Report();
   const auto log = g.Log();
   int loops = 0, updates = 0;
   bool counting = false;
@@ -311,32 +312,32 @@ TEST_F(VrlBotSession, TheTestPlayerAndTheHalfRateMode) {
   EXPECT_EQ(updates, 80) << "two records for each main loop call";
 
   g.Line("bot25mode");
-  ASSERT_TRUE(g.WaitFor("console: bot.dll 50fps mode", kWaitMs)) << g.Report();
+  ASSERT_TRUE(g.WaitFor("console: bot.dll 50fps mode", kBotPluginWaitMs)) << g.Report();
 }
 
 TEST_F(VrlBotSession, DisconnectTellsThePluginAndLinesRunFromInsideItsCalls) {
   size_t mark = g.Log().size();
   g.Line("disconnect");
-  ASSERT_TRUE(g.WaitForLog("event RemoveAllPlayers", kWaitMs, mark)) << g.Report();
+  ASSERT_TRUE(g.WaitForLog("event RemoveAllPlayers", kBotPluginWaitMs, mark)) << g.Report();
 
   // The plug-in starts a map, ends the game and quits from inside its own
   // calls: from its main loop and from the event of a player it added.
   g.Line("map dm2");
-  ASSERT_TRUE(g.WaitForLog("mainloop", kWaitMs, mark)) << g.Report();
+  ASSERT_TRUE(g.WaitForLog("mainloop", kBotPluginWaitMs, mark)) << g.Report();
   mark = g.Log().size();
   Request("tb_exec map dm2");
-  ASSERT_TRUE(g.WaitForLog("event MapChanged", kWaitMs, mark)) << g.Report();
-  ASSERT_TRUE(g.WaitForLog("mainloop", kWaitMs, mark, 3)) << g.Report();
+  ASSERT_TRUE(g.WaitForLog("event MapChanged", kBotPluginWaitMs, mark)) << g.Report();
+  ASSERT_TRUE(g.WaitForLog("mainloop", kBotPluginWaitMs, mark, 3)) << g.Report();
 
   mark = g.Log().size();
   Request("tb_onadd disconnect");
   Request("tb_add gone");
-  EXPECT_TRUE(g.WaitForLog("event RemoveAllPlayers", kWaitMs, mark)) << g.Report();
+  EXPECT_TRUE(g.WaitForLog("event RemoveAllPlayers", kBotPluginWaitMs, mark)) << g.Report();
   EXPECT_EQ(Added(mark), "0") << "the bot went with the game";
 
   g.Line("map dm2");
   mark = g.Log().size();
-  ASSERT_TRUE(g.WaitForLog("mainloop", kWaitMs, mark)) << g.Report();
+  ASSERT_TRUE(g.WaitForLog("mainloop", kBotPluginWaitMs, mark)) << g.Report();
   g.Line("tb_exec quit");
   EXPECT_EQ(g.Wait(30000), 0) << g.Report();
 }
@@ -352,22 +353,22 @@ TEST(VrlBotPluginPlay, ItemsDamageAndChatReachThePlugin) {
   // Real time: the plug-in logs every frame.
   ASSERT_TRUE(g.Start("127.0.41.5", {}, {{"VRL_SEED", "5"}}));
   g.Line("map walkway");
-  ASSERT_TRUE(g.WaitForLog("mainloop", kWaitMs)) << g.Report();
+  ASSERT_TRUE(g.WaitForLog("mainloop", kBotPluginWaitMs)) << g.Report();
   g.Line("tb_add walker dovav+default 2");
   // Weak enough to die at the first touch of the lava.
   g.Line("tb_patch 3 0");
   g.Line("tb_patch 2 5");
   g.Line("tb_keys 1");
-  ASSERT_TRUE(g.WaitForLog("added ", kWaitMs)) << g.Report();
-  const std::string dxid = Starting(g.Log(), "added ").back().substr(6);
-  EXPECT_TRUE(g.WaitForLog("event ItemTaken 5 13 16 " + dxid, kWaitMs)) << g.Report();
-  EXPECT_TRUE(g.WaitForLog("event ItemTaken 7 13 1 " + dxid, kWaitMs)) << g.Report();
+  ASSERT_TRUE(g.WaitForLog("added ", kBotPluginWaitMs)) << g.Report();
+  const std::string dxid = BotStarting(g.Log(), "added ").back().substr(6);
+  EXPECT_TRUE(g.WaitForLog("event ItemTaken 5 13 16 " + dxid, kBotPluginWaitMs)) << g.Report();
+  EXPECT_TRUE(g.WaitForLog("event ItemTaken 7 13 1 " + dxid, kBotPluginWaitMs)) << g.Report();
   // A world cause has no attacker.
-  EXPECT_TRUE(g.WaitForLog("event Damage " + dxid + " 0 ", kWaitMs)) << g.Report();
-  EXPECT_TRUE(g.WaitForLog("event ConsoleMessage walker ^7^ndoes flip in lava.", kWaitMs)) << g.Report();
+  EXPECT_TRUE(g.WaitForLog("event Damage " + dxid + " 0 ", kBotPluginWaitMs)) << g.Report();
+  EXPECT_TRUE(g.WaitForLog("event ConsoleMessage walker ^7^ndoes flip in lava.", kBotPluginWaitMs)) << g.Report();
   g.Line("say well played");
-  ASSERT_TRUE(g.WaitForLog("event Chat ", kWaitMs)) << g.Report();
-  const std::string chat = Starting(g.Log(), "event Chat ").back();
+  ASSERT_TRUE(g.WaitForLog("event Chat ", kBotPluginWaitMs)) << g.Report();
+  const std::string chat = BotStarting(g.Log(), "event Chat ").back();
   EXPECT_EQ(chat.substr(chat.find(' ', 11) + 1), "well played");
   EXPECT_EQ(g.Quit(), 0) << g.Report();
 }
@@ -416,10 +417,11 @@ TEST(VrlBotPluginNet, TheGateOnAClientOpensOnlyForTheRightWord) {
     c.game.Line("sv_port " + std::to_string(c.game.Address().port));
     c.game.Line("name " + std::string(c.name));
     c.game.Line("connect " + server.Address().Text());
-    ASSERT_TRUE(server.WaitFor("console: " + std::string(c.name) + " join the game", kWaitMs)) << server.Output();
+    ASSERT_TRUE(server.WaitFor("console: " + std::string(c.name) + " join the game", kBotPluginWaitMs))
+        << server.Output();
   }
   // The authorized client's plug-in runs its frames ...
-  ASSERT_TRUE(clients[1].game.WaitForLog("mainloop", kWaitMs, 0, 25)) << clients[1].game.Report();
+  ASSERT_TRUE(clients[1].game.WaitForLog("mainloop", kBotPluginWaitMs, 0, 25)) << clients[1].game.Report();
   // ... while the others, in the game as long, had none and no event.
   for (const Client* c : {&clients[0], &clients[2]}) {
     EXPECT_EQ(c->game.CountLog("mainloop"), 0) << c->name;
@@ -427,7 +429,7 @@ TEST(VrlBotPluginNet, TheGateOnAClientOpensOnlyForTheRightWord) {
   }
   // The console's word opens the gate.
   clients[0].game.Line("qzv");
-  EXPECT_TRUE(clients[0].game.WaitForLog("mainloop", kWaitMs)) << clients[0].game.Report();
+  EXPECT_TRUE(clients[0].game.WaitForLog("mainloop", kBotPluginWaitMs)) << clients[0].game.Report();
   EXPECT_EQ(clients[2].game.CountLog("mainloop"), 0);
   for (Client& c : clients) EXPECT_EQ(c.game.Quit(), 0) << c.name;
 }
@@ -480,16 +482,16 @@ TEST(VrlBotPluginFaults, AHungOrCrashedPluginLeavesALineAndTheLog) {
     }
     ASSERT_TRUE(g.Start("127.0.41.20", {}, env));
     ASSERT_TRUE(g.Host()) << g.Report();
-    ASSERT_TRUE(g.WaitForLog("mainloop", kWaitMs)) << g.Report();
+    ASSERT_TRUE(g.WaitForLog("mainloop", kBotPluginWaitMs)) << g.Report();
     const size_t mark = g.Log().size();
     g.Line(c.request);
-    ASSERT_TRUE(g.WaitForLog(std::string("do ") + c.request, kWaitMs, mark)) << g.Report();
+    ASSERT_TRUE(g.WaitForLog(std::string("do ") + c.request, kBotPluginWaitMs, mark)) << g.Report();
     for (int i = 0; i < c.stops; ++i) {
       // A signal sent while the one before still waits would merge with it.
       while (SignalPending(g.Pid(), SIGTERM)) usleep(1000);
       ::kill(g.Pid(), SIGTERM);
     }
-    EXPECT_EQ(g.Wait(kWaitMs), c.exit_code) << g.Report();
+    EXPECT_EQ(g.Wait(kBotPluginWaitMs), c.exit_code) << g.Report();
     EXPECT_EQ(BotGame::Find(g.Lines(), c.line), static_cast<int>(g.Lines().size()) - 1) << g.Report();
     const std::string log = vrltest::ReadFile(g.Home() + "/LOG.txt");
     EXPECT_NE(log.find("console: vrltestbot full 1\n"), std::string::npos) << log;

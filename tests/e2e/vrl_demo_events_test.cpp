@@ -23,7 +23,7 @@ namespace {
 using vrltest::NetHost;
 using vrltest::ProgramRun;
 
-constexpr int kWaitMs = 30000;
+constexpr int kDemoEventsWaitMs = 30000;
 constexpr int kMatchMs = 90000;
 
 using vrltest::FixedClockEnv;
@@ -112,12 +112,13 @@ TEST(VrlDemoEvents, AClientsRecordingPlaysBackTheFlagsAndTheRename) {
   map.WriteTo(client.Home() + "/maps/arena.mapa");
   client.Line("name watcher");
   client.Line("connect " + server.Address().Text());
-  ASSERT_TRUE(server.WaitFor("console: watcher join the game", kWaitMs)) << server.Output() << client.Output();
+  ASSERT_TRUE(server.WaitFor("console: watcher join the game", kDemoEventsWaitMs))
+      << server.Output() << client.Output();
   client.Line("record flags");
-  ASSERT_TRUE(client.WaitFor("console: recording flags.vdm", kWaitMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("console: recording flags.vdm", kDemoEventsWaitMs)) << client.Output();
   server.Line("name host2");
   ASSERT_TRUE(client.WaitFor("console: Capturelimit hit.", kMatchMs)) << client.Output() << server.Output();
-  ASSERT_TRUE(client.WaitFor("console: Record is stopped.", kWaitMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("console: Record is stopped.", kDemoEventsWaitMs)) << client.Output();
   const std::vector<std::string> live = Told(client.Lines(), "recording flags.vdm", "Record is stopped.");
   ASSERT_FALSE(live.empty()) << client.Output();
   EXPECT_EQ(client.Quit(), 0);

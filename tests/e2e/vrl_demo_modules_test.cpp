@@ -24,7 +24,7 @@ namespace {
 using vrltest::BotGame;
 using vrltest::ProgramRun;
 
-constexpr int kWaitMs = 60000;
+constexpr int kDemoModulesWaitMs = 60000;
 
 std::string ArcModule(const std::string& variant) {
   return vrltest::BinaryDir() + "/tests/common/vrlarc_" + variant + ".so";
@@ -64,12 +64,13 @@ TEST(VrlDemoModules, RefusedLibrariesGetALineAndATakenModulePlaysItsFiles) {
   ASSERT_TRUE(g.Start("127.0.45.1"));
   ASSERT_TRUE(g.Host()) << g.Output();
   g.Line("record mod");
-  ASSERT_TRUE(g.WaitFor("console: recording mod.vdm", kWaitMs)) << g.Output();
+  ASSERT_TRUE(g.WaitFor("console: recording mod.vdm", kDemoModulesWaitMs)) << g.Output();
   g.Line("stoprecord");
-  ASSERT_TRUE(g.WaitFor("console: Record is stopped.", kWaitMs)) << g.Output();
+  ASSERT_TRUE(g.WaitFor("console: Record is stopped.", kDemoModulesWaitMs)) << g.Output();
   g.Line("disconnect");
   g.Line("demo mod");
-  ASSERT_TRUE(g.WaitFor("console: Playing demo \"mod\". Using demo engine version 7", kWaitMs)) << g.Output();
+  ASSERT_TRUE(g.WaitFor("console: Playing demo \"mod\". Using demo engine version 7", kDemoModulesWaitMs))
+      << g.Output();
 
   // The recording is module 0's; the same stream in the taken module's
   // form plays as well.
@@ -82,7 +83,8 @@ TEST(VrlDemoModules, RefusedLibrariesGetALineAndATakenModulePlaysItsFiles) {
   std::ofstream(g.Home() + "/demos/turned.vdm", std::ios::binary) << Turned(stream);
   g.Line("disconnect");
   g.Line("demo turned");
-  EXPECT_TRUE(g.WaitFor("console: Playing demo \"turned\". Using demo engine version 7", kWaitMs)) << g.Output();
+  EXPECT_TRUE(g.WaitFor("console: Playing demo \"turned\". Using demo engine version 7", kDemoModulesWaitMs))
+      << g.Output();
   EXPECT_EQ(g.Quit(), 0) << g.Output();
 
   const std::vector<std::string> lines = g.Lines();

@@ -29,7 +29,7 @@ namespace {
 
 using vrltest::ProgramRun;
 
-using Script = vrltest::TypedScript;
+using DemoScript = vrltest::TypedScript;
 
 std::map<std::string, std::string> Env(const std::string& script, int ticks) {
   return vrltest::FixedClockEnv(script, ticks);
@@ -41,8 +41,8 @@ std::map<std::string, std::string> Env(const std::string& script, int ticks) {
 // stops, and the one-minute limit ends the match, which saves the demo.
 constexpr int kRecordTicks = 4900;
 constexpr int kBeforeTheWalk = 1990;
-Script RecordedMatch() {
-  Script s;
+DemoScript RecordedMatch() {
+  DemoScript s;
   s.Line(5, "move 0 400");
   s.Line(6, "move 0 400");
   s.Key(10, "4");
@@ -131,7 +131,7 @@ TEST(VrlDemo, ARecordedMatchPlaysBackWithItsObituaryAndScores) {
 
   vrltest::TempDir dir;
   const std::string home = HomeWithDemo(dir);
-  const std::string script = Script().Write(dir);
+  const std::string script = DemoScript().Write(dir);
   const ProgramRun played = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "match"}, Env(script, kRecordTicks));
   ASSERT_EQ(played.exit_code, 0) << played.out;
   EXPECT_TRUE(played.Has("console: Playing demo \"match\". Using demo engine version 7")) << played.out;
@@ -178,7 +178,8 @@ TEST(VrlDemo, PlaybackLeavesThePlayerWhereTheRecordingLeftHim) {
 
   vrltest::TempDir dir;
   const std::string home = HomeWithDemo(dir);
-  const ProgramRun played = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "match"}, MatchEnv(Script().Write(dir)));
+  const ProgramRun played =
+      vrltest::RunVrl(dir, home, {"+nosound", "+demo", "match"}, MatchEnv(DemoScript().Write(dir)));
   ASSERT_EQ(played.exit_code, 0) << played.out;
   ASSERT_TRUE(played.Has("console: Finished playing demo.")) << played.out;
   const auto frames = vrltest::ReadShots(home);
@@ -217,8 +218,8 @@ TEST(VrlDemo, TheFileIsTheSignatureAndAStandardBzip2Stream) {
 // The demos page opened by its key, with the pointer out of the way, and
 // Enter on its only entry (match.vdm) at kPlayKey.
 constexpr int kPlayKey = 40;
-Script PlayFromTheDemosPage() {
-  Script s;
+DemoScript PlayFromTheDemosPage() {
+  DemoScript s;
   s.Point(1, 639, 479);
   s.Key(5, "d");
   s.Key(kPlayKey, "enter");
@@ -231,7 +232,7 @@ Script PlayFromTheDemosPage() {
 TEST(VrlDemo, TheDemosPageStartsItAndTheGameMenuRestartsIt) {
   vrltest::TempDir dir;
   const std::string home = HomeWithDemo(dir);
-  Script s = PlayFromTheDemosPage();
+  DemoScript s = PlayFromTheDemosPage();
   s.Key(120, "escape");
   s.Key(135, "downarrow");
   s.Key(145, "enter");  // "Restart demo"
@@ -264,7 +265,7 @@ double Mean(const vrltest::Frame24& f) {
 TEST(VrlDemo, PlaybackFromTheDemosPageFadesInFromBlack) {
   vrltest::TempDir dir;
   const std::string home = HomeWithDemo(dir);
-  Script s = PlayFromTheDemosPage();
+  DemoScript s = PlayFromTheDemosPage();
   for (int t = kPlayKey - 4; t <= kPlayKey + 14; ++t) s.Capture(t);
   const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, DrawnEnv(s.Write(dir), kPlayKey + 16, s.Captures()));
   ASSERT_EQ(r.exit_code, 0) << r.out;
@@ -310,7 +311,7 @@ TEST(VrlDemo, AFileThatCannotBePlayedIsRefusedWithOneLine) {
     const std::string home = vrltest::CopyBase(dir);
     const std::string path = home + "/demos/bad.vdm";
     std::ofstream(path, std::ios::binary) << c.bytes;
-    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "bad"}, Env(Script().Write(dir), 20));
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "bad"}, Env(DemoScript().Write(dir), 20));
     ASSERT_EQ(r.exit_code, 0) << c.what << r.out;
     EXPECT_TRUE(r.Has(std::string("console: Could not play demo bad: ") + c.reason + ".")) << c.what << r.out;
     EXPECT_EQ(r.out.find("Playing demo"), std::string::npos) << c.what << r.out;
@@ -326,7 +327,7 @@ TEST(VrlDemo, AFileThatCannotBePlayedIsRefusedWithOneLine) {
     vrltest::TempDir dir;
     const std::string home = vrltest::CopyBase(dir);
     std::ofstream(home + "/demos/old.vdm", std::ios::binary) << "VRLDEMO-" + std::string(packed.begin(), packed.end());
-    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "old"}, Env(Script().Write(dir), 20));
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "old"}, Env(DemoScript().Write(dir), 20));
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out.find("Playing demo"), std::string::npos) << r.out;
     EXPECT_TRUE(r.Has("console: Demo version is " + std::to_string(version) +
@@ -351,7 +352,8 @@ TEST(VrlDemo, AnUnknownRecordKindEndsPlaybackWithALine) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
   std::ofstream(home + "/demos/odd.vdm", std::ios::binary) << "VRLDEMO-" << std::string(packed.begin(), packed.end());
-  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+demo", "odd"}, Env(Script().Write(dir), kRecordTicks));
+  const ProgramRun r =
+      vrltest::RunVrl(dir, home, {"+nosound", "+demo", "odd"}, Env(DemoScript().Write(dir), kRecordTicks));
   ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_TRUE(r.Has("console: Playing demo \"odd\". Using demo engine version 7")) << r.out;
   int stops = 0;
@@ -372,7 +374,7 @@ TEST(VrlDemo, RecordingNamesStayInsideTheDemosFolder) {
   for (char& c : outside) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string lines = "stoprecord\nrecord\nrecord ../escaped\nrecord " + outside +
                             "\nrecord sub/../../up\nrecord inside\nrecord again\nstoprecord\n";
-  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, Env(Script().Write(dir), 30), lines);
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, Env(DemoScript().Write(dir), 30), lines);
   ASSERT_EQ(r.exit_code, 0) << r.out;
   for (const std::string& name : {std::string("../escaped"), outside, std::string("sub/../../up")})
     EXPECT_TRUE(r.Has("console: Cannot record " + name + ": demo names stay inside the demos folder.")) << r.out;
@@ -392,8 +394,8 @@ TEST(VrlDemo, RecordingNamesStayInsideTheDemosFolder) {
 TEST(VrlDemo, AutorecordNamesTheRecordingAfterTheMatch) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  const ProgramRun r =
-      vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, Env(Script().Write(dir), 30), "autorecord\nstoprecord\n");
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, Env(DemoScript().Write(dir), 30),
+                                       "autorecord\nstoprecord\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_TRUE(r.Has("console: Record is stopped.")) << r.out;
   std::vector<std::string> named;

@@ -21,7 +21,7 @@ namespace {
 using vrltest::ProgramRun;
 namespace fs = std::filesystem;
 
-const std::map<std::string, std::string> kHeadless = {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}};
+const std::map<std::string, std::string> kHostileConfigHeadless = {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}};
 
 bool Shows(const ProgramRun& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
 
@@ -92,7 +92,7 @@ TEST(VrlHostileConfig, AMainFileThatWasNotReadIsKept) {
       launcher = AsPlayer(dir);
       ASSERT_EQ(::chmod(cfg.c_str(), 0), 0);
     }
-    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, kHeadless, "quit\n", launcher);
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, kHostileConfigHeadless, "quit\n", launcher);
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(Shows(r, c.reason)) << r.out;
     EXPECT_FALSE(Shows(r, "vrlconfig.cfg not found")) << r.out;
@@ -109,8 +109,8 @@ TEST(VrlHostileConfig, AMainFileThatWasNotReadIsKept) {
     ASSERT_EQ(::chmod(cfg.c_str(), 0644), 0);
     EXPECT_EQ(vrltest::ReadFile(cfg), before);
     if (what != "unreadable") continue;
-    const ProgramRun again =
-        vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHeadless, "name\nbind f7\nquit\n", launcher);
+    const ProgramRun again = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHostileConfigHeadless,
+                                             "name\nbind f7\nquit\n", launcher);
     ASSERT_EQ(again.exit_code, 0) << again.out;
     EXPECT_TRUE(again.Has("console: \"name\" is \"Keeper\"")) << again.out;
     EXPECT_TRUE(again.Has("console: \"f7\" binded to \"kill\"")) << again.out;
@@ -124,7 +124,7 @@ TEST(VrlHostileConfig, AFailedWriteSaysOnlyThat) {
   const std::string home = vrltest::CopyBase(dir);
   const auto launcher = AsPlayer(dir);
   ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
-  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHeadless,
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHostileConfigHeadless,
                                        "writeconfig other\nsavelog mylog.txt\nquit\n", launcher);
   ::chmod(home.c_str(), 0755);
   ASSERT_EQ(r.exit_code, 0) << r.out;
@@ -146,8 +146,8 @@ TEST(VrlHostileConfig, FilesThatRunOneAnotherEndWithAFewLines) {
   Write(home + "/x.cfg", Repeat("exec y\n", 10));
   Write(home + "/y.cfg", Repeat("exec z\n", 10));
   Write(home + "/z.cfg", "echo leaf\n");
-  const ProgramRun r =
-      vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHeadless, "exec a\nexec x\necho done\nquit\n");
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHostileConfigHeadless,
+                                       "exec a\nexec x\necho done\nquit\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(r.Count("console: a.cfg not run: it is already running."), 1) << r.out;
   EXPECT_EQ(r.Count("console: b.cfg not run: it is already running."), 0) << r.out;
@@ -178,7 +178,7 @@ TEST(VrlHostileConfig, AStaleTemporaryFileIsRemoved) {
     const std::string home = vrltest::CopyBase(dir);
     Write(home + "/vrlconfig.cfg", kPlayerConfig);
     Write(home + "/" + c.temp, "name Half");
-    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHeadless, c.input);
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHostileConfigHeadless, c.input);
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_FALSE(fs::exists(home + "/" + c.temp)) << r.out;
     EXPECT_EQ(vrltest::ReadFile(home + "/vrlconfig.cfg"), kPlayerConfig);
@@ -199,12 +199,12 @@ TEST(VrlHostileConfig, AWrittenServerNameReadsBackAsItWas) {
     SCOPED_TRACE(c.set);
     vrltest::TempDir dir;
     const std::string home = vrltest::CopyBase(dir);
-    const ProgramRun w = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHeadless,
+    const ProgramRun w = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHostileConfigHeadless,
                                          "sv_hostname " + c.set + "\nwriteconfig q\nquit\n");
     ASSERT_EQ(w.exit_code, 0) << w.out;
     ASSERT_TRUE(w.Has("console: q.cfg saved.")) << w.out;
     const ProgramRun r =
-        vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHeadless, "exec q\nsv_hostname\nquit\n");
+        vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHostileConfigHeadless, "exec q\nsv_hostname\nquit\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(r.Has("console: \"sv_hostname\" is \"" + c.shown + "\"")) << r.out;
   }
@@ -212,8 +212,8 @@ TEST(VrlHostileConfig, AWrittenServerNameReadsBackAsItWas) {
   // end the line in the file.
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  const ProgramRun w =
-      vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHeadless, "sv_hostname a\rb\nwriteconfig q\nquit\n");
+  const ProgramRun w = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHostileConfigHeadless,
+                                       "sv_hostname a\rb\nwriteconfig q\nquit\n");
   ASSERT_EQ(w.exit_code, 0) << w.out;
   EXPECT_TRUE(w.Has("console: sv_hostname not saved in q.cfg: a configuration line cannot hold it.")) << w.out;
   EXPECT_EQ(vrltest::ReadFile(home + "/q.cfg").find("sv_hostname"), std::string::npos);
@@ -224,7 +224,7 @@ TEST(VrlHostileConfig, AWrittenServerNameReadsBackAsItWas) {
 TEST(VrlHostileConfig, AHugeScriptLineIsRefusedBeforeItIsSplit) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  std::map<std::string, std::string> env = kHeadless;
+  std::map<std::string, std::string> env = kHostileConfigHeadless;
   env["VRL_INPUT_SCRIPT"] = dir / "script.txt";
   Write(dir / "script.txt", "0 text a a a\n");
   const ProgramRun small = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, env, "quit\n");
@@ -265,7 +265,8 @@ TEST(VrlHostileConfig, ThePasswordIsNeverInTheOutputOrTheLog) {
     vrltest::TempDir dir;
     const std::string home = vrltest::CopyBase(dir);
     if (!c.config.empty()) Write(home + "/autoexec.cfg", c.config);
-    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, kHeadless, c.input + "rconpassword\nquit\n");
+    const ProgramRun r =
+        vrltest::RunVrl(dir, home, {"+nosound"}, kHostileConfigHeadless, c.input + "rconpassword\nquit\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     // The password was set and the lines ran.
     ASSERT_TRUE(r.Has("console: \"rconpassword\" is \"*******\". To disable rcon type \"rconpassword unset\""))

@@ -22,14 +22,14 @@ using vrltest::TestMap;
 // The test arena: 20 x 15 cells, walls around, a neutral respawn point at
 // (2, 13) on the floor. A player there stands with feet in row 13, centre
 // in row 12 and head in row 11.
-TestMap Arena() {
+TestMap ItemsArena() {
   TestMap m = TestMap::Boxed(20, 15);
   m.Code(2, 13, 34);
   return m;
 }
 
 struct Play {
-  TestMap map = Arena();
+  TestMap map = ItemsArena();
   std::string script;    // input script lines
   std::string console;   // lines on standard input (run at the start)
   std::string autoexec;  // lines run before the map starts

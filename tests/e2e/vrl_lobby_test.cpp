@@ -21,7 +21,7 @@ namespace {
 using vrltest::FakeLobby;
 using vrltest::LobbyReply;
 
-constexpr int kWaitMs = 30000;
+constexpr int kLobbyWaitMs = 30000;
 
 // The game program with the lobby's address in its set-up file.
 class LobbyProgram {
@@ -44,7 +44,7 @@ class LobbyProgram {
     r.out = vrl_.Output();
     return r.Lines();
   }
-  bool WaitFor(const std::string& line, int timeout_ms = kWaitMs) const {
+  bool WaitFor(const std::string& line, int timeout_ms = kLobbyWaitMs) const {
     const int64_t end = netkit::NowMs() + timeout_ms;
     do {
       for (const std::string& l : Lines())
@@ -96,26 +96,26 @@ TEST(VrlLobby, AClientChecksTheVersionAndPingsTheListedGames) {
   const uint16_t port = listed.Local().port;
   LobbyProgram client;
   ASSERT_TRUE(client.Start(client_ip, lobby_ip, lobby, {"+orbana"}));
-  ASSERT_TRUE(lobby.WaitForRequest("?V", kWaitMs)) << client.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?V", kLobbyWaitMs)) << client.Output();
   client.Line("sv_port " + std::to_string(port));
   ASSERT_TRUE(client.WaitFor("console: sv_port is set to \"" + std::to_string(port) + "\"")) << client.Output();
   // A version in two writes is still one reply: the list is asked for.
   ASSERT_TRUE(lobby.Send({"V07", std::string("5x") + '\0'}));
-  ASSERT_TRUE(lobby.WaitForRequest("?G", kWaitMs)) << client.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?G", kLobbyWaitMs)) << client.Output();
   // Garbage, a bad row and a good one cut across writes, then the end.
   const std::string good = LobbyReply("L" + game_ip + "\rListed game\rdm2\r0\r1\r8");
   ASSERT_TRUE(lobby.Send({std::string("\x01\x02\0\0Z\0", 6), LobbyReply("L10.0.0.300\rbad\rdm2\r0\r1\r8"),
                           good.substr(0, 7), good.substr(7, 12), good.substr(19), LobbyReply("E")}));
   std::string seen;
-  EXPECT_TRUE(ReceiveMessage(listed, 0x48, kWaitMs, seen)) << seen << client.Output();
+  EXPECT_TRUE(ReceiveMessage(listed, 0x48, kLobbyWaitMs, seen)) << seen << client.Output();
   client.Line("qnum");
-  ASSERT_TRUE(lobby.WaitForRequest("?S", kWaitMs)) << client.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?S", kLobbyWaitMs)) << client.Output();
   ASSERT_TRUE(lobby.Send({LobbyReply("S7")}));
   EXPECT_TRUE(client.WaitFor("console: Current orbana clients: 7")) << client.Output();
   client.Line("proxy 10.1.2.3");
-  EXPECT_TRUE(lobby.WaitForRequest("?X10.1.2.3", kWaitMs)) << client.Output();
+  EXPECT_TRUE(lobby.WaitForRequest("?X10.1.2.3", kLobbyWaitMs)) << client.Output();
   client.Line("disconnect");
-  EXPECT_TRUE(lobby.WaitForClose(kWaitMs)) << client.Output();
+  EXPECT_TRUE(lobby.WaitForClose(kLobbyWaitMs)) << client.Output();
   EXPECT_EQ(client.Quit(), 0);
 }
 
@@ -126,8 +126,8 @@ TEST(VrlLobby, AServerRegistersAndInvitesThePlayerTheLobbyNames) {
   LobbyProgram server, player;
   ASSERT_TRUE(
       server.Start(server_ip, lobby_ip, lobby, {"+orbana", "+map", "dm2"}, "sv_hostname LobbyHost\nsv_maxplayers 6\n"));
-  ASSERT_TRUE(lobby.WaitForRequest("?P0", kWaitMs)) << server.Output();
-  ASSERT_TRUE(lobby.WaitForRequest("?R", kWaitMs)) << server.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?P0", kLobbyWaitMs)) << server.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?R", kLobbyWaitMs)) << server.Output();
   // The registration: six requests in order, after the map's own.
   std::vector<std::string> requests;
   for (int i = 0; i < 300; ++i) {
@@ -167,7 +167,7 @@ TEST(VrlLobby, AHostileLobbyNeitherFloodsTheNetworkNorEndsTheHostedMatch) {
   ASSERT_TRUE(lobby.Start(lobby_ip));
   LobbyProgram server;
   ASSERT_TRUE(server.Start(server_ip, lobby_ip, lobby, {"+orbana", "+map", "dm2"}));
-  ASSERT_TRUE(lobby.WaitForRequest("?P0", kWaitMs)) << server.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?P0", kLobbyWaitMs)) << server.Output();
   // Players the lobby names, listening at the game port the server invites
   // them at (a server on the lobby always has 29991).
   constexpr int kPlayers = 20, kRounds = 100;
@@ -209,11 +209,11 @@ TEST(VrlLobby, AHostileLobbyNeitherFloodsTheNetworkNorEndsTheHostedMatch) {
   EXPECT_TRUE(lobby.Connected()) << server.Output();
   const size_t before = lobby.Requests().size();
   server.Line("qver");
-  ASSERT_TRUE(lobby.WaitForRequest("?V", kWaitMs, before)) << server.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?V", kLobbyWaitMs, before)) << server.Output();
   ASSERT_TRUE(lobby.Send({LobbyReply("V076")}));
   EXPECT_TRUE(server.WaitFor("console: ORBANA: the lobby requires another game version (076); the game ends."))
       << server.Output();
-  EXPECT_TRUE(lobby.WaitForClose(kWaitMs)) << server.Output();
+  EXPECT_TRUE(lobby.WaitForClose(kLobbyWaitMs)) << server.Output();
   EXPECT_EQ(server.Quit(), 0);
 }
 
@@ -223,9 +223,9 @@ TEST(VrlLobby, ALobbyThatBreaksItsFramingIsLeftWithOneLine) {
   ASSERT_TRUE(lobby.Start(lobby_ip));
   LobbyProgram client;
   ASSERT_TRUE(client.Start(client_ip, lobby_ip, lobby, {"+orbana"}));
-  ASSERT_TRUE(lobby.WaitForRequest("?V", kWaitMs)) << client.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?V", kLobbyWaitMs)) << client.Output();
   ASSERT_TRUE(lobby.Send({std::string(700, 'L'), std::string(700, 'L')}));
-  EXPECT_TRUE(lobby.WaitForClose(kWaitMs)) << client.Output();
+  EXPECT_TRUE(lobby.WaitForClose(kLobbyWaitMs)) << client.Output();
   const std::string line = "console: ORBANA: the lobby at " + lobby_ip + ":" + std::to_string(lobby.Port()) +
                            " sent a reply longer than 1024 bytes; connection closed.";
   EXPECT_TRUE(client.WaitFor(line)) << client.Output();

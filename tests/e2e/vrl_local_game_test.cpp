@@ -37,7 +37,7 @@ using vrltest::ShotsOf;
 constexpr Rect kPreview{44, 273, 203, 392};
 constexpr Rect kOptions{280, 95, 639, 345};
 
-class Script : public vrltest::InputScript {
+class LocalScript : public vrltest::InputScript {
  public:
   using InputScript::Text;
   // Several presses of one key, `every` ticks apart from `tick` on; the
@@ -68,7 +68,7 @@ class Script : public vrltest::InputScript {
   }
 };
 
-struct Played {
+struct LocalGamePlayed {
   ProgramRun run;
   std::string home;
   std::map<int, Frame24> frames;
@@ -87,8 +87,8 @@ struct Options {
   std::function<void(const std::string& home)> prepare;
 };
 
-Played RunGame(const vrltest::TempDir& dir, const Script& script, const Options& setup) {
-  Played r;
+LocalGamePlayed RunGame(const vrltest::TempDir& dir, const LocalScript& script, const Options& setup) {
+  LocalGamePlayed r;
   r.home = vrltest::CopyBase(dir);
   if (setup.prepare) setup.prepare(r.home);
   const std::string script_file = dir / "input.txt";
@@ -120,14 +120,14 @@ double Brightness(const Frame24& f, Rect r) {
 // The main page's key for the local game, with the pointer out of the way;
 // the page is ready for keys (fade and input delay over) at tick 30.
 constexpr int kPageReady = 30;
-void OpenLocalGamePage(Script& s) {
+void OpenLocalGamePage(LocalScript& s) {
   s.Point(1, 639, 479);
   s.Key(5, "h");
 }
 
 // From the list (focus on the map list) over the option rows to the start
 // button, and Enter there; the tick after it.
-int StartFromList(Script& s, int tick) {
+int StartFromList(LocalScript& s, int tick) {
   s.Key(tick, "rightarrow");
   s.Key(tick + 8, "rightarrow");
   s.Key(tick + 16, "enter");
@@ -153,7 +153,7 @@ int NumberAfter(const ProgramRun& r, const std::string& head) {
 // statistics show the rockets and the lost frag of the kill.
 TEST(VrlLocalGame, Dm2FromTheMainMenuWithItsOptionsGiveAllAndKill) {
   vrltest::TempDir dir;
-  Script s;
+  LocalScript s;
   OpenLocalGamePage(s);
   int t = s.Keys(kPageReady, "downarrow", 2, 8);  // dm2, loaded at once
   s.Key(t, "rightarrow");                         // the option rows, row 0
@@ -175,7 +175,7 @@ TEST(VrlLocalGame, Dm2FromTheMainMenuWithItsOptionsGiveAllAndKill) {
   s.Console(started + 400, "kill");
   Options setup;
   setup.ticks = started + 3300;
-  const Played r = RunGame(dir, s, setup);
+  const LocalGamePlayed r = RunGame(dir, s, setup);
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   // The time limit of one minute ended the match (ten would not have by
   // now), with one player's statistics: player 2 stayed out.
@@ -201,7 +201,7 @@ TEST(VrlLocalGame, TheChosenMapTurnsInThePreviewAndATinyMapStaysInsideIt) {
     std::filesystem::create_directories(home + "/maps/small");
     vrltest::TestMap::Boxed(6, 5).Code(2, 3, 34).Title("Tiny").WriteTo(home + "/maps/small/tiny.mapa");
   };
-  Script s;
+  LocalScript s;
   OpenLocalGamePage(s);
   s.Keys(kPageReady, "downarrow", 3, 8);  // the folder sorts first: dm2 is the fourth entry
   for (int tick : {60, 160}) s.Capture(tick);
@@ -213,7 +213,7 @@ TEST(VrlLocalGame, TheChosenMapTurnsInThePreviewAndATinyMapStaysInsideIt) {
   const int started = StartFromList(s, 330) + 20;
   s.Capture(started + 60);
   setup.ticks = started + 62;
-  const Played r = RunGame(dir, s, setup);
+  const LocalGamePlayed r = RunGame(dir, s, setup);
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   const Frame24 &dm2 = r.At(60), &dm2_later = r.At(160), &folder = r.At(180), &tiny = r.At(215),
                 &tiny_later = r.At(315), &game = r.At(started + 60);
@@ -255,7 +255,7 @@ TEST(VrlLocalGame, ARefusedFileSendsBackToTheMainPageOnlyOnce) {
     Options setup;
     setup.video = "soft";
     setup.prepare = [&c](const std::string& home) { c.write(home + "/maps/" + c.file); };
-    Script s;
+    LocalScript s;
     OpenLocalGamePage(s);
     s.Key(40, "enter");  // closes the message box
     s.Key(60, "h");
@@ -264,7 +264,7 @@ TEST(VrlLocalGame, ARefusedFileSendsBackToTheMainPageOnlyOnce) {
     const int started = StartFromList(s, 112) + 20;
     s.Capture(started + 40);
     setup.ticks = started + 42;
-    const Played r = RunGame(dir, s, setup);
+    const LocalGamePlayed r = RunGame(dir, s, setup);
     ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
     int refusals = 0;
     for (const auto& l : r.run.Lines()) refusals += l.find(c.file) != std::string::npos ? 1 : 0;
@@ -333,13 +333,13 @@ TEST(VrlLocalGame, ATrickArenaRunPlaysToItsFinishAndSavesItsRecord) {
       m.Code(2, 4, 34).Object(7, 10, 1, {{20, 2}, {16, 4}}).Title("Trick run");
       m.WriteTo(home + "/maps/Zz Trix.mapa");
     };
-    Script s;
+    LocalScript s;
     OpenLocalGamePage(s);
     s.Key(kPageReady, "end");
     const int started = StartFromList(s, kPageReady + 8) + 20;
     s.Key(started + 265, "rightarrow", 80);
     setup.ticks = started + 400;
-    const Played r = RunGame(dir, s, setup);
+    const LocalGamePlayed r = RunGame(dir, s, setup);
     ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
     std::string clock;
     int frames = -1;
@@ -357,7 +357,7 @@ TEST(VrlLocalGame, ATrickArenaRunPlaysToItsFinishAndSavesItsRecord) {
       Options replay;
       replay.args = {"+nosound", "+game", game.Name(), "+demo", expected.substr(0, expected.size() - 4)};
       replay.ticks = setup.ticks;
-      const Played back = RunGame(replay_dir, Script(), replay);
+      const LocalGamePlayed back = RunGame(replay_dir, LocalScript(), replay);
       ASSERT_EQ(back.run.exit_code, 0) << back.run.out;
       std::string replay_clock;
       int replay_frames = -1;
@@ -434,7 +434,7 @@ TEST(VrlLocalGame, TheRecordingLabelIsReadableOnEveryMapTheGameComesWith) {
     Frame24 frames[2];
     for (const bool label : {false, true}) {
       vrltest::TempDir dir;
-      Script s;
+      LocalScript s;
       OpenLocalGamePage(s);
       const int started = StartFromList(s, s.Keys(kPageReady, "downarrow", i, 8)) + 20;
       s.Console(started + 20, "record label");
@@ -443,7 +443,7 @@ TEST(VrlLocalGame, TheRecordingLabelIsReadableOnEveryMapTheGameComesWith) {
       setup.video = "soft";
       setup.console = std::string("messagetime 0\nch_showrecordinglabel ") + (label ? "1" : "0") + "\n";
       setup.ticks = started + 121;
-      const Played r = RunGame(dir, s, setup);
+      const LocalGamePlayed r = RunGame(dir, s, setup);
       ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
       ASSERT_TRUE(r.run.Has("console: recording label.vdm")) << r.run.out;
       frames[label ? 1 : 0] = r.At(started + 120);
@@ -467,7 +467,7 @@ TEST(VrlLocalGame, ANewcomerStartsALocalMatchWithThePointerUnderXvfb) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no xvfb-run";
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  Script s;
+  LocalScript s;
   s.Click(5, 320, 150);  // "LOCAL GAME"
   s.Click(40, 100, 95);  // the second row: dm1
   s.Capture(60);

@@ -85,7 +85,7 @@ std::string FireBothWays(int from) {
          " button down 1\n" + t(400) + " button up 1\n";
 }
 
-int CountPrefix(const ProgramRun& r, const std::string& prefix) {
+int MatchRulesCountPrefix(const ProgramRun& r, const std::string& prefix) {
   int n = 0;
   for (const auto& l : r.Lines()) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
   return n;
@@ -108,7 +108,8 @@ TEST(VrlMatchRules, FragsCountAfterWarmupAndTheFragLimitEndsTheMatch) {
   Play(MatchWith("warmup 3\nfraglimit 1\nsv_testplayer2 1\n", 600, FireBothWays(160)), r);
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   EXPECT_EQ(r.run.Count("console: fraglimit hit."), 1) << r.run.out;
-  EXPECT_EQ(CountPrefix(r.run, "console: Scores (map arena; timelimit 10; fraglimit 1; DM; "), 1) << r.run.out;
+  EXPECT_EQ(MatchRulesCountPrefix(r.run, "console: Scores (map arena; timelimit 10; fraglimit 1; DM; "), 1)
+      << r.run.out;
   EXPECT_TRUE(r.run.Has("console: player    : 1 frags.")) << r.run.out;
   EXPECT_TRUE(r.run.Has("console: player2    : 0 frags.")) << r.run.out;
   EXPECT_TRUE(r.run.Has("console: Stats for: player")) << r.run.out;
@@ -144,7 +145,7 @@ TEST(VrlMatchRules, NothingCountsDuringWarmup) {
   Play(MatchWith("warmup 30\nfraglimit 1\nsv_testplayer2 1\n", 500, FireBothWays(20)), r);
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   EXPECT_EQ(r.run.Count("console: fraglimit hit."), 0) << r.run.out;
-  EXPECT_EQ(CountPrefix(r.run, "console: Scores"), 0) << r.run.out;
+  EXPECT_EQ(MatchRulesCountPrefix(r.run, "console: Scores"), 0) << r.run.out;
 }
 
 TEST(VrlMatchRules, TimeLimitEndsTheMatchAtItsTick) {
@@ -155,7 +156,7 @@ TEST(VrlMatchRules, TimeLimitEndsTheMatchAtItsTick) {
     ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
     const int expected = ticks == 3210 ? 1 : 0;
     EXPECT_EQ(r.run.Count("console: timelimit hit."), expected) << ticks << "\n" << r.run.out;
-    EXPECT_EQ(CountPrefix(r.run, "console: Scores (map arena; timelimit 1; DM; "), expected) << ticks;
+    EXPECT_EQ(MatchRulesCountPrefix(r.run, "console: Scores (map arena; timelimit 1; DM; "), expected) << ticks;
     EXPECT_EQ(r.run.Count("console: Stats for: player"), expected) << ticks;
   }
 }
@@ -168,7 +169,7 @@ TEST(VrlMatchRules, TiedDeathmatchGoesToSuddenDeath) {
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   EXPECT_EQ(r.run.Count("console: timelimit hit."), 0) << r.run.out;
   EXPECT_EQ(r.run.Count("console: sudden death hit."), 1) << r.run.out;
-  EXPECT_EQ(CountPrefix(r.run, "console: Scores (map arena; timelimit 1; DM; "), 1) << r.run.out;
+  EXPECT_EQ(MatchRulesCountPrefix(r.run, "console: Scores (map arena; timelimit 1; DM; "), 1) << r.run.out;
 }
 
 // A tied team game gets overtime while sv_overtime has minutes; without

@@ -70,7 +70,7 @@ MenuRun RunMenus(const vrltest::TempDir& dir, const MenuScript& script, int quit
   return r;
 }
 
-double Brightness(const Frame24& f, Rect r = {0, 0, 639, 479}) {
+double MenuBrightness(const Frame24& f, Rect r = {0, 0, 639, 479}) {
   if (f.w == 0) return -1;
   double sum = 0;
   int n = 0;
@@ -101,19 +101,19 @@ TEST(VrlMenus, MainPageShowsFromTheFirstFrameWithoutArguments) {
   for (int tick : {0, 45}) {
     const Frame24& f = r.At(tick);
     ASSERT_EQ(f.w, 640) << tick << r.run.out;
-    EXPECT_GT(Brightness(f), 20) << tick;  // no black frame
+    EXPECT_GT(MenuBrightness(f), 20) << tick;  // no black frame
     // The six items: bright letters in the middle, the logo above them.
     int white = 0;
     for (int y = kItems.y1; y <= kItems.y2; ++y)
       for (int x = kItems.x1; x <= kItems.x2; ++x) white += (f.At(x, y) & 0xE0E0E0) == 0xE0E0E0 ? 1 : 0;
     EXPECT_GT(white, 2000) << tick;
-    EXPECT_GT(Brightness(f, {150, 40, 590, 110}), Brightness(f, {0, 200, 100, 400}) + 20) << tick;
+    EXPECT_GT(MenuBrightness(f, {150, 40, 590, 110}), MenuBrightness(f, {0, 200, 100, 400}) + 20) << tick;
   }
   EXPECT_GT(Alike(r.At(0), r.At(45), kItems), 0.99);
   // Glow on the item under the pointer (its box away from the pointer
   // itself), none on the others.
   const Rect setup_left{220, 222, 300, 258}, demos{220, 267, 420, 303};
-  EXPECT_GT(Brightness(r.At(56), setup_left), Brightness(r.At(45), setup_left) + 5);
+  EXPECT_GT(MenuBrightness(r.At(56), setup_left), MenuBrightness(r.At(45), setup_left) + 5);
   EXPECT_GT(Alike(r.At(56), r.At(45), demos), 0.99);
 }
 
@@ -143,11 +143,11 @@ TEST(VrlMenus, KeysAndClicksMoveBetweenPagesThroughTheFade) {
   ASSERT_EQ(main.w, 640) << r.run.out;
   // Darker and darker while fading out, black at the change, brighter again
   // on the new page.
-  EXPECT_LT(Brightness(r.At(14)), Brightness(main) - 10);
-  EXPECT_GT(Brightness(r.At(14)), 5);
-  EXPECT_LT(Brightness(r.At(18)), 1);
-  EXPECT_GT(Brightness(r.At(22)), 2);
-  EXPECT_LT(Brightness(r.At(22)), Brightness(r.At(30)) - 10);
+  EXPECT_LT(MenuBrightness(r.At(14)), MenuBrightness(main) - 10);
+  EXPECT_GT(MenuBrightness(r.At(14)), 5);
+  EXPECT_LT(MenuBrightness(r.At(18)), 1);
+  EXPECT_GT(MenuBrightness(r.At(22)), 2);
+  EXPECT_LT(MenuBrightness(r.At(22)), MenuBrightness(r.At(30)) - 10);
   EXPECT_FALSE(LooksLikeMain(r.At(30), main));
   EXPECT_TRUE(HasBackButton(r.At(30), main));  // credits
   EXPECT_TRUE(LooksLikeMain(r.At(70), main));
@@ -203,7 +203,7 @@ TEST(VrlMenus, ARefusedMapShowsItsMessageBoxOverTheMenuUntilEnter) {
   // The box: a dark panel over the items, with its lines in bright letters.
   for (int tick : {5, 12}) {
     EXPECT_LT(Alike(r.At(tick), main, kMessageBox), 0.5) << tick;
-    EXPECT_LT(Brightness(r.At(tick), {150, 240, 490, 290}), Brightness(main, {150, 240, 490, 290})) << tick;
+    EXPECT_LT(MenuBrightness(r.At(tick), {150, 240, 490, 290}), MenuBrightness(main, {150, 240, 490, 290})) << tick;
   }
   EXPECT_GT(Alike(r.At(25), main, kItems), 0.97);
   EXPECT_TRUE(LooksLikeMain(r.At(45), main));

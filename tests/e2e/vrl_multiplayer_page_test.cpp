@@ -22,7 +22,7 @@ using vrltest::MenuPlayer;
 using vrltest::NetHost;
 using vrltest::ToConnectionRow;
 
-constexpr int kWaitMs = MenuPlayer::kWaitMs;
+constexpr int kMultiplayerPageWaitMs = MenuPlayer::kWaitMs;
 
 // Pixels of the menu pointer's red inside a rectangle.
 int PointerPixels(const Frame24& f, int x1, int y1, int x2, int y2) {
@@ -50,7 +50,8 @@ TEST(VrlMultiplayerPage, ANewcomerFindsALanServerInTheListAndJoinsIt) {
   // One row of text in the list, none in the row below it.
   EXPECT_GT(LightPixels(list, 15, 104, 610, 121), 60) << player.Output();
   EXPECT_EQ(LightPixels(list, 15, 140, 610, 157), 0);
-  EXPECT_TRUE(server.WaitFor("console: lanfinder join the game", kWaitMs)) << server.Output() << player.Output();
+  EXPECT_TRUE(server.WaitFor("console: lanfinder join the game", kMultiplayerPageWaitMs))
+      << server.Output() << player.Output();
   player.Stop();
   EXPECT_EQ(server.Quit(), 0);
 }
@@ -69,7 +70,8 @@ TEST(VrlMultiplayerPage, ANewcomerTypesTheServersAddressAndJoinsIt) {
   ASSERT_TRUE(player.Shot(110, box)) << player.Output();
   // The typed address shows in the box.
   EXPECT_GT(LightPixels(box, 212, 241, 420, 259), 40) << player.Output();
-  EXPECT_TRUE(server.WaitFor("console: typist join the game", kWaitMs)) << server.Output() << player.Output();
+  EXPECT_TRUE(server.WaitFor("console: typist join the game", kMultiplayerPageWaitMs))
+      << server.Output() << player.Output();
   player.Stop();
   EXPECT_EQ(server.Quit(), 0);
 }
@@ -157,9 +159,9 @@ TEST(VrlMultiplayerPage, TheLobbyListIsSortedByPingAndItsFirstGameJoined) {
   ASSERT_TRUE(player.Start("127.200.39.73", server.Address().port, "lobbyplayer", s,
                            "\n[orbana]\naddress=" + lobby_ip + "\nport=" + std::to_string(lobby.Port()) + "\n"))
       << player.Output();
-  ASSERT_TRUE(lobby.WaitForRequest("?V", kWaitMs)) << player.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?V", kMultiplayerPageWaitMs)) << player.Output();
   ASSERT_TRUE(lobby.Send({vrltest::LobbyReply("V075")}));
-  ASSERT_TRUE(lobby.WaitForRequest("?G", kWaitMs)) << player.Output();
+  ASSERT_TRUE(lobby.WaitForRequest("?G", kMultiplayerPageWaitMs)) << player.Output();
   // The silent game first: only the real one answers the ping.
   ASSERT_TRUE(lobby.Send({vrltest::LobbyReply("L" + silent_ip + "\rSilent\rdm1\r0\r1\r8"),
                           vrltest::LobbyReply("L" + real_ip + "\rReal\rdm2\r0\r1\r8"), vrltest::LobbyReply("E")}));
@@ -167,10 +169,11 @@ TEST(VrlMultiplayerPage, TheLobbyListIsSortedByPingAndItsFirstGameJoined) {
   ASSERT_TRUE(player.Shot(380, list)) << player.Output();
   EXPECT_GT(LightPixels(list, 15, 104, 610, 121), 60);
   EXPECT_GT(LightPixels(list, 15, 122, 610, 139), 60);
-  EXPECT_TRUE(server.WaitFor("console: lobbyplayer join the game", kWaitMs)) << server.Output() << player.Output();
+  EXPECT_TRUE(server.WaitFor("console: lobbyplayer join the game", kMultiplayerPageWaitMs))
+      << server.Output() << player.Output();
   // The join ends the lobby connection; the answered game needed no
   // invitation.
-  EXPECT_TRUE(lobby.WaitForClose(kWaitMs)) << player.Output();
+  EXPECT_TRUE(lobby.WaitForClose(kMultiplayerPageWaitMs)) << player.Output();
   for (const std::string& r : lobby.Requests()) EXPECT_EQ(r.rfind("?X", 0), std::string::npos) << r;
   player.Stop();
   EXPECT_EQ(server.Quit(), 0);

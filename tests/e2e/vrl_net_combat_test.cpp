@@ -28,7 +28,7 @@ constexpr int kFragMs = 90000;
 
 // Three neutral respawn points in a corridor: at columns 2, 9 and 17 of
 // row 4 (players stand at x = 80, 304, 560; y = 56).
-vrltest::TestMap Corridor() {
+vrltest::TestMap NetCombatCorridor() {
   return vrltest::TestMap({
       "####################",
       "#..................#",
@@ -50,7 +50,7 @@ bool StartOnCorridor(NetHost& host, vrltest::TempDir& dir, const std::string& ip
     env["VRL_INPUT_SCRIPT"] = path;
   }
   if (!host.Start(ip, env, false)) return false;
-  Corridor().WriteTo(host.Home() + "/maps/arena.mapa");
+  NetCombatCorridor().WriteTo(host.Home() + "/maps/arena.mapa");
   host.Line("name " + name);
   return true;
 }

@@ -15,7 +15,7 @@ namespace {
 using vrltest::NetHost;
 using vrltest::ProgramRun;
 
-constexpr int kWaitMs = 20000;
+constexpr int kNetDemoWaitMs = 20000;
 
 // Plays `file` in a fresh program with the fixed clock; its run.
 ProgramRun PlayBack(const std::string& file) {
@@ -43,20 +43,20 @@ TEST(VrlNetDemo, TheServersAndTheClientsRecordingsPlayBack) {
   NetHost server, client;
   ASSERT_TRUE(server.Start("127.0.9.41")) << server.Output();
   server.Line("record served");
-  ASSERT_TRUE(server.WaitFor("console: recording served.vdm", kWaitMs)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: recording served.vdm", kNetDemoWaitMs)) << server.Output();
   ASSERT_TRUE(client.Start("127.0.9.42", {}, false)) << client.Output();
   client.Line("name joiner");
   client.Line("connect " + server.Address().Text());
-  ASSERT_TRUE(server.WaitFor("console: joiner join the game", kWaitMs)) << server.Output() << client.Output();
-  ASSERT_TRUE(client.WaitFor("console: player already in the game.", kWaitMs)) << client.Output();
+  ASSERT_TRUE(server.WaitFor("console: joiner join the game", kNetDemoWaitMs)) << server.Output() << client.Output();
+  ASSERT_TRUE(client.WaitFor("console: player already in the game.", kNetDemoWaitMs)) << client.Output();
   client.Line("record joined");
-  ASSERT_TRUE(client.WaitFor("console: recording joined.vdm", kWaitMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("console: recording joined.vdm", kNetDemoWaitMs)) << client.Output();
   // Leaving ends the client's recording; then the server stops its own.
   client.Line("disconnect");
-  ASSERT_TRUE(client.WaitFor("console: Record is stopped.", kWaitMs)) << client.Output();
-  ASSERT_TRUE(server.WaitFor("console: joiner has left the game.", kWaitMs)) << server.Output();
+  ASSERT_TRUE(client.WaitFor("console: Record is stopped.", kNetDemoWaitMs)) << client.Output();
+  ASSERT_TRUE(server.WaitFor("console: joiner has left the game.", kNetDemoWaitMs)) << server.Output();
   server.Line("stoprecord");
-  ASSERT_TRUE(server.WaitFor("console: Record is stopped.", kWaitMs)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: Record is stopped.", kNetDemoWaitMs)) << server.Output();
   EXPECT_EQ(client.Quit(), 0);
   EXPECT_EQ(server.Quit(), 0);
 

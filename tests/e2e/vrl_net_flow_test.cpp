@@ -27,7 +27,7 @@ namespace {
 
 using vrltest::NetHost;
 
-constexpr int kJoinMs = 30000;
+constexpr int kNetFlowJoinMs = 30000;
 constexpr int kLineMs = 20000;
 
 // Hosts a teamplay match on dm2 with the test player; the host joins a
@@ -75,7 +75,7 @@ bool JoinClient(NetHost& client, NetHost& server, const std::string& ip, const s
   client.Line("name " + name);
   const size_t mark = server.Lines().size();
   client.Line("connect " + server.Address().Text());
-  return server.WaitFor("console: " + name + " join the game", kJoinMs, mark);
+  return server.WaitFor("console: " + name + " join the game", kNetFlowJoinMs, mark);
 }
 
 bool Lists(NetHost& host, const std::string& name) {
@@ -167,7 +167,7 @@ TEST(VrlNetFlow, ChatGoesBothWaysAndTeamChatOnlyToTeamMates) {
   }
   size_t mark = server.Lines().size();
   ASSERT_TRUE(probe.Start(argv, {}, dir / "probe.txt"));
-  ASSERT_TRUE(server.WaitFor("console: spy join the game", kJoinMs, mark)) << server.Output() << probe.Output();
+  ASSERT_TRUE(server.WaitFor("console: spy join the game", kNetFlowJoinMs, mark)) << server.Output() << probe.Output();
 
   // Plain chat both ways: the server's line on both clients, a client's
   // line on the server and (passed on) on the other client.
@@ -254,7 +254,7 @@ bool CaptureSaved(const std::string& home, int n) {
 
 // Waits until capture number `n` of cl_avidemo is saved in `home`.
 bool WaitForCapture(const std::string& home, int n) {
-  for (int64_t end = netkit::NowMs() + kJoinMs; netkit::NowMs() < end; usleep(10000))
+  for (int64_t end = netkit::NowMs() + kNetFlowJoinMs; netkit::NowMs() < end; usleep(10000))
     if (CaptureSaved(home, n)) return true;
   return false;
 }
@@ -339,9 +339,9 @@ TEST(VrlNetFlow, TheClientShowsTheServersMatchClock) {
   map.WriteTo(client.Home() + "/maps/screen.mapa");
   for (const char* line : {"name guest", "cl_avimode 1", "drawbackground 0"}) client.Line(line);
   client.Line("connect " + server.Address().Text());
-  ASSERT_TRUE(server.WaitFor("console: guest join the game", kJoinMs, hosted)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: guest join the game", kNetFlowJoinMs, hosted)) << server.Output();
   // Two players: the warm-up runs out and the map starts again for the match.
-  ASSERT_TRUE(server.WaitFor("console: Map reborned (test map)", kJoinMs, hosted)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: Map reborned (test map)", kNetFlowJoinMs, hosted)) << server.Output();
 
   const auto expect_same_clock = [&](int first, const char* when) {
     const ShownClocks shown = ClocksMeanwhile(server, client, first);
@@ -360,10 +360,10 @@ TEST(VrlNetFlow, TheClientShowsTheServersMatchClock) {
 
   size_t mark = server.Lines().size();
   client.Line("disconnect");
-  ASSERT_TRUE(server.WaitFor("console: guest has left the game.", kJoinMs, mark)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: guest has left the game.", kNetFlowJoinMs, mark)) << server.Output();
   mark = server.Lines().size();
   client.Line("connect " + server.Address().Text());
-  ASSERT_TRUE(server.WaitFor("console: guest join the game", kJoinMs, mark)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: guest join the game", kNetFlowJoinMs, mark)) << server.Output();
   expect_same_clock(2000, "after joining again");
 }
 
@@ -386,7 +386,7 @@ TEST(VrlNetFlow, APlayerHearsTheMatchStartTwice) {
   }
   const size_t mark = server.Lines().size();
   ASSERT_TRUE(probe.Start(argv, {}, dir / "probe.txt"));
-  ASSERT_TRUE(server.WaitFor("console: spy join the game", kJoinMs, mark)) << server.Output() << probe.Output();
+  ASSERT_TRUE(server.WaitFor("console: spy join the game", kNetFlowJoinMs, mark)) << server.Output() << probe.Output();
   // The probe joined in the warm-up, before the match restarted the map.
   for (const std::string& l : server.LinesSince(mark)) {
     if (l == "console: spy join the game") break;

@@ -23,7 +23,7 @@ using vrltest::NetHost;
 using vrltest::Starting;
 using vrltest::WeaponDrop;
 
-constexpr int kWaitMs = 30000;
+constexpr int kNetHostileServerWaitMs = 30000;
 constexpr uint16_t kOwnId = 4242;
 
 void PutWord(Bytes& m, uint16_t v) {
@@ -131,7 +131,7 @@ std::vector<std::string> Shown(NetHost& client, int n) {
   std::vector<std::string> shown;
   for (const char* word : {"svinfo", "objdump"})
     for (const std::string& l : client.Run(word)) shown.push_back(l);
-  for (const std::string& record : vrltest::RecordedStart(client, "shown" + std::to_string(n), kWaitMs))
+  for (const std::string& record : vrltest::RecordedStart(client, "shown" + std::to_string(n), kNetHostileServerWaitMs))
     for (const char* kept : {"DDEMO_ADDPLAYER ", "DDEMO_ITEMRESPAWN ", "DDEMO_OBJCHANGESTATE ", "DDEMO_WEAPON",
                              "DDEMO_POWERUP", "DDEMO_RECORDINFO ", "("})
       if (record.rfind(kept, 0) == 0) shown.push_back(record);
@@ -140,7 +140,7 @@ std::vector<std::string> Shown(NetHost& client, int n) {
 
 // Whether something binds `at` within the wait (it can no longer be bound).
 bool TakenSoon(const netkit::Endpoint& at) {
-  const int64_t end = netkit::NowMs() + kWaitMs;
+  const int64_t end = netkit::NowMs() + kNetHostileServerWaitMs;
   do {
     if (netkit::UdpPort port; !port.Open(at)) return true;
     usleep(10000);
@@ -178,7 +178,7 @@ void JoinProbeServer(NetHost& server, NetHost& client, const std::string& server
   const std::vector<std::string> serving = served.get();
   ASSERT_NE(std::find(serving.begin(), serving.end(), "served player 4242 " + client.Address().Text()), serving.end())
       << ::testing::PrintToString(serving) << client.Output();
-  ASSERT_TRUE(client.WaitFor("Player created: #0 target", kWaitMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("Player created: #0 target", kNetHostileServerWaitMs)) << client.Output();
 }
 
 TEST(VrlNetHostileServer, AClientSurvivesOutOfRangeAndNonFiniteMessagesUnchanged) {
@@ -201,7 +201,7 @@ TEST(VrlNetHostileServer, AClientSurvivesOutOfRangeAndNonFiniteMessagesUnchanged
   steps.push_back("reliable:" + netkit::Hex(WeaponDrop(6, 902, 100, 100)));
   server.Probe(at, steps, client.Address().Text());
   // The honest message is taken once the lies before it were dropped.
-  const int64_t end = netkit::NowMs() + kWaitMs;
+  const int64_t end = netkit::NowMs() + kNetHostileServerWaitMs;
   std::vector<std::string> objects = Starting(client.Run("objdump"), "console: weapon #");
   while (objects.empty() && netkit::NowMs() < end) {
     usleep(100000);
@@ -244,12 +244,12 @@ TEST(VrlNetHostileServer, ARewardOfAnyKindIsTakenAndRecorded) {
                      client.Address().Text());
         // Both reached the dispatcher, which handles them at once.
         const std::string traced = vrltest::RecvLine(at, 0x29);
-        for (int64_t end = netkit::NowMs() + kWaitMs; netkit::NowMs() < end; usleep(20000)) {
+        for (int64_t end = netkit::NowMs() + kNetHostileServerWaitMs; netkit::NowMs() < end; usleep(20000)) {
           const std::vector<std::string> since = client.LinesSince(mark);
           if (std::count(since.begin(), since.end(), traced) >= 2) break;
         }
       },
-      kWaitMs);
+      kNetHostileServerWaitMs);
   EXPECT_EQ(Starting(records, "DDEMO_REWARD "),
             (std::vector<std::string>{"DDEMO_REWARD player=4242 reward=7", "DDEMO_REWARD player=4242 reward=1"}))
       << ::testing::PrintToString(records) << client.Output();

@@ -25,8 +25,8 @@ namespace {
 using vrltest::NetHost;
 using vrltest::TestMap;
 
-constexpr int kJoinMs = 30000;
-constexpr int kMatchMs = 90000;
+constexpr int kNetItemsJoinMs = 30000;
+constexpr int kNetItemsMatchMs = 90000;
 
 bool StartClient(NetHost& client, const std::string& ip, const std::string& name) {
   if (!client.Start(ip, {}, false)) return false;
@@ -62,14 +62,14 @@ bool JoinArena(NetHost& server, NetHost& client, const TestMap& map, const std::
   map.WriteTo(client.Home() + "/maps/arena.mapa");
   const size_t mark = server.Lines().size();
   client.Line("connect " + server.Address().Text());
-  return server.WaitFor("console: " + name + " join the game", kJoinMs, mark);
+  return server.WaitFor("console: " + name + " join the game", kNetItemsJoinMs, mark);
 }
 
 // The final scores the server printed at the match end ("RED captures: 8
 // BLUE captures:  0"), red first; empty when not printed within 30 s. The
 // line comes last in the score table, some lines after the limit's.
 std::vector<int> EndScores(const NetHost& server, const std::string& red, const std::string& blue) {
-  const int64_t end = netkit::NowMs() + kJoinMs;
+  const int64_t end = netkit::NowMs() + kNetItemsJoinMs;
   do {
     for (const std::string& l : server.Lines()) {
       const size_t r = l.find(red), b = l.find(blue);
@@ -94,7 +94,7 @@ std::vector<int> TeamScores(NetHost& host, int unit) {
 
 // Waits until the host's team scores (in `unit`s) are `want`.
 bool ScoresBecome(NetHost& host, const std::vector<int>& want, int unit) {
-  const int64_t end = netkit::NowMs() + kJoinMs;
+  const int64_t end = netkit::NowMs() + kNetItemsJoinMs;
   while (TeamScores(host, unit) != want) {
     if (netkit::NowMs() >= end) return false;
     usleep(100000);
@@ -109,13 +109,13 @@ TEST(VrlNetItems, CapturesShowOnEveryScoreboardAndAJoinerGetsTheScore) {
       << server.Output();
   ASSERT_TRUE(JoinArena(server, early, map, "127.0.0.231", "early")) << server.Output() << early.Output();
   // The early client's scoreboard counts the captures as they happen.
-  const int64_t end = netkit::NowMs() + kMatchMs;
+  const int64_t end = netkit::NowMs() + kNetItemsMatchMs;
   while (TeamScores(early, 1).empty() || TeamScores(early, 1)[0] == 0) {
     ASSERT_LT(netkit::NowMs(), end) << early.Output() << server.Output();
     usleep(100000);
   }
   ASSERT_TRUE(JoinArena(server, late, map, "127.0.0.232", "late")) << server.Output() << late.Output();
-  ASSERT_TRUE(server.WaitFor("console: Capturelimit hit.", kMatchMs)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: Capturelimit hit.", kNetItemsMatchMs)) << server.Output();
   const std::vector<int> final_scores = EndScores(server, "RED captures: ", "BLUE captures: ");
   ASSERT_EQ(final_scores, (std::vector<int>{8, 0})) << server.Output();
   // Every client's scoreboard comes to the server's numbers: the early one
@@ -141,7 +141,7 @@ TEST(VrlNetItems, DominationScoresShowTheSameNumbersEverywhere) {
   ASSERT_TRUE(HostArena(server, "127.0.0.233", map, "domination", {"domlimit 10", "sv_maxplayers 4"}))
       << server.Output();
   ASSERT_TRUE(JoinArena(server, client, map, "127.0.0.234", "holder")) << server.Output() << client.Output();
-  ASSERT_TRUE(server.WaitFor("console: Domlimit hit.", kMatchMs))
+  ASSERT_TRUE(server.WaitFor("console: Domlimit hit.", kNetItemsMatchMs))
       << server.Output() << ::testing::PrintToString(server.Run("teamscore"));
   // The match end prints the server's counters; a scoreboard shows them
   // divided by 3.
@@ -161,7 +161,7 @@ bool CaptureFrame(NetHost& observer, int n, vrltest::Frame24& frame) {
   char name[16];
   std::snprintf(name, sizeof name, "/%04d.bmp", n + 1);  // once the next one is there, the first is whole
   const std::string next = observer.Home() + name;
-  const int64_t end = netkit::NowMs() + kJoinMs;
+  const int64_t end = netkit::NowMs() + kNetItemsJoinMs;
   while (!std::filesystem::exists(next)) {
     if (netkit::NowMs() >= end) return false;
     usleep(20000);
@@ -222,7 +222,7 @@ TEST(VrlNetItems, AnItemTakenOnTheServerGoesAndComesBackOnAClient) {
        {"name observer", "r_alphaitemsrespawn 0", "r_flashingitems 0", "drawbackground 0", "cl_avimode 1", "ps"})
     observer.Line(line);
   observer.Line("connect " + server.Address().Text());
-  ASSERT_TRUE(server.WaitFor("console: observer join the game", kJoinMs)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: observer join the game", kNetItemsJoinMs)) << server.Output();
   const std::string back = vrltest::RecvLine(server.Address().Text(), 0x05);
   const std::string taken = vrltest::RecvLine(server.Address().Text(), 0x06);
   // Back, then taken, then back again: a frame after each word.
@@ -230,7 +230,7 @@ TEST(VrlNetItems, AnItemTakenOnTheServerGoesAndComesBackOnAClient) {
   const std::string words[3] = {back, taken, back};
   size_t mark = observer.Lines().size();
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(observer.WaitFor(words[i], kMatchMs, mark)) << i << observer.Output();
+    ASSERT_TRUE(observer.WaitFor(words[i], kNetItemsMatchMs, mark)) << i << observer.Output();
     mark = observer.Lines().size();
     // The taker is in the cell when the item is taken: the frame is taken
     // once he has fallen on, well before the item comes back.
@@ -277,11 +277,11 @@ TEST(VrlNetItems, AJoinerSeesTheFlagLyingInTheField) {
   });
   NetHost server, joiner;
   ASSERT_TRUE(HostArena(server, "127.0.0.238", map, "ctf", {"forcerespawn 10", "sv_maxplayers 4"})) << server.Output();
-  ASSERT_TRUE(server.WaitFor("console: player2 sank like a rock.", kMatchMs)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: player2 sank like a rock.", kNetItemsMatchMs)) << server.Output();
   ASSERT_TRUE(JoinArena(server, joiner, map, "127.0.0.239", "joiner")) << server.Output() << joiner.Output();
   // The test player respawns and may take the flag up again (and drop it
   // under a new id): both lists are read until they agree.
-  const int64_t end = netkit::NowMs() + kJoinMs;
+  const int64_t end = netkit::NowMs() + kNetItemsJoinMs;
   std::vector<std::string> on_server = Lying(server), seen = Lying(joiner);
   while (seen != on_server && netkit::NowMs() < end) {
     usleep(100000);
@@ -346,7 +346,7 @@ TEST(VrlNetItems, AJoinerSeesTheLyingThingsAndTheFlagCarrier) {
   // (the warm-up's end may clear a first lot), the watcher joins.
   std::vector<std::string> lying;
   size_t mark = 0;
-  const int64_t end = netkit::NowMs() + kMatchMs;
+  const int64_t end = netkit::NowMs() + kNetItemsMatchMs;
   while (KindsOf(lying) != std::vector<std::string>{"flag", "powerup", "weapon"}) {
     ASSERT_TRUE(server.WaitFor("console: dier sank like a rock.", static_cast<int>(end - netkit::NowMs()), mark))
         << server.Output();
@@ -355,9 +355,9 @@ TEST(VrlNetItems, AJoinerSeesTheLyingThingsAndTheFlagCarrier) {
   }
   const size_t joined = server.Lines().size();
   watcher.Line("connect " + server.Address().Text());
-  ASSERT_TRUE(server.WaitFor("console: watcher joined as spectator.", kJoinMs, joined)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: watcher joined as spectator.", kNetItemsJoinMs, joined)) << server.Output();
   // Told on joining, well before the host is back to take them up again.
-  const int64_t told = netkit::NowMs() + kJoinMs;
+  const int64_t told = netkit::NowMs() + kNetItemsJoinMs;
   while (Lying(watcher) != lying && netkit::NowMs() < told) usleep(100000);
   EXPECT_EQ(Lying(watcher), lying) << watcher.Output();
   const int carrier = vrltest::IdOnServer(server, "player2");
@@ -368,7 +368,7 @@ TEST(VrlNetItems, AJoinerSeesTheLyingThingsAndTheFlagCarrier) {
 }
 
 // A message of the server's kinds, in hex, with its fields given.
-std::string Hex(const netkit::Bytes& b) { return netkit::Hex(b); }
+std::string NetItemsHex(const netkit::Bytes& b) { return netkit::Hex(b); }
 using vrltest::WeaponDrop;
 
 TEST(VrlNetItems, ForgedItemAndFlagMessagesFromAThirdAddressChangeNothing) {
@@ -376,14 +376,15 @@ TEST(VrlNetItems, ForgedItemAndFlagMessagesFromAThirdAddressChangeNothing) {
   ASSERT_TRUE(server.Start("127.0.0.235")) << server.Output();
   ASSERT_TRUE(StartClient(client, "127.0.0.236", "target")) << client.Output();
   client.Line("connect " + server.Address().Text());
-  ASSERT_TRUE(server.WaitFor("console: target join the game", kJoinMs)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: target join the game", kNetItemsJoinMs)) << server.Output();
   // Joined: the client knows both players (its own last).
-  ASSERT_TRUE(client.WaitFor("Player created: #1 target", kJoinMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("Player created: #1 target", kNetItemsJoinMs)) << client.Output();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const std::string forged = Hex(WeaponDrop(200, 900, 100, 100)) + "," + Hex(WeaponDrop(6, 901, nan, 100)) + "," +
-                             Hex(WeaponDrop(6, 902, 100, 100)) + "," + "05fa03" /* item back in cell (250, 3) */ + "," +
-                             "3bff00ff00" /* capture scores */ + "," + "3e05000500" /* domination scores */ + "," +
-                             "3a" + "0309" + "0000" + std::string(32, '0') /* a lying flag */;
+  const std::string forged =
+      NetItemsHex(WeaponDrop(200, 900, 100, 100)) + "," + NetItemsHex(WeaponDrop(6, 901, nan, 100)) + "," +
+      NetItemsHex(WeaponDrop(6, 902, 100, 100)) + "," + "05fa03" /* item back in cell (250, 3) */ + "," +
+      "3bff00ff00" /* capture scores */ + "," + "3e05000500" /* domination scores */ + "," + "3a" + "0309" + "0000" +
+      std::string(32, '0') /* a lying flag */;
   const auto objects_before = Lying(client);
   const auto scores_before = client.Run("teamscore");
   for (NetHost* target : {&client, &server}) {

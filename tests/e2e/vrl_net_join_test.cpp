@@ -20,9 +20,9 @@ namespace {
 
 using vrltest::NetHost;
 
-constexpr int kJoinMs = 20000;
+constexpr int kNetJoinJoinMs = 20000;
 // A client program in the menu on `ip`, its name set.
-bool StartClient(NetHost& client, const std::string& ip, const std::string& name) {
+bool NetJoinStartClient(NetHost& client, const std::string& ip, const std::string& name) {
   if (!client.Start(ip, {}, false)) return false;
   client.Line("name " + name);
   return true;
@@ -33,9 +33,9 @@ std::string ConnectLine(const NetHost& host) { return "connect " + host.Address(
 // A client program on `ip` named `name` connects and joins the server's
 // match; false when the server did not tell the player in time.
 bool JoinAs(NetHost& server, NetHost& client, const std::string& ip, const std::string& name) {
-  if (!StartClient(client, ip, name)) return false;
+  if (!NetJoinStartClient(client, ip, name)) return false;
   client.Line(ConnectLine(server));
-  return server.WaitFor("console: " + name + " join the game", kJoinMs);
+  return server.WaitFor("console: " + name + " join the game", kNetJoinJoinMs);
 }
 
 TEST(VrlNetJoin, AClientJoinsAndBothSidesPrintTheirLines) {
@@ -43,11 +43,11 @@ TEST(VrlNetJoin, AClientJoinsAndBothSidesPrintTheirLines) {
   ASSERT_TRUE(server.Start("127.0.0.201")) << server.Output();
   ASSERT_TRUE(JoinAs(server, client, "127.0.0.202", "joiner")) << server.Output() << client.Output();
   EXPECT_TRUE(server.WaitFor("console: Connection attempt from 127.0.0.202", 1000));
-  ASSERT_TRUE(client.WaitFor("console: Server's maxplayers is: 4", kJoinMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("console: Server's maxplayers is: 4", kNetJoinJoinMs)) << client.Output();
   // The server's own player is told to the client as already there.
-  EXPECT_TRUE(client.WaitFor("console: player already in the game.", kJoinMs)) << client.Output();
+  EXPECT_TRUE(client.WaitFor("console: player already in the game.", kNetJoinJoinMs)) << client.Output();
   // The client has printed all that joining prints before its words run.
-  ASSERT_TRUE(client.WaitFor("Player created: #1 joiner", kJoinMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("Player created: #1 joiner", kNetJoinJoinMs)) << client.Output();
 
   // Both sides list the remote player with its address.
   const auto info = server.Run("svinfo");
@@ -68,7 +68,7 @@ TEST(VrlNetJoin, AClientJoinsAndBothSidesPrintTheirLines) {
   // Leaving: the server prints the line at once.
   const size_t mark = server.Lines().size();
   client.Line("disconnect");
-  EXPECT_TRUE(server.WaitFor("console: joiner has left the game.", kJoinMs, mark)) << server.Output();
+  EXPECT_TRUE(server.WaitFor("console: joiner has left the game.", kNetJoinJoinMs, mark)) << server.Output();
 }
 
 // A server with a second local player (a test setting): a joining client
@@ -78,13 +78,13 @@ TEST(VrlNetJoin, AClientKnowsBothOfTheServersOwnPlayers) {
   ASSERT_TRUE(server.Start("127.0.76.1", {}, false)) << server.Output();
   server.Line("sv_testplayer2 1");
   server.Line("map dm2");
-  ASSERT_TRUE(server.WaitFor("console: Map reborned (Crucible)", kJoinMs)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: Map reborned (Crucible)", kNetJoinJoinMs)) << server.Output();
   ASSERT_TRUE(JoinAs(server, client, "127.0.76.2", "joiner")) << server.Output() << client.Output();
   const std::map<std::string, int> on_server = vrltest::PlayersListed(server);
   ASSERT_EQ(on_server.size(), 3u) << server.Output();
   // The client comes to list the same players.
   std::map<std::string, int> on_client;
-  const int64_t end = netkit::NowMs() + kJoinMs;
+  const int64_t end = netkit::NowMs() + kNetJoinJoinMs;
   while ((on_client = vrltest::PlayersListed(client)) != on_server && netkit::NowMs() < end) usleep(100 * 1000);
   EXPECT_EQ(on_client, on_server) << client.Output();
   int at_server = 0;
@@ -101,18 +101,19 @@ TEST(VrlNetJoin, RefusalsShowTheirBox) {
   ASSERT_TRUE(JoinAs(server, first, "127.0.0.204", "first")) << server.Output() << first.Output();
 
   // Two slots taken: the next player is refused.
-  ASSERT_TRUE(StartClient(second, "127.0.0.205", "second"));
+  ASSERT_TRUE(NetJoinStartClient(second, "127.0.0.205", "second"));
   second.Line(ConnectLine(server));
-  EXPECT_TRUE(second.WaitFor("box: Disconnected from server | Server is full | ", kJoinMs)) << second.Output();
+  EXPECT_TRUE(second.WaitFor("box: Disconnected from server | Server is full | ", kNetJoinJoinMs)) << second.Output();
   EXPECT_TRUE(server.WaitFor("console: Connection attempt from 127.0.0.205. Dropped by sv_maxplayers", 1000));
 
   // A banned address is refused whatever it asks for.
   server.Line("sv_maxplayers 8");
   server.Line("banplayer 1");
-  ASSERT_TRUE(server.WaitFor("console: first was banned (127.0.0.204)", kJoinMs)) << server.Output();
-  EXPECT_TRUE(first.WaitFor("box: Disconnected from server | You was kicked by server | ", kJoinMs)) << first.Output();
+  ASSERT_TRUE(server.WaitFor("console: first was banned (127.0.0.204)", kNetJoinJoinMs)) << server.Output();
+  EXPECT_TRUE(first.WaitFor("box: Disconnected from server | You was kicked by server | ", kNetJoinJoinMs))
+      << first.Output();
   first.Line(ConnectLine(server));
-  EXPECT_TRUE(first.WaitFor("box: Disconnected from server | Your are banned at this server | ", kJoinMs))
+  EXPECT_TRUE(first.WaitFor("box: Disconnected from server | Your are banned at this server | ", kNetJoinJoinMs))
       << first.Output();
   EXPECT_TRUE(server.WaitFor("console: 127.0.0.204  dropped by ban.", 1000)) << server.Output();
   // Nor does it get in by joining as a player or a spectator without the
@@ -140,7 +141,7 @@ TEST(VrlNetJoin, KickRemovesThePlayerAtOnce) {
   EXPECT_EQ(server.Run("kickplayer 1"), std::vector<std::string>{"console: kicked was kicked."});
   // The slot is empty on the server at once.
   EXPECT_EQ(server.Run("kickplayer 1"), std::vector<std::string>{"console: no such player with playerid=1"});
-  EXPECT_TRUE(client.WaitFor("box: Disconnected from server | You was kicked by server | ", kJoinMs))
+  EXPECT_TRUE(client.WaitFor("box: Disconnected from server | You was kicked by server | ", kNetJoinJoinMs))
       << client.Output();
   EXPECT_EQ(client.Run("kickplayer 1"), std::vector<std::string>{"console: Use this command in the match."});
 }
@@ -148,18 +149,18 @@ TEST(VrlNetJoin, KickRemovesThePlayerAtOnce) {
 TEST(VrlNetJoin, ASpectatorJoinsAndLeaves) {
   NetHost server, client;
   ASSERT_TRUE(server.Start("127.0.0.208")) << server.Output();
-  ASSERT_TRUE(StartClient(client, "127.0.0.209", "watcher"));
+  ASSERT_TRUE(NetJoinStartClient(client, "127.0.0.209", "watcher"));
   client.Line("spectator 1");
   // Not allowed yet: refused with the reason.
   client.Line(ConnectLine(server));
-  EXPECT_TRUE(client.WaitFor("box: Disconnected from server | Server does not allow spectators. | ", kJoinMs))
+  EXPECT_TRUE(client.WaitFor("box: Disconnected from server | Server does not allow spectators. | ", kNetJoinJoinMs))
       << client.Output();
   server.Run("sv_allowspectators 1");
   const size_t mark = server.Lines().size();
   client.Line(ConnectLine(server));
-  ASSERT_TRUE(server.WaitFor("console: watcher joined as spectator.", kJoinMs, mark)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: watcher joined as spectator.", kNetJoinJoinMs, mark)) << server.Output();
   client.Line("disconnect");
-  EXPECT_TRUE(server.WaitFor("console: Spectator watcher disconnected.", kJoinMs, mark)) << server.Output();
+  EXPECT_TRUE(server.WaitFor("console: Spectator watcher disconnected.", kNetJoinJoinMs, mark)) << server.Output();
 }
 
 TEST(VrlNetJoin, AKilledClientIsDroppedByTimeoutInFifteenSeconds) {
@@ -189,11 +190,11 @@ TEST(VrlNetJoin, KilledAndForgedSpectatorsAreTakenOffAndTheirPlacesFreed) {
   server.Run("sv_allowspectators 1");
   server.Run("sv_maxspectators 3");
   auto join = [&server](NetHost& spectator, const std::string& ip, const std::string& name) {
-    if (!StartClient(spectator, ip, name)) return false;
+    if (!NetJoinStartClient(spectator, ip, name)) return false;
     spectator.Line("spectator 1");
     const size_t mark = server.Lines().size();
     spectator.Line(ConnectLine(server));
-    return server.WaitFor("console: " + name + " joined as spectator.", kJoinMs, mark);
+    return server.WaitFor("console: " + name + " joined as spectator.", kNetJoinJoinMs, mark);
   };
   NetHost stayer, killed, late;
   ASSERT_TRUE(join(stayer, "127.0.0.217", "stayer")) << server.Output() << stayer.Output();
@@ -225,9 +226,10 @@ TEST(VrlNetJoin, TheHostLeavingEndsTheClientsGame) {
   NetHost server, client;
   ASSERT_TRUE(server.Start("127.0.0.212")) << server.Output();
   ASSERT_TRUE(JoinAs(server, client, "127.0.0.213", "stayer")) << server.Output() << client.Output();
-  ASSERT_TRUE(client.WaitFor("console: Server's maxplayers is: 4", kJoinMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("console: Server's maxplayers is: 4", kNetJoinJoinMs)) << client.Output();
   server.Line("disconnect");
-  EXPECT_TRUE(client.WaitFor("box: Disconnected from server | The game host has left | ", kJoinMs)) << client.Output();
+  EXPECT_TRUE(client.WaitFor("box: Disconnected from server | The game host has left | ", kNetJoinJoinMs))
+      << client.Output();
   EXPECT_EQ(client.Run("svinfo"), std::vector<std::string>{"console: ---svinfo------ m 0"});
 }
 
@@ -239,8 +241,8 @@ TEST(VrlNetJoin, AReconnectRightAfterLeavingIsAnswered) {
   // request for one, not for a resend of the first.
   const size_t mark = server.Lines().size();
   client.Line("reconnect");
-  EXPECT_TRUE(server.WaitFor("console: comeback has left the game.", kJoinMs, mark)) << server.Output();
-  EXPECT_TRUE(server.WaitFor("console: comeback join the game", kJoinMs, mark)) << server.Output();
+  EXPECT_TRUE(server.WaitFor("console: comeback has left the game.", kNetJoinJoinMs, mark)) << server.Output();
+  EXPECT_TRUE(server.WaitFor("console: comeback join the game", kNetJoinJoinMs, mark)) << server.Output();
   const auto info = server.Run("svinfo");
   int listed = 0;
   for (const std::string& l : info) listed += l.find("|Player \"comeback\" DXID#") != std::string::npos;
@@ -269,9 +271,9 @@ TEST(VrlNetJoin, AClientKeepsItsDisplayModeOnlyWhereTheServerAllowsIt) {
     client.Line("name viewer");
     client.Run("r_mode 2");
     client.Line(ConnectLine(server));
-    ASSERT_TRUE(server.WaitFor("console: viewer join the game", kJoinMs)) << server.Output();
+    ASSERT_TRUE(server.WaitFor("console: viewer join the game", kNetJoinJoinMs)) << server.Output();
     if (c.allowed) {
-      ASSERT_TRUE(client.WaitFor("console: r_mode is ALLOWED on this server.", kJoinMs)) << client.Output();
+      ASSERT_TRUE(client.WaitFor("console: r_mode is ALLOWED on this server.", kNetJoinJoinMs)) << client.Output();
       // Past the check's 5 s (and one more round of it), nothing changed.
       usleep(11000 * 1000);
       for (const std::string& l : client.Lines()) EXPECT_NE(l, refused);
@@ -405,7 +407,7 @@ TEST(VrlNetJoin, APlayerWhoReturnsGetsItsFragsBack) {
         ghost,
         {"--ack", "--wait", "2500", "repeat:3:plain:" + StandingAt(me.id, red ? kBlueBaseX : kRedBaseX, kStandingY),
          "sleep:400", "repeat:3:plain:" + StandingAt(me.id, red ? kRedBaseX : kBlueBaseX, kStandingY)});
-    EXPECT_TRUE(WaitForPrefix(server, "console: ghost captured ", kJoinMs, mark)) << server.Output();
+    EXPECT_TRUE(WaitForPrefix(server, "console: ghost captured ", kNetJoinJoinMs, mark)) << server.Output();
     return FragsTold(lines, me.id);
   };
 
@@ -415,7 +417,7 @@ TEST(VrlNetJoin, APlayerWhoReturnsGetsItsFragsBack) {
 
   size_t mark = server.Lines().size();
   server.Probe(ghost, {"--ack", "--wait", "500", "reliable:" + LeavingHex(first.id)});
-  ASSERT_TRUE(server.WaitFor("console: ghost has left the game.", kJoinMs, mark)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: ghost has left the game.", kNetJoinJoinMs, mark)) << server.Output();
 
   // Back, with a new join token as a program that connects again has. The
   // first player speaks meanwhile, so it keeps its place (and its team).
@@ -426,7 +428,7 @@ TEST(VrlNetJoin, APlayerWhoReturnsGetsItsFragsBack) {
   mark = server.Lines().size();
   const auto [back, back_lines] = join(6);
   ASSERT_EQ(back.team, first.team) << server.Output();
-  ASSERT_TRUE(server.WaitFor("console: ghost join the game", kJoinMs, mark)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: ghost join the game", kNetJoinJoinMs, mark)) << server.Output();
   // The player hears its frags within a clock second of its return.
   const auto told = server.Probe(ghost, {"--ack", "--wait", "100", "sleep:1500"});
   std::vector<std::string> heard = back_lines;
@@ -436,7 +438,7 @@ TEST(VrlNetJoin, APlayerWhoReturnsGetsItsFragsBack) {
   // A second capture reaches the limit: the server's scores show 5 + 5.
   mark = server.Lines().size();
   capture(back, mark);
-  EXPECT_TRUE(server.WaitFor("console: ghost    : 10 frags.", kJoinMs, mark)) << server.Output();
+  EXPECT_TRUE(server.WaitFor("console: ghost    : 10 frags.", kNetJoinJoinMs, mark)) << server.Output();
 }
 
 // ---- the wait for the game state ------------------------------------------
@@ -494,7 +496,7 @@ TEST(VrlNetJoin, TheGameStateIsAwaitedUntilTheOwnPlayerComes) {
   client.Line("connect " + listen.Text());
   // The server hears the player once the client has joined; its answer is
   // two seconds away from the client. Frames 0, 1, ... are taken meanwhile.
-  ASSERT_TRUE(server.WaitFor("console: waiter join the game", kJoinMs)) << server.Output() << client.Output();
+  ASSERT_TRUE(server.WaitFor("console: waiter join the game", kNetJoinJoinMs)) << server.Output() << client.Output();
   client.Run("cl_avidemo");
   usleep(300 * 1000);
   client.Run("cl_avidemo");
@@ -502,7 +504,7 @@ TEST(VrlNetJoin, TheGameStateIsAwaitedUntilTheOwnPlayerComes) {
   // the server's own player is told ("already in the game." or, once the
   // match clock runs, "connected").
   const size_t mark = client.Lines().size();
-  ASSERT_TRUE(WaitForPrefix(client, "console: player ", kJoinMs, mark)) << client.Output();
+  ASSERT_TRUE(WaitForPrefix(client, "console: player ", kNetJoinJoinMs, mark)) << client.Output();
   // Its own player may come a frame or two after the others when the
   // server sent it in a later datagram.
   const auto own_player_came = [&] {
@@ -511,7 +513,7 @@ TEST(VrlNetJoin, TheGameStateIsAwaitedUntilTheOwnPlayerComes) {
         return true;
     return false;
   };
-  for (int64_t end = netkit::NowMs() + kJoinMs; !own_player_came() && netkit::NowMs() < end;) usleep(10000);
+  for (int64_t end = netkit::NowMs() + kNetJoinJoinMs; !own_player_came() && netkit::NowMs() < end;) usleep(10000);
   ASSERT_TRUE(own_player_came()) << client.Output();
   client.Run("cl_avidemo 100");
   usleep(300 * 1000);

@@ -12,7 +12,7 @@ namespace {
 
 using vrltest::NetHost;
 
-constexpr int kWaitMs = 20000;
+constexpr int kNetLanWaitMs = 20000;
 
 int CountContaining(const std::vector<std::string>& lines, const std::string& part) {
   int n = 0;
@@ -52,11 +52,11 @@ TEST(VrlNetLan, AnInvitedProgramInTheMenuJoinsTheServer) {
   // Invitations go to the inviter's own port number.
   const std::string port = std::to_string(server.Address().port);
   client.Line("sv_port " + port);
-  ASSERT_TRUE(client.WaitFor("console: sv_port is set to \"" + port + "\"", kWaitMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("console: sv_port is set to \"" + port + "\"", kNetLanWaitMs)) << client.Output();
   server.Line("ipinvite 127.0.0.248");
-  EXPECT_TRUE(server.WaitFor("console: ipinvite: 127.0.0.248 has received your invitation.", kWaitMs))
+  EXPECT_TRUE(server.WaitFor("console: ipinvite: 127.0.0.248 has received your invitation.", kNetLanWaitMs))
       << server.Output() << client.Output();
-  EXPECT_TRUE(server.WaitFor("console: invited join the game", kWaitMs)) << server.Output() << client.Output();
+  EXPECT_TRUE(server.WaitFor("console: invited join the game", kNetLanWaitMs)) << server.Output() << client.Output();
 }
 
 TEST(VrlNetLan, WithAutoConnectOffTheInvitedProgramSaysHowToJoin) {
@@ -66,12 +66,12 @@ TEST(VrlNetLan, WithAutoConnectOffTheInvitedProgramSaysHowToJoin) {
   const std::string port = std::to_string(server.Address().port);
   client.Line("c_autoconnectoninvite 0");
   client.Line("sv_port " + port);
-  ASSERT_TRUE(client.WaitFor("console: sv_port is set to \"" + port + "\"", kWaitMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("console: sv_port is set to \"" + port + "\"", kNetLanWaitMs)) << client.Output();
   server.Line("ipinvite 127.0.0.250");
   EXPECT_TRUE(client.WaitFor(
-      "console: You have received invite from 127.0.0.249. Type \"connect 127.0.0.249\" to joingame.", kWaitMs))
+      "console: You have received invite from 127.0.0.249. Type \"connect 127.0.0.249\" to joingame.", kNetLanWaitMs))
       << client.Output();
-  EXPECT_TRUE(server.WaitFor("console: ipinvite: 127.0.0.250 has received your invitation.", kWaitMs))
+  EXPECT_TRUE(server.WaitFor("console: ipinvite: 127.0.0.250 has received your invitation.", kNetLanWaitMs))
       << server.Output();
   // Nothing joined.
   EXPECT_EQ(client.Run("ismultip"), std::vector<std::string>{"console: 0"});

@@ -15,7 +15,7 @@ namespace {
 using vrltest::NetHost;
 using Lines = std::vector<std::string>;
 
-constexpr int kWaitMs = 20000;
+constexpr int kNetRconWaitMs = 20000;
 const std::string kRefusal = "Invalid rcon password or server's rcon is not set.";
 
 // An acknowledged bundle with one MMP_RCON request, for the probe.
@@ -46,8 +46,8 @@ TEST(VrlNetRcon, AJoinedClientRunsALineOnItsServer) {
   ASSERT_TRUE(client.Start("127.0.0.234", {}, false)) << client.Output();
   client.Line("name admin");
   client.Line("connect " + server.Address().Text());
-  ASSERT_TRUE(server.WaitFor("console: admin join the game", kWaitMs)) << server.Output() << client.Output();
-  ASSERT_TRUE(client.WaitFor("Player created: #1 admin", kWaitMs)) << client.Output();
+  ASSERT_TRUE(server.WaitFor("console: admin join the game", kNetRconWaitMs)) << server.Output() << client.Output();
+  ASSERT_TRUE(client.WaitFor("Player created: #1 admin", kNetRconWaitMs)) << client.Output();
 
   // Not set on the client yet: nothing is sent.
   EXPECT_EQ(client.Run("rcon fraglimit 7"), Lines{"console: No rcon password set"});
@@ -55,10 +55,10 @@ TEST(VrlNetRcon, AJoinedClientRunsALineOnItsServer) {
   // comes back in the order the server printed it, without its echo.
   client.Line("rconpassword OPEN5ESAME");
   client.Line("rcon fraglimit 7");
-  ASSERT_TRUE(client.WaitFor("console: RCON: \"fraglimit\" is set to \"7\"", kWaitMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("console: RCON: \"fraglimit\" is set to \"7\"", kNetRconWaitMs)) << client.Output();
   EXPECT_EQ(server.Run("fraglimit").at(0).find("\"fraglimit\" is \"7\""), 9u) << server.Output();
   client.Line("rcon getplayersid");
-  ASSERT_TRUE(client.WaitFor("console: RCON:      1     admin", kWaitMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("console: RCON:      1     admin", kNetRconWaitMs)) << client.Output();
   const Lines got = vrltest::Starting(client.Lines(), "console: RCON: ");
   ASSERT_GE(got.size(), 4u);
   EXPECT_EQ(got[got.size() - 3], "console: RCON: = ID = Name ============ ");
@@ -66,7 +66,7 @@ TEST(VrlNetRcon, AJoinedClientRunsALineOnItsServer) {
   // A wrong password: one refusal line, nothing run.
   client.Line("rconpassword guess");
   client.Line("rcon fraglimit 9");
-  ASSERT_TRUE(client.WaitFor("console: RCON: " + kRefusal, kWaitMs)) << client.Output();
+  ASSERT_TRUE(client.WaitFor("console: RCON: " + kRefusal, kNetRconWaitMs)) << client.Output();
   EXPECT_EQ(server.Run("fraglimit").at(0).find("\"fraglimit\" is \"7\""), 9u) << server.Output();
 
   // Neither password ever shows on the server.

@@ -16,10 +16,10 @@ namespace {
 using vrltest::IdOnServer;
 using vrltest::NetHost;
 
-constexpr int kJoinMs = 20000;
+constexpr int kNetSyncJoinMs = 20000;
 
-bool StartClient(NetHost& client, const std::string& ip, const std::string& name,
-                 const std::map<std::string, std::string>& env = {}) {
+bool StartSyncClient(NetHost& client, const std::string& ip, const std::string& name,
+                     const std::map<std::string, std::string>& env = {}) {
   if (!client.Start(ip, env, false)) return false;
   client.Line("name " + name);
   return true;
@@ -76,9 +76,9 @@ TEST(VrlNetSync, TheClientsPlayerMovesOnTheServerFromItsUpdates) {
   vrltest::TempDir dir;
   const std::string script = dir / "input.txt";
   std::ofstream(script) << "300 key down rightarrow\n";
-  ASSERT_TRUE(StartClient(client, "127.0.0.141", "runner", {{"VRL_INPUT_SCRIPT", script}})) << client.Output();
+  ASSERT_TRUE(StartSyncClient(client, "127.0.0.141", "runner", {{"VRL_INPUT_SCRIPT", script}})) << client.Output();
   client.Line("connect " + server.Address().Text());
-  ASSERT_TRUE(server.WaitFor("console: runner join the game", kJoinMs)) << server.Output();
+  ASSERT_TRUE(server.WaitFor("console: runner join the game", kNetSyncJoinMs)) << server.Output();
   const int id = IdOnServer(server, "runner");
   ASSERT_GT(id, 0) << server.Output();
 
@@ -106,9 +106,9 @@ TEST(VrlNetSync, SixPlayersBundlesStayWithinOneMessage) {
   NetHost clients[5];
   for (int i = 0; i < 5; ++i) {
     const std::string name = "c" + std::to_string(i);
-    ASSERT_TRUE(StartClient(clients[i], "127.0.0." + std::to_string(144 + i), name)) << clients[i].Output();
+    ASSERT_TRUE(StartSyncClient(clients[i], "127.0.0." + std::to_string(144 + i), name)) << clients[i].Output();
     clients[i].Line("connect " + server.Address().Text());
-    ASSERT_TRUE(server.WaitFor("console: " + name + " join the game", kJoinMs)) << server.Output();
+    ASSERT_TRUE(server.WaitFor("console: " + name + " join the game", kNetSyncJoinMs)) << server.Output();
   }
   // Players falling to the ground after their spawn send full updates: the
   // largest bundles. Play a few seconds.

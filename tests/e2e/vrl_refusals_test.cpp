@@ -13,17 +13,18 @@ namespace {
 
 using vrltest::ProgramRun;
 
-const std::map<std::string, std::string> kHeadless = {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}};
+const std::map<std::string, std::string> kRefusalsHeadless = {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}};
 
-bool Shows(const ProgramRun& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+bool RefusalsShows(const ProgramRun& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
 
 TEST(VrlRefusals, KeysUnboundOnPurposeStayUnboundAfterARestart) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
   const ProgramRun first =
-      vrltest::RunVrl(dir, home, {"+nosound"}, kHeadless, "unbind f2\nunbind f10\nbind f1 kill\nquit\n");
+      vrltest::RunVrl(dir, home, {"+nosound"}, kRefusalsHeadless, "unbind f2\nunbind f10\nbind f1 kill\nquit\n");
   ASSERT_EQ(first.exit_code, 0) << first.out;
-  const ProgramRun second = vrltest::RunVrl(dir, home, {"+nosound"}, kHeadless, "bind f2\nbind f10\nbind f1\nquit\n");
+  const ProgramRun second =
+      vrltest::RunVrl(dir, home, {"+nosound"}, kRefusalsHeadless, "bind f2\nbind f10\nbind f1\nquit\n");
   ASSERT_EQ(second.exit_code, 0) << second.out;
   EXPECT_TRUE(second.Has("console: \"f2\" is unbinded")) << second.out;
   EXPECT_TRUE(second.Has("console: \"f10\" is unbinded")) << second.out;
@@ -38,12 +39,13 @@ TEST(VrlRefusals, RefusedFilesAreNamedWithTheReason) {
   std::ofstream(home + "/vrlconfig.cfg") << std::string((1u << 20) + 1, '\n');
   std::filesystem::resize_file(home + "/system/verdana10.fnt", 100);
   std::ofstream(home + "/maps/junk.mapa") << "this is no map";
-  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg", "+map", "junk"}, kHeadless, "quit\n");
+  const ProgramRun r =
+      vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg", "+map", "junk"}, kRefusalsHeadless, "quit\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_TRUE(Shows(r, "vrlconfig.cfg not run: it is too large")) << r.out;
-  EXPECT_FALSE(Shows(r, "vrlconfig.cfg not found")) << r.out;
-  EXPECT_TRUE(Shows(r, "verdana10.fnt not loaded: not a font file")) << r.out;
-  EXPECT_TRUE(Shows(r, "Could not load map " + home + "/maps/junk.mapa: ")) << r.out;
+  EXPECT_TRUE(RefusalsShows(r, "vrlconfig.cfg not run: it is too large")) << r.out;
+  EXPECT_FALSE(RefusalsShows(r, "vrlconfig.cfg not found")) << r.out;
+  EXPECT_TRUE(RefusalsShows(r, "verdana10.fnt not loaded: not a font file")) << r.out;
+  EXPECT_TRUE(RefusalsShows(r, "Could not load map " + home + "/maps/junk.mapa: ")) << r.out;
 
   // An input script over 64 MB, and a map that does not exist.
   const std::string script = dir / "big.txt";
@@ -53,8 +55,8 @@ TEST(VrlRefusals, RefusedFilesAreNamedWithTheReason) {
       vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg", "+map", "nosuchmap"},
                       {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}, {"VRL_INPUT_SCRIPT", script}}, "quit\n");
   ASSERT_EQ(r2.exit_code, 0) << r2.out;
-  EXPECT_TRUE(Shows(r2, "input script too large (more than 64 MB): " + script)) << r2.out;
-  EXPECT_TRUE(Shows(r2, "Could not find map nosuchmap.mapa")) << r2.out;
+  EXPECT_TRUE(RefusalsShows(r2, "input script too large (more than 64 MB): " + script)) << r2.out;
+  EXPECT_TRUE(RefusalsShows(r2, "Could not find map nosuchmap.mapa")) << r2.out;
 }
 
 }  // namespace

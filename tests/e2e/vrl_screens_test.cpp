@@ -26,7 +26,7 @@ using vrltest::TestMap;
 
 // A corridor 20 cells wide with a neutral respawn point at each end, or
 // only at its left end.
-TestMap Corridor(bool both_ends = true) {
+TestMap ScreensCorridor(bool both_ends = true) {
   return TestMap({
       "####################",
       "#..................#",
@@ -38,7 +38,7 @@ TestMap Corridor(bool both_ends = true) {
 }
 
 struct Screens {
-  TestMap map = Corridor();
+  TestMap map = ScreensCorridor();
   std::string autoexec;    // lines run at start-up (binds, settings)
   std::string stdin_text;  // console lines on standard input (the map)
   std::string script;      // scripted input
@@ -46,16 +46,16 @@ struct Screens {
   uint32_t seed = 1;
 };
 
-struct Shown {
+struct ScreensShown {
   ProgramRun run;
   std::vector<Frame24> frames;  // the captured frames, in order
 };
 
 // Runs the game with frame capture into BMP files (bound to f9 by the
 // autoexec, so the script starts it at its tick) and reads every frame.
-Shown Show(const Screens& s) {
+ScreensShown Show(const Screens& s) {
   vrltest::TempDir dir;
-  Shown out;
+  ScreensShown out;
   const std::string home = vrltest::CopyBase(dir);
   s.map.WriteTo(home + "/maps/arena.mapa");
   std::ofstream(home + "/autoexec.cfg") << "drawbackground 0\ncl_avimode 1\nbind f9 cl_avidemo\n" << s.autoexec;
@@ -78,10 +78,10 @@ Shown Show(const Screens& s) {
   return out;
 }
 
-std::string Hold(const char* key, int from, int to) {
+std::string ScreensHold(const char* key, int from, int to) {
   return std::to_string(from) + " key down " + key + "\n" + std::to_string(to) + " key up " + key + "\n";
 }
-std::string Press(const char* key, int tick) { return Hold(key, tick, tick + 1); }
+std::string ScreensPress(const char* key, int tick) { return ScreensHold(key, tick, tick + 1); }
 
 uint32_t R(uint32_t p) { return p >> 16 & 0xFF; }
 uint32_t G(uint32_t p) { return p >> 8 & 0xFF; }
@@ -106,13 +106,13 @@ TEST(VrlScreens, RailTrailsFadeOverTheirTimeInEveryStyle) {
   for (int band = 0; band <= 1; ++band)
     for (int style = 0; style <= 3; ++style) {
       Screens s;
-      s.map = Corridor(false);
+      s.map = ScreensCorridor(false);
       s.autoexec = "railcolor 6\nrailtrailtime 10\nr_fx_rail " + std::to_string(band) + "\nr_railstyle " +
                    std::to_string(style) + "\n";
       s.stdin_text = "map arena rail\n";
-      s.script = Hold("rightarrow", 10, 12) + Press("f9", 30) + "34 button down 1\n36 button up 1\n";
+      s.script = ScreensHold("rightarrow", 10, 12) + ScreensPress("f9", 30) + "34 button down 1\n36 button up 1\n";
       s.ticks = 60;
-      const Shown r = Show(s);
+      const ScreensShown r = Show(s);
       const std::string what = "band " + std::to_string(band) + " style " + std::to_string(style);
       ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
       ASSERT_GE(r.frames.size(), 10u) << what << r.run.out;
@@ -162,7 +162,7 @@ TEST(VrlScreens, ANewMapsBricksComeInFromTheSideTheSeedPicks) {
     s.autoexec = "cl_avidemo\n";  // from the map's first frames on
     s.stdin_text = "map arena\n";
     s.ticks = 14;
-    const Shown r = Show(s);
+    const ScreensShown r = Show(s);
     EXPECT_EQ(r.run.exit_code, 0) << r.run.out;
     EXPECT_GE(r.frames.size(), 5u) << r.run.out;
     int first[20];
@@ -243,7 +243,7 @@ Span Find(const Frame24& f, int x0, int y0, int x1, int y1, Hue h) {
 }
 
 // Lines of console output that match exactly.
-int Said(const Shown& r, const std::string& text) { return r.run.Count("console: " + text); }
+int Said(const ScreensShown& r, const std::string& text) { return r.run.Count("console: " + text); }
 
 // Two local players named "me" and "opponentlong" (so their rows tell
 // apart by width).
@@ -259,9 +259,9 @@ TEST(VrlScreens, ScoreboardsRankPlayersByFrags) {
     s.map.Code(1, 4, 33);
     s.autoexec = std::string(kTwoPlayers) + "warmup 3\nch_qwscoreboard " + std::to_string(compact) + "\n";
     s.stdin_text = "map arena\n";
-    s.script = Hold("leftarrow", 160, 580) + Hold("space", 585, 600) + Press("f9", 590);
+    s.script = ScreensHold("leftarrow", 160, 580) + ScreensHold("space", 585, 600) + ScreensPress("f9", 590);
     s.ticks = 598;
-    const Shown r = Show(s);
+    const ScreensShown r = Show(s);
     ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
     ASSERT_GE(Said(r, "me was in the wrong place."), 1) << r.run.out;
     ASSERT_FALSE(r.frames.empty());
@@ -293,9 +293,9 @@ TEST(VrlScreens, TeamScoreboardShowsTeamLinesAndMarks) {
   Screens s;
   s.autoexec = kTwoPlayers;
   s.stdin_text = "map arena tdm\njoin red\n";
-  s.script = Hold("space", 30, 45) + Press("f9", 36);
+  s.script = ScreensHold("space", 30, 45) + ScreensPress("f9", 36);
   s.ticks = 44;
-  const Shown r = Show(s);
+  const ScreensShown r = Show(s);
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   ASSERT_EQ(Said(r, "me joined RED team"), 1) << r.run.out;
   ASSERT_FALSE(r.frames.empty());
@@ -321,11 +321,12 @@ TEST(VrlScreens, TeamScoreboardShowsTeamLinesAndMarks) {
 // column of player 2 at the left shows no rewards.
 std::string GauntletMatchScript() {
   std::string s;
-  s += Hold("rightarrow", 160, 300) + Hold("D", 160, 560);      // both to the right wall; player 2 stays there
-  s += Hold("leftarrow", 305, 315) + Press("rightarrow", 320);  // back off and face him
-  s += "325 button down 1\n345 button up 1\n";                  // machine gun
-  s += Press("G", 360);                                         // the gauntlet
-  s += Hold("rightarrow", 380, 560) + "380 button down 1\n560 button up 1\n";
+  s +=
+      ScreensHold("rightarrow", 160, 300) + ScreensHold("D", 160, 560);  // both to the right wall; player 2 stays there
+  s += ScreensHold("leftarrow", 305, 315) + ScreensPress("rightarrow", 320);  // back off and face him
+  s += "325 button down 1\n345 button up 1\n";                                // machine gun
+  s += ScreensPress("G", 360);                                                // the gauntlet
+  s += ScreensHold("rightarrow", 380, 560) + "380 button down 1\n560 button up 1\n";
   return s;
 }
 
@@ -335,9 +336,9 @@ TEST(VrlScreens, StatisticsPageShowsAccuracyAndRewardsAtTheEnd) {
   // where the rewards would be.
   s.autoexec = std::string(kTwoPlayers) + "warmup 3\nfraglimit 1\nbind g weapon0\ntransparentstats 1\n";
   s.stdin_text = "map arena\n";
-  s.script = GauntletMatchScript() + Press("f9", 596);
+  s.script = GauntletMatchScript() + ScreensPress("f9", 596);
   s.ticks = 600;
-  const Shown r = Show(s);
+  const ScreensShown r = Show(s);
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   ASSERT_EQ(Said(r, "fraglimit hit."), 1) << r.run.out;
   ASSERT_FALSE(r.frames.empty());
@@ -406,11 +407,12 @@ TEST(VrlScreens, InGameMenuAnswersItsKeys) {
   Screens s;
   s.autoexec = "name me\nwarmup 3\n";
   s.stdin_text = "map arena\n";
-  s.script = Press("f9", 20) + Press("escape", 30) + Press("downarrow", 40) + Press("downarrow", 50) +
-             Press("downarrow", 60) + Press("uparrow", 70) + Press("enter", 80) + "84 text early\n" +
-             Press("enter", 86) + Press("enter", 120) + "124 text late\n" + Press("enter", 126);
+  s.script = ScreensPress("f9", 20) + ScreensPress("escape", 30) + ScreensPress("downarrow", 40) +
+             ScreensPress("downarrow", 50) + ScreensPress("downarrow", 60) + ScreensPress("uparrow", 70) +
+             ScreensPress("enter", 80) + "84 text early\n" + ScreensPress("enter", 86) + ScreensPress("enter", 120) +
+             "124 text late\n" + ScreensPress("enter", 126);
   s.ticks = 200;
-  const Shown r = Show(s);
+  const ScreensShown r = Show(s);
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   EXPECT_EQ(Said(r, "Map reborned (test map)"), 1) << r.run.out;
   EXPECT_EQ(Said(r, "me: early"), 0) << r.run.out;
@@ -426,10 +428,11 @@ TEST(VrlScreens, TeamChoiceAnswersItsKeys) {
   Screens s;
   s.autoexec = "name me\n";
   s.stdin_text = "map arena tdm\n";
-  s.script = Press("f9", 20) + Press("escape", 30) + Press("downarrow", 40) + Press("enter", 50) + "54 text early\n" +
-             Press("downarrow", 60) + Press("enter", 70) + "74 text early\n" + Press("enter", 76);
+  s.script = ScreensPress("f9", 20) + ScreensPress("escape", 30) + ScreensPress("downarrow", 40) +
+             ScreensPress("enter", 50) + "54 text early\n" + ScreensPress("downarrow", 60) + ScreensPress("enter", 70) +
+             "74 text early\n" + ScreensPress("enter", 76);
   s.ticks = 80;
-  const Shown r = Show(s);
+  const ScreensShown r = Show(s);
   ASSERT_EQ(r.run.exit_code, 0) << r.run.out;
   EXPECT_EQ(Said(r, "me joined RED team"), 1) << r.run.out;
   EXPECT_EQ(Said(r, "me: early"), 0) << r.run.out;
@@ -454,10 +457,10 @@ TEST(VrlScreens, EndOfMatchScoreboardInAWindow) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no xvfb-run";
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  Corridor().WriteTo(home + "/maps/arena.mapa");
+  ScreensCorridor().WriteTo(home + "/maps/arena.mapa");
   std::ofstream(home + "/autoexec.cfg") << "drawbackground 0\ncl_avimode 1\nbind f9 cl_avidemo\n"
                                         << kTwoPlayers << "warmup 3\nfraglimit 1\nbind g weapon0\n";
-  std::ofstream(dir / "input.txt") << GauntletMatchScript() + Hold("space", 590, 600) + Press("f9", 596);
+  std::ofstream(dir / "input.txt") << GauntletMatchScript() + ScreensHold("space", 590, 600) + ScreensPress("f9", 596);
   std::ofstream(dir / "stdin.txt") << "map arena\n";
   // The X client libraries keep some allocations for the whole process.
   const std::string cmd = "cd '" + dir.Path() +

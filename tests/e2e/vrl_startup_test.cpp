@@ -12,10 +12,10 @@ namespace {
 
 using vrltest::ProgramRun;
 
-const std::map<std::string, std::string> kHeadless = {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}};
+const std::map<std::string, std::string> kStartupHeadless = {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}};
 
 std::map<std::string, std::string> With(std::map<std::string, std::string> extra) {
-  auto env = kHeadless;
+  auto env = kStartupHeadless;
   for (auto& [k, v] : extra) env[k] = v;
   return env;
 }
@@ -23,7 +23,7 @@ std::map<std::string, std::string> With(std::map<std::string, std::string> extra
 TEST(VrlStartup, StartsHeadlessAndQuitsFromStandardInput) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, kHeadless, "echo typed line\ngamma 12\nquit\n");
+  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, kStartupHeadless, "echo typed line\ngamma 12\nquit\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   // The start-up steps in their order.
   const std::vector<std::string> steps = {
@@ -122,7 +122,8 @@ TEST(VrlStartup, ProtectedWritesNoConfiguration) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
   std::filesystem::remove(home + "/vrlconfig.cfg");
-  const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "protected"}, kHeadless, "writeconfig mine\nquit\n");
+  const ProgramRun r =
+      vrltest::RunVrl(dir, home, {"+nosound", "protected"}, kStartupHeadless, "writeconfig mine\nquit\n");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_FALSE(std::filesystem::exists(home + "/mine.cfg"));
   EXPECT_FALSE(r.Has("console: mine.cfg saved.")) << r.out;

@@ -43,7 +43,7 @@ ProgramRun PlayTeamMatch(const TestMap& map, const std::string& settings, const 
   return PlayTeamMatchIn(dir, map, settings, script, ticks);
 }
 
-int CountPrefix(const ProgramRun& r, const std::string& prefix) {
+int TeamModesCountPrefix(const ProgramRun& r, const std::string& prefix) {
   int n = 0;
   for (const auto& l : r.Lines()) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
   return n;
@@ -70,7 +70,7 @@ TEST(VrlTeamModes, CapturedFlagEndsTheMatchAtTheCaptureLimit) {
   EXPECT_EQ(r.Count("console: You got the ENEMY flag! Return to base."), 1) << r.out;
   EXPECT_EQ(r.Count("console: You captured ENEMY flag!"), 1) << r.out;
   EXPECT_EQ(r.Count("console: Capturelimit hit."), 1) << r.out;
-  EXPECT_EQ(CountPrefix(r, "console: Scores (map arena; timelimit 10; capturelimit 1; CTF; "), 1) << r.out;
+  EXPECT_EQ(TeamModesCountPrefix(r, "console: Scores (map arena; timelimit 10; capturelimit 1; CTF; "), 1) << r.out;
   const bool red = r.Has("console: RED captures: 1      BLUE captures:  0");
   const bool blue = r.Has("console: RED captures: 0      BLUE captures:  1");
   EXPECT_TRUE(red != blue) << r.out;
@@ -106,7 +106,7 @@ TEST(VrlTeamModes, OwnedPointsReachTheDominationLimitOnTime) {
     ASSERT_EQ(r.exit_code, 0) << r.out;
     const int ended = ticks == 453 ? 1 : 0;
     EXPECT_EQ(r.Count("console: Domlimit hit."), ended) << ticks << "\n" << r.out;
-    EXPECT_EQ(CountPrefix(r, "console: Scores (map arena; timelimit 10; domlimit 3; DOM; "), ended) << ticks;
+    EXPECT_EQ(TeamModesCountPrefix(r, "console: Scores (map arena; timelimit 10; domlimit 3; DOM; "), ended) << ticks;
     if (ended) {
       const bool red = r.Has("console: RED domscore: 9      BLUE domscore:  0");
       const bool blue = r.Has("console: RED domscore: 0      BLUE domscore:  9");

@@ -29,7 +29,7 @@ std::string Read(const std::string& path) {
   return ss.str();
 }
 
-void Write(const std::string& path, const std::string& text) {
+void VrlchatKeptFilesWrite(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -66,8 +66,8 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
   } cases[] = {
       {"readable files are saved",
        [](const Files& f) {
-         Write(f.ini, kPlainSettings);
-         Write(f.password, "secret");
+         VrlchatKeptFilesWrite(f.ini, kPlainSettings);
+         VrlchatKeptFilesWrite(f.password, "secret");
        },
        [](const Files& f, const std::string& out) {
          const std::string ini = Read(f.ini);
@@ -81,7 +81,7 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
       {"a settings file reached through a link: written through it",
        [](const Files& f) {
          const std::string target = std::filesystem::path(f.ini).parent_path() / "shared" / "vrlsetup.ini";
-         Write(target, kPlainSettings);
+         VrlchatKeptFilesWrite(target, kPlainSettings);
          std::filesystem::create_symlink("shared/vrlsetup.ini", f.ini);
        },
        [](const Files& f, const std::string& out) {
@@ -93,10 +93,10 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
        }},
       {"links planted at the temporary files' names: not followed",
        [](const Files& f) {
-         Write(f.ini, kPlainSettings);
-         Write(f.password, "secret");
+         VrlchatKeptFilesWrite(f.ini, kPlainSettings);
+         VrlchatKeptFilesWrite(f.password, "secret");
          const std::string victim = std::filesystem::path(f.ini).parent_path() / "victim";
-         Write(victim, "precious");
+         VrlchatKeptFilesWrite(victim, "precious");
          std::filesystem::create_symlink(victim, f.ini + ".tmp~");
          std::filesystem::create_symlink(victim, f.password + ".tmp~");
        },
@@ -112,8 +112,8 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
        }},
       {"a settings file over 16 MB",
        [](const Files& f) {
-         Write(f.ini, LargeSettings());
-         Write(f.password, "secret");
+         VrlchatKeptFilesWrite(f.ini, LargeSettings());
+         VrlchatKeptFilesWrite(f.password, "secret");
        },
        [](const Files& f, const std::string& out) {
          EXPECT_TRUE(Read(f.ini) == LargeSettings()) << "the settings file changed";
@@ -133,7 +133,7 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
        }},
       {"a settings file without read permission (left by a run as another user)",
        [](const Files& f) {
-         Write(f.ini, kPlainSettings);
+         VrlchatKeptFilesWrite(f.ini, kPlainSettings);
          ::chmod(f.ini.c_str(), 0);
        },
        [](const Files& f, const std::string& out) {
@@ -147,8 +147,8 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
        kNotAsRoot},
       {"a password file over 4 KB",
        [](const Files& f) {
-         Write(f.ini, kPlainSettings);
-         Write(f.password, std::string(5000, 'p'));
+         VrlchatKeptFilesWrite(f.ini, kPlainSettings);
+         VrlchatKeptFilesWrite(f.password, std::string(5000, 'p'));
        },
        [](const Files& f, const std::string& out) {
          EXPECT_EQ(Read(f.password), std::string(5000, 'p'));
@@ -162,7 +162,7 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
        }},
       {"a password file that is a FIFO",
        [](const Files& f) {
-         Write(f.ini, kPlainSettings);
+         VrlchatKeptFilesWrite(f.ini, kPlainSettings);
          Fifo(f.password);
        },
        [](const Files& f, const std::string& out) {

@@ -32,7 +32,7 @@ void PutFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // A map of today's format: 24 x 32, a wall at (1, 1), one teleport.
-std::vector<uint8_t> MapBytes() {
+std::vector<uint8_t> CommandsMapBytes() {
   vrl::MapData m;
   m.header.title = "opened";
   m.header.author = "someone";
@@ -205,8 +205,8 @@ TEST_F(EditorCommands, NewAsksAndEndsWithTheMapPropertiesOfANewMap) {
 
 TEST_F(EditorCommands, OpenTakesTheChosenMapAndRefusalsKeepTheMap) {
   const std::string good = dir_ / "good.mapa";
-  PutFile(good, MapBytes());
-  std::vector<uint8_t> bad_magic = MapBytes(), bad_version = MapBytes();
+  PutFile(good, CommandsMapBytes());
+  std::vector<uint8_t> bad_magic = CommandsMapBytes(), bad_version = CommandsMapBytes();
   bad_magic[0] = 'X';
   bad_version[4] = 5;
   const std::string sub = dir_ / "sub";

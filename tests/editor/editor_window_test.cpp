@@ -28,18 +28,18 @@ namespace {
 
 using vrl::editor::TForm1;
 
-std::string BaseDir() { return std::string(VRL_BINARY_DIR) + "/basevrl"; }
+std::string WindowBaseDir() { return std::string(VRL_BINARY_DIR) + "/basevrl"; }
 
 class EditorWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    form_ = std::make_unique<TForm1>(BaseDir());
+    form_ = std::make_unique<TForm1>(WindowBaseDir());
     form_->ShowMessage = [this](const QString& m) { messages_.push_back(m.toStdString()); };
     form_->resize(900, 700);
     form_->show();
     QApplication::processEvents();
     std::string error;
-    ASSERT_TRUE(tiles_.Load(BaseDir() + "/system/tessarc.d", error)) << error;
+    ASSERT_TRUE(tiles_.Load(WindowBaseDir() + "/system/tessarc.d", error)) << error;
   }
   void TearDown() override {
     form_->quit_without_question = true;

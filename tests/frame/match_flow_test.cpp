@@ -25,7 +25,7 @@ struct FlowLog {
   int restarts = 0;  // the console's RestartMatch
   std::vector<uint8_t> ends;
 };
-FlowLog& Log() {
+FlowLog& Flow() {
   static FlowLog log;
   return log;
 }
@@ -34,12 +34,12 @@ class MatchFlowTest : public vrltest::FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    Log() = FlowLog{};
+    Flow() = FlowLog{};
     ResetMatchEnd();
-    WorldToSound().PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
-    NetPort().SendToAll = [](const uint8_t* m, size_t n, bool) { Log().to_all.emplace_back(m, m + n); };
-    WorldToConsole().ExecuteQuiet = [](const std::string& l) { Log().quiet.push_back(l); };
-    WorldToConsole().RestartMatch = [] { ++Log().restarts; };
+    WorldToSound().PlaySoundAt = [](int id, double, double) { Flow().sounds.push_back(id); };
+    NetPort().SendToAll = [](const uint8_t* m, size_t n, bool) { Flow().to_all.emplace_back(m, m + n); };
+    WorldToConsole().ExecuteQuiet = [](const std::string& l) { Flow().quiet.push_back(l); };
+    WorldToConsole().RestartMatch = [] { ++Flow().restarts; };
     Vars().drawfragbar = 0;
   }
   static Tplayer* Add(int32_t frags, uint8_t team = 2) {
@@ -72,12 +72,12 @@ class MatchFlowTest : public vrltest::FrameTest {
     return false;
   }
   static bool SentKind(uint8_t kind) {
-    for (const auto& m : Log().to_all)
+    for (const auto& m : Flow().to_all)
       if (!m.empty() && m[0] == kind) return true;
     return false;
   }
   static bool Sent(uint8_t kind, uint8_t arg) {
-    for (const auto& m : Log().to_all)
+    for (const auto& m : Flow().to_all)
       if (m.size() >= 2 && m[0] == kind && m[1] == arg) return true;
     return false;
   }
@@ -89,9 +89,9 @@ TEST_F(MatchFlowTest, WarmupCountsDownThenRestartsTheMap) {
   Match().warmupleft = 151;
   std::vector<int> announced, frames_of_sounds;
   for (int frame = 1; frame <= 151; ++frame) {
-    Log().sounds.clear();
+    Flow().sounds.clear();
     Frame1();
-    for (int s : Log().sounds)
+    for (int s : Flow().sounds)
       if (s == SND_THREE || s == SND_TWO || s == SND_ONE || s == SND_FIGHT) {
         announced.push_back(s);
         frames_of_sounds.push_back(frame);
@@ -134,7 +134,7 @@ TEST_F(MatchFlowTest, ServerJoinsTeamsAndAnnouncesTheStart) {
   Match().warmupleft = 101;
   for (int i = 0; i < 101; ++i) Frame1();
   EXPECT_TRUE(SentKind(0x2A));  // the automatic team join
-  EXPECT_EQ(Log().quiet, (std::vector<std::string>{"join auto #auto"}));
+  EXPECT_EQ(Flow().quiet, (std::vector<std::string>{"join auto #auto"}));
   EXPECT_TRUE(Sent(0x17, 0));  // the match starts
 }
 
@@ -159,7 +159,7 @@ TEST_F(MatchFlowTest, TiedDeathmatchGoesToSuddenDeathOnce) {
   EXPECT_EQ(MatchFlow().MatchOver, 0);
   EXPECT_EQ(MatchFlow().SuddenDeath, 1);
   int sudden = 0;
-  for (int s : Log().sounds) sudden += s == SND_SUDDEN_DEATH ? 1 : 0;
+  for (int s : Flow().sounds) sudden += s == SND_SUDDEN_DEATH ? 1 : 0;
   EXPECT_EQ(sudden, 1);
   EXPECT_EQ(MatchFlow().gamesudden, 200 - 30);
 }
@@ -234,7 +234,7 @@ TEST_F(MatchFlowTest, WarningsFallOnTheFirstFrameOfTheirSecond) {
     Add(0);
     for (int i = 0; i < 51 * 60 * c.timelimit - 1; ++i) Frame1();
     std::vector<int> warnings;
-    for (int s : Log().sounds)
+    for (int s : Flow().sounds)
       if (s == SND_5_MIN || s == SND_1_MIN) warnings.push_back(s);
     EXPECT_EQ(warnings, c.sounds) << "timelimit " << c.timelimit;
   }
@@ -249,18 +249,18 @@ TEST_F(MatchFlowTest, ServerChangesTheMapFifteenSecondsAfterTheEnd) {
   EndMatch(END_FRAGLIMIT);
   Frame().FrameTime = 16000;
   ServerMatchDuties();
-  EXPECT_EQ(Log().restarts, 0);
+  EXPECT_EQ(Flow().restarts, 0);
   Frame().FrameTime = 16001;
   ServerMatchDuties();
-  EXPECT_EQ(Log().restarts, 1);
+  EXPECT_EQ(Flow().restarts, 1);
   // A failed change is tried again 15 seconds later.
   Frame().FrameTime = 31001;
   ServerMatchDuties();
-  EXPECT_EQ(Log().restarts, 1);
+  EXPECT_EQ(Flow().restarts, 1);
   Frame().FrameTime = 31002;
   ServerMatchDuties();
-  EXPECT_EQ(Log().restarts, 2);
-  EXPECT_TRUE(Log().quiet.empty());
+  EXPECT_EQ(Flow().restarts, 2);
+  EXPECT_TRUE(Flow().quiet.empty());
 }
 
 // The clock at the top right: a client shows its server's clock, and so

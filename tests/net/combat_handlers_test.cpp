@@ -146,7 +146,7 @@ class CombatClient : public EventTest {
     BeClient();
     vrl::Vars().corpsetime = 10;
   }
-  std::vector<std::string> FromServer(const Bytes& m) { return From(kServerIp, m); }
+  std::vector<std::string> FromServer(const Bytes& m) { return From(kEventServerIp, m); }
 };
 
 TEST_F(CombatClient, DamageShowsBloodCorpseAndObituaryByCauseWeaponAndHealth) {

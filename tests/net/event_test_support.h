@@ -52,7 +52,7 @@ inline int CountSound(int sound) {
   return n;
 }
 
-constexpr const char* kServerIp = "10.0.0.5";
+constexpr const char* kEventServerIp = "10.0.0.5";
 constexpr const char* kFirstIp = "10.0.0.6";
 constexpr const char* kSecondIp = "10.0.0.7";
 constexpr const char* kStrangerIp = "10.9.9.9";
@@ -82,7 +82,7 @@ class EventTest : public NetTest {
     port.SendToHost = &vrl::BNETSendData2HOST;
     port.SendToPlayer = &vrl::BNETSendData2PlayerEx;
     vrl::Frame().InMenu = 0;
-    vrl::Net().ServerAddress = kServerIp;
+    vrl::Net().ServerAddress = kEventServerIp;
     vrl::Net().ServerPort = kPort;
     OpenMap(40, 30);
   }

@@ -205,7 +205,7 @@ class ShotClient : public EventTest {
     EventTest::SetUp();
     BeClient();
   }
-  std::vector<std::string> FromServer(const Bytes& m) { return From(kServerIp, m); }
+  std::vector<std::string> FromServer(const Bytes& m) { return From(kEventServerIp, m); }
 };
 
 TEST_F(ShotClient, EachAnnouncedProjectileIsCopiedOnce) {

@@ -16,7 +16,7 @@ namespace {
 using namespace vrl;
 
 constexpr PixelBox kView{0, 0, 640, 480};
-const QuadKey kA{1, 2, false, false}, kB{2, 2, false, false};
+const QuadKey kKeyA{1, 2, false, false}, kKeyB{2, 2, false, false};
 const QuadKey kAddA{1, 3, false, true}, kAddB{2, 1, false, true};
 
 // An axis-aligned w x h quad at (x, y); its first corner's u carries a tag
@@ -106,32 +106,32 @@ TEST(QuadBatch, GroupsQuadsWhereTheOrderCannotShow) {
   };
   const std::vector<Case> cases = {
       {"a quad apart from the group between joins its kind",
-       {{kA, 0, 0, 10}, {kB, 100, 0, 10}, {kA, 200, 0, 10}},
-       {{kA, {0, 2}}, {kB, {1}}}},
+       {{kKeyA, 0, 0, 10}, {kKeyB, 100, 0, 10}, {kKeyA, 200, 0, 10}},
+       {{kKeyA, {0, 2}}, {kKeyB, {1}}}},
       {"a quad meeting the group between stays behind it",
-       {{kA, 0, 0, 10}, {kB, 100, 0, 10}, {kA, 105, 5, 10}},
-       {{kA, {0}}, {kB, {1}}, {kA, {2}}}},
+       {{kKeyA, 0, 0, 10}, {kKeyB, 100, 0, 10}, {kKeyA, 105, 5, 10}},
+       {{kKeyA, {0}}, {kKeyB, {1}}, {kKeyA, {2}}}},
       {"quads a pixel apart are taken to touch",
-       {{kA, 0, 0, 10}, {kB, 100, 0, 10}, {kA, 111, 0, 10}},
-       {{kA, {0}}, {kB, {1}}, {kA, {2}}}},
+       {{kKeyA, 0, 0, 10}, {kKeyB, 100, 0, 10}, {kKeyA, 111, 0, 10}},
+       {{kKeyA, {0}}, {kKeyB, {1}}, {kKeyA, {2}}}},
       {"consecutive quads of one kind share a group however they overlap",
-       {{kA, 0, 0, 10}, {kA, 5, 5, 10}, {kA, 0, 0, 10}},
-       {{kA, {0, 1, 2}}}},
+       {{kKeyA, 0, 0, 10}, {kKeyA, 5, 5, 10}, {kKeyA, 0, 0, 10}},
+       {{kKeyA, {0, 1, 2}}}},
       {"adding quads pass one another anywhere",
        {{kAddA, 0, 0, 10}, {kAddB, 0, 0, 10}, {kAddA, 0, 0, 10}},
        {{kAddA, {0, 2}}, {kAddB, {1}}}},
       {"an adding quad does not pass a blending one it meets",
-       {{kAddA, 0, 0, 10}, {kB, 0, 0, 10}, {kAddA, 0, 0, 10}},
-       {{kAddA, {0}}, {kB, {1}}, {kAddA, {2}}}},
+       {{kAddA, 0, 0, 10}, {kKeyB, 0, 0, 10}, {kAddA, 0, 0, 10}},
+       {{kAddA, {0}}, {kKeyB, {1}}, {kAddA, {2}}}},
       {"a blending quad does not pass an adding one it meets",
-       {{kA, 0, 0, 10}, {kAddB, 0, 0, 10}, {kA, 0, 0, 10}},
-       {{kA, {0}}, {kAddB, {1}}, {kA, {2}}}},
+       {{kKeyA, 0, 0, 10}, {kAddB, 0, 0, 10}, {kKeyA, 0, 0, 10}},
+       {{kKeyA, {0}}, {kAddB, {1}}, {kKeyA, {2}}}},
       {"the newest group of the kind is joined",
-       {{kA, 0, 0, 10}, {kB, 100, 0, 10}, {kA, 200, 0, 10}, {kB, 300, 0, 10}, {kA, 400, 0, 10}},
-       {{kA, {0, 2, 4}}, {kB, {1, 3}}}},
+       {{kKeyA, 0, 0, 10}, {kKeyB, 100, 0, 10}, {kKeyA, 200, 0, 10}, {kKeyB, 300, 0, 10}, {kKeyA, 400, 0, 10}},
+       {{kKeyA, {0, 2, 4}}, {kKeyB, {1, 3}}}},
       {"quads outside the view are dropped, those at its edge kept",
-       {{kA, -50, 0, 10}, {kA, 700, 0, 10}, {kA, 0, 500, 10}, {kA, -5, -5, 10}, {kA, 635, 475, 10}},
-       {{kA, {3, 4}}}},
+       {{kKeyA, -50, 0, 10}, {kKeyA, 700, 0, 10}, {kKeyA, 0, 500, 10}, {kKeyA, -5, -5, 10}, {kKeyA, 635, 475, 10}},
+       {{kKeyA, {3, 4}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,10 +155,10 @@ TEST(QuadBatch, GroupsQuadsWhereTheOrderCannotShow) {
 TEST(QuadBatch, LooksBackSoFarAndTakesLargeGroupsWhole) {
   QuadBatch b;
   int tag = 0;
-  b.Add(kA, Quad(0, 0, 10, 10, tag++).v, kView);
+  b.Add(kKeyA, Quad(0, 0, 10, 10, tag++).v, kView);
   for (size_t i = 0; i < QuadBatch::kLookBack; ++i)
     b.Add(QuadKey{10 + static_cast<int>(i), 2, false, false}, Quad(300, 300, 10, 10, tag++).v, kView);
-  b.Add(kA, Quad(0, 0, 10, 10, tag++).v, kView);
+  b.Add(kKeyA, Quad(0, 0, 10, 10, tag++).v, kView);
   EXPECT_EQ(b.Groups(), QuadBatch::kLookBack + 2);
   b.Clear();
 
@@ -166,9 +166,9 @@ TEST(QuadBatch, LooksBackSoFarAndTakesLargeGroupsWhole) {
   // quads meets: passed while its quads are compared one by one, not once
   // it has more.
   for (const size_t spread : {QuadBatch::kCompared, QuadBatch::kCompared + 1}) {
-    b.Add(kA, Quad(0, 0, 10, 10).v, kView);
-    for (size_t i = 0; i < spread; ++i) b.Add(kB, Quad(20.0f * static_cast<float>(i), 100, 5, 5).v, kView);
-    b.Add(kA, Quad(10, 100, 5, 5).v, kView);
+    b.Add(kKeyA, Quad(0, 0, 10, 10).v, kView);
+    for (size_t i = 0; i < spread; ++i) b.Add(kKeyB, Quad(20.0f * static_cast<float>(i), 100, 5, 5).v, kView);
+    b.Add(kKeyA, Quad(10, 100, 5, 5).v, kView);
     EXPECT_EQ(b.Groups(), spread > QuadBatch::kCompared ? 3u : 2u) << spread;
     EXPECT_EQ(b.Quads(), spread + 2);
     b.Clear();
@@ -181,7 +181,7 @@ TEST(QuadBatch, LooksBackSoFarAndTakesLargeGroupsWhole) {
 TEST(QuadBatch, NoTwoQuadsThatMeetChangeTheirOrder) {
   std::mt19937 rng(12345);
   std::uniform_real_distribution<float> pos(-40, 660), size(1, 60);
-  const QuadKey kinds[] = {kA, kB, kAddA, kAddB, QuadKey{3, 0, false, false}, QuadKey{1, 2, true, false}};
+  const QuadKey kinds[] = {kKeyA, kKeyB, kAddA, kAddB, QuadKey{3, 0, false, false}, QuadKey{1, 2, true, false}};
   for (int round = 0; round < 20; ++round) {
     QuadBatch b;
     b.SetMargin(1 + round % 3);

@@ -18,7 +18,7 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> list) {
 }
 
 template <class M>
-std::vector<uint8_t> Encoded(const M& m) {
+std::vector<uint8_t> VarEncoded(const M& m) {
   uint8_t buf[vrl::kMaxMessageBytes];
   const size_t n = vrl::EncodeMessage(m, buf);
   return std::vector<uint8_t>(buf, buf + n);
@@ -34,7 +34,7 @@ TEST(ChatLines, RoundTripAtTheirLengthLimits) {
     vrl::SayMsg say;
     say.player = 0x1234;
     say.text.Assign(std::string(c.length, 'q'));
-    const std::vector<uint8_t> bytes = Encoded(say);
+    const std::vector<uint8_t> bytes = VarEncoded(say);
     ASSERT_EQ(bytes.size(), 4 + c.length);
     EXPECT_EQ(bytes[0], vrl::MMP_SAY);
     EXPECT_EQ(bytes[1], 0x34);
@@ -94,14 +94,14 @@ TEST(RemoteConsole, SplitsPasswordAndLineAtTheFirstCarriageReturn) {
 TEST(RemoteConsole, RequestRoundTripsAndRefusesWhatDoesNotFit) {
   vrl::RconMsg m;
   ASSERT_TRUE(m.Set("pw", "status"));
-  const std::vector<uint8_t> bytes = Encoded(m);
+  const std::vector<uint8_t> bytes = VarEncoded(m);
   EXPECT_EQ(bytes, Bytes({vrl::MMP_RCON, 0, 9, 'p', 'w', '\r', 's', 't', 'a', 't', 'u', 's'}));
   vrl::RconMsg back;
   ASSERT_TRUE(vrl::DecodeMessage(bytes.data(), bytes.size(), back));
   EXPECT_EQ(back.Line(), "status");
   // 245 characters fill a 248-byte message; one more does not fit.
   EXPECT_TRUE(m.Set(std::string(100, 'p'), std::string(144, 'l')));
-  EXPECT_EQ(Encoded(m).size(), vrl::kMaxMessageBytes);
+  EXPECT_EQ(VarEncoded(m).size(), vrl::kMaxMessageBytes);
   EXPECT_FALSE(m.Set(std::string(100, 'p'), std::string(145, 'l')));
   std::vector<uint8_t> too_long = Bytes({vrl::MMP_RCONREPLY, 0, 246});
   too_long.resize(3 + 246, 'x');
@@ -130,7 +130,7 @@ TEST(UpdateBundle, CarriesWholeUpdatesAfterItsCount) {
   vrl::UpdateBundleMsg b;
   ASSERT_TRUE(b.Add(Full(1)));
   ASSERT_TRUE(b.Add(Brief(2)));
-  const std::vector<uint8_t> bytes = Encoded(b);
+  const std::vector<uint8_t> bytes = VarEncoded(b);
   ASSERT_EQ(bytes.size(), 2u + 19 + 13);
   EXPECT_EQ(bytes[1], 2);  // the count
   EXPECT_EQ(bytes[2], vrl::MMP_FULLUPDATE);
@@ -147,7 +147,7 @@ TEST(UpdateBundle, TheWalkStopsWhereTheEntriesEnd) {
   vrl::UpdateBundleMsg b;
   b.Add(Full(1));
   b.Add(Brief(2));
-  const std::vector<uint8_t> good = Encoded(b);
+  const std::vector<uint8_t> good = VarEncoded(b);
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -207,14 +207,14 @@ TEST(UpdateBundle, NeverGrowsPastOneMessage) {
   size_t added = 0;
   while (full_entries.Add(Full(static_cast<uint16_t>(added + 1)))) ++added;
   EXPECT_EQ(added, (vrl::kMaxMessageBytes - 2) / 19);
-  EXPECT_LE(Encoded(full_entries).size(), vrl::kMaxMessageBytes);
+  EXPECT_LE(VarEncoded(full_entries).size(), vrl::kMaxMessageBytes);
   EXPECT_EQ(full_entries.count, added);
 
   vrl::UpdateBundleMsg short_entries;
   added = 0;
   while (short_entries.Add(Brief(static_cast<uint16_t>(added + 1)))) ++added;
   EXPECT_EQ(added, vrl::UpdateBundleMsg::kMaxEntries);
-  EXPECT_LE(Encoded(short_entries).size(), vrl::kMaxMessageBytes);
+  EXPECT_LE(VarEncoded(short_entries).size(), vrl::kMaxMessageBytes);
 }
 
 }  // namespace

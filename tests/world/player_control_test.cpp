@@ -17,7 +17,7 @@ const std::vector<std::string> kField = {"##############################", "#...
                                          "#............................#", "#............................#",
                                          "#............................#", "#..P.....................P...#",
                                          "#............................#", "##############################"};
-constexpr double kFloorY = 5 * 16 + 8;  // standing on the bottom border row 7
+constexpr double kControlFloorY = 5 * 16 + 8;  // standing on the bottom border row 7
 
 class ControlTest : public MotionTest {
  protected:
@@ -26,7 +26,7 @@ class ControlTest : public MotionTest {
     LoadRows(kField);
   }
   static Tplayer& Local(int keyset, double x) {
-    Tplayer& p = AddPlayer(x, kFloorY, static_cast<uint8_t>(keyset - 1), static_cast<uint8_t>(keyset));
+    Tplayer& p = AddPlayer(x, kControlFloorY, static_cast<uint8_t>(keyset - 1), static_cast<uint8_t>(keyset));
     p.groundframes = 255;
     return p;
   }
@@ -224,7 +224,7 @@ TEST_F(ControlTest, ClientAsksTheServerToRespawnAndRepeats) {
 }
 
 TEST_F(ControlTest, BotsSteerByKeyBits) {
-  Tplayer& bot = AddPlayer(300, kFloorY, 2, 255);
+  Tplayer& bot = AddPlayer(300, kControlFloorY, 2, 255);
   bot.keys = vrl::kBotLeft | vrl::kBotJump;
   Frames(1);
   EXPECT_LT(bot.dy, 0);
