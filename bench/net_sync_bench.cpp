@@ -20,6 +20,7 @@
 #include "game/net/datagram_receive.h"
 #include "game/net/message_queue.h"
 #include "game/net/net_services.h"
+#include "game/net/net_state.h"
 #include "game/net/player_sync.h"
 #include "game/net/player_sync_codec.h"
 #include "game/net/player_sync_receive.h"
@@ -116,8 +117,8 @@ struct EightPlayerServer {
     vrl::RegisterPlayerSyncHandlers();
     vrl::Frame().DXTimer.MayProcess = true;
     vrl::Frame().InMenu = 0;  // in a game: the sender filter knows the players
-    vrl::Frame().LocalAddressText = "127.0.0.10";
-    vrl::Frame().HostAddressText = "127.0.0.10";
+    vrl::Net().LocalAddressText = "127.0.0.10";
+    vrl::Net().HostAddressText = "127.0.0.10";
     vrl::SetNetworkRole(vrl::NetRole::kServer);
     vrl::Vars().net_predict = 0;
     vrl::Grid().bricks_x = 20;

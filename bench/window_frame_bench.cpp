@@ -31,8 +31,9 @@
 #include "bench/frame_setup.h"
 #include "bench/instruction_count.h"
 #include "game/frame/effect_engines.h"
-#include "game/frame/test_shots.h"
+#include "game/app/test_shots.h"
 #include "game/platform/input_events.h"
+#include "game/world/map_search.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void BM_GameTickWindow(benchmark::State& state) {
   // builds.
   if (std::getenv("VRL_SHOT_TICKS") != nullptr) {
     ReadShotTicks();
-    vrl::Frame().BaseDir = ".";
+    vrl::MapSearch().BaseDir = ".";
   }
   const int frames = FramesOfRun();
   std::vector<double> wall(frames), cpu(frames), pixels(frames), cut(frames);

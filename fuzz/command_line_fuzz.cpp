@@ -12,8 +12,8 @@
 #include "common/file_paths.h"
 #include "fuzz/console_rings.h"
 #include "fuzz/fuzz_seeds.h"
+#include "game/app/app_state.h"
 #include "game/app/startup.h"
-#include "game/frame/frame_state.h"
 
 namespace {
 
@@ -55,19 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     words.emplace_back(in.substr(0, cut));
     in = cut == std::string_view::npos ? std::string_view{} : in.substr(cut + 1);
   }
-  auto& f = vrl::Frame();
-  f.ProgramDir = program_dir;
-  f.Params = words;
-  f.GameDir.clear();
-  f.GameDirName.clear();
-  f.StartDemo.clear();
-  f.BotDllName.clear();
+  auto& a = vrl::App();
+  a.ProgramDir = program_dir;
+  a.Params = words;
+  a.GameDir.clear();
+  a.GameDirName.clear();
+  a.StartDemo.clear();
+  a.BotDllName.clear();
   vrl::ParseCommandLine();
-  for (const std::string* v : {&f.StartMap, &f.StartExec, &f.StartConnect, &f.StartDemo, &f.BotDllName})
+  for (const std::string* v : {&a.StartMap, &a.StartExec, &a.StartConnect, &a.StartDemo, &a.BotDllName})
     if (!IsWordOf(*v, words)) std::abort();
-  if (!f.GameDirName.empty()) {
-    if (!vrl::IsSafeRelativeName(f.GameDirName) || vrl::SplitPathComponents(f.GameDirName).size() != 1 ||
-        f.GameDir != vrl::JoinPath(program_dir, f.GameDirName) || !vrl::DirectoryExists(f.GameDir))
+  if (!a.GameDirName.empty()) {
+    if (!vrl::IsSafeRelativeName(a.GameDirName) || vrl::SplitPathComponents(a.GameDirName).size() != 1 ||
+        a.GameDir != vrl::JoinPath(program_dir, a.GameDirName) || !vrl::DirectoryExists(a.GameDir))
       std::abort();
   }
   return 0;

@@ -67,7 +67,7 @@ void Setup() {
   vrl::UseSocketForTests(std::move(socket));
   for (int kind = 0; kind <= vrl::kLastMessageKind; ++kind)
     vrl::RegisterMessageHandler(static_cast<uint8_t>(kind), &CheckHandled);
-  vrl::Frame().LocalAddressText = "10.0.0.1";
+  vrl::Net().LocalAddressText = "10.0.0.1";
   vrl::Net().ServerAddress = kServer;
   vrl::Net().ServerPort = kServerPort;
   vrl::Tplayer p;

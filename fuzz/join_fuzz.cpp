@@ -97,7 +97,7 @@ void NewMatch(uint8_t role) {
 
 void Setup() {
   vrl::RegisterJoinHandlers();
-  vrl::Frame().LocalAddressText = "10.0.0.1";
+  vrl::Net().LocalAddressText = "10.0.0.1";
   vrl::Net().ServerAddress = kServer;
   vrl::Net().ServerPort = kServerPort;
   vrl::Net().ConnectPort = kServerPort;

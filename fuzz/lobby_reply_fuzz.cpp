@@ -107,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrl::OutgoingQueue().clear();
   vrl::NetPort().EndNetwork = &vrl::EndNetwork;
   vrl::UseLobbyStreamForTests([] { return std::make_unique<OpenStream>(); });
-  vrl::Frame().LobbyAddress = "10.0.0.9";
-  vrl::Frame().LobbyPort = 10003;
+  vrl::Net().LobbyAddress = "10.0.0.9";
+  vrl::Net().LobbyPort = 10003;
   vrl::Frame().InMenu = (data[0] & 4) ? 1 : 0;
   vrl::SetNetworkRole(static_cast<vrl::NetRole>(data[0] % 3));
   vrl::ResetLobbyClient();

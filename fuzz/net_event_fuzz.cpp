@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vrl::InstallNetServices();
     vrl::Net().ServerAddress = kServer;
     vrl::Net().ServerPort = kPort;
-    vrl::Frame().LocalAddressText = "10.0.0.1";
+    vrl::Net().LocalAddressText = "10.0.0.1";
     ready = true;
   }
   if (size < 1 || size > vrl::kMaxMessageBytes) return 0;

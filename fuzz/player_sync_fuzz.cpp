@@ -50,7 +50,7 @@ void Setup() {
   g_socket = socket.get();
   vrl::UseSocketForTests(std::move(socket));
   vrl::RegisterPlayerSyncHandlers();
-  vrl::Frame().LocalAddressText = "10.0.0.1";
+  vrl::Net().LocalAddressText = "10.0.0.1";
   vrl::Frame().InMenu = 0;
   vrl::Net().ServerAddress = kSenders[0];
   vrl::Net().ServerPort = kPort;

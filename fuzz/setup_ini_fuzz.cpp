@@ -7,7 +7,7 @@
 
 #include "common/ini_file.h"
 #include "fuzz/fuzz_seeds.h"
-#include "game/frame/setup_ini.h"
+#include "game/app/setup_ini.h"
 
 extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   auto add = [&](const std::string& text) { seeds.emplace_back(text.begin(), text.end()); };

@@ -5,7 +5,9 @@
 #include "common/file_paths.h"
 #include "common/ini_file.h"
 #include "common/text_words.h"
+#include "game/app/app_state.h"
 #include "game/app/startup.h"
+#include "game/botapi/bot_loader.h"
 #include "game/console/config_files.h"
 #include "game/console/console_state.h"
 #include "game/console/end_game.h"
@@ -16,7 +18,6 @@
 #include "game/net/lobby_client.h"
 #include "game/net/net_state.h"
 #include "game/sound/sound.h"
-#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
 #include "game/world/world_services.h"
@@ -31,7 +32,7 @@ void AppException(const std::string& message) {
   if (m.find("socket error 10061") != std::string::npos) reason = "Connection refused";
   if (!reason.empty()) {
     ShowMessageBox("Disconnected", "Connect Failed", "Error: " + reason);
-    f.StartInLobby = 0;
+    Net().StartInLobby = 0;
     EndGameQuietly();
     return;
   }
@@ -40,7 +41,7 @@ void AppException(const std::string& message) {
     // The lobby failed: the multiplayer page back at its connection choice,
     // the lobby socket off.
     Net().MultiplayerScreen = 0;
-    f.LobbyState = 3;
+    Net().LobbyState = 3;
     LobbyClose();
     return;
   }
@@ -59,14 +60,14 @@ void AppException(const std::string& message) {
 
 void AppActivate() {
   auto& f = Frame();
-  f.Active = 1;
+  App().Active = 1;
   if (f.Started == 1 && !f.PowerGraph.Windowed) f.DXTimer.MayProcess = true;
   if (f.Started == 1) SetGamma(static_cast<float>(Vars().gamma * 10) / 100.0f);
 }
 
 void AppDeactivate() {
   auto& f = Frame();
-  f.Active = 0;
+  App().Active = 0;
   if (f.Started == 1 && !f.PowerGraph.Windowed) f.DXTimer.MayProcess = false;
 }
 
@@ -75,23 +76,19 @@ namespace {
 // The main configuration, unless the command line asked for none
 // ("+dontsavecfg", "protected").
 void WriteMainConfig() {
-  Console().DontSaveConfig = Frame().DontSaveConfig;
+  Console().DontSaveConfig = App().DontSaveConfig;
   Console().ProtectedSwitch = HasSwitch("protected") ? 1 : 0;
   WriteConfig("vrlconfig");
 }
 
-void SaveLog() {
-  auto& f = Frame();
-  SaveConsoleLog(!f.GameDir.empty() ? f.GameDir : f.BaseDir);
-}
+void SaveLog() { SaveConsoleLog(!App().GameDir.empty() ? App().GameDir : App().BaseDir); }
 
 void WriteConnectHistory() {
-  auto& f = Frame();
-  if (f.ConnectHistory.empty()) return;
-  IniFile ini(JoinPath(f.BaseDir, "vrlsetup.ini"));
+  if (Net().ConnectHistory.empty()) return;
+  IniFile ini(JoinPath(App().BaseDir, "vrlsetup.ini"));
   for (size_t n = 0; n < 6; ++n)
     ini.WriteString("DirectConnectHistory", "IP" + std::to_string(n),
-                    n < f.ConnectHistory.size() ? f.ConnectHistory[n] : std::string());
+                    n < Net().ConnectHistory.size() ? Net().ConnectHistory[n] : std::string());
   ini.Save();
 }
 
@@ -99,8 +96,8 @@ void WriteConnectHistory() {
 
 void FormClose() {
   auto& f = Frame();
-  if (f.Closed) return;
-  f.Closed = 1;
+  if (App().Closed) return;
+  App().Closed = 1;
   RestoreGammaRamp();
   f.DXTimer.MayProcess = false;
   f.DXInput.Reset();
@@ -120,14 +117,14 @@ void FormClose() {
 
 void FormDestroy() {
   auto& f = Frame();
-  BotPort().UnloadBotDll();
+  UnloadBotDll();
   FinalizeAll();
   f.PowerGraph.Finalize();
 }
 
 void FailedStartShutdown() {
   auto& f = Frame();
-  f.Closed = 1;
+  App().Closed = 1;
   RestoreGammaRamp();
   SetMouseCursorShown(true);
   SaveLog();

@@ -1,27 +1,40 @@
 #include "game/app/frame_timer.h"
 
+#include "game/app/app_state.h"
 #include "game/app/key_router.h"
+#include "game/botapi/bot_frame.h"
 #include "game/console/console_draw.h"
+#include "game/demo/demo_frame.h"
 #include "game/frame/brick_effect.h"
 #include "game/frame/camera.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_loop.h"
 #include "game/frame/frame_state.h"
 #include "game/menu/menu_frame.h"
+#include "game/net/net_services.h"
+#include "game/net/player_sync.h"
 #include "game/platform/power_timer.h"
 #include "game/sound/music.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
-#include "game/world/net_port.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
+
+void DemoStep() { DemoFrame(); }
+void BotStep() { BotFrame(); }
+
+void NetworkStep() {
+  SyncFrame();
+  NetworkFrame();
+}
 
 void MenuTick() {
   RouteMenuFrameInput();
   // The menu draws and presents its frame itself.
   MenuFrame();
-  NetPort().FlushQueue();
+  // The connect deadline, then the queue.
+  NetworkFrame();
 }
 
 void GameFrame() {
@@ -33,7 +46,7 @@ void GameFrame() {
   StepBrickEffect();
   StepAnimationPhases();
   if (PrintState().input_guard_frames > 0) --PrintState().input_guard_frames;
-  CaptureMouse();
+  CaptureMouse(App().Active != 0);
   PlayerControl();
   CameraStep();
   DrawWorldStep();
@@ -73,7 +86,7 @@ void DXTimerTimer() {
   auto& f = Frame();
   // Tick prologue.
   f.FrameTime = GetTickCount();
-  ShowInputKeys();
+  if (App().ShowInput) ShowInputKeys();
   if (!Vars().psyhodelia) f.PowerGraph.Clear(0xFF000000u + (Vars().fill_bgr & 0xFFFFFFu));
   f.PowerGraph.BeginScene();
   f.PowerGraph.Antialias = false;

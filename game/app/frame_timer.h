@@ -12,4 +12,11 @@ void DXTimerTimer();
 void MenuTick();
 void GameFrame();
 
+// The game frame's steps of the layers above the frame: the demos'
+// periodic and due records after the HUD, the plug-in's frame, and the
+// peers' player states with the send queue after the console is drawn.
+void DemoStep();
+void BotStep();
+void NetworkStep();
+
 }  // namespace vrl

@@ -10,8 +10,10 @@
 #include "common/file_paths.h"
 #include "common/read_status.h"
 #include "game/app/app_events.h"
+#include "game/app/app_state.h"
 #include "game/app/frame_timer.h"
 #include "game/app/startup.h"
+#include "game/app/test_shots.h"
 #include "game/app/window_events.h"
 #include "game/console/console_exec.h"
 #include "game/demo/demo_container.h"
@@ -19,7 +21,6 @@
 #include "game/frame/console_window.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
-#include "game/frame/test_shots.h"
 #include "game/net/datagram_receive.h"
 #include "game/net/lobby_client.h"
 #include "game/platform/display_loss.h"
@@ -45,16 +46,16 @@ std::string ProgramDirectory(const char* argv0) {
 void Tick(void*) {
   auto& f = Frame();
   InputEvent ev;
-  while (f.Script.Due(f.TicksRun, ev)) HandleInputEvent(ev);
-  ArmShotBeforeTick(f.TicksRun);
+  while (f.Script.Due(App().TicksRun, ev)) HandleInputEvent(ev);
+  ArmShotBeforeTick(App().TicksRun);
   try {
     DXTimerTimer();
   } catch (const std::exception& e) {
     AppException(e.what());
   }
-  SaveShotAfterTick(f.TicksRun);
-  ++f.TicksRun;
-  if (f.Switches.quit_after >= 0 && f.TicksRun >= f.Switches.quit_after) RequestClose();
+  SaveShotAfterTick(App().TicksRun);
+  ++App().TicksRun;
+  if (App().Switches.quit_after >= 0 && App().TicksRun >= App().Switches.quit_after) RequestClose();
 }
 
 StdinLines& Stdin() {
@@ -91,7 +92,7 @@ void LoadInputScript(const std::string& path) {
 
 int MainLoopPass() {
   auto& f = Frame();
-  if (f.Switches.video == VideoBackend::Window) {
+  if (App().Switches.video == VideoBackend::Window) {
     InputEvent events[64];
     int n;
     do {
@@ -126,13 +127,13 @@ int MainLoopPass() {
 
 int RunProgram(int argc, char** argv) {
   auto& f = Frame();
-  f.ProgramDir = ProgramDirectory(argc > 0 ? argv[0] : nullptr);
-  f.Params.clear();
-  for (int i = 1; i < argc; ++i) f.Params.emplace_back(argv[i]);
-  f.Switches = ReadProgramSwitches();
+  App().ProgramDir = ProgramDirectory(argc > 0 ? argv[0] : nullptr);
+  App().Params.clear();
+  for (int i = 1; i < argc; ++i) App().Params.emplace_back(argv[i]);
+  App().Switches = ReadProgramSwitches();
   ReadShotTicks();
-  UseFixedClock(f.Switches.fixed_clock);
-  f.DXTimer.SetFixedClock(f.Switches.fixed_clock);
+  UseFixedClock(App().Switches.fixed_clock);
+  f.DXTimer.SetFixedClock(App().Switches.fixed_clock);
 
   // Our own handlers, so that an interrupt ends the run through the normal
   // shutdown (which puts the display gamma back and writes the
@@ -147,11 +148,11 @@ int RunProgram(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   SDL_SetHint(SDL_HINT_APP_NAME, "Vorlane");
 
-  if (!f.Switches.input_script.empty()) LoadInputScript(f.Switches.input_script);
+  if (!App().Switches.input_script.empty()) LoadInputScript(App().Switches.input_script);
 
   // The demo compression modules, before the main window: module 0 and the
   // optional libraries beside the program.
-  for (const std::string& refusal : RegisterDemoModules(f.ProgramDir)) ConsolePrint("^1" + refusal);
+  for (const std::string& refusal : RegisterDemoModules(App().ProgramDir)) ConsolePrint("^1" + refusal);
 
   bool started = false;
   try {
@@ -184,13 +185,13 @@ int RunProgram(int argc, char** argv) {
     // window event ends it early, and the next pass handles them.
     if (!f.CloseRequested)
       WaitForInput(f.DXTimer.SecondsToNextTick(PerformanceCounter(), PerformanceFrequency()), Stdin().InputFd(),
-                   f.Switches.video == VideoBackend::Window);
+                   App().Switches.video == VideoBackend::Window);
   }
   TakeUpStop();
   FormClose();
   FormDestroy();
   UnloadDemoModules();
-  if (f.Switches.video == VideoBackend::Window && !DisplayLost()) SDL_Quit();
+  if (App().Switches.video == VideoBackend::Window && !DisplayLost()) SDL_Quit();
   return f.ExitCode;
 }
 

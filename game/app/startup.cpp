@@ -9,8 +9,11 @@
 #include "common/game_math.h"
 #include "common/ini_file.h"
 #include "common/text_words.h"
+#include "game/app/app_state.h"
+#include "game/app/setup_ini.h"
 #include "game/assets/texture_table.h"
 #include "game/assets/vtdb.h"
+#include "game/botapi/bot_loader.h"
 #include "game/console/config_files.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_paths.h"
@@ -20,21 +23,22 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/gamma.h"
 #include "game/frame/main_window.h"
-#include "game/frame/setup_ini.h"
 #include "game/frame/texture_upload.h"
 #include "game/menu/credits_text.h"
 #include "game/menu/file_browser.h"
+#include "game/net/lobby_client.h"
+#include "game/net/net_services.h"
+#include "game/net/net_state.h"
+#include "game/net/votes.h"
 #include "game/platform/stop_signal.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
-#include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/map_search.h"
-#include "game/world/net_port.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -74,20 +78,19 @@ std::string DefaultBaseDir(const std::string& program_dir) {
 
 bool HasSwitch(std::string_view sw) {
   const std::string lower = LowerCase(sw);
-  for (const auto& p : Frame().Params)
+  for (const auto& p : App().Params)
     if (p == lower) return true;
   return false;
 }
 
 void ParseCommandLine() {
-  auto& f = Frame();
-  f.StartMap.clear();
-  f.StartExec.clear();
-  f.StartConnect.clear();
-  f.StartInLobby = 0;
-  if (f.Params.empty()) return;
+  App().StartMap.clear();
+  App().StartExec.clear();
+  App().StartConnect.clear();
+  Net().StartInLobby = 0;
+  if (App().Params.empty()) return;
   std::vector<std::string> list;
-  for (const auto& p : f.Params) list.push_back(Trimmed(p));
+  for (const auto& p : App().Params) list.push_back(Trimmed(p));
   bool skip = false;
   for (size_t i = 0; i < list.size(); ++i) {
     if (skip) {
@@ -98,32 +101,32 @@ void ParseCommandLine() {
     const bool has_next = i + 1 < list.size();
     const std::string next = has_next ? list[i + 1] : std::string();
     if (w == "+orbana") {
-      f.LobbyState = 1;
-      f.StartInLobby = 1;
-      f.StartDemo.clear();
+      Net().LobbyState = 1;
+      Net().StartInLobby = 1;
+      App().StartDemo.clear();
     }
     if (w == "+map" && has_next) {
-      f.StartMap = next;
-      f.StartDemo.clear();
+      App().StartMap = next;
+      App().StartDemo.clear();
       skip = true;
     }
     if (w == "+demo" && has_next) {
-      f.StartDemo = next;
+      App().StartDemo = next;
       skip = true;
     }
     if (w == "+dll" && has_next) {
-      f.BotDllName = next;
+      App().BotDllName = next;
       skip = true;
     }
     if (w == "+game" && has_next) {
       skip = true;
       // The game directory is a folder beside the program, named by one
       // plain component.
-      const std::string dir = JoinPath(f.ProgramDir, next);
+      const std::string dir = JoinPath(App().ProgramDir, next);
       if (IsSafeRelativeName(next) && SplitPathComponents(next).size() == 1 && DirectoryExists(dir) &&
           LowerCase(next) != "basevrl") {
-        f.GameDirName = next;
-        f.GameDir = dir;
+        App().GameDirName = next;
+        App().GameDir = dir;
         ConsolePrint("GameDir: " + next);
       } else {
         ConsolePrint("^1Error: GameDir not found: " + next);
@@ -131,22 +134,22 @@ void ParseCommandLine() {
       }
     }
     if (w == "+connect" && has_next) {
-      f.StartConnect = next;
-      f.StartDemo.clear();
+      App().StartConnect = next;
+      App().StartDemo.clear();
       skip = true;
     }
     if (w == "+exec" && has_next) {
-      f.StartExec = next;
+      App().StartExec = next;
       skip = true;
     }
-    if (w == "+dontsavecfg") f.DontSaveConfig = 1;
+    if (w == "+dontsavecfg") App().DontSaveConfig = 1;
   }
 }
 
 void FatalError(const std::string& box_text, const std::string& console_text) {
   auto& f = Frame();
   if (!console_text.empty()) ConsolePrint(console_text);
-  ShowErrorBox("Vorlane", box_text, f.Switches.video == VideoBackend::Window);
+  ShowErrorBox("Vorlane", box_text, App().Switches.video == VideoBackend::Window);
   RestoreGammaRamp();
   f.ExitCode = 1;
 }
@@ -159,11 +162,11 @@ void PrepareProgram() {
   auto& f = Frame();
   // The start-up step that deleted the player's configuration when a lobby
   // picture existed is deliberately not built.
-  f.BaseDir = !f.Switches.home.empty() ? f.Switches.home : DefaultBaseDir(f.ProgramDir);
-  f.GameDir.clear();
+  App().BaseDir = !App().Switches.home.empty() ? App().Switches.home : DefaultBaseDir(App().ProgramDir);
+  App().GameDir.clear();
   f.InMenu = 1;
-  SetRandomSeed(f.Switches.has_seed ? f.Switches.seed : static_cast<uint32_t>(std::time(nullptr)));
-  if (f.Switches.video == VideoBackend::Window) {
+  SetRandomSeed(App().Switches.has_seed ? App().Switches.seed : static_cast<uint32_t>(std::time(nullptr)));
+  if (App().Switches.video == VideoBackend::Window) {
     int w = 0, h = 0;
     if (DesktopSize(w, h)) {
       f.DesktopWidth = w;
@@ -186,9 +189,9 @@ void PrepareProgram() {
     f.BirthdayFlag = (tm.tm_mon == 6 && tm.tm_mday == 24) ? 1 : 0;
   }
   f.DXTimer.SetFPS(50);
-  f.BanList.clear();
-  f.ConnectHistory.clear();
-  NetPort().ResetVoteState();
+  Net().BanList.clear();
+  Net().ConnectHistory.clear();
+  ClearVote();
   f.PowerGraph.Width = 640;
   f.PowerGraph.Height = 480;
   ConsolePrint("VRL Engine ver 075.        vorlane.example.net");
@@ -199,15 +202,20 @@ void PrepareProgram() {
 
 // The command line: start lines, the game directory, the switches.
 void ReadCommandLine() {
-  auto& f = Frame();
   ParseCommandLine();
-  f.ShowInput = HasSwitch("+showinput") ? 1 : 0;
-  MapSearch().BaseDir = f.BaseDir;
-  MapSearch().GameDir = f.GameDir;
-  SetBaseDir(f.BaseDir);
-  SetGameDir(f.GameDir, f.GameDirName);
+  App().ShowInput = HasSwitch("+showinput") ? 1 : 0;
+  MapSearch().BaseDir = App().BaseDir;
+  MapSearch().GameDir = App().GameDir;
+  SetBaseDir(App().BaseDir);
+  SetGameDir(App().GameDir, App().GameDirName);
+  Console().Params = App().Params;
+  // The network's host address (VRL_BIND) and "+nonet": no address look-up.
+  Net().BindAddress = App().Switches.bind_address;
+  Net().NoNet = 0;
+  for (const std::string& p : App().Params)
+    if (LowerCase(p) == "+nonet") Net().NoNet = 1;
   // Where the log goes if a signal ends the program at once.
-  PrepareLastMomentLog(!f.GameDir.empty() ? f.GameDir : f.BaseDir);
+  PrepareLastMomentLog(!App().GameDir.empty() ? App().GameDir : App().BaseDir);
 }
 
 // vrlsetup.ini: screen mode, lobby address, gamma, the direct-connect
@@ -216,11 +224,11 @@ void ReadSetupFile(const SetupIniValues& ini) {
   auto& f = Frame();
   f.PowerGraph.Width = ini.width;
   f.PowerGraph.Height = ini.height;
-  if (!ini.lobby_address.empty()) f.LobbyAddress = ini.lobby_address;
-  if (ini.has_lobby_port) f.LobbyPort = ini.lobby_port;
+  if (!ini.lobby_address.empty()) Net().LobbyAddress = ini.lobby_address;
+  if (ini.has_lobby_port) Net().LobbyPort = ini.lobby_port;
   // The gamma ramp itself is read once the renderer has started.
   f.NoGamma = (ini.nogamma || HasSwitch("+nogamma")) ? 1 : 0;
-  for (const std::string& v : ini.connect_history) f.ConnectHistory.push_back(v);
+  for (const std::string& v : ini.connect_history) Net().ConnectHistory.push_back(v);
   if (HasSwitch("lowbitdepth") || ini.bitdepth == "16" || HasSwitch("+16bit")) {
     f.OpaqueFormat = kFormatR5G6B5;
     f.AlphaFormat = kFormatA4R4G4B4;
@@ -231,8 +239,7 @@ void ReadSetupFile(const SetupIniValues& ini) {
 // Opens graph.d or graph2.d, the game directory's copy first. False (the
 // error shown) when it cannot be opened.
 bool OpenGraphArchive(int n, const std::string& file, bool must_exist) {
-  const auto& f = Frame();
-  const std::string path = JoinPath(f.BaseDir, "system/" + file);
+  const std::string path = JoinPath(App().BaseDir, "system/" + file);
   if (must_exist && !FileExists(path)) {
     FatalError("Failed to open " + file, "Failed to open " + file);
     return false;
@@ -240,8 +247,8 @@ bool OpenGraphArchive(int n, const std::string& file, bool must_exist) {
   GraphArchive(n) = std::make_unique<TVTDb>();
   GraphArchive(n)->OpenMode = TOpenModes::opReadOnly;
   GraphArchive(n)->FileName = path;
-  if (!f.GameDir.empty() && FileExists(JoinPath(f.GameDir, "system/" + file)))
-    GraphArchive(n)->FileName = JoinPath(f.GameDir, "system/" + file);
+  if (!App().GameDir.empty() && FileExists(JoinPath(App().GameDir, "system/" + file)))
+    GraphArchive(n)->FileName = JoinPath(App().GameDir, "system/" + file);
   if (const int rc = GraphArchive(n)->Open(); rc != 0) {
     const std::string text = "Failed to open " + file + ": " + TVTDb::ErrorText(rc);
     FatalError(text, text);
@@ -258,12 +265,12 @@ bool StartRenderer(const SetupIniValues& ini) {
   f.PowerGraph.Windowed = ini.windowed || HasSwitch("+gowindow") || HasSwitch("gowindow");
   f.PowerGraph.VSync = ini.vsync;
   f.PowerGraph.Hardware = !HasSwitch("software");
-  f.PowerGraph.Raster = f.Switches.raster;
-  if (!f.PowerGraph.Initialize(f.Switches.video)) {
+  f.PowerGraph.Raster = App().Switches.raster;
+  if (!f.PowerGraph.Initialize(App().Switches.video)) {
     f.OpaqueFormat = kFormatR5G6B5;
     f.AlphaFormat = kFormatA4R4G4B4;
     f.PowerGraph.LowBitDepth = true;
-    if (!f.PowerGraph.Initialize(f.Switches.video)) {
+    if (!f.PowerGraph.Initialize(App().Switches.video)) {
       const std::string err = f.PowerGraph.ErrorText();
       FatalError(err +
                      "\r\r"
@@ -284,11 +291,10 @@ bool StartRenderer(const SetupIniValues& ini) {
 }
 
 void StartSoundFromSetup(const SetupIniValues& ini) {
-  const auto& f = Frame();
   Line("--- Fs_SoundInit ---");
   SoundStartOptions so;
-  so.base_dir = f.BaseDir;
-  so.game_dir = f.GameDir;
+  so.base_dir = App().BaseDir;
+  so.game_dir = App().GameDir;
   so.soundtype = ini.soundtype;
   so.nosound_switch = HasSwitch("nosound") || HasSwitch("+nosound");
   StartSound(so);
@@ -297,7 +303,6 @@ void StartSoundFromSetup(const SetupIniValues& ini) {
 // Player models; the temporary demo of the last run removed. False (the
 // error shown) when no model exists.
 bool LoadPlayerModels() {
-  const auto& f = Frame();
   Line("--- Fs_VRLModels ---");
   if (!LoadModels()) {
     if (StopRequested()) return false;  // cut short, not failed
@@ -306,7 +311,7 @@ bool LoadPlayerModels() {
     return false;
   }
   std::error_code ec;
-  if (auto temp = ResolveName(f.BaseDir, "demos/temp.vdm"); temp) std::filesystem::remove(*temp, ec);
+  if (auto temp = ResolveName(App().BaseDir, "demos/temp.vdm"); temp) std::filesystem::remove(*temp, ec);
   return true;
 }
 
@@ -334,7 +339,7 @@ void NameTheServer() {
 // exception there would end the sequence, so stopping is the safe end.
 bool LoadCommandList() {
   Line("--- Fs_ConsoleCmd ---");
-  const std::string contab = JoinPath(Frame().BaseDir, "system/contab.dat");
+  const std::string contab = JoinPath(App().BaseDir, "system/contab.dat");
   if (!FileExists(contab)) {
     FatalError("Internal Error: cannot open system\\contab.dat", "Internal Error: cannot open system\\contab.dat");
     return false;
@@ -358,8 +363,7 @@ bool StartupStopped() {
 // A stop signal during the main configuration file leaves part of it unrun:
 // then it is not written at the end either, so nothing of it is lost.
 void RunConfigFiles() {
-  const auto& f = Frame();
-  const bool main_file = FileExists(JoinPath(f.BaseDir, "vrlconfig.cfg"));
+  const bool main_file = FileExists(JoinPath(App().BaseDir, "vrlconfig.cfg"));
   if (!main_file) {
     DefaultControlsP1();
     DefaultControlsP2();
@@ -369,7 +373,7 @@ void RunConfigFiles() {
   // The start-up's configuration files run announced ("execing ...").
   ExecConfig("vrlconfig", true);
   if (StopRequested()) {
-    Frame().DontSaveConfig = 1;
+    App().DontSaveConfig = 1;
     Line("vrlconfig.cfg is not written: its run was stopped by a signal.");
     return;
   }
@@ -379,8 +383,8 @@ void RunConfigFiles() {
     DefaultControlsP1();
     DefaultControlsP2();
   }
-  BotPort().LoadBotDll();
-  if (FileExists(JoinPath(f.BaseDir, "autoexec.cfg"))) ExecConfig("autoexec", true);
+  LoadBotDll(App().BotDllName, App().ProgramDir);
+  if (FileExists(JoinPath(App().BaseDir, "autoexec.cfg"))) ExecConfig("autoexec", true);
   if (!ModelExists(Vars().model.View())) {
     ConsolePrint("invalid model+skin name.");
     Vars().model = "dovav+default";
@@ -394,17 +398,19 @@ void RunConfigFiles() {
 // What the command line asked for: the lobby, a map, a server, a config
 // file, a demo. These run as console lines, with the console's messages.
 void RunStartLines() {
-  const auto& f = Frame();
-  if (f.StartInLobby) {
-    NetPort().LobbyConnect();
+  if (Net().StartInLobby) {
+    // The lobby hosts the map or joins the server once it answers.
+    Net().LobbyStartMap = App().StartMap;
+    Net().LobbyStartConnect = App().StartConnect;
+    LobbyConnect();
   } else {
     // The command-line switches run as console lines: the same checks,
     // messages and hosting as the words typed at the console.
-    if (!f.StartMap.empty()) ConsoleExecuteLineQuiet("map " + f.StartMap);
-    if (!f.StartConnect.empty()) ConsoleExecuteLineQuiet("connect " + f.StartConnect);
+    if (!App().StartMap.empty()) ConsoleExecuteLineQuiet("map " + App().StartMap);
+    if (!App().StartConnect.empty()) ConsoleExecuteLineQuiet("connect " + App().StartConnect);
   }
-  if (!f.StartExec.empty()) ConsoleExecuteLineQuiet("exec " + f.StartExec);
-  if (!f.StartDemo.empty()) ConsoleExecuteLineQuiet("demo " + f.StartDemo);
+  if (!App().StartExec.empty()) ConsoleExecuteLineQuiet("exec " + App().StartExec);
+  if (!App().StartDemo.empty()) ConsoleExecuteLineQuiet("demo " + App().StartDemo);
 }
 
 }  // namespace
@@ -414,12 +420,12 @@ bool FormCreate() {
 
   PrepareProgram();
   ReadCommandLine();
-  const SetupIniValues ini = ReadSetupIniValues(IniFile(JoinPath(f.BaseDir, "vrlsetup.ini")));
+  const SetupIniValues ini = ReadSetupIniValues(IniFile(JoinPath(App().BaseDir, "vrlsetup.ini")));
   ReadSetupFile(ini);
   // Archive decoding is compiled into the program: no outside drawing
   // library is loaded, and nothing from the current directory.
   Line("--- Fs_startup : " + Now() + " ---");
-  Line("Base directory: \"" + f.BaseDir + "\"");
+  Line("Base directory: \"" + App().BaseDir + "\"");
   if (StartupStopped()) return false;
   Line("Loading graphics...");
   if (!OpenGraphArchive(1, "graph.d", true) || !OpenGraphArchive(2, "graph2.d", false)) return false;
@@ -431,7 +437,7 @@ bool FormCreate() {
   LoadAllGrafix();
   if (StartupStopped()) return false;
   f.DXTimer.MayProcess = true;
-  NetPort().ResetVoteState();
+  ClearVote();
   StartSoundFromSetup(ini);
   if (StartupStopped() || !LoadPlayerModels() || StartupStopped()) return false;
   if (f.PowerGraph.Windowed && ini.stretch) {
@@ -439,7 +445,7 @@ bool FormCreate() {
     ZoomWindow();
   }
   Line("--- Fs_VRL_Network ---");
-  NetPort().StartNetwork();
+  StartNetwork();
   NameTheServer();
   if (!LoadCredits()) Line("Failed to load credits data");
   // The map browser reads the folder; every path is made from BaseDir, the

@@ -8,7 +8,7 @@
 
 namespace vrl {
 
-// Fills the start-up values from Frame().Params.
+// Fills the start-up values from App().Params.
 void ParseCommandLine();
 // True when a parameter equals the switch lower-cased (the parameter itself
 // is compared as given).

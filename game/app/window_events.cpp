@@ -2,6 +2,7 @@
 
 #include "common/key_codes.h"
 #include "game/app/app_events.h"
+#include "game/app/app_state.h"
 #include "game/app/key_router.h"
 #include "game/console/console_typing.h"
 #include "game/frame/frame_state.h"
@@ -54,7 +55,7 @@ void HandleInputEvent(const InputEvent& ev) {
       break;
     case InputKind::DeviceLost:
       f.PowerGraph.NoteDeviceLost();
-      PowerGraphDeviceLost();
+      PowerGraphDeviceLost(App().Active != 0);
       break;
   }
 }

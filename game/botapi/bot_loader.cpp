@@ -9,7 +9,7 @@
 #include "game/botapi/bot_bindings.h"
 #include "game/botapi/bot_host.h"
 #include "game/botapi/bot_text.h"
-#include "game/frame/frame_state.h"
+#include "game/console/console_paths.h"
 #include "game/platform/stop_signal.h"
 #include "game/sound/models.h"
 #include "game/world/console_print.h"
@@ -31,11 +31,11 @@ struct Found {
   std::string path;
   std::string shown;
 };
-Found FindLibrary(const std::string& file) {
-  const auto& f = Frame();
-  if (!f.GameDir.empty() && FileExists(JoinPath(f.GameDir, file)))
-    return {JoinPath(f.GameDir, file), f.GameDirName + "/" + file};
-  return {FileExists(JoinPath(f.ProgramDir, file)) ? JoinPath(f.ProgramDir, file) : std::string(), file};
+Found FindLibrary(const std::string& file, const std::string& program_dir) {
+  const auto& dirs = Paths();
+  if (!dirs.GameDir.empty() && FileExists(JoinPath(dirs.GameDir, file)))
+    return {JoinPath(dirs.GameDir, file), dirs.GameDirName + "/" + file};
+  return {FileExists(JoinPath(program_dir, file)) ? JoinPath(program_dir, file) : std::string(), file};
 }
 
 // Every export looked up; the name of the first required one missing, or
@@ -79,18 +79,18 @@ std::string BotLibraryFileName(const std::string& name) {
   return SharedObjectFileName(name);
 }
 
-void LoadBotDll() {
+void LoadBotDll(const std::string& name, const std::string& program_dir) {
   auto& state = BotDll();
   if (state.BotDllLoadTried) return;
   state.BotDllLoadTried = 1;
-  const std::string& name = Frame().BotDllName;
+  state.BotDllName = name;
   const std::string file = BotLibraryFileName(name);
   if (file.empty()) {
     ConsolePrint("bot dll: " + name);
     NotLoaded(name, "a plug-in is loaded only by a plain file name from the game or program directory");
     return;
   }
-  const Found found = FindLibrary(file);
+  const Found found = FindLibrary(file, program_dir);
   ConsolePrint("bot dll: " + found.shown);
   if (found.path.empty()) {
     NotLoaded(file, "");

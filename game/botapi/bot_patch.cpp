@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/botapi/bot_host.h"
 #include "game/botapi/bot_routines.h"
 #include "game/frame/frame_state.h"
 #include "game/net/send_message.h"
@@ -59,7 +60,7 @@ void BD_Patch(uint16_t dxid, float opcode_in, float value_in) {
   auto& host = BotHost();
   if (host.BotPatchUsed == 0) {
     host.BotPatchUsed = 1;
-    ConsolePrint("^3" + Frame().BotDllName + " switched to EXLUSIVE mode.");
+    ConsolePrint("^3" + BotDll().BotDllName + " switched to EXLUSIVE mode.");
     if (NetworkRole() == NetRole::kServer) SendMessageToAll(BotExclusiveMsg{}, true);
   }
   const int slot = FindBot(dxid);

@@ -9,6 +9,7 @@
 #include "game/world/ctf.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
+#include "game/world/map_search.h"
 #include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
@@ -56,8 +57,8 @@ struct Key {
 
 // In the order they are compared.
 const Key kKeys[] = {
-    {"rootdir", [] { return Frame().BaseDir; }},
-    {"gamedir", [] { return Frame().GameDir; }},
+    {"rootdir", [] { return MapSearch().BaseDir; }},
+    {"gamedir", [] { return MapSearch().GameDir; }},
     {"mapname", MapName},
     {"mapfilename", [] { return MapInfo().MapPath; }},
     {"mapinternalname", [] { return MapInfo().MapTitle.Str(); }},

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "game/botapi/bot_host.h"
 #include "game/frame/frame_state.h"
 #include "game/world/console_print.h"
 
@@ -36,7 +37,7 @@ void WriteShortString(uint8_t* buffer, std::string_view text) {
 
 void BotFault(std::string_view routine, std::string_view fault) {
   const std::string key = std::string(routine) + ": " + std::string(fault);
-  BotFaultLine(key, "^1" + Frame().BotDllName + ": " + key + " (call refused)");
+  BotFaultLine(key, "^1" + BotDll().BotDllName + ": " + key + " (call refused)");
 }
 
 void BotFaultLine(std::string_view key, std::string_view line) {

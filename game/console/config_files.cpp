@@ -29,7 +29,7 @@ namespace {
 // The command-line parameter "protected" (compared exactly, as given), or
 // the flag a test sets: no configuration file is written for the whole run.
 bool ProtectedMode() {
-  for (const auto& p : Frame().Params)
+  for (const auto& p : Console().Params)
     if (p == "protected") return true;
   return Console().ProtectedSwitch != 0;
 }

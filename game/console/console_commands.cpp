@@ -96,7 +96,7 @@ void CmdCmdList(const ConsoleLine&) {
 }
 
 void CmdCmdLine(const ConsoleLine&) {
-  const std::vector<std::string>& params = Frame().Params;
+  const std::vector<std::string>& params = Console().Params;
   std::string text;
   for (size_t i = 0; i < params.size(); ++i) {
     if (i) text += ' ';

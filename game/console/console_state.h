@@ -24,6 +24,7 @@ struct ConsoleState {
   uint8_t ServerLocked = 0;               // sv_lock: server variables refuse changes
   uint8_t NoWheelConsoleScroll = 0;       // noconsolescroll
   std::vector<std::string> CommandNames;  // system/contab.dat, sorted
+  std::vector<std::string> Params;        // the command line as given (cmdline, "protected")
   uint8_t ProtectedSwitch = 0;            // command-line parameter "protected": write no config
   uint8_t DontSaveConfig = 0;             // "+dontsavecfg": never write vrlconfig.cfg
   std::string DemoStartLine;              // the "demo" line of the playing demo ("restart" runs it again)

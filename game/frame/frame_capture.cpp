@@ -11,6 +11,7 @@
 #include "game/frame/frame_state.h"
 #include "game/world/console_print.h"
 #include "game/world/game_vars.h"
+#include "game/world/map_search.h"
 
 namespace vrl {
 
@@ -113,7 +114,7 @@ void AviDemoCapture() {
   for (int tries = 0; tries < 1000000; ++tries) {
     const std::string name = CaptureNumber(f.AviFrameCounter) + (Vars().cl_avimode == 1 ? ".bmp" : ".jpg");
     ++f.AviFrameCounter;
-    const std::string candidate = JoinPath(f.BaseDir, name);
+    const std::string candidate = JoinPath(MapSearch().BaseDir, name);
     if (!FileExists(candidate)) {
       path = candidate;
       break;

@@ -25,7 +25,6 @@
 #include "game/world/bot_port.h"
 #include "game/world/cell_effects.h"
 #include "game/world/console_print.h"
-#include "game/world/demo_port.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/item_pickup.h"
@@ -33,7 +32,6 @@
 #include "game/world/map_objects.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
-#include "game/world/net_port.h"
 #include "game/world/player_think.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
@@ -63,7 +61,6 @@ void StepGlow() {
 
 void ShowInputKeys() {
   auto& f = Frame();
-  if (!f.ShowInput) return;
   for (int code = 1; code < kKeyCodeCount; ++code)
     if (f.DXInput.KeyDown(code)) {
       char buf[32];
@@ -83,11 +80,10 @@ void StepAnimationPhases() {
   f.DomAnimPhase = f.DomAnimPhase < 2 ? static_cast<uint8_t>(f.DomAnimPhase + 1) : 0;
 }
 
-void CaptureMouse() {
+void CaptureMouse(bool active) {
   // Mouse look: the pointer is held inside the window while the console is
   // closed; SDL's relative mouse mode does what centring the cursor did.
-  auto& f = Frame();
-  const bool hold = Frame().ConsoleOpen == 0 && f.Active;
+  const bool hold = Frame().ConsoleOpen == 0 && active;
   HoldMouse(hold);
 }
 
@@ -151,8 +147,6 @@ void CrosshairsStep() { DrawCrosshairs(); }
 void RequestedScreensStep() { DrawRequestedScreens(); }
 void StatusBarsStep() { DrawStatusBars(); }
 void HudStep() { DrawHud(); }
-void DemoStep() { DemoPort().DemoFrame(); }
-void BotStep() { BotPort().BotFrame(); }
 
 void NextPlayerStep() {
   if (NextPlayerKeyPressed()) {
@@ -200,11 +194,6 @@ void OverlaysStep() {
   DrawEndScreens();
   DrawGameMenu();
   TeamChoiceFrame();
-}
-
-void NetworkStep() {
-  NetPort().SyncFrame();
-  NetPort().FlushQueue();
 }
 
 void PresentStep() {

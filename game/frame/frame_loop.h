@@ -1,8 +1,8 @@
 // The frame's named steps of one game tick (Tmainform.DXTimerTimer runs
 // them, in their fixed order, from the program shell: game/app/frame_timer.h).
-// Steps that belong to other parts of the program call their routines (the
-// world directly, the layers above through the tables of frame_services.h);
-// each step is one function of its own.
+// Steps that belong to the layers above (the demos, the plug-in, the
+// network) are the shell's own (game/app/frame_timer.h), which calls them
+// directly; each step is one function of its own.
 #pragma once
 #include <cstdint>
 
@@ -10,9 +10,11 @@ namespace vrl {
 
 // The steps, in their order (exposed for tests).
 void StepGlow();
+// "+showinput": the codes of the keys held this frame are printed.
 void ShowInputKeys();
 void StepAnimationPhases();
-void CaptureMouse();
+// `active`: the program is the active one.
+void CaptureMouse(bool active);
 void PlayerControl();
 void CameraStep();
 void DrawWorldStep();
@@ -28,8 +30,6 @@ void CrosshairsStep();
 void RequestedScreensStep();  // bloodmonitor, the help picture, the greeting
 void StatusBarsStep();
 void HudStep();
-void DemoStep();
-void BotStep();
 void NextPlayerStep();
 void ConnectionNoticeStep();
 void MagicLevelStep();
@@ -38,7 +38,6 @@ void ServerDutiesStep();
 void MatchClockStep();
 void TimeLimitStep();
 void OverlaysStep();
-void NetworkStep();
 void PresentStep();
 void CaptureStep();
 

@@ -7,7 +7,6 @@
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
-#include "game/frame/test_shots.h"
 #include "game/frame/texture_upload.h"
 #include "game/frame/world_draw.h"
 
@@ -25,7 +24,6 @@ void ResetFrame() {
   ResetBrickEffectState();
   ResetWorldDraw();
   ChatBar() = ChatBarState{};
-  ResetShotTicks();
 }
 
 }  // namespace vrl

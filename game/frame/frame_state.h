@@ -1,8 +1,10 @@
-// The globals of the game program's frame, start-up and main window: the
-// directories and start-up values, the frame loop's oscillators and
+// The globals of the game program's frame and main window: the values
+// start-up sets for the frame's steps, the frame loop's oscillators and
 // counters, what is shown over the game (console, chat line, in-game
-// menus), the ban list and the platform objects (renderer, frame timer,
-// input). One instance, reset by ResetFrameState.
+// menus), the close request and the platform objects (renderer, frame
+// timer, input). One instance, reset by ResetFrameState. The program
+// shell's own state is in game/app (app_state.h), the network's in
+// game/net (net_state.h).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -18,36 +20,10 @@
 
 namespace vrl {
 
-// The switches for tests and servers, read once at start.
-struct ProgramSwitches {
-  VideoBackend video = VideoBackend::Window;  // VRL_VIDEO
-  WindowRaster raster = WindowRaster::Auto;   // VRL_RASTER
-  bool fixed_clock = false;                   // VRL_FIXED_CLOCK=1
-  bool has_seed = false;                      // VRL_SEED
-  uint32_t seed = 0;
-  std::string bind_address;  // VRL_BIND (for the UDP endpoint)
-  int64_t quit_after = -1;   // VRL_QUIT_AFTER: ticks; -1 never
-  std::string input_script;  // VRL_INPUT_SCRIPT file
-  std::string home;          // VRL_HOME
-};
-// Reads the switches from the environment.
-ProgramSwitches ReadProgramSwitches();
-
 struct FrameState {
-  // Program and directories.
-  std::string ProgramDir;           // the directory of the program file
-  std::string BaseDir;              // ProgramDir + "/basevrl", or VRL_HOME
-  std::string GameDir;              // ProgramDir + "/" + GameDirName; empty when none
-  std::string GameDirName;          // the "+game" name; empty when none
-  std::vector<std::string> Params;  // command-line parameters 1..n as given
-  ProgramSwitches Switches;
-
-  // Start-up values.
-  std::string StartMap, StartDemo, StartConnect, StartExec;
-  uint8_t StartInLobby = 0;
-  uint8_t LobbyState = 0;
-  uint8_t DontSaveConfig = 0;
-  std::string BotDllName = "bot.dll";
+  // Set at start-up and read by the frame's steps: whether start-up is
+  // done, the menu shown, the greeting's day, the desktop's size, sine and
+  // cosine of whole degrees, the gamma switch and the texture formats.
   uint8_t Started = 0;
   uint8_t InMenu = 1;
   uint8_t BirthdayFlag = 0;
@@ -56,11 +32,6 @@ struct FrameState {
   uint8_t NoGamma = 0;
   int32_t OpaqueFormat = kFormatX8R8G8B8;
   int32_t AlphaFormat = kFormatA8R8G8B8;
-  std::string LocalAddressText, HostAddressText;
-  uint8_t ShowInput = 0;  // "+showinput"
-  // vrlsetup.ini values kept for later steps.
-  std::string LobbyAddress;
-  int32_t LobbyPort = 10003;
 
   // Frame loop.
   uint32_t FrameTime = 0;
@@ -72,7 +43,6 @@ struct FrameState {
   // window motion gives it, script motion moves it, kept on the surface.
   int32_t CursorX = 0, CursorY = 0;
   int32_t FrameObjectCount = 0;
-  int64_t TicksRun = 0;  // ticks since start (input script clock, VRL_QUIT_AFTER)
 
   // What is shown over the game and takes the keys: the drop-down console,
   // the chat line, the in-game menus.
@@ -104,12 +74,10 @@ struct FrameState {
   int32_t FpsCount = 0, FpsRate = 0;
   uint8_t FpsStarted = 0;
 
-  // Shutdown and main window.
-  std::vector<std::string> ConnectHistory;  // at most six addresses
-  std::vector<std::string> BanList;         // banned addresses, memory only
-  uint8_t Active = 1;                       // the program is the active one
+  // The request to close the main window, with the status the program
+  // ends with: the shell, the console's quit, the menu's exit and a failed
+  // device all ask for it (RequestClose), so it sits here, below them all.
   uint8_t CloseRequested = 0;
-  uint8_t Closed = 0;
   int ExitCode = 0;
 
   // Gamma.

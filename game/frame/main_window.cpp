@@ -1,7 +1,6 @@
 #include "game/frame/main_window.h"
 
 #include <SDL.h>
-#include <arpa/inet.h>
 
 #include <algorithm>
 
@@ -19,9 +18,9 @@
 
 namespace vrl {
 
-void PowerGraphDeviceLost() {
+void PowerGraphDeviceLost(bool active) {
   auto& f = Frame();
-  if (f.Active && f.PowerGraph.DeviceLost()) f.PowerGraph.ResetDevice();
+  if (active && f.PowerGraph.DeviceLost()) f.PowerGraph.ResetDevice();
 }
 
 void SetResolution(int width, int height) {
@@ -220,29 +219,6 @@ void RandomModels() {
     p->model = ModelEntryName(mt.Models[static_cast<size_t>(idx)]);
     AssignPlayerModel(*p);
   }
-}
-
-namespace {
-bool IsDottedAddress(const std::string& a) {
-  in_addr addr{};
-  return a.size() <= 15 && inet_pton(AF_INET, a.c_str(), &addr) == 1;
-}
-}  // namespace
-
-bool IsBanned(const std::string& address) {
-  for (const auto& b : Frame().BanList)
-    if (SameText(b, address)) return true;
-  return false;
-}
-
-bool AddBan(const std::string& address) {
-  if (!IsDottedAddress(address)) return false;
-  if (IsBanned(address)) {
-    ConsolePrint("^3" + address + " ^7 already banned.");
-    return true;
-  }
-  Frame().BanList.push_back(address);
-  return true;
 }
 
 void RequestClose() { Frame().CloseRequested = 1; }

@@ -1,13 +1,14 @@
 // The main window: its device events, the video mode change, the random
-// models and the ban list.
+// models and the close request.
 #pragma once
 #include <cstdint>
 #include <string>
 
 namespace vrl {
 
-// The renderer's device-lost event: with the focus, the device is reset.
-void PowerGraphDeviceLost();
+// The renderer's device-lost event: with the focus (`active`), the device
+// is reset.
+void PowerGraphDeviceLost(bool active);
 
 // The video mode change (r_mode and the periodic mode check).
 void SetResolution(int width, int height);
@@ -43,12 +44,6 @@ void WarpPointer(int x, int y);
 
 // The randommodels command.
 void RandomModels();
-
-// The ban list: dotted IPv4 addresses held in memory for the run.
-bool IsBanned(const std::string& address);
-// False (and nothing printed) for an address that is not a dotted IPv4
-// address; otherwise adds it, or prints that it is already banned.
-bool AddBan(const std::string& address);
 
 // Asks the program to end after the current pass (the quit command).
 void RequestClose();

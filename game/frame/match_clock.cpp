@@ -15,6 +15,7 @@
 #include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/match_time.h"
 #include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/player_physics.h"
@@ -25,8 +26,6 @@
 namespace vrl {
 
 namespace {
-
-constexpr int kDrownDamage = 16;
 
 template <typename Fn>
 void ForEachLiving(Fn fn) {
@@ -142,38 +141,6 @@ MatchClockState& MatchClock() {
 }
 
 void ResetMatchClock() { MatchClock() = MatchClockState{}; }
-
-void WearOff(Tplayer& p) {
-  if (p.health > 100 && p.regen == 0) --p.health;
-  if (p.armor > 100) --p.armor;
-}
-
-void Regenerate(Tplayer& p) {
-  if (p.regen == 0) return;
-  if (p.health < 200) {
-    p.health += 5;
-    PlaySoundAt(SND_REGEN, p.x, p.y);
-    p.regenflash = 15;
-  }
-  if (p.health > 200) p.health = 200;
-}
-
-void CountPowerups(Tplayer& p) {
-  if (p.quad > 0) {
-    --p.quad;
-    if (p.quad == 3) PlaySoundAt(SND_DAMAGE2, p.x, p.y);
-  }
-  // Flight, battle suit and haste warn with 4, 3 and 2 seconds left.
-  for (uint8_t v : {p.fly, p.battle, p.haste})
-    if (v >= 2 && v <= 4) PlaySoundAt(SND_WEAROFF, p.x, p.y);
-  for (uint8_t* v : {&p.regen, &p.fly, &p.invis, &p.battle, &p.haste}) Dec(*v);
-}
-
-void Drown(Tplayer& p) {
-  if (!HeadUnderLiquid(p)) return;
-  if (p.air == 0) DamagePlayer(p, kDrownDamage + Random(4), *GameObject(0), DIE_DROWN);
-  else SpawnBubble(&p);
-}
 
 void SecondDuties() {
   auto& hud = Hud();

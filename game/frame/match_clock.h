@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/world/match_time.h"
+
 namespace vrl {
 
 struct Tplayer;
@@ -29,12 +31,6 @@ MatchClockState& MatchClock();
 void MatchClockFrame();
 // The second's duties alone (GameFrames is 50 while they run).
 void SecondDuties();
-
-// Per-player rules of the duties.
-void WearOff(Tplayer& p);
-void Regenerate(Tplayer& p);
-void CountPowerups(Tplayer& p);
-void Drown(Tplayer& p);
 
 void ResetMatchClock();  // tests
 

@@ -20,6 +20,7 @@
 #include "game/world/match_end.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/match_time.h"
 #include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
@@ -39,8 +40,6 @@ int OccupiedSlots() {
   return n;
 }
 
-bool LiveRulesRun() { return RunsRules(NetworkRole()) && !Match().DemoPlaying; }
-
 // Milliseconds from `from` to `to`, wrap-safe.
 int32_t Elapsed(uint32_t from, uint32_t to) { return static_cast<int32_t>(to - from); }
 
@@ -59,13 +58,6 @@ void DrawBannerText(std::string_view text, int y, uint32_t colour) {
 void DrawScreenCentred(std::string_view text, uint32_t colour) {
   DrawBannerText(text, Frame().PowerGraph.Height / 2 - 8, colour);
 }
-
-void TimeWarning(uint8_t kind, bool acknowledged) {
-  if (NetworkRole() != NetRole::kServer) return;
-  SendToAll(TimeWarningMsg{.warning = kind}, acknowledged);
-}
-
-void RecordTimeAlert(uint8_t alert) { WriteDemoRecord(TimeAlertRecord{.alert = alert}); }
 
 BannerText OvertimeText(int32_t minutes) {
   return minutes > 1 ? Format("Overtime +%d minutes", static_cast<int>(minutes)) : Format("%s", "Overtime +1 minute");
@@ -99,47 +91,8 @@ void ServerMatchDuties() {
   }
 }
 
-void TimeWarnings() {
-  const auto& flow = MatchFlow();
-  const auto& v = Vars();
-  if (flow.MatchOver || v.gametype == GT_DOMINATION || !LiveRulesRun()) return;
-  if (v.timelimit <= 0 || Match().warmupleft != 0 || flow.GameFrames != 0) return;
-  const int64_t limit = static_cast<int64_t>(v.timelimit) * 60;
-  if (flow.GameSeconds == limit - 300) {
-    PlaySoundAt(SND_5_MIN, 0, 0);
-    TimeWarning(0, true);
-    RecordTimeAlert(1);
-  }
-  if (flow.GameSeconds == limit - 60) {
-    TimeWarning(1, false);
-    PlaySoundAt(SND_1_MIN, 0, 0);
-    RecordTimeAlert(2);
-  }
-}
-
 void TimeLimitFrame() {
-  auto& flow = MatchFlow();
-  const auto& v = Vars();
-  if (!LiveRulesRun() || v.gametype == GT_TRIXARENA || flow.MatchOver) return;
-  if (v.timelimit <= 0 || Match().warmupleft != 0) return;
-  if (flow.GameSeconds / 60 != static_cast<int64_t>(v.timelimit) + flow.overtime) return;
-  const bool tied = IsScoreTied();
-  if (IsTeamGame() && tied && v.sv_overtime > 0) {
-    ConsolePrint("^1Overtime ^7+" + std::to_string(v.sv_overtime) + " minutes");
-    flow.overtime = static_cast<uint16_t>(flow.overtime + v.sv_overtime);
-    MatchFlowFrame().OvertimeBanner = 200;
-    TimeWarning(3, false);
-    WriteDemoRecord(OvertimeRecord{.minutes = v.sv_overtime});
-  } else if (tied && flow.SuddenDeath == 0 && !IsTeamGame()) {
-    flow.SuddenDeath = 1;
-    PlaySoundAt(SND_SUDDEN_DEATH, 0, 0);
-    TimeWarning(2, false);
-    flow.gamesudden = 200;
-    RecordTimeAlert(3);
-  } else if (flow.SuddenDeath == 0) {
-    ConsolePrint("timelimit hit.");
-    EndMatch(END_TIMELIMIT);
-  }
+  if (TimeLimitRule() == TimeLimitOutcome::kOvertime) MatchFlowFrame().OvertimeBanner = 200;
 }
 
 void DrawStartHint() {

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/world/match_time.h"
+
 namespace vrl {
 
 // Milliseconds from the end of a match to the server's map change.
@@ -25,9 +27,8 @@ bool ShowsServerCountdown();
 
 // Server duties after the end of a match (map change) and of a vote.
 void ServerMatchDuties();
-// Five-minute and one-minute warnings (after the clock step).
-void TimeWarnings();
-// Time limit, overtime and sudden death, every frame.
+// Time limit, overtime and sudden death, every frame (TimeLimitRule,
+// match_time.h); an overtime shows its banner.
 void TimeLimitFrame();
 // The "Press F10" hint of a long warm-up.
 void DrawStartHint();

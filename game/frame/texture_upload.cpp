@@ -10,6 +10,7 @@
 #include "game/sound/sound_host.h"
 #include "game/world/console_print.h"
 #include "game/world/map_grid.h"
+#include "game/world/map_search.h"
 
 namespace vrl {
 namespace {
@@ -105,8 +106,8 @@ GrafixSources Sources() {
   GrafixSources src;
   src.archive1 = OpenArchive(1);
   src.archive2 = OpenArchive(2);
-  src.base_dir = f.BaseDir;
-  src.game_dir = f.GameDir;
+  src.base_dir = MapSearch().BaseDir;
+  src.game_dir = MapSearch().GameDir;
   src.opaque_format = f.OpaqueFormat;
   src.alpha_format = f.AlphaFormat;
   src.report = [](const std::string& line) { ConsolePrint(line); };

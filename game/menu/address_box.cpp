@@ -12,6 +12,7 @@
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_palette.h"
 #include "game/menu/menu_state.h"
+#include "game/net/net_state.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -26,14 +27,14 @@ std::string Lower(std::string s) {
 // The direct-connect screen of the multiplayer page takes typing.
 bool TypingAccepted(const TComboBoxVRL& box) {
   const auto& f = Frame();
-  return Menu().MenuInputDelay == 0 && f.InMenu && f.LobbyState == 4 && !box.open;
+  return Menu().MenuInputDelay == 0 && f.InMenu && Net().LobbyState == 4 && !box.open;
 }
 
 }  // namespace
 
 TComboBoxVRL& AddressBox() {
   static TComboBoxVRL box;
-  box.items = &Frame().ConnectHistory;
+  box.items = &Net().ConnectHistory;
   return box;
 }
 

@@ -90,7 +90,6 @@ constexpr int kPointerAfterProceedX = 510, kPointerAfterProceedY = 400;
 
 void Proceed(bool by_left_button) {
   auto& m = Menu();
-  auto& f = Frame();
   auto& net = Net();
   for (int i : {kGlowBack, kGlowRight, kGlowMulti1, kGlowMulti2}) m.Glows[static_cast<size_t>(i)].value = 0;
   m.MenuInputDelay = 10;
@@ -103,7 +102,7 @@ void Proceed(bool by_left_button) {
   switch (m.ConnectChoice) {
     case kChoiceLobby:
       if (!LobbyOpen()) {
-        f.LobbyState = kLobbyConnecting;
+        Net().LobbyState = kLobbyConnecting;
         LobbyConnect();
       }
       break;
@@ -117,7 +116,7 @@ void Proceed(bool by_left_button) {
       RefreshServerList();
       break;
     default:
-      f.LobbyState = kAddressBoxOpen;
+      Net().LobbyState = kAddressBoxOpen;
       break;
   }
 }
@@ -144,7 +143,7 @@ void FailurePanel() {
   if (MenuClicked() && on_ok) {
     MenuActionSound();
     m.MenuInputDelay = 0;
-    Frame().LobbyState = 0;
+    Net().LobbyState = 0;
   }
 }
 
@@ -171,16 +170,15 @@ void AddressPanel(const MultiplayerButtons& buttons) {
 }  // namespace
 
 void ChoiceScreen(const MultiplayerButtons& buttons) {
-  const auto& f = Frame();
-  if (f.LobbyState == kLobbyConnecting) {
+  if (Net().LobbyState == kLobbyConnecting) {
     LobbyConnectingPanel();
     return;
   }
-  if (f.LobbyState == kLobbyFailed) {
+  if (Net().LobbyState == kLobbyFailed) {
     FailurePanel();
     return;
   }
-  if (f.LobbyState == kAddressBoxOpen) {
+  if (Net().LobbyState == kAddressBoxOpen) {
     if (!Net().ConnectPending) AddressPanel(buttons);
     return;
   }

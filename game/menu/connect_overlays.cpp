@@ -27,7 +27,7 @@ void ConnectOverlays() {
     Menu().MenuInputDelay = 4;
     return;
   }
-  if (Frame().StartInLobby) LobbyConnectingPanel();
+  if (Net().StartInLobby) LobbyConnectingPanel();
 }
 
 }  // namespace vrl

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "game/console/console_exec.h"
+#include "game/console/console_paths.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/menu/file_browser.h"
@@ -15,6 +16,7 @@
 #include "game/menu/menu_palette.h"
 #include "game/menu/menu_panel.h"
 #include "game/world/console_print.h"
+#include "game/world/map_search.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -32,9 +34,8 @@ void DrawTitleAndButtons() {
   DrawMenuTitle(IMG_MAINMENU, 3, 90, 30, kFxAlpha);
   DrawBackButton();
   DrawRightButton(6);
-  const auto& f = Frame();
-  if (!f.GameDir.empty() && Browser().Folder == DemoBrowserRoots().back()) {
-    const std::string text = "Demos from \"" + f.GameDirName + "/demos\" game directory ";
+  if (!MapSearch().GameDir.empty() && Browser().Folder == DemoBrowserRoots().back()) {
+    const std::string text = "Demos from \"" + Paths().GameDirName + "/demos\" game directory ";
     // Right-aligned to the screen's edge.
     MenuText(text, g.Width - m.OriginX - MenuTextWidth(text, kFont2b), 16, kFont2b);
   }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "game/frame/frame_state.h"
+#include "game/world/map_search.h"
 
 namespace fs = std::filesystem;
 
@@ -100,11 +101,11 @@ bool BrowserChangeFolder(FileBrowser& b, const std::string& path, const BrowserR
   return true;
 }
 
-std::vector<std::string> MapBrowserRoots() { return {Normalised(Frame().BaseDir + "/maps")}; }
+std::vector<std::string> MapBrowserRoots() { return {Normalised(MapSearch().BaseDir + "/maps")}; }
 
 std::vector<std::string> DemoBrowserRoots() {
-  std::vector<std::string> roots{Normalised(Frame().BaseDir + "/demos")};
-  if (!Frame().GameDir.empty()) roots.push_back(Normalised(Frame().GameDir + "/demos"));
+  std::vector<std::string> roots{Normalised(MapSearch().BaseDir + "/demos")};
+  if (!MapSearch().GameDir.empty()) roots.push_back(Normalised(MapSearch().GameDir + "/demos"));
   return roots;
 }
 

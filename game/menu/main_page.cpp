@@ -9,6 +9,7 @@
 #include "game/menu/menu_pages.h"
 #include "game/menu/menu_panel.h"
 #include "game/world/console_print.h"
+#include "game/world/map_search.h"
 
 namespace vrl {
 
@@ -89,7 +90,7 @@ void OpenDemos() {
   if (db.List.empty()) db.Sel = 0;
   if (db.Folder.empty()) DemoBrowserStart();
   DemoBrowserChangeFolder(db.Folder);
-  if (!Frame().GameDir.empty() && db.List.empty()) DemoBrowserChangeFolder(DemoBrowserRoots()[0]);
+  if (!MapSearch().GameDir.empty() && db.List.empty()) DemoBrowserChangeFolder(DemoBrowserRoots()[0]);
   GoToMenuPage(kPageDemos);
   if (db.Sel > 21) db.Top = db.Sel - 20;
 }

@@ -64,7 +64,6 @@ void DrawTitle(uint8_t screen) {
 // Esc or the back button: one screen back, or the main page.
 void Leave() {
   auto& m = Menu();
-  auto& f = Frame();
   auto& net = Net();
   const uint8_t screen = net.MultiplayerScreen;
   m.Glows[kGlowBack].value = 0;
@@ -75,7 +74,7 @@ void Leave() {
   switch (screen) {
     case kScreenLobbyList:
       if (m.ConnectChoice == kChoiceLobby) {
-        if (f.LobbyState == 1 || f.LobbyState == 2) f.LobbyState = 0;
+        if (Net().LobbyState == 1 || Net().LobbyState == 2) Net().LobbyState = 0;
         net.MultiplayerScreen = kScreenChoice;
         LobbyClose();
       }
@@ -87,8 +86,8 @@ void Leave() {
       net.MultiplayerScreen = m.ConnectChoice == kChoiceLobby ? kScreenLobbyList : kScreenChoice;
       break;
     default:
-      if (f.LobbyState == 4) {
-        f.LobbyState = 0;
+      if (Net().LobbyState == 4) {
+        Net().LobbyState = 0;
         MenuActionSound();
       } else {
         GoToMenuPage(kPageMain);

@@ -104,7 +104,7 @@ void DrawHostNotes() {
   const auto& m = Menu();
   const auto& f = Frame();
   const int right = f.PowerGraph.Width - m.OriginX, top = -m.OriginY;
-  const std::string* addresses[] = {&f.LocalAddressText, &f.HostAddressText};
+  const std::string* addresses[] = {&Net().LocalAddressText, &Net().HostAddressText};
   for (int i = 0; i < 2; ++i) {
     const std::string& a = *addresses[i];
     MenuText(a, right - MenuTextWidth(a, kFont2b), top + 20 * i, kFont2b);

@@ -67,8 +67,7 @@ void ConnectCommand(const std::string& text) {
       if (value >= 1 && value <= 65535) port = static_cast<uint16_t>(value);
     }
   }
-  const auto& f = Frame();
-  if (address == "127.0.0.1" || address == f.HostAddressText || address == f.LocalAddressText) return;
+  if (address == "127.0.0.1" || address == Net().HostAddressText || address == Net().LocalAddressText) return;
   if (!IsValidAddress(address) || address.size() > 15) {
     ConsolePrint(address + " is not valid IP adress.");
     return;

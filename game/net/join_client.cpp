@@ -60,7 +60,7 @@ void OnJoinAnswer(const uint8_t* m, size_t n, const std::string& address, uint16
   net.ConnectPending = 0;
   // A successful join ends the lobby connection.
   LobbyClose();
-  Frame().LobbyState = 0;
+  Net().LobbyState = 0;
   Vars().gametype = msg.gametype;
   Vars().sv_dedicated = 0;
   if (!LoadMap(MapSearch().FoundMapPath)) return;  // the loader reports and disconnects

@@ -8,6 +8,7 @@
 #include "game/net/dropped_items_to_joiner.h"
 #include "game/net/item_cells.h"
 #include "game/net/join_guard.h"
+#include "game/net/lobby_client.h"
 #include "game/net/match_settings.h"
 #include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
@@ -22,7 +23,6 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
-#include "game/world/net_port.h"
 #include "game/world/player_io.h"
 #include "game/world/spawning.h"
 #include "game/world/world_services.h"
@@ -145,7 +145,7 @@ void OnNewPlayer(const uint8_t* m, size_t n, const std::string& address, uint16_
   SendPlayerInfoToAll(slot, msg.client_id);
   SendPresentItemsTo(address, port);
   SendLyingStateTo(address, port);
-  NetPort().LobbySetPlayers(OccupiedSlotCount());
+  LobbySetPlayers(OccupiedSlotCount());
 }
 
 void OnSpectatorJoin(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {

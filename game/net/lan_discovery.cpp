@@ -22,7 +22,6 @@
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_state.h"
-#include "game/world/net_port.h"
 
 namespace vrl {
 
@@ -136,7 +135,7 @@ void OnLanPing(const uint8_t*, size_t, const std::string& address, uint16_t port
 }
 
 void OnLanPong(const uint8_t*, size_t, const std::string& address, uint16_t) {
-  if (LanListShown() || NetPort().LobbyActive()) ServerPongReceived(address);
+  if (LanListShown() || LobbyOpen()) ServerPongReceived(address);
 }
 
 void OnInvite(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
@@ -197,8 +196,8 @@ RowTaken TakeServerRow(std::vector<std::string> row) {
 void LanBroadcastQuery() {
   const LanQueryMsg query{.magic = kNetMagic};
   const uint16_t port = Net().GamePort;
-  const std::string host = BroadcastAddress(Frame().HostAddressText);
-  const std::string local = BroadcastAddress(Frame().LocalAddressText);
+  const std::string host = BroadcastAddress(Net().HostAddressText);
+  const std::string local = BroadcastAddress(Net().LocalAddressText);
   SendMessageTo(host, port, query, false);
   if (local != host) SendMessageTo(local, port, query, false);
 }
@@ -220,7 +219,7 @@ void SendServerInfo(const std::string& address, uint16_t port) {
 
 void PingNextServer() {
   auto& list = Net().ServerList;
-  if (!(NetPort().LobbyActive() || Net().MultiplayerScreen == kLanListScreen)) return;
+  if (!(LobbyOpen() || Net().MultiplayerScreen == kLanListScreen)) return;
   if (list.empty() || Field(list.front(), kRowAddress).empty()) return;
   std::vector<std::string>& row = list.back();
   row.resize(std::max<size_t>(row.size(), kRowPingSent));
@@ -291,7 +290,7 @@ void IpInviteCommand(const std::string& text) {
     ConsolePrint("You can send invites only if you are server.");
     return;
   }
-  if (address == Frame().LocalAddressText || address == Frame().HostAddressText) {
+  if (address == Net().LocalAddressText || address == Net().HostAddressText) {
     ConsolePrint("Can't send to local IP");
     return;
   }

@@ -110,8 +110,8 @@ void DropConnection() {
 std::string LostConnection(int error_number) {
   std::string text = LobbyErrorText(error_number);
   DropConnection();
-  Frame().LobbyState = 0;
-  Frame().StartInLobby = 0;
+  Net().LobbyState = 0;
+  Net().StartInLobby = 0;
   return text;
 }
 
@@ -148,32 +148,31 @@ void Send(char letter, std::string_view argument = {}) {
 // The connect event: the lobby list's screen, then what the command line
 // asked for.
 void Connected() {
-  auto& f = Frame();
   auto& net = Net();
-  f.LobbyState = kLobbyConnected;
+  Net().LobbyState = kLobbyConnected;
   net.MultiplayerScreen = kLobbyListScreen;
   net.RefreshAllowed = 1;
-  if (f.StartInLobby) {
-    if (!f.StartMap.empty()) {
-      const std::string map = std::exchange(f.StartMap, {});
+  if (Net().StartInLobby) {
+    if (!Net().LobbyStartMap.empty()) {
+      const std::string map = std::exchange(Net().LobbyStartMap, {});
       ConsoleExecuteLineQuiet("map " + map);
       LobbyRegisterThisServer();
-      f.StartInLobby = 0;
+      Net().StartInLobby = 0;
       return;
     }
-    if (!f.StartConnect.empty()) {
-      const std::string address = std::exchange(f.StartConnect, {});
+    if (!Net().LobbyStartConnect.empty()) {
+      const std::string address = std::exchange(Net().LobbyStartConnect, {});
       ConnectCommand(address);
       LobbyRequestInvite(address);
       ControlFrame().AwaitingGameState = 1;
-      f.StartInLobby = 0;
+      Net().StartInLobby = 0;
       return;
     }
     NetToMenu().GoToMenuPage(kMultiplayerPage);
-    f.LobbyState = kLobbyConnected;
+    Net().LobbyState = kLobbyConnected;
     net.MultiplayerScreen = kLobbyListScreen;
     net.RefreshAllowed = 1;
-    f.StartInLobby = 0;
+    Net().StartInLobby = 0;
   }
   LobbyAskVersion();
 }
@@ -181,14 +180,14 @@ void Connected() {
 // The lobby closed the connection.
 void Disconnected() {
   auto& f = Frame();
-  const bool was_connected = f.LobbyState == kLobbyConnected;
+  const bool was_connected = Net().LobbyState == kLobbyConnected;
   DropConnection();
   if (was_connected && f.InMenu && NetToMenu().MenuPage() == kMultiplayerPage) {
     NetToMenu().SetMenuPage(0);
     ShowMessageBox("Disconnected", "Disconnected from ORBANA", "");
   }
-  f.StartInLobby = 0;
-  f.LobbyState = 0;
+  Net().StartInLobby = 0;
+  Net().LobbyState = 0;
 }
 
 void IdleTimer(uint32_t now) {
@@ -224,7 +223,7 @@ void ConnectStep(uint32_t now) {
   if (state == StreamState::kConnecting) error = ETIMEDOUT;
   const std::string text = SocketErrorText(error, "lobby " + c.peer);
   DropConnection();
-  Frame().LobbyState = kLobbyFailed;
+  Net().LobbyState = kLobbyFailed;
   throw SocketError(text);
 }
 
@@ -265,21 +264,20 @@ void UseLobbyStreamForTests(std::function<std::unique_ptr<ByteStream>()> factory
 
 void LobbyConnect() {
   auto& c = Lobby();
-  auto& f = Frame();
-  f.LobbyState = kLobbyConnecting;
+  Net().LobbyState = kLobbyConnecting;
   if (c.stream) return;
-  c.peer = f.LobbyAddress + ":" + std::to_string(f.LobbyPort);
+  c.peer = Net().LobbyAddress + ":" + std::to_string(Net().LobbyPort);
   uint32_t address = 0;
-  if (!ParseDottedAddress(f.LobbyAddress, address)) {
-    c.pending_error = LookupErrorText(f.LobbyAddress.empty() ? "(no lobby address)" : f.LobbyAddress);
+  if (!ParseDottedAddress(Net().LobbyAddress, address)) {
+    c.pending_error = LookupErrorText(Net().LobbyAddress.empty() ? "(no lobby address)" : Net().LobbyAddress);
     return;
   }
-  if (f.LobbyPort < 1 || f.LobbyPort > 65535) {
+  if (Net().LobbyPort < 1 || Net().LobbyPort > 65535) {
     c.pending_error = SocketErrorText(EADDRNOTAVAIL, "lobby " + c.peer);
     return;
   }
   c.stream = StreamFactory() ? StreamFactory()() : std::make_unique<PosixTcpStream>();
-  if (const int error = c.stream->Connect(address, static_cast<uint16_t>(f.LobbyPort)); error != 0) {
+  if (const int error = c.stream->Connect(address, static_cast<uint16_t>(Net().LobbyPort)); error != 0) {
     c.stream.reset();
     c.pending_error = SocketErrorText(error, "lobby " + c.peer);
     return;
@@ -300,7 +298,7 @@ void PollLobby(uint32_t now) {
   IdleTimer(now);
   if (!c.pending_error.empty()) {
     const std::string text = std::exchange(c.pending_error, {});
-    if (Frame().LobbyState == kLobbyConnecting) Frame().LobbyState = kLobbyFailed;
+    if (Net().LobbyState == kLobbyConnecting) Net().LobbyState = kLobbyFailed;
     throw SocketError(text);
   }
   if (!c.stream) return;
@@ -342,7 +340,7 @@ void RefreshServerList() {
     ConsolePrint("ORBANA: Cannot execute command.. Not connected");
     return;
   }
-  if (Frame().LobbyState != kLobbyConnected) return;
+  if (Net().LobbyState != kLobbyConnected) return;
   net.RefreshAllowed = 0;
   net.ServerList.clear();
   net.ServerListTop = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/game_math.h"
+#include "game/net/lobby_client.h"
 #include "game/net/net_state.h"
 #include "game/net/send_message.h"
 #include "game/protocol/protocol.h"
@@ -77,7 +78,7 @@ void TakeOutPlayer(int slot, const std::string& suffix, bool left) {
   if (left) RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
   if (BotDllActive()) BotPort().RemovePlayer(p->dxid);
   RemovePlayer(slot);
-  if (server) NetPort().LobbySetPlayers(OccupiedSlotCount());
+  if (server) LobbySetPlayers(OccupiedSlotCount());
 }
 
 void DropPlayerByTimeout(int slot) {

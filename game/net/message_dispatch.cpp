@@ -50,7 +50,7 @@ void TraceDrop(const std::string& address, uint16_t port, std::string_view reaso
 
 void BNET_VRL_ReceiveData(const uint8_t* message, const std::string& address, size_t length, uint16_t port) {
   if (message == nullptr || length == 0) return;
-  if (address == Frame().LocalAddressText) return;
+  if (address == Net().LocalAddressText) return;
   const uint8_t kind = message[0];
   const auto& net = Net();
   if (net.ps) ConsolePrint("RECV " + Endpoint(address, port) + " -- " + std::to_string(kind));

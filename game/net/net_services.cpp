@@ -27,17 +27,11 @@ namespace vrl {
 
 namespace {
 
-bool NoNetSwitch() {
-  for (const std::string& p : Frame().Params)
-    if (LowerCase(p) == "+nonet") return true;
-  return false;
-}
-
 // A socket bound to this host's address (VRL_BIND, or every interface) and
 // `port`; 0 or the POSIX error.
 int OpenSocket(uint16_t port, std::unique_ptr<PosixUdpSocket>& out) {
   auto socket = std::make_unique<PosixUdpSocket>();
-  const int error = socket->Open(Frame().Switches.bind_address, port);
+  const int error = socket->Open(Net().BindAddress, port);
   if (error == 0) out = std::move(socket);
   return error;
 }
@@ -53,12 +47,11 @@ void StartNetwork() {
     e.NoteError(SocketErrorText(error, "port " + std::to_string(e.LocalPort)));
   else e.Attach(std::move(socket));
   e.SetActive(1);
-  if (NoNetSwitch()) return;
-  auto& f = Frame();
-  const std::string& bind = f.Switches.bind_address;
+  if (Net().NoNet) return;
+  const std::string& bind = Net().BindAddress;
   const std::vector<std::string> addresses = bind.empty() ? HostInterfaceAddresses() : std::vector{bind};
-  f.LocalAddressText = FirstAddress(addresses);
-  f.HostAddressText = LastAddress(addresses);
+  Net().LocalAddressText = FirstAddress(addresses);
+  Net().HostAddressText = LastAddress(addresses);
 }
 
 void ServerStartListening() { UdpEndpoint().SetActive(1); }
@@ -84,7 +77,7 @@ void EndNetwork() {
   ClearVote();
   ResetClientWarmup();  // the countdown of the ended game is forgotten
   ForgetFinalStatistics();
-  Frame().LobbyState = 0;
+  Net().LobbyState = 0;
   LobbyClose();
 }
 
@@ -96,7 +89,7 @@ void NetworkFrame() {
 
 void ServerPortNotice() {
   const uint16_t port = UdpEndpoint().LocalPort;
-  if (NetPort().LobbyActive()) {
+  if (LobbyOpen()) {
     if (port != kDefaultGamePort) {
       ConsolePrint("^5You are not able to change port at Orbana, your port forced to: 29991");
       SetLocalPort(kDefaultGamePort);
@@ -118,7 +111,7 @@ NetTraffic TrafficFigures() {
   return NetTraffic{e.RateIn, e.RateOut, static_cast<int32_t>(AcknowledgementListSize())};
 }
 
-const char* HostAddressTextValue() { return Frame().HostAddressText.c_str(); }
+const char* HostAddressTextValue() { return Net().HostAddressText.c_str(); }
 
 void UseSocketForTests(std::unique_ptr<DatagramSocket> socket) {
   auto& e = UdpEndpoint();

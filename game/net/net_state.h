@@ -53,6 +53,29 @@ struct NetState {
   uint8_t RefreshAllowed = 0;     // the list's refresh may ask for a new list
   int32_t ServerListTop = 0;      // the first row the multiplayer page shows
   int32_t ServerListSel = 0;      // the selected row
+
+  // This host: the address the endpoint binds to (VRL_BIND; empty for
+  // every interface), "+nonet" (no address look-up), and the addresses
+  // found at start.
+  std::string BindAddress;
+  uint8_t NoNet = 0;
+  std::string LocalAddressText, HostAddressText;
+
+  // The lobby: where it is (vrlsetup.ini), the connection's state (1
+  // connecting, 2 connected, 3 failed, 4 the address box open) and whether
+  // the program was started to go to it ("+orbana").
+  std::string LobbyAddress;
+  int32_t LobbyPort = 10003;
+  uint8_t LobbyState = 0;
+  uint8_t StartInLobby = 0;
+  // With StartInLobby: the map to host or the server to join once the
+  // lobby answers (the command line's "+map" and "+connect").
+  std::string LobbyStartMap, LobbyStartConnect;
+
+  // The direct-connect history (at most six addresses) and the banned
+  // addresses (memory only).
+  std::vector<std::string> ConnectHistory;
+  std::vector<std::string> BanList;
 };
 
 NetState& Net();
@@ -60,6 +83,12 @@ NetState& Net();
 // an entry ("" past the end).
 size_t SpectatorCount();
 const char* SpectatorName(size_t index);
+// The ban list: dotted IPv4 addresses held in memory for the run, compared
+// ignoring case. AddBan is false (and prints nothing) for an address that
+// is not a dotted IPv4 address; otherwise it adds it, or prints that it is
+// already banned.
+bool IsBanned(const std::string& address);
+bool AddBan(const std::string& address);
 // Tests: the state of a fresh start (the endpoint, the lists and the
 // message handlers are reset by their own routines).
 void ResetNetState();

@@ -14,8 +14,7 @@ namespace vrl {
 namespace {
 
 void CmdIpAddress(const ConsoleLine&) {
-  const auto& f = Frame();
-  ConsolePrint("^5IPAddress:  ^7 Local: ^5" + f.LocalAddressText + "  ^7External: ^5" + f.HostAddressText);
+  ConsolePrint("^5IPAddress:  ^7 Local: ^5" + Net().LocalAddressText + "  ^7External: ^5" + Net().HostAddressText);
 }
 
 void Toggle(uint8_t& flag, const char* name) {

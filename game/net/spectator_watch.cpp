@@ -4,6 +4,7 @@
 #include "game/frame/match_clock.h"
 #include "game/net/membership.h"
 #include "game/net/message_queue.h"
+#include "game/net/net_state.h"
 #include "game/net/reliable_delivery.h"
 #include "game/net/udp_endpoint.h"
 #include "game/net/udp_socket.h"

@@ -2,7 +2,6 @@
 // the bot port (game/world/bot_port.h), and the host's console words.
 #include "game/botapi/bot_events.h"
 #include "game/botapi/bot_frame.h"
-#include "game/botapi/bot_loader.h"
 #include "game/botapi/bot_routines.h"
 #include "game/botapi/bot_words.h"
 #include "game/wiring/install_game.h"
@@ -12,9 +11,6 @@ namespace vrl {
 
 void InstallBotServices() {
   auto& port = BotPort();
-  port.LoadBotDll = LoadBotDll;
-  port.UnloadBotDll = UnloadBotDll;
-  port.BotFrame = BotFrame;
   port.NormalizeBotAngle = NormalizeBotAngle;
   port.ConsoleMessage = BotConsoleMessage;
   port.Command = BotCommand;

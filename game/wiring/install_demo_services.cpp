@@ -1,7 +1,6 @@
 // What the world, the frame and the console ask of the demos: the demo port
 // (game/world/demo_port.h), filled with the recorder's and the player's
 // routines, and the demo words.
-#include "game/demo/demo_frame.h"
 #include "game/demo/demo_player.h"
 #include "game/demo/demo_recorder.h"
 #include "game/demo/demo_words.h"
@@ -18,7 +17,6 @@ void InstallDemoServices() {
   port.WritePowerupSoon = &WritePowerupSoonRecord;
   port.WritePlayerState = &DemoWritePlayerState;
   port.StopRecording = &StopDemoRecording;
-  port.DemoFrame = &DemoFrame;
   port.EndDemo = &EndDemo;
   RegisterDemoWords();
 }

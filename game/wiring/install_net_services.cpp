@@ -39,9 +39,6 @@ void InstallNetServices() {
   port.SendToPlayer = &BNETSendData2PlayerEx;
   port.SendToAddress = &BNETSendData2IP_;
   port.ScheduleRebroadcast = &ScheduleRebroadcast;
-  port.StartNetwork = &StartNetwork;
-  // Once per frame: the connect deadline, then the queue.
-  port.FlushQueue = &NetworkFrame;
   port.EndNetwork = &EndNetwork;
   port.ServerStartListening = &ServerStartListening;
   port.HostAddressText = &HostAddressTextValue;
@@ -53,17 +50,14 @@ void InstallNetServices() {
   port.DropPlayerByTimeout = &DropPlayerByTimeout;
   port.SendMatchSettings = &SendMatchSettings;
   port.LeaveGame = &LeaveGame;
-  port.SyncFrame = &SyncFrame;
   port.SpectatorCount = &SpectatorCount;
   port.SpectatorName = &SpectatorName;
-  port.ResetVoteState = &ClearVote;
   port.VoteActive = &VoteRunning;
   port.VoteFrame = &VoteFrame;
   port.CancelVote = &CancelVote;
   port.ServerCountdown = &WarmupCountdownValue;
   port.SendItemRespawn = &SendItemRespawnToAll;
   port.SendPowerupSoon = &SendPowerupSoonToAll;
-  port.LobbyConnect = &LobbyConnect;
   port.LobbyActive = &LobbyOpen;
   port.LobbyPlayerCount = &LobbyPlayerCount;
   port.LobbySetPlayers = &LobbySetPlayers;

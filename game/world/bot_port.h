@@ -18,12 +18,7 @@ struct Tplayer;
 struct BotPortTable {
   static constexpr const char* kTableName = "BotPort";
 
-  // The plug-in itself: loaded after the configuration files, unloaded at
-  // shutdown; once per game frame SendPlayersToBotDll and DLL_MainLoop; the
-  // aim angle of one slot after its player step.
-  VRL_SERVICE(void(), LoadBotDll);
-  VRL_SERVICE(void(), UnloadBotDll);
-  VRL_SERVICE(void(), BotFrame);
+  // The aim angle of one slot after its player step.
   VRL_SERVICE(void(int slot), NormalizeBotAngle);
 
   // The events, sent only while BotDllActive() (match_state.h) holds.

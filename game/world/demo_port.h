@@ -30,9 +30,6 @@ struct DemoPortTable {
   // Ends the recording with the given reason: the match end's, or that of
   // a map change, a restart or a quit.
   VRL_SERVICE(void(int reason), StopRecording);
-  // Once per game frame after the HUD: the periodic records while
-  // recording, the due records while playing.
-  VRL_SERVICE(void(), DemoFrame);
   // The demos' part of ending a game (disconnect): playback stops and its
   // stream is emptied, a running recording is stopped and saved.
   VRL_SERVICE(void(), EndDemo);

@@ -44,10 +44,6 @@ struct NetPortTable {
   VRL_SERVICE(void(const PowerupSoonMsg& msg), SendPowerupSoon);
   VRL_SERVICE(void(), SendMatchSettings);  // MMP_MATCHSETTINGS to all
 
-  // The endpoint: the UDP socket and the local addresses at start-up; the
-  // send queue, once per frame; the player states to the peers.
-  VRL_SERVICE(void(), StartNetwork);
-  VRL_SERVICE(void(), FlushQueue);
   // Ending a game: the queue is sent, then it and the lists of acknowledged
   // delivery are emptied.
   VRL_SERVICE(void(), EndNetwork);
@@ -59,7 +55,6 @@ struct NetPortTable {
   VRL_SERVICE(void(), ServerPortNotice);
   // The HUD's bandwidth lines. [zeros]
   VRL_SERVICE(NetTraffic(), Traffic, NetTraffic{});
-  VRL_SERVICE(void(), SyncFrame);
   // Server: the remote spectators, for the scoreboard: how many [0], and
   // the name of one 0..count-1 [""].
   VRL_SERVICE(size_t(), SpectatorCount, 0);
@@ -80,16 +75,14 @@ struct NetPortTable {
   VRL_SERVICE(void(int slot), DropPlayerByTimeout);
 
   // Server: the running vote; its tally once a second.
-  VRL_SERVICE(void(), ResetVoteState);
   VRL_SERVICE(bool(), VoteActive, false);  // [false]
   VRL_SERVICE(void(), VoteFrame);
   // Server: the vote line's time is up.
   VRL_SERVICE(void(), CancelVote);
 
-  // The lobby: the socket switched on; whether this server is announced
-  // [false]; its entry's player count (the game's own count, or the count
-  // given), player limit, host name, map and game type.
-  VRL_SERVICE(void(), LobbyConnect);
+  // The lobby: whether this server is announced [false]; its entry's player
+  // count (the game's own count, or the count given), player limit, host
+  // name, map and game type.
   VRL_SERVICE(bool(), LobbyActive, false);
   VRL_SERVICE(void(), LobbyPlayerCount);
   VRL_SERVICE(void(int count), LobbySetPlayers);

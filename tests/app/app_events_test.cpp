@@ -5,6 +5,7 @@
 
 #include "common/file_paths.h"
 #include "common/ini_file.h"
+#include "game/app/app_state.h"
 #include "game/console/console_paths.h"
 #include "game/console/console_services.h"
 #include "game/net/net_state.h"
@@ -43,7 +44,7 @@ TEST_F(AppEvents, ConnectionFailures) {
 TEST_F(AppEvents, LobbyFailuresAndLosses) {
   Net().MultiplayerScreen = 1;
   AppException("Async Lookup failed");
-  EXPECT_EQ(Frame().LobbyState, 3);
+  EXPECT_EQ(Net().LobbyState, 3);
   EXPECT_EQ(Net().MultiplayerScreen, 0);
   EXPECT_TRUE(Ran().empty());
   Frame().InMenu = 0;
@@ -81,7 +82,7 @@ class Shutdown : public AppEvents {
  protected:
   void SetUp() override {
     AppEvents::SetUp();
-    Frame().BaseDir = dir.Path();
+    App().BaseDir = dir.Path();
     SetBaseDir(dir.Path());
     ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));
     ConsoleWindowAddLine("a start-up line");
@@ -90,7 +91,7 @@ class Shutdown : public AppEvents {
 };
 
 TEST_F(Shutdown, WritesConfigLogAndHistory) {
-  Frame().ConnectHistory = {"10.0.0.7"};
+  Net().ConnectHistory = {"10.0.0.7"};
   FormClose();
   EXPECT_TRUE(FileExists(dir / "vrlconfig.cfg"));
   std::string log;
@@ -114,9 +115,9 @@ TEST_F(Shutdown, CommandLineKeepsTheConfigurationUnwritten) {
   } cases[] = {{0, {}, true}, {1, {}, false}, {0, {"protected"}, false}, {0, {"+protected"}, true}};
   for (const auto& c : cases) {
     std::filesystem::remove(dir / "vrlconfig.cfg");
-    Frame().Closed = 0;
-    Frame().DontSaveConfig = c.dont_save;
-    Frame().Params = c.params;
+    App().Closed = 0;
+    App().DontSaveConfig = c.dont_save;
+    App().Params = c.params;
     FormClose();
     EXPECT_EQ(FileExists(dir / "vrlconfig.cfg"), c.written) << int(c.dont_save) << " " << c.params.size();
   }
@@ -129,7 +130,7 @@ TEST_F(Shutdown, EmptyHistoryLeavesTheSettingsFileAlone) {
 
 TEST_F(Shutdown, LogGoesToTheGameDirectoryAndOnlyWhenOn) {
   std::filesystem::create_directory(dir / "mod");
-  Frame().GameDir = dir / "mod";
+  App().GameDir = dir / "mod";
   FormClose();
   EXPECT_TRUE(FileExists(dir / "mod/LOG.txt"));
   EXPECT_FALSE(FileExists(dir / "LOG.txt"));

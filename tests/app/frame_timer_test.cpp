@@ -9,14 +9,16 @@
 #include "common/key_codes.h"
 #include "game/assets/bitmap_ex.h"
 #include "game/console/console_draw.h"
+#include "game/demo/demo_state.h"
+#include "game/demo/record_stream.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_loop.h"
 #include "game/menu/menu_state.h"
+#include "game/net/player_sync.h"
+#include "game/net/send_operations.h"
 #include "game/platform/input_events.h"
 #include "game/platform/power_timer.h"
-#include "game/world/bot_port.h"
-#include "game/world/demo_port.h"
-#include "game/world/net_port.h"
+#include "game/world/map_search.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/allocation_counter.h"
 #include "tests/common/test_dir.h"
@@ -51,9 +53,9 @@ class FrameTimer : public vrltest::AppTest {
 TEST_F(FrameTimer, MenuTickClearsPresentsAndAdvancesNoGame) {
   StartGraph(VideoBackend::Null);
   // The menu presents its own frame; the queue is flushed after it.
-  NetPort().FlushQueue = [] {
-    Order().push_back("flush after " + std::to_string(Frame().PowerGraph.Counts().presents) + " present");
-  };
+  UseSocketForTests(std::make_unique<vrltest::SendWatch>(
+      [] { Order().push_back("flush after " + std::to_string(Frame().PowerGraph.Counts().presents) + " present"); }));
+  QueueOneDatagram();
   Frame().InMenu = 1;
   AdvanceFixedClock(20);
   DXTimerTimer();
@@ -73,7 +75,6 @@ TEST_F(FrameTimer, MenuTickClearsPresentsAndAdvancesNoGame) {
 // acts on a page with the console closed does nothing while it is open.
 TEST_F(FrameTimer, AKeyTheConsoleTookNeverReachesAMenuPage) {
   StartGraph(VideoBackend::Null, 640, 480);
-  NetPort().FlushQueue = [] {};
   const struct {
     const char* what;
     uint8_t page;
@@ -131,18 +132,33 @@ TEST_F(FrameTimer, GameFrameRunsItsStepsInOrder) {
            std::to_string(PrintState().message_lines[0].time) + " console " +
            std::to_string(ConsoleDraw().ConsoleHeight) + " fade " + std::to_string(static_cast<int>(Menu().FadeLevel));
   };
-  DemoPort().DemoFrame = [] { Order().push_back(step("demo")); };
-  BotPort().BotFrame = [] { Order().push_back("bot"); };
-  NetPort().SyncFrame = [] { Order().push_back(step("sync")); };
-  NetPort().FlushQueue = [] { Order().push_back(step("flush")); };
+  // The demo step records the local player's state, stamped with the
+  // clock it finds; the plug-in's main loop and the datagram the flush
+  // sends record what they find. The peers are synchronised once the
+  // console is drawn: the sync counter moves.
+  Tplayer local;
+  local.objname = "player";
+  RegisterPlayer(local);
+  Demo().DemoRecording = 1;
+  vrltest::FakePlugin([] { Order().push_back(step("bot")); });
+  UseSocketForTests(std::make_unique<vrltest::SendWatch>([] { Order().push_back(step("flush")); }));
+  QueueOneDatagram();
+  SetNetworkRole(NetRole::kServer);
+  Vars().sync = 3;
+  Sync().SyncCounter = 3;
   Frame().InMenu = 0;
   Frame().MouseClicked = 1;
   Frame().PowerGraph.SetDrawOffset(5, 5);
   PrintState().input_guard_frames = 2;
   DXTimerTimer();
   EXPECT_EQ(Order(),
-            (std::vector<std::string>{"demo@0 line 5 console 0 fade 255", "bot", "sync@1 line 4 console 32 fade 255",
-                                      "flush@1 line 4 console 32 fade 255"}));
+            (std::vector<std::string>{"bot@0 line 5 console 0 fade 255", "flush@1 line 4 console 32 fade 255"}));
+  EXPECT_EQ(Sync().SyncCounter, 2) << "the sync step ran";
+  size_t pos = 0;
+  RawRecord record;
+  ASSERT_EQ(NextRecord(Demo().DemoStream, pos, record), RecordStep::kRecord) << "the demo step recorded";
+  EXPECT_EQ(record.header.second, 0);
+  EXPECT_EQ(record.header.frame, 0) << "the demo step runs before the clock's";
   EXPECT_EQ(Menu().FadeLevel, 220) << "the fade moved last";
   EXPECT_EQ(Menu().CursorDivider, 0) << "no menu frame in a game frame";
   const auto& c = Frame().PowerGraph.Counts();
@@ -170,7 +186,7 @@ class Capture : public FrameTimer {
  protected:
   void SetUp() override {
     FrameTimer::SetUp();
-    Frame().BaseDir = dir.Path();
+    MapSearch().BaseDir = dir.Path();
     StartGraph(VideoBackend::Soft, 32, 24);
     Frame().InMenu = 0;
     Vars().fill_bgr = 0x204080;  // $BBGGRR: red 0x80, green 0x40, blue 0x20
@@ -182,8 +198,8 @@ class Capture : public FrameTimer {
 
 TEST_F(Capture, BmpHoldsTheGameFramePixels) {
   Vars().cl_avimode = 1;
-  // Drawn late in the frame, just before the picture is presented.
-  NetPort().SyncFrame = [] { Frame().PowerGraph.FillRect(4, 6, 2, 2, 0xFF00FF00u, 0); };
+  // Drawn by the plug-in, over the world and the HUD.
+  vrltest::FakePlugin([] { Frame().PowerGraph.FillRect(4, 6, 2, 2, 0xFF00FF00u, 0); });
   DXTimerTimer();
   ASSERT_TRUE(FileExists(dir / "0000.bmp"));
   EXPECT_EQ(Frame().AviFrameCounter, 1u);
@@ -232,7 +248,7 @@ TEST_F(Capture, OnlyEvenClockFramesAreCaptured) {
 }
 
 TEST_F(Capture, SaveFailureStopsCapturing) {
-  Frame().BaseDir = dir / "missing/folder";
+  MapSearch().BaseDir = dir / "missing/folder";
   Frame().AviFrameCounter = 7;
   DXTimerTimer();
   EXPECT_EQ(Vars().cl_avidemo, 0);

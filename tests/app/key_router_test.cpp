@@ -11,6 +11,7 @@
 #include "game/menu/address_box.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_state.h"
+#include "game/net/net_state.h"
 #include "game/platform/input_events.h"
 #include "tests/app/app_fixture.h"
 
@@ -192,7 +193,7 @@ TEST_F(KeyRouter, EachStateHasItsHandler) {
       {"address box: a typed character",
        [] {
          Frame().InMenu = 1;
-         Frame().LobbyState = 4;
+         Net().LobbyState = 4;
        },
        Char('7'),
        {"address box"},
@@ -201,7 +202,7 @@ TEST_F(KeyRouter, EachStateHasItsHandler) {
       {"address box: paste",
        [] {
          Frame().InMenu = 1;
-         Frame().LobbyState = 4;
+         Net().LobbyState = 4;
          TestClipboard() = std::string(" 10.0.0.1 ");
        },
        {KeyStage::kDown, 45, true, false, false},
@@ -211,7 +212,7 @@ TEST_F(KeyRouter, EachStateHasItsHandler) {
       {"address box: the open console has the typing",
        [] {
          Frame().InMenu = 1;
-         Frame().LobbyState = 4;
+         Net().LobbyState = 4;
          Frame().ConsoleOpen = 1;
        },
        Char('7'),

@@ -30,8 +30,9 @@ extern "C" void __lsan_enable();
 #include "game/frame/frame_capture.h"
 #include "game/frame/main_window.h"
 #include "game/platform/power_timer.h"
+#include "game/world/map_search.h"
 #include "game/world/match_start.h"
-#include "game/world/net_port.h"
+#include "tests/app/app_fixture.h"
 #include "tests/common/test_dir.h"
 #include "tests/frame/frame_fixture.h"
 #include "tests/frame/hud_fixture.h"
@@ -92,9 +93,10 @@ class WindowBackend : public vrltest::FrameTest {
     FrameTest::SetUp();
     if (xvfb_pid_ <= 0) GTEST_SKIP() << "no Xvfb to open windows on";
     UseFixedClock(true);
-    Frame().BaseDir = dir.Path();
+    MapSearch().BaseDir = dir.Path();
   }
   void TearDown() override {
+    vrltest::ForgetFakePlugin();
     UseFixedClock(false);
     FrameTest::TearDown();
   }
@@ -136,8 +138,8 @@ TEST_F(WindowBackend, OpensAtEachModeAndCapturesTheGameFrame) {
     Vars().cl_avidemo = 1;
     Vars().cl_avimode = static_cast<uint8_t>(m.mode);
     Vars().fill_bgr = 0x306090;  // red 0x90, green 0x60, blue 0x30
-    // Drawn late in the frame, just before the picture is presented.
-    NetPort().SyncFrame = [] { Frame().PowerGraph.FillRect(100, 50, 40, 30, 0xFFFFFFFFu, 0); };
+    // Drawn by the plug-in, over the world and the HUD.
+    vrltest::FakePlugin([] { Frame().PowerGraph.FillRect(100, 50, 40, 30, 0xFFFFFFFFu, 0); });
     MatchFlow().GameFrames = 1;  // the tick advances the clock to an even frame, which is captured
     DXTimerTimer();
 

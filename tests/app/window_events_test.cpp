@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/app/app_state.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(WindowEvents, QuitAndActivation) {
   EXPECT_EQ(Frame().CloseRequested, 1);
   e.kind = InputKind::Deactivate;
   HandleInputEvent(e);
-  EXPECT_EQ(Frame().Active, 0);
+  EXPECT_EQ(App().Active, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/frame/frame_state.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
+#include "game/world/map_search.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 
@@ -37,7 +38,7 @@ TEST_F(BotQueries, KeysAnswerFromTheState) {
   vrl::MapInfo().MapPath = "/base/maps/arena.mapa";
   vrl::MapInfo().MapTitle = "The Arena";
   vrl::MapInfo().MapCrc = 0xFEDCBA98u;
-  vrl::Frame().BaseDir = "/base";
+  vrl::MapSearch().BaseDir = "/base";
   struct Case {
     const char* key;
     std::string answer;
@@ -92,8 +93,8 @@ TEST_F(BotQueries, LocalPlayersAreTheFirstTwoThatAreNotRemote) {
 }
 
 TEST_F(BotQueries, LongPathsAreCutToAShortString) {
-  vrl::Frame().BaseDir = "/" + std::string(400, 'd');
-  EXPECT_EQ(Ask("rootdir"), vrl::Frame().BaseDir.substr(0, 255));
+  vrl::MapSearch().BaseDir = "/" + std::string(400, 'd');
+  EXPECT_EQ(Ask("rootdir"), vrl::MapSearch().BaseDir.substr(0, 255));
 }
 
 TEST_F(BotQueries, BrokenRequestsAreRefusedWithOneLine) {

@@ -305,7 +305,7 @@ TEST_F(ExecTest, GeneralCommands) {
   EXPECT_EQ(t[0].rfind("current time is: ^3", 0), 0u);
 
   static std::vector<std::string> params{"+map", "dm1"};
-  vrl::Frame().Params = params;
+  vrl::Console().Params = params;
   EXPECT_EQ(Say("cmdline"), Lines{"+map dm1"});
 }
 

@@ -1,4 +1,4 @@
-// The main window's device event, the video mode and the ban list.
+// The main window's device event and the video mode.
 #include "game/frame/main_window.h"
 
 #include "frame_fixture.h"
@@ -8,20 +8,6 @@ namespace {
 using namespace vrl;
 
 class MainWindow : public vrltest::FrameTest {};
-
-TEST_F(MainWindow, BanList) {
-  EXPECT_FALSE(AddBan("not an address"));
-  EXPECT_FALSE(AddBan("1.2.3"));
-  EXPECT_FALSE(AddBan("1.2.3.4; rm"));
-  EXPECT_TRUE(Frame().BanList.empty());
-  EXPECT_EQ(ConsoleHistorySize(), 0u);
-  EXPECT_TRUE(AddBan("10.0.0.9"));
-  EXPECT_TRUE(IsBanned("10.0.0.9"));
-  EXPECT_FALSE(IsBanned("10.0.0.90"));
-  EXPECT_TRUE(AddBan("10.0.0.9"));
-  EXPECT_EQ(Frame().BanList.size(), 1u);
-  EXPECT_EQ(LastPrinted(), "^310.0.0.9 ^7 already banned.");
-}
 
 TEST_F(MainWindow, ResolutionChangeRebuildsTheDevice) {
   ASSERT_TRUE(Frame().PowerGraph.Initialize(VideoBackend::Null));

@@ -138,6 +138,40 @@ TEST_F(MatchFlowTest, ServerJoinsTeamsAndAnnouncesTheStart) {
   EXPECT_TRUE(Sent(0x17, 0));  // the match starts
 }
 
+// The rule tells what the time limit decided; only an overtime raises the
+// frame's banner.
+TEST_F(MatchFlowTest, TimeLimitRuleTellsWhatItDecided) {
+  const struct {
+    const char* what;
+    uint8_t gametype;
+    int32_t other_frags;
+    int64_t seconds;
+    TimeLimitOutcome outcome;
+  } cases[] = {
+      {"before the limit", GT_DEATHMATCH, 1, 59, TimeLimitOutcome::kNone},
+      {"untied", GT_DEATHMATCH, 1, 60, TimeLimitOutcome::kMatchEnded},
+      {"tied deathmatch", GT_DEATHMATCH, 3, 60, TimeLimitOutcome::kSuddenDeath},
+      {"tied team game", GT_TEAMPLAY, 3, 60, TimeLimitOutcome::kOvertime},
+  };
+  for (const auto& c : cases) {
+    for (const bool frame_step : {false, true}) {
+      SetUp();
+      Vars().gametype = c.gametype;
+      Vars().timelimit = 1;
+      Vars().sv_overtime = 5;
+      Add(3, 0);
+      Add(c.other_frags, 1);
+      MatchFlow().GameSeconds = c.seconds;
+      if (frame_step) {
+        TimeLimitFrame();
+        EXPECT_EQ(MatchFlowFrame().OvertimeBanner, c.outcome == TimeLimitOutcome::kOvertime ? 200 : 0) << c.what;
+      } else {
+        EXPECT_EQ(TimeLimitRule(), c.outcome) << c.what;
+      }
+    }
+  }
+}
+
 TEST_F(MatchFlowTest, TimeLimitEndsAnUntiedMatch) {
   Vars().timelimit = 1;
   Add(3);

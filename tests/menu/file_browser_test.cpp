@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "game/frame/frame_state.h"
+#include "game/world/map_search.h"
 #include "tests/common/test_dir.h"
 
 namespace {
@@ -109,14 +110,13 @@ TEST_F(BrowserFolders, LeavingASubFolderScrollsToItsEntry) {
 }
 
 TEST(BrowserRoots, EachBrowserHasItsOwnRoots) {
-  auto& f = vrl::Frame();
-  f.BaseDir = "/base";
-  f.GameDir.clear();
+  vrl::MapSearch().BaseDir = "/base";
+  vrl::MapSearch().GameDir.clear();
   EXPECT_EQ(vrl::MapBrowserRoots(), (Entries{"/base/maps"}));
   EXPECT_EQ(vrl::DemoBrowserRoots(), (Entries{"/base/demos"}));
-  f.GameDir = "/prog/mod";
+  vrl::MapSearch().GameDir = "/prog/mod";
   EXPECT_EQ(vrl::DemoBrowserRoots(), (Entries{"/base/demos", "/prog/mod/demos"}));
-  f.GameDir.clear();
+  vrl::MapSearch().GameDir.clear();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/menu/file_browser.h"
 #include "game/menu/menu_commands.h"
 #include "game/menu/menu_state.h"
+#include "game/world/map_search.h"
 #include "tests/common/test_dir.h"
 
 namespace {
@@ -20,8 +21,8 @@ TEST(MenuWords, BrimShowsTheMapsFolder) {
   vrltest::TempDir dir;
   std::filesystem::create_directories(dir / "maps/deep");
   std::filesystem::create_directories(dir / "other");
-  vrl::Frame().BaseDir = dir.Path();
-  vrl::Frame().GameDir.clear();
+  vrl::MapSearch().BaseDir = dir.Path();
+  vrl::MapSearch().GameDir.clear();
   vrl::RegisterMenuCommands();
   auto& browser = vrl::Menu().MapBrowser;
   for (const std::string& start : {dir / "maps/deep", std::string()}) {

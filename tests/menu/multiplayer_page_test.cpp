@@ -189,10 +189,10 @@ TEST_F(MultiplayerTest, BackGoesWhereTheConnectionRowSays) {
   for (const auto& c : cases) {
     vrl::Net().MultiplayerScreen = c.screen;
     vrl::Menu().ConnectChoice = c.choice;
-    vrl::Frame().LobbyState = c.lobby_state;
+    vrl::Net().LobbyState = c.lobby_state;
     RunFrame({vrl::kKeyEsc});
     EXPECT_EQ(vrl::Net().MultiplayerScreen, c.screen_after) << int(c.screen) << " " << int(c.choice);
-    EXPECT_EQ(vrl::Frame().LobbyState, c.lobby_after) << int(c.screen) << " " << int(c.choice);
+    EXPECT_EQ(vrl::Net().LobbyState, c.lobby_after) << int(c.screen) << " " << int(c.choice);
     EXPECT_EQ(vrl::Menu().MenuPage, vrl::kPageMultiplayer);
   }
 }

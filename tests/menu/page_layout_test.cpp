@@ -192,9 +192,8 @@ TEST_F(PageLayoutTest, TheHighlightedConnectionRowsGreyTextIsReadableOnItsBar) {
 TEST_F(PageLayoutTest, ListScreensFromTheCreateRowShowTheAddressesAndHowToGoOn) {
   constexpr uint32_t kGrey = 0xC0C0C0u;
   MakeFont(vrl::kFont2b, 6, 12);
-  auto& f = vrl::Frame();
-  f.LocalAddressText = "10.1.2.3";       // 48 pixels wide
-  f.HostAddressText = "192.168.70.200";  // 84 pixels wide
+  vrl::Net().LocalAddressText = "10.1.2.3";       // 48 pixels wide
+  vrl::Net().HostAddressText = "192.168.70.200";  // 84 pixels wide
   struct Line {
     int x1, x2, y;  // the first and last columns, the top row
     uint32_t colour;

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "game/net/net_services.h"
+#include "game/net/net_state.h"
 #include "game/net/socket_errors.h"
 #include "tests/net/net_fixture.h"
 
@@ -147,14 +149,14 @@ TEST_F(Endpoint, StartNetworkBindsToTheGivenAddressAndTakesItAsThisHosts) {
     SCOPED_TRACE(c.bind + std::string(c.nonet ? " +nonet" : ""));
     vrl::ResetUdpEndpoint();
     vrl::Net().GamePort = 0;  // any free port
-    vrl::Frame().Switches.bind_address = c.bind;
-    vrl::Frame().Params = c.nonet ? std::vector<std::string>{"+NoNet"} : std::vector<std::string>{};
-    vrl::Frame().LocalAddressText = vrl::Frame().HostAddressText = "unchanged";
+    vrl::Net().BindAddress = c.bind;
+    vrl::Net().NoNet = c.nonet ? 1 : 0;
+    vrl::Net().LocalAddressText = vrl::Net().HostAddressText = "unchanged";
     vrl::StartNetwork();
     EXPECT_EQ(vrl::UdpEndpoint().EndpointActive, 1);
     EXPECT_EQ(vrl::UdpEndpoint().Socket() != nullptr, c.opened);
-    EXPECT_EQ(vrl::Frame().LocalAddressText, c.local);
-    EXPECT_EQ(vrl::Frame().HostAddressText, c.local);
+    EXPECT_EQ(vrl::Net().LocalAddressText, c.local);
+    EXPECT_EQ(vrl::Net().HostAddressText, c.local);
     if (c.opened) {
       EXPECT_NO_THROW(vrl::PollNetwork(0));
     } else {

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/main_window.h"
 #include "game/net/join_guard.h"
 #include "game/net/join_handlers.h"
+#include "game/net/lobby_client.h"
 #include "game/net/membership.h"
+#include "game/net/net_state.h"
+#include "game/platform/power_timer.h"
 #include "game/protocol/protocol.h"
 #include "game/world/demo_port.h"
 #include "game/world/game_vars.h"
@@ -18,6 +20,7 @@
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
 #include "tests/net/net_fixture.h"
+#include "tests/net/scripted_stream.h"
 
 namespace vrltest {
 namespace {
@@ -100,7 +103,7 @@ TEST_F(JoinServer, EveryMessageThatAddsAPlayerOrSpectatorKeepsTheLimits) {
     SCOPED_TRACE(c.name);
     vrl::ResetPlayers();
     vrl::Net().Spectators.clear();
-    vrl::Frame().BanList.clear();
+    vrl::Net().BanList.clear();
     vrl::ClearJoinGuard();
     vrl::Vars().sv_maxplayers = 4;
     vrl::Vars().sv_allowjoinmatch = 1;
@@ -272,9 +275,13 @@ TEST_F(JoinServer, AReturningPlayerGetsItsFragsBackOnce) {
 TEST_F(JoinServer, APlayerSilentTooLongIsDroppedForAllAndKeepsItsFrags) {
   // The world's broadcasts (the dropped flag) go out as the program sends them.
   vrl::NetPort().SendToAll = &vrl::BNETSendData2All;
-  static std::vector<int> lobby_counts;
-  lobby_counts.clear();
-  vrl::NetPort().LobbySetPlayers = [](int n) { lobby_counts.push_back(n); };
+  // The lobby hears the new player count over its connection.
+  Stream() = StreamScript{};
+  vrl::UseLobbyStreamForTests([] { return std::make_unique<ScriptedStream>(); });
+  vrl::Net().LobbyAddress = "10.0.0.9";
+  vrl::LobbyConnect();
+  vrl::PollLobby(vrl::GetTickCount());
+  ASSERT_TRUE(vrl::LobbyConnected());
   const struct {
     const char* name;
     uint8_t gametype;
@@ -288,7 +295,7 @@ TEST_F(JoinServer, APlayerSilentTooLongIsDroppedForAllAndKeepsItsFrags) {
     SCOPED_TRACE(c.name);
     vrl::Vars().gametype = c.gametype;
     vrl::Net().DroppedPlayers.clear();
-    lobby_counts.clear();
+    Stream().written.clear();
     const int quiet = AddRemotePlayer("10.0.0.2", 2);
     const int other = AddRemotePlayer("10.0.0.3", 3);
     vrl::Tplayer* p = vrl::Player(quiet);
@@ -309,9 +316,10 @@ TEST_F(JoinServer, APlayerSilentTooLongIsDroppedForAllAndKeepsItsFrags) {
     ASSERT_EQ(vrl::Net().DroppedPlayers.size(), 1u);
     EXPECT_EQ(vrl::Net().DroppedPlayers[0].name, "quiet");
     EXPECT_EQ(vrl::Net().DroppedPlayers[0].frags, 4);
-    EXPECT_EQ(lobby_counts, std::vector<int>{1});
+    EXPECT_EQ(Stream().written, "?C1\r\n");
     vrl::RemovePlayer(other);
   }
+  vrl::UseLobbyStreamForTests(nullptr);
 }
 
 std::vector<int>& RecordedKinds() {

@@ -55,13 +55,13 @@ TEST_F(LanTest, BroadcastAddressEndsTheThirdDotWith255) {
 }
 
 TEST_F(LanTest, TheQueryGoesOncePerSubnet) {
-  vrl::Frame().HostAddressText = "192.168.1.17";
-  vrl::Frame().LocalAddressText = "192.168.1.20";
+  vrl::Net().HostAddressText = "192.168.1.17";
+  vrl::Net().LocalAddressText = "192.168.1.20";
   vrl::LanBroadcastQuery();
   Flush();
   EXPECT_EQ(SentTo(), (std::vector<std::string>{"192.168.1.255:29991"}));
   Sent().clear();
-  vrl::Frame().LocalAddressText = "10.0.0.5";
+  vrl::Net().LocalAddressText = "10.0.0.5";
   vrl::LanBroadcastQuery();
   Flush();
   auto to = SentTo();
@@ -190,7 +190,7 @@ TEST_F(LanTest, SortingByColumn) {
 }
 
 TEST_F(LanTest, InviteRefusals) {
-  vrl::Frame().LocalAddressText = "10.0.0.1";
+  vrl::Net().LocalAddressText = "10.0.0.1";
   const struct {
     vrl::NetRole role;
     const char* line;

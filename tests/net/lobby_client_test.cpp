@@ -24,84 +24,12 @@
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "tests/net/net_fixture.h"
+#include "tests/net/scripted_stream.h"
 
 namespace vrltest {
 namespace {
 
 using Row = std::vector<std::string>;
-
-// One read's outcome: bytes, the end of the stream, or an error.
-struct ReadStep {
-  std::string bytes;
-  int error = 0;
-  bool end = false;
-};
-
-struct StreamScript {
-  int connect_error = 0;
-  int polls_until_connected = 0;  // -1: never
-  int connect_failure = 0;        // the connect fails with this once polled
-  std::string written;
-  std::deque<ReadStep> reads;
-  int connects = 0;
-  bool closed = false;
-};
-
-StreamScript& Stream() {
-  static StreamScript s;
-  return s;
-}
-
-class ScriptedStream final : public vrl::ByteStream {
- public:
-  int Connect(uint32_t, uint16_t) override {
-    ++Stream().connects;
-    return Stream().connect_error;
-  }
-  void Close() override { Stream().closed = true; }
-  vrl::StreamState Poll(int& error) override {
-    error = 0;
-    auto& s = Stream();
-    if (s.connect_failure != 0) {
-      error = s.connect_failure;
-      return vrl::StreamState::kClosed;
-    }
-    if (s.polls_until_connected < 0) return vrl::StreamState::kConnecting;
-    if (s.polls_until_connected > 0) {
-      --s.polls_until_connected;
-      return vrl::StreamState::kConnecting;
-    }
-    return vrl::StreamState::kConnected;
-  }
-  long Write(const uint8_t* data, size_t size, int& error) override {
-    error = 0;
-    Stream().written.append(reinterpret_cast<const char*>(data), size);
-    return static_cast<long>(size);
-  }
-  long Read(uint8_t* buffer, size_t capacity, int& error) override {
-    error = 0;
-    auto& reads = Stream().reads;
-    if (reads.empty()) {
-      error = EAGAIN;
-      return -1;
-    }
-    ReadStep& step = reads.front();
-    if (step.end) {
-      reads.pop_front();
-      return 0;
-    }
-    if (step.error != 0) {
-      error = step.error;
-      reads.pop_front();
-      return -1;
-    }
-    const size_t n = std::min(capacity, step.bytes.size());
-    std::copy_n(step.bytes.begin(), n, buffer);
-    step.bytes.erase(0, n);
-    if (step.bytes.empty()) reads.pop_front();
-    return static_cast<long>(n);
-  }
-};
 
 uint8_t& ShownPage() {
   static uint8_t page = 0;
@@ -122,8 +50,8 @@ class LobbyTest : public NetTest {
     vrl::NetToMenu().GoToMenuPage = [](uint8_t page) { ShownPage() = page; };
     vrl::NetPort().EndNetwork = &vrl::EndNetwork;
     vrl::NetPort().LobbyActive = &vrl::LobbyOpen;
-    vrl::Frame().LobbyAddress = "10.0.0.9";
-    vrl::Frame().LobbyPort = 10003;
+    vrl::Net().LobbyAddress = "10.0.0.9";
+    vrl::Net().LobbyPort = 10003;
     vrl::Frame().InMenu = 1;
     vrl::UseFixedClock(true);
   }
@@ -222,14 +150,14 @@ TEST(LobbyField, FieldsBetweenSeparators) {
 TEST_F(LobbyTest, ConnectingMovesToTheListScreenAndAsksTheVersion) {
   Stream().polls_until_connected = 2;
   vrl::LobbyConnect();
-  EXPECT_EQ(vrl::Frame().LobbyState, 1);
+  EXPECT_EQ(vrl::Net().LobbyState, 1);
   EXPECT_TRUE(vrl::LobbyOpen());
   Poll();
   Poll();
   EXPECT_FALSE(vrl::LobbyConnected());
-  EXPECT_EQ(vrl::Frame().LobbyState, 1);
+  EXPECT_EQ(vrl::Net().LobbyState, 1);
   Poll();
-  EXPECT_EQ(vrl::Frame().LobbyState, 2);
+  EXPECT_EQ(vrl::Net().LobbyState, 2);
   EXPECT_EQ(vrl::Net().MultiplayerScreen, 1);
   EXPECT_EQ(Requests(), (std::vector<std::string>{"?V"}));
   EXPECT_EQ(vrl::Net().RefreshAllowed, 0);
@@ -263,7 +191,7 @@ TEST_F(LobbyTest, TheVersionReplyAsksForTheListOnlyWhenItMatches) {
       EXPECT_EQ(BoxLine1(), "Your VRL version (075) is outdated. Please");
       EXPECT_EQ(BoxLine2(), c.line2) << c.reply;
       EXPECT_FALSE(vrl::LobbyOpen()) << c.reply;
-      EXPECT_EQ(vrl::Frame().LobbyState, 0);
+      EXPECT_EQ(vrl::Net().LobbyState, 0);
     }
     vrl::LobbyClose();
   }
@@ -522,7 +450,7 @@ TEST_F(LobbyTest, ConnectFailuresReachTheHandlerWithTheirMarkers) {
     Stream() = StreamScript{};
     Stream().connect_error = c.connect_error;
     Stream().connect_failure = c.poll_error;
-    vrl::Frame().LobbyAddress = c.address;
+    vrl::Net().LobbyAddress = c.address;
     vrl::LobbyConnect();
     std::string message;
     try {
@@ -532,7 +460,7 @@ TEST_F(LobbyTest, ConnectFailuresReachTheHandlerWithTheirMarkers) {
     }
     EXPECT_NE(message.find(c.marker), std::string::npos) << message;
     EXPECT_FALSE(vrl::LobbyOpen()) << c.marker;
-    EXPECT_EQ(vrl::Frame().LobbyState, c.state) << c.marker;
+    EXPECT_EQ(vrl::Net().LobbyState, c.state) << c.marker;
     vrl::LobbyClose();
   }
 }
@@ -550,7 +478,7 @@ TEST_F(LobbyTest, AConnectThatNeverCompletesTimesOut) {
 
 TEST_F(LobbyTest, ALostConnectionIsA1005Error) {
   ConnectNow();
-  vrl::Frame().StartInLobby = 1;
+  vrl::Net().StartInLobby = 1;
   Stream().reads.push_back(ReadStep{"", ECONNRESET});
   std::string message;
   try {
@@ -561,8 +489,8 @@ TEST_F(LobbyTest, ALostConnectionIsA1005Error) {
   EXPECT_NE(message.find("Socket Error 10054"), std::string::npos) << message;
   EXPECT_NE(message.find("10.0.0.9:10003"), std::string::npos) << message;
   EXPECT_FALSE(vrl::LobbyOpen());
-  EXPECT_EQ(vrl::Frame().LobbyState, 0);
-  EXPECT_EQ(vrl::Frame().StartInLobby, 0);
+  EXPECT_EQ(vrl::Net().LobbyState, 0);
+  EXPECT_EQ(vrl::Net().StartInLobby, 0);
 }
 
 TEST_F(LobbyTest, TheLobbyClosingLeavesTheMultiplayerPageWithABox) {
@@ -582,7 +510,7 @@ TEST_F(LobbyTest, TheLobbyClosingLeavesTheMultiplayerPageWithABox) {
     const Lines lines = Poll();
     EXPECT_EQ(lines, (Lines{"^3ORBANA: Your server successfully registered. Please wait for players."}));
     EXPECT_FALSE(vrl::LobbyOpen());
-    EXPECT_EQ(vrl::Frame().LobbyState, 0);
+    EXPECT_EQ(vrl::Net().LobbyState, 0);
     EXPECT_EQ(BoxTitle(), c.box ? "Disconnected" : "") << int(c.page);
     EXPECT_EQ(ShownPage(), c.box ? 0 : c.page);
   }
@@ -594,32 +522,32 @@ TEST_F(LobbyTest, ABrokenFramingEndsTheConnectionWithOneLine) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("10.0.0.9:10003"), std::string::npos) << lines[0];
   EXPECT_FALSE(vrl::LobbyOpen());
-  EXPECT_EQ(vrl::Frame().LobbyState, 0);
+  EXPECT_EQ(vrl::Net().LobbyState, 0);
 }
 
 TEST_F(LobbyTest, DisconnectClosesTheLobby) {
   ConnectNow();
   Run("disconnect");
   EXPECT_FALSE(vrl::LobbyOpen());
-  EXPECT_EQ(vrl::Frame().LobbyState, 0);
+  EXPECT_EQ(vrl::Net().LobbyState, 0);
 }
 
 TEST_F(LobbyTest, StartUpWithAnAddressJoinsAndAsksForAnInvite) {
-  vrl::Frame().StartInLobby = 1;
-  vrl::Frame().StartConnect = "10.0.0.4";
+  vrl::Net().StartInLobby = 1;
+  vrl::Net().LobbyStartConnect = "10.0.0.4";
   ConnectNow();
   EXPECT_EQ(Requests(), (std::vector<std::string>{"?X10.0.0.4"}));
-  EXPECT_EQ(vrl::Frame().StartInLobby, 0);
-  EXPECT_EQ(vrl::Frame().StartConnect, "");
+  EXPECT_EQ(vrl::Net().StartInLobby, 0);
+  EXPECT_EQ(vrl::Net().LobbyStartConnect, "");
   EXPECT_EQ(vrl::NetworkRole(), vrl::NetRole::kClient);
   EXPECT_EQ(vrl::ControlFrame().AwaitingGameState, 1);
 }
 
 TEST_F(LobbyTest, StartUpWithNothingGoesToTheMultiplayerPage) {
-  vrl::Frame().StartInLobby = 1;
+  vrl::Net().StartInLobby = 1;
   ConnectNow();
   EXPECT_EQ(ShownPage(), 8);
-  EXPECT_EQ(vrl::Frame().StartInLobby, 0);
+  EXPECT_EQ(vrl::Net().StartInLobby, 0);
   EXPECT_EQ(vrl::Net().MultiplayerScreen, 1);
   EXPECT_EQ(Requests(), (std::vector<std::string>{"?V"}));
 }

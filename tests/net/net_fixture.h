@@ -47,7 +47,7 @@ inline SocketScript& Script() {
   return script;
 }
 
-class ScriptedSocket final : public vrl::DatagramSocket {
+class ScriptedSocket : public vrl::DatagramSocket {
  public:
   int SendTo(const uint8_t* data, size_t size, uint32_t address, uint16_t port) override {
     if (Script().send_error != 0) return Script().send_error;
@@ -115,8 +115,8 @@ class NetTest : public ConsoleTest {
     vrl::Frame().FrameTime = 100000;
     // The frame timer runs: answers leave with the next frame's flush.
     vrl::Frame().DXTimer.MayProcess = true;
-    vrl::Frame().LocalAddressText = "10.0.0.1";
-    vrl::Frame().HostAddressText = "10.0.0.1";
+    vrl::Net().LocalAddressText = "10.0.0.1";
+    vrl::Net().HostAddressText = "10.0.0.1";
   }
   void TearDown() override {
     vrl::ResetNetwork();

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "game/net/net_state.h"
 #include "game/net/socket_errors.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
@@ -14,9 +15,24 @@ namespace {
 
 class NetWords : public NetTest {};
 
+TEST_F(NetWords, TheBanListHoldsDottedAddressesOnce) {
+  const uint64_t before = vrl::ConsoleLinesPrinted();
+  EXPECT_FALSE(vrl::AddBan("not an address"));
+  EXPECT_FALSE(vrl::AddBan("1.2.3"));
+  EXPECT_FALSE(vrl::AddBan("1.2.3.4; rm"));
+  EXPECT_TRUE(vrl::Net().BanList.empty());
+  EXPECT_EQ(PrintedSince(before), Lines{});
+  EXPECT_TRUE(vrl::AddBan("10.0.0.9"));
+  EXPECT_TRUE(vrl::IsBanned("10.0.0.9"));
+  EXPECT_FALSE(vrl::IsBanned("10.0.0.90"));
+  EXPECT_TRUE(vrl::AddBan("10.0.0.9"));
+  EXPECT_EQ(vrl::Net().BanList.size(), 1u);
+  EXPECT_EQ(PrintedSince(before), Lines{"^310.0.0.9 ^7 already banned."});
+}
+
 TEST_F(NetWords, EachWordPrintsItsLines) {
-  vrl::Frame().LocalAddressText = "192.168.1.5";
-  vrl::Frame().HostAddressText = "10.1.2.3";
+  vrl::Net().LocalAddressText = "192.168.1.5";
+  vrl::Net().HostAddressText = "10.1.2.3";
   vrl::UdpEndpoint().BytesOutTotal = 1234;
   vrl::UdpEndpoint().BytesInTotal = 56;
   EXPECT_EQ(Say("ipaddress"), Lines{"^5IPAddress:  ^7 Local: ^5192.168.1.5  ^7External: ^510.1.2.3"});
@@ -58,7 +74,7 @@ TEST_F(NetWords, SvPortRefusesWhatItMayNotSet) {
 // The port moves to a new socket (bound on loopback here, so that the
 // test needs no free port on every interface).
 TEST_F(NetWords, SvPortMovesTheEndpoint) {
-  vrl::Frame().Switches.bind_address = "127.0.0.1";
+  vrl::Net().BindAddress = "127.0.0.1";
   vrl::PosixUdpSocket probe;
   ASSERT_EQ(probe.Open("127.0.0.1", 0), 0);
   sockaddr_in bound{};
@@ -78,8 +94,8 @@ TEST_F(NetWords, SvPortMovesTheEndpoint) {
 }
 
 TEST_F(NetWords, AServersNewGameTellsItsAddressesAndAPortOtherThanTheDefault) {
-  vrl::Frame().LocalAddressText = "10.0.0.1";
-  vrl::Frame().HostAddressText = "10.0.0.1";
+  vrl::Net().LocalAddressText = "10.0.0.1";
+  vrl::Net().HostAddressText = "10.0.0.1";
   const struct {
     uint16_t port;
     Lines printed;

@@ -163,8 +163,8 @@ TEST(ProgramWiring, InstalledEntriesReachTheirLayers) {
   EXPECT_EQ(ConsoleToMenu().ReturnToMenu, &MenuReturned);
   EXPECT_EQ(ConsoleToMenu().FadeFromBlack, &MenuFadeFromBlack);
   // The plug-in host answers the bot port and adds its words.
-  EXPECT_EQ(BotPort().LoadBotDll, &LoadBotDll);
-  EXPECT_EQ(BotPort().BotFrame, &BotFrame);
+  EXPECT_EQ(BotPort().ChatReceived, &BotChatReceived);
+  EXPECT_EQ(BotPort().MapChanged, &BotMapChanged);
   EXPECT_EQ(BotPort().RemoveAllPlayers, &BotRemoveAllPlayers);
   EXPECT_EQ(BotPort().NormalizeBotAngle, &NormalizeBotAngle);
   EXPECT_NE(FindConsoleCommand("d_add"), nullptr);

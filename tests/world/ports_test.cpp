@@ -31,11 +31,11 @@ TEST(WorldPorts, WorldResetEmptiesEveryPort) {
   NetPort().SendToAll = [](const uint8_t*, size_t, bool) {};
   NetPort().LobbySetMap = [](const std::string&, uint8_t) {};
   DemoPort().StopRecording = [](int) {};
-  DemoPort().DemoFrame = [] {};
-  BotPort().LoadBotDll = [] {};
+  DemoPort().EndDemo = [] {};
+  BotPort().BeginGame = [] {};
   BotPort().MapChanged = [] {};
   EXPECT_EQ(InstalledPortEntries(),
-            (std::set<std::string>{"BotPort.LoadBotDll", "BotPort.MapChanged", "DemoPort.DemoFrame",
+            (std::set<std::string>{"BotPort.BeginGame", "BotPort.MapChanged", "DemoPort.EndDemo",
                                    "DemoPort.StopRecording", "NetPort.LobbySetMap", "NetPort.SendToAll"}));
   ResetWorldServices();
   EXPECT_TRUE(InstalledPortEntries().empty());

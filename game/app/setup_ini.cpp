@@ -1,4 +1,4 @@
-#include "game/frame/setup_ini.h"
+#include "game/app/setup_ini.h"
 
 #include "common/ini_file.h"
 

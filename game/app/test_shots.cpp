@@ -1,10 +1,11 @@
-#include "game/frame/test_shots.h"
+#include "game/app/test_shots.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "common/file_paths.h"
+#include "game/app/app_state.h"
 #include "game/frame/console_window.h"
 #include "game/frame/frame_capture.h"
 #include "game/frame/frame_state.h"
@@ -63,7 +64,7 @@ void SaveShotAfterTick(int64_t tick) {
   std::vector<uint8_t> rgb, data;
   int w = 0, h = 0;
   if (!Frame().PowerGraph.ReadFrame(rgb, w, h) || !EncodeBmp(rgb, w, h, data)) return;
-  const std::string path = JoinPath(Frame().BaseDir, "shot" + std::to_string(tick) + ".bmp");
+  const std::string path = JoinPath(App().BaseDir, "shot" + std::to_string(tick) + ".bmp");
   if (!WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
     ConsoleWindowAddLine("could not save " + path);
 }

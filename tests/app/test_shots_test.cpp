@@ -1,5 +1,5 @@
 // The list of ticks whose frames the tests save (VRL_SHOT_TICKS).
-#include "game/frame/test_shots.h"
+#include "game/app/test_shots.h"
 
 #include <gtest/gtest.h>
 
