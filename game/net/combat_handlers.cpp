@@ -13,6 +13,7 @@
 #include "game/world/console_print.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
+#include "game/world/event_apply.h"
 #include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
@@ -225,10 +226,7 @@ void ApplyDamageEvent(const DamageMsg& msg) {
                                .cause = msg.cause,
                                .spare = {}});
   HitSound(msg);
-  if (victim->battle > 0 && victim->battlesoundtimer == 0) {
-    PlaySoundAtPlayer(SND_PROTECT3, *victim);
-    victim->battlesoundtimer = 50;
-  }
+  if (victim->battle > 0) BattleSuitSound(*victim);
   if (msg.cause == DIE_WEAPON) {
     if (msg.weapon == WPN_GAUNTLET) PlaySoundAtPlayer(SND_GAUNTL_A, *victim);
     SpawnBloodTimes(*victim, BloodOfWeapon(msg.weapon));

@@ -6,6 +6,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/ctf.h"
 #include "game/world/domination.h"
+#include "game/world/event_apply.h"
 #include "game/world/event_out.h"
 #include "game/world/flag_copies.h"
 #include "game/world/game_objects.h"
@@ -38,20 +39,9 @@ void OnFlagMove(const FlagMoveMsg& msg, const Sender&) { ApplyFlagMove(msg); }
 
 void OnFlagReturn(const FlagReturnMsg& msg, const Sender&) { ApplyFlagReturn(msg); }
 
-void OnCtfState(const CtfStateMsg& msg, const Sender&) {
-  SetFlag40State(msg.flag40_home != 0);
-  SetFlag41State(msg.flag41_home != 0);
-  SetScores(msg.red_score, msg.blue_score);
-}
-
-void OnCtfScore(const CtfScoreMsg& msg, const Sender&) {
-  SetScores(msg.red_score, msg.blue_score);
-  BroadcastTeamScores();
-}
-
-void OnFlagCarrier(const FlagCarrierMsg& msg, const Sender&) {
-  if (Tplayer* p = PlayerById(msg.player)) p->flagcarrier = 1;
-}
+void OnCtfState(const CtfStateMsg& msg, const Sender&) { ApplyCtfState(msg); }
+void OnCtfScore(const CtfScoreMsg& msg, const Sender&) { ApplyCtfScore(msg); }
+void OnFlagCarrier(const FlagCarrierMsg& msg, const Sender&) { ApplyFlagCarrier(msg); }
 
 // A capture (MMP_DOMCAPTURE, with its sounds) or a point's state told to a
 // joining client (MMP_DOMSTATE, silent).

@@ -13,6 +13,7 @@
 #include "game/world/console_print.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
+#include "game/world/event_apply.h"
 #include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/match_state.h"
@@ -233,12 +234,9 @@ void OnShaftStart(const ShaftStartMsg& received, const Sender& from) {
 }
 
 void OnCeaseFire(const CeaseFireMsg& msg, const Sender& from) {
-  if (!FromShooter(msg, from)) return;
-  Tplayer* p = EventPlayer(msg.player);
-  if (p == nullptr) return;
+  if (!FromShooter(msg, from) || PlayerById(msg.player) == nullptr) return;
   if (IsServer()) SendMessageToAllExcept(from.address, from.port, msg, true);
-  p->shafting = 0;
-  WriteDemoRecord(CeaseFireRecord{msg});
+  ApplyCeaseFire(msg);
 }
 
 void OnBulletImpactEx(const BulletImpactExMsg& msg, const Sender&) { ApplyBulletImpactEx(msg); }
