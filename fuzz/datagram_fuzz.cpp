@@ -42,12 +42,15 @@ using vrlfuzz::OneDatagramSocket;
 
 OneDatagramSocket* g_socket = nullptr;
 
-// Every kind's handler: the message must decode whole as its kind's
-// layout, and come from a sender its kind allows in this role.
-void CheckHandled(const uint8_t* message, size_t length, const std::string& address, uint16_t port) {
-  if (message == nullptr || length == 0 || length > vrl::kMaxMessageBytes) std::abort();
+// Every kind's handler: the struct handed on must write back to bytes that
+// read as the same struct, and come from a sender its kind allows in this
+// role.
+template <class M>
+void CheckHandled(const M& m, const vrl::Sender& from) {
+  const std::string& address = from.address;
+  const uint16_t port = from.port;
   const vrl::NetRole role = vrl::NetworkRole();
-  const vrl::ReceiveRule& rule = vrl::RuleOf(message[0]);
+  const vrl::ReceiveRule& rule = vrl::RuleOf(M::kKind);
   if (rule.receiver == vrl::Receiver::ClientFromServer &&
       (role != vrl::NetRole::kClient || !vrl::IsServerEndpoint(address, port)))
     std::abort();
@@ -55,10 +58,10 @@ void CheckHandled(const uint8_t* message, size_t length, const std::string& addr
   if (rule.receiver == vrl::Receiver::EitherSide && role == vrl::NetRole::kClient &&
       !vrl::IsServerEndpoint(address, port))
     std::abort();
-  vrl::VisitMessageKind(message[0], [&]<class M>(std::type_identity<M>) {
-    M m{};
-    if (!vrl::DecodeMessage(message, length, m)) std::abort();
-  });
+  uint8_t bytes[256];
+  const size_t length = vrl::EncodeMessage(m, bytes);
+  M back{};
+  if (length == 0 || !vrl::DecodeMessage(bytes, length, back) || !(back == m)) std::abort();
 }
 
 void Setup() {
@@ -66,7 +69,8 @@ void Setup() {
   g_socket = socket.get();
   vrl::UseSocketForTests(std::move(socket));
   for (int kind = 0; kind <= vrl::kLastMessageKind; ++kind)
-    vrl::RegisterMessageHandler(static_cast<uint8_t>(kind), &CheckHandled);
+    vrl::VisitReceivedKind(static_cast<uint8_t>(kind),
+                           []<class M>(std::type_identity<M>) { vrl::RegisterMessageHandler(&CheckHandled<M>); });
   vrl::Net().LocalAddressText = "10.0.0.1";
   vrl::Net().ServerAddress = kServer;
   vrl::Net().ServerPort = kServerPort;

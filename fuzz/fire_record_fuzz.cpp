@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include "common/byte_io.h"
@@ -44,6 +45,26 @@ uint16_t NamedPlayer(uint8_t kind, const uint8_t* payload, size_t size) {
     }
   });
   return id;
+}
+
+// The record decoded as the demo's playback decodes it and applied through
+// the weapons' overload; false when it is refused.
+bool PlayWeaponRecord(uint8_t kind, const uint8_t* payload, size_t size) {
+  bool applied = false;
+  vrl::VisitRecordKind(kind, [&](auto tag) {
+    using R = typename decltype(tag)::type;
+    if constexpr (requires(const R& r) { vrl::ApplyRecord(r); }) {
+      R rec;
+      if (!vrl::DecodeRecord(payload, size, rec)) return;
+      if constexpr (std::is_same_v<decltype(vrl::ApplyRecord(rec)), bool>) {
+        applied = vrl::ApplyRecord(rec);
+      } else {
+        vrl::ApplyRecord(rec);
+        applied = true;
+      }
+    }
+  });
+  return applied;
 }
 
 int LiveObjects() {
@@ -99,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrl::RegisterPlayer(p);
   vrl::MapInfo().DemoVersion = static_cast<uint8_t>(1 + (data[0] >> 4) % 7);
   vrl::Match().DemoPlaying = 1;
-  const bool applied = vrl::PlayWeaponRecord(kind, payload, n);
+  const bool applied = PlayWeaponRecord(kind, payload, n);
   if (!applied && LiveObjects() != 0) std::abort();
   CheckPositions();
   // Once a frame steps no object, nothing is left that could move or make

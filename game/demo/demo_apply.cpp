@@ -1,5 +1,7 @@
 #include "game/demo/demo_apply.h"
 
+#include <type_traits>
+
 #include "game/world/players.h"
 #include "game/world/weapon_apply.h"
 
@@ -12,49 +14,30 @@ constexpr bool kHasApplier = requires(const R& r) {
   ApplyRecord(r);
 };
 
-bool IsWeaponRecord(uint8_t kind) {
-  switch (kind) {
-    case DDEMO_FIREROCKET:
-    case DDEMO_FIREBFG:
-    case DDEMO_FIREPLASMA:
-    case DDEMO_FIREPLASMAOLD:
-    case DDEMO_FIREGRENADE:
-    case DDEMO_FIREGRENADEOLD:
-    case DDEMO_FIRERAIL:
-    case DDEMO_FIRESHAFT:
-    case DDEMO_FIRESHOTGUN:
-    case DDEMO_FIREMACHINEGUN:
-    case DDEMO_SHAFTSTART:
-    case DDEMO_MUZZLEFLASH:
-    case DDEMO_NOAMMO:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool DemoRecordHasApplier(uint8_t kind) {
-  if (IsWeaponRecord(kind)) return true;
   bool has = false;
   VisitRecordKind(kind, [&](auto tag) { has = kHasApplier<typename decltype(tag)::type>; });
   return has;
 }
 
 bool ApplyDemoRecord(uint8_t kind, const uint8_t* payload, size_t size) {
-  // Shots go through the weapons' own playback, which also picks the
-  // grenade layout of the demo's version.
-  if (IsWeaponRecord(kind)) return PlayWeaponRecord(kind, payload, size);
   bool applied = false;
   VisitRecordKind(kind, [&](auto tag) {
     using R = typename decltype(tag)::type;
     R rec;
     if (!DecodeRecord(payload, size, rec)) return;
-    // A kind without an applier is read and checked only.
+    // A kind without an applier is read and checked only; an applier that
+    // answers may still refuse the record (a grenade of the other layout
+    // than the demo's).
     if constexpr (kHasApplier<R>) {
-      ApplyRecord(rec);
-      applied = true;
+      if constexpr (std::is_same_v<decltype(ApplyRecord(rec)), bool>) {
+        applied = ApplyRecord(rec);
+      } else {
+        ApplyRecord(rec);
+        applied = true;
+      }
     }
   });
   return applied;

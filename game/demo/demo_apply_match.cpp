@@ -9,6 +9,7 @@
 #include "game/world/area_objects.h"
 #include "game/world/console_print.h"
 #include "game/world/ctf.h"
+#include "game/world/event_apply.h"
 #include "game/world/game_objects.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_end.h"
@@ -149,17 +150,8 @@ void ApplyRecord(const RecordInfoRecord& rec) {
   SplitOneScreen();
 }
 
-void ApplyRecord(const CtfStateRecord& rec) {
-  SetFlag40State(rec.flag40_home != 0);
-  SetFlag41State(rec.flag41_home != 0);
-  MatchFlow().TeamScores[0] = static_cast<int16_t>(rec.red_score);
-  MatchFlow().TeamScores[1] = static_cast<int16_t>(rec.blue_score);
-}
-
-void ApplyRecord(const CtfScoreRecord& rec) {
-  MatchFlow().TeamScores[0] = static_cast<int16_t>(rec.red_score);
-  MatchFlow().TeamScores[1] = static_cast<int16_t>(rec.blue_score);
-}
+void ApplyRecord(const CtfStateRecord& rec) { ApplyCtfState(rec); }
+void ApplyRecord(const CtfScoreRecord& rec) { ApplyCtfScore(rec); }
 
 void ApplyRecord(const DomScoreRecord& rec) {
   MatchFlow().TeamScores[0] = static_cast<int16_t>(rec.red_points);

@@ -13,6 +13,7 @@
 #include "game/world/console_print.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
+#include "game/world/event_apply.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
@@ -176,10 +177,7 @@ void ApplyRecord(const DamageRecord& rec) {
   if (victim == nullptr) return;
   Tplayer* attacker = PlayerById(rec.attacker);
   const auto& v = Vars();
-  if (victim->battle > 0 && victim->battlesoundtimer == 0) {
-    PlaySoundAt(SND_PROTECT3, victim->x, victim->y);
-    victim->battlesoundtimer = 50;
-  }
+  if (victim->battle > 0) BattleSuitSound(*victim);
   victim->health = rec.health;
   victim->armor = rec.armor;
   const bool gibbed = victim->health <= -40;
@@ -222,9 +220,7 @@ void ApplyRecord(const RewardRecord& rec) {
   if (Tplayer* p = PlayerById(rec.player)) ApplyReward(*p, rec.reward);
 }
 
-void ApplyRecord(const CeaseFireRecord& rec) {
-  if (Tplayer* p = PlayerById(rec.player)) p->shafting = 0;
-}
+void ApplyRecord(const CeaseFireRecord& rec) { ApplyCeaseFire(rec); }
 
 void ApplyRecord(const SayRecord& rec) {
   PlaySoundAt(SND_TALK, 0, 0);
@@ -236,9 +232,7 @@ void ApplyRecord(const SayRecord& rec) {
   if (const Tplayer* p = PlayerById(rec.player)) ConsolePrint(p->name.Str() + "^7^n: ^5" + text);
 }
 
-void ApplyRecord(const FlagCarrierRecord& rec) {
-  if (Tplayer* p = PlayerById(rec.player)) p->flagcarrier = 1;
-}
+void ApplyRecord(const FlagCarrierRecord& rec) { ApplyFlagCarrier(rec); }
 
 void ApplyRecord(const SpectatorJoinRecord& rec) { AnnounceSpectator(rec.name.Str(), true); }
 void ApplyRecord(const SpectatorLeaveRecord& rec) { AnnounceSpectator(rec.name.Str(), false); }

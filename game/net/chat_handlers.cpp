@@ -43,10 +43,9 @@ void RecordSay(uint16_t dxid, const std::string& text) {
   WriteDemoRecord(rec);
 }
 
-void OnSay(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  SayMsg msg;
-  if (!DecodeMessage(m, n, msg) || Frame().InMenu || !SpeaksForItself(msg.player, address, port)) return;
-  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(address, port, msg, false);
+void OnSay(const SayMsg& msg, const Sender& from) {
+  if (Frame().InMenu || !SpeaksForItself(msg.player, from.address, from.port)) return;
+  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, false);
   PlaySoundAt(SND_TALK, 0, 0);
   const std::string text = msg.text.Str();
   if (msg.player == 0) {
@@ -63,9 +62,8 @@ void OnSay(const uint8_t* m, size_t n, const std::string& address, uint16_t port
   RecordSay(msg.player, text);
 }
 
-void OnSayTeam(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  SayTeamMsg msg;
-  if (!DecodeMessage(m, n, msg) || Frame().InMenu || !SpeaksForItself(msg.player, address, port)) return;
+void OnSayTeam(const SayTeamMsg& msg, const Sender& from) {
+  if (Frame().InMenu || !SpeaksForItself(msg.player, from.address, from.port)) return;
   const int slot = SlotOfPlayerId(msg.player);
   if (slot < 0) return;
   Tplayer& p = *Player(slot);
@@ -99,10 +97,9 @@ int PlayerSoundOf(uint8_t kind, const Tplayer& p) {
   }
 }
 
-void OnPlayerSound(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  PlayerSoundMsg msg;
-  if (!DecodeMessage(m, n, msg) || !SpeaksForItself(msg.player, address, port)) return;
-  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(address, port, msg, false);
+void OnPlayerSound(const PlayerSoundMsg& msg, const Sender& from) {
+  if (!SpeaksForItself(msg.player, from.address, from.port)) return;
+  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, false);
   ApplyPlayerSound(msg);
 }
 
@@ -113,23 +110,21 @@ bool OnMapOrBeside(int16_t x, int16_t y) {
   return x >= -32 && y >= -16 && x <= g.bricks_x * 32 + 32 && y <= g.bricks_y * 16 + 16;
 }
 
-void OnTeleport(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  TeleportMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  if (NetworkRole() == NetRole::kServer && SlotOfSender(address, port) < 0) {
-    TraceDrop(address, port, "teleport from no player");
+void OnTeleport(const TeleportMsg& msg, const Sender& from) {
+  if (NetworkRole() == NetRole::kServer && SlotOfSender(from.address, from.port) < 0) {
+    TraceDrop(from.address, from.port, "teleport from no player");
     return;
   }
   if (!OnMapOrBeside(msg.x, msg.y) || !OnMapOrBeside(msg.to_x, msg.to_y)) {
-    TraceDrop(address, port, "teleport outside the map");
+    TraceDrop(from.address, from.port, "teleport outside the map");
     return;
   }
-  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(address, port, msg, false);
+  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, false);
   SpawnFlash(msg.x, msg.y);
   SpawnFlash(msg.to_x, msg.to_y);
 }
 
-void OnBotExclusive(const uint8_t*, size_t, const std::string&, uint16_t) {
+void OnBotExclusive(const BotExclusiveMsg&, const Sender&) {
   ConsolePrint("^1: Warning: Server's dll file is switched to EXLUSIVE mode.");
   ConsolePrint("^1: Server cheating now possible. Hope this is trusted server.");
 }
@@ -145,11 +140,11 @@ void ApplyPlayerSound(const PlayerSoundMsg& msg) {
 }
 
 void RegisterChatHandlers() {
-  RegisterMessageHandler(MMP_SAY, OnSay);
-  RegisterMessageHandler(MMP_SAYTEAM, OnSayTeam);
-  RegisterMessageHandler(MMP_PLAYERSOUND, OnPlayerSound);
-  RegisterMessageHandler(MMP_TELEPORT, OnTeleport);
-  RegisterMessageHandler(MMP_BOTEXCLUSIVE, OnBotExclusive);
+  RegisterMessageHandler(OnSay);
+  RegisterMessageHandler(OnSayTeam);
+  RegisterMessageHandler(OnPlayerSound);
+  RegisterMessageHandler(OnTeleport);
+  RegisterMessageHandler(OnBotExclusive);
 }
 
 }  // namespace vrl

@@ -13,6 +13,7 @@
 #include "game/world/console_print.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
+#include "game/world/event_apply.h"
 #include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
@@ -33,11 +34,6 @@ constexpr int kLeastRespawnWait = 50;
 constexpr uint8_t kRespawnGuard = 150;
 
 bool InMenu() { return Frame().InMenu != 0; }
-
-template <class M>
-bool Decode(const uint8_t* m, size_t n, M& msg) {
-  return DecodeMessage(m, n, msg);
-}
 
 // The corpses that stood for the player no longer do.
 void ReleaseCorpses(const Tplayer& p) {
@@ -108,9 +104,8 @@ void HitSound(const DamageMsg& msg) {
   followed->hittimer = 5;
 }
 
-void OnPlayerVitals(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  PlayerVitalsMsg msg;
-  if (InMenu() || !Decode(m, n, msg)) return;
+void OnPlayerVitals(const PlayerVitalsMsg& msg, const Sender&) {
+  if (InMenu()) return;
   if (Tplayer* p = EventPlayer(msg.player, Whose::RemoteOne)) {
     p->frags = msg.frags;
     p->health = msg.health;
@@ -129,21 +124,19 @@ void OnPlayerVitals(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 
 // A server's event that a client shows while no menu is up.
 template <class M, void (*Apply)(const M&)>
-void WhenShown(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  M msg;
-  if (!InMenu() && Decode(m, n, msg)) Apply(msg);
+void WhenShown(const M& msg, const Sender&) {
+  if (!InMenu()) Apply(msg);
 }
 
-void OnRespawnRequest(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  RespawnRequestMsg msg;
-  if (!Decode(m, n, msg) || !SenderSpeaksFor(msg.player, address, port)) return;
+void OnRespawnRequest(const RespawnRequestMsg& msg, const Sender& from) {
+  if (!SenderSpeaksFor(msg.player, from.address, from.port)) return;
   Tplayer* p = EventPlayer(msg.player);
   if (p == nullptr) return;
   // Only a dead player whose wait has run, once (a resent request finds
   // the player alive).
   const int waited = Vars().forcerespawn * 50 - p->respawntimer;
-  if (p->dead == 0 || p->health > 0) return void(DropEvent(address, port, "respawn of a living player"));
-  if (waited < kLeastRespawnWait) return void(DropEvent(address, port, "respawn before the wait has run"));
+  if (p->dead == 0 || p->health > 0) return void(DropEvent(from.address, from.port, "respawn of a living player"));
+  if (waited < kLeastRespawnWait) return void(DropEvent(from.address, from.port, "respawn before the wait has run"));
   BeginNewLife(*p);
   p->pickupblock = 5;
   RespawnPlayer(*p, false);
@@ -157,20 +150,17 @@ void OnRespawnRequest(const uint8_t* m, size_t n, const std::string& address, ui
 
 // The push is added to this machine's living player only; a value that is
 // not a finite number is refused before the clamp could hide it.
-void OnKnockback(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  KnockbackMsg msg;
-  if (!Decode(m, n, msg)) return;
+void OnKnockback(const KnockbackMsg& msg, const Sender& from) {
   const double push_x = msg.push_x / 6553.5 - 5, push_y = msg.push_y / 6553.5 - 5;
-  if (!std::isfinite(push_x) || !std::isfinite(push_y)) return void(DropEvent(address, port, "push not a number"));
+  if (!std::isfinite(push_x) || !std::isfinite(push_y))
+    return void(DropEvent(from.address, from.port, "push not a number"));
   Tplayer* p = EventPlayer(msg.player, Whose::Own);
   if (p == nullptr) return;
   p->dx = std::clamp(p->dx + push_x, -5.0, 5.0);
   p->dy = std::clamp(p->dy + push_y, -5.0, 5.0);
 }
 
-void OnReward(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  RewardMsg msg;
-  if (!Decode(m, n, msg)) return;
+void OnReward(const RewardMsg& msg, const Sender&) {
   Tplayer* p = EventPlayer(msg.player);
   if (p == nullptr) return;
   WriteDemoRecord(RewardRecord{.player = p->dxid, .reward = msg.reward});
@@ -180,27 +170,24 @@ void OnReward(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 // Names, models and teams: a server takes them only for the sender's own
 // player and passes them on to the others before it applies them.
 template <class M>
-Tplayer* ChangedPlayer(const uint8_t* m, size_t n, const std::string& address, uint16_t port, M& msg) {
-  if (!Decode(m, n, msg) || !PeerSpeaksFor(msg.player, address, port)) return nullptr;
+Tplayer* ChangedPlayer(const M& msg, const Sender& from) {
+  if (!PeerSpeaksFor(msg.player, from.address, from.port)) return nullptr;
   Tplayer* p = EventPlayer(msg.player);
   if (p == nullptr) return nullptr;
-  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(address, port, msg, true);
+  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, true);
   return p;
 }
 
-void OnRename(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  RenameMsg msg;
-  if (Tplayer* p = ChangedPlayer(m, n, address, port, msg)) ApplyRename(*p, msg);
+void OnRename(const RenameMsg& msg, const Sender& from) {
+  if (Tplayer* p = ChangedPlayer(msg, from)) ApplyRename(*p, msg);
 }
 
-void OnModelChange(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  ModelChangeMsg msg;
-  if (Tplayer* p = ChangedPlayer(m, n, address, port, msg)) ApplyModelChange(*p, msg);
+void OnModelChange(const ModelChangeMsg& msg, const Sender& from) {
+  if (Tplayer* p = ChangedPlayer(msg, from)) ApplyModelChange(*p, msg);
 }
 
-void OnTeamChange(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  TeamChangeMsg msg;
-  if (Tplayer* p = ChangedPlayer(m, n, address, port, msg)) ApplyTeamChange(*p, msg.team);
+void OnTeamChange(const TeamChangeMsg& msg, const Sender& from) {
+  if (Tplayer* p = ChangedPlayer(msg, from)) ApplyTeamChange(*p, msg.team);
 }
 
 }  // namespace
@@ -239,10 +226,7 @@ void ApplyDamageEvent(const DamageMsg& msg) {
                                .cause = msg.cause,
                                .spare = {}});
   HitSound(msg);
-  if (victim->battle > 0 && victim->battlesoundtimer == 0) {
-    PlaySoundAtPlayer(SND_PROTECT3, *victim);
-    victim->battlesoundtimer = 50;
-  }
+  if (victim->battle > 0) BattleSuitSound(*victim);
   if (msg.cause == DIE_WEAPON) {
     if (msg.weapon == WPN_GAUNTLET) PlaySoundAtPlayer(SND_GAUNTL_A, *victim);
     SpawnBloodTimes(*victim, BloodOfWeapon(msg.weapon));
@@ -284,15 +268,15 @@ void ApplyRespawnEvent(const RespawnMsg& msg) {
 }
 
 void RegisterCombatHandlers() {
-  RegisterMessageHandler(MMP_PLAYERVITALS, OnPlayerVitals);
-  RegisterMessageHandler(MMP_DAMAGE, WhenShown<DamageMsg, ApplyDamageEvent>);
-  RegisterMessageHandler(MMP_RESPAWNREQUEST, OnRespawnRequest);
-  RegisterMessageHandler(MMP_KNOCKBACK, OnKnockback);
-  RegisterMessageHandler(MMP_RESPAWN, WhenShown<RespawnMsg, ApplyRespawnEvent>);
-  RegisterMessageHandler(MMP_REWARD, OnReward);
-  RegisterMessageHandler(MMP_RENAME, OnRename);
-  RegisterMessageHandler(MMP_MODELCHANGE, OnModelChange);
-  RegisterMessageHandler(MMP_TEAMCHANGE, OnTeamChange);
+  RegisterMessageHandler(OnPlayerVitals);
+  RegisterMessageHandler(WhenShown<DamageMsg, ApplyDamageEvent>);
+  RegisterMessageHandler(OnRespawnRequest);
+  RegisterMessageHandler(OnKnockback);
+  RegisterMessageHandler(WhenShown<RespawnMsg, ApplyRespawnEvent>);
+  RegisterMessageHandler(OnReward);
+  RegisterMessageHandler(OnRename);
+  RegisterMessageHandler(OnModelChange);
+  RegisterMessageHandler(OnTeamChange);
 }
 
 }  // namespace vrl

@@ -6,6 +6,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/ctf.h"
 #include "game/world/domination.h"
+#include "game/world/event_apply.h"
 #include "game/world/event_out.h"
 #include "game/world/flag_copies.h"
 #include "game/world/game_objects.h"
@@ -23,71 +24,35 @@ void SetScores(uint16_t red, uint16_t blue) {
   MatchFlow().TeamScores[1] = static_cast<int16_t>(blue);
 }
 
-void OnFlagTaken(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  FlagTakenMsg msg;
-  if (DecodeMessage(m, n, msg)) ApplyFlagTaken(msg);
-}
+void OnFlagTaken(const FlagTakenMsg& msg, const Sender&) { ApplyFlagTaken(msg); }
 
-void OnFlagCapture(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  FlagCaptureMsg msg;
-  if (DecodeMessage(m, n, msg)) ApplyFlagCapture(msg);
-}
+void OnFlagCapture(const FlagCaptureMsg& msg, const Sender&) { ApplyFlagCapture(msg); }
 
 template <class M>
-void OnFlagDrop(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  M msg;
-  if (DecodeMessage(m, n, msg)) ReceiveFlagDrop(msg);
+void OnFlagDrop(const M& msg, const Sender&) {
+  ReceiveFlagDrop(msg);
 }
 
-void OnFlagPickup(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  FlagPickupMsg msg;
-  if (DecodeMessage(m, n, msg)) ApplyFlagPickup(msg);
-}
+void OnFlagPickup(const FlagPickupMsg& msg, const Sender&) { ApplyFlagPickup(msg); }
 
-void OnFlagMove(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  FlagMoveMsg msg;
-  if (DecodeMessage(m, n, msg)) ApplyFlagMove(msg);
-}
+void OnFlagMove(const FlagMoveMsg& msg, const Sender&) { ApplyFlagMove(msg); }
 
-void OnFlagReturn(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  FlagReturnMsg msg;
-  if (DecodeMessage(m, n, msg)) ApplyFlagReturn(msg);
-}
+void OnFlagReturn(const FlagReturnMsg& msg, const Sender&) { ApplyFlagReturn(msg); }
 
-void OnCtfState(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  CtfStateMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  SetFlag40State(msg.flag40_home != 0);
-  SetFlag41State(msg.flag41_home != 0);
-  SetScores(msg.red_score, msg.blue_score);
-}
-
-void OnCtfScore(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  CtfScoreMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  SetScores(msg.red_score, msg.blue_score);
-  BroadcastTeamScores();
-}
-
-void OnFlagCarrier(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  FlagCarrierMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  if (Tplayer* p = PlayerById(msg.player)) p->flagcarrier = 1;
-}
+void OnCtfState(const CtfStateMsg& msg, const Sender&) { ApplyCtfState(msg); }
+void OnCtfScore(const CtfScoreMsg& msg, const Sender&) { ApplyCtfScore(msg); }
+void OnFlagCarrier(const FlagCarrierMsg& msg, const Sender&) { ApplyFlagCarrier(msg); }
 
 // A capture (MMP_DOMCAPTURE, with its sounds) or a point's state told to a
 // joining client (MMP_DOMSTATE, silent).
 template <class M>
-void OnDomPoint(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  M msg;
-  if (DecodeMessage(m, n, msg)) SetDomPointOwner(msg.column, msg.row, msg.team, M::kKind);
+void OnDomPoint(const M& msg, const Sender&) {
+  SetDomPointOwner(msg.column, msg.row, msg.team, M::kKind);
 }
 
 // The server sends its counters divided by 3; a client holds them in the
 // server's unit, so that every scoreboard divides alike.
-void OnDomScore(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  DomScoreMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnDomScore(const DomScoreMsg& msg, const Sender&) {
   SetScores(static_cast<uint16_t>(3 * msg.red_points), static_cast<uint16_t>(3 * msg.blue_points));
   DemoWriteDomScores();
 }
@@ -148,19 +113,19 @@ void ApplyFlagReturn(const FlagReturnMsg& msg) {
 }
 
 void RegisterFlagHandlers() {
-  RegisterMessageHandler(MMP_FLAGTAKEN, OnFlagTaken);
-  RegisterMessageHandler(MMP_FLAGCAPTURE, OnFlagCapture);
-  RegisterMessageHandler(MMP_FLAGDROP, OnFlagDrop<FlagDropMsg>);
-  RegisterMessageHandler(MMP_FLAGOBJECT, OnFlagDrop<FlagObjectMsg>);
-  RegisterMessageHandler(MMP_FLAGPICKUP, OnFlagPickup);
-  RegisterMessageHandler(MMP_FLAGMOVE, OnFlagMove);
-  RegisterMessageHandler(MMP_FLAGRETURN, OnFlagReturn);
-  RegisterMessageHandler(MMP_CTFSTATE, OnCtfState);
-  RegisterMessageHandler(MMP_CTFSCORE, OnCtfScore);
-  RegisterMessageHandler(MMP_FLAGCARRIER, OnFlagCarrier);
-  RegisterMessageHandler(MMP_DOMCAPTURE, OnDomPoint<DomCaptureMsg>);
-  RegisterMessageHandler(MMP_DOMSTATE, OnDomPoint<DomStateMsg>);
-  RegisterMessageHandler(MMP_DOMSCORE, OnDomScore);
+  RegisterMessageHandler(OnFlagTaken);
+  RegisterMessageHandler(OnFlagCapture);
+  RegisterMessageHandler(OnFlagDrop<FlagDropMsg>);
+  RegisterMessageHandler(OnFlagDrop<FlagObjectMsg>);
+  RegisterMessageHandler(OnFlagPickup);
+  RegisterMessageHandler(OnFlagMove);
+  RegisterMessageHandler(OnFlagReturn);
+  RegisterMessageHandler(OnCtfState);
+  RegisterMessageHandler(OnCtfScore);
+  RegisterMessageHandler(OnFlagCarrier);
+  RegisterMessageHandler(OnDomPoint<DomCaptureMsg>);
+  RegisterMessageHandler(OnDomPoint<DomStateMsg>);
+  RegisterMessageHandler(OnDomScore);
 }
 
 }  // namespace vrl

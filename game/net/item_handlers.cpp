@@ -25,27 +25,20 @@ constexpr uint8_t kFirstPowerupCode = 23, kLastPowerupCode = 28;
 // (cells inside the map) before a handler runs; what is left is whether
 // the ids, cells and slots name anything here.
 
-void OnItemRespawn(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  ItemRespawnMsg msg;
-  if (Frame().InMenu || !DecodeMessage(m, n, msg)) return;
+void OnItemRespawn(const ItemRespawnMsg& msg, const Sender&) {
+  if (Frame().InMenu) return;
   ReceiveItemRespawn(msg.column, msg.row);
 }
 
-void OnItemTaken(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  ItemTakenMsg msg;
-  if (Frame().InMenu || !DecodeMessage(m, n, msg)) return;
+void OnItemTaken(const ItemTakenMsg& msg, const Sender&) {
+  if (Frame().InMenu) return;
   ReceiveItemTaken(msg.column, msg.row, msg.code, msg.player);
 }
 
-void OnObjChangeState(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  ObjChangeStateMsg msg;
-  if (DecodeMessage(m, n, msg)) ReceiveObjectState(msg.slot, msg.state);
-}
+void OnObjChangeState(const ObjChangeStateMsg& msg, const Sender&) { ReceiveObjectState(msg.slot, msg.state); }
 
 // Only for a cell that holds a powerup.
-void OnPowerupSoon(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  PowerupSoonMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnPowerupSoon(const PowerupSoonMsg& msg, const Sender&) {
   const TMapCell* c = MapCell(msg.column, msg.row);
   if (c == nullptr || c->code < kFirstPowerupCode || c->code > kLastPowerupCode) return;
   const int x = kCellWidth * msg.column, y = kCellHeight * msg.row;
@@ -54,27 +47,16 @@ void OnPowerupSoon(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 }
 
 template <class M>
-void OnDrop(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  M msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnDrop(const M& msg, const Sender&) {
   if constexpr (requires { msg.weapon; }) ReceiveWeaponDrop(msg);
   else ReceivePowerupDrop(msg);
 }
 
-void OnWeaponTaken(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  WeaponTakenMsg msg;
-  if (DecodeMessage(m, n, msg)) ApplyWeaponTaken(msg);
-}
+void OnWeaponTaken(const WeaponTakenMsg& msg, const Sender&) { ApplyWeaponTaken(msg); }
 
-void OnPowerupTaken(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  PowerupTakenMsg msg;
-  if (DecodeMessage(m, n, msg)) ApplyPowerupTaken(msg);
-}
+void OnPowerupTaken(const PowerupTakenMsg& msg, const Sender&) { ApplyPowerupTaken(msg); }
 
-void OnItemRest(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  ItemRestMsg msg;
-  if (DecodeMessage(m, n, msg)) ApplyItemRest(msg);
-}
+void OnItemRest(const ItemRestMsg& msg, const Sender&) { ApplyItemRest(msg); }
 
 }  // namespace
 
@@ -111,17 +93,17 @@ void ApplyItemRest(const ItemRestMsg& msg) {
 }
 
 void RegisterItemHandlers() {
-  RegisterMessageHandler(MMP_ITEMRESPAWN, OnItemRespawn);
-  RegisterMessageHandler(MMP_ITEMTAKEN, OnItemTaken);
-  RegisterMessageHandler(MMP_OBJCHANGESTATE, OnObjChangeState);
-  RegisterMessageHandler(MMP_POWERUPSOON, OnPowerupSoon);
-  RegisterMessageHandler(MMP_WEAPONDROP, OnDrop<WeaponDropMsg>);
-  RegisterMessageHandler(MMP_WEAPONOBJECT, OnDrop<WeaponObjectMsg>);
-  RegisterMessageHandler(MMP_POWERUPDROP, OnDrop<PowerupDropMsg>);
-  RegisterMessageHandler(MMP_POWERUPOBJECT, OnDrop<PowerupObjectMsg>);
-  RegisterMessageHandler(MMP_WEAPONTAKEN, OnWeaponTaken);
-  RegisterMessageHandler(MMP_POWERUPTAKEN, OnPowerupTaken);
-  RegisterMessageHandler(MMP_ITEMREST, OnItemRest);
+  RegisterMessageHandler(OnItemRespawn);
+  RegisterMessageHandler(OnItemTaken);
+  RegisterMessageHandler(OnObjChangeState);
+  RegisterMessageHandler(OnPowerupSoon);
+  RegisterMessageHandler(OnDrop<WeaponDropMsg>);
+  RegisterMessageHandler(OnDrop<WeaponObjectMsg>);
+  RegisterMessageHandler(OnDrop<PowerupDropMsg>);
+  RegisterMessageHandler(OnDrop<PowerupObjectMsg>);
+  RegisterMessageHandler(OnWeaponTaken);
+  RegisterMessageHandler(OnPowerupTaken);
+  RegisterMessageHandler(OnItemRest);
 }
 
 }  // namespace vrl

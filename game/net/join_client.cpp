@@ -28,10 +28,9 @@ namespace {
 
 constexpr const char* kDisconnected = "Disconnected from server";
 
-void OnJoinAnswer(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  JoinAnswerMsg msg;
+void OnJoinAnswer(const JoinAnswerMsg& msg, const Sender& from) {
   auto& net = Net();
-  if (!DecodeMessage(m, n, msg) || address != net.ServerAddress || !net.ConnectPending) return;
+  if (from.address != net.ServerAddress || !net.ConnectPending) return;
   const std::string version = msg.version.Str();
   if (version != kProtocolVersion) {
     RefuseJoin("Incorrect VRL version", "Server vrl version version differs from your",
@@ -55,7 +54,7 @@ void OnJoinAnswer(const uint8_t* m, size_t n, const std::string& address, uint16
   if (!FindServerMapOrLeave(name + ".mapa", msg.map_crc, name)) return;
   // From here on the server is the answer's sender: the messages that
   // follow it come from that port.
-  net.ServerPort = port;
+  net.ServerPort = from.port;
   net.LastServerAddress = net.ServerAddress;
   net.ConnectPending = 0;
   // A successful join ends the lobby connection.
@@ -77,11 +76,10 @@ bool InsideMap(uint16_t x, uint16_t y) {
   return x < g.bricks_x * 32 && y < g.bricks_y * 16;
 }
 
-void OnPlayerInfo(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  PlayerInfoMsg msg;
-  if (!DecodeMessage(m, n, msg) || NetworkRole() != NetRole::kClient) return;
+void OnPlayerInfo(const PlayerInfoMsg& msg, const Sender& from) {
+  if (NetworkRole() != NetRole::kClient) return;
   if (!InsideMap(msg.x, msg.y)) {
-    TraceDrop(address, port, "player position outside the map");
+    TraceDrop(from.address, from.port, "player position outside the map");
     return;
   }
   // The server's own players (0.0.0.0) are all at the server's address and
@@ -130,9 +128,7 @@ void OnPlayerInfo(const uint8_t* m, size_t n, const std::string& address, uint16
   if (own) ControlFrame().AwaitingGameState = 0;
 }
 
-void OnSpectatorRefused(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  SpectatorRefusedMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnSpectatorRefused(const SpectatorRefusedMsg& msg, const Sender&) {
   RefuseJoin(kDisconnected, msg.reason == 0 ? "Too many spectators already." : "Server does not allow spectators.", "");
 }
 
@@ -160,9 +156,9 @@ bool FindServerMapOrLeave(const std::string& file, uint32_t crc, const std::stri
 }
 
 void RegisterJoinClientHandlers() {
-  RegisterMessageHandler(MMP_JOINANSWER, OnJoinAnswer);
-  RegisterMessageHandler(MMP_PLAYERINFO, OnPlayerInfo);
-  RegisterMessageHandler(MMP_SPECTATORREFUSED, OnSpectatorRefused);
+  RegisterMessageHandler(OnJoinAnswer);
+  RegisterMessageHandler(OnPlayerInfo);
+  RegisterMessageHandler(OnSpectatorRefused);
 }
 
 }  // namespace vrl

@@ -50,15 +50,14 @@ std::string LoadedMapName() {
   return name;
 }
 
-void OnJoinRequest(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  JoinRequestMsg msg;
-  if (Frame().InMenu || !DecodeMessage(m, n, msg) || msg.magic != kNetMagic) return;
-  if (!Answerable(address)) {
-    TraceDrop(address, port, "join answers to this address limited");
+void OnJoinRequest(const JoinRequestMsg& msg, const Sender& from) {
+  if (Frame().InMenu || msg.magic != kNetMagic) return;
+  if (!Answerable(from.address)) {
+    TraceDrop(from.address, from.port, "join answers to this address limited");
     return;
   }
   const bool closed = JoinMatchClosed(), full = SlotsFull();
-  std::string line = "^3Connection attempt from " + address;
+  std::string line = "^3Connection attempt from " + from.address;
   if (closed) line += ". Dropped by sv_allowjoinmatch 0";
   else if (full) line += ". Dropped by sv_maxplayers";
   ConsolePrint(line);
@@ -67,12 +66,12 @@ void OnJoinRequest(const uint8_t* m, size_t n, const std::string& address, uint1
     if (closed) result = kJoinMatchRunning;
     if (full) result = kJoinServerFull;
   }
-  if (Banned(address)) result = kJoinBanned;
+  if (Banned(from.address)) result = kJoinBanned;
   JoinAnswerMsg answer{.gametype = Vars().gametype, .result = result, .map_crc = MapInfo().MapCrc};
   answer.map.Assign(LoadedMapName());
   answer.version.Assign(kProtocolVersion);
-  SendMessageTo(address, port, answer, true);
-  if (result == kJoinAccepted || result == kJoinMatchRunning) SendJoinerState(address, port);
+  SendMessageTo(from.address, from.port, answer, true);
+  if (result == kJoinAccepted || result == kJoinMatchRunning) SendJoinerState(from.address, from.port);
 }
 
 // The newcomer's team: in team games without warm-up the smaller team
@@ -96,21 +95,20 @@ bool MayAdd(const std::string& address, uint16_t port, const char* what) {
   return true;
 }
 
-void OnNewPlayer(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  NewPlayerMsg msg;
-  if (!DecodeMessage(m, n, msg) || msg.magic != kNetMagic || NetworkRole() != NetRole::kServer) return;
+void OnNewPlayer(const NewPlayerMsg& msg, const Sender& from) {
+  if (msg.magic != kNetMagic || NetworkRole() != NetRole::kServer) return;
   // A server minimised or paused while waiting comes back for the newcomer.
   Frame().DXTimer.MayProcess = true;
   RestoreOwnWindow("Vorlane");
-  const int same = SlotOfSender(address, port);
+  const int same = SlotOfSender(from.address, from.port);
   if (same >= 0 && Player(same)->name == msg.name.View() && Player(same)->model == msg.model.View()) return;
-  if (!MayAdd(address, port, "second player")) return;
+  if (!MayAdd(from.address, from.port, "second player")) return;
   if (JoinMatchClosed() || SlotsFull()) {
-    TraceDrop(address, port, "no free slot for a player");
+    TraceDrop(from.address, from.port, "no free slot for a player");
     return;
   }
-  if (!Answerable(address)) {
-    TraceDrop(address, port, "join answers to this address limited");
+  if (!Answerable(from.address)) {
+    TraceDrop(from.address, from.port, "join answers to this address limited");
     return;
   }
   Tplayer t;
@@ -121,8 +119,8 @@ void OnNewPlayer(const uint8_t* m, size_t n, const std::string& address, uint16_
   t.x = 320;
   t.y = 240;
   t.control = 255;
-  t.ip = address;
-  t.port = port;
+  t.ip = from.address;
+  t.port = from.port;
   t.dxid = NewObjectId();
   t.heard = 1;
   t.silentframes = 0;
@@ -143,48 +141,46 @@ void OnNewPlayer(const uint8_t* m, size_t n, const std::string& address, uint16_
   RecordNewPlayer(*p);
   ConsolePrint(p->name.Str() + " ^7^njoin the game");
   SendPlayerInfoToAll(slot, msg.client_id);
-  SendPresentItemsTo(address, port);
-  SendLyingStateTo(address, port);
+  SendPresentItemsTo(from.address, from.port);
+  SendLyingStateTo(from.address, from.port);
   LobbySetPlayers(OccupiedSlotCount());
 }
 
-void OnSpectatorJoin(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  SpectatorJoinMsg msg;
-  if (!DecodeMessage(m, n, msg) || !MayAdd(address, port, "spectator")) return;
+void OnSpectatorJoin(const SpectatorJoinMsg& msg, const Sender& from) {
+  if (!MayAdd(from.address, from.port, "spectator")) return;
   const auto& v = Vars();
   auto& list = Net().Spectators;
-  const int known = SpectatorAt(address, port);
-  if (!Answerable(address)) {
-    TraceDrop(address, port, "join answers to this address limited");
+  const int known = SpectatorAt(from.address, from.port);
+  if (!Answerable(from.address)) {
+    TraceDrop(from.address, from.port, "join answers to this address limited");
     return;
   }
   if (v.sv_allowspectators == 0 || (known < 0 && list.size() >= v.sv_maxspectators)) {
-    SendMessageTo(address, port, SpectatorRefusedMsg{.reason = static_cast<uint8_t>(v.sv_allowspectators == 0)}, true);
+    SendMessageTo(from.address, from.port,
+                  SpectatorRefusedMsg{.reason = static_cast<uint8_t>(v.sv_allowspectators == 0)}, true);
     return;
   }
   AnnounceSpectator(msg.name.Str(), true);
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p == nullptr) continue;
-    SendMessageTo(address, port, PlayerInfoOf(*p, 0), true);
+    SendMessageTo(from.address, from.port, PlayerInfoOf(*p, 0), true);
   }
-  SendPresentItemsTo(address, port);
-  SendLyingStateTo(address, port);
+  SendPresentItemsTo(from.address, from.port);
+  SendLyingStateTo(from.address, from.port);
   if (known >= 0) {
     list[static_cast<size_t>(known)].name = msg.name.Str();
     return;
   }
   // It gets what is sent to all once it has acknowledged something.
-  list.push_back(TSpectator{.name = msg.name.Str(), .address = address, .port = port, .awaiting_ack = true});
+  list.push_back(TSpectator{.name = msg.name.Str(), .address = from.address, .port = from.port, .awaiting_ack = true});
   AskSpectator(list.back());
 }
 
-void OnSpectatorLeave(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  SpectatorLeaveMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  const int known = SpectatorAt(address, port);
+void OnSpectatorLeave(const SpectatorLeaveMsg& msg, const Sender& from) {
+  const int known = SpectatorAt(from.address, from.port);
   if (known < 0) {
-    TraceDrop(address, port, "no spectator at that address and port");
+    TraceDrop(from.address, from.port, "no spectator at that address and port");
     return;
   }
   AnnounceSpectator(msg.name.Str(), false);
@@ -209,10 +205,10 @@ void SendPlayerInfoToAll(int newcomer, uint16_t token) {
 }
 
 void RegisterJoinServerHandlers() {
-  RegisterMessageHandler(MMP_JOINREQUEST, OnJoinRequest);
-  RegisterMessageHandler(MMP_NEWPLAYER, OnNewPlayer);
-  RegisterMessageHandler(MMP_SPECTATORJOIN, OnSpectatorJoin);
-  RegisterMessageHandler(MMP_SPECTATORLEAVE, OnSpectatorLeave);
+  RegisterMessageHandler(OnJoinRequest);
+  RegisterMessageHandler(OnNewPlayer);
+  RegisterMessageHandler(OnSpectatorJoin);
+  RegisterMessageHandler(OnSpectatorLeave);
 }
 
 }  // namespace vrl

@@ -113,53 +113,53 @@ int64_t PingKey(const std::vector<std::string>& row) {
   return ParseNumber(Field(row, kRowPing), n) ? n : 999;
 }
 
-void OnLanQuery(const uint8_t*, size_t, const std::string& address, uint16_t port) {
-  if (NetworkRole() != NetRole::kServer || !AnswerAllowed(address, port)) return;
-  SendServerInfo(address, port);
+void OnLanQuery(const LanQueryMsg&, const Sender& from) {
+  if (NetworkRole() != NetRole::kServer || !AnswerAllowed(from.address, from.port)) return;
+  SendServerInfo(from.address, from.port);
 }
 
-void OnLanInfo(const uint8_t* m, size_t n, const std::string& address, uint16_t) {
-  LanInfoMsg msg;
-  if (!DecodeMessage(m, n, msg) || msg.magic != kNetMagic || !LanScanRunning()) return;
+void OnLanInfo(const LanInfoMsg& msg, const Sender& from) {
+  if (msg.magic != kNetMagic || !LanScanRunning()) return;
   const RowTaken taken =
       TakeServerRow({std::string(msg.hostname.View()), std::string(msg.map.View()), std::to_string(msg.gametype),
-                     std::to_string(msg.players), std::to_string(msg.max_players), address});
+                     std::to_string(msg.players), std::to_string(msg.max_players), from.address});
   if (taken != RowTaken::kAdded) return;
   if (Net().ServerList.size() == 1) Net().ScanDeadline = GetTickCount() + 1000;
   PingNextServer();
 }
 
-void OnLanPing(const uint8_t*, size_t, const std::string& address, uint16_t port) {
-  if (!AnswerAllowed(address, port)) return;
-  for (int i = 0; i < kPongsPerPing; ++i) SendMessageTo(address, port, LanPongMsg{}, false);
+void OnLanPing(const LanPingMsg&, const Sender& from) {
+  if (!AnswerAllowed(from.address, from.port)) return;
+  for (int i = 0; i < kPongsPerPing; ++i) SendMessageTo(from.address, from.port, LanPongMsg{}, false);
 }
 
-void OnLanPong(const uint8_t*, size_t, const std::string& address, uint16_t) {
-  if (LanListShown() || LobbyOpen()) ServerPongReceived(address);
+void OnLanPong(const LanPongMsg&, const Sender& from) {
+  if (LanListShown() || LobbyOpen()) ServerPongReceived(from.address);
 }
 
-void OnInvite(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  InviteMsg msg;
-  if (!DecodeMessage(m, n, msg) || !ReceivedInvites().Allow(address)) return;
+void OnInvite(const InviteMsg& msg, const Sender& from) {
+  if (!ReceivedInvites().Allow(from.address)) return;
   if (msg.kind == kInviteReceivedInMenu) {
-    ConsolePrint("^2ipinvite: " + address + " has received your invitation.");
+    ConsolePrint("^2ipinvite: " + from.address + " has received your invitation.");
     return;
   }
   if (msg.kind == kInviteReceivedInGame) {
-    ConsolePrint("^2ipinvite: " + address + " already playing somewhere... and dont see your invitation");
+    ConsolePrint("^2ipinvite: " + from.address + " already playing somewhere... and dont see your invitation");
     return;
   }
   const bool in_menu = Frame().InMenu != 0;
   if (in_menu) {
-    Net().ServerPort = port;
+    Net().ServerPort = from.port;
     if (Vars().c_autoconnectoninvite == 1) {
-      ConnectCommand(address);
+      ConnectCommand(from.address);
     } else {
-      ConsolePrint("^2You have received invite from " + address + ". Type \"connect " + address + "\" to joingame.");
+      ConsolePrint("^2You have received invite from " + from.address + ". Type \"connect " + from.address +
+                   "\" to joingame.");
       if (!Frame().ConsoleOpen) ToggleConsole();
     }
   }
-  SendMessageTo(address, port, InviteMsg{.kind = in_menu ? kInviteReceivedInMenu : kInviteReceivedInGame}, false);
+  SendMessageTo(from.address, from.port, InviteMsg{.kind = in_menu ? kInviteReceivedInMenu : kInviteReceivedInGame},
+                false);
 }
 
 void CmdIpInvite(const ConsoleLine& line) { IpInviteCommand(line.word1.substr(0, 255)); }
@@ -304,11 +304,11 @@ void IpInviteCommand(const std::string& text) {
 void RegisterLanDiscovery() {
   RegisterConsoleCommand("ipinvite", CmdIpInvite);
   RegisterConsoleCommand("scan", CmdScan);
-  RegisterMessageHandler(MMP_LANQUERY, OnLanQuery);
-  RegisterMessageHandler(MMP_LANINFO, OnLanInfo);
-  RegisterMessageHandler(MMP_LANPING, OnLanPing);
-  RegisterMessageHandler(MMP_LANPONG, OnLanPong);
-  RegisterMessageHandler(MMP_INVITE, OnInvite);
+  RegisterMessageHandler(OnLanQuery);
+  RegisterMessageHandler(OnLanInfo);
+  RegisterMessageHandler(OnLanPing);
+  RegisterMessageHandler(OnLanPong);
+  RegisterMessageHandler(OnInvite);
 }
 
 bool LobbyInviteAllowed(const std::string& address) { return LobbyInvites().Allow(address); }

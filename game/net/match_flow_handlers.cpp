@@ -37,26 +37,19 @@ void StopRecordingForMapChange() {
   if (DemoRecordingNow()) DemoPort().StopRecording(kStopReason);
 }
 
-void OnCountdown(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  CountdownMsg msg;
-  if (DecodeMessage(m, n, msg)) ApplyCountdown(msg.on, msg.value);
-}
+void OnCountdown(const CountdownMsg& msg, const Sender&) { ApplyCountdown(msg.on, msg.value); }
 
-void OnMatchState(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  MatchStateMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnMatchState(const MatchStateMsg& msg, const Sender& from) {
   // An end names why the match ended; a start carries no reason.
   if (msg.mode == 1 && msg.reason < END_SUDDENDEATH) {
-    TraceDrop(address, port, "match end without a reason");
+    TraceDrop(from.address, from.port, "match end without a reason");
     return;
   }
   if (msg.mode == 0) ApplyMatchStart();
   else if (msg.mode == 1 && !MatchFlow().MatchOver) EndMatchAfterStatistics(msg.reason);
 }
 
-void OnMapRestart(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  MapRestartMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnMapRestart(const MapRestartMsg& msg, const Sender&) {
   RestartMap();  // tells the plug-in of the new game itself
   ForgetFinalStatistics();
   if (msg.warmup != 1) return;
@@ -68,9 +61,7 @@ void OnMapRestart(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   if (BotDllActive()) BotPort().ResetGame();
 }
 
-void OnMapChange(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  MapChangeMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnMapChange(const MapChangeMsg& msg, const Sender&) {
   StopRecordingForMapChange();
   auto& v = Vars();
   const bool type_changed = msg.gametype != v.gametype;
@@ -91,7 +82,7 @@ void OnMapChange(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   if (BotDllActive()) BotPort().MapChanged();
 }
 
-void OnAutoJoin(const uint8_t*, size_t, const std::string&, uint16_t) {
+void OnAutoJoin(const AutoJoinMsg&, const Sender&) {
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p == nullptr || p->team < 2 || p->remote) continue;
@@ -110,18 +101,14 @@ void OnAutoJoin(const uint8_t*, size_t, const std::string&, uint16_t) {
     }
 }
 
-void OnPlayerStats(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  PlayerStatsMsg s;
-  if (!DecodeMessage(m, n, s)) return;
+void OnPlayerStats(const PlayerStatsMsg& s, const Sender&) {
   const int slot = SlotOfPlayerId(s.player);
   if (slot < 0) return;
   TakePlayerStats(*Player(slot), s);
   NoteFinalStatistics(slot);
 }
 
-void OnTimeWarning(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  TimeWarningMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnTimeWarning(const TimeWarningMsg& msg, const Sender&) {
   ApplyTimeWarning(msg.warning);
   if (msg.warning != 3) return;
   // Overtime: the demo gets its own record of it.
@@ -131,9 +118,7 @@ void OnTimeWarning(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   MatchFlowFrame().OvertimeBanner = 200;
 }
 
-void OnTrixFinish(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  TrixFinishMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnTrixFinish(const TrixFinishMsg& msg, const Sender&) {
   const int slot = SlotOfPlayerId(msg.player);
   if (slot < 0) return;
   char time[32];
@@ -204,14 +189,14 @@ void ApplyTimeWarning(uint8_t warning) {
 }
 
 void RegisterMatchFlowHandlers() {
-  RegisterMessageHandler(MMP_COUNTDOWN, OnCountdown);
-  RegisterMessageHandler(MMP_MATCHSTATE, OnMatchState);
-  RegisterMessageHandler(MMP_MAPRESTART, OnMapRestart);
-  RegisterMessageHandler(MMP_MAPCHANGE, OnMapChange);
-  RegisterMessageHandler(MMP_AUTOJOIN, OnAutoJoin);
-  RegisterMessageHandler(MMP_PLAYERSTATS, OnPlayerStats);
-  RegisterMessageHandler(MMP_TIMEWARNING, OnTimeWarning);
-  RegisterMessageHandler(MMP_TRIXFINISH, OnTrixFinish);
+  RegisterMessageHandler(OnCountdown);
+  RegisterMessageHandler(OnMatchState);
+  RegisterMessageHandler(OnMapRestart);
+  RegisterMessageHandler(OnMapChange);
+  RegisterMessageHandler(OnAutoJoin);
+  RegisterMessageHandler(OnPlayerStats);
+  RegisterMessageHandler(OnTimeWarning);
+  RegisterMessageHandler(OnTrixFinish);
 }
 
 }  // namespace vrl

@@ -60,9 +60,7 @@ void Announce(const char* name, T old_value, uint32_t new_value) {
 
 uint8_t OnOff(uint8_t b) { return b == 1 ? 1 : 0; }
 
-void OnGameTime(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  GameTimeMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnGameTime(const GameTimeMsg& msg, const Sender&) {
   auto& flow = MatchFlow();
   flow.GameFrames = msg.frames;
   flow.GameSeconds = msg.seconds;
@@ -72,9 +70,7 @@ void OnGameTime(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   Match().warmupleft = msg.warmup_left;
 }
 
-void OnMatchSettings(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  MatchSettingsMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnMatchSettings(const MatchSettingsMsg& msg, const Sender&) {
   auto& v = Vars();
   const bool ctf = v.gametype == GT_CTF, dom = v.gametype == GT_DOMINATION;
   if (MatchFlow().GameSeconds >= 1) {
@@ -103,9 +99,7 @@ void OnMatchSettings(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 
 // The client's copy of the server's sv_allow_r_mode is the camera's: its
 // display mode check reads it. Either message brings that check near.
-void OnServerOptions(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  ServerOptionsMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnServerOptions(const ServerOptionsMsg& msg, const Sender&) {
   ConsolePrint("Server's maxplayers is: " + std::to_string(msg.sv_maxplayers));
   auto& allowed = Camera().ServerAllowsRMode;
   allowed = msg.sv_allow_r_mode > 0 ? 1 : 0;
@@ -114,9 +108,7 @@ void OnServerOptions(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   ScheduleRModeCheck();
 }
 
-void OnServerOptionChange(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  ServerOptionChangeMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnServerOptionChange(const ServerOptionChangeMsg& msg, const Sender&) {
   const std::string value = std::to_string(msg.value);
   if (msg.option == 0) {
     ConsolePrint("Server changes ^5sv_powerup^7 to ^5" + value);
@@ -164,10 +156,10 @@ void SendJoinerState(const std::string& address, uint16_t port) {
 }
 
 void RegisterMatchSettingsHandlers() {
-  RegisterMessageHandler(MMP_GAMETIME, OnGameTime);
-  RegisterMessageHandler(MMP_MATCHSETTINGS, OnMatchSettings);
-  RegisterMessageHandler(MMP_SERVEROPTIONS, OnServerOptions);
-  RegisterMessageHandler(MMP_SERVEROPTIONCHANGE, OnServerOptionChange);
+  RegisterMessageHandler(OnGameTime);
+  RegisterMessageHandler(OnMatchSettings);
+  RegisterMessageHandler(OnServerOptions);
+  RegisterMessageHandler(OnServerOptionChange);
 }
 
 }  // namespace vrl

@@ -23,23 +23,20 @@ constexpr const char* kDisconnected = "Disconnected from server";
 constexpr uint32_t kPongTooLateMs = 10000;
 constexpr uint16_t kNoAnswerPing = 999;
 
-void OnPlayerLeft(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  PlayerLeftMsg msg;
-  if (!DecodeMessage(m, n, msg) || !SenderSpeaksFor(msg.player, address, port)) return;
+void OnPlayerLeft(const PlayerLeftMsg& msg, const Sender& from) {
+  if (!SenderSpeaksFor(msg.player, from.address, from.port)) return;
   const int slot = SlotOfPlayerId(msg.player);
   if (slot < 0 || !Player(slot)->remote) return;
-  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(address, port, msg, true);
+  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, true);
   TakeOutPlayer(slot, " ^7^nhas left the game.", true);
 }
 
-void OnHostLeft(const uint8_t*, size_t, const std::string&, uint16_t) {
+void OnHostLeft(const HostLeftMsg&, const Sender&) {
   if (DemoRecordingNow()) DemoPort().StopRecording(kStopReason);
   RefuseJoin(kDisconnected, "The game host has left", "");
 }
 
-void OnDropped(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  DroppedMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnDropped(const DroppedMsg& msg, const Sender&) {
   const int slot = SlotOfPlayerId(msg.player);
   if (slot < 0) return;
   if (!Player(slot)->remote) {
@@ -49,9 +46,7 @@ void OnDropped(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   TakeOutPlayer(slot, " ^7^ndropped by timeout.", false);
 }
 
-void OnKick(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  KickMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnKick(const KickMsg& msg, const Sender&) {
   const int slot = SlotOfPlayerId(msg.player);
   if (slot < 0) return;
   Tplayer* p = Player(slot);
@@ -64,18 +59,17 @@ void OnKick(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   p->balloon = 0;
 }
 
-void OnPing(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  PingMsg msg;
-  if (!DecodeMessage(m, n, msg) || !SenderSpeaksFor(msg.player, address, port)) return;
+void OnPing(const PingMsg& msg, const Sender& from) {
+  if (!SenderSpeaksFor(msg.player, from.address, from.port)) return;
   if (NetworkRole() == NetRole::kServer) {
-    SendMessageToAllExcept(address, port, msg, false);
-    SendMessageTo(address, port, PongMsg{}, true);
+    SendMessageToAllExcept(from.address, from.port, msg, false);
+    SendMessageTo(from.address, from.port, PongMsg{}, true);
   }
   const int slot = SlotOfPlayerId(msg.player);
   if (slot >= 0) Player(slot)->ping = msg.ping;
 }
 
-void OnPong(const uint8_t*, size_t, const std::string&, uint16_t) {
+void OnPong(const PongMsg&, const Sender&) {
   const uint32_t now = Frame().FrameTime;
   MatchClock().PingReplyTime = now;
   const uint32_t waited = now - MatchClock().PingSentTime;
@@ -90,12 +84,12 @@ void OnPong(const uint8_t*, size_t, const std::string&, uint16_t) {
 }  // namespace
 
 void RegisterMembershipHandlers() {
-  RegisterMessageHandler(MMP_PLAYERLEFT, OnPlayerLeft);
-  RegisterMessageHandler(MMP_HOSTLEFT, OnHostLeft);
-  RegisterMessageHandler(MMP_DROPPED, OnDropped);
-  RegisterMessageHandler(MMP_KICK, OnKick);
-  RegisterMessageHandler(MMP_PING, OnPing);
-  RegisterMessageHandler(MMP_PONG, OnPong);
+  RegisterMessageHandler(OnPlayerLeft);
+  RegisterMessageHandler(OnHostLeft);
+  RegisterMessageHandler(OnDropped);
+  RegisterMessageHandler(OnKick);
+  RegisterMessageHandler(OnPing);
+  RegisterMessageHandler(OnPong);
 }
 
 }  // namespace vrl

@@ -14,8 +14,8 @@ namespace vrl {
 
 namespace {
 
-std::array<MessageHandler, kLastMessageKind + 1>& Handlers() {
-  static std::array<MessageHandler, kLastMessageKind + 1> handlers{};
+std::array<dispatch_detail::AnyHandler, kLastMessageKind + 1>& Handlers() {
+  static std::array<dispatch_detail::AnyHandler, kLastMessageKind + 1> handlers{};
   return handlers;
 }
 
@@ -23,24 +23,41 @@ std::string Endpoint(const std::string& address, uint16_t port) { return address
 
 // Server: any message a remote player sends shows it is still there, also
 // one that changes nothing (a dead player at rest sends only its ping).
-void NoteHeard(const std::string& address, uint16_t port) {
+void NoteHeard(const Sender& from) {
   if (NetworkRole() != NetRole::kServer) return;
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     Tplayer* p = Player(slot);
-    if (p == nullptr || !p->remote || p->port != port || p->ip.View() != address) continue;
+    if (p == nullptr || !p->remote || p->port != from.port || p->ip.View() != from.address) continue;
     p->silentframes = 0;
     p->heard = 1;
     return;
   }
 }
 
+// The one read of a message: into its struct, every field checked, then to
+// its kind's handler.
+template <class M>
+void Deliver(const uint8_t* message, size_t length, const Sender& from) {
+  M msg;
+  std::string reason;
+  if (!ReadReceivedMessage(message, length, msg, reason)) return TraceDrop(from, reason);
+  NoteHeard(from);
+  if (const MessageHandler<M> handler = FindMessageHandler<M>()) handler(msg, from);
+}
+
 }  // namespace
 
-void RegisterMessageHandler(uint8_t kind, MessageHandler handler) {
+namespace dispatch_detail {
+
+void SetHandler(uint8_t kind, AnyHandler handler) {
   if (kind <= kLastMessageKind) Handlers()[kind] = handler;
 }
 
-MessageHandler FindMessageHandler(uint8_t kind) { return kind <= kLastMessageKind ? Handlers()[kind] : nullptr; }
+AnyHandler HandlerOf(uint8_t kind) { return kind <= kLastMessageKind ? Handlers()[kind] : nullptr; }
+
+}  // namespace dispatch_detail
+
+bool HasMessageHandler(uint8_t kind) { return dispatch_detail::HandlerOf(kind) != nullptr; }
 
 void ClearMessageHandlers() { Handlers().fill(nullptr); }
 
@@ -68,8 +85,8 @@ void BNET_VRL_ReceiveData(const uint8_t* message, const std::string& address, si
     TraceDrop(address, port, reason);
     return;
   }
-  NoteHeard(address, port);
-  if (MessageHandler handler = FindMessageHandler(kind)) handler(message, length, address, port);
+  const Sender from{address, port};
+  VisitReceivedKind(kind, [&]<class M>(std::type_identity<M>) { Deliver<M>(message, length, from); });
 }
 
 }  // namespace vrl

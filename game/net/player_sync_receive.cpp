@@ -82,56 +82,47 @@ void ApplyUpdate(int slot, const UpdateFields& u, bool no_side_effects) {
 UpdateFields FieldsOf(const FullUpdateMsg& m) { return {m.player, m.dx, m.state, m.x, m.flags, m.angle}; }
 UpdateFields FieldsOf(const ShortUpdateMsg& m) { return {m.player, m.dx, m.state, m.x, m.flags, m.angle}; }
 
-bool EntryInsideMap(const UpdateEntry& e) {
-  return e.full ? PositionInsideMap(e.full_update.x, e.full_update.y) : PositionInsideMap(e.short_update.x, 0);
-}
+bool InsideMap(const FullUpdateMsg& m) { return PositionInsideMap(m.x, m.y); }
+bool InsideMap(const ShortUpdateMsg& m) { return PositionInsideMap(m.x, 0); }
+bool EntryInsideMap(const UpdateEntry& e) { return e.full ? InsideMap(e.full_update) : InsideMap(e.short_update); }
 
-uint16_t EntryPlayer(const UpdateEntry& e) { return e.full ? e.full_update.player : e.short_update.player; }
+void ApplyUpdateMessage(const FullUpdateMsg& m) { ApplyFullUpdate(m, false); }
+void ApplyUpdateMessage(const ShortUpdateMsg& m) { ApplyShortUpdate(m, false); }
 
-// The dispatcher's handler of a single update of either kind.
-void OnUpdate(const uint8_t* msg, size_t len, const std::string& address, uint16_t port) {
-  UpdateEntry e;
-  e.full = msg[0] == MMP_FULLUPDATE;
-  const bool read = e.full ? DecodeMessage(msg, len, e.full_update) : DecodeMessage(msg, len, e.short_update);
-  if (!read) return TraceDrop(address, port, "update not readable");
-  if (!EntryInsideMap(e)) return TraceDrop(address, port, "update position outside the map");
+// The dispatcher's handler of a single update of either kind; a server
+// passes it on to the others.
+template <class M>
+void OnUpdate(const M& msg, const Sender& from) {
+  if (!InsideMap(msg)) return TraceDrop(from, "update position outside the map");
   if (NetworkRole() == NetRole::kServer) {
-    const int slot = RemoteSlotOf(EntryPlayer(e));
+    const int slot = RemoteSlotOf(msg.player);
     if (slot < 0) return;  // a server does not ask
-    if (!SenderMayNamePlayer(EntryPlayer(e), address, port))
-      return TraceDrop(address, port, "update for a player of another address");
-    if (CountSyncTargets() < 2) BNETSend_SV_Data2All_Except(address, port, msg, len, false);
+    if (!SenderMayNamePlayer(msg.player, from.address, from.port))
+      return TraceDrop(from, "update for a player of another address");
+    if (CountSyncTargets() < 2) SendMessageToAllExcept(from.address, from.port, msg, false);
   }
-  if (e.full) ApplyFullUpdate(e.full_update, false);
-  else ApplyShortUpdate(e.short_update, false);
+  ApplyUpdateMessage(msg);
 }
 
-void OnBundle(const uint8_t* msg, size_t len, const std::string& address, uint16_t port) {
-  UpdateBundleMsg m;
-  size_t used = 0;
-  if (!DecodeMessage(msg, len, m, &used) || !BundleAcceptable(m, len, used))
-    return TraceDrop(address, port, "update bundle malformed or outside the map");
+void OnBundle(const UpdateBundleMsg& m, const Sender& from) {
+  if (!BundleAcceptable(m)) return TraceDrop(from, "update bundle malformed or outside the map");
   UnpackUpdateBundle(m);
 }
 
-void OnPlayerInfoRequest(const uint8_t* msg, size_t len, const std::string& address, uint16_t port) {
-  PlayerInfoRequestMsg m;
-  if (!DecodeMessage(msg, len, m)) return;
+void OnPlayerInfoRequest(const PlayerInfoRequestMsg& m, const Sender& from) {
   // Only a member of the game is answered: a stranger's request (perhaps
   // with a forged sender) must not make the server send to it, nor may a
   // spectator's that has not shown it receives.
-  const int spectator = SpectatorAt(address, port);
+  const int spectator = SpectatorAt(from.address, from.port);
   const bool receiving_spectator =
       spectator >= 0 && SpectatorReceives(Net().Spectators[static_cast<size_t>(spectator)]);
-  if (!receiving_spectator && SlotOfSender(address, port) < 0)
-    return TraceDrop(address, port, "player info request from a stranger");
+  if (!receiving_spectator && SlotOfSender(from.address, from.port) < 0)
+    return TraceDrop(from.address, from.port, "player info request from a stranger");
   if (const Tplayer* named = Player(SlotOfPlayerId(m.player)))
-    SendMessageTo(address, port, PlayerInfoOf(*named, 0), true);
+    SendMessageTo(from.address, from.port, PlayerInfoOf(*named, 0), true);
 }
 
-void OnDeadSync(const uint8_t* msg, size_t len, const std::string&, uint16_t) {
-  DeadSyncMsg m;
-  if (!DecodeMessage(msg, len, m)) return;
+void OnDeadSync(const DeadSyncMsg& m, const Sender&) {
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     Tplayer* p = Player(slot);
     if (p == nullptr || p->remote || p->dxid != m.player) continue;
@@ -150,8 +141,8 @@ bool PositionInsideMap(float x, float y) {
          y <= g.bricks_y * double{kCellHeight};
 }
 
-bool BundleAcceptable(const UpdateBundleMsg& m, size_t message_bytes, size_t used_bytes) {
-  if (m.count == 0 || m.used != m.count || used_bytes != message_bytes) return false;
+bool BundleAcceptable(const UpdateBundleMsg& m) {
+  if (m.count == 0 || m.used != m.count || m.left_over != 0) return false;
   for (size_t i = 0; i < m.used; ++i)
     if (!EntryInsideMap(m.entries[i])) return false;
   return true;
@@ -187,11 +178,11 @@ void UnpackUpdateBundle(const UpdateBundleMsg& m) {
 }
 
 void RegisterPlayerSyncHandlers() {
-  RegisterMessageHandler(MMP_FULLUPDATE, &OnUpdate);
-  RegisterMessageHandler(MMP_SHORTUPDATE, &OnUpdate);
-  RegisterMessageHandler(MMP_UPDATEBUNDLE, &OnBundle);
-  RegisterMessageHandler(MMP_PLAYERINFOREQUEST, &OnPlayerInfoRequest);
-  RegisterMessageHandler(MMP_DEADSYNC, &OnDeadSync);
+  RegisterMessageHandler(&OnUpdate<FullUpdateMsg>);
+  RegisterMessageHandler(&OnUpdate<ShortUpdateMsg>);
+  RegisterMessageHandler(&OnBundle);
+  RegisterMessageHandler(&OnPlayerInfoRequest);
+  RegisterMessageHandler(&OnDeadSync);
 }
 
 }  // namespace vrl

@@ -29,8 +29,8 @@ void UnpackUpdateBundle(const UpdateBundleMsg& m);
 // Whether a position received lies inside the loaded map.
 bool PositionInsideMap(float x, float y);
 // Whether every entry's position lies inside the map and the count byte
-// names exactly the entries the message carries.
-bool BundleAcceptable(const UpdateBundleMsg& m, size_t message_bytes, size_t used_bytes);
+// names exactly the entries the message carries, with no bytes after them.
+bool BundleAcceptable(const UpdateBundleMsg& m);
 
 // The dispatcher's handlers of MMP_FULLUPDATE, MMP_SHORTUPDATE,
 // MMP_UPDATEBUNDLE, MMP_PLAYERINFOREQUEST and MMP_DEADSYNC.

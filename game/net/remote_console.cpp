@@ -33,17 +33,9 @@ void CmdRcon(const ConsoleLine& line) {
   RconCommand(rest < line.work.size() ? line.work.substr(rest) : std::string());
 }
 
-void OnRcon(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  RconMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  RconReceived(msg.text.View(), address, port);
-}
+void OnRcon(const RconMsg& msg, const Sender& from) { RconReceived(msg.text.View(), from.address, from.port); }
 
-void OnRconReply(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  RconReplyMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
-  ConsolePrint("^3RCON: ^7" + std::string(msg.text.View()));
-}
+void OnRconReply(const RconReplyMsg& msg, const Sender&) { ConsolePrint("^3RCON: ^7" + std::string(msg.text.View())); }
 
 }  // namespace
 
@@ -125,8 +117,8 @@ void RconReceived(std::string_view text, const std::string& address, uint16_t po
 
 void RegisterRemoteConsole() {
   RegisterConsoleCommand("rcon", CmdRcon);
-  RegisterMessageHandler(MMP_RCON, OnRcon);
-  RegisterMessageHandler(MMP_RCONREPLY, OnRconReply);
+  RegisterMessageHandler(OnRcon);
+  RegisterMessageHandler(OnRconReply);
 }
 
 void ClearRconGuard() { FailureGuard().Clear(); }

@@ -13,6 +13,7 @@
 #include "game/world/console_print.h"
 #include "game/world/damage.h"
 #include "game/world/effects.h"
+#include "game/world/event_apply.h"
 #include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/match_state.h"
@@ -28,20 +29,9 @@ constexpr uint8_t kQuadSoundWait = 50;
 bool IsServer() { return NetworkRole() == NetRole::kServer; }
 bool InMenu() { return Frame().InMenu != 0; }
 
-template <class M>
-bool Decode(const uint8_t* m, size_t n, M& msg) {
-  return DecodeMessage(m, n, msg);
-}
+void OnFire(const FireMsg& msg, const Sender& from) { ServeFireRequest(msg, false, from.address, from.port); }
 
-void OnFire(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  FireMsg msg;
-  if (Decode(m, n, msg)) ServeFireRequest(msg, false, address, port);
-}
-
-void OnFireRail(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  FireRailMsg msg;
-  if (Decode(m, n, msg)) ServeFireRequest(msg, true, address, port);
-}
+void OnFireRail(const FireRailMsg& msg, const Sender& from) { ServeFireRequest(msg, true, from.address, from.port); }
 
 // The quad sound of a copied shot, at a point.
 void QuadSoundAt(Tplayer& owner, double x, double y) {
@@ -82,9 +72,7 @@ Record ShotRecord(uint16_t id, uint16_t owner, double angle, float x, float y) {
   return rec;
 }
 
-void OnSpawnRocket(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  SpawnRocketMsg msg;
-  if (!Decode(m, n, msg)) return;
+void OnSpawnRocket(const SpawnRocketMsg& msg, const Sender&) {
   Tplayer* owner = EventPlayer(msg.owner);
   if (owner == nullptr) return;
   const bool bfg = msg.bfg == 1;
@@ -96,9 +84,7 @@ void OnSpawnRocket(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   QuadSoundAt(*owner, o->x, o->y);
 }
 
-void OnSpawnPlasma(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  SpawnPlasmaMsg msg;
-  if (!Decode(m, n, msg)) return;
+void OnSpawnPlasma(const SpawnPlasmaMsg& msg, const Sender&) {
   Tplayer* owner = EventPlayer(msg.owner);
   if (owner == nullptr) return;
   TMonoSprite* o = NewCopy(*owner, Flyer::Plasma, msg.object, msg.x, msg.y, msg.angle);
@@ -108,9 +94,7 @@ void OnSpawnPlasma(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   QuadSoundAt(*owner, o->x, o->y);
 }
 
-void OnSpawnGrenade(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  SpawnGrenadeMsg msg;
-  if (!Decode(m, n, msg)) return;
+void OnSpawnGrenade(const SpawnGrenadeMsg& msg, const Sender&) {
   Tplayer* owner = EventPlayer(msg.owner);
   if (owner == nullptr || CopyExists("grenade", *owner, msg.object)) return;
   TMonoSprite* o = NewGrenade(*owner);
@@ -132,15 +116,12 @@ void OnSpawnGrenade(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 }
 
 // A fading rail trail; it hits nothing (the server's trail did).
-void OnRailTrail(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  RailTrailMsg msg;
-  if (!InMenu() && Decode(m, n, msg)) ApplyRailTrail(msg);
+void OnRailTrail(const RailTrailMsg& msg, const Sender&) {
+  if (!InMenu()) ApplyRailTrail(msg);
 }
 
 // The older one-frame shaft beam in place of the owner's earlier one.
-void OnShaftStreem(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  ShaftStreemMsg msg;
-  if (!Decode(m, n, msg)) return;
+void OnShaftStreem(const ShaftStreemMsg& msg, const Sender&) {
   for (int i = 0; i < kMaxObjects; ++i) {
     TMonoSprite* o = GameObject(i);
     const Tplayer* owner = o->owner.Get();
@@ -187,9 +168,7 @@ void OnShaftStreem(const uint8_t* m, size_t n, const std::string&, uint16_t) {
   }
 }
 
-void OnObjDestroy(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  ObjDestroyMsg msg;
-  if (!Decode(m, n, msg)) return;
+void OnObjDestroy(const ObjDestroyMsg& msg, const Sender&) {
   if (msg.object == 0) {
     ConsolePrint("neterror: null TMP_cl_ObjDestroy...");
     return;
@@ -201,18 +180,17 @@ void OnObjDestroy(const uint8_t* m, size_t n, const std::string&, uint16_t) {
 // machine, and (but the shaft's start) passes them on before it applies
 // them.
 template <class M>
-bool FromShooter(const M& msg, const std::string& address, uint16_t port) {
-  return PeerSpeaksFor(msg.player, address, port);
+bool FromShooter(const M& msg, const Sender& from) {
+  return PeerSpeaksFor(msg.player, from.address, from.port);
 }
 
-void OnGauntlet(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  GauntletMsg msg;
-  if (!Decode(m, n, msg) || !FromShooter(msg, address, port)) return;
+void OnGauntlet(const GauntletMsg& msg, const Sender& from) {
+  if (!FromShooter(msg, from)) return;
   Tplayer* p = EventPlayer(msg.player, Whose::Living);
   if (p == nullptr) return;
   if (IsServer()) {
-    if (!ShotsTakenNow()) return void(DropEvent(address, port, "no shots now"));
-    SendMessageToAllExcept(address, port, msg, false);
+    if (!ShotsTakenNow()) return void(DropEvent(from.address, from.port, "no shots now"));
+    SendMessageToAllExcept(from.address, from.port, msg, false);
   }
   p->gauntletframe = 1;
   if (IsServer()) {
@@ -224,27 +202,27 @@ void OnGauntlet(const uint8_t* m, size_t n, const std::string& address, uint16_t
   WriteDemoRecord(MuzzleFlashRecord{.player = msg.player, .on = 1});
 }
 
-void OnFlashOff(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  FlashOffMsg msg;
-  if (!Decode(m, n, msg) || !FromShooter(msg, address, port)) return;
+void OnFlashOff(const FlashOffMsg& msg, const Sender& from) {
+  if (!FromShooter(msg, from)) return;
   Tplayer* p = EventPlayer(msg.player, Whose::Living);
   if (p == nullptr) return;
-  if (IsServer()) SendMessageToAllExcept(address, port, msg, false);
+  if (IsServer()) SendMessageToAllExcept(from.address, from.port, msg, false);
   p->gauntletframe = 0;
   WriteDemoRecord(MuzzleFlashRecord{.player = msg.player, .on = 0});
 }
 
 // A server fires the shaft from its own count of the player's ammunition
 // and tells every machine, the sender included, that count.
-void OnShaftStart(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  ShaftStartMsg msg;
-  if (InMenu() || !Decode(m, n, msg) || !FromShooter(msg, address, port)) return;
+void OnShaftStart(const ShaftStartMsg& received, const Sender& from) {
+  if (InMenu() || !FromShooter(received, from)) return;
+  ShaftStartMsg msg = received;
   Tplayer* p = EventPlayer(msg.player);
   if (p == nullptr) return;
   if (IsServer()) {
     if (p->health < 1 || p->dead != 0) return;
-    if (!ShotsTakenNow()) return void(DropEvent(address, port, "no shots now"));
-    if (p->has_sh != 1 || p->ammo[WPN_SHAFT] == 0) return void(DropEvent(address, port, "shaft not owned or empty"));
+    if (!ShotsTakenNow()) return void(DropEvent(from.address, from.port, "no shots now"));
+    if (p->has_sh != 1 || p->ammo[WPN_SHAFT] == 0)
+      return void(DropEvent(from.address, from.port, "shaft not owned or empty"));
     msg.ammo = static_cast<uint8_t>(std::min(255, p->ammo[WPN_SHAFT] + 1));
     SendMessageToAll(msg, true);
   }
@@ -255,25 +233,15 @@ void OnShaftStart(const uint8_t* m, size_t n, const std::string& address, uint16
   p->shafting = 1;
 }
 
-void OnCeaseFire(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  CeaseFireMsg msg;
-  if (!Decode(m, n, msg) || !FromShooter(msg, address, port)) return;
-  Tplayer* p = EventPlayer(msg.player);
-  if (p == nullptr) return;
-  if (IsServer()) SendMessageToAllExcept(address, port, msg, true);
-  p->shafting = 0;
-  WriteDemoRecord(CeaseFireRecord{msg});
+void OnCeaseFire(const CeaseFireMsg& msg, const Sender& from) {
+  if (!FromShooter(msg, from) || PlayerById(msg.player) == nullptr) return;
+  if (IsServer()) SendMessageToAllExcept(from.address, from.port, msg, true);
+  ApplyCeaseFire(msg);
 }
 
-void OnBulletImpactEx(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  BulletImpactExMsg msg;
-  if (Decode(m, n, msg)) ApplyBulletImpactEx(msg);
-}
+void OnBulletImpactEx(const BulletImpactExMsg& msg, const Sender&) { ApplyBulletImpactEx(msg); }
 
-void OnBulletImpact(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  BulletImpactMsg msg;
-  if (Decode(m, n, msg)) ApplyBulletImpact(msg);
-}
+void OnBulletImpact(const BulletImpactMsg& msg, const Sender&) { ApplyBulletImpact(msg); }
 
 // The first object with the id that a server's word or a demo's record can
 // end: a live one, and in playback also one already dying.
@@ -379,20 +347,20 @@ void ApplyBulletImpact(const BulletImpactMsg& msg) {
 }
 
 void RegisterShotHandlers() {
-  RegisterMessageHandler(MMP_FIRE, OnFire);
-  RegisterMessageHandler(MMP_FIRERAIL, OnFireRail);
-  RegisterMessageHandler(MMP_RAILTRAIL, OnRailTrail);
-  RegisterMessageHandler(MMP_SHAFTSTREEM, OnShaftStreem);
-  RegisterMessageHandler(MMP_SPAWNROCKET, OnSpawnRocket);
-  RegisterMessageHandler(MMP_SPAWNGRENADE, OnSpawnGrenade);
-  RegisterMessageHandler(MMP_SPAWNPLASMA, OnSpawnPlasma);
-  RegisterMessageHandler(TMP_cl_ObjDestroy, OnObjDestroy);
-  RegisterMessageHandler(MMP_FLASHOFF, OnFlashOff);
-  RegisterMessageHandler(MMP_GAUNTLET, OnGauntlet);
-  RegisterMessageHandler(MMP_SHAFTSTART, OnShaftStart);
-  RegisterMessageHandler(MMP_CEASEFIRE, OnCeaseFire);
-  RegisterMessageHandler(MMP_BULLETIMPACT, OnBulletImpact);
-  RegisterMessageHandler(MMP_BULLETIMPACTEX, OnBulletImpactEx);
+  RegisterMessageHandler(OnFire);
+  RegisterMessageHandler(OnFireRail);
+  RegisterMessageHandler(OnRailTrail);
+  RegisterMessageHandler(OnShaftStreem);
+  RegisterMessageHandler(OnSpawnRocket);
+  RegisterMessageHandler(OnSpawnGrenade);
+  RegisterMessageHandler(OnSpawnPlasma);
+  RegisterMessageHandler(OnObjDestroy);
+  RegisterMessageHandler(OnFlashOff);
+  RegisterMessageHandler(OnGauntlet);
+  RegisterMessageHandler(OnShaftStart);
+  RegisterMessageHandler(OnCeaseFire);
+  RegisterMessageHandler(OnBulletImpact);
+  RegisterMessageHandler(OnBulletImpactEx);
 }
 
 }  // namespace vrl

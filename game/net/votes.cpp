@@ -88,16 +88,14 @@ void SetCallerMark(uint16_t caller_id) {
   if (Tplayer* caller = Player(SlotOfPlayerId(caller_id))) caller->VoteMark = kYes;
 }
 
-void OnCallVote(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  CallVoteMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnCallVote(const CallVoteMsg& msg, const Sender& from) {
   const std::string line(msg.line.View());
   if (NetworkRole() == NetRole::kServer) {
-    if (!SenderMayNamePlayer(msg.player, address, port) || SlotOfSender(address, port) < 0) {
-      TraceDrop(address, port, "a vote call in another player's name");
+    if (!SenderMayNamePlayer(msg.player, from.address, from.port) || SlotOfSender(from.address, from.port) < 0) {
+      TraceDrop(from.address, from.port, "a vote call in another player's name");
       return;
     }
-    if (!ServerCheckVote(address, port, line)) return;
+    if (!ServerCheckVote(from.address, from.port, line)) return;
     SendMessageToAll(msg, false);
   }
   ConsolePrint(NameOf(msg.player) + " ^7^ncalled a ^5VOTE^7: ^5" + line);
@@ -105,30 +103,26 @@ void OnCallVote(const uint8_t* m, size_t n, const std::string& address, uint16_t
   StartVote(msg.player, line);
 }
 
-void OnVote(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-  VoteMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnVote(const VoteMsg& msg, const Sender& from) {
   if (NetworkRole() == NetRole::kServer) {
-    const int slot = SlotOfSender(address, port);
+    const int slot = SlotOfSender(from.address, from.port);
     Tplayer* voter = Player(slot);
     if (voter == nullptr || voter->dxid != msg.player) {
-      TraceDrop(address, port, "a vote in another player's name");
+      TraceDrop(from.address, from.port, "a vote in another player's name");
       return;
     }
     // One vote a player, and only while a vote runs.
     if (!Vote().VoteActive || voter->VoteMark != 0) {
-      TraceDrop(address, port, "no vote running, or this player voted already");
+      TraceDrop(from.address, from.port, "no vote running, or this player voted already");
       return;
     }
     voter->VoteMark = msg.answer;
-    SendMessageToAllExcept(address, port, msg, false);
+    SendMessageToAllExcept(from.address, from.port, msg, false);
   }
   PrintVoted(msg.player, msg.answer);
 }
 
-void OnVoteResult(const uint8_t* m, size_t n, const std::string&, uint16_t) {
-  VoteResultMsg msg;
-  if (!DecodeMessage(m, n, msg)) return;
+void OnVoteResult(const VoteResultMsg& msg, const Sender&) {
   if (msg.result == kRefused) ConsolePrint("^7Your ^5VOTE ^7was not accepted by server.");
   else if (msg.result == kCancelled) ConsolePrint("^5VOTE ^7cancelled...");
   else ConsolePrint("^5VOTE ^7Passed (^5" + Vote().VoteText.Str() + "^7)");
@@ -281,9 +275,9 @@ void ClearVote() {
 void RegisterVotes() {
   RegisterConsoleCommand("callvote", CmdCallVote);
   RegisterConsoleCommand("vote", CmdVote);
-  RegisterMessageHandler(MMP_CALLVOTE, OnCallVote);
-  RegisterMessageHandler(MMP_VOTE, OnVote);
-  RegisterMessageHandler(MMP_VOTERESULT, OnVoteResult);
+  RegisterMessageHandler(OnCallVote);
+  RegisterMessageHandler(OnVote);
+  RegisterMessageHandler(OnVoteResult);
 }
 
 }  // namespace vrl

@@ -55,6 +55,14 @@ using U32 = Integer<uint32_t, Lo, Hi>;
 template <int64_t Lo = -2147483648LL, int64_t Hi = 2147483647>
 using I32 = Integer<int32_t, Lo, Hi>;
 
+// A map cell's column or row: a byte 0..250 (the grid has at most 251 of
+// each). Which of the two it is lets a receiver hold it to the loaded map.
+enum class MapAxis : uint8_t { Column, Row };
+template <MapAxis A>
+struct Cell : Integer<uint8_t, 0, 250> {
+  static constexpr MapAxis kMapAxis = A;
+};
+
 // A single-precision position, velocity or angle: any finite value.
 struct Float {
   using Value = float;

@@ -31,9 +31,10 @@ namespace vrl {
   };
 #define VRL_FIELD(name, ...) __VA_ARGS__::Value name{};
 
-#define VRL_MESSAGE(value, Name, names, direction, delivery, bytes, fields) \
+#define VRL_MESSAGE(value, Name, names, direction, delivery, filter, bytes, fields) \
   VRL_PROTO_DECLARE(Name##Msg, value, (bytes)-1, fields)
-#define VRL_MESSAGE_AS(value, Name, names, direction, delivery, Layout) VRL_PROTO_DERIVE(Name##Msg, value, Layout##Msg)
+#define VRL_MESSAGE_AS(value, Name, names, direction, delivery, filter, Layout) \
+  VRL_PROTO_DERIVE(Name##Msg, value, Layout##Msg)
 #include VRL_NET_MESSAGES_DEF
 
 #define VRL_RECORD(value, Name, names, written, bytes, fields) VRL_PROTO_DECLARE(Name##Record, value, bytes, fields)
@@ -49,7 +50,7 @@ namespace vrl {
     __VA_ARGS__                                                                    \
   }
 #define VRL_FIELD(name, ...) visit(self.name, __VA_ARGS__{}, #name);
-#define VRL_MESSAGE(value, Name, names, direction, delivery, bytes, fields) VRL_PROTO_VISIT(Name##Msg, fields)
+#define VRL_MESSAGE(value, Name, names, direction, delivery, filter, bytes, fields) VRL_PROTO_VISIT(Name##Msg, fields)
 #include VRL_NET_MESSAGES_DEF
 #define VRL_RECORD(value, Name, names, written, bytes, fields) VRL_PROTO_VISIT(Name##Record, fields)
 #include VRL_DEMO_RECORDS_DEF
@@ -66,7 +67,7 @@ namespace vrl {
     VisitFields(*this, in);                      \
     return in.ok;                                \
   }
-#define VRL_MESSAGE(value, Name, names, direction, delivery, bytes, fields) VRL_PROTO_DEFINE(Name##Msg)
+#define VRL_MESSAGE(value, Name, names, direction, delivery, filter, bytes, fields) VRL_PROTO_DEFINE(Name##Msg)
 #include VRL_NET_MESSAGES_DEF
 #define VRL_RECORD(value, Name, names, written, bytes, fields) VRL_PROTO_DEFINE(Name##Record)
 #include VRL_DEMO_RECORDS_DEF
@@ -75,7 +76,7 @@ namespace vrl {
 #define VRL_PROTO_EQUAL(Type, ...) \
   inline bool Type::operator==([[maybe_unused]] const Type& other) const { return true __VA_ARGS__; }
 #define VRL_FIELD(name, ...) &&__VA_ARGS__::Equal(name, other.name)
-#define VRL_MESSAGE(value, Name, names, direction, delivery, bytes, fields) VRL_PROTO_EQUAL(Name##Msg, fields)
+#define VRL_MESSAGE(value, Name, names, direction, delivery, filter, bytes, fields) VRL_PROTO_EQUAL(Name##Msg, fields)
 #include VRL_NET_MESSAGES_DEF
 #define VRL_RECORD(value, Name, names, written, bytes, fields) VRL_PROTO_EQUAL(Name##Record, fields)
 #include VRL_DEMO_RECORDS_DEF
@@ -85,7 +86,7 @@ namespace vrl {
 #define VRL_PROTO_SIZE(Type, ...) \
   static_assert(Type::kSize == 0 __VA_ARGS__, #Type ": the stated size is not the sum of its fields");
 #define VRL_FIELD(name, ...) +__VA_ARGS__::kBytes
-#define VRL_MESSAGE(value, Name, names, direction, delivery, bytes, fields) VRL_PROTO_SIZE(Name##Msg, fields)
+#define VRL_MESSAGE(value, Name, names, direction, delivery, filter, bytes, fields) VRL_PROTO_SIZE(Name##Msg, fields)
 #include VRL_NET_MESSAGES_DEF
 #define VRL_RECORD(value, Name, names, written, bytes, fields) VRL_PROTO_SIZE(Name##Record, fields)
 #include VRL_DEMO_RECORDS_DEF

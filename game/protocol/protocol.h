@@ -14,7 +14,9 @@
 //
 // Sending:   uint8_t buf[kMaxMessageBytes];
 //            const size_t n = EncodeMessage(DamageMsg{...}, buf);
-// Receiving: DamageMsg m; if (DecodeMessage(bytes, size, m)) ...
+// Receiving: the network's dispatcher reads each message once with
+//            DecodeMessage (or field by field, to name what is wrong) and
+//            hands the struct to its kind's handler.
 // Demo:      EncodeRecord(FireRailRecord{...}, frame, second, buf) writes
 //            the header and the payload; DecodeRecord reads a payload.
 // The datagrams that carry the messages (bundles, acknowledgements,
@@ -42,21 +44,24 @@ struct MessageRow {
   const char* also_named;  // "" when the kind has one name
   Direction direction;
   Delivery delivery;
+  SenderFilter filter;
   uint8_t min_bytes, max_bytes;  // with the kind byte; equal for fixed layouts
 };
 inline constexpr MessageRow kMessageRows[] = {
-#define VRL_MESSAGE(value, Name, names, direction, delivery, bytes, fields) \
-  {value, VRL_PROTO_NAME_STRINGS(names), Direction::direction, Delivery::delivery, bytes, bytes},
-#define VRL_MESSAGE_AS(value, Name, names, direction, delivery, Layout) \
-  {value,                                                               \
-   VRL_PROTO_NAME_STRINGS(names),                                       \
-   Direction::direction,                                                \
-   Delivery::delivery,                                                  \
-   Layout##Msg::kSize + 1,                                              \
+#define VRL_MESSAGE(value, Name, names, direction, delivery, filter, bytes, fields) \
+  {value, VRL_PROTO_NAME_STRINGS(names), Direction::direction, Delivery::delivery, SenderFilter::filter, bytes, bytes},
+#define VRL_MESSAGE_AS(value, Name, names, direction, delivery, filter, Layout) \
+  {value,                                                                       \
+   VRL_PROTO_NAME_STRINGS(names),                                               \
+   Direction::direction,                                                        \
+   Delivery::delivery,                                                          \
+   SenderFilter::filter,                                                        \
+   Layout##Msg::kSize + 1,                                                      \
    Layout##Msg::kSize + 1},
-#define VRL_MESSAGE_VARIABLE(value, Name, names, direction, delivery, min, max) \
-  {value, VRL_PROTO_NAME_STRINGS(names), Direction::direction, Delivery::delivery, min, max},
-#define VRL_MESSAGE_IGNORED(value) {value, "", "", Direction::None, Delivery::None, 1, kMaxMessageBytes},
+#define VRL_MESSAGE_VARIABLE(value, Name, names, direction, delivery, filter, min, max) \
+  {value, VRL_PROTO_NAME_STRINGS(names), Direction::direction, Delivery::delivery, SenderFilter::filter, min, max},
+#define VRL_MESSAGE_IGNORED(value, filter) \
+  {value, "", "", Direction::None, Delivery::None, SenderFilter::filter, 1, kMaxMessageBytes},
 #include VRL_NET_MESSAGES_DEF
 };
 
@@ -90,6 +95,14 @@ constexpr bool KindsUnique(const Row (&rows)[N]) {
 }
 }  // namespace protocol_detail
 static_assert(protocol_detail::KindsUnique(kMessageRows), "net_messages.def gives one kind value twice");
+
+// Message kinds run from 0x00 to the table's highest; higher kinds are
+// dropped.
+inline constexpr uint8_t kLastMessageKind = [] {
+  uint8_t last = 0;
+  for (const MessageRow& row : kMessageRows) last = row.kind > last ? row.kind : last;
+  return last;
+}();
 static_assert(protocol_detail::KindsUnique(kRecordRows), "demo_records.def gives one kind value twice");
 
 // The row of a kind, or null for a kind without one.
@@ -110,8 +123,8 @@ bool VisitMessageKind(uint8_t kind, F&& f) {
     return true;
 #define VRL_MESSAGE_AS(value, Name, ...) VRL_MESSAGE(value, Name)
 #define VRL_MESSAGE_VARIABLE(value, Name, ...) VRL_MESSAGE(value, Name)
-#define VRL_MESSAGE_IGNORED(value) \
-  case value:                      \
+#define VRL_MESSAGE_IGNORED(value, ...) \
+  case value:                           \
     return false;
 #include VRL_NET_MESSAGES_DEF
     default:
@@ -152,6 +165,49 @@ void ForEachRecord(F&& f) {
 #define VRL_RECORD_AS_MESSAGE(value, Name, ...) VRL_RECORD(value, Name)
 #define VRL_RECORD_VARIABLE(value, Name, ...) VRL_RECORD(value, Name)
 #include VRL_DEMO_RECORDS_DEF
+}
+
+// The struct of every kind a receiver may be handed: the table's, and
+// IgnoredMsg<value> for an ignored kind. MessageStruct<value>::type names
+// it; a kind without a row names void.
+template <uint8_t Kind>
+struct MessageStruct {
+  using type = void;
+};
+#define VRL_MESSAGE(value, Name, ...) \
+  template <>                         \
+  struct MessageStruct<value> {       \
+    using type = Name##Msg;           \
+  };
+#define VRL_MESSAGE_AS(value, Name, ...) VRL_MESSAGE(value, Name)
+#define VRL_MESSAGE_VARIABLE(value, Name, ...) VRL_MESSAGE(value, Name)
+#define VRL_MESSAGE_IGNORED(value, ...) \
+  template <>                           \
+  struct MessageStruct<value> {         \
+    using type = IgnoredMsg<value>;     \
+  };
+#include VRL_NET_MESSAGES_DEF
+
+// Calls f(std::type_identity<Struct>{}) with MessageStruct<kind>::type for a
+// kind of the table, the ignored ones included; false (and no call) for a
+// kind without a row.
+template <class F>
+bool VisitReceivedKind(uint8_t kind, F&& f) {
+  switch (kind) {
+#define VRL_MESSAGE(value, Name, ...)   \
+  case value:                           \
+    f(std::type_identity<Name##Msg>{}); \
+    return true;
+#define VRL_MESSAGE_AS(value, Name, ...) VRL_MESSAGE(value, Name)
+#define VRL_MESSAGE_VARIABLE(value, Name, ...) VRL_MESSAGE(value, Name)
+#define VRL_MESSAGE_IGNORED(value, ...)         \
+  case value:                                   \
+    f(std::type_identity<IgnoredMsg<value>>{}); \
+    return true;
+#include VRL_NET_MESSAGES_DEF
+    default:
+      return false;
+  }
 }
 
 // A struct of a fixed layout (kSize known) or of a variable one.

@@ -54,6 +54,9 @@ enum class Delivery : uint8_t {
   NotSent,
   None,  // an ignored kind
 };
+// Whether a kind passes the sender filter (`pr`): Filtered kinds are taken
+// only from a known peer and not while the menu is shown.
+enum class SenderFilter : uint8_t { Filtered, Unfiltered };
 // Whether this program writes a record kind or only reads it.
 enum class Written : uint8_t { Written, OlderDemos };
 

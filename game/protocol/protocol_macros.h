@@ -20,8 +20,10 @@
 #define VRL_I32(name, lo, hi) VRL_FIELD(name, ::vrl::field::I32<lo, hi>)
 // A player's or an object's 16-bit id; 0 names none.
 #define VRL_ID(name) VRL_FIELD(name, ::vrl::field::U16<0, 65535>)
-// A map cell's column or row: 0..250 (the grid has at most 251 of each).
-#define VRL_CELL(name) VRL_FIELD(name, ::vrl::field::U8<0, 250>)
+// A map cell's column or row: 0..250 (the grid has at most 251 of each);
+// a receiver also holds it to the loaded map.
+#define VRL_COLUMN(name) VRL_FIELD(name, ::vrl::field::Cell<::vrl::field::MapAxis::Column>)
+#define VRL_ROW(name) VRL_FIELD(name, ::vrl::field::Cell<::vrl::field::MapAxis::Row>)
 // A rounded pixel coordinate in a 16-bit word, as the world writes it
 // (signed, held to the word's ends).
 #define VRL_PIXEL(name) VRL_FIELD(name, ::vrl::field::I16<-32768, 32767>)

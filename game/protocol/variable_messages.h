@@ -1,10 +1,11 @@
 // The kinds of variable length: chat lines (MMP_SAY, MMP_SAYTEAM and the
-// record DDEMO_SAY), the remote console (MMP_RCON, MMP_RCONREPLY) and the
-// state-update bundle (MMP_UPDATEBUNDLE). Like the fixed layouts they hold
+// record DDEMO_SAY), the remote console (MMP_RCON, MMP_RCONREPLY), the
+// state-update bundle (MMP_UPDATEBUNDLE) and the ignored kinds. Like the fixed layouts they hold
 // plain numbers in fixed storage, write the bytes after the kind byte and
 // read them back with every length checked; a message never exceeds
 // kMaxMessageBytes.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -115,6 +116,23 @@ struct RconReplyMsg : protocol_detail::RconText {
   static constexpr uint8_t kKind = MMP_RCONREPLY;
 };
 
+// A kind the table ignores: whatever follows the kind byte, kept as it came
+// (an entry of a datagram is at most 255 bytes long) and never refused.
+template <uint8_t Kind>
+struct IgnoredMsg {
+  static constexpr uint8_t kKind = Kind;
+  static constexpr size_t kMaxBytes = 255;
+  uint8_t size = 0;
+  uint8_t bytes[kMaxBytes] = {};
+  void Write(ByteWriter& w) const { w.Bytes(bytes, size); }
+  bool Read(ByteReader& r) {
+    size = static_cast<uint8_t>(r.Remaining() < kMaxBytes ? r.Remaining() : kMaxBytes);
+    r.Bytes(bytes, size);
+    return r.Ok();
+  }
+  bool operator==(const IgnoredMsg& o) const { return size == o.size && std::equal(bytes, bytes + size, o.bytes); }
+};
+
 // One entry of a bundle: a whole MMP_FULLUPDATE or MMP_SHORTUPDATE.
 struct UpdateEntry {
   bool full = false;
@@ -129,7 +147,8 @@ struct UpdateEntry {
 // MMP_UPDATEBUNDLE: [uint8 count] and the entries. Reading walks at most
 // `count` entries and stops, keeping those before, at an entry of another
 // kind, one that would reach past the data, one that Read refuses, or when
-// the storage is full; the count byte is kept as sent.
+// the storage is full; the count byte is kept as sent, and the bytes after
+// the entries kept are counted in left_over.
 struct UpdateBundleMsg {
   static constexpr uint8_t kKind = MMP_UPDATEBUNDLE;
   // As many entries as the smallest entries fit in one message.
@@ -137,6 +156,8 @@ struct UpdateBundleMsg {
   uint8_t count = 0;
   uint8_t used = 0;  // entries held
   UpdateEntry entries[kMaxEntries];
+  // Bytes the last Read left after the entries it kept (not written).
+  size_t left_over = 0;
 
   // Bytes of the whole message with its kind byte.
   size_t Bytes() const {
@@ -182,6 +203,7 @@ struct UpdateBundleMsg {
       r.Skip(1 + body);
       entries[used++] = e;
     }
+    left_over = r.Remaining();
     return true;
   }
   bool operator==(const UpdateBundleMsg& o) const {

@@ -12,6 +12,7 @@
 #include "game/world/ctf.h"
 #include "game/world/dropped_items.h"
 #include "game/world/effects.h"
+#include "game/world/event_apply.h"
 #include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
@@ -118,10 +119,7 @@ int32_t ScaledDamage(const Hit& h, int32_t d) {
   if (h.attacker && h.attacker->quad > 0) d *= 3;
   if (h.victim.battle > 0) {
     d = d / 2;
-    if (h.victim.battlesoundtimer == 0) {
-      PlaySoundAtPlayer(SND_PROTECT3, h.victim);
-      h.victim.battlesoundtimer = 50;
-    }
+    BattleSuitSound(h.victim);
   }
   if (IsTeamGame() && h.attacker && !h.self && h.same_team && Vars().sv_teamdamage == 0) d = 0;
   return d;

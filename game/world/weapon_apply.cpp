@@ -35,34 +35,29 @@ void ApplyGrenade(uint16_t shooter, const GrenadeStart& start) {
   PlaceGrenade(*o, start);
 }
 
-// Decodes the payload as R and applies it; false when R refuses it.
-template <class R>
-bool DecodeAndApply(const uint8_t* payload, size_t size, void (*apply)(const R&)) {
-  R rec;
-  if (!DecodeRecord(payload, size, rec)) return false;
-  apply(rec);
-  return true;
-}
-
 }  // namespace
 
-void ApplyFireRocket(const FireRocketRecord& rec) { ApplyFlyer(rec.shooter, Flyer::Rocket, StartOf(rec)); }
-void ApplyFireBfg(const FireBfgRecord& rec) { ApplyFlyer(rec.shooter, Flyer::Bfg, StartOf(rec)); }
-void ApplyFirePlasma(const FirePlasmaRecord& rec) { ApplyFlyer(rec.shooter, Flyer::Plasma, StartOf(rec)); }
-void ApplyFirePlasmaOld(const FirePlasmaOldRecord& rec) {
+void ApplyRecord(const FireRocketRecord& rec) { ApplyFlyer(rec.shooter, Flyer::Rocket, StartOf(rec)); }
+void ApplyRecord(const FireBfgRecord& rec) { ApplyFlyer(rec.shooter, Flyer::Bfg, StartOf(rec)); }
+void ApplyRecord(const FirePlasmaRecord& rec) { ApplyFlyer(rec.shooter, Flyer::Plasma, StartOf(rec)); }
+void ApplyRecord(const FirePlasmaOldRecord& rec) {
   ApplyFlyer(rec.shooter, Flyer::Plasma,
              {rec.object, static_cast<double>(rec.x), static_cast<double>(rec.y), rec.angle});
 }
 
-void ApplyFireGrenade(const FireGrenadeRecord& rec) {
+bool ApplyRecord(const FireGrenadeRecord& rec) {
+  if (MapInfo().DemoVersion < 3) return false;
   ApplyGrenade(rec.shooter, {rec.object, rec.x, rec.y, rec.dx, rec.dy, rec.angle, rec.life});
+  return true;
 }
-void ApplyFireGrenadeOld(const FireGrenadeOldRecord& rec) {
+bool ApplyRecord(const FireGrenadeOldRecord& rec) {
+  if (MapInfo().DemoVersion != 1) return false;
   ApplyGrenade(rec.shooter, {rec.object, static_cast<double>(rec.x), static_cast<double>(rec.y), rec.dx, rec.dy,
                              rec.angle, rec.life});
+  return true;
 }
 
-void ApplyFireRail(const FireRailRecord& rec) {
+void ApplyRecord(const FireRailRecord& rec) {
   Tplayer* p = PlayerById(rec.shooter);
   if (!p) return;
   RailShotEffects(*p);
@@ -77,7 +72,7 @@ void ApplyFireRail(const FireRailRecord& rec) {
   o->fangle = NormalizedAngle(rec.angle);
 }
 
-void ApplyFireShaft(const FireShaftRecord& rec) {
+void ApplyRecord(const FireShaftRecord& rec) {
   Tplayer* pp = PlayerById(rec.shooter);
   if (!pp) return;
   Tplayer& p = *pp;
@@ -112,7 +107,7 @@ void ApplyFireShaft(const FireShaftRecord& rec) {
   o->fangle = NormalizedAngle(rec.angle);
 }
 
-void ApplyFireShotgun(const FireShotgunRecord& rec) {
+void ApplyRecord(const FireShotgunRecord& rec) {
   Tplayer* p = PlayerById(rec.shooter);
   if (!p) return;
   SetRefire(*p, WPN_SHOTGUN);
@@ -121,7 +116,7 @@ void ApplyFireShotgun(const FireShotgunRecord& rec) {
   SpawnShotgunPuff(rec.x, rec.y);
 }
 
-void ApplyFireMachinegun(const FireMachinegunRecord& rec) {
+void ApplyRecord(const FireMachinegunRecord& rec) {
   Tplayer* p = PlayerById(rec.shooter);
   if (!p) return;
   SetRefire(*p, WPN_MACHINEGUN);
@@ -129,7 +124,7 @@ void ApplyFireMachinegun(const FireMachinegunRecord& rec) {
   SpawnBulletPuff(rec.x, rec.y);
 }
 
-void ApplyShaftStart(const ShaftStartRecord& rec) {
+void ApplyRecord(const ShaftStartRecord& rec) {
   Tplayer* p = PlayerById(rec.player);
   if (!p) return;
   p->has_sh = 1;
@@ -138,43 +133,10 @@ void ApplyShaftStart(const ShaftStartRecord& rec) {
   StartShaft(*p, 0);
 }
 
-void ApplyMuzzleFlash(const MuzzleFlashRecord& rec) {
+void ApplyRecord(const MuzzleFlashRecord& rec) {
   if (Tplayer* p = PlayerById(rec.player)) p->gauntletframe = rec.on;
 }
 
-void ApplyNoAmmo(const NoAmmoRecord& rec) { PlaySoundAt(SND_NOAMMO, rec.x, rec.y); }
-
-bool PlayWeaponRecord(uint8_t kind, const uint8_t* payload, size_t size) {
-  switch (kind) {
-    case DDEMO_FIREROCKET:
-      return DecodeAndApply(payload, size, ApplyFireRocket);
-    case DDEMO_FIREBFG:
-      return DecodeAndApply(payload, size, ApplyFireBfg);
-    case DDEMO_FIREPLASMA:
-      return DecodeAndApply(payload, size, ApplyFirePlasma);
-    case DDEMO_FIREPLASMAOLD:
-      return DecodeAndApply(payload, size, ApplyFirePlasmaOld);
-    case DDEMO_FIREGRENADEOLD:
-      return MapInfo().DemoVersion == 1 && DecodeAndApply(payload, size, ApplyFireGrenadeOld);
-    case DDEMO_FIREGRENADE:
-      return MapInfo().DemoVersion >= 3 && DecodeAndApply(payload, size, ApplyFireGrenade);
-    case DDEMO_FIRERAIL:
-      return DecodeAndApply(payload, size, ApplyFireRail);
-    case DDEMO_FIRESHAFT:
-      return DecodeAndApply(payload, size, ApplyFireShaft);
-    case DDEMO_FIRESHOTGUN:
-      return DecodeAndApply(payload, size, ApplyFireShotgun);
-    case DDEMO_FIREMACHINEGUN:
-      return DecodeAndApply(payload, size, ApplyFireMachinegun);
-    case DDEMO_SHAFTSTART:
-      return DecodeAndApply(payload, size, ApplyShaftStart);
-    case DDEMO_MUZZLEFLASH:
-      return DecodeAndApply(payload, size, ApplyMuzzleFlash);
-    case DDEMO_NOAMMO:
-      return DecodeAndApply(payload, size, ApplyNoAmmo);
-    default:
-      return false;
-  }
-}
+void ApplyRecord(const NoAmmoRecord& rec) { PlaySoundAt(SND_NOAMMO, rec.x, rec.y); }
 
 }  // namespace vrl

@@ -1,7 +1,7 @@
 // Replaying a shot that another machine decided: one Apply routine per
-// weapon record, each taking the record's protocol struct. Demo playback
-// decodes a record and calls its routine (PlayWeaponRecord does both); the
-// network's receive calls the same routines for what a server announces.
+// weapon record, each an overload of ApplyRecord taking the record's
+// protocol struct, like the rest of demo playback (game/demo decodes the
+// record and calls its overload).
 //
 // Each routine finds the shooter by the player id in the struct (an id no
 // player bears changes nothing) and does what the fire routine of
@@ -23,39 +23,35 @@ namespace vrl {
 // and angle (a negative angle + 360) with the recorded id; a copy
 // (remotecopy 1) that another machine steers. Rockets and BFG balls get
 // halfsize 0.
-void ApplyFireRocket(const FireRocketRecord& rec);
-void ApplyFireBfg(const FireBfgRecord& rec);
-void ApplyFirePlasma(const FirePlasmaRecord& rec);
-void ApplyFirePlasmaOld(const FirePlasmaOldRecord& rec);  // position in whole pixels
+void ApplyRecord(const FireRocketRecord& rec);
+void ApplyRecord(const FireBfgRecord& rec);
+void ApplyRecord(const FirePlasmaRecord& rec);
+void ApplyRecord(const FirePlasmaOldRecord& rec);  // position in whole pixels
 // A grenade with the recorded id, place, velocity, angle (+ 360 when
-// negative) and life byte; it keeps remotecopy 0.
-void ApplyFireGrenade(const FireGrenadeRecord& rec);
-void ApplyFireGrenadeOld(const FireGrenadeOldRecord& rec);
+// negative) and life byte; it keeps remotecopy 0. False, with nothing
+// changed, for a record of the other layout than the playing demo's (the
+// older in demos of version 1, the newer from version 3; version 2 demos
+// have none we read).
+bool ApplyRecord(const FireGrenadeRecord& rec);
+bool ApplyRecord(const FireGrenadeOldRecord& rec);
 // The rail trail from the recorded start to the recorded end in the
 // recorded colour (id 0); the railgun's refire is not set.
-void ApplyFireRail(const FireRailRecord& rec);
+void ApplyRecord(const FireRailRecord& rec);
 // The older one-frame shaft beam: the hum, the shaft counter, and a "shaft"
 // object at the shooter with the recorded id, angle and length (its kind
 // flag) in place of this player's earlier one.
-void ApplyFireShaft(const FireShaftRecord& rec);
+void ApplyRecord(const FireShaftRecord& rec);
 // The impact puffs at the recorded point (two for the shotgun); no trace
 // object is made.
-void ApplyFireShotgun(const FireShotgunRecord& rec);
-void ApplyFireMachinegun(const FireMachinegunRecord& rec);
+void ApplyRecord(const FireShotgunRecord& rec);
+void ApplyRecord(const FireMachinegunRecord& rec);
 // The shaft beam starts: the shooter owns the shaft with the recorded
 // ammunition, its beam is off, then it starts as FireShaft starts it.
-void ApplyShaftStart(const ShaftStartRecord& rec);
+void ApplyRecord(const ShaftStartRecord& rec);
 // The gauntlet's spin (and the muzzle flash of other weapons) starts (1) or
 // stops (0).
-void ApplyMuzzleFlash(const MuzzleFlashRecord& rec);
+void ApplyRecord(const MuzzleFlashRecord& rec);
 // The empty-weapon click at the recorded place.
-void ApplyNoAmmo(const NoAmmoRecord& rec);
-
-// One weapon record of a playing demo (the payload after the header):
-// decoded by its kind and applied. False, with nothing changed, for a kind
-// that is not a weapon record, a payload its struct refuses, and a grenade
-// record of the other layout than the demo's (the older in demos of version
-// 1, the newer from version 3; version 2 demos have none we read).
-bool PlayWeaponRecord(uint8_t kind, const uint8_t* payload, size_t size);
+void ApplyRecord(const NoAmmoRecord& rec);
 
 }  // namespace vrl

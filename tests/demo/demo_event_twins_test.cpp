@@ -114,7 +114,7 @@ class DemoEventTwins : public vrltest::NetTest {
     // Lines about flags are told from one player's view: the client's own
     // player, and the followed one in playback.
     AddPlayer(kWatcherId, "watcher", 2, 100, 300);
-    AddPlayer(kRedId, "red", 1, 200, 300);
+    AddPlayer(kRedId, "red", 1, 200, 300)->shafting = 1;
     AddPlayer(kBlueId, "blue", 0, 600, 300)->flagcarrier = 1;
     Flyer("rocket", kRocketId, 300, 200);
     Flyer("grenade", kGrenadeId, 320, 220);
@@ -161,7 +161,8 @@ class DemoEventTwins : public vrltest::NetTest {
         s << "player " << p->dxid << ' ' << p->name.Str() << ' ' << p->model.Str() << " team " << int(p->team)
           << " carrier " << int(p->flagcarrier) << " health " << p->health << " armor " << int(p->armor) << " frags "
           << p->frags << " dead " << int(p->dead) << " at " << p->x << ',' << p->y << " haste " << int(p->haste)
-          << " mg " << p->mgfiringuntil << '\n';
+          << " mg " << p->mgfiringuntil << " shafting " << int(p->shafting) << " reward " << int(p->rewardkind) << ' '
+          << int(p->rewardtimer) << '\n';
     for (int i = 0; i < vrl::kMaxObjects; ++i) {
       const vrl::TMonoSprite* o = vrl::GameObject(i);
       if (o->dead == vrl::kObjFree) continue;
@@ -291,6 +292,18 @@ std::vector<Twin> Twins() {
        RecordBytes(vrl::PowerupTakenRecord{vrl::PowerupTakenMsg{.object = kPowerupId, .player = kRedId}})},
       {"a weapon at rest", MessageBytes(vrl::ItemRestMsg{.object = kWeaponId, .x = 404, .y = 410}),
        RecordBytes(vrl::ItemRestRecord{vrl::ItemRestMsg{.object = kWeaponId, .x = 404, .y = 410}})},
+      {"a shaft beam stops", MessageBytes(vrl::CeaseFireMsg{.player = kRedId}),
+       RecordBytes(vrl::CeaseFireRecord{vrl::CeaseFireMsg{.player = kRedId}})},
+      {"a flag carrier told", MessageBytes(vrl::FlagCarrierMsg{.player = kRedId}),
+       RecordBytes(vrl::FlagCarrierRecord{vrl::FlagCarrierMsg{.player = kRedId}})},
+      {"the team scores after a capture", MessageBytes(vrl::CtfScoreMsg{.red_score = 2, .blue_score = 1}),
+       RecordBytes(vrl::CtfScoreRecord{vrl::CtfScoreMsg{.red_score = 2, .blue_score = 1}})},
+      {"the flags and scores told",
+       MessageBytes(vrl::CtfStateMsg{.flag40_home = 0, .flag41_home = 1, .red_score = 3, .blue_score = 4}),
+       RecordBytes(
+           vrl::CtfStateRecord{vrl::CtfStateMsg{.flag40_home = 0, .flag41_home = 1, .red_score = 3, .blue_score = 4}})},
+      {"a reward", MessageBytes(vrl::RewardMsg{.reward = 1, .player = kBlueId}),
+       RecordBytes(vrl::RewardRecord{.player = kBlueId, .reward = 1})},
   };
 }
 

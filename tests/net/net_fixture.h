@@ -126,10 +126,13 @@ class NetTest : public ConsoleTest {
   // Every kind's messages are collected in handled().
   static void HandleAllKinds() {
     for (int kind = 0; kind <= vrl::kLastMessageKind; ++kind)
-      vrl::RegisterMessageHandler(static_cast<uint8_t>(kind), &Collect);
+      vrl::VisitReceivedKind(static_cast<uint8_t>(kind),
+                             []<class M>(std::type_identity<M>) { vrl::RegisterMessageHandler(&Collect<M>); });
   }
-  static void Collect(const uint8_t* m, size_t n, const std::string& address, uint16_t port) {
-    handled().push_back(Handled{std::vector<uint8_t>(m, m + n), address, port});
+  // The struct handed on, written back to bytes (the image of what came).
+  template <class M>
+  static void Collect(const M& m, const vrl::Sender& from) {
+    handled().push_back(Handled{Encode(m), from.address, from.port});
   }
   static std::vector<Handled>& handled() {
     static std::vector<Handled> h;

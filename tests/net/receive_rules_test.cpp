@@ -201,7 +201,7 @@ TEST_F(Receiving, AKindWithoutAHandlerIsDropped) {
   vrl::ClearMessageHandlers();
   vrl::SetNetworkRole(vrl::NetRole::kServer);
   vrl::Net().pr = 0;
-  vrl::RegisterMessageHandler(0x48, &Collect);
+  vrl::RegisterMessageHandler(&Collect<vrl::LanPingMsg>);
   Arrive(Bundle(0, {{0x49}, {0x48}}), "10.0.0.9", 5000);
   ASSERT_EQ(handled().size(), 1u);
   EXPECT_EQ(handled()[0].bytes, Bytes{0x48});
@@ -288,7 +288,9 @@ TEST_F(Receiving, EveryKindHasARuleFromTheCatalogue) {
   for (int kind = 0; kind <= vrl::kLastMessageKind; ++kind) {
     const vrl::ReceiveRule& r = vrl::RuleOf(static_cast<uint8_t>(kind));
     passing += r.passes_sender_filter ? 1 : 0;
-    EXPECT_EQ(r.receiver == vrl::Receiver::Nobody, r.fields_ok == nullptr) << kind;
+    // Only the ignored kinds have no fields to check.
+    EXPECT_EQ(r.receiver == vrl::Receiver::Nobody, !vrl::VisitMessageKind(static_cast<uint8_t>(kind), [](auto) {}))
+        << kind;
     EXPECT_GE(r.min_bytes, 1) << kind;
   }
   EXPECT_EQ(passing, 17);

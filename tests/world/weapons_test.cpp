@@ -512,11 +512,31 @@ std::vector<uint8_t> Payload(const R& rec) {
   return out;
 }
 
+// A weapon record's payload read as the demo's playback reads it, and
+// applied through its overload; false when it is refused.
+template <class R>
+bool PlayPayload(const uint8_t* payload, size_t size) {
+  R rec;
+  if (!vrl::DecodeRecord(payload, size, rec)) return false;
+  if constexpr (std::is_same_v<decltype(vrl::ApplyRecord(rec)), bool>) {
+    return vrl::ApplyRecord(rec);
+  } else {
+    vrl::ApplyRecord(rec);
+    return true;
+  }
+}
+
 template <class R>
 bool Play(const R& rec) {
   const auto bytes = Payload(rec);
-  return vrl::PlayWeaponRecord(R::kKind, bytes.data(), bytes.size());
+  return PlayPayload<R>(bytes.data(), bytes.size());
 }
+
+// Whether the weapons' playback has an overload for the record.
+template <class R>
+constexpr bool kWeaponPlayback = requires(const R& r) {
+  vrl::ApplyRecord(r);
+};
 
 TEST_F(WeaponsTest, PlaybackOfBulletRecordsMakesPuffsOnly) {
   Tplayer& p = Gunner();
@@ -525,7 +545,7 @@ TEST_F(WeaponsTest, PlaybackOfBulletRecordsMakesPuffsOnly) {
   rec.x = 400;
   rec.y = 120;
   rec.shooter = p.dxid;
-  vrl::ApplyFireMachinegun(rec);
+  vrl::ApplyRecord(rec);
   EXPECT_EQ(CountObjects("machine"), 0);
   EXPECT_EQ(CountObjects("shots2"), 1);
   EXPECT_DOUBLE_EQ(std::round(FirstObject("shots2")->endx / 10), 40);
@@ -541,7 +561,7 @@ TEST_F(WeaponsTest, PlaybackRocketTakesRecordAndRefusesBrokenOne) {
   rec.angle = 45;
   rec.x = 210;
   rec.y = 90;
-  vrl::ApplyFireRocket(rec);
+  vrl::ApplyRecord(rec);
   TMonoSprite* r = FirstObject("rocket");
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->dxid, 777);
@@ -566,7 +586,7 @@ TEST_F(WeaponsTest, PlaybackRocketTakesRecordAndRefusesBrokenOne) {
   bad.angle = std::numeric_limits<float>::quiet_NaN();
   EXPECT_FALSE(Play(bad));
   const auto whole = Payload(rec);
-  EXPECT_FALSE(vrl::PlayWeaponRecord(vrl::DDEMO_FIREROCKET, whole.data(), 3));  // cut short
+  EXPECT_FALSE(PlayPayload<vrl::FireRocketRecord>(whole.data(), 3));  // cut short
   vrl::FireRocketRecord stranger = rec;
   stranger.shooter = static_cast<uint16_t>(p.dxid + 1);
   EXPECT_TRUE(Play(stranger));  // read, but nobody fires it
@@ -796,14 +816,14 @@ TEST_F(WeaponsTest, PlaybackOfMuzzleFlashAndEmptyClick) {
   EXPECT_TRUE(Play(flash));
   EXPECT_EQ(p.gauntletframe, 0);
   uint8_t two_on[3] = {static_cast<uint8_t>(p.dxid), 0, 2};  // only 0 and 1 are read
-  EXPECT_FALSE(vrl::PlayWeaponRecord(vrl::DDEMO_MUZZLEFLASH, two_on, sizeof two_on));
+  EXPECT_FALSE(PlayPayload<vrl::MuzzleFlashRecord>(two_on, sizeof two_on));
   EXPECT_EQ(p.gauntletframe, 0);
   vrl::NoAmmoRecord click;
   click.x = 120;
   click.y = 64;
   EXPECT_TRUE(Play(click));
   EXPECT_EQ(CountSound(vrl::SND_NOAMMO), 1);
-  EXPECT_FALSE(vrl::PlayWeaponRecord(vrl::DDEMO_DAMAGE, two_on, sizeof two_on));  // not a weapon record
+  EXPECT_FALSE(kWeaponPlayback<vrl::DamageRecord>);  // not a weapon record
 }
 
 // The rail record the object pass writes is the one playback reads: the
@@ -822,7 +842,8 @@ TEST_F(WeaponsTest, RecordedRailReplaysTheSameTrail) {
   vrl::ResetGameObjects();
   Rec().recording = false;
   vrl::Match().DemoPlaying = 1;
-  ASSERT_TRUE(vrl::PlayWeaponRecord(r->kind, r->data.data(), r->data.size()));
+  ASSERT_EQ(r->kind, vrl::DDEMO_FIRERAIL);
+  ASSERT_TRUE(PlayPayload<vrl::FireRailRecord>(r->data.data(), r->data.size()));
   const TMonoSprite* trail = FirstObject("rail");
   ASSERT_NE(trail, nullptr);
   EXPECT_DOUBLE_EQ(trail->x, x);
