@@ -11,40 +11,42 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using WireBytes = std::vector<uint8_t>;
 
 template <class D>
-Bytes Encoded(const D& d) {
+WireBytes EncodedDatagram(const D& d) {
   uint8_t buf[vrl::kMaxDatagramBytes];
   const size_t n = vrl::EncodeDatagram(d, buf);
-  return Bytes(buf, buf + n);
+  return WireBytes(buf, buf + n);
 }
 
-Bytes Built(const vrl::BundleWriter& w, const uint8_t* buf) { return Bytes(buf, buf + w.Size()); }
+WireBytes BuiltBundle(const vrl::BundleWriter& w, const uint8_t* buf) { return WireBytes(buf, buf + w.Size()); }
 
 TEST(DatagramFraming, LayoutsWriteTheirExactBytes) {
-  EXPECT_EQ(Encoded(vrl::AckDatagram{.crc = 0x11223344, .size = 36}), (Bytes{2, 0x44, 0x33, 0x22, 0x11, 36}));
-  EXPECT_EQ(Encoded(vrl::ProbeDatagram{.step = 0}), (Bytes{4, 0, 2}));
-  EXPECT_EQ(Encoded(vrl::ProbeDatagram{.step = 1}), (Bytes{4, 1, 2}));
-  EXPECT_EQ(Encoded(vrl::BundleHeader{.kind = vrl::kReliableBundle, .count = 3, .length = 36}), (Bytes{1, 3, 36}));
+  EXPECT_EQ(EncodedDatagram(vrl::AckDatagram{.crc = 0x11223344, .size = 36}),
+            (WireBytes{2, 0x44, 0x33, 0x22, 0x11, 36}));
+  EXPECT_EQ(EncodedDatagram(vrl::ProbeDatagram{.step = 0}), (WireBytes{4, 0, 2}));
+  EXPECT_EQ(EncodedDatagram(vrl::ProbeDatagram{.step = 1}), (WireBytes{4, 1, 2}));
+  EXPECT_EQ(EncodedDatagram(vrl::BundleHeader{.kind = vrl::kReliableBundle, .count = 3, .length = 36}),
+            (WireBytes{1, 3, 36}));
 
   uint8_t buf[vrl::kMaxDatagramBytes];
   const uint8_t first[] = {0x0A, 0x0B}, second[] = {0x0C};
   vrl::BundleWriter plain(vrl::kPlainBundle, buf, sizeof buf);
-  EXPECT_EQ(Built(plain, buf), (Bytes{0, 0, 3})) << "an empty bundle is its header";
+  EXPECT_EQ(BuiltBundle(plain, buf), (WireBytes{0, 0, 3})) << "an empty bundle is its header";
   ASSERT_TRUE(plain.Add(first, sizeof first));
   ASSERT_TRUE(plain.Add(second, sizeof second));
-  EXPECT_EQ(Built(plain, buf), (Bytes{0, 2, 8, 2, 0x0A, 0x0B, 1, 0x0C}));
+  EXPECT_EQ(BuiltBundle(plain, buf), (WireBytes{0, 2, 8, 2, 0x0A, 0x0B, 1, 0x0C}));
   EXPECT_EQ(plain.Header(), (vrl::BundleHeader{.kind = vrl::kPlainBundle, .count = 2, .length = 8}));
   vrl::BundleWriter reliable(vrl::kReliableBundle, buf, sizeof buf);
   ASSERT_TRUE(reliable.Add(second, sizeof second));
-  EXPECT_EQ(Built(reliable, buf), (Bytes{1, 1, 5, 1, 0x0C}));
+  EXPECT_EQ(BuiltBundle(reliable, buf), (WireBytes{1, 1, 5, 1, 0x0C}));
 }
 
 TEST(DatagramFraming, AcknowledgementsAndProbesReadOnlyWhole) {
   struct Case {
     const char* what;
-    Bytes bytes;
+    WireBytes bytes;
     bool ack, probe;
   };
   const Case cases[] = {
@@ -67,12 +69,12 @@ TEST(DatagramFraming, AcknowledgementsAndProbesReadOnlyWhole) {
     EXPECT_EQ(vrl::DecodeDatagram(c.bytes.data(), c.bytes.size(), probe), c.probe) << c.what;
   }
   vrl::AckDatagram ack;
-  const Bytes bytes{2, 0x44, 0x33, 0x22, 0x11, 36};
+  const WireBytes bytes{2, 0x44, 0x33, 0x22, 0x11, 36};
   ASSERT_TRUE(vrl::DecodeDatagram(bytes.data(), bytes.size(), ack));
   EXPECT_EQ(ack.crc, 0x11223344u);
   EXPECT_EQ(ack.size, 36);
   vrl::ProbeDatagram probe;
-  const Bytes step{4, 1, 9};
+  const WireBytes step{4, 1, 9};
   ASSERT_TRUE(vrl::DecodeDatagram(step.data(), step.size(), probe));
   EXPECT_EQ(probe.step, 1);
   EXPECT_EQ(probe.mark, 9) << "kept as it came";
@@ -83,13 +85,13 @@ TEST(DatagramFraming, AcknowledgementsAndProbesReadOnlyWhole) {
 TEST(DatagramFraming, BundleEntriesReadInsideTheirData) {
   struct Case {
     const char* what;
-    Bytes entries;                // the bytes after the header
+    WireBytes entries;            // the bytes after the header
     std::vector<size_t> lengths;  // of the entries read before the walk stops
     bool ends_cleanly;            // every entry read and nothing left
   };
-  Bytes long_entry{249};
+  WireBytes long_entry{249};
   long_entry.resize(250, 0x01);
-  Bytes longest{248};
+  WireBytes longest{248};
   longest.resize(249, 0x01);
   const Case cases[] = {
       {"two entries", {2, 9, 9, 1, 8}, {2, 1}, true},
@@ -116,8 +118,8 @@ TEST(DatagramFraming, BundleEntriesReadInsideTheirData) {
 }
 
 TEST(DatagramFraming, BundleHeaderRefusesAKindOrLengthNoBundleHas) {
-  const Bytes bad[] = {{2, 0, 3}, {4, 0, 3}, {0, 0, 2}, {1, 5}};
-  for (const Bytes& b : bad) {
+  const WireBytes bad[] = {{2, 0, 3}, {4, 0, 3}, {0, 0, 2}, {1, 5}};
+  for (const WireBytes& b : bad) {
     vrl::ByteReader r(b.data(), b.size());
     vrl::BundleHeader h;
     EXPECT_FALSE(h.Read(r)) << int{b[0]} << " " << b.size();
@@ -152,9 +154,9 @@ TEST(DatagramFraming, TheWriterNeverPassesItsBufferNorWhatTheLengthByteStates) {
 }
 
 TEST(DatagramFraming, FirstMessageKindOfABundle) {
-  const Bytes with_two{1, 2, 8, 2, 0x17, 0x01, 1, 0x06};
-  const Bytes empty{1, 0, 3};
-  const Bytes zero_first{0, 1, 4, 0};
+  const WireBytes with_two{1, 2, 8, 2, 0x17, 0x01, 1, 0x06};
+  const WireBytes empty{1, 0, 3};
+  const WireBytes zero_first{0, 1, 4, 0};
   EXPECT_EQ(vrl::FirstMessageKind(with_two.data(), with_two.size()), 0x17);
   EXPECT_EQ(vrl::FirstMessageKind(empty.data(), empty.size()), 0);
   EXPECT_EQ(vrl::FirstMessageKind(zero_first.data(), zero_first.size()), 0);
