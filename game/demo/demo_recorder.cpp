@@ -15,6 +15,7 @@
 #include "game/world/ctf.h"
 #include "game/world/domination.h"
 #include "game/world/dropped_items.h"
+#include "game/world/flag_copies.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"

@@ -22,6 +22,7 @@
 #include "game/frame/team_choice.h"
 #include "game/frame/world_draw.h"
 #include "game/sound/music.h"
+#include "game/world/area_objects.h"
 #include "game/world/bot_port.h"
 #include "game/world/cell_effects.h"
 #include "game/world/console_print.h"

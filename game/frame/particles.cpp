@@ -10,6 +10,7 @@
 #include "game/world/effects.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
+#include "game/world/screen_view.h"
 
 namespace vrl {
 

@@ -18,6 +18,7 @@
 #include "game/world/map_grid.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
+#include "game/world/screen_view.h"
 #include "game/world/world_services.h"
 
 namespace vrl {

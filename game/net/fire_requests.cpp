@@ -8,6 +8,7 @@
 #include "game/frame/frame_state.h"
 #include "game/net/event_checks.h"
 #include "game/world/combat.h"
+#include "game/world/launch_values.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/weapons.h"

@@ -16,6 +16,7 @@
 #include "game/world/event_apply.h"
 #include "game/world/event_out.h"
 #include "game/world/game_objects.h"
+#include "game/world/launch_values.h"
 #include "game/world/match_state.h"
 #include "game/world/weapon_launch.h"
 #include "game/world/weapons.h"

@@ -8,6 +8,7 @@
 #include "common/file_paths.h"
 #include "common/game_math.h"
 #include "common/text_words.h"
+#include "game/protocol/game_type.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/damage.h"
@@ -19,10 +20,10 @@
 #include "game/world/map_objects.h"
 #include "game/world/map_search.h"
 #include "game/world/match_end.h"
-#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/screen_view.h"
 #include "game/world/spawning.h"
 #include "game/world/world_services.h"
 
@@ -275,6 +276,43 @@ void AreaTeleportThink(int slot) {
 void DoorTriggerThink(int slot) {
   uint16_t& lock = sobj::Locktime(Obj(slot));
   if (lock > 0) --lock;
+}
+
+void SpecialObjectThink(int slot) {
+  if (slot < 0 || slot >= kSpecialObjectSlots) return;
+  const TSpecialObject& o = Obj(slot);
+  if (o.active != 1) return;
+  switch (o.objtype) {
+    case SOBJ_TELEPORT:
+      TeleportThink(slot);
+      break;
+    case SOBJ_BUTTON:
+      ButtonThink(slot);
+      break;
+    case SOBJ_DOOR:
+      DoorThink(slot);
+      break;
+    case SOBJ_TRIGGER:
+      TriggerThink(slot);
+      break;
+    case SOBJ_AREA_PUSH:
+      AreaPushThink(slot);
+      break;
+    case SOBJ_AREA_PAIN:
+      AreaPainThink(slot);
+      break;
+    case SOBJ_AREA_TRICKARENA_END:
+      TrixArenaEndThink(slot);
+      break;
+    case SOBJ_AREA_TELEPORT:
+      AreaTeleportThink(slot);
+      break;
+    case SOBJ_DOORTRIGGER:
+      DoorTriggerThink(slot);
+      break;
+    default:
+      break;  // area_waterillusion has no step
+  }
 }
 
 }  // namespace vrl

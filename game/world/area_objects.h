@@ -1,8 +1,8 @@
 // The steps of the special objects that move, push, hurt or finish players:
 // the teleport, area_push, area_pain, area_trickarena_end, area_teleport and
-// the door trigger's lock countdown. Each machine moves its own players;
-// hurting, activating and finishing are decided by the local game or the
-// server alone.
+// the door trigger's lock countdown; and the step of any special object by
+// its type. Each machine moves its own players; hurting, activating and
+// finishing are decided by the local game or the server alone.
 #pragma once
 #include <string>
 
@@ -10,6 +10,9 @@ namespace vrl {
 
 struct Tplayer;
 
+// One step of one special object, by its type (the frame runs it for every
+// active slot 0..SpecialObjectMax in order).
+void SpecialObjectThink(int slot);
 void TeleportThink(int slot);
 void AreaPushThink(int slot);
 void AreaPainThink(int slot);

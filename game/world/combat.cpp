@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "common/game_math.h"
-#include "game/world/effects.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_start.h"
 #include "game/world/match_state.h"
@@ -13,26 +12,25 @@
 #include "game/world/player_physics.h"
 #include "game/world/players.h"
 #include "game/world/spawning.h"
-#include "game/world/weapons.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
-namespace {
 
-bool IdInUse(uint16_t id) { return PoolHasObjectId(id) || PlayerById(id) != nullptr; }
-
-}  // namespace
-
-uint16_t FreshObjectId(int32_t bound) {
-  // Random draws find a free id almost at once (at most 1009 of 65534 are
-  // taken); the bounded loop and the scan keep a small bound from spinning.
-  for (int tries = 0; tries < 100000; ++tries) {
-    const auto id = static_cast<uint16_t>(Random(bound));
-    if (id != 0 && !IdInUse(id)) return id;
+int WeaponOfObject(const TMonoSprite& obj) {
+  const auto& n = obj.objname;
+  if (n == "gauntlet") return WPN_GAUNTLET;
+  if (n == "machine") return WPN_MACHINEGUN;
+  if (n == "shotgun") return WPN_SHOTGUN;
+  if (n == "rocket") {
+    if (obj.subkind == 1) return WPN_GRENADE;
+    if (obj.subkind == 0) return WPN_ROCKET;
+    if (obj.subkind == 2) return WPN_BFG;
+    return -1;
   }
-  for (int32_t id = 1; id < bound && id <= 65535; ++id)
-    if (!IdInUse(static_cast<uint16_t>(id))) return static_cast<uint16_t>(id);
-  return 0;
+  if (n == "shaft" || n == "shaft2") return WPN_SHAFT;
+  if (n == "rail") return WPN_RAILGUN;
+  if (n == "plasma") return WPN_PLASMA;
+  return -1;
 }
 
 void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale) {

@@ -10,7 +10,6 @@
 
 #include "common/game_math.h"
 #include "game/world/game_objects.h"
-#include "game/world/match_end.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
 #include "game/world/world_services.h"
@@ -29,6 +28,10 @@ enum : uint8_t {
   WPN_PLASMA = 7,
   WPN_BFG = 8
 };
+
+// The weapon number of a shot object for reports (0..8), or -1 for an
+// object that is no weapon's.
+int WeaponOfObject(const TMonoSprite& obj);
 
 // Death causes.
 enum : uint8_t {
@@ -116,9 +119,5 @@ void CallUpdateAimPoint(Tplayer& p);  // with the player's aim and rounded posit
 int16_t RoundWord(double v);
 // Plays a sound at the player's position.
 void PlaySoundAtPlayer(int sound, const Tplayer& p);
-
-// NewObjectId: a fresh object id, Random(bound) until it is neither 0 nor borne by any
-// object slot or player.
-uint16_t FreshObjectId(int32_t bound = 65535);
 
 }  // namespace vrl

@@ -5,17 +5,16 @@
 
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
 #include "game/world/domination.h"
 #include "game/world/event_out.h"
-#include "game/world/flag_copies.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_end.h"
-#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
@@ -250,7 +249,5 @@ void BroadcastFlagMove(const TMonoSprite& flag) {
   WriteDemoRecord(FlagMoveRecord{msg});
   if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
 }
-
-void DemoWriteFlagObject(const TMonoSprite& flag) { WriteDemoRecord(FlagObjectRecord{LyingFlagOf(flag)}); }
 
 }  // namespace vrl

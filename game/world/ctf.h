@@ -81,8 +81,6 @@ void BroadcastFlagDrop(const TMonoSprite& flag);
 void BroadcastFlagPickup(const TMonoSprite& flag, const Tplayer& player);
 void BroadcastFlagReturn(uint16_t object_id, uint8_t team);
 void BroadcastFlagMove(const TMonoSprite& flag);
-// One lying flag at the start of a recording.
-void DemoWriteFlagObject(const TMonoSprite& flag);
 
 void ResetCtf();  // tests
 

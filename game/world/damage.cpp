@@ -18,7 +18,6 @@
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_end.h"
-#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/obituaries.h"
 #include "game/world/players.h"
@@ -318,23 +317,6 @@ void ApplyReward(Tplayer& p, uint8_t kind) {
   p.rewardkind = kind;
   if (const int sound = RewardSound(kind); sound != 0 && p.rewardtimer <= 170) PlaySoundAtPlayer(sound, p);
   p.rewardtimer = 200;
-}
-
-int WeaponOfObject(const TMonoSprite& obj) {
-  const auto& n = obj.objname;
-  if (n == "gauntlet") return WPN_GAUNTLET;
-  if (n == "machine") return WPN_MACHINEGUN;
-  if (n == "shotgun") return WPN_SHOTGUN;
-  if (n == "rocket") {
-    if (obj.subkind == 1) return WPN_GRENADE;
-    if (obj.subkind == 0) return WPN_ROCKET;
-    if (obj.subkind == 2) return WPN_BFG;
-    return -1;
-  }
-  if (n == "shaft" || n == "shaft2") return WPN_SHAFT;
-  if (n == "rail") return WPN_RAILGUN;
-  if (n == "plasma") return WPN_PLASMA;
-  return -1;
 }
 
 void DamagePlayer(Tplayer& victim, int32_t d, TMonoSprite& obj, uint8_t cause) {

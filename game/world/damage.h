@@ -14,10 +14,6 @@ struct TMonoSprite;
 
 constexpr uint8_t GrenadeDamageCap = 65;
 
-// The weapon number of a shot object for reports (0..8), or -1 for an
-// object that is no weapon's.
-int WeaponOfObject(const TMonoSprite& obj);
-
 void DamagePlayer(Tplayer& victim, int32_t damage, TMonoSprite& obj, uint8_t cause);
 void SplashDamage(TMonoSprite& obj, double damage, double radius, double cy, double cx);
 void SplashCorpses(TMonoSprite& obj, double damage, double radius);

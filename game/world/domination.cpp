@@ -2,6 +2,7 @@
 
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
@@ -9,7 +10,6 @@
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_end.h"
-#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"

@@ -15,6 +15,7 @@
 #include "game/world/map_objects.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
+#include "game/world/screen_view.h"
 #include "game/world/shootables.h"
 #include "game/world/shot_collision.h"
 #include "game/world/world_services.h"

@@ -5,6 +5,7 @@
 
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
 #include "game/world/bot_port.h"
 #include "game/world/combat.h"
@@ -15,12 +16,12 @@
 #include "game/world/game_vars.h"
 #include "game/world/item_pickup.h"
 #include "game/world/map_grid.h"
-#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
 #include "game/world/object_kinds.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/screen_view.h"
 #include "game/world/shot_collision.h"
 #include "game/world/world_services.h"
 

@@ -8,11 +8,12 @@
 #include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
+#include "game/world/launch_values.h"
 #include "game/world/map_grid.h"
 #include "game/world/match_state.h"
 #include "game/world/object_kinds.h"
+#include "game/world/screen_view.h"
 #include "game/world/shot_collision.h"
-#include "game/world/weapons.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -171,42 +172,6 @@ void SpawnSmoke(int32_t x, int32_t y) {
     return;
   }
   SpawnSmokeObject(x, y);
-}
-
-ViewRect effects_detail::AskedView() {
-  ViewRect v;
-  WorldToFrame().RenderSurfaceSize(v.width, v.height);
-  WorldToFrame().GetViewOffset(v.offset_x, v.offset_y);
-  return v;
-}
-
-namespace {
-using effects_detail::AskedView;
-using effects_detail::innermost_held_view;
-}  // namespace
-
-HeldView::HeldView() : outer_(innermost_held_view) {
-  Take(AskedView());
-  innermost_held_view = this;
-}
-
-HeldView::~HeldView() { innermost_held_view = outer_; }
-
-void HeldView::Take(const ViewRect& view) {
-  view_ = view;
-  left_ = -int64_t{view.offset_x};
-  right_ = int64_t{view.width} - view.offset_x;
-  top_ = -int64_t{view.offset_y};
-  bottom_ = int64_t{view.height} - view.offset_y;
-}
-
-void RefreshHeldView() {
-  for (HeldView* h = innermost_held_view; h != nullptr; h = h->outer_) h->Take(AskedView());
-}
-
-ViewRect CurrentView() {
-  const HeldView* held = innermost_held_view;
-  return held != nullptr ? held->view_ : AskedView();
 }
 
 bool RailColourWord(int colour, uint32_t& word) {

@@ -5,7 +5,6 @@
 #include "game/world/dropped_items.h"
 #include "game/world/event_out.h"
 #include "game/world/game_objects.h"
-#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
 
@@ -93,6 +92,8 @@ FlagObjectMsg LyingFlagOf(const TMonoSprite& flag) {
                        .dx = static_cast<float>(flag.dx),
                        .dy = static_cast<float>(flag.dy)};
 }
+
+void DemoWriteFlagObject(const TMonoSprite& flag) { WriteDemoRecord(FlagObjectRecord{LyingFlagOf(flag)}); }
 
 void SendCtfStateTo(const std::string& ip, uint16_t port) {
   if (NetworkRole() != NetRole::kServer) return;

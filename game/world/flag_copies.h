@@ -16,6 +16,8 @@ struct TMonoSprite;
 // A lying flag as the joiner's message and the start-of-recording record
 // carry it: object id, team, position and motion.
 FlagObjectMsg LyingFlagOf(const TMonoSprite& flag);
+// One lying flag at the start of a recording.
+void DemoWriteFlagObject(const TMonoSprite& flag);
 
 // Server, to a joining client (acknowledged): MMP_CTFSTATE (base states
 // and scores), then MMP_FLAGCARRIER for every player who carries a flag.

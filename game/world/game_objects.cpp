@@ -9,8 +9,8 @@
 #endif
 
 #include "game/world/console_print.h"
-#include "game/world/effects.h"
 #include "game/world/object_kinds.h"
+#include "game/world/screen_view.h"
 #include "game/world/shootables.h"
 
 namespace vrl {

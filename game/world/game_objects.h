@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/short_string.h"
-#include "game/world/players.h"
+#include "game/world/player_handle.h"
 
 namespace vrl {
 

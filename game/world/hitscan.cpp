@@ -13,7 +13,6 @@
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
-#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
 #include "game/world/shot_collision.h"

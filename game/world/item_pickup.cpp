@@ -12,7 +12,6 @@
 #include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
-#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
 #include "game/world/player_io.h"

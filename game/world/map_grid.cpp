@@ -6,11 +6,11 @@
 #include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
 #include "game/world/demo_port.h"
-#include "game/world/effects.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
 #include "game/world/players.h"
+#include "game/world/screen_view.h"
 #include "game/world/shootables.h"
 #include "game/world/world_services.h"
 

@@ -4,7 +4,6 @@
 
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
-#include "game/world/area_objects.h"
 #include "game/world/combat.h"
 #include "game/world/effects.h"
 #include "game/world/event_out.h"
@@ -15,6 +14,7 @@
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"
+#include "game/world/screen_view.h"
 #include "game/world/world_services.h"
 
 namespace vrl {
@@ -344,42 +344,6 @@ void DoorThink(int slot) {
     anim = kDoorAnimFrames;
   }
   DoorBricks(o, f);
-}
-
-void SpecialObjectThink(int slot) {
-  const TSpecialObject* o = Slot(slot);
-  if (o == nullptr || o->active != 1) return;
-  switch (o->objtype) {
-    case SOBJ_TELEPORT:
-      TeleportThink(slot);
-      break;
-    case SOBJ_BUTTON:
-      ButtonThink(slot);
-      break;
-    case SOBJ_DOOR:
-      DoorThink(slot);
-      break;
-    case SOBJ_TRIGGER:
-      TriggerThink(slot);
-      break;
-    case SOBJ_AREA_PUSH:
-      AreaPushThink(slot);
-      break;
-    case SOBJ_AREA_PAIN:
-      AreaPainThink(slot);
-      break;
-    case SOBJ_AREA_TRICKARENA_END:
-      TrixArenaEndThink(slot);
-      break;
-    case SOBJ_AREA_TELEPORT:
-      AreaTeleportThink(slot);
-      break;
-    case SOBJ_DOORTRIGGER:
-      DoorTriggerThink(slot);
-      break;
-    default:
-      break;  // area_waterillusion has no step
-  }
 }
 
 }  // namespace vrl

@@ -2,9 +2,10 @@
 // an object's `target` to other objects' `targetname`, activation of doors
 // and pain areas, and the per-frame steps of buttons, triggers and doors
 // (each object draws itself in its step). The steps of teleports, areas and
-// door triggers are in area_objects.h. Buttons, triggers and doors decide
-// only on the local game or the server; clients and demo playback animate
-// and set door cells from the states they are told.
+// door triggers, and the step of any object by its type, are in
+// area_objects.h. Buttons, triggers and doors decide only on the local game
+// or the server; clients and demo playback animate and set door cells from
+// the states they are told.
 //
 // A door's cells and every rectangle come from 16-bit map words: cells
 // outside the map are skipped, the border ring is never opened, and a door
@@ -70,10 +71,6 @@ bool ObjectInBrickRect(int x1, int y1, int x2, int y2, const TMonoSprite& obj);
 void ActivateTarget(int slot);
 void ActivateTargets(uint16_t target);
 void LockDoorTriggers(int door);
-
-// One step of one special object, by its type (the frame runs it for every
-// active slot 0..SpecialObjectMax in order).
-void SpecialObjectThink(int slot);
 
 // The server's message and the demo record of a new state of a button or door.
 void AnnounceObjectState(int slot, uint8_t state);

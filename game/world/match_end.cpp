@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "common/game_math.h"
+#include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
@@ -13,7 +14,6 @@
 #include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/map_grid.h"
-#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/player_stats.h"

@@ -98,12 +98,6 @@ bool ReadList(const std::string& path, std::vector<std::string>& out) {
 
 }  // namespace
 
-namespace match_start_detail {
-constinit MatchFlowState g_match_flow;
-}
-
-void ResetMatchFlow() { MatchFlow() = MatchFlowState{}; }
-
 bool IsTeamGameType(uint8_t gt) { return gt == GT_TEAMPLAY || gt == GT_CTF || gt == GT_DOMINATION; }
 
 const char* GameTypeName(uint8_t gt) {

@@ -14,6 +14,12 @@ bool BotDllActive() {
   return Match().DemoPlaying == 0;
 }
 
+namespace match_state_detail {
+constinit MatchFlowState g_match_flow;
+}
+
+void ResetMatchFlow() { MatchFlow() = MatchFlowState{}; }
+
 void ResetMatchState() {
   Match() = MatchState{};
   BotHost() = BotHostState{};

@@ -4,7 +4,6 @@
 
 #include "game/world/combat.h"
 #include "game/world/console_print.h"
-#include "game/world/damage.h"
 #include "game/world/game_objects.h"
 #include "game/world/players.h"
 

@@ -1,8 +1,6 @@
 #include "game/world/player_io.h"
 
-#include "game/world/combat.h"
 #include "game/world/demo_port.h"
-#include "game/world/event_out.h"
 #include "game/world/game_vars.h"
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
@@ -45,8 +43,6 @@ void SendToTeam(uint8_t team, const uint8_t* data, size_t size, bool acknowledge
   }
 }
 
-uint16_t NewObjectId() { return FreshObjectId(); }
-
 bool IsInputDown(uint8_t code) {
   const auto& in = PlayerInput();
   if (code == 253) return in.wheel > 0;
@@ -77,15 +73,6 @@ void ShowWeaponBarFor(const Tplayer* player) {
 }
 
 void ShowWeaponBar(int slot) { ShowWeaponBarFor(Player(slot)); }
-
-void StopShaft(int slot) {
-  Tplayer* p = Player(slot);
-  if (p == nullptr) return;
-  p->shafting = 0;
-  const CeaseFireMsg msg{.player = p->dxid};
-  SendFromThisMachine(msg, false);
-  WriteDemoRecord(CeaseFireRecord{msg});
-}
 
 void ResetPlayerIo() {
   PlayerInput() = PlayerInputState{};

@@ -3,8 +3,8 @@
 // after each poll) and the frame's flags that freeze input. (What it asks of
 // the layers above goes through world_services.h.)
 //
-// Also here: the input test, the weapon bar's display time and the shaft
-// stop, three small services of the player step and the menus.
+// Also here: the input test and the weapon bar's display time, small
+// services of the player step and the menus.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -84,8 +84,6 @@ void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged);
 // Server: to every remote player of the team (team chat stays among team
 // mates), passing over `except` (the player whose message is relayed).
 void SendToTeam(uint8_t team, const uint8_t* data, size_t size, bool acknowledged, const Tplayer* except = nullptr);
-// A fresh object id (FreshObjectId, combat.h).
-uint16_t NewObjectId();
 
 // Whether an input code is held in this poll: 253 wheel up, 254 wheel down,
 // 250..252 mouse buttons 0..2, 245..249 mouse buttons 3..7, any other code
@@ -102,10 +100,6 @@ bool KeysetActionDown(uint8_t keyset, int action);
 // null or a remote player).
 void ShowWeaponBarFor(const Tplayer* player);
 void ShowWeaponBar(int slot);
-// Ends the shaft beam of the player in a slot and announces it: a client to
-// its server, a server to all (plain), and the demo record while recording.
-void StopShaft(int slot);
-
 // Tests: input and frame state back to their start values.
 void ResetPlayerIo();
 

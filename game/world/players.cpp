@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
+#include "common/game_math.h"
 #include "game/world/bot_port.h"
 #include "game/world/console_print.h"
 #include "game/world/game_objects.h"
-#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 
 namespace vrl {
@@ -33,6 +33,8 @@ int16_t TeamScore(uint8_t team) {
   return static_cast<int16_t>(sum);
 }
 
+bool IdInUse(uint16_t id) { return PoolHasObjectId(id) || PlayerById(id) != nullptr; }
+
 }  // namespace
 
 PlayerHandle PlayerHandle::Of(const Tplayer* player) {
@@ -52,6 +54,20 @@ int PlayerSlot(const Tplayer* player) {
   if (player < base || player >= base + kMaxPlayers) return -1;
   return static_cast<int>(player - base);
 }
+
+uint16_t FreshObjectId(int32_t bound) {
+  // Random draws find a free id almost at once (at most 1009 of 65534 are
+  // taken); the bounded loop and the scan keep a small bound from spinning.
+  for (int tries = 0; tries < 100000; ++tries) {
+    const auto id = static_cast<uint16_t>(Random(bound));
+    if (id != 0 && !IdInUse(id)) return id;
+  }
+  for (int32_t id = 1; id < bound && id <= 65535; ++id)
+    if (!IdInUse(static_cast<uint16_t>(id))) return static_cast<uint16_t>(id);
+  return 0;
+}
+
+uint16_t NewObjectId() { return FreshObjectId(); }
 
 int RegisterPlayer(const Tplayer& player) {
   auto& s = Slots();

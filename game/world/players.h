@@ -6,10 +6,9 @@
 #include <cstdint>
 
 #include "common/short_string.h"
+#include "game/world/player_handle.h"
 
 namespace vrl {
-
-constexpr int kMaxPlayers = 8;
 
 // The player record, fields in their declared order. Counts are in frames of
 // 20 ms unless said otherwise. All fields start at zero.
@@ -127,26 +126,6 @@ struct Tplayer {
   uint8_t drawangle{}, drawanglesnap{};     // drawn aim angle and its snap flag
 };
 
-// A reference to a registered player that stays safe when the player
-// leaves: it names the slot, the player's dxid and the slot's registration
-// count, and is looked up each time it is used, so it resolves to nothing
-// once that player left, even when a later player (with the same id) took
-// the slot. Removing a player also clears every game object's handle to it.
-struct PlayerHandle {
-  int8_t slot = -1;  // -1: no player
-  uint16_t dxid = 0;
-  uint32_t serial = 0;  // which registration in that slot
-
-  // The handle of a registered player (a pointer into the slot table);
-  // anything else, null included, gives the empty handle.
-  static PlayerHandle Of(const Tplayer* player);
-  // The player, or null when none or when the slot no longer holds it.
-  inline Tplayer* Get() const;
-  bool IsNone() const { return slot < 0; }
-  void Clear() { *this = PlayerHandle{}; }
-  bool operator==(const PlayerHandle&) const = default;
-};
-
 namespace players_detail {
 // The eight slots: fixed storage and an occupied flag per slot.
 struct PlayerSlots {
@@ -184,6 +163,12 @@ inline Tplayer* PlayerHandle::Get() const {
 int PlayerSlot(const Tplayer* player);
 // The player of the first occupied slot whose id is `id`, or null.
 Tplayer* PlayerById(uint16_t id);
+
+// A fresh object id, Random(bound) until it is neither 0 nor borne by any
+// object slot or player.
+uint16_t FreshObjectId(int32_t bound = 65535);
+// The same with the whole range of ids, for a new player or object.
+uint16_t NewObjectId();
 
 // Copies the player into the lowest empty slot and returns the slot, or -1
 // with no effect when all eight are taken. Sets demoping to 9999, tells the

@@ -5,6 +5,7 @@
 #include "game/world/combat.h"
 #include "game/world/effects.h"
 #include "game/world/game_objects.h"
+#include "game/world/launch_values.h"
 #include "game/world/map_grid.h"
 #include "game/world/players.h"
 #include "game/world/weapon_launch.h"

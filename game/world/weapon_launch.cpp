@@ -6,10 +6,9 @@
 #include "game/world/effects.h"
 #include "game/world/event_out.h"
 #include "game/world/game_objects.h"
-#include "game/world/match_start.h"
+#include "game/world/launch_values.h"
 #include "game/world/match_state.h"
 #include "game/world/players.h"
-#include "game/world/weapons.h"
 
 namespace vrl {
 namespace {

@@ -6,11 +6,10 @@
 #include "game/protocol/sounds.h"
 #include "game/world/auto_switch.h"
 #include "game/world/combat.h"
-#include "game/world/effects.h"
 #include "game/world/event_out.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
-#include "game/world/match_start.h"
+#include "game/world/launch_values.h"
 #include "game/world/match_state.h"
 #include "game/world/net_port.h"
 #include "game/world/player_io.h"
@@ -21,8 +20,6 @@
 
 namespace vrl {
 namespace {
-
-constexpr double kDegrees = 57.29577951308232;
 
 bool Networked() { return NetworkRole() != NetRole::kLocal; }
 bool IsClient() { return NetworkRole() == NetRole::kClient; }
@@ -161,27 +158,6 @@ void LaunchTrace(Tplayer& p, const char* kind, double sx, double sy, double sang
 
 }  // namespace
 
-RefireTimes WeaponRefire(int weapon) {
-  static constexpr RefireTimes kTimes[9] = {{1, 1}, {5, 4},   {50, 40}, {45, 30}, {40, 30},
-                                            {0, 0}, {85, 50}, {5, 5},   {12, 8}};
-  if (weapon < 0 || weapon > 8) return {0, 0};
-  return kTimes[weapon];
-}
-
-int LaunchOffset(const Tplayer& p) { return p.crouch ? 3 : -5; }
-
-double LaunchAngle(const Tplayer& p, bool level_e, bool use_bot) {
-  if (use_bot && p.control == 2) return std::isfinite(p.botangle) ? p.botangle : 0.0;
-  const double a = AimDegrees(p, level_e) - 90;
-  return std::isfinite(a) ? a : 0.0;
-}
-
-double AimDegrees(const Tplayer& p, bool level_e) {
-  const int o = LaunchOffset(p);
-  const int e = (level_e || p.dir == 1 || p.dir == 3) ? 0 : 1;
-  return std::atan2(p.y - p.aimy + o, p.x - p.aimx - e) * kDegrees;
-}
-
 void FireWeapon(Tplayer& p) {
   if (ControlFrame().ConnectionInterrupted) return;
   const int32_t warm = Match().warmupleft;
@@ -253,6 +229,15 @@ void FireMachinegun(Tplayer& p, double sx, double sy, double sangle) {
   }
   MachinegunShotEffects(p);
   LaunchTrace(p, "machine", sx, sy, sangle);
+}
+
+void StopShaft(int slot) {
+  Tplayer* p = Player(slot);
+  if (p == nullptr) return;
+  p->shafting = 0;
+  const CeaseFireMsg msg{.player = p->dxid};
+  SendFromThisMachine(msg, false);
+  WriteDemoRecord(CeaseFireRecord{msg});
 }
 
 void GrenadeLaunchVelocity(const Tplayer& p, double& dx, double& dy, uint8_t& spin) {

@@ -13,22 +13,6 @@ namespace vrl {
 
 struct Tplayer;
 
-// Refire frames by weapon, without and with haste.
-struct RefireTimes {
-  uint8_t normal, haste;
-};
-RefireTimes WeaponRefire(int weapon);
-
-// The launch offset (+3 crouching, -5 standing) and the launch angle in
-// degrees clockwise from up, before the 360 rule: facing e = 1 when the
-// player faces left unless `level_e` forces e = 0; the bot angle replaces
-// it for a bot when `use_bot` is set.
-int LaunchOffset(const Tplayer& p);
-double LaunchAngle(const Tplayer& p, bool level_e, bool use_bot);
-// The direction from the aim point to the launch point in degrees
-// (atan2, unrounded; LaunchAngle is this less 90), with e as above.
-double AimDegrees(const Tplayer& p, bool level_e);
-
 void FireWeapon(Tplayer& p);
 void FireRocket(Tplayer& p, double sx, double sy, double sangle);
 void FireBfg(Tplayer& p, double sx, double sy, double sangle);
@@ -43,5 +27,9 @@ void OutOfAmmo(Tplayer& p);
 
 // The grenade's launch velocity from the aim: dx, dy and the spin byte.
 void GrenadeLaunchVelocity(const Tplayer& p, double& dx, double& dy, uint8_t& spin);
+
+// Ends the shaft beam of the player in a slot and announces it: a client to
+// its server, a server to all (plain), and the demo record while recording.
+void StopShaft(int slot);
 
 }  // namespace vrl

@@ -11,7 +11,6 @@
 #include "game/world/map_grid.h"
 #include "game/world/map_search.h"
 #include "game/world/match_end.h"
-#include "game/world/match_start.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 #include "game/world/players.h"

@@ -11,6 +11,7 @@
 
 #include "game/protocol/sounds.h"
 #include "game/world/combat.h"
+#include "game/world/launch_values.h"
 #include "game/world/match_start.h"
 #include "game/world/weapons.h"
 #include "tests/net/event_test_support.h"

@@ -7,6 +7,7 @@
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/object_kinds.h"
+#include "game/world/screen_view.h"
 
 namespace combattest {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
+#include "game/world/area_objects.h"
 #include "game/world/dropped_flag.h"
 #include "game/world/hitscan.h"
 #include "game/world/item_pickup.h"

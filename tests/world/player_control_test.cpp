@@ -6,6 +6,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/player_physics.h"
 #include "game/world/player_think.h"
+#include "game/world/weapons.h"
 #include "tests/world/motion_fixture.h"
 
 namespace vrltest {

@@ -8,6 +8,7 @@
 #include "game/world/damage.h"
 #include "game/world/effects.h"
 #include "game/world/object_kinds.h"
+#include "game/world/screen_view.h"
 #include "game/world/shot_collision.h"
 #include "game/world/weapons.h"
 

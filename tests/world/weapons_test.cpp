@@ -8,6 +8,7 @@
 #include "combat_fixture.h"
 #include "common/byte_io.h"
 #include "game/protocol/sounds.h"
+#include "game/world/launch_values.h"
 #include "game/world/map_grid.h"
 #include "game/world/net_port.h"
 #include "game/world/object_kinds.h"
