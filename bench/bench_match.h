@@ -15,17 +15,17 @@
 
 #include "common/file_paths.h"
 #include "common/game_math.h"
-#include "game/world/game_objects.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/map_loading.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
-#include "game/world/player_think.h"
-#include "game/world/players.h"
-#include "game/world/spawning.h"
-#include "game/world/weapons.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_loading.h"
+#include "game/world/match/match_start.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/players/player_think.h"
+#include "game/world/players/players.h"
+#include "game/world/players/spawning.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
+#include "game/world/weapons/weapons.h"
 
 namespace vrlbench {
 

@@ -16,9 +16,9 @@
 #include "game/console/console_exec.h"
 #include "game/demo/demo_container.h"
 #include "game/demo/demo_state.h"
-#include "game/world/map_search.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
+#include "game/world/map/map_search.h"
+#include "game/world/match/match_start.h"
+#include "game/world/state/match_state.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "game/frame/particles.h"
 #include "game/frame/player_markers.h"
 #include "game/frame/texture_upload.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/player_io.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/wiring/install_game.h"
-#include "game/world/game_vars.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrlbench {
 

@@ -27,11 +27,11 @@
 #include "game/net/udp_endpoint.h"
 #include "game/net/udp_socket.h"
 #include "game/protocol/protocol.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/players/players.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 #include "tests/net/player_records.h"
 
 namespace {

@@ -19,13 +19,13 @@
 #include "game/sound/models.h"
 #include "game/sound/sound_host.h"
 #include "game/wiring/install_game.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/map_loading.h"
-#include "game/world/match_start.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_loading.h"
+#include "game/world/match/match_start.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
 
 namespace {
 

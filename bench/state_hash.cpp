@@ -22,7 +22,7 @@
 #include "bench/frame_setup.h"
 #include "common/game_math.h"
 #include "game/frame/particles.h"
-#include "game/world/map_grid.h"
+#include "game/world/map/map_grid.h"
 
 namespace {
 

@@ -30,10 +30,10 @@
 #include "bench/bench_budget.h"
 #include "bench/frame_setup.h"
 #include "bench/instruction_count.h"
-#include "game/frame/effect_engines.h"
 #include "game/app/test_shots.h"
+#include "game/frame/effect_engines.h"
 #include "game/platform/input_events.h"
-#include "game/world/map_search.h"
+#include "game/world/map/map_search.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 # (.h) and tables (.def) of <folder>, a path from the project root, become
 # the target's public include path, and nothing else of the tree does. They
 # are linked into a tree of the target's own in the build folder under the
-# same path, so "game/world/players.h" resolves for the target, for what
+# same path, so "game/world/players/players.h" resolves for the target, for what
 # links it, and through PUBLIC links for what links that, while a header of
 # a library outside those links is not found. HEADERS names the files where
 # one folder holds several libraries. May be called again for another folder.

@@ -18,10 +18,10 @@
 #include "game/botapi/bot_host.h"
 #include "game/botapi/bot_records.h"
 #include "game/botapi/bot_routines.h"
-#include "game/world/game_objects.h"
-#include "game/world/map_grid.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/players/players.h"
 
 namespace {
 

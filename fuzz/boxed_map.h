@@ -1,7 +1,7 @@
 // A small open map with a wall border (code 54), for the targets that play
 // records on a map.
 #pragma once
-#include "game/world/map_grid.h"
+#include "game/world/map/map_grid.h"
 
 namespace vrlfuzz {
 

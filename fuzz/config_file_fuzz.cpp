@@ -19,9 +19,9 @@
 #include "game/console/console_paths.h"
 #include "game/console/console_state.h"
 #include "game/console/key_binds.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "game/console/console_state.h"
 #include "game/console/key_binds.h"
 #include "game/wiring/install_game.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_search.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/map/map_search.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace {
 void AddSeed(std::vector<std::vector<uint8_t>>& seeds, uint8_t mode, const std::string& text) {

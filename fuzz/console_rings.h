@@ -9,7 +9,7 @@
 #pragma once
 #include <string>
 
-#include "game/world/console_print.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrlfuzz {
 

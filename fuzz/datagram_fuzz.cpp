@@ -25,9 +25,9 @@
 #include "game/net/udp_endpoint.h"
 #include "game/net/udp_socket.h"
 #include "game/protocol/protocol.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/players/players.h"
+#include "game/world/state/match_state.h"
 #include "tests/net/bundle_writer.h"
 
 namespace {

@@ -19,13 +19,13 @@
 #include "game/demo/demo_recorder.h"
 #include "game/demo/demo_state.h"
 #include "game/demo/record_stream.h"
-#include "game/world/game_objects.h"
-#include "game/world/map_grid.h"
-#include "game/world/map_loading.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_loading.h"
+#include "game/world/match/match_start.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/players/players.h"
+#include "game/world/state/match_state.h"
 
 namespace {
 

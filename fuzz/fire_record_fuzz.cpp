@@ -16,11 +16,11 @@
 #include "fuzz/boxed_map.h"
 #include "fuzz/fuzz_seeds.h"
 #include "game/protocol/protocol.h"
-#include "game/world/game_objects.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
-#include "game/world/weapon_apply.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/players/players.h"
+#include "game/world/state/match_state.h"
+#include "game/world/weapons/weapon_apply.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "game/net/net_state.h"
 #include "game/net/reliable_delivery.h"
 #include "game/protocol/protocol.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/players/players.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace {
 

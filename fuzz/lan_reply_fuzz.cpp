@@ -24,8 +24,8 @@
 #include "game/net/net_state.h"
 #include "game/net/udp_socket.h"
 #include "game/platform/power_timer.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace {
 

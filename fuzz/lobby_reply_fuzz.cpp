@@ -26,8 +26,8 @@
 #include "game/net/net_services.h"
 #include "game/net/net_state.h"
 #include "game/net/udp_socket.h"
-#include "game/world/match_state.h"
-#include "game/world/net_port.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/state/match_state.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "common/map_file.h"
 #include "fuzz/console_rings.h"
 #include "fuzz/fuzz_seeds.h"
-#include "game/world/map_grid.h"
-#include "game/world/map_loading.h"
-#include "game/world/map_search.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_loading.h"
+#include "game/world/map/map_search.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "fuzz/console_rings.h"
 #include "fuzz/fuzz_seeds.h"
 #include "fuzz/memory_file.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_search.h"
-#include "game/world/match_start.h"
-#include "game/world/world_services.h"
+#include "game/world/map/map_search.h"
+#include "game/world/match/match_start.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
 
 namespace {
 std::vector<std::string>& Picked() {

@@ -24,8 +24,8 @@
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_host.h"
-#include "game/world/game_vars.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
+#include "game/world/state/game_vars.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "game/net/lobby_client.h"
 #include "game/net/net_state.h"
 #include "game/sound/sound.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -15,9 +15,9 @@
 #include "game/net/player_sync.h"
 #include "game/platform/power_timer.h"
 #include "game/sound/music.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -12,10 +12,10 @@
 #include "game/frame/texture_upload.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/player_io.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

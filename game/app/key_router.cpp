@@ -12,8 +12,8 @@
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_edit.h"
 #include "game/menu/menu_pages.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -27,9 +27,9 @@
 #include "game/platform/power_timer.h"
 #include "game/platform/stop_signal.h"
 #include "game/sound/models.h"
-#include "game/world/console_print.h"
-#include "game/world/player_io.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/ports/world_services.h"
 
 namespace vrl {
 namespace {

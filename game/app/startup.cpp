@@ -34,12 +34,12 @@
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
-#include "game/world/console_print.h"
-#include "game/world/game_objects.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/map_search.h"
-#include "game/world/world_services.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_search.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -6,9 +6,9 @@
 #include "game/botapi/bot_routines.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

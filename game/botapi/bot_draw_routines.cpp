@@ -9,7 +9,7 @@
 #include "game/frame/camera.h"
 #include "game/frame/color_text.h"
 #include "game/frame/frame_state.h"
-#include "game/world/player_io.h"
+#include "game/world/ports/player_io.h"
 
 namespace vrl {
 

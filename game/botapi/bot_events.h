@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/world/players.h"
+#include "game/world/players/players.h"
 
 namespace vrl {
 

@@ -2,8 +2,8 @@
 
 #include "game/botapi/bot_host.h"
 #include "game/botapi/bot_records.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

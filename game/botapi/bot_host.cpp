@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include "game/platform/stop_signal.h"
-#include "game/world/match_state.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -12,8 +12,8 @@
 #include "game/console/console_paths.h"
 #include "game/platform/stop_signal.h"
 #include "game/sound/models.h"
-#include "game/world/console_print.h"
-#include "game/world/match_state.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -7,11 +7,11 @@
 #include "game/botapi/bot_routines.h"
 #include "game/frame/frame_state.h"
 #include "game/net/send_message.h"
-#include "game/world/console_print.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -6,14 +6,14 @@
 #include "game/frame/frame_state.h"
 #include "game/net/net_state.h"
 #include "game/protocol/wire_values.h"
-#include "game/world/ctf.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/map_search.h"
-#include "game/world/match_end.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_search.h"
+#include "game/world/match/ctf.h"
+#include "game/world/match/match_end.h"
+#include "game/world/match/match_start.h"
+#include "game/world/players/players.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

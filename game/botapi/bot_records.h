@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "common/map_file.h"
-#include "game/world/game_objects.h"
-#include "game/world/map_grid.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/players/players.h"
 
 namespace vrl {
 

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "game/botapi/bot_routines.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -6,7 +6,7 @@
 
 #include "game/botapi/bot_host.h"
 #include "game/frame/frame_state.h"
-#include "game/world/console_print.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 

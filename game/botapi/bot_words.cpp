@@ -3,7 +3,7 @@
 #include "game/botapi/bot_host.h"
 #include "game/botapi/bot_routines.h"
 #include "game/console/console_exec.h"
-#include "game/world/console_print.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 

@@ -20,8 +20,8 @@
 #include "game/console/key_binds.h"
 #include "game/frame/frame_state.h"
 #include "game/platform/stop_signal.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 namespace {

@@ -11,9 +11,9 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/main_window.h"
 #include "game/protocol/wire_values.h"
-#include "game/world/console_print.h"
-#include "game/world/demo_port.h"
-#include "game/world/player_io.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/demo_port.h"
+#include "game/world/ports/player_io.h"
 
 namespace vrl {
 namespace {

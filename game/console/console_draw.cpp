@@ -8,8 +8,8 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/protocol/wire_values.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -20,13 +20,13 @@
 #include "game/console/match_info_commands.h"
 #include "game/console/object_dump.h"
 #include "game/protocol/sounds.h"
-#include "game/world/bot_port.h"
-#include "game/world/console_print.h"
-#include "game/world/event_out.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/bot_port.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/event_out.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/world/world_services.h"
+#include "game/world/ports/world_services.h"
 
 namespace vrl {
 
@@ -38,7 +38,7 @@ void ClearConsoleCommands();
 
 // Runs one console line: echo, history, the handler of its first word or
 // the variable it names. The layers below reach it through ConsoleExecute
-// (game/world/world_services.h).
+// (game/world/ports/world_services.h).
 void ConsoleExecuteLine(const std::string& line);
 // Runs a line with QuietOutput and NoHistory set, then clears both.
 void ConsoleExecuteLineQuiet(const std::string& line);

@@ -15,14 +15,14 @@
 #include "game/protocol/game_type.h"
 #include "game/sound/models.h"
 #include "game/sound/sound_commands.h"
-#include "game/world/console_print.h"
-#include "game/world/event_out.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/net_port.h"
-#include "game/world/player_io.h"
-#include "game/world/world_services.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/event_out.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 namespace {
@@ -106,7 +106,7 @@ std::vector<VarRow> BuildTable() {
 #define VRL_ALIAS(name, field, printed, vs, fallback, lo, hi, form, steps, save, refuse, broadcast, special, text) \
   MakeRow(#name, &v.field, printed, kPrinted##vs, fallback, lo, hi, VarForm::k##form, kSteps##steps, k##save,      \
           kRefuse##refuse, VarBroadcast::k##broadcast, VarSpecial::k##special, text),
-#include "game/world/game_vars.def"
+#include "game/world/state/game_vars.def"
   };
 }
 

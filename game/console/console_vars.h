@@ -1,4 +1,4 @@
-// The table of console variables, made from game/world/game_vars.def (the
+// The table of console variables, made from game/world/state/game_vars.def (the
 // same list the storage in GameVars is made from): each row binds a name to
 // its field with its form, width, print text, fallback, limits, refusals,
 // effects and whether writeconfig saves it. Parsing, clamping, refusals,
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/world/game_vars.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

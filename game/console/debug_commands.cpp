@@ -4,13 +4,13 @@
 
 #include "game/console/console_exec.h"
 #include "game/frame/frame_state.h"
-#include "game/world/console_print.h"
-#include "game/world/effects.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/objects/effects.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -8,8 +8,8 @@
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 namespace {

@@ -5,10 +5,10 @@
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
 #include "game/frame/frame_state.h"
-#include "game/world/console_print.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/console/console_exec.h"
-#include "game/world/console_print.h"
-#include "game/world/game_objects.h"
-#include "game/world/map_grid.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 namespace {

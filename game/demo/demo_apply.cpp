@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
-#include "game/world/players.h"
-#include "game/world/weapon_apply.h"
+#include "game/world/players/players.h"
+#include "game/world/weapons/weapon_apply.h"
 
 namespace vrl {
 

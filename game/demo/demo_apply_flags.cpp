@@ -2,7 +2,7 @@
 // the server's flag messages on a client.
 #include "game/demo/demo_apply.h"
 #include "game/net/flag_handlers.h"
-#include "game/world/flag_copies.h"
+#include "game/world/match/flag_copies.h"
 
 namespace vrl {
 

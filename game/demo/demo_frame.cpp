@@ -2,7 +2,7 @@
 
 #include "game/demo/demo_player.h"
 #include "game/demo/demo_recorder.h"
-#include "game/world/match_state.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

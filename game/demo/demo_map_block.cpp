@@ -2,8 +2,8 @@
 
 #include "common/byte_io.h"
 #include "common/map_file.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -9,14 +9,14 @@
 #include "game/demo/demo_player.h"
 #include "game/demo/demo_recorder.h"
 #include "game/protocol/wire_values.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/map_search.h"
-#include "game/world/match_end.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_search.h"
+#include "game/world/match/match_end.h"
+#include "game/world/match/match_start.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -4,7 +4,7 @@
 #include "game/frame/camera.h"
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_state.h"
-#include "game/world/map_grid.h"
+#include "game/world/map/map_grid.h"
 
 namespace vrl {
 

@@ -4,7 +4,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/texture_upload.h"
-#include "game/world/game_vars.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -6,7 +6,7 @@
 #include "common/game_math.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
-#include "game/world/game_vars.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -2,7 +2,7 @@
 // blinking of the text that follows and are never drawn. Every text the game
 // shows on its render surface is measured and drawn here; the large HUD
 // digits come from the digit picture. Plain output cleans texts with
-// StripColorCodes (game/world/console_print.h), which follows the same
+// StripColorCodes (game/world/ports/console_print.h), which follows the same
 // caret rules as DrawColorText.
 //
 // Colour words are $AABBGGRR (red in the low byte), as the renderer takes
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/world/console_print.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "common/file_paths.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 namespace {

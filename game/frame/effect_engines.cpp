@@ -10,12 +10,12 @@
 #include "game/frame/particles.h"
 #include "game/frame/texture_upload.h"
 #include "game/frame/world_draw.h"
-#include "game/world/game_objects.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/player_io.h"
-#include "game/world/players.h"
-#include "game/world/world_services.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -9,9 +9,9 @@
 #include "common/byte_io.h"
 #include "common/file_paths.h"
 #include "game/frame/frame_state.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_search.h"
+#include "game/world/map/map_search.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -1,8 +1,8 @@
 #include "game/frame/local_player.h"
 
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/match/match_start.h"
+#include "game/world/players/players.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 namespace {

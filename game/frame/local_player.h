@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "game/world/players.h"
+#include "game/world/players/players.h"
 
 namespace vrl {
 
 // IsTeamGame (Teamplay, Capture The Flag, Domination) is the world's
-// (game/world/combat.h), and so are LocalPlayerId and LocalPlayerTeam
-// (game/world/players.h), which the flag messages need.
+// (game/world/weapons/combat.h), and so are LocalPlayerId and LocalPlayerTeam
+// (game/world/players/players.h), which the flag messages need.
 std::string LocalPlayerName();  // empty when there is none
 uint16_t LocalPlayerPing();     // of the first locally steered player; 0 when none
 // Some occupied slot holds a player at that address and port (players at

@@ -1,7 +1,7 @@
 #include "game/frame/player_controls.h"
 
 #include "game/frame/frame_state.h"
-#include "game/world/player_io.h"
+#include "game/world/ports/player_io.h"
 
 namespace vrl {
 

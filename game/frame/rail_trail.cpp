@@ -8,9 +8,9 @@
 #include "game/frame/color_text.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
-#include "game/world/damage.h"
-#include "game/world/game_objects.h"
-#include "game/world/game_vars.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/weapons/damage.h"
 
 namespace vrl {
 

@@ -10,9 +10,9 @@
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
-#include "game/world/match_start.h"
-#include "game/world/player_think.h"
-#include "game/world/players.h"
+#include "game/world/match/match_start.h"
+#include "game/world/players/player_think.h"
+#include "game/world/players/players.h"
 
 namespace vrl {
 

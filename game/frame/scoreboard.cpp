@@ -10,13 +10,13 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/overlays.h"
-#include "game/world/combat.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_end.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/net_port.h"
-#include "game/world/players.h"
+#include "game/world/match/match_end.h"
+#include "game/world/match/match_start.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
+#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

@@ -9,9 +9,9 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
 #include "game/frame/texture_upload.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/players/players.h"
 
 namespace vrl {
 

@@ -5,8 +5,8 @@
 #include "game/frame/color_text.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
-#include "game/world/game_vars.h"
-#include "game/world/player_io.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -8,9 +8,9 @@
 #include "game/frame/frame_state.h"
 #include "game/sound/models.h"
 #include "game/sound/sound_host.h"
-#include "game/world/console_print.h"
-#include "game/world/map_grid.h"
-#include "game/world/map_search.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_search.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 namespace {

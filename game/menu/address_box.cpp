@@ -13,7 +13,7 @@
 #include "game/menu/menu_palette.h"
 #include "game/menu/menu_state.h"
 #include "game/net/net_state.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/world_services.h"
 
 namespace vrl {
 

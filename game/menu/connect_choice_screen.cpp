@@ -18,7 +18,7 @@
 #include "game/net/net_helpers.h"
 #include "game/net/net_state.h"
 #include "game/platform/power_timer.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/world_services.h"
 
 namespace vrl {
 

@@ -9,7 +9,7 @@
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_frame.h"
 #include "game/menu/menu_pages.h"
-#include "game/world/console_print.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 

@@ -15,9 +15,9 @@
 #include "game/menu/menu_pages.h"
 #include "game/menu/menu_palette.h"
 #include "game/menu/menu_panel.h"
-#include "game/world/console_print.h"
-#include "game/world/map_search.h"
-#include "game/world/world_services.h"
+#include "game/world/map/map_search.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/world_services.h"
 
 namespace vrl {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "game/frame/frame_state.h"
-#include "game/world/map_search.h"
+#include "game/world/map/map_search.h"
 
 namespace fs = std::filesystem;
 

@@ -16,9 +16,9 @@
 #include "game/menu/menu_frame.h"
 #include "game/menu/menu_pages.h"
 #include "game/protocol/game_type.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -8,8 +8,8 @@
 #include "game/menu/menu_frame.h"
 #include "game/menu/menu_pages.h"
 #include "game/menu/menu_panel.h"
-#include "game/world/console_print.h"
-#include "game/world/map_search.h"
+#include "game/world/map/map_search.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 

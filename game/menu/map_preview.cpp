@@ -6,7 +6,7 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/menu/menu_draw.h"
-#include "game/world/map_grid.h"
+#include "game/world/map/map_grid.h"
 
 namespace vrl {
 

@@ -10,8 +10,8 @@
 #include "game/menu/menu_palette.h"
 #include "game/menu/menu_panel.h"
 #include "game/menu/menu_state.h"
-#include "game/world/map_grid.h"
-#include "game/world/map_loading.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_loading.h"
 
 namespace vrl {
 

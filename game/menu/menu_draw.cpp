@@ -7,7 +7,7 @@
 #include "game/frame/texture_upload.h"
 #include "game/menu/menu_state.h"
 #include "game/protocol/sounds.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/world_services.h"
 
 namespace vrl {
 

@@ -13,12 +13,12 @@
 #include "game/net/net_state.h"
 #include "game/platform/system_info.h"
 #include "game/protocol/game_type.h"
-#include "game/world/combat.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

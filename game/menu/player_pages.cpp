@@ -18,8 +18,8 @@
 #include "game/menu/menu_frame.h"
 #include "game/menu/menu_pages.h"
 #include "game/sound/models.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -18,10 +18,10 @@
 #include "game/net/lobby_client.h"
 #include "game/net/net_state.h"
 #include "game/platform/power_timer.h"
-#include "game/world/match_end.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
-#include "game/world/world_services.h"
+#include "game/world/match/match_end.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -2,11 +2,11 @@
 
 #include "game/net/send_message.h"
 #include "game/protocol/game_type.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
-#include "game/world/players.h"
+#include "game/world/match/match_start.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -8,7 +8,7 @@
 #include "game/net/spectator_watch.h"
 #include "game/net/udp_endpoint.h"
 #include "game/protocol/datagram_framing.h"
-#include "game/world/console_print.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 

@@ -1,12 +1,12 @@
 #include "game/net/dropped_items_to_joiner.h"
 
-#include "game/world/domination.h"
-#include "game/world/dropped_items.h"
-#include "game/world/flag_copies.h"
-#include "game/world/game_objects.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
+#include "game/world/items/dropped_items.h"
+#include "game/world/match/domination.h"
+#include "game/world/match/flag_copies.h"
+#include "game/world/match/match_start.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

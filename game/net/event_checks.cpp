@@ -2,7 +2,7 @@
 
 #include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
-#include "game/world/match_state.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

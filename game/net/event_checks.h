@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/world/players.h"
+#include "game/world/players/players.h"
 
 namespace vrl {
 

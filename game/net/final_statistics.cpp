@@ -4,9 +4,9 @@
 
 #include "common/game_math.h"
 #include "game/frame/frame_state.h"
-#include "game/world/match_end.h"
-#include "game/world/match_start.h"
-#include "game/world/players.h"
+#include "game/world/match/match_end.h"
+#include "game/world/match/match_start.h"
+#include "game/world/players/players.h"
 
 namespace vrl {
 

@@ -7,11 +7,11 @@
 #include "common/game_math.h"
 #include "game/frame/frame_state.h"
 #include "game/net/event_checks.h"
-#include "game/world/combat.h"
-#include "game/world/launch_values.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/weapons.h"
+#include "game/world/match/match_start.h"
+#include "game/world/state/match_state.h"
+#include "game/world/weapons/combat.h"
+#include "game/world/weapons/launch_values.h"
+#include "game/world/weapons/weapons.h"
 
 namespace vrl {
 

@@ -2,7 +2,7 @@
 
 #include "common/map_file.h"
 #include "game/net/send_message.h"
-#include "game/world/map_grid.h"
+#include "game/world/map/map_grid.h"
 
 namespace vrl {
 

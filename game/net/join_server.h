@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/protocol/protocol.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
 
 namespace vrl {
 

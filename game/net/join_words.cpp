@@ -11,8 +11,8 @@
 #include "game/net/net_helpers.h"
 #include "game/net/net_state.h"
 #include "game/net/send_message.h"
-#include "game/world/console_print.h"
-#include "game/world/match_state.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

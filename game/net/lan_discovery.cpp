@@ -18,10 +18,10 @@
 #include "game/net/send_message.h"
 #include "game/platform/power_timer.h"
 #include "game/protocol/wire_values.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

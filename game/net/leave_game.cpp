@@ -4,9 +4,9 @@
 #include "game/net/membership.h"
 #include "game/net/net_state.h"
 #include "game/net/send_message.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

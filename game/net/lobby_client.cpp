@@ -17,11 +17,11 @@
 #include "game/net/socket_errors.h"
 #include "game/net/udp_socket.h"
 #include "game/platform/power_timer.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -18,9 +18,9 @@
 #include "game/net/udp_socket.h"
 #include "game/platform/power_timer.h"
 #include "game/protocol/wire_values.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -6,7 +6,7 @@
 #include "game/net/reliable_delivery.h"
 #include "game/net/udp_endpoint.h"
 #include "game/protocol/protocol_kinds.h"
-#include "game/world/console_print.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 

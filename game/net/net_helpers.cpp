@@ -2,8 +2,8 @@
 
 #include "game/net/net_state.h"
 #include "game/protocol/protocol.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -21,7 +21,7 @@
 #include "game/net/socket_errors.h"
 #include "game/net/udp_endpoint.h"
 #include "game/net/votes.h"
-#include "game/world/console_print.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 

@@ -1,11 +1,11 @@
 // The network's routines that the layers below reach through their net
-// port (game/world/net_port.h), and the program's start and end of the
+// port (game/world/ports/net_port.h), and the program's start and end of the
 // endpoint.
 #pragma once
 #include <cstdint>
 #include <memory>
 
-#include "game/world/net_port.h"
+#include "game/world/ports/net_port.h"
 
 namespace vrl {
 

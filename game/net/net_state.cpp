@@ -3,7 +3,7 @@
 #include <arpa/inet.h>
 
 #include "common/text_words.h"
-#include "game/world/console_print.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 

@@ -6,8 +6,8 @@
 #include "game/net/net_services.h"
 #include "game/net/net_state.h"
 #include "game/net/udp_endpoint.h"
-#include "game/world/console_print.h"
-#include "game/world/match_state.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -8,10 +8,10 @@
 #include "game/net/spectator_watch.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/variable_messages.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/world/players.h"
+#include "game/world/players/players.h"
 
 namespace vrl {
 

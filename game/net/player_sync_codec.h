@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/protocol/fixed_layouts.h"
-#include "game/world/player_state_bits.h"
+#include "game/world/players/player_state_bits.h"
 
 namespace vrl {
 
@@ -22,7 +22,7 @@ double UnpackVelocity(uint16_t stored);
 uint8_t PackAngle(double& angle);
 
 // The state word and flags byte: StateBits, FlagsByte and ApplyStateBits
-// (game/world/player_state_bits.h), which the demo's player-state record
+// (game/world/players/player_state_bits.h), which the demo's player-state record
 // shares.
 
 // The updates of a player (its velocities and angle are held as above).

@@ -14,13 +14,13 @@
 #include "game/net/send_operations.h"
 #include "game/net/spectator_watch.h"
 #include "game/protocol/protocol.h"
-#include "game/world/demo_port.h"
-#include "game/world/effects.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
-#include "game/world/player_physics.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/objects/effects.h"
+#include "game/world/players/player_physics.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/demo_port.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -13,7 +13,7 @@
 #include "game/net/net_helpers.h"
 #include "game/protocol/net_role.h"
 #include "game/protocol/protocol.h"
-#include "game/world/map_grid.h"
+#include "game/world/map/map_grid.h"
 
 namespace vrl {
 

@@ -9,10 +9,10 @@
 #include "game/net/send_operations.h"
 #include "game/net/udp_endpoint.h"
 #include "game/protocol/datagram_framing.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -4,10 +4,10 @@
 #include "game/net/net_helpers.h"
 #include "game/net/net_state.h"
 #include "game/net/spectator_watch.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 

@@ -8,7 +8,7 @@
 #include "game/net/reliable_delivery.h"
 #include "game/net/udp_endpoint.h"
 #include "game/net/udp_socket.h"
-#include "game/world/game_vars.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

@@ -10,13 +10,13 @@
 #include "game/net/send_message.h"
 #include "game/platform/power_timer.h"
 #include "game/protocol/sounds.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_search.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
-#include "game/world/vote_state.h"
-#include "game/world/world_services.h"
+#include "game/world/map/map_search.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
+#include "game/world/state/vote_state.h"
 
 namespace vrl {
 

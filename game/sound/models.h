@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/short_string.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
 
 namespace vrl {
 

@@ -7,8 +7,8 @@
 #include "game/sound/sound.h"
 #include "game/sound/sound_file_check.h"
 #include "game/sound/sound_host.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 namespace {

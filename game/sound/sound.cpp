@@ -10,11 +10,11 @@
 #include "game/sound/music.h"
 #include "game/sound/sound_file_check.h"
 #include "game/sound/sound_host.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 

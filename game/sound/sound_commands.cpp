@@ -4,12 +4,12 @@
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_host.h"
-#include "game/world/console_print.h"
-#include "game/world/event_out.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/event_out.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrl {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "game/world/console_print.h"
+#include "game/world/ports/console_print.h"
 
 namespace vrl {
 

@@ -1,11 +1,11 @@
 // What the world, the frame and the console ask of the bot plug-in host:
-// the bot port (game/world/bot_port.h), and the host's console words.
+// the bot port (game/world/ports/bot_port.h), and the host's console words.
 #include "game/botapi/bot_events.h"
 #include "game/botapi/bot_frame.h"
 #include "game/botapi/bot_routines.h"
 #include "game/botapi/bot_words.h"
 #include "game/wiring/install_game.h"
-#include "game/world/bot_port.h"
+#include "game/world/ports/bot_port.h"
 
 namespace vrl {
 

@@ -1,11 +1,11 @@
 // What the world, the frame and the console ask of the demos: the demo port
-// (game/world/demo_port.h), filled with the recorder's and the player's
+// (game/world/ports/demo_port.h), filled with the recorder's and the player's
 // routines, and the demo words.
 #include "game/demo/demo_player.h"
 #include "game/demo/demo_recorder.h"
 #include "game/demo/demo_words.h"
 #include "game/wiring/install_game.h"
-#include "game/world/demo_port.h"
+#include "game/world/ports/demo_port.h"
 
 namespace vrl {
 

@@ -7,7 +7,7 @@
 #include "game/menu/menu_frame.h"
 #include "game/net/net_menu_port.h"
 #include "game/wiring/install_game.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/world_services.h"
 
 namespace vrl {
 

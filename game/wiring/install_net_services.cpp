@@ -1,5 +1,5 @@
 // What the world, the frame and the console ask of the network: the net
-// port (game/world/net_port.h), filled with the transport's routines, and
+// port (game/world/ports/net_port.h), filled with the transport's routines, and
 // the transport's console words. The joining, the votes, the lobby and the
 // rest of network play fill their entries here as they are built.
 #include "game/net/chat_handlers.h"
@@ -28,7 +28,7 @@
 #include "game/net/shot_handlers.h"
 #include "game/net/votes.h"
 #include "game/wiring/install_game.h"
-#include "game/world/net_port.h"
+#include "game/world/ports/net_port.h"
 
 namespace vrl {
 

@@ -17,8 +17,8 @@
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
 #include "game/wiring/install_game.h"
-#include "game/world/player_io.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/ports/world_services.h"
 
 namespace vrl {
 

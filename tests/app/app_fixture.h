@@ -17,7 +17,7 @@
 #include "game/menu/menu_state.h"
 #include "game/net/net_state.h"
 #include "game/net/send_operations.h"
-#include "game/world/match_state.h"
+#include "game/world/state/match_state.h"
 #include "tests/frame/frame_fixture.h"
 #include "tests/net/net_fixture.h"
 

@@ -18,7 +18,7 @@
 #include "game/net/send_operations.h"
 #include "game/platform/input_events.h"
 #include "game/platform/power_timer.h"
-#include "game/world/map_search.h"
+#include "game/world/map/map_search.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/allocation_counter.h"
 #include "tests/common/test_dir.h"

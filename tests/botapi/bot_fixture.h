@@ -10,7 +10,7 @@
 #include "game/botapi/bot_host.h"
 #include "game/botapi/bot_routines.h"
 #include "game/botapi/bot_text.h"
-#include "game/world/console_print.h"
+#include "game/world/ports/console_print.h"
 #include "tests/world/world_fixture.h"
 
 namespace vrltest {

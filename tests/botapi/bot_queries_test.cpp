@@ -7,11 +7,11 @@
 #include "bot_fixture.h"
 #include "game/botapi/bot_loader.h"
 #include "game/frame/frame_state.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/map_search.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_search.h"
+#include "game/world/match/match_start.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrltest {
 namespace {

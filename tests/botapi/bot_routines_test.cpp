@@ -11,12 +11,12 @@
 #include "game/botapi/bot_records.h"
 #include "game/console/console_exec.h"
 #include "game/protocol/protocol.h"
-#include "game/world/ctf.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/ctf.h"
+#include "game/world/match/match_start.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrltest {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "game/frame/frame_state.h"
 #include "game/protocol/sounds.h"
-#include "game/world/bot_port.h"
-#include "game/world/demo_port.h"
-#include "game/world/match_start.h"
-#include "game/world/net_port.h"
-#include "game/world/player_io.h"
+#include "game/world/match/match_start.h"
+#include "game/world/ports/bot_port.h"
+#include "game/world/ports/demo_port.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/ports/player_io.h"
 #include "tests/console/console_fixture.h"
 
 namespace vrltest {

@@ -19,13 +19,13 @@
 #include "game/frame/frame_reset.h"
 #include "game/frame/frame_state.h"
 #include "game/sound/music.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
-#include "game/world/world_services.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrltest {
 

@@ -7,7 +7,7 @@
 #include "game/console/console_exec.h"
 #include "game/console/console_services.h"
 #include "game/frame/hud.h"
-#include "game/world/net_port.h"
+#include "game/world/ports/net_port.h"
 #include "tests/console/console_screen_fixture.h"
 
 using namespace vrl;

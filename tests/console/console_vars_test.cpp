@@ -7,7 +7,7 @@
 #include <set>
 
 #include "common/text_words.h"
-#include "game/world/net_port.h"
+#include "game/world/ports/net_port.h"
 #include "tests/console/console_fixture.h"
 
 namespace vrltest {

@@ -12,9 +12,9 @@
 #include "game/console/end_game.h"
 #include "game/frame/frame_reset.h"
 #include "game/frame/frame_state.h"
-#include "game/world/bot_port.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
+#include "game/world/ports/bot_port.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/match_state.h"
 #include "tests/common/test_dir.h"
 #include "tests/world/motion_fixture.h"
 

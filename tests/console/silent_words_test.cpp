@@ -9,11 +9,11 @@
 
 #include "console_fixture.h"
 #include "game/frame/frame_state.h"
-#include "game/world/game_objects.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/players/players.h"
+#include "game/world/state/match_state.h"
 
 namespace vrltest {
 namespace {

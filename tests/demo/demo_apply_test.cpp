@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "game/protocol/sounds.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
-#include "game/world/world_services.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/match_state.h"
 #include "tests/world/open_map_fixture.h"
 
 namespace {

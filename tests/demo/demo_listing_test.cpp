@@ -10,8 +10,8 @@
 
 #include "game/demo/demo_map_block.h"
 #include "game/protocol/protocol.h"
-#include "game/world/map_grid.h"
-#include "game/world/world_reset.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/world_reset.h"
 #include "tests/world/open_map_fixture.h"
 
 namespace {

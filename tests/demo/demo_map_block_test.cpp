@@ -10,9 +10,9 @@
 #include "common/byte_io.h"
 #include "common/map_file.h"
 #include "game/protocol/protocol.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/world_reset.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/state/game_vars.h"
 #include "tests/world/open_map_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/frame/camera.h"
 
-#include "game/world/net_port.h"
+#include "game/world/ports/net_port.h"
 #include "tests/frame/screen_fixture.h"
 
 using namespace vrl;

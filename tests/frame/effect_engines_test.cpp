@@ -9,7 +9,7 @@
 
 #include "game/frame/hud.h"
 #include "game/frame/world_draw.h"
-#include "game/world/effects.h"
+#include "game/world/objects/effects.h"
 #include "tests/common/allocation_counter.h"
 #include "tests/frame/hud_fixture.h"
 #include "tests/frame/world_to_frame.h"

@@ -5,14 +5,14 @@
 #include "game/frame/console_window.h"
 #include "game/frame/frame_reset.h"
 #include "game/frame/frame_state.h"
-#include "game/world/console_print.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/player_io.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
-#include "game/world/world_services.h"
+#include "game/world/match/match_start.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrltest {
 

@@ -7,9 +7,9 @@
 #include "frame_fixture.h"
 #include "game/frame/frame_capture.h"
 #include "game/platform/power_timer.h"
-#include "game/world/bot_port.h"
-#include "game/world/demo_port.h"
-#include "game/world/net_port.h"
+#include "game/world/ports/bot_port.h"
+#include "game/world/ports/demo_port.h"
+#include "game/world/ports/net_port.h"
 #include "tests/common/allocation_counter.h"
 #include "tests/common/test_dir.h"
 

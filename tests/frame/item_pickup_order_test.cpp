@@ -5,10 +5,10 @@
 #include "common/game_math.h"
 #include "common/map_file.h"
 #include "game/frame/frame_loop.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/players/players.h"
 
 namespace {
 

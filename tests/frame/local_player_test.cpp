@@ -2,8 +2,8 @@
 #include "game/frame/local_player.h"
 
 #include "frame_fixture.h"
-#include "game/world/combat.h"
-#include "game/world/match_start.h"
+#include "game/world/match/match_start.h"
+#include "game/world/weapons/combat.h"
 
 namespace {
 

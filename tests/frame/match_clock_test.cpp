@@ -9,7 +9,7 @@
 #include "game/frame/hud.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
-#include "game/world/net_port.h"
+#include "game/world/ports/net_port.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "game/frame/match_clock.h"
 #include "game/frame/overlays.h"
 #include "game/protocol/sounds.h"
-#include "game/world/match_end.h"
-#include "game/world/net_port.h"
-#include "game/world/player_io.h"
+#include "game/world/match/match_end.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/ports/player_io.h"
 
 namespace {
 

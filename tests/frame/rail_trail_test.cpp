@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/frame/camera.h"
-#include "game/world/game_objects.h"
+#include "game/world/objects/game_objects.h"
 #include "tests/frame/screen_fixture.h"
 
 using namespace vrl;

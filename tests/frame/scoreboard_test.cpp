@@ -9,8 +9,8 @@
 
 #include "game/frame/overlays.h"
 #include "game/frame/stats_page.h"
-#include "game/world/match_end.h"
-#include "game/world/match_start.h"
+#include "game/world/match/match_end.h"
+#include "game/world/match/match_start.h"
 #include "tests/frame/screen_fixture.h"
 
 using namespace vrl;

@@ -10,10 +10,10 @@
 #include "game/frame/hud.h"
 #include "game/frame/overlays.h"
 #include "game/frame/scoreboard.h"
-#include "game/world/console_print.h"
-#include "game/world/demo_port.h"
-#include "game/world/net_port.h"
-#include "game/world/vote_state.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/demo_port.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/state/vote_state.h"
 #include "tests/frame/screen_fixture.h"
 
 using namespace vrl;

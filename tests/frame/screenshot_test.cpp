@@ -6,7 +6,7 @@
 
 #include "common/file_paths.h"
 #include "game/assets/vtdb.h"
-#include "game/world/map_loading.h"
+#include "game/world/map/map_loading.h"
 #include "tests/frame/screen_fixture.h"
 
 using namespace vrl;

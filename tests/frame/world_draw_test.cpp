@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/world/demo_port.h"
-#include "game/world/map_loading.h"
+#include "game/world/map/map_loading.h"
+#include "game/world/ports/demo_port.h"
 #include "tests/frame/screen_fixture.h"
 #include "tests/world/map_builder.h"
 

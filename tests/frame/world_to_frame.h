@@ -10,7 +10,7 @@
 #include "game/frame/player_draw.h"
 #include "game/frame/texture_upload.h"
 #include "game/frame/world_draw.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/world_services.h"
 
 namespace vrltest {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "game/frame/frame_state.h"
-#include "game/world/map_search.h"
+#include "game/world/map/map_search.h"
 #include "tests/common/test_dir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "game/frame/frame_state.h"
-#include "game/world/map_grid.h"
+#include "game/world/map/map_grid.h"
 
 namespace {
 

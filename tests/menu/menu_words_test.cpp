@@ -12,7 +12,7 @@
 #include "game/menu/file_browser.h"
 #include "game/menu/menu_commands.h"
 #include "game/menu/menu_state.h"
-#include "game/world/map_search.h"
+#include "game/world/map/map_search.h"
 #include "tests/common/test_dir.h"
 
 namespace {

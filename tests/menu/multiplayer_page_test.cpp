@@ -20,8 +20,8 @@
 #include "game/net/lan_discovery.h"
 #include "game/net/net_state.h"
 #include "game/platform/power_timer.h"
-#include "game/world/world_reset.h"
-#include "game/world/world_services.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/ports/world_services.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "game/menu/multiplayer_screens.h"
 #include "game/net/net_state.h"
 #include "game/platform/power_timer.h"
-#include "game/world/map_grid.h"
+#include "game/world/map/map_grid.h"
 #include "tests/common/contrast.h"
 #include "tests/frame/screen_fixture.h"
 

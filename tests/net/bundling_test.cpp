@@ -2,7 +2,7 @@
 // the queue refuses.
 #include <gtest/gtest.h>
 
-#include "game/world/game_vars.h"
+#include "game/world/state/game_vars.h"
 #include "tests/net/net_fixture.h"
 
 namespace vrltest {

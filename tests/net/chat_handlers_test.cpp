@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/protocol/sounds.h"
-#include "game/world/game_objects.h"
-#include "game/world/game_vars.h"
-#include "game/world/player_io.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
 #include "tests/net/game_event_fixture.h"
 
 namespace vrltest {

@@ -11,10 +11,10 @@
 
 #include "game/frame/frame_state.h"
 #include "game/protocol/sounds.h"
-#include "game/world/combat.h"
-#include "game/world/game_vars.h"
-#include "game/world/obituaries.h"
-#include "game/world/spawning.h"
+#include "game/world/players/spawning.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/weapons/combat.h"
+#include "game/world/weapons/obituaries.h"
 #include "tests/net/event_test_support.h"
 
 namespace vrltest {

@@ -2,9 +2,9 @@
 // joining client is sent.
 #include "game/net/connection_watch.h"
 
-#include "game/world/game_vars.h"
-#include "game/world/match_start.h"
-#include "game/world/player_io.h"
+#include "game/world/match/match_start.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
 #include "tests/net/sync_fixture.h"
 
 namespace vrltest {

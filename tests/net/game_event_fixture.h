@@ -12,11 +12,11 @@
 #include "game/net/net_state.h"
 #include "game/net/send_operations.h"
 #include "game/protocol/protocol.h"
-#include "game/world/demo_port.h"
-#include "game/world/match_state.h"
-#include "game/world/net_port.h"
-#include "game/world/players.h"
-#include "game/world/world_services.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/demo_port.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/match_state.h"
 #include "tests/net/net_fixture.h"
 
 namespace vrltest {

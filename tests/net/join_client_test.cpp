@@ -16,12 +16,12 @@
 #include "game/net/membership.h"
 #include "game/platform/power_timer.h"
 #include "game/protocol/protocol.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/net_port.h"
-#include "game/world/player_io.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 #include "tests/net/net_fixture.h"
 
 namespace vrltest {

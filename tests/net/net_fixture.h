@@ -24,7 +24,7 @@
 #include "game/net/udp_endpoint.h"
 #include "game/net/udp_socket.h"
 #include "game/protocol/protocol.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
 #include "tests/console/console_fixture.h"
 #include "tests/net/bundle_writer.h"
 

@@ -5,9 +5,9 @@
 
 #include "game/net/net_state.h"
 #include "game/net/socket_errors.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
-#include "game/world/net_port.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 #include "tests/net/net_fixture.h"
 
 namespace vrltest {

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "game/protocol/protocol.h"
-#include "game/world/players.h"
+#include "game/world/players/players.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "game/world/demo_port.h"
-#include "game/world/game_vars.h"
-#include "game/world/player_io.h"
+#include "game/world/ports/demo_port.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
 #include "tests/net/sync_fixture.h"
 
 namespace vrltest {

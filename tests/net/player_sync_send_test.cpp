@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "game/world/game_vars.h"
-#include "game/world/player_io.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/state/game_vars.h"
 #include "tests/net/sync_fixture.h"
 
 namespace vrltest {

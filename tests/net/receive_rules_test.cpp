@@ -7,8 +7,8 @@
 #include <cstring>
 #include <limits>
 
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/state/match_state.h"
 #include "tests/net/net_fixture.h"
 
 namespace vrltest {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/byte_io.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 #include "tests/common/allocation_counter.h"
 #include "tests/net/net_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/net/net_helpers.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 #include "tests/net/net_fixture.h"
 
 namespace vrltest {

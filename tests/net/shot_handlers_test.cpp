@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/protocol/sounds.h"
-#include "game/world/combat.h"
-#include "game/world/launch_values.h"
-#include "game/world/match_start.h"
-#include "game/world/weapons.h"
+#include "game/world/match/match_start.h"
+#include "game/world/weapons/combat.h"
+#include "game/world/weapons/launch_values.h"
+#include "game/world/weapons/weapons.h"
 #include "tests/net/event_test_support.h"
 
 namespace vrltest {

@@ -10,9 +10,9 @@
 #include "game/net/player_sync_codec.h"
 #include "game/net/player_sync_receive.h"
 #include "game/protocol/protocol.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_state.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 #include "tests/net/net_fixture.h"
 #include "tests/net/player_records.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/world/vote_state.h"
+#include "game/world/state/vote_state.h"
 #include "tests/net/net_fixture.h"
 
 namespace vrltest {

@@ -8,8 +8,8 @@
 #include "common/byte_io.h"
 #include "common/text_words.h"
 #include "game/sound/sound_commands.h"
-#include "game/world/demo_port.h"
-#include "game/world/net_port.h"
+#include "game/world/ports/demo_port.h"
+#include "game/world/ports/net_port.h"
 #include "tests/sound/model_fixture.h"
 
 namespace vrltest {

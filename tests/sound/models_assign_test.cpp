@@ -1,7 +1,7 @@
 // Choosing what a player shows: the model table entry, team skins, forced
 // enemy and team models, fallbacks, and the sheets handed to the texture
 // table on first use.
-#include "game/world/match_start.h"
+#include "game/world/match/match_start.h"
 #include "tests/sound/model_fixture.h"
 
 namespace vrltest {

@@ -1,9 +1,9 @@
 // PlaySoundAt: who hears a sound, with which pan and volume, on scrolling
 // maps and on one-screen maps.
 #include "game/protocol/sounds.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/players/players.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace vrltest {

@@ -14,8 +14,8 @@
 #include "game/frame/frame_reset.h"
 #include "game/sound/sound_reset.h"
 #include "game/wiring/install_game.h"
-#include "game/world/game_vars.h"
-#include "game/world/world_reset.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 namespace {

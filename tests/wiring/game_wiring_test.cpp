@@ -31,12 +31,12 @@
 #include "game/sound/sound_host.h"
 #include "game/sound/sound_reset.h"
 #include "game/wiring/install_game.h"
-#include "game/world/bot_port.h"
-#include "game/world/game_vars.h"
-#include "game/world/player_io.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
-#include "game/world/world_services.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/bot_port.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
 
 namespace vrl {
 namespace {

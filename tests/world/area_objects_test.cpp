@@ -1,13 +1,13 @@
 // Teleports, push and pain areas, area teleports, door triggers and the
 // trix arena finish with its saved record.
-#include "game/world/area_objects.h"
+#include "game/world/map/area_objects.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "game/protocol/protocol.h"
-#include "game/world/map_objects.h"
-#include "game/world/map_search.h"
+#include "game/world/map/map_objects.h"
+#include "game/world/map/map_search.h"
 #include "item_fixture.h"
 #include "tests/common/test_dir.h"
 

@@ -1,9 +1,9 @@
 // The automatic weapon switch when a weapon runs dry: the choice by the
 // fixed order and the player's setting, and who is left alone.
-#include "game/world/auto_switch.h"
+#include "game/world/weapons/auto_switch.h"
 
 #include "combat_fixture.h"
-#include "game/world/player_io.h"
+#include "game/world/ports/player_io.h"
 
 namespace combattest {
 namespace {

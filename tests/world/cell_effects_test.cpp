@@ -1,10 +1,10 @@
 // Jump pads, lava and death areas acting on a player.
-#include "game/world/cell_effects.h"
+#include "game/world/players/cell_effects.h"
 
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
-#include "game/world/item_pickup.h"
-#include "game/world/player_physics.h"
+#include "game/world/items/item_pickup.h"
+#include "game/world/players/player_physics.h"
 #include "item_fixture.h"
 
 namespace itemtest {

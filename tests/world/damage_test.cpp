@@ -1,4 +1,4 @@
-#include "game/world/damage.h"
+#include "game/world/weapons/damage.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "game/protocol/game_type.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
-#include "game/world/obituaries.h"
+#include "game/world/weapons/obituaries.h"
 
 namespace combattest {
 namespace {

@@ -1,9 +1,9 @@
 // A lying capture-the-flag flag: taken by an enemy, returned by its own
 // team, sent home by lava or time, falling and settling.
-#include "game/world/dropped_flag.h"
+#include "game/world/items/dropped_flag.h"
 
 #include "game/protocol/sounds.h"
-#include "game/world/item_pickup.h"
+#include "game/world/items/item_pickup.h"
 #include "item_fixture.h"
 
 namespace itemtest {

@@ -1,6 +1,6 @@
 // Weapons and powerups left by a dying player: what drops, how it lies,
 // who takes it, when it vanishes, and its messages, records and copies.
-#include "game/world/dropped_items.h"
+#include "game/world/items/dropped_items.h"
 
 #include <cmath>
 #include <limits>
@@ -8,8 +8,8 @@
 #include "common/byte_io.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
-#include "game/world/damage.h"
-#include "game/world/item_pickup.h"
+#include "game/world/items/item_pickup.h"
+#include "game/world/weapons/damage.h"
 #include "item_fixture.h"
 
 namespace itemtest {

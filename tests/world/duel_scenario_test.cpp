@@ -4,8 +4,8 @@
 
 #include "combat_fixture.h"
 #include "game/protocol/sounds.h"
-#include "game/world/damage.h"
-#include "game/world/weapons.h"
+#include "game/world/weapons/damage.h"
+#include "game/world/weapons/weapons.h"
 
 namespace combattest {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/world/effects.h"
+#include "game/world/objects/effects.h"
 
 #include <climits>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "combat_fixture.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
-#include "game/world/object_kinds.h"
-#include "game/world/screen_view.h"
+#include "game/world/objects/object_kinds.h"
+#include "game/world/objects/screen_view.h"
 
 namespace combattest {
 namespace {

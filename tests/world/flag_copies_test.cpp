@@ -1,7 +1,7 @@
 // The lying flag on the other machines: what a server tells a joining
 // client, and the copies a client makes from its server's drop messages and
 // a playback from the demo's records, which share one algorithm.
-#include "game/world/flag_copies.h"
+#include "game/world/match/flag_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "common/map_file.h"
-#include "game/world/ctf.h"
+#include "game/world/match/ctf.h"
 #include "tests/world/item_fixture.h"
 
 namespace itemtest {

@@ -1,4 +1,4 @@
-#include "game/world/hitscan.h"
+#include "game/world/weapons/hitscan.h"
 
 #include <cmath>
 #include <limits>
@@ -7,11 +7,11 @@
 #include "game/protocol/game_type.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
-#include "game/world/damage.h"
-#include "game/world/map_grid.h"
-#include "game/world/object_kinds.h"
-#include "game/world/players.h"
-#include "game/world/shootables.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/shootables.h"
+#include "game/world/objects/object_kinds.h"
+#include "game/world/players/players.h"
+#include "game/world/weapons/damage.h"
 
 namespace combattest {
 namespace {

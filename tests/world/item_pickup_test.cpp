@@ -1,10 +1,10 @@
 // Items in item cells: what each item gives, when it is refused, when it
 // comes back, who may take it, and how a pick-up is announced.
-#include "game/world/item_pickup.h"
+#include "game/world/items/item_pickup.h"
 
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
-#include "game/world/auto_switch.h"
+#include "game/world/weapons/auto_switch.h"
 #include "item_fixture.h"
 
 namespace itemtest {

@@ -1,12 +1,12 @@
 // The end of a match: the report lines, the messages of a server, the tie
 // test and the lead announcer.
-#include "game/world/match_end.h"
+#include "game/world/match/match_end.h"
 
 #include <gtest/gtest.h>
 
 #include "game/protocol/sounds.h"
-#include "game/world/ctf.h"
-#include "game/world/map_grid.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/ctf.h"
 #include "tests/world/match_rules_fixture.h"
 
 namespace {

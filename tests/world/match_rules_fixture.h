@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "common/map_file.h"
-#include "game/world/console_print.h"
-#include "game/world/demo_port.h"
-#include "game/world/game_vars.h"
-#include "game/world/map_grid.h"
-#include "game/world/match_start.h"
-#include "game/world/match_state.h"
-#include "game/world/net_port.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
-#include "game/world/world_services.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/match/match_start.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/demo_port.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrltest {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "game/protocol/sounds.h"
-#include "game/world/net_port.h"
+#include "game/world/ports/net_port.h"
 #include "tests/common/test_dir.h"
 #include "tests/world/motion_fixture.h"
 

@@ -1,5 +1,5 @@
 #include "combat_fixture.h"
-#include "game/world/obituaries.h"
+#include "game/world/weapons/obituaries.h"
 
 namespace combattest {
 namespace {

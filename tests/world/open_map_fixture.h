@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game/world/console_print.h"
-#include "game/world/game_objects.h"
-#include "game/world/map_grid.h"
-#include "game/world/players.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/console_print.h"
 
 namespace openmap {
 

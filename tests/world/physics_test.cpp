@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "game/world/object_kinds.h"
-#include "game/world/player_physics.h"
+#include "game/world/objects/object_kinds.h"
+#include "game/world/players/player_physics.h"
 #include "tests/world/motion_fixture.h"
 
 namespace vrltest {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "game/protocol/sounds.h"
-#include "game/world/player_physics.h"
-#include "game/world/player_think.h"
-#include "game/world/weapons.h"
+#include "game/world/players/player_physics.h"
+#include "game/world/players/player_think.h"
+#include "game/world/weapons/weapons.h"
 #include "tests/world/motion_fixture.h"
 
 namespace vrltest {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "common/service_entry.h"
-#include "game/world/bot_port.h"
-#include "game/world/demo_port.h"
-#include "game/world/net_port.h"
-#include "game/world/world_services.h"
+#include "game/world/ports/bot_port.h"
+#include "game/world/ports/demo_port.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/ports/world_services.h"
 
 namespace vrl {
 namespace {

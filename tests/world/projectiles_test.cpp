@@ -5,12 +5,12 @@
 
 #include "combat_fixture.h"
 #include "game/protocol/sounds.h"
-#include "game/world/damage.h"
-#include "game/world/effects.h"
-#include "game/world/object_kinds.h"
-#include "game/world/screen_view.h"
-#include "game/world/shot_collision.h"
-#include "game/world/weapons.h"
+#include "game/world/objects/effects.h"
+#include "game/world/objects/object_kinds.h"
+#include "game/world/objects/screen_view.h"
+#include "game/world/weapons/damage.h"
+#include "game/world/weapons/shot_collision.h"
+#include "game/world/weapons/weapons.h"
 
 namespace combattest {
 namespace {

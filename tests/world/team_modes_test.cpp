@@ -5,10 +5,10 @@
 
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
-#include "game/world/ctf.h"
-#include "game/world/domination.h"
-#include "game/world/game_objects.h"
-#include "game/world/match_end.h"
+#include "game/world/match/ctf.h"
+#include "game/world/match/domination.h"
+#include "game/world/match/match_end.h"
+#include "game/world/objects/game_objects.h"
 #include "tests/world/match_rules_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/world/weapons.h"
+#include "game/world/weapons/weapons.h"
 
 #include <cmath>
 #include <functional>
@@ -8,11 +8,11 @@
 #include "combat_fixture.h"
 #include "common/byte_io.h"
 #include "game/protocol/sounds.h"
-#include "game/world/launch_values.h"
-#include "game/world/map_grid.h"
-#include "game/world/net_port.h"
-#include "game/world/object_kinds.h"
-#include "game/world/weapon_apply.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/objects/object_kinds.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/weapons/launch_values.h"
+#include "game/world/weapons/weapon_apply.h"
 
 namespace combattest {
 namespace {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "game/world/bot_port.h"
-#include "game/world/console_print.h"
-#include "game/world/game_objects.h"
-#include "game/world/game_vars.h"
-#include "game/world/match_state.h"
-#include "game/world/players.h"
-#include "game/world/world_reset.h"
-#include "game/world/world_services.h"
+#include "game/world/match/world_reset.h"
+#include "game/world/objects/game_objects.h"
+#include "game/world/players/players.h"
+#include "game/world/ports/bot_port.h"
+#include "game/world/ports/console_print.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
+#include "game/world/state/match_state.h"
 
 namespace vrltest {
 

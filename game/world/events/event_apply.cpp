@@ -1,0 +1,50 @@
+#include "game/world/events/event_apply.h"
+
+#include "game/protocol/sounds.h"
+#include "game/world/match/ctf.h"
+#include "game/world/match/match_start.h"
+#include "game/world/ports/event_out.h"
+#include "game/world/weapons/combat.h"
+
+namespace vrl {
+
+namespace {
+
+constexpr uint8_t kBattleSoundWait = 50;
+
+void SetTeamScores(uint16_t red, uint16_t blue) {
+  MatchFlow().TeamScores[0] = static_cast<int16_t>(red);
+  MatchFlow().TeamScores[1] = static_cast<int16_t>(blue);
+}
+
+}  // namespace
+
+void ApplyCeaseFire(const CeaseFireMsg& msg) {
+  Tplayer* p = PlayerById(msg.player);
+  if (p == nullptr) return;
+  p->shafting = 0;
+  WriteDemoRecord(CeaseFireRecord{msg});
+}
+
+void ApplyFlagCarrier(const FlagCarrierMsg& msg) {
+  if (Tplayer* p = PlayerById(msg.player)) p->flagcarrier = 1;
+}
+
+void ApplyCtfScore(const CtfScoreMsg& msg) {
+  SetTeamScores(msg.red_score, msg.blue_score);
+  BroadcastTeamScores();
+}
+
+void ApplyCtfState(const CtfStateMsg& msg) {
+  SetFlag40State(msg.flag40_home != 0);
+  SetFlag41State(msg.flag41_home != 0);
+  SetTeamScores(msg.red_score, msg.blue_score);
+}
+
+void BattleSuitSound(Tplayer& wearer) {
+  if (wearer.battlesoundtimer != 0) return;
+  PlaySoundAtPlayer(SND_PROTECT3, wearer);
+  wearer.battlesoundtimer = kBattleSoundWait;
+}
+
+}  // namespace vrl

@@ -1,0 +1,27 @@
+// Events that a server's message tells a client and a demo's record tells
+// its playback, each applied by one routine: the network's handler and the
+// playback both call it (a record of the same layout as its message is
+// taken as the message). An id no player bears changes nothing. While a
+// demo is recorded, the event's record follows.
+#pragma once
+#include "game/protocol/protocol.h"
+#include "game/world/players/players.h"
+
+namespace vrl {
+
+// A player's shaft beam stops.
+void ApplyCeaseFire(const CeaseFireMsg& msg);
+// A player carries a flag (what a joining client, and a demo's start, is
+// told of every carrier).
+void ApplyFlagCarrier(const FlagCarrierMsg& msg);
+// The capture-the-flag team scores after a capture.
+void ApplyCtfScore(const CtfScoreMsg& msg);
+// Both flags at home or away, and the team scores, as a joining client is
+// told them.
+void ApplyCtfState(const CtfStateMsg& msg);
+
+// The battle suit's sound on its wearer when a hit lands, at most once a
+// second.
+void BattleSuitSound(Tplayer& wearer);
+
+}  // namespace vrl

@@ -1,0 +1,30 @@
+#include "game/world/players/player_state_bits.h"
+
+#include "game/world/players/players.h"
+
+namespace vrl {
+
+namespace {
+
+PlayerStateBits StateOf(const Tplayer& p) {
+  return PlayerStateBits{
+      .dir = p.dir, .dead = p.dead, .weapon = p.weapon, .crouch = p.crouch != 0, .typing = p.balloon != 0};
+}
+
+}  // namespace
+
+uint16_t StateBits(const Tplayer& p) { return StateOf(p).Word(); }
+
+uint8_t FlagsByte(const Tplayer& p) { return StateOf(p).Flags(); }
+
+void ApplyStateBits(Tplayer& p, uint16_t bits, uint8_t flags) {
+  PlayerStateBits s = StateOf(p);
+  s.Unpack(bits, flags);
+  p.dir = s.dir;
+  p.dead = s.dead;
+  p.weapon = s.weapon;
+  p.crouch = s.crouch ? 1 : 0;
+  p.balloon = s.typing ? 1 : 0;
+}
+
+}  // namespace vrl

@@ -1,0 +1,13 @@
+#include "game/world/ports/bot_port.h"
+
+namespace vrl {
+
+// The port lives for the whole run, so every entry is listed from the
+// start, installed or not.
+namespace {
+BotPortTable port;
+}  // namespace
+
+BotPortTable& BotPort() { return port; }
+
+}  // namespace vrl

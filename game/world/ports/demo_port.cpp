@@ -1,0 +1,13 @@
+#include "game/world/ports/demo_port.h"
+
+namespace vrl {
+
+// The port lives for the whole run, so every entry is listed from the
+// start, installed or not.
+namespace {
+DemoPortTable port;
+}  // namespace
+
+DemoPortTable& DemoPort() { return port; }
+
+}  // namespace vrl

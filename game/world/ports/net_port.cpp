@@ -1,0 +1,15 @@
+#include "game/world/ports/net_port.h"
+
+namespace vrl {
+
+// The port lives for the whole run, so every entry is listed from the
+// start, installed or not.
+namespace {
+NetPortTable port;
+}  // namespace
+
+NetPortTable& NetPort() { return port; }
+
+int32_t ServerCountdown() { return NetPort().ServerCountdown(); }
+
+}  // namespace vrl
