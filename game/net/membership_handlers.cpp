@@ -12,6 +12,7 @@
 #include "game/protocol/wire_values.h"
 #include "game/world/console_print.h"
 #include "game/world/demo_port.h"
+#include "game/world/event_apply.h"
 #include "game/world/match_state.h"
 #include "game/world/player_io.h"
 
@@ -65,8 +66,7 @@ void OnPing(const PingMsg& msg, const Sender& from) {
     SendMessageToAllExcept(from.address, from.port, msg, false);
     SendMessageTo(from.address, from.port, PongMsg{}, true);
   }
-  const int slot = SlotOfPlayerId(msg.player);
-  if (slot >= 0) Player(slot)->ping = msg.ping;
+  ApplyPing(msg);
 }
 
 void OnPong(const PongMsg&, const Sender&) {

@@ -41,6 +41,10 @@ void ApplyCtfState(const CtfStateMsg& msg) {
   SetTeamScores(msg.red_score, msg.blue_score);
 }
 
+void ApplyPing(const PingMsg& msg) {
+  if (Tplayer* p = PlayerById(msg.player)) p->ping = msg.ping;
+}
+
 void BattleSuitSound(Tplayer& wearer) {
   if (wearer.battlesoundtimer != 0) return;
   PlaySoundAtPlayer(SND_PROTECT3, wearer);

@@ -9,6 +9,17 @@
 
 namespace vrl {
 
+// Where an event comes from: a server's message on a client, or a demo's
+// record in playback.
+enum class EventFrom : uint8_t { kServer, kDemo };
+
+// A player is hurt (a record's attacker is passed as the message's). A
+// client shows the server's result and records it; a playback has no
+// server behind it and plays the whole hit from the record: gibs, the
+// death's counts and cleared powerups, the attacker's hit statistics and
+// the death sounds.
+void ApplyDamage(const DamageMsg& msg, EventFrom from);
+
 // A player's shaft beam stops.
 void ApplyCeaseFire(const CeaseFireMsg& msg);
 // A player carries a flag (what a joining client, and a demo's start, is
@@ -19,6 +30,9 @@ void ApplyCtfScore(const CtfScoreMsg& msg);
 // Both flags at home or away, and the team scores, as a joining client is
 // told them.
 void ApplyCtfState(const CtfStateMsg& msg);
+
+// A player's ping, as a server passes on what each client measured.
+void ApplyPing(const PingMsg& msg);
 
 // The battle suit's sound on its wearer when a hit lands, at most once a
 // second.
