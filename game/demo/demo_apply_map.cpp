@@ -1,11 +1,11 @@
 // Playback of the records about the map: items taken and back, sounds at
 // places, lying weapons and powerups, grenades and domination points.
 #include "game/demo/demo_apply.h"
-#include "game/net/item_handlers.h"
 #include "game/protocol/sounds.h"
 #include "game/world/console_print.h"
 #include "game/world/domination.h"
 #include "game/world/dropped_items.h"
+#include "game/world/event_apply.h"
 #include "game/world/game_objects.h"
 #include "game/world/game_vars.h"
 #include "game/world/item_pickup.h"

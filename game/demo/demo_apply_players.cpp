@@ -148,9 +148,7 @@ void ApplyRecord(const ItemTakenRecord& rec) {
   if (rec.powerup >= 1 && rec.powerup <= 6) *timers[rec.powerup] = rec.seconds;
 }
 
-void ApplyRecord(const RewardRecord& rec) {
-  if (Tplayer* p = PlayerById(rec.player)) ApplyReward(*p, rec.reward);
-}
+void ApplyRecord(const RewardRecord& rec) { ApplyRewardEvent(RewardMsg{.reward = rec.reward, .player = rec.player}); }
 
 void ApplyRecord(const CeaseFireRecord& rec) { ApplyCeaseFire(rec); }
 

@@ -122,12 +122,7 @@ void OnKnockback(const KnockbackMsg& msg, const Sender& from) {
   p->dy = std::clamp(p->dy + push_y, -5.0, 5.0);
 }
 
-void OnReward(const RewardMsg& msg, const Sender&) {
-  Tplayer* p = EventPlayer(msg.player);
-  if (p == nullptr) return;
-  WriteDemoRecord(RewardRecord{.player = p->dxid, .reward = msg.reward});
-  ApplyReward(*p, msg.reward);
-}
+void OnReward(const RewardMsg& msg, const Sender&) { ApplyRewardEvent(msg); }
 
 // Names, models and teams: a server takes them only for the sender's own
 // player and passes them on to the others before it applies them.

@@ -3,6 +3,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/combat.h"
 #include "game/world/ctf.h"
+#include "game/world/damage.h"
 #include "game/world/event_out.h"
 #include "game/world/match_start.h"
 
@@ -39,6 +40,13 @@ void ApplyCtfState(const CtfStateMsg& msg) {
   SetFlag40State(msg.flag40_home != 0);
   SetFlag41State(msg.flag41_home != 0);
   SetTeamScores(msg.red_score, msg.blue_score);
+}
+
+void ApplyRewardEvent(const RewardMsg& msg) {
+  Tplayer* p = PlayerById(msg.player);
+  if (p == nullptr) return;
+  WriteDemoRecord(RewardRecord{.player = p->dxid, .reward = msg.reward});
+  ApplyReward(*p, msg.reward);
 }
 
 void ApplyPing(const PingMsg& msg) {

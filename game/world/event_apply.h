@@ -34,6 +34,17 @@ void ApplyCtfState(const CtfStateMsg& msg);
 // A player's ping, as a server passes on what each client measured.
 void ApplyPing(const PingMsg& msg);
 
+// A dropped weapon or powerup taken by the player with the id: given
+// (nothing is given while a demo plays), the object freed, the pick-up
+// passed on.
+void ApplyWeaponTaken(const WeaponTakenMsg& msg);
+void ApplyPowerupTaken(const PowerupTakenMsg& msg);
+// A dropped weapon or powerup at rest where its sender says.
+void ApplyItemRest(const ItemRestMsg& msg);
+
+// A player earns a reward: shown and recorded.
+void ApplyRewardEvent(const RewardMsg& msg);
+
 // The battle suit's sound on its wearer when a hit lands, at most once a
 // second.
 void BattleSuitSound(Tplayer& wearer);
