@@ -1,7 +1,6 @@
 // Playback of the records about players: arrivals and departures, their
 // movement, vitals, statistics, hits and deaths, and what they say.
 #include "game/demo/demo_apply.h"
-#include "game/net/chat_handlers.h"
 #include "game/net/combat_handlers.h"
 #include "game/net/membership.h"
 #include "game/net/player_sync_codec.h"

@@ -6,6 +6,7 @@
 #include "game/world/damage.h"
 #include "game/world/event_out.h"
 #include "game/world/match_start.h"
+#include "game/world/player_io.h"
 
 namespace vrl {
 
@@ -18,7 +19,32 @@ void SetTeamScores(uint16_t red, uint16_t blue) {
   MatchFlow().TeamScores[1] = static_cast<int16_t>(blue);
 }
 
+// The sound a player sound kind plays at the player; 0 for none.
+int PlayerSoundOf(uint8_t kind, const Tplayer& p) {
+  switch (kind) {
+    case kPlayerSoundJump:
+      return p.jumpsound;
+    case kPlayerSoundFlight:
+      return SND_FLIGHT;
+    case kPlayerSoundJumpPad:
+      return SND_JUMPPAD;
+    case kPlayerSoundQuadFire:
+      return SND_DAMAGE3;
+    case kPlayerSoundNoAmmo:
+      return SND_NOAMMO;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
+
+void ApplyPlayerSound(const PlayerSoundMsg& msg) {
+  WriteDemoRecord(PlayerSoundRecord{.player = msg.player, .sound = msg.sound});
+  const Tplayer* p = PlayerById(msg.player);
+  if (p == nullptr) return;
+  if (const int sound = PlayerSoundOf(msg.sound, *p)) PlaySoundAtPlayer(sound, *p);
+}
 
 void ApplyCeaseFire(const CeaseFireMsg& msg) {
   Tplayer* p = PlayerById(msg.player);

@@ -20,6 +20,10 @@ enum class EventFrom : uint8_t { kServer, kDemo };
 // the death sounds.
 void ApplyDamage(const DamageMsg& msg, EventFrom from);
 
+// A player's small sound (jump, flight, jump pad, quad fire, no ammunition)
+// at the player with the id; other kinds and unknown ids play nothing.
+void ApplyPlayerSound(const PlayerSoundMsg& msg);
+
 // A player's shaft beam stops.
 void ApplyCeaseFire(const CeaseFireMsg& msg);
 // A player carries a flag (what a joining client, and a demo's start, is
