@@ -1,8 +1,8 @@
 // Playback of the records about the map: items taken and back, sounds at
 // places, lying weapons and powerups, grenades and domination points.
 #include "game/demo/demo_apply.h"
-#include "game/net/item_handlers.h"
 #include "game/protocol/sounds.h"
+#include "game/world/events/event_apply.h"
 #include "game/world/items/dropped_items.h"
 #include "game/world/items/item_pickup.h"
 #include "game/world/map/map_grid.h"

@@ -1,9 +1,6 @@
 // Playback of the records about players: arrivals and departures, their
 // movement, vitals, statistics, hits and deaths, and what they say.
-#include "common/game_math.h"
 #include "game/demo/demo_apply.h"
-#include "game/frame/player_draw.h"
-#include "game/net/chat_handlers.h"
 #include "game/net/combat_handlers.h"
 #include "game/net/membership.h"
 #include "game/net/player_sync_codec.h"
@@ -75,55 +72,6 @@ void AddRecordedPlayer(const Arrival& a) {
   DemoPickCamera();
 }
 
-void ClearPowerups(Tplayer& p) { p.quad = p.regen = p.battle = p.fly = p.haste = p.invis = 0; }
-
-// The hit of the followed player (or the second bar's) sounds for him.
-void HitSound(Tplayer& attacker) {
-  auto& flow = MatchFlow();
-  if (Player(flow.FollowedPlayer) == nullptr) flow.FollowedPlayer = 0;
-  const bool followed =
-      Player(flow.FollowedPlayer) == &attacker || (flow.StatusBar2Shown && Player(flow.StatusBar2Player) == &attacker);
-  if (!followed || attacker.hittimer != 0) return;
-  PlaySoundAt(SND_HIT, attacker.x, attacker.y);
-  attacker.hittimer = 5;
-}
-
-void CountHit(Tplayer& attacker, uint8_t weapon) {
-  uint16_t* hits[9] = {nullptr,           &attacker.mg_hits, &attacker.sg_hits, &attacker.gl_hits, &attacker.rl_hits,
-                       &attacker.sh_hits, &attacker.rg_hits, &attacker.pg_hits, &attacker.bfg_hits};
-  if (weapon >= 1 && weapon <= 8) ++*hits[weapon];
-}
-
-void Gibs(Tplayer& victim, int count) {
-  for (int i = 0; i < count; ++i) SpawnPlayerGibs(victim);
-}
-
-void Dies(Tplayer& victim, Tplayer* attacker, const DamageRecord& rec) {
-  victim.gauntletframe = victim.gauntlettimer = 0;
-  ++victim.deaths;
-  if (rec.cause != 0) ++victim.suicides;
-  ClearPowerups(victim);
-  victim.flagcarrier = 0;
-  if (rec.cause != 0) PrintObituaryEvent(victim, "", 0, rec.cause);
-  else if (attacker != nullptr) PrintObituaryEvent(victim, attacker->name.View(), rec.weapon, 0);
-}
-
-void Bleeds(Tplayer& victim, uint8_t weapon) {
-  // Blood by the weapon that hit: machine gun and shaft 1, plasma 2, the
-  // others 4; the gauntlet also sounds its hit.
-  static constexpr int kBlood[9] = {4, 1, 4, 4, 4, 1, 4, 2, 4};
-  for (int i = 0; i < kBlood[weapon]; ++i) SpawnBlood(&victim);
-  if (weapon == 0) PlaySoundAt(SND_GAUNTL_A, victim.x, victim.y);
-}
-
-void VictimSounds(Tplayer& victim, bool gibbed) {
-  if (!gibbed && victim.health <= 0) {
-    PlaySoundAt(victim.deathsounds[Random(3)], victim.x, victim.y);
-    return;
-  }
-  PlayPainSound(victim);
-}
-
 }  // namespace
 
 void ApplyRecord(const AddPlayerRecord& rec) {
@@ -168,33 +116,18 @@ void ApplyRecord(const PlayerStatsRecord& rec) {
   if (Tplayer* p = PlayerById(rec.player)) TakePlayerStats(*p, rec);
 }
 
-void ApplyRecord(const PingRecord& rec) {
-  if (Tplayer* p = PlayerById(rec.player)) p->ping = rec.ping;
-}
+void ApplyRecord(const PingRecord& rec) { ApplyPing(PingMsg{.ping = rec.ping, .player = rec.player}); }
 
 void ApplyRecord(const DamageRecord& rec) {
-  Tplayer* victim = PlayerById(rec.victim);
-  if (victim == nullptr) return;
-  Tplayer* attacker = PlayerById(rec.attacker);
-  const auto& v = Vars();
-  if (victim->battle > 0) BattleSuitSound(*victim);
-  victim->health = rec.health;
-  victim->armor = rec.armor;
-  const bool gibbed = victim->health <= -40;
-  if (gibbed) {
-    victim->rewardtimer = 0;
-    if (v.meatlevel > 0) PlaySoundAt(Random(2) == 0 ? SND_GIB1 : SND_GIB2, victim->x, victim->y);
-    if (v.meatlevel >= 2) Gibs(*victim, 3);
-    if (v.meatlevel >= 3) Gibs(*victim, 4);
-  }
-  if (victim->health <= 0) Dies(*victim, attacker, rec);
-  if (rec.cause == 0) {
-    Bleeds(*victim, rec.weapon);
-    if (attacker != nullptr) CountHit(*attacker, rec.weapon);
-  }
-  if (rec.cause == 5) SpawnBlood(victim);
-  if (v.hitsound == 1 && rec.cause == 0 && attacker != nullptr) HitSound(*attacker);
-  VictimSounds(*victim, gibbed && v.meatlevel > 0);
+  ApplyDamage(DamageMsg{.weapon = rec.weapon,
+                        .cause = rec.cause,
+                        .armor = rec.armor,
+                        .victim = rec.victim,
+                        .attacker = rec.attacker,
+                        .health = rec.health,
+                        .x = 0,
+                        .y = 0},
+              EventFrom::kDemo);
 }
 
 void ApplyRecord(const CorpseRecord& rec) {
@@ -216,9 +149,7 @@ void ApplyRecord(const ItemTakenRecord& rec) {
   if (rec.powerup >= 1 && rec.powerup <= 6) *timers[rec.powerup] = rec.seconds;
 }
 
-void ApplyRecord(const RewardRecord& rec) {
-  if (Tplayer* p = PlayerById(rec.player)) ApplyReward(*p, rec.reward);
-}
+void ApplyRecord(const RewardRecord& rec) { ApplyRewardEvent(RewardMsg{.reward = rec.reward, .player = rec.player}); }
 
 void ApplyRecord(const CeaseFireRecord& rec) { ApplyCeaseFire(rec); }
 

@@ -8,6 +8,7 @@
 #include "game/net/send_message.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
+#include "game/world/events/event_apply.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
@@ -79,24 +80,6 @@ void OnSayTeam(const SayTeamMsg& msg, const Sender& from) {
   RecordSay(msg.player, text);
 }
 
-// The sound a player sound kind plays at the player; 0 for none.
-int PlayerSoundOf(uint8_t kind, const Tplayer& p) {
-  switch (kind) {
-    case kPlayerSoundJump:
-      return p.jumpsound;
-    case kPlayerSoundFlight:
-      return SND_FLIGHT;
-    case kPlayerSoundJumpPad:
-      return SND_JUMPPAD;
-    case kPlayerSoundQuadFire:
-      return SND_DAMAGE3;
-    case kPlayerSoundNoAmmo:
-      return SND_NOAMMO;
-    default:
-      return 0;
-  }
-}
-
 void OnPlayerSound(const PlayerSoundMsg& msg, const Sender& from) {
   if (!SpeaksForItself(msg.player, from.address, from.port)) return;
   if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, false);
@@ -130,14 +113,6 @@ void OnBotExclusive(const BotExclusiveMsg&, const Sender&) {
 }
 
 }  // namespace
-
-void ApplyPlayerSound(const PlayerSoundMsg& msg) {
-  WriteDemoRecord(PlayerSoundRecord{.player = msg.player, .sound = msg.sound});
-  const int slot = SlotOfPlayerId(msg.player);
-  if (slot < 0) return;
-  const Tplayer& p = *Player(slot);
-  if (const int sound = PlayerSoundOf(msg.sound, p)) PlaySoundAtPlayer(sound, p);
-}
 
 void RegisterChatHandlers() {
   RegisterMessageHandler(OnSay);

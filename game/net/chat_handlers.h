@@ -9,8 +9,4 @@ namespace vrl {
 
 void RegisterChatHandlers();
 
-// A player's small sound (jump, flight, jump pad, quad fire, no ammunition)
-// at the player with the id; other kinds and unknown ids play nothing.
-void ApplyPlayerSound(const PlayerSoundMsg& msg);
-
 }  // namespace vrl

@@ -27,7 +27,6 @@ namespace vrl {
 
 namespace {
 
-constexpr int kGibbedHealth = -40;
 // A dead player may ask to respawn once this many frames of its wait have
 // run on the server (holding fire cuts the wait to about a second).
 constexpr int kLeastRespawnWait = 50;
@@ -64,46 +63,6 @@ void StandAfterSpawn(Tplayer& p) {
   p.drawy = p.y;
 }
 
-void SpawnBloodTimes(Tplayer& p, int times) {
-  for (int i = 0; i < times; ++i) SpawnBlood(&p);
-}
-
-// Blood of a weapon hit by weapon number.
-int BloodOfWeapon(uint8_t weapon) {
-  static constexpr int kBlood[9] = {4, 1, 4, 3, 3, 1, 4, 1, 0};
-  return weapon < 9 ? kBlood[weapon] : 0;
-}
-
-void WorldHarm(Tplayer& victim, uint8_t cause) {
-  switch (cause) {
-    case DIE_LAVA:
-      PlaySoundAtPlayer(SND_LAVA, victim);
-      SpawnBloodTimes(victim, 1);
-      break;
-    case DIE_DEATHAREA:
-      SpawnBloodTimes(victim, 6);
-      break;
-    case DIE_PAIN:
-      SpawnBloodTimes(victim, 1);
-      break;
-    case DIE_DROWN:
-      if (HeadUnderLiquid(victim))
-        for (int i = 0; i < 3; ++i) SpawnBubble(&victim);
-      break;
-    default:
-      break;
-  }
-}
-
-// The hit sound for the followed player's own hits.
-void HitSound(const DamageMsg& msg) {
-  if (Vars().hitsound != 1 || msg.cause != DIE_WEAPON) return;
-  Tplayer* followed = Player(MatchFlow().FollowedPlayer);
-  if (followed == nullptr || followed->dxid != msg.attacker || followed->hittimer != 0) return;
-  PlaySoundAtPlayer(SND_HIT, *followed);
-  followed->hittimer = 5;
-}
-
 void OnPlayerVitals(const PlayerVitalsMsg& msg, const Sender&) {
   if (InMenu()) return;
   if (Tplayer* p = EventPlayer(msg.player, Whose::RemoteOne)) {
@@ -126,6 +85,10 @@ void OnPlayerVitals(const PlayerVitalsMsg& msg, const Sender&) {
 template <class M, void (*Apply)(const M&)>
 void WhenShown(const M& msg, const Sender&) {
   if (!InMenu()) Apply(msg);
+}
+
+void OnDamage(const DamageMsg& msg, const Sender&) {
+  if (!InMenu()) ApplyDamage(msg, EventFrom::kServer);
 }
 
 void OnRespawnRequest(const RespawnRequestMsg& msg, const Sender& from) {
@@ -160,12 +123,7 @@ void OnKnockback(const KnockbackMsg& msg, const Sender& from) {
   p->dy = std::clamp(p->dy + push_y, -5.0, 5.0);
 }
 
-void OnReward(const RewardMsg& msg, const Sender&) {
-  Tplayer* p = EventPlayer(msg.player);
-  if (p == nullptr) return;
-  WriteDemoRecord(RewardRecord{.player = p->dxid, .reward = msg.reward});
-  ApplyReward(*p, msg.reward);
-}
+void OnReward(const RewardMsg& msg, const Sender&) { ApplyRewardEvent(msg); }
 
 // Names, models and teams: a server takes them only for the sender's own
 // player and passes them on to the others before it applies them.
@@ -212,48 +170,6 @@ void ApplyTeamChange(Tplayer& p, uint8_t team) {
   AssignPlayerModel(p);
 }
 
-void ApplyDamageEvent(const DamageMsg& msg) {
-  Tplayer* victim = EventPlayer(msg.victim);
-  if (victim == nullptr) return;
-  victim->health = msg.health;
-  victim->armor = msg.armor;
-  PlayPainSound(*victim);
-  WriteDemoRecord(DamageRecord{.victim = msg.victim,
-                               .attacker = msg.attacker != 0 ? msg.attacker : msg.victim,
-                               .weapon = msg.weapon,
-                               .armor = msg.armor,
-                               .health = msg.health,
-                               .cause = msg.cause,
-                               .spare = {}});
-  HitSound(msg);
-  if (victim->battle > 0) BattleSuitSound(*victim);
-  if (msg.cause == DIE_WEAPON) {
-    if (msg.weapon == WPN_GAUNTLET) PlaySoundAtPlayer(SND_GAUNTL_A, *victim);
-    SpawnBloodTimes(*victim, BloodOfWeapon(msg.weapon));
-  }
-  WorldHarm(*victim, msg.cause);
-  if (msg.cause == DIE_WEAPON && msg.weapon == WPN_GAUNTLET) {
-    Tplayer* attacker = EventPlayer(msg.attacker);
-    if (attacker != nullptr && attacker->quad > 0 && attacker->quadsoundtimer == 0) {
-      PlaySoundAtPlayer(SND_DAMAGE3, *attacker);
-      attacker->quadsoundtimer = 50;
-    }
-  }
-  if (victim->health > 0) return;
-  if (victim->health <= kGibbedHealth) {
-    victim->rewardtimer = 0;
-  } else {
-    WriteDemoRecord(CorpseRecord{.player = victim->dxid});
-    if (Vars().corpsetime != 0) SpawnCorpse(*victim);
-  }
-  if (msg.cause != DIE_WEAPON) {
-    PrintObituaryEvent(*victim, "", 0, msg.cause);
-    return;
-  }
-  if (const Tplayer* attacker = EventPlayer(msg.attacker))
-    PrintObituaryEvent(*victim, attacker->name.View(), msg.weapon, DIE_WEAPON);
-}
-
 void ApplyRespawnEvent(const RespawnMsg& msg) {
   Tplayer* p = EventPlayer(msg.player);
   if (p == nullptr) return;
@@ -269,7 +185,7 @@ void ApplyRespawnEvent(const RespawnMsg& msg) {
 
 void RegisterCombatHandlers() {
   RegisterMessageHandler(OnPlayerVitals);
-  RegisterMessageHandler(WhenShown<DamageMsg, ApplyDamageEvent>);
+  RegisterMessageHandler(OnDamage);
   RegisterMessageHandler(OnRespawnRequest);
   RegisterMessageHandler(OnKnockback);
   RegisterMessageHandler(WhenShown<RespawnMsg, ApplyRespawnEvent>);

@@ -9,9 +9,6 @@ namespace vrl {
 
 void RegisterCombatHandlers();
 
-// A damage event as a client shows it: health and armour, pain, blood,
-// the hit sound, and at a death the corpse and the obituary.
-void ApplyDamageEvent(const DamageMsg& msg);
 // A respawn at the cell a server chose.
 void ApplyRespawnEvent(const RespawnMsg& msg);
 // A player's new name, model or team, as the other machines and a demo's

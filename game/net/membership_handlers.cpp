@@ -10,6 +10,7 @@
 #include "game/net/send_message.h"
 #include "game/platform/power_timer.h"
 #include "game/protocol/wire_values.h"
+#include "game/world/events/event_apply.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/demo_port.h"
 #include "game/world/ports/player_io.h"
@@ -65,8 +66,7 @@ void OnPing(const PingMsg& msg, const Sender& from) {
     SendMessageToAllExcept(from.address, from.port, msg, false);
     SendMessageTo(from.address, from.port, PongMsg{}, true);
   }
-  const int slot = SlotOfPlayerId(msg.player);
-  if (slot >= 0) Player(slot)->ping = msg.ping;
+  ApplyPing(msg);
 }
 
 void OnPong(const PongMsg&, const Sender&) {

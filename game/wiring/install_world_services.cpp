@@ -55,6 +55,7 @@ void InstallWorldToFrame() {
   t.FxRings = FxRings;
   t.FxParticle = FxParticle;
   t.FxCorpseGibs = FxCorpseGibs;
+  t.FxPlayerGibs = SpawnPlayerGibs;
   t.SpawnPuffs = SpawnPuffs;
   t.ClearEffects = ClearEffects;
 

@@ -20,6 +20,7 @@
 #include "game/net/item_handlers.h"
 #include "game/net/join_server.h"
 #include "game/net/match_flow_handlers.h"
+#include "game/net/membership_handlers.h"
 #include "game/net/shot_handlers.h"
 #include "game/protocol/protocol.h"
 #include "game/world/map/area_objects.h"
@@ -92,6 +93,7 @@ class DemoEventTwins : public vrltest::NetTest {
     vrl::RegisterChatHandlers();
     vrl::RegisterMatchFlowHandlers();
     vrl::RegisterJoinServerHandlers();
+    vrl::RegisterMembershipHandlers();
     vrl::ResetClientWarmup();
     Sounds().clear();
     vrl::WorldToSound().PlaySoundAt = [](int s, double, double) { Sounds().push_back(s); };
@@ -161,8 +163,8 @@ class DemoEventTwins : public vrltest::NetTest {
         s << "player " << p->dxid << ' ' << p->name.Str() << ' ' << p->model.Str() << " team " << int(p->team)
           << " carrier " << int(p->flagcarrier) << " health " << p->health << " armor " << int(p->armor) << " frags "
           << p->frags << " dead " << int(p->dead) << " at " << p->x << ',' << p->y << " haste " << int(p->haste)
-          << " mg " << p->mgfiringuntil << " shafting " << int(p->shafting) << " reward " << int(p->rewardkind) << ' '
-          << int(p->rewardtimer) << '\n';
+          << " mg " << p->mgfiringuntil << " shafting " << int(p->shafting) << " ping " << p->ping << " reward "
+          << int(p->rewardkind) << ' ' << int(p->rewardtimer) << '\n';
     for (int i = 0; i < vrl::kMaxObjects; ++i) {
       const vrl::TMonoSprite* o = vrl::GameObject(i);
       if (o->dead == vrl::kObjFree) continue;
@@ -313,6 +315,79 @@ TEST_F(DemoEventTwins, EachRecordChangesTheWorldAsItsMessageDoes) {
     const std::string by_message = ByMessage(t);
     EXPECT_NE(by_message, untouched) << t.what << ": the message changed nothing";
     EXPECT_EQ(ByRecord(t), by_message) << t.what;
+  }
+}
+
+// A ping is taken by a server from the player's own machine; a playback
+// takes the recorded one alike.
+TEST_F(DemoEventTwins, APingIsTakenAsItsRecordIs) {
+  const std::string untouched = Untouched();
+  // The fixture's players share one address: its first player is the sender.
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
+  Receive(MessageBytes(vrl::PingMsg{.ping = 87, .player = kWatcherId}), kServer, kServerPort);
+  const std::string by_message = Snapshot();
+  EXPECT_NE(by_message, untouched);
+  EXPECT_EQ(vrl::PlayerById(kWatcherId)->ping, 87);
+  const Twin t{"a ping", {}, RecordBytes(vrl::PingRecord{.player = kWatcherId, .ping = 87})};
+  EXPECT_EQ(ByRecord(t), by_message);
+}
+
+// A hit is the one event whose playback differs from its message: a client
+// shows the server's result, and the server's own messages tell the rest;
+// a playback has only the record and plays the whole hit from it. Both set
+// the victim's health and armour and print the same obituary; only the
+// playback counts the death, clears the victim's powerups and carried flag,
+// and counts the attacker's hit.
+TEST_F(DemoEventTwins, AHitPlaysBackInFullWhereAClientShowsTheServersResult) {
+  struct Hit {
+    const char* what;
+    vrl::DamageMsg msg;
+    bool dies;
+  };
+  const auto hit = [](uint8_t weapon, uint8_t cause, uint16_t attacker, int16_t health) {
+    return vrl::DamageMsg{
+        .weapon = weapon, .cause = cause, .armor = 7, .victim = kBlueId, .attacker = attacker, .health = health};
+  };
+  const std::vector<Hit> hits = {
+      {"a rocket wounds", hit(vrl::WPN_ROCKET, vrl::DIE_WEAPON, kRedId, 35), false},
+      {"a rail kills", hit(vrl::WPN_RAILGUN, vrl::DIE_WEAPON, kRedId, -5), true},
+      {"lava kills", hit(0, vrl::DIE_LAVA, kBlueId, -20), true},
+  };
+  for (const Hit& h : hits) {
+    Untouched();
+    const int deaths_before = vrl::PlayerById(kBlueId)->deaths;
+    vrl::DamageRecord rec{.victim = h.msg.victim,
+                          .attacker = h.msg.attacker,
+                          .weapon = h.msg.weapon,
+                          .armor = h.msg.armor,
+                          .health = h.msg.health,
+                          .cause = h.msg.cause,
+                          .spare = {}};
+    const Twin t{h.what, MessageBytes(h.msg), RecordBytes(rec)};
+    struct Seen {
+      std::string lines;
+      int health, armor, deaths, carrier, rail_hits;
+    };
+    const auto seen = [&](const std::string& all) {
+      const vrl::Tplayer& v = *vrl::PlayerById(kBlueId);
+      return Seen{all.substr(0, all.find("player ")), v.health, v.armor, v.deaths, v.flagcarrier,
+                  vrl::PlayerById(kRedId)->rg_hits};
+    };
+    const Seen client = seen(ByMessage(t));
+    const Seen playback = seen(ByRecord(t));
+    EXPECT_EQ(playback.lines, client.lines) << h.what;
+    EXPECT_EQ(client.health, h.msg.health) << h.what;
+    EXPECT_EQ(playback.health, h.msg.health) << h.what;
+    EXPECT_EQ(client.armor, 7) << h.what;
+    EXPECT_EQ(playback.armor, 7) << h.what;
+    EXPECT_EQ(client.lines.empty(), !h.dies) << h.what << ": an obituary at a death only";
+    // What the playback alone does.
+    EXPECT_EQ(client.deaths, deaths_before) << h.what;
+    EXPECT_EQ(playback.deaths, deaths_before + (h.dies ? 1 : 0)) << h.what;
+    EXPECT_EQ(client.carrier, 1) << h.what;
+    EXPECT_EQ(playback.carrier, h.dies ? 0 : 1) << h.what;
+    EXPECT_EQ(client.rail_hits, 0) << h.what;
+    EXPECT_EQ(playback.rail_hits, h.msg.weapon == vrl::WPN_RAILGUN ? 1 : 0) << h.what;
   }
 }
 

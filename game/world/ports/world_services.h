@@ -57,8 +57,8 @@ struct WorldToFrameTable {
   VRL_SERVICE(void(), ReloadPaletteTexture);
   // Effect engines: a wall mark (colour $AABBGGRR), a sprite (image slot,
   // life ms, x, y, alpha, layer, colour), a smoke puff, rising smoke, rings,
-  // one particle (kind, x, y, dx, dy), the gibs of a burst corpse, and the
-  // four rising puffs of a spawn flash.
+  // one particle (kind, x, y, dx, dy), the gibs of a burst corpse and of a
+  // player, and the four rising puffs of a spawn flash.
   VRL_SERVICE(void(uint32_t colour, double x, double y), FxWallMark);
   VRL_SERVICE(void(int image, uint32_t life_ms, double x, double y, int alpha, int layer, uint32_t colour), FxSprite);
   VRL_SERVICE(void(double x, double y), FxSmokePuff);
@@ -66,6 +66,7 @@ struct WorldToFrameTable {
   VRL_SERVICE(void(double x, double y), FxRings);
   VRL_SERVICE(void(int kind, double x, double y, double dx, double dy), FxParticle);
   VRL_SERVICE(void(double x, double y), FxCorpseGibs);
+  VRL_SERVICE(void(const Tplayer& player), FxPlayerGibs);
   VRL_SERVICE(void(double x, double y), SpawnPuffs);
   // Trails and sprite effects of the ended match are dropped.
   VRL_SERVICE(void(), ClearEffects);
