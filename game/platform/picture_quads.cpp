@@ -192,6 +192,64 @@ Edge MakeEdge(const Vertex& p, const Vertex& q) {
   return e;
 }
 
+// Whether texel index (c >> kTexBits) + extra lies within 0..limit for
+// both ends of a run of n steps of `step` from c (and so, the run being
+// a straight line, for every step between).
+inline bool RunWithin(int32_t c, int32_t step, int n, int extra, int limit) {
+  const int64_t end = static_cast<int64_t>(c) + static_cast<int64_t>(step) * (n - 1);
+  const int64_t lo = int64_t{0} << kTexBits, hi = static_cast<int64_t>(limit - extra + 1) << kTexBits;
+  return c >= lo && c < hi && end >= lo && end < hi;
+}
+
+// The n texels of a run whose samples stay inside the texture, the same
+// as the clamped sampling in Triangle gives (the clamps leave every index
+// as it is there); false, and nothing written, when a sample may need a
+// clamp.
+template <bool Linear>
+inline bool SampleRun(const SoftTexture& tex, int32_t u, int32_t v, int32_t du, int32_t dv, int n, uint32_t* out) {
+  const int extra = Linear ? 1 : 0;
+  if (!RunWithin(u, du, n, extra, tex.w - 1) || !RunWithin(v, dv, n, extra, tex.h - 1)) return false;
+  if constexpr (Linear) {
+    if (dv == 0) {
+      // One pair of rows and one vertical weight for the whole run.
+      const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch;
+      const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
+      if (fv == 0) {
+        // Weight 0 leaves the upper row's value as it is.
+        for (int i = 0; i < n; ++i, u += du) {
+          const int iu = u >> kTexBits;
+          out[i] = Lerp(r0[iu], r0[iu + 1], static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF));
+        }
+      } else {
+        const uint32_t* r1 = r0 + tex.pitch;
+        for (int i = 0; i < n; ++i, u += du) {
+          const int iu = u >> kTexBits;
+          const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
+          out[i] = Lerp(Lerp(r0[iu], r0[iu + 1], fu), Lerp(r1[iu], r1[iu + 1], fu), fv);
+        }
+      }
+    } else {
+      for (int i = 0; i < n; ++i, u += du, v += dv) {
+        const int iu = u >> kTexBits;
+        const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch;
+        const uint32_t* r1 = r0 + tex.pitch;
+        const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
+        const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
+        out[i] = Lerp(Lerp(r0[iu], r0[iu + 1], fu), Lerp(r1[iu], r1[iu + 1], fu), fv);
+      }
+    }
+  } else {
+    if (dv == 0) {
+      const uint32_t* r = tex.pixels + static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch;
+      for (int i = 0; i < n; ++i, u += du) out[i] = r[u >> kTexBits];
+    } else {
+      for (int i = 0; i < n; ++i, u += du, v += dv)
+        out[i] = tex.pixels[static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch + (u >> kTexBits)];
+    }
+  }
+  return true;
+}
+
 struct Shading {
   PictureBlend blend;
   bool linear;
@@ -263,7 +321,8 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, const Vertex v0,
         if (at0 < 0) last = first - 1;
         continue;
       }
-      int64_t c = static_cast<int64_t>(std::floor(-static_cast<double>(at0) * inverse[k]));
+      // Any guess near the turn will do: the loops below settle it.
+      int64_t c = static_cast<int64_t>(-static_cast<double>(at0) * inverse[k]);
       if (step > 0) {
         // The first column inside.
         while (at0 + step * c < 0) ++c;
@@ -285,6 +344,15 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, const Vertex v0,
       for (int k = 0; k < 4; ++k) col[k] = static_cast<int32_t>(Nearest(pc[k].At(px, py, x0, y0) * 65536.0));
     for (int64_t x = first; x <= last;) {
       const int n = static_cast<int>(std::min<int64_t>(kRun, last + 1 - x));
+      if constexpr (Flat) {
+        if (SampleRun<Linear>(tex, u, v, du, dv, n, texels)) {
+          ShadeSpan<B>(dst + x, texels, n, mr, mg, mb, ma);
+          u += du * n;
+          v += dv * n;
+          x += n;
+          continue;
+        }
+      }
       for (int i = 0; i < n; ++i) {
         uint32_t t;
         if constexpr (Linear) {
@@ -369,6 +437,36 @@ bool OnTexelCentres(const Vertex& v0, const Vertex& v1, const Vertex& v2) {
 
 }  // namespace
 
+void LayPremultiplied(uint32_t* to, const uint32_t* from, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i l8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(l8, zero)) == 0xFFFF) continue;
+    const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    __m128i half[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m128i l = h == 0 ? _mm_unpacklo_epi8(l8, zero) : _mm_unpackhi_epi8(l8, zero);
+      const __m128i d = h == 0 ? _mm_unpacklo_epi8(d8, zero) : _mm_unpackhi_epi8(d8, zero);
+      const __m128i la = _mm_shufflehi_epi16(_mm_shufflelo_epi16(l, 0xFF), 0xFF);
+      const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), la);
+      half[h] = _mm_add_epi16(l, DivRound8(_mm_mullo_epi16(d, keep)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(half[0], half[1]));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t l = from[i];
+    if (l == 0) continue;
+    const uint32_t keep = 255 - (l >> 24), d = to[i];
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= std::min(255u, ((l >> shift) & 0xFF) + MulRound((d >> shift) & 0xFF, keep)) << shift;
+    to[i] = out;
+  }
+}
+
 void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
   const SoftTexture& tex = q.texture;
   if (target.pixels == nullptr || tex.pixels == nullptr || tex.w < 1 || tex.h < 1 || tex.pitch < tex.w) return;
@@ -390,6 +488,12 @@ void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
     const SoftCorner& k = q.corner[0];
     flat = flat && c.r == k.r && c.g == k.g && c.b == k.b && c.a == k.a;
   }
+  // A quad wholly above or below the clip rectangle (the other bands'
+  // share of a frame) is done with before any setup; the rows are those
+  // the triangles would take.
+  const int64_t min_y = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), max_y = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+  if (FloorDiv(max_y - kSub / 2, kSub) + 1 < target.clip_y0 || FloorDiv(min_y - kSub / 2, kSub) > target.clip_y1 - 1)
+    return;
   Shading how{q.blend, q.linear, flat};
   if (how.linear && OnTexelCentres(v[0], v[1], v[2]) && OnTexelCentres(v[0], v[2], v[3])) how.linear = false;
   DrawTriangle(target, tex, how, v[0], v[1], v[2]);
