@@ -192,23 +192,58 @@ Edge MakeEdge(const Vertex& p, const Vertex& q) {
   return e;
 }
 
-// Whether texel index (c >> kTexBits) + extra lies within 0..limit for
-// both ends of a run of n steps of `step` from c (and so, the run being
-// a straight line, for every step between).
-inline bool RunWithin(int32_t c, int32_t step, int n, int extra, int limit) {
-  const int64_t end = static_cast<int64_t>(c) + static_cast<int64_t>(step) * (n - 1);
-  const int64_t lo = int64_t{0} << kTexBits, hi = static_cast<int64_t>(limit - extra + 1) << kTexBits;
-  return c >= lo && c < hi && end >= lo && end < hi;
+// One sample at (u, v) (fixed point, the half texel of linear sampling
+// taken off), the texture clamped at its edges.
+template <bool Linear>
+inline uint32_t SampleClamped(const SoftTexture& tex, int32_t u, int32_t v) {
+  const int max_u = tex.w - 1, max_v = tex.h - 1;
+  if constexpr (Linear) {
+    const int iu = u >> kTexBits, iv = v >> kTexBits;
+    const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
+    const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
+    const int u0 = std::clamp(iu, 0, max_u), u1 = std::clamp(iu + 1, 0, max_u);
+    const int v0r = std::clamp(iv, 0, max_v), v1r = std::clamp(iv + 1, 0, max_v);
+    const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v0r) * tex.pitch;
+    const uint32_t* r1 = tex.pixels + static_cast<std::ptrdiff_t>(v1r) * tex.pitch;
+    return Lerp(Lerp(r0[u0], r0[u1], fu), Lerp(r1[u0], r1[u1], fu), fv);
+  } else {
+    const int iu = std::clamp(u >> kTexBits, 0, max_u), iv = std::clamp(v >> kTexBits, 0, max_v);
+    return tex.pixels[static_cast<std::ptrdiff_t>(iv) * tex.pitch + iu];
+  }
 }
 
-// The n texels of a run whose samples stay inside the texture, the same
-// as the clamped sampling in Triangle gives (the clamps leave every index
-// as it is there); false, and nothing written, when a sample may need a
-// clamp.
+// Narrows [first, past) to the steps i with (c + step * i) >> kTexBits
+// within 0..limit.
+inline void StepsWithin(int32_t c, int32_t step, int limit, int& first, int& past) {
+  const int64_t lo = 0, hi = (static_cast<int64_t>(limit) + 1) << kTexBits;  // lo <= c + step * i < hi
+  if (step == 0) {
+    if (c < lo || c >= hi) past = first;
+    return;
+  }
+  int64_t from, to;  // i from .. to
+  if (step > 0) {
+    from = -FloorDiv(c - lo, step);  // ceil((lo - c) / step)
+    to = FloorDiv(hi - 1 - c, step);
+  } else {
+    from = -FloorDiv(hi - 1 - c, -step);  // ceil((c - (hi - 1)) / -step)
+    to = FloorDiv(c - lo, -step);
+  }
+  first = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(first, from), 0, past));
+  past = static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(past, to + 1), first, past));
+}
+
+// The n texels of a run, the same as SampleClamped gives one by one: the
+// samples whose texels all lie inside the texture (where the clamps leave
+// every index as it is) are read without them.
 template <bool Linear>
-inline bool SampleRun(const SoftTexture& tex, int32_t u, int32_t v, int32_t du, int32_t dv, int n, uint32_t* out) {
+inline void SampleRun(const SoftTexture& tex, int32_t u, int32_t v, int32_t du, int32_t dv, int n, uint32_t* out) {
   const int extra = Linear ? 1 : 0;
-  if (!RunWithin(u, du, n, extra, tex.w - 1) || !RunWithin(v, dv, n, extra, tex.h - 1)) return false;
+  int first = 0, past = n;
+  StepsWithin(u, du, tex.w - 1 - extra, first, past);
+  StepsWithin(v, dv, tex.h - 1 - extra, first, past);
+  if (first >= past) first = past = n;
+  for (int i = 0; i < first; ++i, u += du, v += dv) out[i] = SampleClamped<Linear>(tex, u, v);
+  const int32_t u_past = u + du * (past - first), v_past = v + dv * (past - first);
   if constexpr (Linear) {
     if (dv == 0) {
       // One pair of rows and one vertical weight for the whole run.
@@ -216,20 +251,20 @@ inline bool SampleRun(const SoftTexture& tex, int32_t u, int32_t v, int32_t du, 
       const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
       if (fv == 0) {
         // Weight 0 leaves the upper row's value as it is.
-        for (int i = 0; i < n; ++i, u += du) {
+        for (int i = first; i < past; ++i, u += du) {
           const int iu = u >> kTexBits;
           out[i] = Lerp(r0[iu], r0[iu + 1], static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF));
         }
       } else {
         const uint32_t* r1 = r0 + tex.pitch;
-        for (int i = 0; i < n; ++i, u += du) {
+        for (int i = first; i < past; ++i, u += du) {
           const int iu = u >> kTexBits;
           const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
           out[i] = Lerp(Lerp(r0[iu], r0[iu + 1], fu), Lerp(r1[iu], r1[iu + 1], fu), fv);
         }
       }
     } else {
-      for (int i = 0; i < n; ++i, u += du, v += dv) {
+      for (int i = first; i < past; ++i, u += du, v += dv) {
         const int iu = u >> kTexBits;
         const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch;
         const uint32_t* r1 = r0 + tex.pitch;
@@ -241,13 +276,15 @@ inline bool SampleRun(const SoftTexture& tex, int32_t u, int32_t v, int32_t du, 
   } else {
     if (dv == 0) {
       const uint32_t* r = tex.pixels + static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch;
-      for (int i = 0; i < n; ++i, u += du) out[i] = r[u >> kTexBits];
+      for (int i = first; i < past; ++i, u += du) out[i] = r[u >> kTexBits];
     } else {
-      for (int i = 0; i < n; ++i, u += du, v += dv)
+      for (int i = first; i < past; ++i, u += du, v += dv)
         out[i] = tex.pixels[static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch + (u >> kTexBits)];
     }
   }
-  return true;
+  u = u_past;
+  v = v_past;
+  for (int i = past; i < n; ++i, u += du, v += dv) out[i] = SampleClamped<Linear>(tex, u, v);
 }
 
 struct Shading {
@@ -303,10 +340,9 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, const Vertex v0,
   // takes the first of them, as the GL rasteriser's float interpolation
   // does for the map's scaled cells.
   const int32_t half = Linear ? (1 << (kTexBits - 1)) : 1;
-  const int max_u = tex.w - 1, max_v = tex.h - 1;
 
   constexpr int kRun = 64;
-  uint32_t texels[kRun];
+  [[maybe_unused]] uint32_t texels[kRun];
   for (int row = row0; row <= row1; ++row) {
     const int64_t cy = static_cast<int64_t>(row) * kSub + kSub / 2;
     int64_t first = col0, last = col1;
@@ -345,44 +381,26 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, const Vertex v0,
     for (int64_t x = first; x <= last;) {
       const int n = static_cast<int>(std::min<int64_t>(kRun, last + 1 - x));
       if constexpr (Flat) {
-        if (SampleRun<Linear>(tex, u, v, du, dv, n, texels)) {
-          ShadeSpan<B>(dst + x, texels, n, mr, mg, mb, ma);
-          u += du * n;
-          v += dv * n;
-          x += n;
-          continue;
-        }
-      }
-      for (int i = 0; i < n; ++i) {
-        uint32_t t;
-        if constexpr (Linear) {
-          const int iu = u >> kTexBits, iv = v >> kTexBits;
-          const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
-          const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
-          const int u0 = std::clamp(iu, 0, max_u), u1 = std::clamp(iu + 1, 0, max_u);
-          const int v0r = std::clamp(iv, 0, max_v), v1r = std::clamp(iv + 1, 0, max_v);
-          const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v0r) * tex.pitch;
-          const uint32_t* r1 = tex.pixels + static_cast<std::ptrdiff_t>(v1r) * tex.pitch;
-          t = Lerp(Lerp(r0[u0], r0[u1], fu), Lerp(r1[u0], r1[u1], fu), fv);
-        } else {
-          const int iu = std::clamp(u >> kTexBits, 0, max_u), iv = std::clamp(v >> kTexBits, 0, max_v);
-          t = tex.pixels[static_cast<std::ptrdiff_t>(iv) * tex.pitch + iu];
-        }
-        if constexpr (Flat) {
-          texels[i] = t;
-        } else {
+        SampleRun<Linear>(tex, u, v, du, dv, n, texels);
+        ShadeSpan<B>(dst + x, texels, n, mr, mg, mb, ma);
+        u = static_cast<int32_t>(u + int64_t{du} * n);
+        v = static_cast<int32_t>(v + int64_t{dv} * n);
+        x += n;
+        continue;
+      } else {
+        for (int i = 0; i < n; ++i) {
+          const uint32_t t = SampleClamped<Linear>(tex, u, v);
           uint32_t m[4];
           for (int k = 0; k < 4; ++k) m[k] = static_cast<uint32_t>(std::clamp((col[k] + 32768) >> 16, 0, 255));
           const uint32_t s = Modulate(t, m[0], m[1], m[2], m[3]);
           uint32_t& d = dst[x + i];
           if (!LeavesPixel<B>(s)) d = Blend<B>(s, d);
           for (int k = 0; k < 4; ++k) col[k] += dc[k];
+          u += du;
+          v += dv;
         }
-        u += du;
-        v += dv;
+        x += n;
       }
-      if constexpr (Flat) ShadeSpan<B>(dst + x, texels, n, mr, mg, mb, ma);
-      x += n;
     }
   }
 }
