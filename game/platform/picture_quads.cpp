@@ -212,36 +212,24 @@ inline uint32_t SampleClamped(const SoftTexture& tex, int32_t u, int32_t v) {
   }
 }
 
-// Narrows [first, past) to the steps i with (c + step * i) >> kTexBits
-// within 0..limit.
-inline void StepsWithin(int32_t c, int32_t step, int limit, int& first, int& past) {
-  const int64_t lo = 0, hi = (static_cast<int64_t>(limit) + 1) << kTexBits;  // lo <= c + step * i < hi
-  if (step == 0) {
-    if (c < lo || c >= hi) past = first;
-    return;
-  }
-  int64_t from, to;  // i from .. to
-  if (step > 0) {
-    from = -FloorDiv(c - lo, step);  // ceil((lo - c) / step)
-    to = FloorDiv(hi - 1 - c, step);
-  } else {
-    from = -FloorDiv(hi - 1 - c, -step);  // ceil((c - (hi - 1)) / -step)
-    to = FloorDiv(c - lo, -step);
-  }
-  first = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(first, from), 0, past));
-  past = static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(past, to + 1), first, past));
-}
-
 // The n texels of a run, the same as SampleClamped gives one by one: the
 // samples whose texels all lie inside the texture (where the clamps leave
 // every index as it is) are read without them.
 template <bool Linear>
 inline void SampleRun(const SoftTexture& tex, int32_t u, int32_t v, int32_t du, int32_t dv, int n, uint32_t* out) {
+  // The steps whose texels all lie inside: one stretch of the run, the
+  // samples moving in a straight line, found from both its ends.
   const int extra = Linear ? 1 : 0;
+  const int64_t past_u = static_cast<int64_t>(tex.w - extra) << kTexBits;
+  const int64_t past_v = static_cast<int64_t>(tex.h - extra) << kTexBits;
+  auto inside = [&](int i) {
+    const int64_t su = u + int64_t{du} * i, sv = v + int64_t{dv} * i;
+    return su >= 0 && su < past_u && sv >= 0 && sv < past_v;
+  };
   int first = 0, past = n;
-  StepsWithin(u, du, tex.w - 1 - extra, first, past);
-  StepsWithin(v, dv, tex.h - 1 - extra, first, past);
-  if (first >= past) first = past = n;
+  while (first < n && !inside(first)) ++first;
+  while (past > first && !inside(past - 1)) --past;
+  if (first == past) first = past = n;
   for (int i = 0; i < first; ++i, u += du, v += dv) out[i] = SampleClamped<Linear>(tex, u, v);
   const int32_t u_past = u + du * (past - first), v_past = v + dv * (past - first);
   if constexpr (Linear) {
