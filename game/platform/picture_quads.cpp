@@ -192,6 +192,89 @@ Edge MakeEdge(const Vertex& p, const Vertex& q) {
   return e;
 }
 
+// One sample at (u, v) (fixed point, the half texel of linear sampling
+// taken off), the texture clamped at its edges.
+template <bool Linear>
+inline uint32_t SampleClamped(const SoftTexture& tex, int32_t u, int32_t v) {
+  const int max_u = tex.w - 1, max_v = tex.h - 1;
+  if constexpr (Linear) {
+    const int iu = u >> kTexBits, iv = v >> kTexBits;
+    const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
+    const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
+    const int u0 = std::clamp(iu, 0, max_u), u1 = std::clamp(iu + 1, 0, max_u);
+    const int v0r = std::clamp(iv, 0, max_v), v1r = std::clamp(iv + 1, 0, max_v);
+    const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v0r) * tex.pitch;
+    const uint32_t* r1 = tex.pixels + static_cast<std::ptrdiff_t>(v1r) * tex.pitch;
+    return Lerp(Lerp(r0[u0], r0[u1], fu), Lerp(r1[u0], r1[u1], fu), fv);
+  } else {
+    const int iu = std::clamp(u >> kTexBits, 0, max_u), iv = std::clamp(v >> kTexBits, 0, max_v);
+    return tex.pixels[static_cast<std::ptrdiff_t>(iv) * tex.pitch + iu];
+  }
+}
+
+// The n texels of a run, the same as SampleClamped gives one by one: the
+// samples whose texels all lie inside the texture (where the clamps leave
+// every index as it is) are read without them.
+template <bool Linear>
+inline void SampleRun(const SoftTexture& tex, int32_t u, int32_t v, int32_t du, int32_t dv, int n, uint32_t* out) {
+  // The steps whose texels all lie inside: one stretch of the run, the
+  // samples moving in a straight line, found from both its ends.
+  const int extra = Linear ? 1 : 0;
+  const int64_t past_u = static_cast<int64_t>(tex.w - extra) << kTexBits;
+  const int64_t past_v = static_cast<int64_t>(tex.h - extra) << kTexBits;
+  auto inside = [&](int i) {
+    const int64_t su = u + int64_t{du} * i, sv = v + int64_t{dv} * i;
+    return su >= 0 && su < past_u && sv >= 0 && sv < past_v;
+  };
+  int first = 0, past = n;
+  while (first < n && !inside(first)) ++first;
+  while (past > first && !inside(past - 1)) --past;
+  if (first == past) first = past = n;
+  for (int i = 0; i < first; ++i, u += du, v += dv) out[i] = SampleClamped<Linear>(tex, u, v);
+  const int32_t u_past = u + du * (past - first), v_past = v + dv * (past - first);
+  if constexpr (Linear) {
+    if (dv == 0) {
+      // One pair of rows and one vertical weight for the whole run.
+      const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch;
+      const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
+      if (fv == 0) {
+        // Weight 0 leaves the upper row's value as it is.
+        for (int i = first; i < past; ++i, u += du) {
+          const int iu = u >> kTexBits;
+          out[i] = Lerp(r0[iu], r0[iu + 1], static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF));
+        }
+      } else {
+        const uint32_t* r1 = r0 + tex.pitch;
+        for (int i = first; i < past; ++i, u += du) {
+          const int iu = u >> kTexBits;
+          const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
+          out[i] = Lerp(Lerp(r0[iu], r0[iu + 1], fu), Lerp(r1[iu], r1[iu + 1], fu), fv);
+        }
+      }
+    } else {
+      for (int i = first; i < past; ++i, u += du, v += dv) {
+        const int iu = u >> kTexBits;
+        const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch;
+        const uint32_t* r1 = r0 + tex.pitch;
+        const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
+        const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
+        out[i] = Lerp(Lerp(r0[iu], r0[iu + 1], fu), Lerp(r1[iu], r1[iu + 1], fu), fv);
+      }
+    }
+  } else {
+    if (dv == 0) {
+      const uint32_t* r = tex.pixels + static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch;
+      for (int i = first; i < past; ++i, u += du) out[i] = r[u >> kTexBits];
+    } else {
+      for (int i = first; i < past; ++i, u += du, v += dv)
+        out[i] = tex.pixels[static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch + (u >> kTexBits)];
+    }
+  }
+  u = u_past;
+  v = v_past;
+  for (int i = past; i < n; ++i, u += du, v += dv) out[i] = SampleClamped<Linear>(tex, u, v);
+}
+
 struct Shading {
   PictureBlend blend;
   bool linear;
@@ -245,10 +328,9 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, const Vertex v0,
   // takes the first of them, as the GL rasteriser's float interpolation
   // does for the map's scaled cells.
   const int32_t half = Linear ? (1 << (kTexBits - 1)) : 1;
-  const int max_u = tex.w - 1, max_v = tex.h - 1;
 
   constexpr int kRun = 64;
-  uint32_t texels[kRun];
+  [[maybe_unused]] uint32_t texels[kRun];
   for (int row = row0; row <= row1; ++row) {
     const int64_t cy = static_cast<int64_t>(row) * kSub + kSub / 2;
     int64_t first = col0, last = col1;
@@ -263,7 +345,8 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, const Vertex v0,
         if (at0 < 0) last = first - 1;
         continue;
       }
-      int64_t c = static_cast<int64_t>(std::floor(-static_cast<double>(at0) * inverse[k]));
+      // Any guess near the turn will do: the loops below settle it.
+      int64_t c = static_cast<int64_t>(-static_cast<double>(at0) * inverse[k]);
       if (step > 0) {
         // The first column inside.
         while (at0 + step * c < 0) ++c;
@@ -285,36 +368,27 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, const Vertex v0,
       for (int k = 0; k < 4; ++k) col[k] = static_cast<int32_t>(Nearest(pc[k].At(px, py, x0, y0) * 65536.0));
     for (int64_t x = first; x <= last;) {
       const int n = static_cast<int>(std::min<int64_t>(kRun, last + 1 - x));
-      for (int i = 0; i < n; ++i) {
-        uint32_t t;
-        if constexpr (Linear) {
-          const int iu = u >> kTexBits, iv = v >> kTexBits;
-          const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
-          const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
-          const int u0 = std::clamp(iu, 0, max_u), u1 = std::clamp(iu + 1, 0, max_u);
-          const int v0r = std::clamp(iv, 0, max_v), v1r = std::clamp(iv + 1, 0, max_v);
-          const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v0r) * tex.pitch;
-          const uint32_t* r1 = tex.pixels + static_cast<std::ptrdiff_t>(v1r) * tex.pitch;
-          t = Lerp(Lerp(r0[u0], r0[u1], fu), Lerp(r1[u0], r1[u1], fu), fv);
-        } else {
-          const int iu = std::clamp(u >> kTexBits, 0, max_u), iv = std::clamp(v >> kTexBits, 0, max_v);
-          t = tex.pixels[static_cast<std::ptrdiff_t>(iv) * tex.pitch + iu];
-        }
-        if constexpr (Flat) {
-          texels[i] = t;
-        } else {
+      if constexpr (Flat) {
+        SampleRun<Linear>(tex, u, v, du, dv, n, texels);
+        ShadeSpan<B>(dst + x, texels, n, mr, mg, mb, ma);
+        u = static_cast<int32_t>(u + int64_t{du} * n);
+        v = static_cast<int32_t>(v + int64_t{dv} * n);
+        x += n;
+        continue;
+      } else {
+        for (int i = 0; i < n; ++i) {
+          const uint32_t t = SampleClamped<Linear>(tex, u, v);
           uint32_t m[4];
           for (int k = 0; k < 4; ++k) m[k] = static_cast<uint32_t>(std::clamp((col[k] + 32768) >> 16, 0, 255));
           const uint32_t s = Modulate(t, m[0], m[1], m[2], m[3]);
           uint32_t& d = dst[x + i];
           if (!LeavesPixel<B>(s)) d = Blend<B>(s, d);
           for (int k = 0; k < 4; ++k) col[k] += dc[k];
+          u += du;
+          v += dv;
         }
-        u += du;
-        v += dv;
+        x += n;
       }
-      if constexpr (Flat) ShadeSpan<B>(dst + x, texels, n, mr, mg, mb, ma);
-      x += n;
     }
   }
 }
@@ -369,6 +443,36 @@ bool OnTexelCentres(const Vertex& v0, const Vertex& v1, const Vertex& v2) {
 
 }  // namespace
 
+void LayPremultiplied(uint32_t* to, const uint32_t* from, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i l8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(l8, zero)) == 0xFFFF) continue;
+    const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    __m128i half[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m128i l = h == 0 ? _mm_unpacklo_epi8(l8, zero) : _mm_unpackhi_epi8(l8, zero);
+      const __m128i d = h == 0 ? _mm_unpacklo_epi8(d8, zero) : _mm_unpackhi_epi8(d8, zero);
+      const __m128i la = _mm_shufflehi_epi16(_mm_shufflelo_epi16(l, 0xFF), 0xFF);
+      const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), la);
+      half[h] = _mm_add_epi16(l, DivRound8(_mm_mullo_epi16(d, keep)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(half[0], half[1]));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t l = from[i];
+    if (l == 0) continue;
+    const uint32_t keep = 255 - (l >> 24), d = to[i];
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= std::min(255u, ((l >> shift) & 0xFF) + MulRound((d >> shift) & 0xFF, keep)) << shift;
+    to[i] = out;
+  }
+}
+
 void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
   const SoftTexture& tex = q.texture;
   if (target.pixels == nullptr || tex.pixels == nullptr || tex.w < 1 || tex.h < 1 || tex.pitch < tex.w) return;
@@ -390,6 +494,12 @@ void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
     const SoftCorner& k = q.corner[0];
     flat = flat && c.r == k.r && c.g == k.g && c.b == k.b && c.a == k.a;
   }
+  // A quad wholly above or below the clip rectangle (the other bands'
+  // share of a frame) is done with before any setup; the rows are those
+  // the triangles would take.
+  const int64_t min_y = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), max_y = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+  if (FloorDiv(max_y - kSub / 2, kSub) + 1 < target.clip_y0 || FloorDiv(min_y - kSub / 2, kSub) > target.clip_y1 - 1)
+    return;
   Shading how{q.blend, q.linear, flat};
   if (how.linear && OnTexelCentres(v[0], v[1], v[2]) && OnTexelCentres(v[0], v[2], v[3])) how.linear = false;
   DrawTriangle(target, tex, how, v[0], v[1], v[2]);

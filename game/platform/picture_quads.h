@@ -41,6 +41,12 @@ struct PictureQuad {
 // coordinate outside 0..1 or an empty texture draw nothing.
 void DrawPictureQuad(const SoftTarget& target, const PictureQuad& quad);
 
+// Lays n pixels of a premultiplied layer over n pixels of a picture
+// (every channel, alpha too: the layer's own plus the picture's weighed by
+// what the layer leaves, rounded to the nearest level, at most 255);
+// pixels of the layer that are all zero leave the picture as it is.
+void LayPremultiplied(uint32_t* to, const uint32_t* from, int n);
+
 // Worker threads that draw a run of quads in horizontal bands, the
 // calling thread taking the first band. Threads are started once, by the
 // constructor, and stopped by the destructor; a call allocates nothing.

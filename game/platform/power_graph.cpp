@@ -1003,17 +1003,7 @@ void TPowerGraph::DrawLayer(const PowerLayer& layer, int x, int y) {
   for (int row = y0; row < y1; ++row) {
     const uint32_t* from = layer.pixels + static_cast<ptrdiff_t>(row - y) * layer.pitch + (x0 - x);
     uint32_t* to = static_cast<uint32_t*>(surface_->pixels) + static_cast<ptrdiff_t>(row) * pitch + x0;
-    for (int i = 0; i < x1 - x0; ++i) {
-      const uint32_t l = from[i];
-      if (l == 0) continue;
-      const uint32_t keep = 255 - (l >> 24), d = to[i];
-      uint32_t out = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t t = ((d >> shift) & 0xFF) * keep + 128;
-        out |= std::min(255u, ((l >> shift) & 0xFF) + ((t + (t >> 8)) >> 8)) << shift;
-      }
-      to[i] = out;
-    }
+    LayPremultiplied(to, from, x1 - x0);
   }
 }
 

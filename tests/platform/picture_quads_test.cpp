@@ -224,6 +224,61 @@ TEST(PictureQuads, ClipRectangleBoundsTheDrawing) {
       EXPECT_EQ(canvas.At(x, y), x >= 2 && x < 7 && y >= 3 && y < 5 ? 0xFFFFFFFFu : kBackground) << x << "," << y;
 }
 
+// A one-colour triangle is sampled a run at a time, reading the texels
+// well inside the texture without the clamps; a triangle with a colour a
+// corner reads every texel through them. With the fourth corner on the
+// first (the second triangle drawing nothing) and only its colour told
+// apart, the first triangle is one colour either way: both must give the
+// same bytes, for every filter, blend, scale, turn and mirror, at the
+// texture's edges above all.
+TEST(PictureQuads, SamplingARunGivesWhatSamplingEachPixelGives) {
+  std::mt19937 rng(5);
+  std::vector<Texels> textures;
+  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{7, 3}, std::pair{64, 40}, std::pair{3, 90}}) {
+    Texels t{w, h, {}};
+    for (int i = 0; i < w * h; ++i) t.px.push_back(static_cast<uint32_t>(rng()));
+    textures.push_back(std::move(t));
+  }
+  std::uniform_real_distribution<float> pos(-20.0f, 120.0f), unit(0.0f, 1.0f), size(1.0f, 150.0f);
+  int compared = 0;
+  for (int i = 0; i < 400; ++i) {
+    const Texels& t = textures[static_cast<size_t>(i) % textures.size()];
+    const auto blend = static_cast<PictureBlend>(rng() % 5);
+    const bool linear = rng() % 2 == 0;
+    // Upright quads a whole pixel high (one weight down a run) for a
+    // quarter of the cases, turned ones otherwise; either may be mirrored.
+    const bool upright = i % 4 == 0;
+    const float x0 = pos(rng), y0 = upright ? std::floor(pos(rng)) : pos(rng), w = size(rng);
+    const float h = upright ? static_cast<float>(t.h) : size(rng), turn = upright ? 0.0f : unit(rng) * 6.3f;
+    const float u0 = rng() % 2 == 0 ? 0.0f : 1.0f, v0 = rng() % 2 == 0 ? 0.0f : 1.0f;
+    PictureQuad q = Rect(t, 0, 0, 0, 0, blend, linear);
+    const float dx[3] = {0, w, w}, dy[3] = {0, 0, h};
+    const float us[3] = {u0, 1 - u0, 1 - u0}, vs[3] = {v0, v0, 1 - v0};
+    const uint32_t colour = static_cast<uint32_t>(rng());
+    for (int k = 0; k < 4; ++k) {
+      const int c = k == 3 ? 0 : k;
+      q.corner[k].x = x0 + dx[c] * std::cos(turn) - dy[c] * std::sin(turn);
+      q.corner[k].y = y0 + dx[c] * std::sin(turn) + dy[c] * std::cos(turn);
+      q.corner[k].u = us[c];
+      q.corner[k].v = vs[c];
+      q.corner[k].r = colour & 0xFF;
+      q.corner[k].g = (colour >> 8) & 0xFF;
+      q.corner[k].b = (colour >> 16) & 0xFF;
+      q.corner[k].a = static_cast<uint8_t>(colour >> 24);
+    }
+    Canvas flat(100, 100), shaded(100, 100);
+    for (size_t p = 0; p < flat.px.size(); ++p) flat.px[p] = shaded.px[p] = static_cast<uint32_t>(p * 2654435761u);
+    const std::vector<uint32_t> before = flat.px;
+    DrawPictureQuad(flat.Target(), q);
+    q.corner[3].r = static_cast<uint8_t>(q.corner[3].r + 1);
+    DrawPictureQuad(shaded.Target(), q);
+    ASSERT_EQ(flat.px, shaded.px) << "case " << i << " texture " << t.w << "x" << t.h << " blend "
+                                  << static_cast<int>(blend) << " linear " << linear;
+    compared += flat.px != before;
+  }
+  EXPECT_GT(compared, 200);
+}
+
 TEST(PictureBands, DefaultThreadCountLeavesACoreToTheProgram) {
   const struct {
     unsigned cores;
