@@ -111,27 +111,6 @@ const RecordRow* FindRecordRow(uint8_t kind);
 
 // ---- Visiting the structs by kind ----
 
-// Calls f(std::type_identity<Struct>{}) for the struct of a message kind;
-// false (and no call) for an ignored or unknown kind. A kind value given
-// twice in the table fails to compile here (two equal case labels).
-template <class F>
-bool VisitMessageKind(uint8_t kind, F&& f) {
-  switch (kind) {
-#define VRL_MESSAGE(value, Name, ...)   \
-  case value:                           \
-    f(std::type_identity<Name##Msg>{}); \
-    return true;
-#define VRL_MESSAGE_AS(value, Name, ...) VRL_MESSAGE(value, Name)
-#define VRL_MESSAGE_VARIABLE(value, Name, ...) VRL_MESSAGE(value, Name)
-#define VRL_MESSAGE_IGNORED(value, ...) \
-  case value:                           \
-    return false;
-#include VRL_NET_MESSAGES_DEF
-    default:
-      return false;
-  }
-}
-
 template <class F>
 bool VisitRecordKind(uint8_t kind, F&& f) {
   switch (kind) {
@@ -190,7 +169,8 @@ struct MessageStruct {
 
 // Calls f(std::type_identity<Struct>{}) with MessageStruct<kind>::type for a
 // kind of the table, the ignored ones included; false (and no call) for a
-// kind without a row.
+// kind without a row. A kind value given twice in the table fails to compile
+// here (two equal case labels).
 template <class F>
 bool VisitReceivedKind(uint8_t kind, F&& f) {
   switch (kind) {
@@ -208,6 +188,25 @@ bool VisitReceivedKind(uint8_t kind, F&& f) {
     default:
       return false;
   }
+}
+
+template <class>
+inline constexpr bool kIsIgnoredMessage = false;
+template <uint8_t Kind>
+inline constexpr bool kIsIgnoredMessage<IgnoredMsg<Kind>> = true;
+
+// Calls f(std::type_identity<Struct>{}) for the struct of a message kind;
+// false (and no call) for an ignored or unknown kind.
+template <class F>
+bool VisitMessageKind(uint8_t kind, F&& f) {
+  bool called = false;
+  VisitReceivedKind(kind, [&]<class M>(std::type_identity<M> t) {
+    if constexpr (!kIsIgnoredMessage<M>) {
+      f(t);
+      called = true;
+    }
+  });
+  return called;
 }
 
 // A struct of a fixed layout (kSize known) or of a variable one.
