@@ -691,8 +691,7 @@ void TPartEngine::Draw(int layer) {
   }
   if (layer == 0 && busy.count == 0 && ranges_hold && g.LayersDecals() && !layer_refused_ && DrawLayered(ox, oy, now))
     return;
-  int image_slot = -1;
-  const PowerImage* image = nullptr;
+  PictureCursor pictures;
   // Newest first, so the oldest lies on top: the two rings merged by the
   // order the sprites came in.
   for (int a = steady.count - 1, b = busy.count - 1; a >= 0 || b >= 0;) {
@@ -703,17 +702,24 @@ void TPartEngine::Draw(int layer) {
     const TPartSprite& s = Rec(k);
     const int e = FadedAlpha(s, now);
     if (e == 0) continue;
-    CatchUp(hot_[k]);
-    // Sprites in a row mostly share their picture; it is looked up again
-    // only when it changes (nothing uploads pictures during the pass).
-    if (s.image != image_slot) {
-      image_slot = s.image;
-      image = &Img(s.image);
-    }
-    g.DrawRotatedColored(*image, static_cast<double>(Round(s.x + static_cast<double>(ox))),
-                         static_cast<double>(Round(s.y + static_cast<double>(oy))), s.angle, Round32(hot_[k].scale),
-                         TintWord(s.colour, e), s.pattern, s.effect);
+    DrawSprite(g, k, e, ox, oy, pictures);
   }
+}
+
+const PowerImage& TPartEngine::PictureCursor::Of(int s) {
+  if (s != slot) {
+    slot = s;
+    image = &Img(s);
+  }
+  return *image;
+}
+
+void TPartEngine::DrawSprite(TPowerGraph& g, size_t k, int e, int32_t ox, int32_t oy, PictureCursor& pictures) {
+  const TPartSprite& s = Rec(k);
+  CatchUp(hot_[k]);
+  g.DrawRotatedColored(pictures.Of(s.image), static_cast<double>(Round(s.x + static_cast<double>(ox))),
+                       static_cast<double>(Round(s.y + static_cast<double>(oy))), s.angle, Round32(hot_[k].scale),
+                       TintWord(s.colour, e), s.pattern, s.effect);
 }
 
 namespace {
@@ -730,8 +736,7 @@ void TPartEngine::DrawMarksDirect(uint32_t from, bool all, int32_t ox, int32_t o
   auto& g = Frame().PowerGraph;
   const Ring& r = rings_[0];
   const Views& v = views_;
-  int image_slot = -1;
-  const PowerImage* image = nullptr;
+  PictureCursor pictures;
   for (int a = r.count - 1; a >= 0; --a) {
     const size_t k = Index(r, a);
     if (!all && static_cast<int32_t>(number_[k] - from) < 0) break;
@@ -741,14 +746,7 @@ void TPartEngine::DrawMarksDirect(uint32_t from, bool all, int32_t ox, int32_t o
     const TPartSprite& s = Rec(k);
     const int e = FadedAlpha(s, now);
     if (e == 0) continue;
-    CatchUp(hot_[k]);
-    if (s.image != image_slot) {
-      image_slot = s.image;
-      image = &Img(s.image);
-    }
-    g.DrawRotatedColored(*image, static_cast<double>(Round(s.x + static_cast<double>(ox))),
-                         static_cast<double>(Round(s.y + static_cast<double>(oy))), s.angle, Round32(hot_[k].scale),
-                         TintWord(s.colour, e), s.pattern, s.effect);
+    DrawSprite(g, k, e, ox, oy, pictures);
   }
 }
 
@@ -767,8 +765,7 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
   // World to the band's pixels.
   const double bx = -static_cast<double>(x0), by = -static_cast<double>(row) * kBandRows;
   const Ring& r = rings_[0];
-  int image_slot = -1;
-  const PowerImage* image = nullptr;
+  PictureCursor pictures;
   for (int a = r.count - 1; a >= 0; --a) {
     const size_t k = Index(r, a);
     if (views_.key[k] != 0 || !TickAfter(views_.shown[k], now)) continue;
@@ -778,12 +775,9 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
     const int e = FadedAlpha(s, now);
     if (e == 0) continue;
     CatchUp(hot_[k]);
-    if (s.image != image_slot) {
-      image_slot = s.image;
-      image = &Img(s.image);
-    }
-    if (!g.StampRotatedColored(target, *image, static_cast<double>(Round(sx)), static_cast<double>(Round(sy)), s.angle,
-                               Round32(hot_[k].scale), TintWord(s.colour, e), s.pattern, s.effect)) {
+    if (!g.StampRotatedColored(target, pictures.Of(s.image), static_cast<double>(Round(sx)),
+                               static_cast<double>(Round(sy)), s.angle, Round32(hot_[k].scale), TintWord(s.colour, e),
+                               s.pattern, s.effect)) {
       layer_refused_ = true;
       return;
     }

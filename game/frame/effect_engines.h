@@ -25,6 +25,9 @@
 
 namespace vrl {
 
+struct PowerImage;
+class TPowerGraph;
+
 // Behaviour bits of a sprite.
 enum : uint16_t {
   kSpriteFade = 0x01,
@@ -345,6 +348,15 @@ class TPartEngine {
     uint32_t stamped = 0;  // the frame it was stamped in
     bool valid = false;
   };
+  // Sprites in a row mostly share their picture: it is looked up again only
+  // when it changes (nothing uploads pictures during a pass).
+  struct PictureCursor {
+    int slot = -1;
+    const PowerImage* image = nullptr;
+    const PowerImage& Of(int s);
+  };
+  // Draws sprite record k at alpha e, moved by (ox, oy), its growth caught up.
+  void DrawSprite(TPowerGraph& g, size_t k, int e, int32_t ox, int32_t oy, PictureCursor& pictures);
   // Whether the lower pass can use the layer this frame; false when a mark
   // was refused by the layer (the pass then draws one by one until the
   // sprites are cleared).
