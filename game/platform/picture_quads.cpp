@@ -1,6 +1,7 @@
 #include "game/platform/picture_quads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,15 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// AVX2 code is built into every x86-64 build, each function marked for it,
+// and only called where the processor has it.
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define PICTURE_AVX2 1
+#define AVX2_FUNCTION __attribute__((target("avx2")))
+#else
+#define PICTURE_AVX2 0
 #endif
 
 namespace vrl {
@@ -81,9 +91,10 @@ inline uint32_t Modulate(uint32_t t, uint32_t mr, uint32_t mg, uint32_t mb, uint
 
 #if defined(__SSE2__)
 // x / 255 rounded, for every 16-bit lane holding at most 255 * 255.
+// (t + (t >> 8)) >> 8 with t = x + 128 is (t * 257) >> 16 for t below
+// 2^16: one high multiply.
 inline __m128i DivRound8(__m128i v) {
-  const __m128i t = _mm_add_epi16(v, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Two pixels (each channel in a 16-bit lane, B, G, R, A) the same as
@@ -120,25 +131,28 @@ inline __m128i ShadePair(__m128i src8, __m128i dst8, __m128i modulate) {
 }
 #endif
 
-// Blends n texels, modulated by one colour, into n pixels.
-template <PictureBlend B>
+// Blends n texels, modulated by one colour, into n pixels, four at a
+// time with SSE2 where Simd is set.
+template <PictureBlend B, bool Simd>
 void ShadeSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
   int i = 0;
 #if defined(__SSE2__)
-  const __m128i modulate =
-      _mm_set_epi16(static_cast<short>(ma), static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb),
-                    static_cast<short>(ma), static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb));
-  for (; i + 4 <= n; i += 4) {
-    const __m128i src8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    if constexpr (B == PictureBlend::Alpha || B == PictureBlend::AlphaAdd) {
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src8, _mm_set1_epi32(static_cast<int>(0xFF000000u))),
-                                            _mm_setzero_si128())) == 0xFFFF)
-        continue;
+  if constexpr (Simd) {
+    const __m128i modulate =
+        _mm_set_epi16(static_cast<short>(ma), static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb),
+                      static_cast<short>(ma), static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i src8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      if constexpr (B == PictureBlend::Alpha || B == PictureBlend::AlphaAdd) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src8, _mm_set1_epi32(static_cast<int>(0xFF000000u))),
+                                              _mm_setzero_si128())) == 0xFFFF)
+          continue;
+      }
+      const __m128i dst8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      const __m128i lo = ShadePair<B>(src8, dst8, modulate);
+      const __m128i hi = ShadePair<B>(_mm_srli_si128(src8, 8), _mm_srli_si128(dst8, 8), modulate);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi64(lo, hi));
     }
-    const __m128i dst8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i lo = ShadePair<B>(src8, dst8, modulate);
-    const __m128i hi = ShadePair<B>(_mm_srli_si128(src8, 8), _mm_srli_si128(dst8, 8), modulate);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi64(lo, hi));
   }
 #endif
   for (; i < n; ++i) {
@@ -275,14 +289,227 @@ inline void SampleRun(const SoftTexture& tex, int32_t u, int32_t v, int32_t du, 
   for (int i = past; i < n; ++i, u += du, v += dv) out[i] = SampleClamped<Linear>(tex, u, v);
 }
 
+#if PICTURE_AVX2
+// x / 255 rounded, for every 16-bit lane holding at most 255 * 255.
+AVX2_FUNCTION inline __m256i DivRound8x(__m256i v) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// Four texels t (each channel in a 16-bit lane, B, G, R, A) over four
+// pixels d, the same as Modulate and Blend; White: the colour is white and
+// opaque, which leaves the texel as it is.
+template <PictureBlend B, bool White>
+AVX2_FUNCTION inline __m256i ShadeQuartet(__m256i t, __m256i d, __m256i modulate) {
+  const __m256i s = White ? t : DivRound8x(_mm256_mullo_epi16(t, modulate));
+  if constexpr (B == PictureBlend::Opaque) {
+    return s;
+  } else {
+    const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000u));
+    const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m256i out;
+    if constexpr (B == PictureBlend::Alpha) {
+      const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
+      // The alpha lane: the source's alpha itself, not weighed by it.
+      const __m256i weight = _mm256_blendv_epi8(sa, _mm256_set1_epi16(255), alpha_lanes);
+      return _mm256_add_epi16(DivRound8x(_mm256_mullo_epi16(s, weight)), DivRound8x(_mm256_mullo_epi16(d, keep)));
+    } else if constexpr (B == PictureBlend::Multiply) {
+      out = DivRound8x(_mm256_mullo_epi16(s, d));
+    } else if constexpr (B == PictureBlend::AlphaAdd) {
+      out = _mm256_add_epi16(DivRound8x(_mm256_mullo_epi16(s, sa)), d);
+    } else {
+      out = _mm256_add_epi16(s, d);
+    }
+    // The target keeps its alpha.
+    return _mm256_blendv_epi8(out, d, alpha_lanes);
+  }
+}
+
+// Lerp on 16-bit channels: x * 256 + (y - x) * f + 128 lies in 0..65408,
+// so the wrapped 16-bit sum is exact.
+AVX2_FUNCTION inline __m256i Lerp16(__m256i x, __m256i y, __m256i f) {
+  const __m256i t = _mm256_add_epi16(_mm256_slli_epi16(x, 8), _mm256_mullo_epi16(_mm256_sub_epi16(y, x), f));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+}
+
+AVX2_FUNCTION inline __m256i Clamp32(__m256i v, __m256i most) {
+  return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), most);
+}
+
+// A flat-coloured span: n pixels sampled from (u, v) on in steps of
+// (du, dv), modulated by one colour (0xAARRGGBB) and blended, eight at a
+// time, the same bytes as SampleClamped, Modulate and Blend give one by
+// one. The texel indices are clamped to the texture in every lane, so
+// every read lies inside it; the pixels past the span are neither read
+// nor written.
+template <PictureBlend B, bool Linear, bool White>
+AVX2_FUNCTION void SpanAvx2(uint32_t* dst, const SoftTexture& tex, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                            uint32_t colour) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i most_u = _mm256_set1_epi32(tex.w - 1), most_v = _mm256_set1_epi32(tex.h - 1);
+  const __m256i pitch = _mm256_set1_epi32(tex.pitch);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  // B, G, R, A in the 16-bit lanes of each pixel.
+  const __m256i modulate = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(colour)));
+  const int* texels = reinterpret_cast<const int*>(tex.pixels);
+  // Lane i's coordinates u + du * i, wrapping in 32 bits as the one-by-one
+  // steps do.
+  __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), lanes));
+  __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(dv), lanes));
+  const __m256i step_u = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
+  const __m256i step_v = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
+  for (int i = 0; i < n; i += 8, uu = _mm256_add_epi32(uu, step_u), vv = _mm256_add_epi32(vv, step_v)) {
+    __m256i lo, hi;
+    if constexpr (Linear) {
+      const __m256i iu = _mm256_srai_epi32(uu, kTexBits), iv = _mm256_srai_epi32(vv, kTexBits);
+      const __m256i one = _mm256_set1_epi32(1);
+      const __m256i u0 = Clamp32(iu, most_u), u1 = Clamp32(_mm256_add_epi32(iu, one), most_u);
+      const __m256i r0 = _mm256_mullo_epi32(Clamp32(iv, most_v), pitch);
+      const __m256i r1 = _mm256_mullo_epi32(Clamp32(_mm256_add_epi32(iv, one), most_v), pitch);
+      const __m256i a = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, u0), 4);
+      const __m256i b = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, u1), 4);
+      const __m256i c = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, u0), 4);
+      const __m256i d = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, u1), 4);
+      if constexpr (B == PictureBlend::Alpha || B == PictureBlend::AlphaAdd) {
+        // No weight makes an alpha out of four zeros.
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        if (_mm256_testz_si256(any, alpha)) continue;
+      }
+      const __m256i mask8 = _mm256_set1_epi32(0xFF);
+      __m256i fu = _mm256_and_si256(_mm256_srli_epi32(uu, kTexBits - 8), mask8);
+      __m256i fv = _mm256_and_si256(_mm256_srli_epi32(vv, kTexBits - 8), mask8);
+      fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
+      fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+      // Pixels 0, 1, 4, 5 in lo and 2, 3, 6, 7 in hi, as the bytes unpack.
+      const __m256i fu_lo = _mm256_unpacklo_epi32(fu, fu), fu_hi = _mm256_unpackhi_epi32(fu, fu);
+      const __m256i fv_lo = _mm256_unpacklo_epi32(fv, fv), fv_hi = _mm256_unpackhi_epi32(fv, fv);
+      lo = Lerp16(Lerp16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), fu_lo),
+                  Lerp16(_mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(d, zero), fu_lo), fv_lo);
+      hi = Lerp16(Lerp16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fu_hi),
+                  Lerp16(_mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(d, zero), fu_hi), fv_hi);
+    } else {
+      const __m256i row = _mm256_mullo_epi32(Clamp32(_mm256_srai_epi32(vv, kTexBits), most_v), pitch);
+      const __m256i t =
+          _mm256_i32gather_epi32(texels, _mm256_add_epi32(row, Clamp32(_mm256_srai_epi32(uu, kTexBits), most_u)), 4);
+      if constexpr (B == PictureBlend::Alpha || B == PictureBlend::AlphaAdd) {
+        if (_mm256_testz_si256(t, alpha)) continue;
+      }
+      if constexpr (B == PictureBlend::Opaque && White) {
+        if (n - i >= 8) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), t);
+        } else {
+          const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+          _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, t);
+        }
+        continue;
+      }
+      lo = _mm256_unpacklo_epi8(t, zero);
+      hi = _mm256_unpackhi_epi8(t, zero);
+    }
+    const bool whole = n - i >= 8;
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+    __m256i d8 = zero;
+    if constexpr (B != PictureBlend::Opaque)
+      d8 = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i))
+                 : _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep);
+    const __m256i out = _mm256_packus_epi16(ShadeQuartet<B, White>(lo, _mm256_unpacklo_epi8(d8, zero), modulate),
+                                            ShadeQuartet<B, White>(hi, _mm256_unpackhi_epi8(d8, zero), modulate));
+    if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    else _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, out);
+  }
+}
+#endif
+
 struct Shading {
   PictureBlend blend;
   bool linear;
   bool flat;  // one colour at every corner
+  PictureKernels kernels;
+};
+
+// A pixel centre's row (centre cy, in 1/256 pixel) within the edges: the
+// columns first..last, narrowed from what they hold. Each edge's turn is
+// guessed in floating point and settled in integers.
+void SolveRow(const Edge (&edge)[3], const double (&inverse)[3], int64_t cy, int64_t& first, int64_t& last) {
+  for (int k = 0; k < 3; ++k) {
+    // The edge's value at the centre of column 0, and its step a column.
+    const Edge& e = edge[k];
+    const int64_t at0 = e.a * (kSub / 2 - e.x) + e.b * (cy - e.y) + e.bias;
+    const int64_t step = e.a * kSub;
+    if (step == 0) {
+      if (at0 < 0) last = first - 1;
+      continue;
+    }
+    // Any guess near the turn will do: the loops below settle it.
+    int64_t c = static_cast<int64_t>(-static_cast<double>(at0) * inverse[k]);
+    if (step > 0) {
+      // The first column inside.
+      while (at0 + step * c < 0) ++c;
+      while (at0 + step * (c - 1) >= 0) --c;
+      first = std::max(first, c);
+    } else {
+      // The last column inside.
+      while (at0 + step * c < 0) --c;
+      while (at0 + step * (c + 1) >= 0) ++c;
+      last = std::min(last, c);
+    }
+  }
+}
+
+// The same columns stepped row by row without dividing: an edge's value
+// at the centre of column 0 is `at`, and its turn floor(at / |step|) is
+// kept with the remainder; a row down adds a whole part and a remainder.
+class RowWalk {
+ public:
+  RowWalk(const Edge (&edge)[3], int64_t cy) {
+    for (int k = 0; k < 3; ++k) {
+      const Edge& e = edge[k];
+      Turn& t = turn_[k];
+      t.at = e.a * (kSub / 2 - e.x) + e.b * (cy - e.y) + e.bias;
+      t.at_step = e.b * kSub;
+      t.rising = e.a > 0;
+      t.d = e.a * kSub;
+      if (t.d < 0) t.d = -t.d;
+      if (t.d == 0) continue;
+      t.q = FloorDiv(t.at, t.d);
+      t.r = t.at - t.q * t.d;
+      t.q_step = FloorDiv(t.at_step, t.d);
+      t.r_step = t.at_step - t.q_step * t.d;
+    }
+  }
+
+  // This row's columns, narrowing first..last; then moves a row down.
+  void Next(int64_t& first, int64_t& last) {
+    for (Turn& t : turn_) {
+      if (t.d == 0) {
+        if (t.at < 0) last = first - 1;
+        t.at += t.at_step;
+        continue;
+      }
+      // step > 0: the first c with at + step * c >= 0 is -floor(at / step);
+      // step < 0: the last is floor(at / -step).
+      if (t.rising) first = std::max(first, -t.q);
+      else last = std::min(last, t.q);
+      t.q += t.q_step;
+      t.r += t.r_step;
+      if (t.r >= t.d) {
+        t.r -= t.d;
+        ++t.q;
+      }
+    }
+  }
+
+ private:
+  struct Turn {
+    int64_t at = 0, at_step = 0, d = 0, q = 0, r = 0, q_step = 0, r_step = 0;
+    bool rising = false;
+  };
+  Turn turn_[3];
 };
 
 template <PictureBlend B, bool Linear, bool Flat>
-void Triangle(const SoftTarget& target, const SoftTexture& tex, const Vertex v0, Vertex v1, Vertex v2) {
+void Triangle(const SoftTarget& target, const SoftTexture& tex, PictureKernels kernels, const Vertex v0, Vertex v1,
+              Vertex v2) {
   int64_t area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
   if (area == 0) return;
   if (area < 0) {
@@ -317,9 +544,11 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, const Vertex v0,
   const int32_t du = TexFixed(pu.dx), dv = TexFixed(pv.dx);
   Plane pc[4];
   int32_t dc[4] = {};
-  for (int k = 0; k < 4; ++k) {
-    pc[k] = plane(v0.c[k], v1.c[k], v2.c[k]);
-    dc[k] = static_cast<int32_t>(Nearest(pc[k].dx * 65536.0));
+  if constexpr (!Flat) {
+    for (int k = 0; k < 4; ++k) {
+      pc[k] = plane(v0.c[k], v1.c[k], v2.c[k]);
+      dc[k] = static_cast<int32_t>(Nearest(pc[k].dx * 65536.0));
+    }
   }
   const auto mr = static_cast<uint32_t>(v0.c[0]), mg = static_cast<uint32_t>(v0.c[1]);
   const auto mb = static_cast<uint32_t>(v0.c[2]), ma = static_cast<uint32_t>(v0.c[3]);
@@ -328,66 +557,58 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, const Vertex v0,
   // takes the first of them, as the GL rasteriser's float interpolation
   // does for the map's scaled cells.
   const int32_t half = Linear ? (1 << (kTexBits - 1)) : 1;
+  const bool plain = kernels == PictureKernels::Plain;
+#if PICTURE_AVX2
+  const bool avx2 = kernels == PictureKernels::Avx2;
+  const uint32_t colour = ma << 24 | mr << 16 | mg << 8 | mb;
+#endif
 
   constexpr int kRun = 64;
   [[maybe_unused]] uint32_t texels[kRun];
+  RowWalk walk(edge, static_cast<int64_t>(row0) * kSub + kSub / 2);
   for (int row = row0; row <= row1; ++row) {
-    const int64_t cy = static_cast<int64_t>(row) * kSub + kSub / 2;
     int64_t first = col0, last = col1;
-    for (int k = 0; k < 3; ++k) {
-      // The edge's value at the centre of column 0, and its step a column:
-      // the column where it turns, guessed in floating point and settled
-      // in integers.
-      const Edge& e = edge[k];
-      const int64_t at0 = e.a * (kSub / 2 - e.x) + e.b * (cy - e.y) + e.bias;
-      const int64_t step = e.a * kSub;
-      if (step == 0) {
-        if (at0 < 0) last = first - 1;
-        continue;
-      }
-      // Any guess near the turn will do: the loops below settle it.
-      int64_t c = static_cast<int64_t>(-static_cast<double>(at0) * inverse[k]);
-      if (step > 0) {
-        // The first column inside.
-        while (at0 + step * c < 0) ++c;
-        while (at0 + step * (c - 1) >= 0) --c;
-        first = std::max(first, c);
-      } else {
-        // The last column inside.
-        while (at0 + step * c < 0) --c;
-        while (at0 + step * (c + 1) >= 0) ++c;
-        last = std::min(last, c);
-      }
-    }
+    if (plain) SolveRow(edge, inverse, static_cast<int64_t>(row) * kSub + kSub / 2, first, last);
+    else walk.Next(first, last);
     if (first > last) continue;
     uint32_t* dst = target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch;
     const double px = static_cast<double>(first) + 0.5, py = static_cast<double>(row) + 0.5;
     int32_t u = TexFixed(pu.At(px, py, x0, y0)) - half, v = TexFixed(pv.At(px, py, x0, y0)) - half;
-    int32_t col[4] = {};
-    if constexpr (!Flat)
-      for (int k = 0; k < 4; ++k) col[k] = static_cast<int32_t>(Nearest(pc[k].At(px, py, x0, y0) * 65536.0));
-    for (int64_t x = first; x <= last;) {
-      const int n = static_cast<int>(std::min<int64_t>(kRun, last + 1 - x));
-      if constexpr (Flat) {
-        SampleRun<Linear>(tex, u, v, du, dv, n, texels);
-        ShadeSpan<B>(dst + x, texels, n, mr, mg, mb, ma);
-        u = static_cast<int32_t>(u + int64_t{du} * n);
-        v = static_cast<int32_t>(v + int64_t{dv} * n);
-        x += n;
+    if constexpr (Flat) {
+#if PICTURE_AVX2
+      if (avx2) {
+        const int n = static_cast<int>(last + 1 - first);
+        if (colour == 0xFFFFFFFFu) SpanAvx2<B, Linear, true>(dst + first, tex, u, v, du, dv, n, colour);
+        else SpanAvx2<B, Linear, false>(dst + first, tex, u, v, du, dv, n, colour);
         continue;
-      } else {
-        for (int i = 0; i < n; ++i) {
-          const uint32_t t = SampleClamped<Linear>(tex, u, v);
-          uint32_t m[4];
-          for (int k = 0; k < 4; ++k) m[k] = static_cast<uint32_t>(std::clamp((col[k] + 32768) >> 16, 0, 255));
-          const uint32_t s = Modulate(t, m[0], m[1], m[2], m[3]);
-          uint32_t& d = dst[x + i];
-          if (!LeavesPixel<B>(s)) d = Blend<B>(s, d);
-          for (int k = 0; k < 4; ++k) col[k] += dc[k];
-          u += du;
-          v += dv;
+      }
+#endif
+      for (int64_t x = first; x <= last;) {
+        const int n = static_cast<int>(std::min<int64_t>(kRun, last + 1 - x));
+        if (plain) {
+          for (int i = 0; i < n; ++i, u += du, v += dv) texels[i] = SampleClamped<Linear>(tex, u, v);
+          ShadeSpan<B, false>(dst + x, texels, n, mr, mg, mb, ma);
+        } else {
+          SampleRun<Linear>(tex, u, v, du, dv, n, texels);
+          ShadeSpan<B, true>(dst + x, texels, n, mr, mg, mb, ma);
+          u = static_cast<int32_t>(u + int64_t{du} * n);
+          v = static_cast<int32_t>(v + int64_t{dv} * n);
         }
         x += n;
+      }
+    } else {
+      int32_t col[4] = {};
+      for (int k = 0; k < 4; ++k) col[k] = static_cast<int32_t>(Nearest(pc[k].At(px, py, x0, y0) * 65536.0));
+      for (int64_t x = first; x <= last; ++x) {
+        const uint32_t t = SampleClamped<Linear>(tex, u, v);
+        uint32_t m[4];
+        for (int k = 0; k < 4; ++k) m[k] = static_cast<uint32_t>(std::clamp((col[k] + 32768) >> 16, 0, 255));
+        const uint32_t s = Modulate(t, m[0], m[1], m[2], m[3]);
+        uint32_t& d = dst[x];
+        if (!LeavesPixel<B>(s)) d = Blend<B>(s, d);
+        for (int k = 0; k < 4; ++k) col[k] += dc[k];
+        u += du;
+        v += dv;
       }
     }
   }
@@ -397,11 +618,11 @@ template <PictureBlend B>
 void TriangleOf(const SoftTarget& target, const SoftTexture& tex, const Shading& how, const Vertex& a, const Vertex& b,
                 const Vertex& c) {
   if (how.linear) {
-    if (how.flat) Triangle<B, true, true>(target, tex, a, b, c);
-    else Triangle<B, true, false>(target, tex, a, b, c);
+    if (how.flat) Triangle<B, true, true>(target, tex, how.kernels, a, b, c);
+    else Triangle<B, true, false>(target, tex, how.kernels, a, b, c);
   } else {
-    if (how.flat) Triangle<B, false, true>(target, tex, a, b, c);
-    else Triangle<B, false, false>(target, tex, a, b, c);
+    if (how.flat) Triangle<B, false, true>(target, tex, how.kernels, a, b, c);
+    else Triangle<B, false, false>(target, tex, how.kernels, a, b, c);
   }
 }
 
@@ -473,6 +694,50 @@ void LayPremultiplied(uint32_t* to, const uint32_t* from, int n) {
   }
 }
 
+namespace {
+// The set in use, -1 until the first quad picks the widest.
+std::atomic<int> g_kernels{-1};
+}  // namespace
+
+bool PictureKernelsAvailable(PictureKernels kernels) {
+  switch (kernels) {
+    case PictureKernels::Plain:
+      return true;
+    case PictureKernels::Sse2:
+#if defined(__SSE2__)
+      return true;
+#else
+      return false;
+#endif
+    case PictureKernels::Avx2:
+#if PICTURE_AVX2
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+PictureKernels PictureKernelsInUse() {
+  int k = g_kernels.load(std::memory_order_relaxed);
+  if (k < 0) {
+    PictureKernels best = PictureKernels::Plain;
+    for (PictureKernels c : {PictureKernels::Sse2, PictureKernels::Avx2})
+      if (PictureKernelsAvailable(c)) best = c;
+    k = static_cast<int>(best);
+    g_kernels.store(k, std::memory_order_relaxed);
+  }
+  return static_cast<PictureKernels>(k);
+}
+
+bool UsePictureKernels(PictureKernels kernels) {
+  if (!PictureKernelsAvailable(kernels)) return false;
+  g_kernels.store(static_cast<int>(kernels), std::memory_order_relaxed);
+  return true;
+}
+
 void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
   const SoftTexture& tex = q.texture;
   if (target.pixels == nullptr || tex.pixels == nullptr || tex.w < 1 || tex.h < 1 || tex.pitch < tex.w) return;
@@ -500,7 +765,7 @@ void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
   const int64_t min_y = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), max_y = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
   if (FloorDiv(max_y - kSub / 2, kSub) + 1 < target.clip_y0 || FloorDiv(min_y - kSub / 2, kSub) > target.clip_y1 - 1)
     return;
-  Shading how{q.blend, q.linear, flat};
+  Shading how{q.blend, q.linear, flat, PictureKernelsInUse()};
   if (how.linear && OnTexelCentres(v[0], v[1], v[2]) && OnTexelCentres(v[0], v[2], v[3])) how.linear = false;
   DrawTriangle(target, tex, how, v[0], v[1], v[2]);
   DrawTriangle(target, tex, how, v[0], v[2], v[3]);

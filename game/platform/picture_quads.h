@@ -36,6 +36,20 @@ struct PictureQuad {
   SoftCorner corner[4];
 };
 
+// The instruction sets the pixel work runs on, all drawing the same bytes:
+// plain C++ (the reference, and what other processors run), SSE2 (every
+// x86-64 processor) and AVX2 (where the processor has it, found at run
+// time).
+enum class PictureKernels : uint8_t { Plain = 0, Sse2 = 1, Avx2 = 2 };
+
+// Whether this build on this processor can run the set.
+bool PictureKernelsAvailable(PictureKernels kernels);
+// The set quads are drawn with: the widest available unless chosen.
+PictureKernels PictureKernelsInUse();
+// Draws the quads of later calls with `kernels` (tests compare the sets);
+// false, with nothing changed, where the set is not available.
+bool UsePictureKernels(PictureKernels kernels);
+
 // Draws the quad into the target's clip rectangle. Quads with a corner
 // that is not finite or lies more than a million pixels out, a texture
 // coordinate outside 0..1 or an empty texture draw nothing.

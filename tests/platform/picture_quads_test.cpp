@@ -279,6 +279,134 @@ TEST(PictureQuads, SamplingARunGivesWhatSamplingEachPixelGives) {
   EXPECT_GT(compared, 200);
 }
 
+// Draws with one instruction set while in scope.
+class KernelsInUse {
+ public:
+  explicit KernelsInUse(PictureKernels k) : before_(PictureKernelsInUse()) { EXPECT_TRUE(UsePictureKernels(k)); }
+  ~KernelsInUse() { UsePictureKernels(before_); }
+  KernelsInUse(const KernelsInUse&) = delete;
+  KernelsInUse& operator=(const KernelsInUse&) = delete;
+
+ private:
+  PictureKernels before_;
+};
+
+TEST(PictureQuads, TheWidestKernelsAvailableAreTheOnesInUse) {
+  EXPECT_TRUE(PictureKernelsAvailable(PictureKernels::Plain));
+  PictureKernels widest = PictureKernels::Plain;
+  for (PictureKernels k : {PictureKernels::Sse2, PictureKernels::Avx2})
+    if (PictureKernelsAvailable(k)) widest = k;
+  EXPECT_EQ(PictureKernelsInUse(), widest);
+#if defined(__x86_64__)
+  EXPECT_TRUE(PictureKernelsAvailable(PictureKernels::Sse2));
+#endif
+  const KernelsInUse plain(PictureKernels::Plain);
+  EXPECT_EQ(PictureKernelsInUse(), PictureKernels::Plain);
+}
+
+// Every instruction set draws what the plain one draws, byte for byte:
+// each blend and filter, white, tinted, see-through and corner-coloured
+// quads, spans of every length from 1 up and every start against the
+// eight-pixel steps (upright quads at sub-pixel places), turned and
+// scaled quads reading over the texture's edges, and texels whose alpha
+// is zero in runs (the steps passed over) and alone.
+TEST(PictureQuads, EveryInstructionSetDrawsWhatThePlainOneDraws) {
+  std::mt19937 rng(23);
+  std::vector<Texels> textures;
+  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{16, 16}, std::pair{37, 11}}) {
+    Texels t{w, h, {}};
+    for (int i = 0; i < w * h; ++i) {
+      uint32_t p = static_cast<uint32_t>(rng());
+      // A third of the texels see-through, most of them in runs.
+      if ((i / 9) % 3 == 1 || rng() % 11 == 0) p &= 0x00FFFFFFu;
+      t.px.push_back(p);
+    }
+    textures.push_back(std::move(t));
+  }
+  struct Colour {
+    const char* what;
+    uint32_t corner[4];  // 0xAARRGGBB
+  } colours[] = {
+      {"white", {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}},
+      {"tinted", {0xC0F08020u, 0xC0F08020u, 0xC0F08020u, 0xC0F08020u}},
+      {"see-through", {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu}},
+      {"faint", {0x07FF0000u, 0x07FF0000u, 0x07FF0000u, 0x07FF0000u}},
+      {"corners", {0xFF102030u, 0x80FFFFFFu, 0x20406080u, 0xFFFFFFFFu}},
+  };
+  const PictureBlend blends[] = {PictureBlend::Opaque, PictureBlend::AddColour, PictureBlend::Alpha,
+                                 PictureBlend::AlphaAdd, PictureBlend::Multiply};
+  // Quads for a texture: upright spans 1..40 pixels wide starting at every
+  // place against the steps, then turned and scaled ones.
+  auto quads_of = [&](const Texels& t, PictureBlend blend, bool linear, const Colour& colour) {
+    std::vector<PictureQuad> quads;
+    for (int w = 1; w <= 40; ++w) {
+      const float x0 = static_cast<float>(w % 9) + 0.25f * static_cast<float>(w % 4), y0 = static_cast<float>(w);
+      quads.push_back(Rect(t, x0, y0, x0 + static_cast<float>(w) + 0.3f, y0 + 2.6f, blend, linear));
+    }
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 24; ++i) {
+      const float cx = 10 + unit(rng) * 60, cy = 10 + unit(rng) * 40, half = 0.5f + unit(rng) * 30;
+      const float turn = unit(rng) * 6.3f;
+      PictureQuad q = Rect(t, 0, 0, 0, 0, blend, linear);
+      const float dx[4] = {-half, half, half, -half}, dy[4] = {-half, -half, half, half};
+      for (int k = 0; k < 4; ++k) {
+        q.corner[k].x = cx + dx[k] * std::cos(turn) - dy[k] * std::sin(turn);
+        q.corner[k].y = cy + dx[k] * std::sin(turn) + dy[k] * std::cos(turn);
+      }
+      quads.push_back(q);
+    }
+    for (PictureQuad& q : quads)
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t c = colour.corner[k];
+        q.corner[k].a = static_cast<uint8_t>(c >> 24);
+        q.corner[k].r = static_cast<uint8_t>(c >> 16);
+        q.corner[k].g = static_cast<uint8_t>(c >> 8);
+        q.corner[k].b = static_cast<uint8_t>(c);
+      }
+    return quads;
+  };
+  // An odd pitch puts the rows at every alignment.
+  constexpr int kW = 83, kH = 61;
+  std::vector<uint32_t> background(kW * kH);
+  for (uint32_t& p : background) p = static_cast<uint32_t>(rng());
+  auto draw = [&](PictureKernels k, const std::vector<PictureQuad>& quads) {
+    const KernelsInUse use(k);
+    Canvas canvas(kW, kH);
+    canvas.px = background;
+    for (const PictureQuad& q : quads) DrawPictureQuad(canvas.Target(), q);
+    return canvas.px;
+  };
+  int sets = 0;
+  for (PictureKernels k : {PictureKernels::Sse2, PictureKernels::Avx2}) {
+    if (!PictureKernelsAvailable(k)) continue;
+    ++sets;
+    for (const Texels& t : textures)
+      for (PictureBlend blend : blends)
+        for (bool linear : {false, true})
+          for (const Colour& colour : colours) {
+            const std::vector<PictureQuad> quads = quads_of(t, blend, linear, colour);
+            const std::vector<uint32_t> plain = draw(PictureKernels::Plain, quads);
+            const std::vector<uint32_t> other = draw(k, quads);
+            size_t drawn = 0, differ = 0;
+            for (size_t i = 0; i < plain.size(); ++i) {
+              drawn += plain[i] != background[i];
+              differ += plain[i] != other[i];
+            }
+            // Every case but the fully see-through ones changes the picture.
+            const bool hidden =
+                colour.corner[0] >> 24 == 0 && (blend == PictureBlend::Alpha || blend == PictureBlend::AlphaAdd);
+            if (!hidden) {
+              EXPECT_GT(drawn, 500u) << colour.what << " blend " << static_cast<int>(blend);
+            }
+            ASSERT_EQ(differ, 0u) << "set " << static_cast<int>(k) << " texture " << t.w << "x" << t.h << " blend "
+                                  << static_cast<int>(blend) << " linear " << linear << " " << colour.what;
+          }
+  }
+#if defined(__x86_64__)
+  EXPECT_GE(sets, 1);
+#endif
+}
+
 TEST(PictureBands, DefaultThreadCountLeavesACoreToTheProgram) {
   const struct {
     unsigned cores;
