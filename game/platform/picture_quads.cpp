@@ -342,8 +342,9 @@ AVX2_FUNCTION inline __m256i Clamp32(__m256i v, __m256i most) {
 // every read lies inside it; the pixels past the span are neither read
 // nor written.
 template <PictureBlend B, bool Linear, bool White>
-AVX2_FUNCTION void SpanAvx2(uint32_t* dst, const SoftTexture& tex, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
-                            uint32_t colour) {
+AVX2_FUNCTION inline __attribute__((always_inline)) void SpanAvx2(uint32_t* dst, const SoftTexture& tex, int32_t u,
+                                                                  int32_t v, int32_t du, int32_t dv, int n,
+                                                                  uint32_t colour) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i most_u = _mm256_set1_epi32(tex.w - 1), most_v = _mm256_set1_epi32(tex.h - 1);
@@ -507,6 +508,39 @@ class RowWalk {
   Turn turn_[3];
 };
 
+// The rows of a one-colour triangle and what their spans are drawn with.
+struct FlatRows {
+  int row0 = 0, row1 = 0;
+  int64_t col0 = 0, col1 = 0;
+  Plane pu, pv;
+  double x0 = 0, y0 = 0;
+  int32_t half = 0, du = 0, dv = 0;
+  uint32_t colour = 0;  // 0xAARRGGBB
+
+  // The texel coordinates at the centre of pixel (x, row).
+  void Start(int64_t x, int row, int32_t& u, int32_t& v) const {
+    const double px = static_cast<double>(x) + 0.5, py = static_cast<double>(row) + 0.5;
+    u = TexFixed(pu.At(px, py, x0, y0)) - half;
+    v = TexFixed(pv.At(px, py, x0, y0)) - half;
+  }
+};
+
+#if PICTURE_AVX2
+// A one-colour triangle's rows, the spans' constants set up once.
+template <PictureBlend B, bool Linear, bool White>
+AVX2_FUNCTION void FlatRowsAvx2(const SoftTarget& target, const SoftTexture& tex, const FlatRows& rows, RowWalk walk) {
+  for (int row = rows.row0; row <= rows.row1; ++row) {
+    int64_t first = rows.col0, last = rows.col1;
+    walk.Next(first, last);
+    if (first > last) continue;
+    int32_t u = 0, v = 0;
+    rows.Start(first, row, u, v);
+    SpanAvx2<B, Linear, White>(target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch + first, tex, u, v,
+                               rows.du, rows.dv, static_cast<int>(last + 1 - first), rows.colour);
+  }
+}
+#endif
+
 template <PictureBlend B, bool Linear, bool Flat>
 void Triangle(const SoftTarget& target, const SoftTexture& tex, PictureKernels kernels, const Vertex v0, Vertex v1,
               Vertex v2) {
@@ -552,37 +586,46 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, PictureKernels k
   }
   const auto mr = static_cast<uint32_t>(v0.c[0]), mg = static_cast<uint32_t>(v0.c[1]);
   const auto mb = static_cast<uint32_t>(v0.c[2]), ma = static_cast<uint32_t>(v0.c[3]);
+  FlatRows rows;
+  rows.row0 = row0;
+  rows.row1 = row1;
+  rows.col0 = col0;
+  rows.col1 = col1;
+  rows.pu = pu;
+  rows.pv = pv;
+  rows.x0 = x0;
+  rows.y0 = y0;
   // Linear sampling reads the texel left of and above the sample point.
   // A nearest sample that falls exactly on the edge between two texels
   // takes the first of them, as the GL rasteriser's float interpolation
   // does for the map's scaled cells.
-  const int32_t half = Linear ? (1 << (kTexBits - 1)) : 1;
+  rows.half = Linear ? (1 << (kTexBits - 1)) : 1;
+  rows.du = du;
+  rows.dv = dv;
+  rows.colour = ma << 24 | mr << 16 | mg << 8 | mb;
   const bool plain = kernels == PictureKernels::Plain;
+  RowWalk walk(edge, static_cast<int64_t>(row0) * kSub + kSub / 2);
 #if PICTURE_AVX2
-  const bool avx2 = kernels == PictureKernels::Avx2;
-  const uint32_t colour = ma << 24 | mr << 16 | mg << 8 | mb;
+  if constexpr (Flat) {
+    if (kernels == PictureKernels::Avx2) {
+      if (rows.colour == 0xFFFFFFFFu) FlatRowsAvx2<B, Linear, true>(target, tex, rows, walk);
+      else FlatRowsAvx2<B, Linear, false>(target, tex, rows, walk);
+      return;
+    }
+  }
 #endif
 
   constexpr int kRun = 64;
   [[maybe_unused]] uint32_t texels[kRun];
-  RowWalk walk(edge, static_cast<int64_t>(row0) * kSub + kSub / 2);
   for (int row = row0; row <= row1; ++row) {
     int64_t first = col0, last = col1;
     if (plain) SolveRow(edge, inverse, static_cast<int64_t>(row) * kSub + kSub / 2, first, last);
     else walk.Next(first, last);
     if (first > last) continue;
     uint32_t* dst = target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch;
-    const double px = static_cast<double>(first) + 0.5, py = static_cast<double>(row) + 0.5;
-    int32_t u = TexFixed(pu.At(px, py, x0, y0)) - half, v = TexFixed(pv.At(px, py, x0, y0)) - half;
+    int32_t u = 0, v = 0;
+    rows.Start(first, row, u, v);
     if constexpr (Flat) {
-#if PICTURE_AVX2
-      if (avx2) {
-        const int n = static_cast<int>(last + 1 - first);
-        if (colour == 0xFFFFFFFFu) SpanAvx2<B, Linear, true>(dst + first, tex, u, v, du, dv, n, colour);
-        else SpanAvx2<B, Linear, false>(dst + first, tex, u, v, du, dv, n, colour);
-        continue;
-      }
-#endif
       for (int64_t x = first; x <= last;) {
         const int n = static_cast<int>(std::min<int64_t>(kRun, last + 1 - x));
         if (plain) {
@@ -597,6 +640,7 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, PictureKernels k
         x += n;
       }
     } else {
+      const double px = static_cast<double>(first) + 0.5, py = static_cast<double>(row) + 0.5;
       int32_t col[4] = {};
       for (int k = 0; k < 4; ++k) col[k] = static_cast<int32_t>(Nearest(pc[k].At(px, py, x0, y0) * 65536.0));
       for (int64_t x = first; x <= last; ++x) {
