@@ -708,11 +708,40 @@ bool OnTexelCentres(const Vertex& v0, const Vertex& v1, const Vertex& v2) {
 
 }  // namespace
 
+#if PICTURE_AVX2
+namespace {
+// LayPremultiplied's whole steps of eight; returns the pixels done.
+AVX2_FUNCTION int LayAvx2(uint32_t* to, const uint32_t* from, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i l8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    if (_mm256_testz_si256(l8, l8)) continue;
+    const __m256i d8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
+    __m256i half[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m256i l = h == 0 ? _mm256_unpacklo_epi8(l8, zero) : _mm256_unpackhi_epi8(l8, zero);
+      const __m256i d = h == 0 ? _mm256_unpacklo_epi8(d8, zero) : _mm256_unpackhi_epi8(d8, zero);
+      const __m256i la = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(l, 0xFF), 0xFF);
+      const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), la);
+      half[h] = _mm256_add_epi16(l, DivRound8x(_mm256_mullo_epi16(d, keep)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_packus_epi16(half[0], half[1]));
+  }
+  return i;
+}
+}  // namespace
+#endif
+
 void LayPremultiplied(uint32_t* to, const uint32_t* from, int n) {
   int i = 0;
+  [[maybe_unused]] const PictureKernels kernels = PictureKernelsInUse();
+#if PICTURE_AVX2
+  if (kernels == PictureKernels::Avx2) i = LayAvx2(to, from, n);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  for (; i + 4 <= n; i += 4) {
+  for (; kernels != PictureKernels::Plain && i + 4 <= n; i += 4) {
     const __m128i l8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(l8, zero)) == 0xFFFF) continue;
     const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));

@@ -407,6 +407,64 @@ TEST(PictureQuads, EveryInstructionSetDrawsWhatThePlainOneDraws) {
 #endif
 }
 
+// A premultiplied layer over a picture: the products rounded to the
+// nearest level and held at 255, pixels of the layer that are all zero
+// leaving the picture as it is, the same with every instruction set over
+// runs of every length and start (zero runs among them, layers brighter
+// than their alpha).
+TEST(PictureQuads, LayingALayerIsTheSameWithEveryInstructionSet) {
+  struct Case {
+    uint32_t layer, picture, expected;
+  } cases[] = {
+      {0x00000000u, 0x80FF4020u, 0x80FF4020u},  // all zero: left alone
+      {0xFF102030u, 0x80FF4020u, 0xFF102030u},  // opaque: replaces
+      {0x80402010u, 0xFFC86432u, 0xFFA45229u},  // 200 * 127 / 255 = 99.6, + 64
+      {0x00400000u, 0x40C00000u, 0x40FF0000u},  // no alpha but colour: added, held at 255
+      {0x01000000u, 0x00000000u, 0x01000000u},
+  };
+  for (PictureKernels k : {PictureKernels::Plain, PictureKernels::Sse2, PictureKernels::Avx2}) {
+    if (!PictureKernelsAvailable(k)) continue;
+    const KernelsInUse use(k);
+    for (const Case& c : cases) {
+      // Long enough for the eight- and four-pixel steps and the rest.
+      std::vector<uint32_t> layer(13, c.layer), picture(13, c.picture);
+      LayPremultiplied(picture.data(), layer.data(), 13);
+      for (uint32_t p : picture)
+        ASSERT_EQ(p, c.expected) << std::hex << "set " << static_cast<int>(k) << " layer " << c.layer;
+    }
+  }
+  std::mt19937 rng(31);
+  std::vector<uint32_t> layer(64), picture(64);
+  for (size_t i = 0; i < layer.size(); ++i) {
+    // Runs of zero pixels, premultiplied pixels and a few too bright.
+    const uint32_t a = rng() & 0xFF, r = rng() % (a + 1), g = rng() % (a + 1), b = i % 5 == 0 ? rng() & 0xFF : 0;
+    layer[i] = (i / 8) % 3 == 1 ? 0 : a << 24 | r << 16 | g << 8 | b;
+    picture[i] = static_cast<uint32_t>(rng());
+  }
+  int compared = 0;
+  for (int start = 0; start < 4; ++start)
+    for (int n = 0; n + start <= 60; ++n) {
+      std::vector<uint32_t> plain = picture;
+      {
+        const KernelsInUse use(PictureKernels::Plain);
+        LayPremultiplied(plain.data() + start, layer.data() + start, n);
+      }
+      for (PictureKernels k : {PictureKernels::Sse2, PictureKernels::Avx2}) {
+        if (!PictureKernelsAvailable(k)) continue;
+        std::vector<uint32_t> other = picture;
+        {
+          const KernelsInUse use(k);
+          LayPremultiplied(other.data() + start, layer.data() + start, n);
+        }
+        ASSERT_EQ(plain, other) << "set " << static_cast<int>(k) << " start " << start << " n " << n;
+        ++compared;
+      }
+    }
+#if defined(__x86_64__)
+  EXPECT_GT(compared, 200);
+#endif
+}
+
 TEST(PictureBands, DefaultThreadCountLeavesACoreToTheProgram) {
   const struct {
     unsigned cores;
