@@ -335,31 +335,48 @@ AVX2_FUNCTION inline __m256i Clamp32(__m256i v, __m256i most) {
   return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), most);
 }
 
+// What every span of a one-colour triangle is drawn with, set up once.
+struct SpanSetup {
+  const int* texels;
+  __m256i most_u, most_v, pitch;  // the texture's last column and row, its pitch
+  __m256i modulate;               // B, G, R, A in the 16-bit lanes of each pixel
+  __m256i lane_u, lane_v;         // du * i and dv * i in lane i
+  __m256i step_u, step_v;         // eight steps
+};
+
+AVX2_FUNCTION inline __attribute__((always_inline)) SpanSetup SetUpSpans(const SoftTexture& tex, int32_t du, int32_t dv,
+                                                                         uint32_t colour) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  SpanSetup k;
+  k.texels = reinterpret_cast<const int*>(tex.pixels);
+  k.most_u = _mm256_set1_epi32(tex.w - 1);
+  k.most_v = _mm256_set1_epi32(tex.h - 1);
+  k.pitch = _mm256_set1_epi32(tex.pitch);
+  k.modulate = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(colour)));
+  // Wrapping in 32 bits as the one-by-one steps do.
+  k.lane_u = _mm256_mullo_epi32(_mm256_set1_epi32(du), lanes);
+  k.lane_v = _mm256_mullo_epi32(_mm256_set1_epi32(dv), lanes);
+  k.step_u = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
+  k.step_v = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
+  return k;
+}
+
 // A flat-coloured span: n pixels sampled from (u, v) on in steps of
-// (du, dv), modulated by one colour (0xAARRGGBB) and blended, eight at a
-// time, the same bytes as SampleClamped, Modulate and Blend give one by
-// one. The texel indices are clamped to the texture in every lane, so
-// every read lies inside it; the pixels past the span are neither read
-// nor written.
+// (du, dv), modulated by one colour and blended, eight at a time, the same
+// bytes as SampleClamped, Modulate and Blend give one by one. The texel
+// indices are clamped to the texture in every lane, so every read lies
+// inside it; the pixels past the span are neither read nor written.
 template <PictureBlend B, bool Linear, bool White>
-AVX2_FUNCTION inline __attribute__((always_inline)) void SpanAvx2(uint32_t* dst, const SoftTexture& tex, int32_t u,
-                                                                  int32_t v, int32_t du, int32_t dv, int n,
-                                                                  uint32_t colour) {
+AVX2_FUNCTION inline __attribute__((always_inline)) void SpanAvx2(uint32_t* dst, const SpanSetup& k, int32_t u,
+                                                                  int32_t v, int n) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i most_u = _mm256_set1_epi32(tex.w - 1), most_v = _mm256_set1_epi32(tex.h - 1);
-  const __m256i pitch = _mm256_set1_epi32(tex.pitch);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  // B, G, R, A in the 16-bit lanes of each pixel.
-  const __m256i modulate = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(colour)));
-  const int* texels = reinterpret_cast<const int*>(tex.pixels);
-  // Lane i's coordinates u + du * i, wrapping in 32 bits as the one-by-one
-  // steps do.
-  __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), lanes));
-  __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(dv), lanes));
-  const __m256i step_u = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
-  const __m256i step_v = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
-  for (int i = 0; i < n; i += 8, uu = _mm256_add_epi32(uu, step_u), vv = _mm256_add_epi32(vv, step_v)) {
+  const __m256i most_u = k.most_u, most_v = k.most_v, pitch = k.pitch, modulate = k.modulate;
+  const int* texels = k.texels;
+  __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), k.lane_u);
+  __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), k.lane_v);
+  for (int i = 0; i < n; i += 8, uu = _mm256_add_epi32(uu, k.step_u), vv = _mm256_add_epi32(vv, k.step_v)) {
     __m256i lo, hi;
     if constexpr (Linear) {
       const __m256i iu = _mm256_srai_epi32(uu, kTexBits), iv = _mm256_srai_epi32(vv, kTexBits);
@@ -528,15 +545,20 @@ struct FlatRows {
 #if PICTURE_AVX2
 // A one-colour triangle's rows, the spans' constants set up once.
 template <PictureBlend B, bool Linear, bool White>
-AVX2_FUNCTION void FlatRowsAvx2(const SoftTarget& target, const SoftTexture& tex, const FlatRows& rows, RowWalk walk) {
+AVX2_FUNCTION void FlatRowsAvx2(const SoftTarget& target, const SoftTexture& tex, const FlatRows& triangle,
+                                RowWalk walk) {
+  // Copies the stores to the pixels cannot be taken to change.
+  const FlatRows rows = triangle;
+  uint32_t* const pixels = target.pixels;
+  const std::ptrdiff_t pitch = target.pitch;
+  const SpanSetup k = SetUpSpans(tex, rows.du, rows.dv, rows.colour);
   for (int row = rows.row0; row <= rows.row1; ++row) {
     int64_t first = rows.col0, last = rows.col1;
     walk.Next(first, last);
     if (first > last) continue;
     int32_t u = 0, v = 0;
     rows.Start(first, row, u, v);
-    SpanAvx2<B, Linear, White>(target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch + first, tex, u, v,
-                               rows.du, rows.dv, static_cast<int>(last + 1 - first), rows.colour);
+    SpanAvx2<B, Linear, White>(pixels + row * pitch + first, k, u, v, static_cast<int>(last + 1 - first));
   }
 }
 #endif
