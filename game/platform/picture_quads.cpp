@@ -837,14 +837,24 @@ void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
   const SoftTexture& tex = q.texture;
   if (target.pixels == nullptr || tex.pixels == nullptr || tex.w < 1 || tex.h < 1 || tex.pitch < tex.w) return;
   if (target.clip_x1 <= target.clip_x0 || target.clip_y1 <= target.clip_y0) return;
+  // A quad wholly above or below the clip rectangle (the other bands'
+  // share of a frame) is done with before the rest of the setup; the rows
+  // are those the triangles would take.
   Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    const float y = q.corner[i].y;
+    if (!(std::fabs(y) < kFarthest)) return;
+    v[i].y = Nearest(static_cast<double>(y) * kSub);
+  }
+  const int64_t min_y = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), max_y = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+  if (FloorDiv(max_y - kSub / 2, kSub) + 1 < target.clip_y0 || FloorDiv(min_y - kSub / 2, kSub) > target.clip_y1 - 1)
+    return;
   bool flat = true;
   for (int i = 0; i < 4; ++i) {
     const SoftCorner& c = q.corner[i];
-    if (!(std::fabs(c.x) < kFarthest && std::fabs(c.y) < kFarthest)) return;
+    if (!(std::fabs(c.x) < kFarthest)) return;
     if (!(c.u >= 0.0f && c.u <= 1.0f && c.v >= 0.0f && c.v <= 1.0f)) return;
     v[i].x = Nearest(static_cast<double>(c.x) * kSub);
-    v[i].y = Nearest(static_cast<double>(c.y) * kSub);
     v[i].u = static_cast<double>(c.u) * tex.w;
     v[i].v = static_cast<double>(c.v) * tex.h;
     v[i].c[0] = c.r;
@@ -854,12 +864,6 @@ void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
     const SoftCorner& k = q.corner[0];
     flat = flat && c.r == k.r && c.g == k.g && c.b == k.b && c.a == k.a;
   }
-  // A quad wholly above or below the clip rectangle (the other bands'
-  // share of a frame) is done with before any setup; the rows are those
-  // the triangles would take.
-  const int64_t min_y = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), max_y = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
-  if (FloorDiv(max_y - kSub / 2, kSub) + 1 < target.clip_y0 || FloorDiv(min_y - kSub / 2, kSub) > target.clip_y1 - 1)
-    return;
   Shading how{q.blend, q.linear, flat, PictureKernelsInUse()};
   if (how.linear && OnTexelCentres(v[0], v[1], v[2]) && OnTexelCentres(v[0], v[2], v[3])) how.linear = false;
   DrawTriangle(target, tex, how, v[0], v[1], v[2]);
