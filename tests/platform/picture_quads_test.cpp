@@ -297,7 +297,7 @@ TEST(PictureQuads, TheWidestKernelsAvailableAreTheOnesInUse) {
   for (PictureKernels k : {PictureKernels::Sse2, PictureKernels::Avx2})
     if (PictureKernelsAvailable(k)) widest = k;
   EXPECT_EQ(PictureKernelsInUse(), widest);
-#if defined(__x86_64__)
+#if defined(__SSE2__)
   EXPECT_TRUE(PictureKernelsAvailable(PictureKernels::Sse2));
 #endif
   const KernelsInUse plain(PictureKernels::Plain);
@@ -402,7 +402,7 @@ TEST(PictureQuads, EveryInstructionSetDrawsWhatThePlainOneDraws) {
                                   << static_cast<int>(blend) << " linear " << linear << " " << colour.what;
           }
   }
-#if defined(__x86_64__)
+#if defined(__SSE2__)
   EXPECT_GE(sets, 1);
 #endif
 }
@@ -460,7 +460,7 @@ TEST(PictureQuads, LayingALayerIsTheSameWithEveryInstructionSet) {
         ++compared;
       }
     }
-#if defined(__x86_64__)
+#if defined(__SSE2__)
   EXPECT_GT(compared, 200);
 #endif
 }
