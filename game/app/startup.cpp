@@ -31,6 +31,7 @@
 #include "game/net/net_state.h"
 #include "game/net/votes.h"
 #include "game/platform/stop_signal.h"
+#include "game/protocol/wire_values.h"
 #include "game/sound/models.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
@@ -194,7 +195,7 @@ void PrepareProgram() {
   ClearVote();
   f.PowerGraph.Width = 640;
   f.PowerGraph.Height = 480;
-  ConsolePrint("VRL Engine ver 075.        vorlane.example.net");
+  ConsolePrint("VRL Engine ver " + std::string(kProtocolVersion) + ".        vorlane.example.net");
   f.OpaqueFormat = kFormatX8R8G8B8;
   f.AlphaFormat = kFormatA8R8G8B8;
   f.PowerGraph.LowBitDepth = false;

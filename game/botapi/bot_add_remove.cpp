@@ -8,6 +8,7 @@
 #include "game/botapi/bot_events.h"
 #include "game/botapi/bot_routines.h"
 #include "game/net/join_server.h"
+#include "game/net/lobby_client.h"
 #include "game/net/membership.h"
 #include "game/net/send_message.h"
 #include "game/world/match/ctf.h"
@@ -15,7 +16,6 @@
 #include "game/world/players/spawning.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"
-#include "game/world/ports/net_port.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
@@ -79,7 +79,7 @@ Tplayer NewBot(const std::string& name, const std::string& model, uint8_t team) 
 }
 
 void TellLobby() {
-  if (NetworkRole() == NetRole::kServer) NetPort().LobbySetPlayers(OccupiedSlotCount());
+  if (NetworkRole() == NetRole::kServer) LobbyPlayerCount();
 }
 
 }  // namespace

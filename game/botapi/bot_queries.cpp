@@ -91,7 +91,7 @@ const Key kKeys[] = {
     {"vrlversion", [] { return std::string(kProtocolVersion); }},
     {"sv_teamdamage", [] { return Flag(Vars().sv_teamdamage != 0); }},
     {"railarenainstagib", [] { return Flag(Vars().railarenainstagib != 0); }},
-    {"netstatus", [] { return Num(Match().netstatus); }},
+    {"netstatus", [] { return Num(RoleByte(NetworkRole())); }},
     {"rev5", [] { return std::string("yes"); }},
     {"rev6", [] { return std::string("yes"); }},
     {"localdxid", [] { return Num(LocalPlayer(0) ? LocalPlayer(0)->dxid : 0); }},

@@ -78,7 +78,7 @@ void CmdNoConsoleScroll(const ConsoleLine&) { Console().NoWheelConsoleScroll = 1
 void CmdClear(const ConsoleLine&) {
   Console().ConsoleScroll = 0;
   ClearConsoleHistory();
-  ConsolePrint("VRL Engine ver 075.");
+  ConsolePrint("VRL Engine ver " + std::string(kProtocolVersion) + ".");
 }
 
 void CmdEcho(const ConsoleLine& line) {

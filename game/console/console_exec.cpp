@@ -20,6 +20,7 @@
 #include "game/console/match_info_commands.h"
 #include "game/console/object_dump.h"
 #include "game/protocol/sounds.h"
+#include "game/world/match/match_start.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/bot_port.h"
 #include "game/world/ports/console_print.h"
@@ -135,8 +136,7 @@ void RunChat(const std::string& raw, size_t text_start, bool team) {
     }
   }
   const uint16_t id = sender ? sender->dxid : 0;
-  const uint8_t gt = Vars().gametype;
-  const bool team_game = gt == 2 || gt == 3 || gt == 7;
+  const bool team_game = IsTeamGameType(Vars().gametype);
   const bool team_kind = team && team_game && sender && sender->team < 2;
 
   auto& print = PrintState();

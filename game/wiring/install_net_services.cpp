@@ -60,7 +60,6 @@ void InstallNetServices() {
   port.SendPowerupSoon = &SendPowerupSoonToAll;
   port.LobbyActive = &LobbyOpen;
   port.LobbyPlayerCount = &LobbyPlayerCount;
-  port.LobbySetPlayers = &LobbySetPlayers;
   port.LobbySetMaxPlayers = &LobbySetMaxPlayers;
   port.LobbySetName = &LobbySetName;
   port.LobbySetMap = &LobbySetMap;

@@ -217,6 +217,24 @@ TEST(VrlLobby, AHostileLobbyNeitherFloodsTheNetworkNorEndsTheHostedMatch) {
   EXPECT_EQ(server.Quit(), 0);
 }
 
+// A bot that enters a registered server's game changes the player count
+// of its entry at the lobby.
+TEST(VrlLobby, ABotEnteringARegisteredServerUpdatesItsPlayerCount) {
+  const std::string lobby_ip = "127.200.39.101", server_ip = "127.200.39.102";
+  FakeLobby lobby;
+  ASSERT_TRUE(lobby.Start(lobby_ip));
+  LobbyProgram server;
+  ASSERT_TRUE(server.Start(server_ip, lobby_ip, lobby, {"+orbana", "+map", "dm2"}, "sv_maxplayers 6\n"));
+  ASSERT_TRUE(lobby.WaitForRequest("?C1", kLobbyWaitMs)) << server.Output();
+  ASSERT_TRUE(lobby.Send({LobbyReply("r")}));
+  ASSERT_TRUE(server.WaitFor("console: ORBANA: Your server successfully registered. Please wait for players."))
+      << server.Output();
+  server.Line("d_add");
+  ASSERT_TRUE(server.WaitFor("console: debug_ join the game")) << server.Output();
+  EXPECT_TRUE(lobby.WaitForRequest("?C2", kLobbyWaitMs)) << server.Output();
+  EXPECT_EQ(server.Quit(), 0);
+}
+
 TEST(VrlLobby, ALobbyThatBreaksItsFramingIsLeftWithOneLine) {
   const std::string lobby_ip = "127.200.39.21", client_ip = "127.200.39.22";
   FakeLobby lobby;

@@ -77,6 +77,38 @@ TEST(VrlStartup, QuitsAfterTicksAndPlaysTheInputScript) {
   EXPECT_TRUE(std::filesystem::exists(home + "/vrlconfig.cfg"));
 }
 
+// "+showinput" prints each held key once per tick, in a game as in the
+// menu: the player step adds no line of its own.
+TEST(VrlStartup, ShowInputPrintsEachHeldKeyOncePerTickInAGame) {
+  struct Case {
+    const char* what;
+    const char* script;
+    std::map<std::string, int> lines;
+  };
+  const Case cases[] = {
+      {"one key", "3 key down a\n6 key up a\n", {{"console: KEY-A-65", 3}}},
+      {"two keys overlapping",
+       "2 key down a\n4 key down d\n6 key up a\n8 key up d\n",
+       {{"console: KEY-A-65", 4}, {"console: KEY-D-68", 4}}},
+  };
+  for (const Case& c : cases) {
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    const std::string script = dir / "input.txt";
+    {
+      std::ofstream s(script);
+      s << c.script;
+    }
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+showinput", "+map", "dm1"},
+                                         With({{"VRL_QUIT_AFTER", "12"}, {"VRL_INPUT_SCRIPT", script}}));
+    ASSERT_EQ(r.exit_code, 0) << c.what << "\n" << r.out;
+    // A local player steps in every one of these ticks.
+    ASSERT_TRUE(r.Has("Player created: #0 player")) << c.what << "\n" << r.out;
+    for (const auto& [line, count] : c.lines)
+      EXPECT_EQ(r.Count(line), count) << c.what << ": " << line << "\n" << r.out;
+  }
+}
+
 TEST(VrlStartup, DontSaveConfigLeavesNoConfiguration) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);

@@ -12,8 +12,6 @@ namespace vrl {
 
 namespace {
 
-constexpr uint8_t kBattleSoundWait = 50;
-
 void SetTeamScores(uint16_t red, uint16_t blue) {
   MatchFlow().TeamScores[0] = static_cast<int16_t>(red);
   MatchFlow().TeamScores[1] = static_cast<int16_t>(blue);
@@ -77,12 +75,6 @@ void ApplyRewardEvent(const RewardMsg& msg) {
 
 void ApplyPing(const PingMsg& msg) {
   if (Tplayer* p = PlayerById(msg.player)) p->ping = msg.ping;
-}
-
-void BattleSuitSound(Tplayer& wearer) {
-  if (wearer.battlesoundtimer != 0) return;
-  PlaySoundAtPlayer(SND_PROTECT3, wearer);
-  wearer.battlesoundtimer = kBattleSoundWait;
 }
 
 }  // namespace vrl

@@ -49,8 +49,4 @@ void ApplyItemRest(const ItemRestMsg& msg);
 // A player earns a reward: shown and recorded.
 void ApplyRewardEvent(const RewardMsg& msg);
 
-// The battle suit's sound on its wearer when a hit lands, at most once a
-// second.
-void BattleSuitSound(Tplayer& wearer);
-
 }  // namespace vrl

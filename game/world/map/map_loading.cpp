@@ -6,6 +6,7 @@
 
 #include "common/file_paths.h"
 #include "common/map_file.h"
+#include "game/protocol/game_type.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_search.h"
 #include "game/world/map/shootables.h"
@@ -16,7 +17,7 @@
 namespace vrl {
 namespace {
 
-constexpr uint8_t kHighestGameType = 7;
+constexpr uint8_t kHighestGameType = GT_DOMINATION;
 
 // Everything a load will commit, built and checked before anything changes.
 struct StagedMap {

@@ -181,12 +181,6 @@ void WalkRight(Tplayer& p) {
   p.dir = 1;
 }
 
-void ShowHeldKeys() {
-  const auto& keys = PlayerInput().keys;
-  for (int code = 1; code <= 255; ++code)
-    if (keys[code]) ConsolePrint("KEY-" + std::string(1, static_cast<char>(code)) + "-" + std::to_string(code));
-}
-
 // A player whose health ran out is marked dead once, with its respawn wait.
 void MarkDeath(Tplayer& p, bool bot) {
   const auto& v = Vars();
@@ -337,7 +331,6 @@ void PlayerThink(int slot) {
     FrozenStep(slot, p, self);
     return;
   }
-  if (cf.ShowInput) ShowHeldKeys();
   if (Match().DemoPlaying || (NetworkRole() == NetRole::kClient && cf.ConnectionInterrupted)) return;
 
   AimInput(slot);

@@ -81,11 +81,10 @@ struct NetPortTable {
   VRL_SERVICE(void(), CancelVote);
 
   // The lobby: whether this server is announced [false]; its entry's player
-  // count (the game's own count, or the count given), player limit, host
-  // name, map and game type.
+  // count (the game's own count), player limit, host name, map and game
+  // type.
   VRL_SERVICE(bool(), LobbyActive, false);
   VRL_SERVICE(void(), LobbyPlayerCount);
-  VRL_SERVICE(void(int count), LobbySetPlayers);
   VRL_SERVICE(void(int value), LobbySetMaxPlayers);
   VRL_SERVICE(void(const std::string& name), LobbySetName);
   VRL_SERVICE(void(const std::string& map, uint8_t gametype), LobbySetMap);

@@ -52,7 +52,6 @@ struct ControlFrameState {
   uint8_t ChatOpen = 0;     //   of these three is open
   uint8_t GameMenuShown = 0;
   uint8_t TeamMenuShown = 0;          // team choice overlay: no movement input
-  uint8_t ShowInput = 0;              // "+showinput": held keys are printed
   uint8_t ConnectionInterrupted = 0;  // client: the server went silent
   uint8_t AwaitingGameState = 0;      // client: joined, its own player not yet told
   uint8_t BotNoRespawnTimer = 0;      // plug-in: dead bots wait for their own respawn

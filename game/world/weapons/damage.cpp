@@ -6,7 +6,6 @@
 #include "common/game_math.h"
 #include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
-#include "game/world/events/event_apply.h"
 #include "game/world/items/dropped_items.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
@@ -48,6 +47,9 @@ void EndMatchWith(uint8_t reason, const char* line) {
 int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
 uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp<int32_t>(v, 0, 255)); }
 uint16_t AddU16(uint16_t a, int32_t b) { return static_cast<uint16_t>(a + b); }
+
+// Frames between two sounds of one battle suit.
+constexpr uint8_t kBattleSoundWait = 50;
 
 // The announcer's line of a reward kind; 0 for a kind that has none.
 int RewardSound(uint8_t kind) {
@@ -412,6 +414,12 @@ void PlasmaSelfSplash(TMonoSprite& ball) {
   DamagePlayer(*owner, static_cast<int32_t>(Trunc(dmg)), ball, DIE_WEAPON);
   SpawnBlood(owner);
   ApplyKnockback(*owner, ball, owner->quad > 0 ? 28 : 14);
+}
+
+void BattleSuitSound(Tplayer& wearer) {
+  if (wearer.battlesoundtimer != 0) return;
+  PlaySoundAtPlayer(SND_PROTECT3, wearer);
+  wearer.battlesoundtimer = kBattleSoundWait;
 }
 
 void PlayPainSound(Tplayer& p) {

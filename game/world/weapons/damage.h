@@ -19,6 +19,9 @@ void SplashDamage(TMonoSprite& obj, double damage, double radius, double cy, dou
 void SplashCorpses(TMonoSprite& obj, double damage, double radius);
 void PlasmaSelfSplash(TMonoSprite& ball);
 void PlayPainSound(Tplayer& player);
+// The battle suit's sound on its wearer when a hit lands, at most once a
+// second.
+void BattleSuitSound(Tplayer& wearer);
 // A reward the server decided (or a demo recorded), as a client or the
 // playback shows it: the kind is kept, its sound plays unless the last
 // reward is still fresh (display time above 170), and the display time
