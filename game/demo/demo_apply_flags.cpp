@@ -1,8 +1,7 @@
 // Playback of the capture-the-flag records through the routines that apply
 // the server's flag messages on a client.
 #include "game/demo/demo_apply.h"
-#include "game/net/flag_handlers.h"
-#include "game/world/match/flag_copies.h"
+#include "game/world/events/event_apply.h"
 
 namespace vrl {
 
@@ -11,8 +10,8 @@ void ApplyRecord(const FlagTakenRecord& rec) {
 }
 
 void ApplyRecord(const FlagCaptureRecord& rec) { ApplyFlagCapture(rec); }
-void ApplyRecord(const FlagDropRecord& rec) { DemoApplyFlagDrop(rec); }
-void ApplyRecord(const FlagObjectRecord& rec) { DemoApplyFlagDrop(rec); }
+void ApplyRecord(const FlagDropRecord& rec) { ApplyFlagDrop(rec, EventFrom::kDemo); }
+void ApplyRecord(const FlagObjectRecord& rec) { ApplyFlagDrop(rec, EventFrom::kDemo); }
 void ApplyRecord(const FlagPickupRecord& rec) { ApplyFlagPickup(rec); }
 void ApplyRecord(const FlagMoveRecord& rec) { ApplyFlagMove(rec); }
 

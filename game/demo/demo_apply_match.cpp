@@ -154,8 +154,7 @@ void ApplyRecord(const CtfStateRecord& rec) { ApplyCtfState(rec); }
 void ApplyRecord(const CtfScoreRecord& rec) { ApplyCtfScore(rec); }
 
 void ApplyRecord(const DomScoreRecord& rec) {
-  MatchFlow().TeamScores[0] = static_cast<int16_t>(rec.red_points);
-  MatchFlow().TeamScores[1] = static_cast<int16_t>(rec.blue_points);
+  ApplyDomScore(DomScoreMsg{.red_points = rec.red_points, .blue_points = rec.blue_points}, EventFrom::kDemo);
 }
 
 void ApplyRecord(const CountdownRecord& rec) { ApplyCountdown(rec.on, rec.value); }

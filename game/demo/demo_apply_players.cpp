@@ -1,7 +1,6 @@
 // Playback of the records about players: arrivals and departures, their
 // movement, vitals, statistics, hits and deaths, and what they say.
 #include "game/demo/demo_apply.h"
-#include "game/net/combat_handlers.h"
 #include "game/net/membership.h"
 #include "game/net/player_sync_codec.h"
 #include "game/protocol/net_role.h"
@@ -153,31 +152,17 @@ void ApplyRecord(const RewardRecord& rec) { ApplyRewardEvent(RewardMsg{.reward =
 
 void ApplyRecord(const CeaseFireRecord& rec) { ApplyCeaseFire(rec); }
 
-void ApplyRecord(const SayRecord& rec) {
-  PlaySoundAt(SND_TALK, 0, 0);
-  const std::string text(rec.text.View());
-  if (rec.player == 0) {
-    ConsolePrint("^%Dedicated^7: ^5" + text);
-    return;
-  }
-  if (const Tplayer* p = PlayerById(rec.player)) ConsolePrint(p->name.Str() + "^7^n: ^5" + text);
-}
+void ApplyRecord(const SayRecord& rec) { ApplySay(rec.player, rec.text.View(), EventFrom::kDemo); }
 
 void ApplyRecord(const FlagCarrierRecord& rec) { ApplyFlagCarrier(rec); }
 
 void ApplyRecord(const SpectatorJoinRecord& rec) { AnnounceSpectator(rec.name.Str(), true); }
 void ApplyRecord(const SpectatorLeaveRecord& rec) { AnnounceSpectator(rec.name.Str(), false); }
 
-void ApplyRecord(const RenameRecord& rec) {
-  if (Tplayer* p = PlayerById(rec.player)) ApplyRename(*p, rec);
-}
-
-void ApplyRecord(const ModelChangeRecord& rec) {
-  if (Tplayer* p = PlayerById(rec.player)) ApplyModelChange(*p, rec);
-}
-
+void ApplyRecord(const RenameRecord& rec) { ApplyRename(rec); }
+void ApplyRecord(const ModelChangeRecord& rec) { ApplyModelChange(rec); }
 void ApplyRecord(const TeamChangeRecord& rec) {
-  if (Tplayer* p = PlayerById(rec.player)) ApplyTeamChange(*p, rec.team);
+  ApplyTeamChange(TeamChangeMsg{.team = rec.team, .player = rec.player});
 }
 
 void ApplyRecord(const PlayerSoundRecord& rec) {

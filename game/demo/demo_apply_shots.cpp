@@ -2,11 +2,13 @@
 // of projectiles and lying items, rail trails and bullet impacts, through
 // the routines that apply the server's messages.
 #include "game/demo/demo_apply.h"
-#include "game/net/shot_handlers.h"
+#include "game/world/events/event_apply.h"
 
 namespace vrl {
 
-void ApplyRecord(const ObjDestroyRecord& rec) { ApplyObjectEnd(rec.object, rec.x, rec.y); }
+void ApplyRecord(const ObjDestroyRecord& rec) {
+  ApplyObjectEnd(ObjDestroyMsg{.object = rec.object, .x = rec.x, .y = rec.y}, EventFrom::kDemo);
+}
 
 void ApplyRecord(const RailTrailRecord& rec) {
   ApplyRailTrail(RailTrailMsg{.colour = rec.colour,

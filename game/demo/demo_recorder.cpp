@@ -20,6 +20,7 @@
 #include "game/world/match/flag_copies.h"
 #include "game/world/match/match_start.h"
 #include "game/world/objects/game_objects.h"
+#include "game/world/players/player_state_bits.h"
 #include "game/world/players/player_stats.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
@@ -244,7 +245,7 @@ void DemoWritePlayerState(int slot) {
   p->demolastballoon = p->balloon;
   p->demolastangle = angle;
   p->demolastframe = flow.GameFrames;
-  DemoRecordPlayerState(*p);
+  Append(PlayerStateRecordOf(*p));
 }
 
 // A stream larger than playback reads would be saved and then refused:

@@ -47,20 +47,7 @@ void RecordSay(uint16_t dxid, const std::string& text) {
 void OnSay(const SayMsg& msg, const Sender& from) {
   if (Frame().InMenu || !SpeaksForItself(msg.player, from.address, from.port)) return;
   if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, false);
-  PlaySoundAt(SND_TALK, 0, 0);
-  const std::string text = msg.text.Str();
-  if (msg.player == 0) {
-    ConsolePrint("^%Dedicated^7: ^5" + text);
-    RecordSay(0, text);
-    return;
-  }
-  const int slot = SlotOfPlayerId(msg.player);
-  if (slot < 0) return;
-  Tplayer& p = *Player(slot);
-  Heard(p);
-  ConsolePrint(p.name.Str() + "^7^n: ^5" + text);
-  if (BotDllActive()) BotPort().ChatReceived(msg.player, text);
-  RecordSay(msg.player, text);
+  ApplySay(msg.player, msg.text.View(), EventFrom::kServer);
 }
 
 void OnSayTeam(const SayTeamMsg& msg, const Sender& from) {

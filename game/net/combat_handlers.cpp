@@ -30,38 +30,8 @@ namespace {
 // A dead player may ask to respawn once this many frames of its wait have
 // run on the server (holding fire cuts the wait to about a second).
 constexpr int kLeastRespawnWait = 50;
-constexpr uint8_t kRespawnGuard = 150;
 
 bool InMenu() { return Frame().InMenu != 0; }
-
-// The corpses that stood for the player no longer do.
-void ReleaseCorpses(const Tplayer& p) {
-  const PlayerHandle me = PlayerHandle::Of(&p);
-  for (int i = 0; i < kMaxObjects; ++i) {
-    TMonoSprite* o = GameObject(i);
-    if (o->dead == kObjLive && o->objname == "corpse" && o->owner == me) o->subkind = 1;
-  }
-}
-
-// Both sides of a respawn, before the spawn cell is taken: the old life's
-// corpses let go, the player heard and guarded, and reset for a new life.
-void BeginNewLife(Tplayer& p) {
-  ReleaseCorpses(p);
-  p.heard = 1;
-  p.silentframes = 0;
-  p.respawnguard = kRespawnGuard;
-  ResetPlayerForSpawn(p);
-}
-
-// ... and after it: facing the middle of the map (on a narrow map by x
-// alone), drawn where it stands.
-void StandAfterSpawn(Tplayer& p) {
-  p.dir = p.x >= 320 ? 2 : 3;
-  const int columns = Grid().bricks_x;
-  if (columns >= 21) p.dir = columns * 16.0 > p.x ? 3 : 2;
-  p.drawx = p.x;
-  p.drawy = p.y;
-}
 
 void OnPlayerVitals(const PlayerVitalsMsg& msg, const Sender&) {
   if (InMenu()) return;
@@ -128,67 +98,32 @@ void OnReward(const RewardMsg& msg, const Sender&) { ApplyRewardEvent(msg); }
 // Names, models and teams: a server takes them only for the sender's own
 // player and passes them on to the others before it applies them.
 template <class M>
-Tplayer* ChangedPlayer(const M& msg, const Sender& from) {
-  if (!PeerSpeaksFor(msg.player, from.address, from.port)) return nullptr;
-  Tplayer* p = EventPlayer(msg.player);
-  if (p == nullptr) return nullptr;
+bool ChangedPlayer(const M& msg, const Sender& from) {
+  if (!PeerSpeaksFor(msg.player, from.address, from.port) || EventPlayer(msg.player) == nullptr) return false;
   if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, true);
-  return p;
+  return true;
 }
 
 void OnRename(const RenameMsg& msg, const Sender& from) {
-  if (Tplayer* p = ChangedPlayer(msg, from)) ApplyRename(*p, msg);
+  if (ChangedPlayer(msg, from)) ApplyRename(msg);
 }
 
 void OnModelChange(const ModelChangeMsg& msg, const Sender& from) {
-  if (Tplayer* p = ChangedPlayer(msg, from)) ApplyModelChange(*p, msg);
+  if (ChangedPlayer(msg, from)) ApplyModelChange(msg);
 }
 
 void OnTeamChange(const TeamChangeMsg& msg, const Sender& from) {
-  if (Tplayer* p = ChangedPlayer(msg, from)) ApplyTeamChange(*p, msg.team);
+  if (ChangedPlayer(msg, from)) ApplyTeamChange(msg);
 }
 
 }  // namespace
-
-void ApplyRename(Tplayer& p, const RenameMsg& msg) {
-  ConsolePrint(p.name.Str() + " ^7^nrenamed to " + std::string(msg.text.View()));
-  p.name = msg.text.View();
-  WriteDemoRecord(RenameRecord{msg});
-}
-
-void ApplyModelChange(Tplayer& p, const ModelChangeMsg& msg) {
-  ConsolePrint(p.name.Str() + " ^7^nchanged his model to " + std::string(msg.text.View()));
-  p.model = msg.text.View();
-  WriteDemoRecord(ModelChangeRecord{msg});
-  AssignPlayerModel(p);
-}
-
-void ApplyTeamChange(Tplayer& p, uint8_t team) {
-  WriteDemoRecord(TeamChangeRecord{.player = p.dxid, .team = team});
-  ConsolePrint(p.name.Str() + (team == 1 ? " ^7^njoined ^1RED ^7team" : " ^7^njoined ^4BLUE ^7team"));
-  p.team = team;
-  AssignPlayerModel(p);
-}
-
-void ApplyRespawnEvent(const RespawnMsg& msg) {
-  Tplayer* p = EventPlayer(msg.player);
-  if (p == nullptr) return;
-  BeginNewLife(*p);
-  Spawns().SpawnCellX = msg.column;
-  Spawns().SpawnCellY = msg.row;
-  RespawnPlayer(*p, true);
-  StandAfterSpawn(*p);
-  if (p->remote == 0) WorldToFrame().CenterCamera();
-  SpawnFlash(32.0 * msg.column, 16.0 * msg.row);
-  PlaySoundAtPlayer(SND_RESPAWN, *p);
-}
 
 void RegisterCombatHandlers() {
   RegisterMessageHandler(OnPlayerVitals);
   RegisterMessageHandler(OnDamage);
   RegisterMessageHandler(OnRespawnRequest);
   RegisterMessageHandler(OnKnockback);
-  RegisterMessageHandler(WhenShown<RespawnMsg, ApplyRespawnEvent>);
+  RegisterMessageHandler(WhenShown<RespawnMsg, ApplyRespawn>);
   RegisterMessageHandler(OnReward);
   RegisterMessageHandler(OnRename);
   RegisterMessageHandler(OnModelChange);

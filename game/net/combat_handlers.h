@@ -9,13 +9,4 @@ namespace vrl {
 
 void RegisterCombatHandlers();
 
-// A respawn at the cell a server chose.
-void ApplyRespawnEvent(const RespawnMsg& msg);
-// A player's new name, model or team, as the other machines and a demo's
-// playback show it: the console line, the change, the model chosen again.
-struct Tplayer;
-void ApplyRename(Tplayer& p, const RenameMsg& msg);
-void ApplyModelChange(Tplayer& p, const ModelChangeMsg& msg);
-void ApplyTeamChange(Tplayer& p, uint8_t team);
-
 }  // namespace vrl

@@ -174,7 +174,7 @@ void OnObjDestroy(const ObjDestroyMsg& msg, const Sender&) {
     ConsolePrint("neterror: null TMP_cl_ObjDestroy...");
     return;
   }
-  ApplyObjectEnd(msg.object, msg.x, msg.y);
+  ApplyObjectEnd(msg, EventFrom::kServer);
 }
 
 // The continuous weapons: a server takes them only from the player's own
@@ -244,108 +244,7 @@ void OnBulletImpactEx(const BulletImpactExMsg& msg, const Sender&) { ApplyBullet
 
 void OnBulletImpact(const BulletImpactMsg& msg, const Sender&) { ApplyBulletImpact(msg); }
 
-// The first object with the id that a server's word or a demo's record can
-// end: a live one, and in playback also one already dying.
-TMonoSprite* EndingObject(uint16_t id) {
-  const bool playback = Match().DemoPlaying != 0;
-  for (int i = 0; i < kMaxObjects; ++i)
-    if (TMonoSprite* o = GameObject(i); o->dxid == id && (o->dead == kObjLive || (playback && o->dead == kObjDying)))
-      return o;
-  return nullptr;
-}
-
 }  // namespace
-
-void ApplyRailTrail(const RailTrailMsg& msg) {
-  TMonoSprite* o = NewLiveObject("rail");
-  if (o == nullptr) return;
-  o->dead = kObjDying;
-  o->remotecopy = 0;
-  o->layer = 1;
-  o->age = 0;
-  o->dxid = 0;
-  o->x = msg.start_x;
-  o->y = msg.start_y;
-  o->endx = msg.end_x;
-  o->endy = msg.end_y;
-  o->kindflag = msg.colour;
-  AddRailMark(msg.colour, msg.end_x, msg.end_y);
-  PlaySoundAt(SND_RAIL, msg.shooter_x, msg.shooter_y);
-  WriteDemoRecord(RailTrailRecord{.start_x = msg.start_x,
-                                  .start_y = msg.start_y,
-                                  .sound_x = msg.shooter_x,
-                                  .sound_y = msg.shooter_y,
-                                  .end_x = msg.end_x,
-                                  .end_y = msg.end_y,
-                                  .colour = msg.colour});
-}
-
-void ApplyObjectEnd(uint16_t id, int16_t x, int16_t y) {
-  if (id == 0) return;
-  TMonoSprite* o = EndingObject(id);
-  if (o == nullptr) return;
-  const bool playback = Match().DemoPlaying != 0;
-  const bool rocket = o->objname == "rocket", grenade = o->objname == "grenade";
-  if (rocket || grenade) {
-    // In play the explosion's own first step pushes the corpses; a playback
-    // stands that step's rules still, so the end does it here.
-    if (playback) SplashCorpses(*o, 60, 100);
-    o->x = x;
-    o->y = y;
-    o->dead = kObjDying;
-    o->subkind = grenade ? 1 : 0;
-    o->age = 0;
-    o->layer = 2;
-    o->fangle = Random(256);
-    // An exploding grenade is drawn and timed as a rocket's explosion.
-    if (grenade) o->objname = "rocket";
-    return;
-  }
-  const bool plasma = o->objname == "plasma";
-  if (plasma || o->objname == "weapon")
-    WriteDemoRecord(ObjDestroyRecord{.object = o->dxid, .x = RoundWord(o->x), .y = RoundWord(o->y)});
-  if (plasma) {
-    o->dead = kObjFree;
-    WorldToFrame().FxRings(o->x, o->y);
-    return;
-  }
-  // A client's lying item waits for its own life counter; a playback's
-  // objects keep none, so the record ends them at its place.
-  if (!playback) return;
-  o->x = x;
-  o->y = y;
-  o->dead = kObjDying;
-  o->subkind = 0;
-  o->age = 0;
-}
-
-void ApplyBulletImpactEx(const BulletImpactExMsg& msg) {
-  WriteDemoRecord(BulletImpactExRecord{.x = msg.x, .y = msg.y, .shooter = msg.shooter, .weapon = msg.weapon});
-  Tplayer* shooter = EventPlayer(msg.shooter);
-  if (msg.weapon == WPN_MACHINEGUN) {
-    SpawnBulletPuff(msg.x, msg.y);
-    if (shooter == nullptr) return;
-    PlaySoundAtPlayer(SND_MACHINE, *shooter);
-    shooter->mgfiringuntil = Frame().FrameTime + 200;
-  } else if (msg.weapon == WPN_SHOTGUN) {
-    SpawnShotgunPuff(msg.x, msg.y);
-    if (shooter == nullptr) return;
-    SpawnShotgunSmoke(*shooter);
-    PlaySoundAtPlayer(SND_SHOTGUN, *shooter);
-  }
-}
-
-void ApplyBulletImpact(const BulletImpactMsg& msg) {
-  WriteDemoRecord(BulletImpactRecord{
-      .x = msg.x, .y = msg.y, .shooter_x = msg.shooter_x, .shooter_y = msg.shooter_y, .weapon = msg.weapon});
-  if (msg.weapon == WPN_MACHINEGUN) {
-    SpawnBulletPuff(msg.x, msg.y);
-    PlaySoundAt(SND_MACHINE, msg.shooter_x, msg.shooter_y);
-  } else if (msg.weapon == WPN_SHOTGUN) {
-    SpawnShotgunPuff(msg.x, msg.y);
-    PlaySoundAt(SND_SHOTGUN, msg.shooter_x, msg.shooter_y);
-  }
-}
 
 void RegisterShotHandlers() {
   RegisterMessageHandler(OnFire);

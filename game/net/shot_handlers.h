@@ -12,17 +12,4 @@ namespace vrl {
 
 void RegisterShotHandlers();
 
-// What a client and a demo's playback apply alike (playback with the
-// records' twins of the messages).
-// A rail trail: the fading trail, the mark at its end and its sound.
-void ApplyRailTrail(const RailTrailMsg& msg);
-// The end of the first live object with the id (id 0 names none): a rocket
-// or grenade explodes at (x, y), a plasma ball vanishes in rings. In
-// playback a dying object counts too, an explosion pushes the corpses near
-// it, and any other object starts dying at (x, y).
-void ApplyObjectEnd(uint16_t id, int16_t x, int16_t y);
-// Bullet and shotgun impacts: the puff, and the shot's sound at the shooter.
-void ApplyBulletImpact(const BulletImpactMsg& msg);
-void ApplyBulletImpactEx(const BulletImpactExMsg& msg);
-
 }  // namespace vrl

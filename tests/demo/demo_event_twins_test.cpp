@@ -235,6 +235,18 @@ std::vector<Twin> Twins() {
   model.text = "doom+red";
   const vrl::FlagDropMsg drop{.object = 600, .carrier = kBlueId, .x = 610, .y = 290, .dx = 2, .dy = -3};
   const vrl::FlagObjectMsg lying{.object = 601, .team = 0, .x = 260, .y = 280, .dx = 0, .dy = 1};
+  const auto say = [](uint16_t player, const char* text) {
+    vrl::SayMsg msg;
+    msg.player = player;
+    msg.text = text;
+    return msg;
+  };
+  const auto said = [](uint16_t player, const char* text) {
+    vrl::SayRecord rec;
+    rec.player = player;
+    rec.text = text;
+    return rec;
+  };
   return {
       {"a rocket explodes", MessageBytes(vrl::ObjDestroyMsg{.object = kRocketId, .x = 310, .y = 205}),
        RecordBytes(vrl::ObjDestroyRecord{.object = kRocketId, .x = 310, .y = 205})},
@@ -306,6 +318,12 @@ std::vector<Twin> Twins() {
            vrl::CtfStateRecord{vrl::CtfStateMsg{.flag40_home = 0, .flag41_home = 1, .red_score = 3, .blue_score = 4}})},
       {"a reward", MessageBytes(vrl::RewardMsg{.reward = 1, .player = kBlueId}),
        RecordBytes(vrl::RewardRecord{.player = kBlueId, .reward = 1})},
+      {"a player's chat line", MessageBytes(say(kRedId, "hello there")), RecordBytes(said(kRedId, "hello there"))},
+      {"the dedicated server's chat line", MessageBytes(say(0, "gl hf")), RecordBytes(said(0, "gl hf"))},
+      {"an unknown speaker's line: the sound only", MessageBytes(say(99, "who")), RecordBytes(said(99, "who"))},
+      // The message carries the points divided by 3, the record the points.
+      {"the domination scores", MessageBytes(vrl::DomScoreMsg{.red_points = 4, .blue_points = 7}),
+       RecordBytes(vrl::DomScoreRecord{.red_points = 12, .blue_points = 21})},
   };
 }
 
@@ -330,6 +348,28 @@ TEST_F(DemoEventTwins, APingIsTakenAsItsRecordIs) {
   EXPECT_EQ(vrl::PlayerById(kWatcherId)->ping, 87);
   const Twin t{"a ping", {}, RecordBytes(vrl::PingRecord{.player = kWatcherId, .ping = 87})};
   EXPECT_EQ(ByRecord(t), by_message);
+}
+
+// A chat line differs in what no snapshot of the table shows: a client
+// takes the line as a sign of life of its speaker, a playback only shows it.
+TEST_F(DemoEventTwins, AChatLineMarksItsSpeakerHeardOnAClientOnly) {
+  vrl::SayMsg msg;
+  msg.player = kRedId;
+  msg.text = "still here";
+  vrl::SayRecord rec;
+  rec.player = kRedId;
+  rec.text = "still here";
+  const Twin t{"a chat line", MessageBytes(msg), RecordBytes(rec)};
+  const auto speaker_heard = [] {
+    const vrl::Tplayer& p = *vrl::PlayerById(kRedId);
+    return p.heard == 1 && p.silentframes == 0;
+  };
+  Untouched();
+  ASSERT_FALSE(speaker_heard()) << "the fixture's speaker must not be heard before the line";
+  ByMessage(t);
+  EXPECT_TRUE(speaker_heard());
+  ByRecord(t);
+  EXPECT_FALSE(speaker_heard());
 }
 
 // A hit is the one event whose playback differs from its message: a client

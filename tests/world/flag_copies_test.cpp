@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "common/map_file.h"
+#include "game/world/events/event_apply.h"
 #include "game/world/match/ctf.h"
 #include "tests/world/item_fixture.h"
 
@@ -63,15 +64,15 @@ struct Receiver {
 };
 std::vector<Receiver> Receivers() {
   return {{"client", [] { vrl::SetNetworkRole(vrl::NetRole::kClient); },
-           [](const vrl::FlagDropMsg& m) { vrl::ReceiveFlagDrop(m); },
-           [](const vrl::FlagObjectMsg& m) { vrl::ReceiveFlagDrop(m); }},
+           [](const vrl::FlagDropMsg& m) { vrl::ApplyFlagDrop(m, vrl::EventFrom::kServer); },
+           [](const vrl::FlagObjectMsg& m) { vrl::ApplyFlagDrop(m, vrl::EventFrom::kServer); }},
           {"playback",
            [] {
              vrl::Match().DemoPlaying = 1;
              vrl::MatchFlow().FollowedPlayer = 7;  // watching nobody in particular
            },
-           [](const vrl::FlagDropMsg& m) { vrl::DemoApplyFlagDrop(vrl::FlagDropRecord{m}); },
-           [](const vrl::FlagObjectMsg& m) { vrl::DemoApplyFlagDrop(vrl::FlagObjectRecord{m}); }}};
+           [](const vrl::FlagDropMsg& m) { vrl::ApplyFlagDrop(vrl::FlagDropRecord{m}, vrl::EventFrom::kDemo); },
+           [](const vrl::FlagObjectMsg& m) { vrl::ApplyFlagDrop(vrl::FlagObjectRecord{m}, vrl::EventFrom::kDemo); }}};
 }
 
 TEST_F(FlagCopies, ADropLosesTheCarriersFlagAndReplacesTheLyingOneOfItsTeam) {
@@ -132,7 +133,7 @@ TEST_F(FlagCopies, ALyingFlagTakesTheTeamGiven) {
 TEST_F(FlagCopies, ADropOfAnUnknownCarrierIsTheOneFlagUnaccountedFor) {
   vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::SetFlag40State(false);
-  vrl::ReceiveFlagDrop(Drop(500, 99));
+  vrl::ApplyFlagDrop(Drop(500, 99), vrl::EventFrom::kServer);
   ASSERT_NE(Flag(500), nullptr);
   EXPECT_EQ(Flag(500)->param, 0);
   EXPECT_EQ(Flag(500)->param2, 0);
@@ -142,17 +143,17 @@ TEST_F(FlagCopies, ADropOfAnUnknownCarrierIsTheOneFlagUnaccountedFor) {
   vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::SetFlag40State(false);
   vrl::SetFlag41State(false);
-  vrl::ReceiveFlagDrop(Drop(501, 99));  // either flag could be it
+  vrl::ApplyFlagDrop(Drop(501, 99), vrl::EventFrom::kServer);  // either flag could be it
   EXPECT_EQ(Flag(501), nullptr);
   Carrier(0, 41, 1);  // a blue player carries the red flag: the blue one is it
-  vrl::ReceiveFlagDrop(Drop(502, 99));
+  vrl::ApplyFlagDrop(Drop(502, 99), vrl::EventFrom::kServer);
   ASSERT_NE(Flag(502), nullptr);
   EXPECT_EQ(Flag(502)->param, 0);
 
   vrl::ResetWorld();
   SetUp();
   vrl::SetNetworkRole(vrl::NetRole::kClient);
-  vrl::ReceiveFlagDrop(Drop(503, 99));  // both at home
+  vrl::ApplyFlagDrop(Drop(503, 99), vrl::EventFrom::kServer);  // both at home
   EXPECT_EQ(Flag(503), nullptr);
 }
 
@@ -160,20 +161,20 @@ TEST_F(FlagCopies, EachReceiverOnlyInItsOwnRoleAndOnlyWithSaneNumbers) {
   Tplayer& red = Carrier(1, 40, 1);
   for (const vrl::NetRole role : {vrl::NetRole::kLocal, vrl::NetRole::kServer}) {
     vrl::SetNetworkRole(role);
-    vrl::ReceiveFlagDrop(Drop(600, red.dxid));
-    vrl::ReceiveFlagDrop(vrl::FlagObjectMsg{.object = 601, .team = 1});
+    vrl::ApplyFlagDrop(Drop(600, red.dxid), vrl::EventFrom::kServer);
+    vrl::ApplyFlagDrop(vrl::FlagObjectMsg{.object = 601, .team = 1}, vrl::EventFrom::kServer);
   }
   vrl::SetNetworkRole(vrl::NetRole::kClient);
-  vrl::DemoApplyFlagDrop(vrl::FlagDropRecord{Drop(602, red.dxid)});
-  vrl::DemoApplyFlagDrop(vrl::FlagObjectRecord{vrl::FlagObjectMsg{.object = 603, .team = 1}});
+  vrl::ApplyFlagDrop(vrl::FlagDropRecord{Drop(602, red.dxid)}, vrl::EventFrom::kDemo);
+  vrl::ApplyFlagDrop(vrl::FlagObjectRecord{vrl::FlagObjectMsg{.object = 603, .team = 1}}, vrl::EventFrom::kDemo);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   vrl::FlagDropMsg bad = Drop(604, red.dxid);
   bad.x = nan;
-  vrl::ReceiveFlagDrop(bad);
+  vrl::ApplyFlagDrop(bad, vrl::EventFrom::kServer);
   bad = Drop(605, red.dxid);
   bad.dy = 3e6f;
-  vrl::ReceiveFlagDrop(bad);
-  vrl::ReceiveFlagDrop(vrl::FlagObjectMsg{.object = 606, .team = 2});
+  vrl::ApplyFlagDrop(bad, vrl::EventFrom::kServer);
+  vrl::ApplyFlagDrop(vrl::FlagObjectMsg{.object = 606, .team = 2}, vrl::EventFrom::kServer);
   EXPECT_EQ(CountFlags(0) + CountFlags(1), 0);
   EXPECT_EQ(red.flagcarrier, 1);
 }
@@ -182,8 +183,8 @@ TEST_F(FlagCopies, AClientRecordsWhatItMadeWhileRecording) {
   vrl::SetNetworkRole(vrl::NetRole::kClient);
   Rec().recording = true;
   Tplayer& red = Carrier(1, 40, 1);
-  vrl::ReceiveFlagDrop(Drop(700, red.dxid));
-  vrl::ReceiveFlagDrop(vrl::FlagObjectMsg{.object = 701, .team = 1, .x = 5, .y = 6});
+  vrl::ApplyFlagDrop(Drop(700, red.dxid), vrl::EventFrom::kServer);
+  vrl::ApplyFlagDrop(vrl::FlagObjectMsg{.object = 701, .team = 1, .x = 5, .y = 6}, vrl::EventFrom::kServer);
   const auto drops = All(Rec().records, vrl::DDEMO_FLAGDROP);
   const auto lying = All(Rec().records, vrl::DDEMO_FLAGOBJECT);
   ASSERT_EQ(drops.size(), 1u);

@@ -4,6 +4,8 @@
 // taken as the message). An id no player bears changes nothing. While a
 // demo is recorded, the event's record follows.
 #pragma once
+#include <string_view>
+
 #include "game/protocol/protocol.h"
 #include "game/world/players/players.h"
 
@@ -29,11 +31,45 @@ void ApplyCeaseFire(const CeaseFireMsg& msg);
 // A player carries a flag (what a joining client, and a demo's start, is
 // told of every carrier).
 void ApplyFlagCarrier(const FlagCarrierMsg& msg);
+// A flag taken from its base by the player with the id (the base cell must
+// hold a flag).
+void ApplyFlagTaken(const FlagTakenMsg& msg);
+// A capture: the other flag home, the line and the sound. The deciding side
+// alone decides whether the capture ends the match.
+void ApplyFlagCapture(const FlagCaptureMsg& msg);
+// A carried flag dropped, or a lying flag as a joiner (or a demo's start) is
+// told it: a copy of the flag (flag_copies.h). A client makes it from its
+// server's message and passes the drop on; a playback makes it from the
+// record; the copy is made on a client and in playback only.
+void ApplyFlagDrop(const FlagDropMsg& msg, EventFrom from);
+void ApplyFlagDrop(const FlagObjectMsg& msg, EventFrom from);
+// A lying flag picked up, moved or returned home.
+void ApplyFlagPickup(const FlagPickupMsg& msg);
+void ApplyFlagMove(const FlagMoveMsg& msg);
+void ApplyFlagReturn(const FlagReturnMsg& msg);
+// The domination team scores (a record's points are passed as the
+// message's). The message carries the server's points divided by 3, the
+// record the points themselves; a client holds them in the server's unit.
+void ApplyDomScore(const DomScoreMsg& msg, EventFrom from);
+
 // The capture-the-flag team scores after a capture.
 void ApplyCtfScore(const CtfScoreMsg& msg);
 // Both flags at home or away, and the team scores, as a joining client is
 // told them.
 void ApplyCtfState(const CtfStateMsg& msg);
+
+// A player's new name, model or team: the console line, the change, the
+// model chosen again.
+void ApplyRename(const RenameMsg& msg);
+void ApplyModelChange(const ModelChangeMsg& msg);
+void ApplyTeamChange(const TeamChangeMsg& msg);
+// A respawn at the cell a server chose.
+void ApplyRespawn(const RespawnMsg& msg);
+// A chat line of the player with the id (0: the dedicated server), up to
+// 255 characters as a record holds them: the talk sound (whoever speaks),
+// the line (nobody's for an unknown id) and the record. A client also
+// marks the speaker heard and tells the bot plug-in.
+void ApplySay(uint16_t player, std::string_view text, EventFrom from);
 
 // A player's ping, as a server passes on what each client measured.
 void ApplyPing(const PingMsg& msg);
@@ -45,6 +81,20 @@ void ApplyWeaponTaken(const WeaponTakenMsg& msg);
 void ApplyPowerupTaken(const PowerupTakenMsg& msg);
 // A dropped weapon or powerup at rest where its sender says.
 void ApplyItemRest(const ItemRestMsg& msg);
+
+// A server's shots as a client copies them: a rail trail (the fading
+// trail, the mark at its end and the sound at the shooter), the end of an
+// object, and bullet and shotgun impacts (the puff, and the shot's sound
+// at the shooter).
+void ApplyRailTrail(const RailTrailMsg& msg);
+// The end of the first live object with the id (id 0 names none): a rocket
+// or grenade explodes at (x, y), a plasma ball vanishes in rings. A
+// playback has no life counters nor explosion steps of its own: there a
+// dying object counts too, an explosion pushes the corpses near it, and
+// any other object starts dying at (x, y).
+void ApplyObjectEnd(const ObjDestroyMsg& msg, EventFrom from);
+void ApplyBulletImpact(const BulletImpactMsg& msg);
+void ApplyBulletImpactEx(const BulletImpactExMsg& msg);
 
 // A player earns a reward: shown and recorded.
 void ApplyRewardEvent(const RewardMsg& msg);

@@ -53,6 +53,8 @@ TMonoSprite* NewFlagCopy(const FlagDropMsg& m, uint8_t team, uint8_t facing, uin
   return o;
 }
 
+}  // namespace
+
 // A carried flag dropped: the client's and the playback's copy. The flag's
 // team and facing come from its carrier; a carrier not known here (his
 // player information not yet arrived) leaves the flag to be told by the
@@ -82,8 +84,6 @@ TMonoSprite* CopyLyingFlag(const FlagObjectMsg& m) {
   return NewFlagCopy(motion, static_cast<uint8_t>(m.team), static_cast<uint8_t>(Random(2)), 0);
 }
 
-}  // namespace
-
 FlagObjectMsg LyingFlagOf(const TMonoSprite& flag) {
   return FlagObjectMsg{.object = flag.dxid,
                        .team = flag.param,
@@ -110,24 +110,6 @@ void SendCtfStateTo(const std::string& ip, uint16_t port) {
 
 void SendFlagDropTo(const std::string& ip, uint16_t port, const TMonoSprite& flag) {
   if (NetworkRole() == NetRole::kServer) SendToAddress(ip, port, LyingFlagOf(flag));
-}
-
-void ReceiveFlagDrop(const FlagDropMsg& msg) {
-  if (NetworkRole() != NetRole::kClient) return;
-  if (const TMonoSprite* o = CopyDroppedFlag(msg)) BroadcastFlagDrop(*o);
-}
-
-void ReceiveFlagDrop(const FlagObjectMsg& msg) {
-  if (NetworkRole() != NetRole::kClient) return;
-  if (const TMonoSprite* o = CopyLyingFlag(msg)) DemoWriteFlagObject(*o);
-}
-
-void DemoApplyFlagDrop(const FlagDropRecord& rec) {
-  if (Match().DemoPlaying) CopyDroppedFlag(rec);
-}
-
-void DemoApplyFlagDrop(const FlagObjectRecord& rec) {
-  if (Match().DemoPlaying) CopyLyingFlag(rec);
 }
 
 }  // namespace vrl

@@ -25,14 +25,13 @@ void SendCtfStateTo(const std::string& ip, uint16_t port);
 // Server: MMP_FLAGOBJECT for one lying flag, to a joining client.
 void SendFlagDropTo(const std::string& ip, uint16_t port, const TMonoSprite& flag);
 
-// Client side (nothing in another role). A drop: the carrier's "lost" line,
-// his flag gone, the lying flags of that team removed, and a new copy that
-// faces as he faced. A lying flag told to a joiner: a copy of the team
-// given, facing at random. Writes the demo record while recording.
-void ReceiveFlagDrop(const FlagDropMsg& msg);
-void ReceiveFlagDrop(const FlagObjectMsg& msg);
-// Playback of the same events from their records (only while a demo plays).
-void DemoApplyFlagDrop(const FlagDropRecord& rec);
-void DemoApplyFlagDrop(const FlagObjectRecord& rec);
+// The copies a client makes of its server's flags and a playback of the
+// demo's (event_apply.h's ApplyFlagDrop says where). A drop: the carrier's
+// "lost" line, his flag gone, the lying flags of that team removed, and a
+// new copy that faces as he faced. A lying flag told to a joiner: a copy
+// of the team given, facing at random. Null when no copy was made (numbers
+// out of reason, no free object, a flag that cannot be told).
+TMonoSprite* CopyDroppedFlag(const FlagDropMsg& msg);
+TMonoSprite* CopyLyingFlag(const FlagObjectMsg& msg);
 
 }  // namespace vrl

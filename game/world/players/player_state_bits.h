@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/protocol/player_state_bits.h"
+#include "game/protocol/protocol.h"
 
 namespace vrl {
 
@@ -16,5 +17,9 @@ uint8_t FlagsByte(const Tplayer& p);
 // Facing, death state, weapon, crouching and typing from the two fields;
 // a field whose bits name none of its values leaves it as it is.
 void ApplyStateBits(Tplayer& p, uint16_t bits, uint8_t flags);
+// The player-state record of the player as it stands: position, motion,
+// the two packed fields (packed once), the whole aim angle and the current
+// weapon's ammunition (0 for the gauntlet).
+PlayerStateRecord PlayerStateRecordOf(const Tplayer& p);
 
 }  // namespace vrl

@@ -19,6 +19,8 @@ namespace vrl {
 namespace {
 
 constexpr uint8_t kGtCtf = 3, kGtRail = 4, kGtPractice = 6;
+// Frames a player fresh from a respawn is guarded.
+constexpr uint8_t kRespawnGuard = 150;
 
 // The low 16 bits of a rounded coordinate, as a record's pixel word.
 int16_t Word16(int64_t v) { return static_cast<int16_t>(v); }
@@ -137,7 +139,7 @@ void RespawnPlayer(Tplayer& p, bool keep) {
   p.ammo[1] = 100;
 
   if (DemoRecordingNow()) {
-    DemoRecordPlayerState(p);
+    WriteDemoRecord(PlayerStateRecordOf(p));
     WriteDemoRecord(RespawnRecord{.x = Word16(Round(p.x)), .y = Word16(Round(p.y))});
   }
 
@@ -200,19 +202,6 @@ void SpawnFlash(double x, double y) {
   WriteDemoRecord(RespawnFlashRecord{.x = Word16(Round(x)), .y = Word16(Round(y))});
 }
 
-void DemoRecordPlayerState(const Tplayer& p) {
-  if (!DemoRecordingNow()) return;
-  WriteDemoRecord(PlayerStateRecord{.player = p.dxid,
-                                    .x = static_cast<float>(p.x),
-                                    .y = static_cast<float>(p.y),
-                                    .dx = static_cast<float>(p.dx),
-                                    .dy = static_cast<float>(p.dy),
-                                    .state = StateBits(p),
-                                    .flags = FlagsByte(p),
-                                    .angle = static_cast<uint8_t>(Round(p.fangle)),
-                                    .ammo = p.weapon == 0 || p.weapon > 8 ? uint8_t{0} : p.ammo[p.weapon]});
-}
-
 void ResetPlayerForSpawn(Tplayer& p) {
   p.excellenttimer = p.gauntletframe = p.railstreak = p.rewardtimer = 0;
   p.health = 125;
@@ -258,6 +247,26 @@ void UpdateAimPoint(Tplayer& p, double aim, double y, double x) {
   const double ax = right ? x + kAimRadius * std::cos(a) : x - kAimRadius * std::cos(a);
   p.aimx = static_cast<double>(Round(ax));
   p.aimy = static_cast<double>(Round(ay));
+}
+
+void BeginNewLife(Tplayer& p) {
+  const PlayerHandle me = PlayerHandle::Of(&p);
+  for (int i = 0; i < kMaxObjects; ++i) {
+    TMonoSprite* o = GameObject(i);
+    if (o->dead == kObjLive && o->objname == "corpse" && o->owner == me) o->subkind = 1;
+  }
+  p.heard = 1;
+  p.silentframes = 0;
+  p.respawnguard = kRespawnGuard;
+  ResetPlayerForSpawn(p);
+}
+
+void StandAfterSpawn(Tplayer& p) {
+  p.dir = p.x >= 320 ? 2 : 3;
+  const int columns = Grid().bricks_x;
+  if (columns >= 21) p.dir = columns * 16.0 > p.x ? 3 : 2;
+  p.drawx = p.x;
+  p.drawy = p.y;
 }
 
 }  // namespace vrl

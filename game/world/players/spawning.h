@@ -30,10 +30,15 @@ void ChooseSpawnPoint(Tplayer& player);
 // already in SpawnCellX/Y (a client following its server) and skips the
 // facing, the flash and the sound.
 void RespawnPlayer(Tplayer& player, bool keep);
+// The halves of a respawn around the taking of the spawn cell, shared by a
+// server that answers a respawn request and a client told of a respawn.
+// Before: the old life's corpses no longer stand for the player, who is
+// heard, guarded and reset for a new life. After: facing the middle of the
+// map (on a map of 20 columns or fewer by x alone), drawn where it stands.
+void BeginNewLife(Tplayer& player);
+void StandAfterSpawn(Tplayer& player);
 // The spawn flash at a point: rising puffs, a "flash" object, a demo record.
 void SpawnFlash(double x, double y);
-// DDEMO_PLAYERSTATE for the player (written only while recording).
-void DemoRecordPlayerState(const Tplayer& player);
 void ResetPlayerForSpawn(Tplayer& player);
 void ClearPlayerStats(Tplayer& player);
 void ResetAimAngle(Tplayer& player);
