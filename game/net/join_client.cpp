@@ -129,7 +129,9 @@ void OnPlayerInfo(const PlayerInfoMsg& msg, const Sender& from) {
 }
 
 void OnSpectatorRefused(const SpectatorRefusedMsg& msg, const Sender&) {
-  RefuseJoin(kDisconnected, msg.reason == 0 ? "Too many spectators already." : "Server does not allow spectators.", "");
+  RefuseJoin(kDisconnected,
+             msg.reason == kTooManySpectators ? "Too many spectators already." : "Server does not allow spectators.",
+             "");
 }
 
 }  // namespace

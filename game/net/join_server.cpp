@@ -157,7 +157,8 @@ void OnSpectatorJoin(const SpectatorJoinMsg& msg, const Sender& from) {
   }
   if (v.sv_allowspectators == 0 || (known < 0 && list.size() >= v.sv_maxspectators)) {
     SendMessageTo(from.address, from.port,
-                  SpectatorRefusedMsg{.reason = static_cast<uint8_t>(v.sv_allowspectators == 0)}, true);
+                  SpectatorRefusedMsg{.reason = v.sv_allowspectators == 0 ? kSpectatorsNotAllowed : kTooManySpectators},
+                  true);
     return;
   }
   AnnounceSpectator(msg.name.Str(), true);

@@ -41,12 +41,12 @@ void OnCountdown(const CountdownMsg& msg, const Sender&) { ApplyCountdown(msg.on
 
 void OnMatchState(const MatchStateMsg& msg, const Sender& from) {
   // An end names why the match ended; a start carries no reason.
-  if (msg.mode == 1 && msg.reason < END_SUDDENDEATH) {
+  if (msg.mode == kMatchOver && msg.reason < END_SUDDENDEATH) {
     TraceDrop(from.address, from.port, "match end without a reason");
     return;
   }
-  if (msg.mode == 0) ApplyMatchStart();
-  else if (msg.mode == 1 && !MatchFlow().MatchOver) EndMatchAfterStatistics(msg.reason);
+  if (msg.mode == kMatchStarts) ApplyMatchStart();
+  else if (msg.mode == kMatchOver && !MatchFlow().MatchOver) EndMatchAfterStatistics(msg.reason);
 }
 
 void OnMapRestart(const MapRestartMsg& msg, const Sender&) {

@@ -152,7 +152,7 @@ void SendJoinerState(const std::string& address, uint16_t port) {
                 true);
   if (IsTeamGameType(Vars().gametype) && warmup == 0) SendTeamScoresTo(address, port);
   SendObjectStatesTo(address, port);
-  if (flow.MatchOver) SendMessageTo(address, port, MatchStateMsg{.reason = kStopReason, .mode = 1}, true);
+  if (flow.MatchOver) SendMessageTo(address, port, MatchStateMsg{.reason = kStopReason, .mode = kMatchOver}, true);
 }
 
 void RegisterMatchSettingsHandlers() {

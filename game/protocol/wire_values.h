@@ -46,4 +46,11 @@ enum : uint8_t {
 // is over): the reason that brings no end sound and no scores.
 inline constexpr uint8_t kStopReason = END_TRIXFINISH;
 
+// A match-state message's mode: the match starts, or it is over; a
+// receiver does nothing with any other value.
+enum MatchStateMode : uint8_t { kMatchStarts = 0, kMatchOver = 1 };
+
+// Why a server turned a spectator away.
+enum SpectatorRefusal : uint8_t { kTooManySpectators = 0, kSpectatorsNotAllowed = 1 };
+
 }  // namespace vrl

@@ -6,6 +6,7 @@
 #include "common/game_math.h"
 #include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/domination.h"
@@ -44,7 +45,7 @@ void SendEndMessages(uint8_t reason) {
   SendToAll(CountdownMsg{.on = 0, .value = flow.GameSeconds}, true);
   for (int slot = 0; slot < kMaxPlayers; ++slot)
     if (const Tplayer* p = Player(slot)) SendToAll(PlayerStatsOf<PlayerStatsMsg>(*p), true);
-  SendToAll(MatchStateMsg{.reason = reason, .mode = 1}, true);  // mode 1: the match is over
+  SendToAll(MatchStateMsg{.reason = reason, .mode = kMatchOver}, true);
 }
 
 const char* ReasonLine(uint8_t reason) {

@@ -7,6 +7,7 @@
 #include "common/file_paths.h"
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
+#include "game/protocol/wire_values.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_loading.h"
 #include "game/world/map/map_search.h"
@@ -413,7 +414,7 @@ bool PickRandomMap() {
 
 void BroadcastMatchStart() {
   if (NetworkRole() != NetRole::kServer) return;
-  SendToAllTwice(MatchStateMsg{.reason = 0, .mode = 0});  // mode 0: the match starts
+  SendToAllTwice(MatchStateMsg{.reason = 0, .mode = kMatchStarts});
   for (int slot = 0; slot < kMaxPlayers; ++slot)
     if (Tplayer* p = Player(slot); p != nullptr && p->remote) p->pickupblock = 25;
 }
