@@ -15,6 +15,7 @@
 #include "game/frame/frame_reset.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
+#include "game/platform/allocation.h"
 #include "game/platform/power_timer.h"
 #include "game/sound/models.h"
 #include "game/sound/sound.h"
@@ -23,6 +24,10 @@
 #include "game/world/state/game_vars.h"
 
 namespace vrlbench {
+
+// Memory as the program's own main sets it up, before any thread starts:
+// every thread allocates from the one main arena.
+inline const bool kOneAllocationArena = (vrl::UseOneAllocationArena(), true);
 
 // The pictures of both archives and the player models, as the start-up
 // loads them; the archives stay open while the frame loop runs.
@@ -38,6 +43,9 @@ inline bool LoadGraphics(const std::string& base) {
   src.archive1 = archives[0].get();
   src.archive2 = archives[1].get();
   src.base_dir = base;
+  // As the start-up does: the renderer's copy of each picture is the one
+  // drawn, so the table frees its own once uploaded.
+  vrl::SetReleaseTexelsAfterUpload(true);
   vrl::LoadGrafix(vrl::Textures(), src);
   vrl::UploadAllTextures();
   vrl::Sound().BaseDir = base;
