@@ -32,8 +32,6 @@ namespace {
 constexpr int kLeastRespawnWait = 50;
 constexpr uint8_t kRespawnGuard = 150;
 
-bool InMenu() { return Frame().InMenu != 0; }
-
 // The corpses that stood for the player no longer do.
 void ReleaseCorpses(const Tplayer& p) {
   const PlayerHandle me = PlayerHandle::Of(&p);
@@ -64,7 +62,7 @@ void StandAfterSpawn(Tplayer& p) {
 }
 
 void OnPlayerVitals(const PlayerVitalsMsg& msg, const Sender&) {
-  if (InMenu()) return;
+  if (Frame().InMenu) return;
   if (Tplayer* p = EventPlayer(msg.player, Whose::RemoteOne)) {
     p->frags = msg.frags;
     p->health = msg.health;
@@ -84,11 +82,11 @@ void OnPlayerVitals(const PlayerVitalsMsg& msg, const Sender&) {
 // A server's event that a client shows while no menu is up.
 template <class M, void (*Apply)(const M&)>
 void WhenShown(const M& msg, const Sender&) {
-  if (!InMenu()) Apply(msg);
+  if (!Frame().InMenu) Apply(msg);
 }
 
 void OnDamage(const DamageMsg& msg, const Sender&) {
-  if (!InMenu()) ApplyDamage(msg, EventFrom::kServer);
+  if (!Frame().InMenu) ApplyDamage(msg, EventFrom::kServer);
 }
 
 void OnRespawnRequest(const RespawnRequestMsg& msg, const Sender& from) {
