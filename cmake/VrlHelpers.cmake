@@ -30,33 +30,35 @@ function(vrl_expose_headers target folder)
   endif()
 endfunction()
 
-# vrl_unity(<target> [SEPARATE]): with VRL_UNITY on, the target's files are
-# compiled in batches, each batch as one translation unit, which spares the
-# compiler the same headers and the same inline code again and again. Names
-# at file scope (anonymous namespaces, statics) must then differ between the
-# files of the target; SEPARATE keeps every file on its own where they do not.
+# vrl_unity(<target> [ALONE <file>...]): with VRL_UNITY on, the target's
+# files are compiled in batches, each batch as one translation unit, which
+# spares the compiler the same headers and the same inline code again and
+# again. Names at file scope (anonymous namespaces, statics) must then differ
+# between the files of the target. ALONE names files (relative to the current
+# folder) that stay out of the batches and are compiled on their own: one
+# whose headers bring macros that break the files batched after it, or one
+# that keeps file-scope names another file of the target uses too.
 function(vrl_unity target)
-  cmake_parse_arguments(ARG "SEPARATE" "" "" ${ARGN})
-  if(VRL_UNITY AND NOT ARG_SEPARATE)
+  cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
+  if(VRL_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+    if(ARG_ALONE)
+      set_source_files_properties(${ARG_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
   endif()
 endfunction()
 
-# vrl_library(<target> [SEPARATE] [DEPS ...]): one library per folder, made
-# of every .cpp file in that folder (new files are picked up on the next
-# build). It exposes only its own folder's headers; those of its DEPS reach
-# it, and whatever links it, through the PUBLIC link. SEPARATE: see
+# vrl_library(<target> [ALONE <file>...] [DEPS ...]): one library per
+# folder, made of every .cpp file in that folder (new files are picked up on
+# the next build). It exposes only its own folder's headers; those of its
+# DEPS reach it, and whatever links it, through the PUBLIC link. ALONE: see
 # vrl_unity.
 function(vrl_library name)
-  cmake_parse_arguments(ARG "SEPARATE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "ALONE;DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    if(ARG_SEPARATE)
-      vrl_unity(${name} SEPARATE)
-    else()
-      vrl_unity(${name})
-    endif()
+    vrl_unity(${name} ALONE ${ARG_ALONE})
   else()
     add_library(${name} INTERFACE)
   endif()
@@ -70,22 +72,18 @@ function(vrl_library name)
   endif()
 endfunction()
 
-# vrl_test_folder(<name> [SEPARATE] LIBS ...): one test program of every
-# *_test.cpp file in the current folder, linked against the libraries it
-# tests (the game headers it and its fixtures include come from those) and
-# the test folders' fixture headers. SEPARATE: see vrl_unity.
+# vrl_test_folder(<name> [ALONE <file>...] LIBS ...): one test program of
+# every *_test.cpp file in the current folder, linked against the libraries
+# it tests (the game headers it and its fixtures include come from those)
+# and the test folders' fixture headers. ALONE: see vrl_unity.
 function(vrl_test_folder name)
-  cmake_parse_arguments(ARG "SEPARATE" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "ALONE;LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  if(ARG_SEPARATE)
-    vrl_unity(test_${name} SEPARATE)
-  else()
-    vrl_unity(test_${name})
-  endif()
+  vrl_unity(test_${name} ALONE ${ARG_ALONE})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} vrl_test_fixtures GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE
     VRL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VRL_BINARY_DIR="${PROJECT_BINARY_DIR}")

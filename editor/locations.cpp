@@ -8,7 +8,7 @@ namespace vrl::editor {
 
 namespace {
 
-TMapLocation* Edited(EditorState& s) { return UsedLocation(s, s.EdSelectedLocation); }
+TMapLocation* EditedLocation(EditorState& s) { return UsedLocation(s, s.EdSelectedLocation); }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ std::string LocationRowPrompt(const EditorState& s, int row) {
 std::string LocationRowStart(const TMapLocation& l, int row) { return row == 2 ? l.name.Str() : ""; }
 
 std::string SetLocationRow(EditorState& s, int row, const std::string& text) {
-  TMapLocation* l = Edited(s);
+  TMapLocation* l = EditedLocation(s);
   if (l == nullptr || row < 0 || row >= kLocationRows) return {};
   if (row == 2) {
     l->name = text;  // the name holds 64 characters: the rest is cut
@@ -91,7 +91,7 @@ std::string DeleteLocationQuestion(const EditorState& s, int slot) {
 }
 
 void DeleteEditedLocation(EditorState& s) {
-  if (TMapLocation* l = Edited(s)) *l = TMapLocation{};
+  if (TMapLocation* l = EditedLocation(s)) *l = TMapLocation{};
   s.EdSelectedLocation = 0;
 }
 

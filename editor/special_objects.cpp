@@ -123,7 +123,7 @@ std::vector<WordDefault> Defaults(int type) {
 
 bool KnownType(int type) { return type >= 1 && type <= kObjectTypeCount; }
 
-TSpecialObject* Edited(EditorState& s) { return UsedObject(s, s.EdSelectedObject); }
+TSpecialObject* EditedObject(EditorState& s) { return UsedObject(s, s.EdSelectedObject); }
 
 }  // namespace
 
@@ -216,7 +216,7 @@ CreatedObject CreateObject(EditorState& s, int type) {
 }
 
 std::string SetObjectProperty(EditorState& s, int row, const std::string& text) {
-  TSpecialObject* o = Edited(s);
+  TSpecialObject* o = EditedObject(s);
   if (o == nullptr) return "no special object selected.";
   const std::vector<ObjectProperty> rows = ObjectProperties(o->objtype);
   if (row < 0 || row >= static_cast<int>(rows.size())) return {};
@@ -230,7 +230,7 @@ std::string SetObjectProperty(EditorState& s, int row, const std::string& text) 
 std::string DeleteObjectQuestion(int slot) { return "delete object #" + std::to_string(slot) + " ?"; }
 
 void DeleteEditedObject(EditorState& s) {
-  if (TSpecialObject* o = Edited(s)) o->active = 0;
+  if (TSpecialObject* o = EditedObject(s)) o->active = 0;
   s.EdSelectedObject = -1;
 }
 

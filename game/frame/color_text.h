@@ -17,6 +17,12 @@
 
 namespace vrl {
 
+// The fonts and opaque colours the overlays' plain texts are drawn in.
+inline constexpr int kFontBold = 1;   // verdana8b
+inline constexpr int kFontLarge = 6;  // vag14
+inline constexpr uint32_t kTextWhite = 0xFFFFFFFFu, kTextRed = 0xFF0000FFu, kTextGreen = 0xFF00FF00u,
+                          kTextCyan = 0xFFFFFF00u, kTextYellow = 0xFF00FFFFu;
+
 // The colours of "^1".."^7" ($BBGGRR), and black as colour 8 of the
 // rail and crosshair colour settings.
 extern const uint32_t TextColorTable[8];

@@ -109,6 +109,8 @@ inline FrameState& Frame() {
     return frame_state_detail::MakeFrame();
   return *f;
 }
+// The render surface the frame draws on.
+inline TPowerGraph& FrameGraph() { return Frame().PowerGraph; }
 // What the layers below ask of the frame's state: the time of this tick,
 // the drawing surface's size, whether the start-up is done and the menu
 // shown, the flag animation's pattern, the frame timer's rate.

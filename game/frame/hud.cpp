@@ -27,15 +27,14 @@ namespace vrl {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF, kCyan = 0xFFFF00, kRed = 0x0000FF;
+// $BBGGRR, the alpha added where drawn
+constexpr uint32_t kWhiteRgb = 0xFFFFFF, kYellowRgb = 0x00FFFF, kCyanRgb = 0xFFFF00, kRedRgb = 0x0000FF;
 constexpr int kFontStatus = 2, kFontFrags = 4;
 // Seconds of automatic name labels after a restart.
 constexpr uint8_t kShowNickSeconds = 5;
 
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (b << 16) | (g << 8) | r; }
 uint32_t WithAlpha(uint32_t alpha, uint32_t rgb) { return ((alpha & 0xFF) << 24) | (rgb & 0xFFFFFF); }
-
-TPowerGraph& G() { return Frame().PowerGraph; }
 
 // A number as text, for the font digits (the same digits as printf's %lld,
 // without the format parsing: the status rows draw several per frame).
@@ -50,17 +49,19 @@ bool Alive(const Tplayer& p) { return p.dead == 0; }
 // second status: x = 15).
 void ClassicRows(const Tplayer& p, int x, bool second) {
   const int y = ScaleY(Vars().barposition);
-  if (p.health <= 0) DrawPlainText("RIP", x + 2, y + 1, kFontStatus, WithAlpha(255, kRed));
-  else DrawPlainText(NumberText(p.health).text, x, y + 1, kFontStatus, WithAlpha(255, p.health <= 25 ? kRed : kCyan));
-  DrawPlainText(NumberText(p.armor).text, x, y + 14, kFontStatus, WithAlpha(255, kCyan));
+  if (p.health <= 0) DrawPlainText("RIP", x + 2, y + 1, kFontStatus, WithAlpha(255, kRedRgb));
+  else
+    DrawPlainText(NumberText(p.health).text, x, y + 1, kFontStatus,
+                  WithAlpha(255, p.health <= 25 ? kRedRgb : kCyanRgb));
+  DrawPlainText(NumberText(p.armor).text, x, y + 14, kFontStatus, WithAlpha(255, kCyanRgb));
   if (!second || (p.weapon >= 1 && p.weapon <= 8))
-    DrawPlainText(NumberText(HudAmmo(p)).text, x, y + 27, kFontStatus, WithAlpha(255, kCyan));
-  DrawPlainText(NumberText(p.frags).text, x, y + 39, kFontStatus, WithAlpha(255, kCyan));
+    DrawPlainText(NumberText(HudAmmo(p)).text, x, y + 27, kFontStatus, WithAlpha(255, kCyanRgb));
+  DrawPlainText(NumberText(p.frags).text, x, y + 39, kFontStatus, WithAlpha(255, kCyanRgb));
 }
 
 void IconHud(const Tplayer& p, int lift) {
   const auto& v = Vars();
-  auto& g = G();
+  auto& g = FrameGraph();
   const bool was = g.Antialias;
   g.Antialias = true;
   if (IsTeamGame() && ScaleY(v.ch_hudy + v.ch_hudheight) < g.Height - lift) lift = 0;
@@ -77,7 +78,7 @@ void IconHud(const Tplayer& p, int lift) {
     } icon[3] = {{x + gap - k, std::min<int>(p.weapon, 8)}, {x - gap - k, 10}, {x - k, 11}};
     for (const auto& i : icon) {
       if (v.ch_hudshadow) g.DrawStretchedColored(icons, i.x + 2, sy, h, h, i.pattern, WithAlpha(alpha / 2, 0), 0x102);
-      g.DrawStretchedColored(icons, i.x, iy, h, h, i.pattern, WithAlpha(alpha, kWhite), 0x102);
+      g.DrawStretchedColored(icons, i.x, iy, h, h, i.pattern, WithAlpha(alpha, kWhiteRgb), 0x102);
     }
   }
   DrawNumber(HudAmmo(p), x + gap, iy, w, h, WithAlpha(alpha, HudAmmoColour(p.refire)));
@@ -107,7 +108,7 @@ void FragBox() {
   for (int b = 0; b < 2; ++b) {
     const NumberText text(boxes[b]->score);
     const int tw = ColorTextWidth(text.text, kFontFrags);
-    G().FillFrameRect(left, y, 2 * tw + 1, 16, WithAlpha(136, Rgb(221, 221, 221)), boxes[b]->fill, 2);
+    FrameGraph().FillFrameRect(left, y, 2 * tw + 1, 16, WithAlpha(136, Rgb(221, 221, 221)), boxes[b]->fill, 2);
     DrawPlainText(text.text, left + tw / 2, y - 2, kFontFrags, WithAlpha(255, tint[b]));
     left = v.fragbarx + 2 * tw;
   }
@@ -120,12 +121,12 @@ void PowerupTimers(const Tplayer& p, int x, int text_x) {
   const int n = HudPowerups(p, patterns);
   const uint8_t seconds[6] = {p.regen, p.quad, p.battle, p.fly, p.haste, p.invis};
   const PowerImage& img = Img(IMG_POWERUP);
-  const uint32_t colour = WithAlpha(Vars().r_statusbaralpha, kWhite);
+  const uint32_t colour = WithAlpha(Vars().r_statusbaralpha, kWhiteRgb);
   for (int i = 0; i < n; ++i) {
     const int o = 17 + 16 * i;
-    G().DrawColored(img, x, y - o, colour, patterns[i], 0x102);
+    FrameGraph().DrawColored(img, x, y - o, colour, patterns[i], 0x102);
     const int ty = y - o + (patterns[i] == 0 ? 2 : 3);
-    DrawPlainText(NumberText(seconds[patterns[i]] - 1).text, text_x, ty, kFontStatus, WithAlpha(255, kCyan));
+    DrawPlainText(NumberText(seconds[patterns[i]] - 1).text, text_x, ty, kFontStatus, WithAlpha(255, kCyanRgb));
   }
 }
 
@@ -143,11 +144,11 @@ void NameLabel(const Tplayer& p, bool second) {
   const int tw = ColorTextWidth(name, 3);
   const uint32_t panel = WithAlpha(Vars().r_statusbaralpha, 0);
   if (second) {
-    G().FillRect(0, y - o, tw + 6, 16, panel, 2);
+    FrameGraph().FillRect(0, y - o, tw + 6, 16, panel, 2);
     DrawColorText(name, 3, y - o, 3);
   } else {
-    G().FillRect(G().Width - 4 - tw, y - o, tw + 3, 16, panel, 2);
-    DrawColorText(name, G().Width - 2 - tw, y - o, 3);
+    FrameGraph().FillRect(FrameGraph().Width - 4 - tw, y - o, tw + 3, 16, panel, 2);
+    DrawColorText(name, FrameGraph().Width - 2 - tw, y - o, 3);
   }
 }
 
@@ -156,13 +157,13 @@ void WeaponBar(const Tplayer& p, bool second) {
   int weapons[9];
   const int n = WeaponBarOrder(p, second, weapons);
   const PowerImage& img = Img(IMG_WEAPBAR);
-  const uint32_t colour = WithAlpha(Vars().r_statusbaralpha, kWhite);
+  const uint32_t colour = WithAlpha(Vars().r_statusbaralpha, kWhiteRgb);
   for (int i = 0; i < n; ++i) {
     const int w = weapons[i];
-    const int x = second ? 37 + 16 * i : G().Width - 53 - 16 * i;
-    G().DrawColored(img, x, y, colour, w, 0x102);
-    if (w != WPN_GAUNTLET && p.ammo[w] == 0) G().DrawColored(img, x, y, colour, 10, 0x102);
-    if (w == p.nextweapon) G().DrawColored(img, x, y, colour, 9, 0x102);
+    const int x = second ? 37 + 16 * i : FrameGraph().Width - 53 - 16 * i;
+    FrameGraph().DrawColored(img, x, y, colour, w, 0x102);
+    if (w != WPN_GAUNTLET && p.ammo[w] == 0) FrameGraph().DrawColored(img, x, y, colour, 10, 0x102);
+    if (w == p.nextweapon) FrameGraph().DrawColored(img, x, y, colour, 9, 0x102);
   }
 }
 
@@ -202,8 +203,8 @@ void MapRestarted() {
 
 void ResetHud() { Hud() = HudState{}; }
 
-int ScaleX(double x) { return Round32(G().Width / 640.0 * x); }
-int ScaleY(double y) { return Round32(G().Height / 480.0 * y); }
+int ScaleX(double x) { return Round32(FrameGraph().Width / 640.0 * x); }
+int ScaleY(double y) { return Round32(FrameGraph().Height / 480.0 * y); }
 
 bool HudVisible() {
   const auto& v = Vars();
@@ -229,12 +230,12 @@ void HudBlinkTick(int which) {
 
 uint32_t HudHealthColour(int32_t health, uint32_t frame_time) {
   if (health <= 25 && std::cos(frame_time / 200.0) < 0) return Rgb(255, 34, 34);
-  return health >= 100 ? kWhite : kYellow;
+  return health >= 100 ? kWhiteRgb : kYellowRgb;
 }
 
-uint32_t HudArmourColour(int32_t armour) { return armour >= 100 ? kWhite : kYellow; }
+uint32_t HudArmourColour(int32_t armour) { return armour >= 100 ? kWhiteRgb : kYellowRgb; }
 
-uint32_t HudAmmoColour(uint8_t refire) { return refire > 0 ? Rgb(238, 238, 204) : kYellow; }
+uint32_t HudAmmoColour(uint8_t refire) { return refire > 0 ? Rgb(238, 238, 204) : kYellowRgb; }
 
 int HudAmmo(const Tplayer& p) {
   if (p.weapon == WPN_GAUNTLET || p.weapon > 8) return 0;
@@ -280,8 +281,8 @@ TeamBarLayout TeamBarGeometry(int style, int rows, int widest_name, bool has_loc
   TeamBarLayout l;
   l.width = widest_name + 85 + (has_locations ? 170 : 22) + s.width;
   l.height = 15 * rows + 4 + s.height;
-  l.left = G().Width / 2 - l.width / 2;
-  l.top = G().Height - l.height;
+  l.left = FrameGraph().Width / 2 - l.width / 2;
+  l.top = FrameGraph().Height - l.height;
   l.row_step = 15 + s.gap;
   return l;
 }
@@ -306,7 +307,7 @@ int DrawTeamBar() {
   const bool locations = CountLocations() > 0;
   const TeamBarLayout l = TeamBarGeometry(style, rows, widest, locations);
   const TeamStyle& st = kTeamStyles[style - 1];
-  G().FillRect(l.left, l.top, l.width, l.height, PanelColors[std::min<int>(v.ch_teambar_color, 16)], 4);
+  FrameGraph().FillRect(l.left, l.top, l.width, l.height, PanelColors[std::min<int>(v.ch_teambar_color, 16)], 4);
   const int base = l.left + widest;
   for (int r = 0; r < rows; ++r) {
     const Tplayer& p = *Player(slots[r]);
@@ -319,7 +320,7 @@ int DrawTeamBar() {
     Centred(NumberText(p.armor).text, base + 69 + st.armour, ty, style);
     DrawColorText("|", base + 85 + st.bar3, ty, style);
     const int icon = Alive(p) ? std::min<int>(p.weapon, 8) : 9;
-    G().Draw(Img(IMG_WEAPICON), base + 90 + st.icon_x, top + st.icon_y, icon, 2);
+    FrameGraph().Draw(Img(IMG_WEAPICON), base + 90 + st.icon_x, top + st.icon_y, icon, 2);
     if (locations) {
       const std::string text = "| " + GetLocationName(slots[r]);
       DrawColorTextLimited(text, base + 105 + st.location, ty, style, 145);
@@ -332,7 +333,7 @@ void DrawCtfFlags() {
   const auto& v = Vars();
   const int scaled = ScaleY(v.fragbary);
   const int y = scaled <= 32 ? scaled + 16 : scaled - 32;
-  auto& g = G();
+  auto& g = FrameGraph();
   const bool was = g.Antialias;
   g.Antialias = true;
   const PowerImage& img = Img(IMG_CTF_ICONS);
@@ -359,16 +360,16 @@ void DrawDomPoints() {
   const PowerImage& img = Img(IMG_CTF_ICONS);
   if (style == 2) {
     // Equal counts (none owned, or one each) show nobody's colour.
-    G().DrawColored(img, 16, pos + 16, soft[DomLeadingSide(Dom().DomHudOwners)], 3, 0x102);
+    FrameGraph().DrawColored(img, 16, pos + 16, soft[DomLeadingSide(Dom().DomHudOwners)], 3, 0x102);
     return;
   }
   static const char* const kNames[3] = {"alpha", "beta", "gamma"};
   for (int i = 0; i < 3; ++i) {
     if (style == 1) {
-      G().DrawColored(img, 16, pos + 48 * i + 32, soft[owner(i)], 3, 0x102);
+      FrameGraph().DrawColored(img, 16, pos + 48 * i + 32, soft[owner(i)], 3, 0x102);
       if (Match().warmupleft > 0)
         DrawPlainText(kNames[i], 32 - ColorTextWidth(kNames[i], kFontStatus) / 2, pos + 48 * i + 20, kFontStatus,
-                      WithAlpha(255, kWhite));
+                      WithAlpha(255, kWhiteRgb));
     } else {
       DrawPlainText(kNames[i], 32 - ColorTextWidth(kNames[i], kFontFrags) / 2, pos + 24 * i + 20, kFontFrags,
                     hard[owner(i)]);
@@ -389,13 +390,13 @@ void DrawHud() {
     if (HudVisible()) {
       if (p->health > 0) IconHud(*p, lift);
     } else {
-      ClassicRows(*p, G().Width - 22, false);
+      ClassicRows(*p, FrameGraph().Width - 22, false);
     }
   }
   if (p2 != nullptr) ClassicRows(*p2, 15, true);
   DrawChatLine(lift);
   const int pw = Img(IMG_POWERUP).pattern_width;
-  if (p != nullptr && Alive(*p)) PowerupTimers(*p, G().Width - pw, G().Width - pw + 22);
+  if (p != nullptr && Alive(*p)) PowerupTimers(*p, FrameGraph().Width - pw, FrameGraph().Width - pw + 22);
   if (p2 != nullptr && Alive(*p2)) PowerupTimers(*p2, 0, 22);
   if (NameLabelShown()) {
     if (p != nullptr) NameLabel(*p, false);

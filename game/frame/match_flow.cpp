@@ -32,7 +32,6 @@ namespace {
 
 // Font index of the large banner font.
 constexpr int kBannerFont = 6;
-constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFF0000FF;
 
 int OccupiedSlots() {
   int n = 0;
@@ -46,7 +45,7 @@ int32_t Elapsed(uint32_t from, uint32_t to) { return static_cast<int32_t>(to - f
 using BannerText = FixedText<64>;
 
 template <typename... Args>
-BannerText Format(const char* format, Args... args) {
+BannerText FormatBanner(const char* format, Args... args) {
   return FormatFixed<64>(format, args...);
 }
 
@@ -60,7 +59,8 @@ void DrawScreenCentred(std::string_view text, uint32_t colour) {
 }
 
 BannerText OvertimeText(int32_t minutes) {
-  return minutes > 1 ? Format("Overtime +%d minutes", static_cast<int>(minutes)) : Format("%s", "Overtime +1 minute");
+  return minutes > 1 ? FormatBanner("Overtime +%d minutes", static_cast<int>(minutes))
+                     : FormatBanner("%s", "Overtime +1 minute");
 }
 
 }  // namespace
@@ -115,15 +115,15 @@ void WarmupFrame() {
   // Banner.
   const char* prefix = std::cos(Frame().FrameTime / 2600.0) < 0 ? "^b" : "";
   if (c == 0) {
-    DrawCenteredText(Format("%sWaiting for players", prefix).View(), 15, 4);
+    DrawCenteredText(FormatBanner("%sWaiting for players", prefix).View(), 15, 4);
   } else if (c == 1) {
-    DrawCenteredText(Format("%sWaiting for opponent", prefix).View(), 15, 4);
+    DrawCenteredText(FormatBanner("%sWaiting for opponent", prefix).View(), 15, 4);
   } else if (team_game && !both_teams) {
-    DrawCenteredText(Format("%sWaiting for opponents", prefix).View(), 15, 4);
+    DrawCenteredText(FormatBanner("%sWaiting for opponents", prefix).View(), 15, 4);
   } else {
     int32_t n = (m.warmupleft + 50) / 50;
     if (ShowsServerCountdown()) n = ServerCountdown();
-    DrawBannerText(Format("Match starts in: %d", static_cast<int>(n)).View(), 15, kWhite);
+    DrawBannerText(FormatBanner("Match starts in: %d", static_cast<int>(n)).View(), 15, kTextWhite);
   }
 
   if (role == NetRole::kServer) {
@@ -166,11 +166,11 @@ void DrawMatchBanners() {
   auto& state = MatchFlowFrame();
   if (flow.gamesudden > 0) {
     --flow.gamesudden;
-    DrawScreenCentred("Sudden Death!", kRed);
+    DrawScreenCentred("Sudden Death!", kTextRed);
   }
   if (state.OvertimeBanner > 0) {
     --state.OvertimeBanner;
-    DrawScreenCentred(OvertimeText(Match().DemoPlaying ? state.RecordedOvertime : Vars().sv_overtime).View(), kRed);
+    DrawScreenCentred(OvertimeText(Match().DemoPlaying ? state.RecordedOvertime : Vars().sv_overtime).View(), kTextRed);
   }
   const uint32_t now = Frame().FrameTime;
   const int32_t since = Elapsed(MatchEnd().MatchEndTime, now);

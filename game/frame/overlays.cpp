@@ -31,15 +31,10 @@ namespace vrl {
 
 namespace {
 
-constexpr int kFontBold = 1;   // verdana8b
-constexpr int kFontLarge = 6;  // vag14
-// $AABBGGRR
-constexpr uint32_t kWhite = 0xFFFFFFFFu, kGreen = 0xFF00FF00u;
-
-using Text = FixedText<200>;
+using OverlayText = FixedText<200>;
 
 template <typename... Args>
-Text Format(const char* format, Args... args) {
+OverlayText FormatOverlay(const char* format, Args... args) {
   return FormatFixed<200>(format, args...);
 }
 
@@ -51,7 +46,7 @@ void CentredPlain(std::string_view text, int y, int font, uint32_t colour) {
   DrawPlainText(text, SurfaceWidth() / 2 - ColorTextWidth(text, font) / 2, y, font, colour);
 }
 
-void RightAligned(std::string_view text, int y, int font, uint32_t colour) {
+void RightAlignedOnSurface(std::string_view text, int y, int font, uint32_t colour) {
   DrawPlainText(text, SurfaceWidth() - DrawnTextWidth(text, font), y, font, colour);
 }
 
@@ -66,16 +61,16 @@ void DrawMapInformation() {
   const char* type = GameTypeName(v.gametype);
   constexpr int kTop = 57;
   if (Match().DemoPlaying) {
-    CentredPlain(Format("%s in \"%.*s\"", type, Len(info.MapTitle.View()), info.MapTitle.View().data()).View(), kTop,
-                 kFontBold, kGreen);
+    CentredPlain(FormatOverlay("%s in \"%.*s\"", type, Len(info.MapTitle.View()), info.MapTitle.View().data()).View(),
+                 kTop, kFontBold, kTextGreen);
     return;
   }
   const std::string_view file = info.MapFileName.View(), title = info.MapTitle.View();
-  CentredPlain(Format("%s in %.*s (%.*s)", type, Len(file), file.data(), Len(title), title.data()).View(), kTop,
-               kFontBold, kGreen);
+  CentredPlain(FormatOverlay("%s in %.*s (%.*s)", type, Len(file), file.data(), Len(title), title.data()).View(), kTop,
+               kFontBold, kTextGreen);
   int y = kTop + 20;
   auto line = [&y](const char* word, int value) {
-    CentredPlain(Format("%s %d", word, value).View(), y, kFontBold, kGreen);
+    CentredPlain(FormatOverlay("%s %d", word, value).View(), y, kFontBold, kTextGreen);
     y += 20;
   };
   switch (v.gametype) {
@@ -99,7 +94,8 @@ void DrawFollowingLabel() {
   if (!Vars().ch_showfollowinglabel || !SpectatorCameraAllowed()) return;
   if (Camera().FreeCamera) DrawCenteredText("Free Fly", 37, kFontBold);
   else if (const Tplayer* p = Player(MatchFlow().FollowedPlayer))
-    DrawCenteredText(Format("Following: %.*s", Len(p->name.View()), p->name.View().data()).View(), 37, kFontBold);
+    DrawCenteredText(FormatOverlay("Following: %.*s", Len(p->name.View()), p->name.View().data()).View(), 37,
+                     kFontBold);
   else DrawCenteredText("No players to follow", 37, kFontBold);
 }
 
@@ -120,7 +116,7 @@ void DrawClock() {
   if (Match().warmupleft != 0 || !Vars().drawtime) return;
   char text[16];
   ClockText(ShownClockSeconds(), text, sizeof text);
-  RightAligned(text, -1, kFontBold, kWhite);
+  RightAlignedOnSurface(text, -1, kFontBold, kTextWhite);
 }
 
 void FrameRateTick(uint32_t now) {
@@ -144,11 +140,10 @@ void FrameRateTick(uint32_t now) {
 
 void DrawBandwidth() {
   if (!Vars().net_showbandwidth) return;
-  constexpr uint32_t kGreen = 0xFF00FF00u;
   const NetTraffic t = NetPort().Traffic();
-  DrawPlainText(" IN:" + std::to_string(t.rate_in) + " bs", 8, 300, kFontBold, kGreen);
-  DrawPlainText("OUT:" + std::to_string(t.rate_out) + " bs", 0, 314, kFontBold, kGreen);
-  DrawPlainText("APL:" + std::to_string(t.awaiting), 0, 324, kFontBold, kGreen);
+  DrawPlainText(" IN:" + std::to_string(t.rate_in) + " bs", 8, 300, kFontBold, kTextGreen);
+  DrawPlainText("OUT:" + std::to_string(t.rate_out) + " bs", 0, 314, kFontBold, kTextGreen);
+  DrawPlainText("APL:" + std::to_string(t.awaiting), 0, 324, kFontBold, kTextGreen);
 }
 
 void DrawRecordingLabel() {
@@ -169,14 +164,17 @@ void DrawRecordingLabel() {
 void DrawFrameRate() {
   if (!Vars().drawfps) return;
   FrameRateTick(GetTickCount());
-  RightAligned(Format("FPS: %d", static_cast<int>(Frame().FpsRate)).View(), 15, kFontBold, kWhite);
+  RightAlignedOnSurface(FormatOverlay("FPS: %d", static_cast<int>(Frame().FpsRate)).View(), 15, kFontBold, kTextWhite);
 }
 
 void DrawObjectCounts() {
   if (!Vars().drawnumobjects) return;
-  DrawPlainText(Format("Objects: %d", static_cast<int>(Frame().FrameObjectCount)).View(), 4, 45, kFontBold, kWhite);
-  DrawPlainText(Format("Particles: %d", static_cast<int>(PartEngine().Count())).View(), 4, 55, kFontBold, kWhite);
-  DrawPlainText(Format("Blood_ent: %d", static_cast<int>(ElementEngine().Count())).View(), 4, 65, kFontBold, kWhite);
+  DrawPlainText(FormatOverlay("Objects: %d", static_cast<int>(Frame().FrameObjectCount)).View(), 4, 45, kFontBold,
+                kTextWhite);
+  DrawPlainText(FormatOverlay("Particles: %d", static_cast<int>(PartEngine().Count())).View(), 4, 55, kFontBold,
+                kTextWhite);
+  DrawPlainText(FormatOverlay("Blood_ent: %d", static_cast<int>(ElementEngine().Count())).View(), 4, 65, kFontBold,
+                kTextWhite);
 }
 
 void DrawEndScreens() {
@@ -200,7 +198,7 @@ void DrawGameMenu() {
   }
   for (int row = 0; row < count; ++row) {
     const int y = 190 + 30 * row;
-    if (f.GameMenuRow == row) DrawCenteredText(Format("[ %s ]", rows[row]).View(), y, kFontLarge);
+    if (f.GameMenuRow == row) DrawCenteredText(FormatOverlay("[ %s ]", rows[row]).View(), y, kFontLarge);
     else DrawCenteredText(rows[row], y, kFontLarge);
   }
   // Without the team row the last row is 2.
@@ -224,14 +222,14 @@ void DrawVoteLine() {
 
 void DrawAwaitingGameState() {
   if (ControlFrame().AwaitingGameState == 0) return;
-  CentredPlain("AWAITING GAME STATE", Frame().PowerGraph.Height / 2 - 8, kFontLarge, kWhite);
+  CentredPlain("AWAITING GAME STATE", Frame().PowerGraph.Height / 2 - 8, kFontLarge, kTextWhite);
 }
 
 void DrawConnectionNotice() {
   if (!ControlFrame().ConnectionInterrupted) return;
   auto& f = Frame();
   auto& g = f.PowerGraph;
-  CentredPlain("      Connection Interrupted", g.Height / 2 - 8, kFontLarge, kWhite);
+  CentredPlain("      Connection Interrupted", g.Height / 2 - 8, kFontLarge, kTextWhite);
   const int x = ScaleX(200), y = g.Height / 2 - 12;
   g.DrawColored(Img(IMG_24X24), x, y, 0xFFFFFFFFu, 5, 0x102);
   const uint32_t alpha = static_cast<uint32_t>((static_cast<int>(f.GlowValue) >> 1) - 75) & 0xFFu;

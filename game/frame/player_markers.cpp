@@ -25,19 +25,17 @@ namespace {
 
 constexpr uint32_t kIconTint = 0xDDFFFFFFu;
 
-TPowerGraph& G() { return Frame().PowerGraph; }
-
 bool RemoteOrBot(const Tplayer& p) { return p.remote != 0 || p.control == 2; }
 
 void DrawGlow(const Tplayer& p, int scale, uint32_t colour) {
   const double x = static_cast<double>(Round(p.x) + Camera().ViewOffsetX);
   const double y = static_cast<double>(Round(p.y) + Camera().ViewOffsetY);
-  G().DrawRotatedColored(Img(IMG_GLOW), x, y, 0, scale, colour, 0, 0x103);
+  FrameGraph().DrawRotatedColored(Img(IMG_GLOW), x, y, 0, scale, colour, 0, 0x103);
 }
 
 // Draws the statistics picture on a quad, antialias as the caller set it.
 void StatsPanel(int left, int right) {
-  G().TexQuad(Img(IMG_STATS), left, 106, right, 106, right, 427, left, 427, 0, 0);
+  FrameGraph().TexQuad(Img(IMG_STATS), left, 106, right, 106, right, 427, left, 427, 0, 0);
 }
 
 }  // namespace
@@ -88,7 +86,7 @@ void DrawPlayerLabels() {
     Tplayer* p = Player(slot);
     if (p == nullptr) continue;
     const int icon_x = Trunc32(p->x - 12) + ox, icon_y = Trunc32(p->y - 50) + oy;
-    if (p->balloon != 0) G().DrawColored(Img(IMG_24X24), icon_x, icon_y, kIconTint, 4, 0x102);
+    if (p->balloon != 0) FrameGraph().DrawColored(Img(IMG_24X24), icon_x, icon_y, kIconTint, 4, 0x102);
     const bool hidden = p->invis > 0 && RemoteOrBot(*p) && !Match().DemoPlaying;
     if (!hidden) {
       if (NameLabelDrawn(*p)) {
@@ -97,14 +95,14 @@ void DrawPlayerLabels() {
       }
       if (p->remote == 0 && p->control != 2) p->balloon = typing ? 1 : 0;
       if (p->rewardtimer > 0 && p->rewardkind >= kRewardImpressive && p->rewardkind <= kRewardHumiliation)
-        G().DrawColored(Img(IMG_24X24), icon_x, icon_y, kIconTint, p->rewardkind - kRewardImpressive, 0x102);
+        FrameGraph().DrawColored(Img(IMG_24X24), icon_x, icon_y, kIconTint, p->rewardkind - kRewardImpressive, 0x102);
     }
     DrawPlayerWeapon(slot);
   }
 }
 
 void DrawPlayerGlows() {
-  auto& g = G();
+  auto& g = FrameGraph();
   const auto& v = Vars();
   const bool moon = MatchFlow().FunModes.moon != 0;
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
@@ -136,12 +134,13 @@ void DrawCrosshairs() {
     const int colour_index = p->control == 0 ? v.crosscolor : v.p2crosscolor;
     uint32_t word;
     if (type < 1 || !CrosshairColour(colour_index, word)) continue;
-    G().DrawColored(Img(IMG_CROSSHAIR), Trunc32(p->aimx - 3 + ox), Trunc32(p->aimy - 3 + oy), word, type - 1, 2);
+    FrameGraph().DrawColored(Img(IMG_CROSSHAIR), Trunc32(p->aimx - 3 + ox), Trunc32(p->aimy - 3 + oy), word, type - 1,
+                             2);
   }
 }
 
 void DrawStatusBars() {
-  auto& g = G();
+  auto& g = FrameGraph();
   const auto& v = Vars();
   const auto& flow = MatchFlow();
   auto& control = ControlFrame();

@@ -18,9 +18,6 @@ namespace vrl {
 
 namespace {
 
-constexpr int kFontBold = 1;   // verdana8b
-constexpr int kFontLarge = 6;  // vag14
-
 void DrawBloodMonitor() {
   auto& g = Frame().PowerGraph;
   g.Antialias = true;

@@ -22,15 +22,13 @@ namespace vrl {
 
 namespace {
 
-constexpr int kFontBold = 1;  // headers, names, numbers
-constexpr int kFontTeam = 4;  // the centred team lines
-constexpr uint32_t kWhite = 0xFFFFFFFFu, kRed = 0xFF0000FFu;
+constexpr int kFontTeam = 4;              // the centred team lines
 constexpr uint32_t kRankInterval = 1000;  // ms between rankings
 
-using Text = FixedText<160>;
+using BoardText = FixedText<160>;
 
 template <typename... Args>
-Text Format(const char* format, Args... args) {
+BoardText FormatBoard(const char* format, Args... args) {
   return FormatFixed<160>(format, args...);
 }
 
@@ -46,7 +44,7 @@ void SpectatorRows(size_t spectators, int first_y, int name_x, int spect_x) {
   for (size_t j = 0; j < spectators; ++j) {
     const int y = first_y + 16 * static_cast<int>(j);
     DrawColorText(NetPort().SpectatorName(j), name_x, y, kFontBold);
-    DrawPlainText("SPECT", spect_x, y, kFontBold, kWhite);
+    DrawPlainText("SPECT", spect_x, y, kFontBold, kTextWhite);
   }
 }
 
@@ -69,9 +67,9 @@ void FullBoard() {
   TeamLines();
   const size_t spectators = NetPort().SpectatorCount();
   g.FillRect(68, 148, 502, 178 + SpectatorHeight(spectators), Panel(), 4);
-  DrawPlainText("NAME", 80, 164, kFontBold, kRed);
-  DrawPlainText("FRAGS", 400, 164, kFontBold, kRed);
-  DrawPlainText("PING", 510, 164, kFontBold, kRed);
+  DrawPlainText("NAME", 80, 164, kFontBold, kTextRed);
+  DrawPlainText("FRAGS", 400, 164, kFontBold, kTextRed);
+  DrawPlainText("PING", 510, 164, kFontBold, kTextRed);
   const bool teams = IsTeamGame();
   for (int k = 0; k < f.RankCount; ++k) {
     const Tplayer* p = Ranked(k);
@@ -79,8 +77,8 @@ void FullBoard() {
     const int y = 186 + 16 * k;
     if (teams) g.FillRect(72, 190 + 16 * k, 4, 10, TeamMarkColour(p->team, 0xFF), 1);
     DrawColorText(p->name.View(), 80, y, kFontBold);
-    DrawPlainText(Format("%d", static_cast<int>(p->frags)).View(), 416, y, kFontBold, kWhite);
-    DrawPlainText(Format("%d", static_cast<int>(p->ping)).View(), 526, y, kFontBold, kWhite);
+    DrawPlainText(FormatBoard("%d", static_cast<int>(p->frags)).View(), 416, y, kFontBold, kTextWhite);
+    DrawPlainText(FormatBoard("%d", static_cast<int>(p->ping)).View(), 526, y, kFontBold, kTextWhite);
   }
   SpectatorRows(spectators, 186 + 16 * f.RankCount, 80, 416);
   char ended[64];
@@ -88,8 +86,8 @@ void FullBoard() {
     DrawCenteredText(ended, 148 + 178 + SpectatorHeight(spectators) + 8, kFontBold);
 }
 
-void RightAligned(std::string_view text, int right, int y) {
-  DrawPlainText(text, right - DrawnTextWidth(text, kFontBold), y, kFontBold, kWhite);
+void RightAlignedAt(std::string_view text, int right, int y) {
+  DrawPlainText(text, right - DrawnTextWidth(text, kFontBold), y, kFontBold, kTextWhite);
 }
 
 }  // namespace
@@ -185,9 +183,9 @@ void DrawScoreboard() {
   g.FillFrameRect(left - 10, top - 16, w + 20, 16 * rows + 18 + SpectatorHeight(spectators), 0xFF000000u, 0x88000000u,
                   0x102);
   g.Line(left - 9, top, left + w + 9, top, 0xFF000000u, 0x102);
-  DrawPlainText("PING", left + 5, top - 16, kFontBold, kWhite);
-  DrawPlainText("FRAGS", left + 60, top - 16, kFontBold, kWhite);
-  DrawPlainText("NAME", left + 120, top - 16, kFontBold, kWhite);
+  DrawPlainText("PING", left + 5, top - 16, kFontBold, kTextWhite);
+  DrawPlainText("FRAGS", left + 60, top - 16, kFontBold, kTextWhite);
+  DrawPlainText("NAME", left + 120, top - 16, kFontBold, kTextWhite);
   const bool teams = IsTeamGame();
   const uint16_t local = LocalPlayerId();
   for (int k = 0; k < rows; ++k) {
@@ -197,8 +195,8 @@ void DrawScoreboard() {
     const bool mine = p->dxid == local;
     if (teams) g.FillRect(left - 9, y + 1, w + 18, 16, TeamMarkColour(p->team, mine ? 153 : 68), 0x102);
     else if (mine) g.FillRect(left - 9, y + 1, w + 18, 16, 0x33FFFFFFu, 0x102);
-    RightAligned(Format("%d", static_cast<int>(p->ping)).View(), left + 30, y);
-    RightAligned(Format("%d", static_cast<int>(p->frags)).View(), left + 90, y);
+    RightAlignedAt(FormatBoard("%d", static_cast<int>(p->ping)).View(), left + 30, y);
+    RightAlignedAt(FormatBoard("%d", static_cast<int>(p->frags)).View(), left + 90, y);
     DrawColorText(p->name.View(), left + 120, y, kFontBold);
   }
   SpectatorRows(spectators, top + 16 * rows, left + 120, left);

@@ -18,17 +18,14 @@ namespace vrl {
 namespace {
 
 constexpr int kFont = 5;  // verdana8
-// $AABBGGRR
-constexpr uint32_t kWhite = 0xFFFFFFFFu, kCyan = 0xFFFFFF00u, kYellow = 0xFF00FFFFu, kGreen = 0xFF00FF00u,
-                   kRed = 0xFF0000FFu;
 constexpr int kTop = 120;
 
-void Text(std::string_view s, int x, int y, uint32_t colour) { DrawPlainText(s, x, y, kFont, colour); }
+void StatsText(std::string_view s, int x, int y, uint32_t colour) { DrawPlainText(s, x, y, kFont, colour); }
 
 void Number(long value, int x, int y, uint32_t colour) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "%ld", value);
-  Text(buf, x, y, colour);
+  StatsText(buf, x, y, colour);
 }
 
 // The weapon rows below the gauntlet's, in the map's weapon order
@@ -49,18 +46,18 @@ bool HasRewards(const Tplayer& p) { return p.impressive > 0 || p.excellent > 0 |
 
 void Column(const Tplayer& p, int x0) {
   const int y0 = kTop;
-  Text("Stats for ", x0, y0, kWhite);
+  StatsText("Stats for ", x0, y0, kTextWhite);
   DrawColorText(p.name.View(), x0 + 60, y0, kFont);
-  Text("kills   deaths   suicides    frags", x0, y0 + 20, kWhite);
-  Number(p.kills, x0 + 5, y0 + 35, kCyan);
-  Number(p.deaths, x0 + 50, y0 + 35, kCyan);
-  Number(p.suicides, x0 + 110, y0 + 35, kCyan);
-  Number(p.frags, x0 + 170, y0 + 35, kCyan);
-  Text("Accuracy info:", x0, y0 + 55, kWhite);
-  if (HasRewards(p)) Text("Rewards:", x0, y0 + 250, kWhite);
+  StatsText("kills   deaths   suicides    frags", x0, y0 + 20, kTextWhite);
+  Number(p.kills, x0 + 5, y0 + 35, kTextCyan);
+  Number(p.deaths, x0 + 50, y0 + 35, kTextCyan);
+  Number(p.suicides, x0 + 110, y0 + 35, kTextCyan);
+  Number(p.frags, x0 + 170, y0 + 35, kTextCyan);
+  StatsText("Accuracy info:", x0, y0 + 55, kTextWhite);
+  if (HasRewards(p)) StatsText("Rewards:", x0, y0 + 250, kTextWhite);
   if (p.gauntlet_hits > 0) {
-    Text("Gauntlet:", x0, y0 + 75, kYellow);
-    Number(p.gauntlet_hits, x0 + 80, y0 + 75, kWhite);
+    StatsText("Gauntlet:", x0, y0 + 75, kTextYellow);
+    Number(p.gauntlet_hits, x0 + 80, y0 + 75, kTextWhite);
   }
   const auto& offered = MapInfo().MapWeapons;
   for (int i = 0; i < 8; ++i) {
@@ -71,17 +68,17 @@ void Column(const Tplayer& p, int x0) {
     char pair[24], accuracy[16];
     std::snprintf(pair, sizeof pair, "%d/%d", hits, shots);
     AccuracyText(hits, shots, accuracy, sizeof accuracy);
-    Text(row.label, x0, y, kYellow);
-    Text(pair, x0 + 80, y, kWhite);
-    Text(accuracy, x0 + 160, y, kCyan);
+    StatsText(row.label, x0, y, kTextYellow);
+    StatsText(pair, x0 + 80, y, kTextWhite);
+    StatsText(accuracy, x0 + 160, y, kTextCyan);
   }
-  Text("dmggiven: ", x0, y0 + 215, kGreen);
-  Number(p.damagegiven, x0 + 80, y0 + 215, kCyan);
-  Text("dmgrecvd: ", x0, y0 + 230, kRed);
-  Number(p.damagetaken, x0 + 80, y0 + 230, kCyan);
-  if (p.impressive > 0) Number(p.impressive, x0 + 30, y0 + 275, kCyan);
-  if (p.excellent > 0) Number(p.excellent, x0 + 110, y0 + 275, kCyan);
-  if (p.humiliation > 0) Number(p.humiliation, x0 + 190, y0 + 275, kCyan);
+  StatsText("dmggiven: ", x0, y0 + 215, kTextGreen);
+  Number(p.damagegiven, x0 + 80, y0 + 215, kTextCyan);
+  StatsText("dmgrecvd: ", x0, y0 + 230, kTextRed);
+  Number(p.damagetaken, x0 + 80, y0 + 230, kTextCyan);
+  if (p.impressive > 0) Number(p.impressive, x0 + 30, y0 + 275, kTextCyan);
+  if (p.excellent > 0) Number(p.excellent, x0 + 110, y0 + 275, kTextCyan);
+  if (p.humiliation > 0) Number(p.humiliation, x0 + 190, y0 + 275, kTextCyan);
 }
 
 // Impressive, excellent and humiliation icons, 80 pixels apart.

@@ -29,8 +29,6 @@ constexpr int kFirstWall2 = 182;  // first code of the second brick picture
 
 const char* const kDomNames[3] = {"alpha", "beta", "gamma"};
 
-TPowerGraph& G() { return Frame().PowerGraph; }
-
 // A cell is in view when its top-left corner lies on screen or within 32
 // pixels of it; every cell that can put a pixel on screen is.
 constexpr int kCellMargin = 32;
@@ -39,15 +37,15 @@ constexpr int kCellMargin = 32;
 // game type theirs, the flag base in view): the caller tests that once.
 void HazardMark(const TMapCell& cell, int px, int py) {
   if (Vars().gametype == GT_TRIXARENA && Match().warmupleft <= 0) return;
-  if (cell.code == BRICK_EMPTY) G().FillRect(px, py, 32, 16, 0x33FFFF00, 0x102);
-  if (cell.code == BRICK_DEATH_AREA) G().FillRect(px, py, 32, 16, 0x330000FF, 0x102);
+  if (cell.code == BRICK_EMPTY) FrameGraph().FillRect(px, py, 32, 16, 0x33FFFF00, 0x102);
+  if (cell.code == BRICK_DEATH_AREA) FrameGraph().FillRect(px, py, 32, 16, 0x330000FF, 0x102);
 }
 
 void FlagBase(const TMapCell& cell, int px, int py) {
   if (cell.state != 0) return;
   const int frame = Frame().FlagAnimFrame;
-  if (cell.code == BRICK_BLUE_FLAG) G().Draw(Img(IMG_FLAG), px + 2, py - 25, frame, 2);
-  if (cell.code == BRICK_RED_FLAG) G().Draw(Img(IMG_FLAG), px - 6, py - 25, frame + 14, 0x202);
+  if (cell.code == BRICK_BLUE_FLAG) FrameGraph().Draw(Img(IMG_FLAG), px + 2, py - 25, frame, 2);
+  if (cell.code == BRICK_RED_FLAG) FrameGraph().Draw(Img(IMG_FLAG), px - 6, py - 25, frame + 14, 0x202);
 }
 
 void DomPoint(TMapCell& cell, bool in_view, int x, int px, int py) {
@@ -55,7 +53,7 @@ void DomPoint(TMapCell& cell, bool in_view, int x, int px, int py) {
   if (Frame().DomAnimPhase == 0) cell.animphase = cell.animphase < 46 ? static_cast<uint8_t>(cell.animphase + 1) : 0;
   cell.pickupfx = cell.pickupfx > 0 ? cell.pickupfx - 1.0 : 0.0;
   if (!in_view) return;
-  auto& g = G();
+  auto& g = FrameGraph();
   if (Match().warmupleft > 0 && cell.pointindex < 3) {
     const char* name = kDomNames[cell.pointindex];
     const int tx = x * kCellWidth + Camera().ViewOffsetX + 16 - ColorTextWidth(name, 2) / 2;
@@ -77,7 +75,7 @@ bool JumpPad(TMapCell& cell, bool in_view, int px, int py) {
   if (cell.code != BRICK_JUMPPAD && cell.code != BRICK_STRONG_JUMPPAD) return false;
   if (!in_view) return true;
   cell.state = cell.state + 1 >= 78 ? 0 : static_cast<uint8_t>(cell.state + 1);
-  G().Draw(Img(IMG_JUMPPAD_ANIM), px, py + 12, cell.state < 32 ? cell.state / 2 : 0, 2);
+  FrameGraph().Draw(Img(IMG_JUMPPAD_ANIM), px, py + 12, cell.state < 32 ? cell.state / 2 : 0, 2);
   return true;
 }
 
@@ -103,7 +101,7 @@ void ItemCell(TMapCell& cell, bool in_view, int x, int y, int px, int py) {
   const bool present = ItemCellTick(x, y);
   const uint8_t c = cell.code;
   if (!present || !in_view) return;
-  auto& g = G();
+  auto& g = FrameGraph();
   const uint32_t t = Frame().FrameTime;
   if (c >= BRICK_REGENERATION && c <= BRICK_INVISIBILITY) {
     g.DrawColored(Img(c + 47), px, py - 12, white, static_cast<int>((t >> 6) % 20), 0x102);
@@ -179,8 +177,8 @@ void LiquidCell(const PowerImage& img, int px, int py, uint32_t colour, int colu
   int sx = column % pw;
   if (sx < 0) sx += pw;
   const int w1 = std::min(32, pw - sx);
-  G().DrawPart(img, px, py, 0, sx, 0, w1, 16, colour, 0x102);
-  if (w1 < 32) G().DrawPart(img, px + w1, py, 0, 0, 0, std::min(32 - w1, pw), 16, colour, 0x102);
+  FrameGraph().DrawPart(img, px, py, 0, sx, 0, w1, 16, colour, 0x102);
+  if (w1 < 32) FrameGraph().DrawPart(img, px + w1, py, 0, 0, 0, std::min(32 - w1, pw), 16, colour, 0x102);
 }
 
 // One cell of codes 1..53 (hazards, flag bases, domination points, jump
@@ -228,7 +226,7 @@ void ResetWorldDraw() { WorldDraw() = WorldDrawState{}; }
 
 void DrawBackground() {
   auto& v = Vars();
-  auto& g = G();
+  auto& g = FrameGraph();
   auto& cam = Camera();
   const int slot = IMG_BG_1 - 1 + std::clamp<int>(v.bg, 1, 8);
   const PowerImage& img = Img(slot);
@@ -314,8 +312,8 @@ void DrawLiquids() {
   const PowerImage& water = Img(IMG_ENV_WATER);
   // Only the cells near the surface, where they are drawn, can show.
   ViewRect surface;
-  surface.width = G().Width;
-  surface.height = G().Height;
+  surface.width = FrameGraph().Width;
+  surface.height = FrameGraph().Height;
   surface.offset_x = cam.ViewOffsetX;
   surface.offset_y = cam.ViewOffsetY;
   const RowRange rows = RowsInView(surface, std::min<int>(grid.bricks_y, kMapCellsMax));

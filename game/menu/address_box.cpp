@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "common/key_codes.h"
+#include "common/text_words.h"
 #include "game/console/console_state.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
@@ -18,11 +18,6 @@
 namespace vrl {
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The direct-connect screen of the multiplayer page takes typing.
 bool TypingAccepted(const TComboBoxVRL& box) {
@@ -56,9 +51,9 @@ bool TypeAddressChar(std::string& text, int ch) {
 void AddRecentAddress(TComboBoxVRL& box) {
   if (box.text.empty() || box.items == nullptr) return;
   auto& items = *box.items;
-  const std::string key = Lower(box.text);
+  const std::string key = LowerCase(box.text);
   for (size_t i = 0; i < items.size(); ++i) {
-    if (Lower(items[i]) != key) continue;
+    if (LowerCase(items[i]) != key) continue;
     if (i > 0) std::swap(items[i], items[0]);
     return;
   }

@@ -24,8 +24,7 @@ namespace vrl {
 
 namespace {
 
-constexpr uint32_t kGrey = 0xFFC0C0C0u;
-constexpr int kRows = static_cast<int>(kConnectChoices.size());
+constexpr int kChoiceRows = static_cast<int>(kConnectChoices.size());
 constexpr uint8_t kLobbyConnecting = 1, kLobbyFailed = 3, kAddressBoxOpen = 4;
 
 struct Description {
@@ -34,7 +33,7 @@ struct Description {
 };
 
 const std::vector<Description>& DescriptionOf(uint8_t row) {
-  static const std::vector<Description> kLines[kRows] = {
+  static const std::vector<Description> kLines[kChoiceRows] = {
       {{300, "Support up to 8 players"},
        {332, "ORBANA is a meet point of vrl online"},
        {348, "players. Any currently available servers"},
@@ -47,7 +46,7 @@ const std::vector<Description>& DescriptionOf(uint8_t row) {
       {{332, "Automatic VRL servers searching"}, {348, "in your Local Area Network."}},
       {{332, "Join a LAN or a private internet game."}, {348, "You have to know an IP address of the game server."}},
   };
-  return kLines[row < kRows ? row : 0];
+  return kLines[row < kChoiceRows ? row : 0];
 }
 
 void DrawChoices() {
@@ -55,10 +54,11 @@ void DrawChoices() {
   const uint8_t c = Menu().ConnectChoice;
   DrawMenuPanel("Select connection", "", 130, 132, 400, 110, 0);
   DrawRowGlowBar(135, 150 + 20 * c, 510, 170 + 20 * c, kMenuColour202);
-  g.DrawColored(Img(IMG_GUI), 513, 163 + 42 * c / (kRows - 1), kMenuTint218, 5, kFxAlpha);
-  for (int i = 0; i < kRows; ++i) MenuTextCentred(kConnectChoices[i], 152 + 20 * i, kFont2b, i == 0 ? kWhite : kGrey);
+  g.DrawColored(Img(IMG_GUI), 513, 163 + 42 * c / (kChoiceRows - 1), kMenuTint218, 5, kFxAlpha);
+  for (int i = 0; i < kChoiceRows; ++i)
+    MenuTextCentred(kConnectChoices[i], 152 + 20 * i, kFont2b, i == 0 ? kWhite : kMenuGrey);
   MenuTextCentred(kConnectChoices[c], 276, kFont2b);
-  for (const Description& d : DescriptionOf(c)) MenuTextCentred(d.text, d.y, kFont2b, kGrey);
+  for (const Description& d : DescriptionOf(c)) MenuTextCentred(d.text, d.y, kFont2b, kMenuGrey);
 }
 
 void Highlight(int row, int delay) {
@@ -72,14 +72,14 @@ void ChoiceKeys() {
   auto& m = Menu();
   if (m.MenuInputDelay == 0 && MenuInputDown(kKeyMouse1) && PointerIn(135, 150, 511, 230)) {
     const int row = (m.PointerY - 150) / 20;
-    if (row >= 0 && row < kRows) Highlight(row, 2);
+    if (row >= 0 && row < kChoiceRows) Highlight(row, 2);
   }
   if (!ScreenInputFree()) return;
   const uint8_t arrow = MenuInputDown(kKeyMouse1) ? MenuPanelHitTest(130, 132, 400, 110) : 0;
   const bool wheel_up = MenuInputDown(kKeyWheelUp), wheel_down = MenuInputDown(kKeyWheelDown);
   if ((MenuInputDown(kKeyUp) || wheel_up || arrow == 2) && m.ConnectChoice > 0) {
     Highlight(m.ConnectChoice - 1, wheel_up ? 1 : 4);
-  } else if ((MenuInputDown(kKeyDown) || wheel_down || arrow == 3) && m.ConnectChoice < kRows - 1) {
+  } else if ((MenuInputDown(kKeyDown) || wheel_down || arrow == 3) && m.ConnectChoice < kChoiceRows - 1) {
     Highlight(m.ConnectChoice + 1, wheel_down ? 1 : 4);
   }
 }

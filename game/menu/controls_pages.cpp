@@ -17,7 +17,7 @@ namespace vrl {
 
 namespace {
 
-constexpr int kLabelX = 200, kKeyX = 400, kMarkX = 180, kRowTop = 60, kRowStep = 16;
+constexpr int kLabelX = 200, kKeyX = 400, kMarkX = 180, kControlRowTop = 60, kControlRowStep = 16;
 
 struct ControlRow {
   const char* label;
@@ -36,20 +36,20 @@ constexpr ControlRow kControlRows[] = {
 int ActionRows(bool first) { return first ? static_cast<int>(std::size(kControlRows)) : 19; }
 // The reset row follows the action rows; it is drawn one row lower.
 int ResetRow(bool first) { return ActionRows(first); }
-int RowY(int row) { return kRowTop + kRowStep * row; }
-int DrawnY(bool first, int row) { return row == ResetRow(first) ? RowY(row + 1) : RowY(row); }
+int ControlRowY(int row) { return kControlRowTop + kControlRowStep * row; }
+int DrawnY(bool first, int row) { return row == ResetRow(first) ? ControlRowY(row + 1) : ControlRowY(row); }
 
 int Slot(bool first, int row) {
   const std::string action = kControlRows[row].action;
   return FindAction(first ? action : "p2" + action);
 }
 
-void DrawRows(bool first) {
+void DrawControlRows(bool first) {
   const auto& keys = Keys();
   for (int row = 0; row < ActionRows(first); ++row) {
-    MenuText(kControlRows[row].label, kLabelX, RowY(row), kFont4);
+    MenuText(kControlRows[row].label, kLabelX, ControlRowY(row), kFont4);
     const int slot = Slot(first, row);
-    if (slot >= 0) MenuText(KeyName(keys.ActionKeys[slot]), kKeyX, RowY(row), kFont4);
+    if (slot >= 0) MenuText(KeyName(keys.ActionKeys[slot]), kKeyX, ControlRowY(row), kFont4);
   }
   MenuText("Reset to defaults", kLabelX, DrawnY(first, ResetRow(first)), kFont4);
 }
@@ -58,7 +58,7 @@ void DrawHints(bool first) {
   const auto& m = Menu();
   const int item = m.MenuItem;
   if (m.MenuEditField != 0) {
-    MenuText("=", kMarkX, RowY(item), kFont4);
+    MenuText("=", kMarkX, ControlRowY(item), kFont4);
     MenuTextCentred("Waiting for new key... ESCAPE to clear", 450, kFont4);
     return;
   }
@@ -69,7 +69,7 @@ void DrawHints(bool first) {
                   kFont4);
 }
 
-void Activate(bool first) {
+void ActivateControlsRow(bool first) {
   auto& m = Menu();
   m.MenuInputDelay = 10;
   if (m.MenuItem == ResetRow(first)) {
@@ -99,23 +99,24 @@ void TakeKey(bool first) {
 }
 
 // The row under the pointer; true when it was activated.
-bool PointerRows(bool first) {
+bool PointerControlRows(bool first) {
   auto& m = Menu();
   const bool moved = MenuPointerMoved();
   const bool button = MenuInputDown(kKeyMouse1);
   const int reset = ResetRow(first);
-  if (!(moved || button) || !PointerIn(kLabelX, kRowTop, 600, DrawnY(first, reset) + kRowStep)) return false;
+  if (!(moved || button) || !PointerIn(kLabelX, kControlRowTop, 600, DrawnY(first, reset) + kControlRowStep))
+    return false;
   // Bands of 16 pixels from y 64; on a shared edge the later row wins. The
   // band below the reset row's own band belongs to no row.
-  const int offset = m.PointerY - (kRowTop + 4);
+  const int offset = m.PointerY - (kControlRowTop + 4);
   if (offset < 0) return false;
-  const int row = offset / kRowStep;
+  const int row = offset / kControlRowStep;
   if (row > reset) return false;
   m.MenuItem = static_cast<uint8_t>(row);
   if (m.MenuItem != m.MenuPrevItem) MenuMoveSound();
   m.MenuPrevItem = m.MenuItem;
   if (m.MenuInputDelay == 0 && button && m.MenuFadeState == 0) {
-    Activate(first);
+    ActivateControlsRow(first);
     return true;
   }
   // Holds the keys for this frame (a longer delay runs on).
@@ -127,20 +128,20 @@ void ControlsPage(bool first) {
   auto& m = Menu();
   MenuText(first ? "PLAYER 1 CONTROLS:" : "PLAYER 2 CONTROLS:", 15, 15, kFont3);
   const bool on_back = DrawBackButton();
-  DrawRows(first);
+  DrawControlRows(first);
   if (m.MenuFadeState == 0) DrawHints(first);
 
   if (m.MenuEditField != 0) {
     if (m.MenuInputDelay == 0) TakeKey(first);
     return;
   }
-  if (PointerRows(first)) return;
+  if (PointerControlRows(first)) return;
   if (m.MenuInputDelay != 0) return;
   const int rows = ResetRow(first) + 1;
   if (StepMenuRow(rows)) return;
   if (m.MenuFadeState != 0) return;
   if (MenuInputDown(kKeyEnter) && m.MenuItem < rows) {
-    Activate(first);
+    ActivateControlsRow(first);
     return;
   }
   if (MenuInputDown(kKeyEsc) || (MenuInputDown(kKeyMouse1) && on_back)) {

@@ -23,10 +23,10 @@ namespace vrl {
 
 namespace {
 
-constexpr int kRows = 22;
+constexpr int kDemoRows = 22;
 
-FileBrowser& Browser() { return Menu().DemoBrowser; }
-int32_t Count() { return static_cast<int32_t>(Browser().List.size()); }
+FileBrowser& DemoBrowser() { return Menu().DemoBrowser; }
+int32_t DemoCount() { return static_cast<int32_t>(DemoBrowser().List.size()); }
 
 void DrawTitleAndButtons() {
   auto& m = Menu();
@@ -34,7 +34,7 @@ void DrawTitleAndButtons() {
   DrawMenuTitle(IMG_MAINMENU, 3, 90, 30, kFxAlpha);
   DrawBackButton();
   DrawRightButton(6);
-  if (!MapSearch().GameDir.empty() && Browser().Folder == DemoBrowserRoots().back()) {
+  if (!MapSearch().GameDir.empty() && DemoBrowser().Folder == DemoBrowserRoots().back()) {
     const std::string text = "Demos from \"" + Paths().GameDirName + "/demos\" game directory ";
     // Right-aligned to the screen's edge.
     MenuText(text, g.Width - m.OriginX - MenuTextWidth(text, kFont2b), 16, kFont2b);
@@ -51,13 +51,13 @@ void DrawTitleAndButtons() {
 
 void DrawList() {
   auto& g = Frame().PowerGraph;
-  const auto& b = Browser();
+  const auto& b = DemoBrowser();
   int cx, cy, cw, ch;
   g.GetClipRect(cx, cy, cw, ch);
   g.SetClipRect(Menu().OriginX, cy, 550, ch);
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < kDemoRows; ++i) {
     const int32_t e = b.Top + i;
-    if (e < 0 || e >= Count()) break;
+    if (e < 0 || e >= DemoCount()) break;
     const int y = 54 + 16 * i;
     const std::string& name = b.List[static_cast<size_t>(e)];
     if (e == b.Sel) g.FillRect(10, y, 539, 18, 0x990000EEu, kFxText);
@@ -71,23 +71,23 @@ void DrawList() {
     }
   }
   g.SetClipRect(cx, cy, cw, ch);
-  if (Count() == 0) MenuText("No demos found.", 20, 70, kFont2b);
+  if (DemoCount() == 0) MenuText("No demos found.", 20, 70, kFont2b);
   g.FillFrameRect(549, 53, 12, 340, 0x44u, 0, kFxAdd);
-  if (Count() > 1) g.FillRect(550, 54 + 320 * b.Sel / (Count() - 1), 10, 18, 0x990000EEu, kFxText);
+  if (DemoCount() > 1) g.FillRect(550, 54 + 320 * b.Sel / (DemoCount() - 1), 10, 18, 0x990000EEu, kFxText);
 }
 
 void Enter(const std::string name) {
-  auto& b = Browser();
+  auto& b = DemoBrowser();
   const std::string left = b.Folder;
   DemoBrowserChangeFolder(b.Folder + "/" + name);
   // ".." selects the folder just left; a sub-folder starts at the top.
   if (b.Folder != left && name != "..") b.Sel = 0;
 }
 
-void Activate() {
+void ActivateDemo() {
   auto& m = Menu();
-  auto& b = Browser();
-  if (Count() == 0) return;
+  auto& b = DemoBrowser();
+  if (DemoCount() == 0) return;
   const std::string name = b.List[static_cast<size_t>(b.Sel)];
   if (IsBrowserGameFile(name)) {
     // Only this browser's own kind of file starts anything here.
@@ -104,16 +104,16 @@ void Activate() {
 }
 
 void MoveSelection(int32_t sel, int32_t top, int delay) {
-  auto& b = Browser();
+  auto& b = DemoBrowser();
   if (sel != b.Sel) MenuMoveSound();
   b.Sel = sel;
   b.Top = top;
   Menu().MenuInputDelay = delay;
 }
 
-void ListKeys() {
-  auto& b = Browser();
-  const int32_t n = Count();
+void DemoListKeys() {
+  auto& b = DemoBrowser();
+  const int32_t n = DemoCount();
   const int32_t last = n > 0 ? n - 1 : 0;
   const bool fast = MenuInputDown(kKeyTab);
   if (MenuInputDown(kKeyHome)) {
@@ -143,7 +143,7 @@ void ListKeys() {
   } else if (MenuPress() && PointerIn(15, 54, 540, 406)) {
     const int row = (Menu().PointerY - 54) / 16;
     const int32_t e = b.Top + row;
-    if (row < kRows && e < n) {
+    if (row < kDemoRows && e < n) {
       if (e != b.Sel) MenuMoveSound();
       b.Sel = e;
       Menu().MenuInputDelay = row == 0 ? 2 : 1;
@@ -162,22 +162,22 @@ bool ConfirmDeletion() {
   if (MenuInputDown(kKeyEnter) || (MenuPress() && MenuPanelHitTest(120, 165, 400, 150) == 1)) {
     m.ConfirmDelete = 0;
     m.MenuInputDelay = 10;
-    auto& b = Browser();
+    auto& b = DemoBrowser();
     // The list may have changed meanwhile: delete only the file asked about.
-    if (b.Sel < 0 || b.Sel >= Count() || b.List[static_cast<size_t>(b.Sel)] != m.ConfirmDeleteName) return true;
+    if (b.Sel < 0 || b.Sel >= DemoCount() || b.List[static_cast<size_t>(b.Sel)] != m.ConfirmDeleteName) return true;
     std::error_code ec;
     const std::filesystem::path file = b.Folder + "/" + m.ConfirmDeleteName;
     if (!std::filesystem::is_regular_file(file, ec) || !std::filesystem::remove(file, ec) || ec) return true;
     MenuActionSound();
     ConsolePrint("^1Deleted ^7\"" + m.ConfirmDeleteName + "\"");
-    if (b.Sel != 0 && b.Sel == Count() - 1) {
+    if (b.Sel != 0 && b.Sel == DemoCount() - 1) {
       --b.Sel;
       if (b.Sel > 21) --b.Top;
     }
     const int32_t top = b.Top, sel = b.Sel;
     DemoBrowserChangeFolder(b.Folder);
     b.Top = top;
-    b.Sel = std::min(sel, std::max(0, Count() - 1));
+    b.Sel = std::min(sel, std::max(0, DemoCount() - 1));
   } else if (MenuInputDown(kKeyEsc)) {
     m.ConfirmDelete = 0;
     m.MenuInputDelay = 10;
@@ -189,9 +189,9 @@ bool ConfirmDeletion() {
 
 void DeleteSelectedDemo() {
   auto& m = Menu();
-  auto& b = Browser();
-  if (!Frame().InMenu || m.MenuPage != kPageDemos || Count() == 0 || m.ConfirmDelete) return;
-  const std::string name = b.List[static_cast<size_t>(std::clamp(b.Sel, 0, Count() - 1))];
+  auto& b = DemoBrowser();
+  if (!Frame().InMenu || m.MenuPage != kPageDemos || DemoCount() == 0 || m.ConfirmDelete) return;
+  const std::string name = b.List[static_cast<size_t>(std::clamp(b.Sel, 0, DemoCount() - 1))];
   if (IsBrowserGameFile(name)) {
     // A demos page deletes demo files only, and asks first.
     if (!HasExtension(name, ".vdm")) return;
@@ -212,7 +212,7 @@ void DemosPage() {
   if (ConfirmDeletion()) return;
   if (m.MenuInputDelay != 0) return;
   if (m.MenuFadeState == 0 && (MenuInputDown(kKeyEsc) || (MenuClicked() && PointerOnBackButton()))) {
-    if (Count() > 0 && Browser().List[0] == "..") {
+    if (DemoCount() > 0 && DemoBrowser().List[0] == "..") {
       Enter("..");
       m.MenuInputDelay = 10;
       MenuActionSound();
@@ -223,10 +223,10 @@ void DemosPage() {
   }
   if (MenuInputDown(kKeyEnter) || MenuInputDown(kKeyMouse2) || MenuInputDown(kKeyMouse3) ||
       (MenuPress() && PointerOnRightButton())) {
-    Activate();
+    ActivateDemo();
     return;
   }
-  ListKeys();
+  DemoListKeys();
 }
 
 }  // namespace vrl

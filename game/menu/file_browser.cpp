@@ -1,10 +1,10 @@
 #include "game/menu/file_browser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "common/text_words.h"
 #include "game/frame/frame_state.h"
 #include "game/world/map/map_search.h"
 
@@ -14,13 +14,8 @@ namespace vrl {
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool LessNoCase(const std::string& a, const std::string& b) {
-  const std::string la = Lower(a), lb = Lower(b);
+  const std::string la = LowerCase(a), lb = LowerCase(b);
   return la != lb ? la < lb : a < b;
 }
 
@@ -42,7 +37,7 @@ bool IsBrowserFolderEntry(const std::string& entry) { return entry == ".." || fs
 bool IsBrowserGameFile(const std::string& entry) { return !IsBrowserFolderEntry(entry); }
 
 bool HasExtension(const std::string& name, const std::string& ext) {
-  return name.size() > ext.size() && Lower(name.substr(name.size() - ext.size())) == ext;
+  return name.size() > ext.size() && LowerCase(name.substr(name.size() - ext.size())) == ext;
 }
 
 std::vector<std::string> ListBrowserFolder(const std::string& folder) {

@@ -24,13 +24,13 @@ namespace vrl {
 
 namespace {
 
-constexpr uint8_t kRowCount = 7;
-constexpr std::array<int, kRowCount> kRowY = {100, 130, 180, 210, 240, 270, 320};
-constexpr int kRowX = 290, kMarkerX = 275;
-constexpr uint8_t kFieldWarmup = 3, kFieldTimelimit = 4, kFieldFraglimit = 5;
-constexpr uint8_t kLimitLen = 3;
+constexpr uint8_t kLocalRowCount = 7;
+constexpr std::array<int, kLocalRowCount> kLocalRowY = {100, 130, 180, 210, 240, 270, 320};
+constexpr int kLocalRowX = 290, kLocalMarkerX = 275;
+constexpr uint8_t kLocalFieldWarmup = 3, kLocalFieldTimelimit = 4, kFieldFraglimit = 5;
+constexpr uint8_t kLocalLimitLen = 3;
 
-std::string RowText(uint8_t row) {
+std::string LocalRowText(uint8_t row) {
   const auto& v = Vars();
   switch (row) {
     case 0:
@@ -40,9 +40,9 @@ std::string RowText(uint8_t row) {
     case 2:
       return v.noplayer == 2 ? "Disable player 2: Yes" : "Disable player 2: No";
     case 3:
-      return MenuEditRowText("Warmup", std::to_string(v.warmup), kFieldWarmup);
+      return MenuEditRowText("Warmup", std::to_string(v.warmup), kLocalFieldWarmup);
     case 4:
-      return MenuEditRowText("Timelimit", std::to_string(v.timelimit), kFieldTimelimit);
+      return MenuEditRowText("Timelimit", std::to_string(v.timelimit), kLocalFieldTimelimit);
     case 5:
       return MenuEditRowText("Fraglimit", std::to_string(v.fraglimit), kFieldFraglimit);
     case 6:
@@ -52,7 +52,7 @@ std::string RowText(uint8_t row) {
   }
 }
 
-void ActivateRow(uint8_t row) {
+void ActivateLocalRow(uint8_t row) {
   auto& m = Menu();
   auto& v = Vars();
   switch (row) {
@@ -69,13 +69,13 @@ void ActivateRow(uint8_t row) {
       m.MenuInputDelay = 10;
       break;
     case 3:
-      BeginMenuEdit(kFieldWarmup, kLimitLen, std::to_string(v.warmup));
+      BeginMenuEdit(kLocalFieldWarmup, kLocalLimitLen, std::to_string(v.warmup));
       break;
     case 4:
-      BeginMenuEdit(kFieldTimelimit, kLimitLen, std::to_string(v.timelimit));
+      BeginMenuEdit(kLocalFieldTimelimit, kLocalLimitLen, std::to_string(v.timelimit));
       break;
     case 5:
-      BeginMenuEdit(kFieldFraglimit, kLimitLen, std::to_string(v.fraglimit));
+      BeginMenuEdit(kFieldFraglimit, kLocalLimitLen, std::to_string(v.fraglimit));
       break;
     case 6:
       MenuActionSound();
@@ -90,13 +90,13 @@ void ActivateRow(uint8_t row) {
   }
 }
 
-void CommitEdit() {
+void CommitLocalEdit() {
   const auto& m = Menu();
   switch (m.MenuEditField) {
-    case kFieldWarmup:
+    case kLocalFieldWarmup:
       CommitMenuEditQuiet("warmup " + m.MenuEditText);
       break;
-    case kFieldTimelimit:
+    case kLocalFieldTimelimit:
       CommitMenuEditQuiet("timelimit " + m.MenuEditText);
       break;
     case kFieldFraglimit:
@@ -115,19 +115,20 @@ void StartOrEnter() {
 }
 
 // Focus and row input; true when a row is to be activated.
-bool FocusAndRowInput() {
+bool LocalFocusAndRowInput() {
   auto& m = Menu();
   if (m.MenuInputDelay != 0 || m.MenuEditField != 0 || m.MenuFadeState != 0) return false;
   bool activate = false;
   if (!FocusKeys()) {
     if (m.MenuFocus == kFocusRows && (MenuInputDown(kKeyUp) || MenuInputDown(kKeyDown))) {
-      const int step = MenuInputDown(kKeyUp) ? kRowCount - 1 : 1;
-      SetMenuFocus(kFocusRows, static_cast<uint8_t>(m.MenuItem < kRowCount ? (m.MenuItem + step) % kRowCount : 0));
+      const int step = MenuInputDown(kKeyUp) ? kLocalRowCount - 1 : 1;
+      SetMenuFocus(kFocusRows,
+                   static_cast<uint8_t>(m.MenuItem < kLocalRowCount ? (m.MenuItem + step) % kLocalRowCount : 0));
     } else if (MenuInputDown(kKeyEnter)) {
       activate = true;
     }
   }
-  if (OptionRowsFromPointer({kRowY.data(), kRowCount, 285, 100, 340, 0, 20, nullptr})) activate = true;
+  if (OptionRowsFromPointer({kLocalRowY.data(), kLocalRowCount, 285, 100, 340, 0, 20, nullptr})) activate = true;
   return activate;
 }
 
@@ -145,10 +146,10 @@ void LocalGamePage() {
     else if (on_start) StartOrEnter();
   }
   MenuText("GAME OPTIONS:", 300, 50, kFont3);
-  DrawFocusMarkers(kRowY.data(), kRowCount, kMarkerX, 0);
-  if (MenuEditCommitDue()) CommitEdit();
-  for (uint8_t row = 0; row < kRowCount; ++row) MenuText(RowText(row), kRowX, kRowY[row], kFont3);
-  if (FocusAndRowInput()) ActivateRow(m.MenuItem);
+  DrawFocusMarkers(kLocalRowY.data(), kLocalRowCount, kLocalMarkerX, 0);
+  if (MenuEditCommitDue()) CommitLocalEdit();
+  for (uint8_t row = 0; row < kLocalRowCount; ++row) MenuText(LocalRowText(row), kLocalRowX, kLocalRowY[row], kFont3);
+  if (LocalFocusAndRowInput()) ActivateLocalRow(m.MenuItem);
   MapListFocusFromPointer();
   if (m.MenuFocus == kFocusList) MapListKeys();
   DrawMapSelectPage();

@@ -18,23 +18,23 @@ namespace vrl {
 namespace {
 
 constexpr int kPanelX = 7, kPanelY = 54, kPanelW = 259, kPanelH = 168;
-constexpr int kRows = 9;
-constexpr int kRowY = 72, kRowH = 16;
+constexpr int kMapRows = 9;
+constexpr int kMapRowY = 72, kMapRowH = 16;
 constexpr int kPreviewX = 43, kPreviewY = 272, kPreviewW = 162, kPreviewH = 122;
 constexpr int kThumbY = 85, kThumbTravel = 100;
 constexpr uint32_t kFxMultiply = 4;
 
-FileBrowser& Browser() { return Menu().MapBrowser; }
-int32_t Count() { return static_cast<int32_t>(Browser().List.size()); }
-int32_t Last() { return std::max(0, Count() - 1); }
-bool SelectionValid() { return Browser().Sel >= 0 && Browser().Sel < Count(); }
-std::string SelectedPath() { return Browser().Folder + "/" + SelectedMapEntry(); }
+FileBrowser& MapBrowser() { return Menu().MapBrowser; }
+int32_t MapCount() { return static_cast<int32_t>(MapBrowser().List.size()); }
+int32_t Last() { return std::max(0, MapCount() - 1); }
+bool SelectionValid() { return MapBrowser().Sel >= 0 && MapBrowser().Sel < MapCount(); }
+std::string SelectedPath() { return MapBrowser().Folder + "/" + SelectedMapEntry(); }
 bool SelectedGameFile() { return SelectionValid() && IsBrowserGameFile(SelectedMapEntry()); }
 
-int ThumbY() { return kThumbY + kThumbTravel * Browser().Sel / std::max(1, Count() - 1); }
+int ThumbY() { return kThumbY + kThumbTravel * MapBrowser().Sel / std::max(1, MapCount() - 1); }
 
 void StepUp(int delay) {
-  auto& b = Browser();
+  auto& b = MapBrowser();
   if (b.Sel > 0) {
     MenuMoveSound();
     --b.Sel;
@@ -44,12 +44,12 @@ void StepUp(int delay) {
 }
 
 void StepDown(int delay) {
-  auto& b = Browser();
+  auto& b = MapBrowser();
   if (b.Sel < Last()) {
     MenuMoveSound();
     ++b.Sel;
   }
-  if (b.Sel - b.Top > kRows - 2) ++b.Top;
+  if (b.Sel - b.Top > kMapRows - 2) ++b.Top;
   Menu().MenuInputDelay = delay;
 }
 
@@ -57,17 +57,17 @@ void StepDown(int delay) {
 // corners at the mirrored one.
 void DrawSelectionBar(int y) { DrawRowGlowBar(12, y, 246, y + 17, kMenuColour202); }
 
-void DrawRows() {
+void DrawMapRows() {
   auto& m = Menu();
   auto& g = Frame().PowerGraph;
-  const auto& b = Browser();
+  const auto& b = MapBrowser();
   int cx, cy, cw, ch;
   g.GetClipRect(cx, cy, cw, ch);
   g.SetClipRect(m.OriginX + kPanelX, m.OriginY + kPanelY, 246 - kPanelX + 1, 222 - kPanelY + 1);
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < kMapRows; ++i) {
     const int32_t e = b.Top + i;
-    if (e < 0 || e >= Count()) break;
-    const int y = kRowY + kRowH * i;
+    if (e < 0 || e >= MapCount()) break;
+    const int y = kMapRowY + kMapRowH * i;
     const std::string& name = b.List[static_cast<size_t>(e)];
     if (e == b.Sel) DrawSelectionBar(y);
     if (name == "..") {
@@ -84,12 +84,12 @@ void DrawRows() {
 
 void SelectRowUnderPress() {
   auto& m = Menu();
-  auto& b = Browser();
+  auto& b = MapBrowser();
   if (m.MenuEditField != 0 || !MenuPress()) return;
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < kMapRows; ++i) {
     const int32_t e = b.Top + i;
-    const int y = kRowY + kRowH * i;
-    if (e >= Count() || e == b.Sel || !PointerIn(15, y, 246, y + kRowH - 1)) continue;
+    const int y = kMapRowY + kMapRowH * i;
+    if (e >= MapCount() || e == b.Sel || !PointerIn(15, y, 246, y + kMapRowH - 1)) continue;
     b.Sel = e;
     MenuMoveSound();
     m.MenuInputDelay = i == 0 ? 2 : 1;
@@ -102,10 +102,10 @@ void SelectRowUnderPress() {
 // the page does not refuse it over and over.
 void LoadSelectedMap() {
   auto& m = Menu();
-  if (!SelectedGameFile() || m.PreviewMapIndex == Browser().Sel) return;
+  if (!SelectedGameFile() || m.PreviewMapIndex == MapBrowser().Sel) return;
   const std::string path = SelectedPath();
   if (path == m.PreviewRefusedPath) return;
-  m.PreviewMapIndex = Browser().Sel;
+  m.PreviewMapIndex = MapBrowser().Sel;
   if (LoadMap(path)) m.PreviewRefusedPath.clear();
   else m.PreviewRefusedPath = path;
 }
@@ -128,15 +128,17 @@ void DrawKindIcons() {
 
 }  // namespace
 
-std::string SelectedMapEntry() { return SelectionValid() ? Browser().List[static_cast<size_t>(Browser().Sel)] : ""; }
+std::string SelectedMapEntry() {
+  return SelectionValid() ? MapBrowser().List[static_cast<size_t>(MapBrowser().Sel)] : "";
+}
 
 bool SelectedMapReady() {
-  return SelectedGameFile() && Menu().PreviewMapIndex == Browser().Sel && MapInfo().MapPath == SelectedPath();
+  return SelectedGameFile() && Menu().PreviewMapIndex == MapBrowser().Sel && MapInfo().MapPath == SelectedPath();
 }
 
 void EnterSelectedMapFolder() {
   if (!SelectionValid() || !IsBrowserFolderEntry(SelectedMapEntry())) return;
-  MapBrowserChangeFolder(Browser().Folder + "/" + SelectedMapEntry());
+  MapBrowserChangeFolder(MapBrowser().Folder + "/" + SelectedMapEntry());
 }
 
 void DrawMapSelectPage() {
@@ -147,8 +149,8 @@ void DrawMapSelectPage() {
     g.FillRect(kPreviewX, kPreviewY, kPreviewW, kPreviewH, 0xFF333333u, kFxMultiply);
     g.FillFrameRect(kPreviewX, kPreviewY, kPreviewW, kPreviewH, kMenuColour202, 0, kFxAdd);
   }
-  if (Count() >= 2) g.DrawColored(Img(IMG_GUI), 249, ThumbY(), kMenuTint218, 5, kFxAlpha);
-  DrawRows();
+  if (MapCount() >= 2) g.DrawColored(Img(IMG_GUI), 249, ThumbY(), kMenuTint218, 5, kFxAlpha);
+  DrawMapRows();
   SelectRowUnderPress();
   LoadSelectedMap();
   // Whatever the loader did, the preview shows the map loaded last, and
@@ -160,7 +162,7 @@ void DrawMapSelectPage() {
 
 void MapListKeys() {
   auto& m = Menu();
-  auto& b = Browser();
+  auto& b = MapBrowser();
   if (m.MenuInputDelay != 0) return;
   const uint8_t arrow = MenuPress() ? MenuPanelHitTest(kPanelX, kPanelY, kPanelW, kPanelH) : 0;
   if (MenuInputDown(kKeyUp) || MenuInputDown(kKeyWheelUp) || arrow == 2) {
@@ -168,21 +170,21 @@ void MapListKeys() {
   } else if (MenuInputDown(kKeyDown) || MenuInputDown(kKeyWheelDown) || arrow == 3) {
     StepDown(MenuInputDown(kKeyWheelDown) ? 1 : 4);
   } else if (MenuInputDown(kKeyPageDown)) {
-    if (Count() - 1 - b.Sel >= kRows) {
+    if (MapCount() - 1 - b.Sel >= kMapRows) {
       MenuMoveSound();
-      b.Sel += kRows;
-      b.Top += kRows;
-      if (Count() > kRows - 1) b.Top = std::min(b.Top, Count() - kRows);
+      b.Sel += kMapRows;
+      b.Top += kMapRows;
+      if (MapCount() > kMapRows - 1) b.Top = std::min(b.Top, MapCount() - kMapRows);
     } else {
       b.Sel = Last();
-      b.Top = std::max(0, b.Sel - (kRows - 2));
+      b.Top = std::max(0, b.Sel - (kMapRows - 2));
     }
     m.MenuInputDelay = 5;
   } else if (MenuInputDown(kKeyPageUp)) {
-    if (b.Sel >= kRows) {
+    if (b.Sel >= kMapRows) {
       MenuMoveSound();
-      b.Sel -= kRows;
-      b.Top = std::max(0, b.Top - kRows);
+      b.Sel -= kMapRows;
+      b.Top = std::max(0, b.Top - kMapRows);
     } else {
       b.Sel = 0;
       b.Top = 0;
@@ -196,9 +198,9 @@ void MapListKeys() {
   } else if (MenuInputDown(kKeyEnd)) {
     if (b.Sel < Last()) MenuMoveSound();
     b.Sel = Last();
-    if (Count() >= kRows) b.Top = b.Sel - (kRows - 2);
+    if (MapCount() >= kMapRows) b.Top = b.Sel - (kMapRows - 2);
     m.MenuInputDelay = 5;
-  } else if (Count() >= 2 && MenuPress() && PointerIn(250, 85, 265, 200)) {
+  } else if (MapCount() >= 2 && MenuPress() && PointerIn(250, 85, 265, 200)) {
     // The thumb follows the pointer one entry a step.
     if (m.PointerY > ThumbY()) StepDown(2);
     else if (m.PointerY < ThumbY()) StepUp(2);

@@ -21,4 +21,7 @@ constexpr uint32_t kMenuTint234 = 0xFFEAEAEAu;
 constexpr uint32_t kMenuColour202 = 0xFF8A4624u;
 constexpr uint32_t kMenuColour186 = 0xFFBABABAu;
 
+// The grey of row texts beside white ones.
+constexpr uint32_t kMenuGrey = 0xFFC0C0C0u;
+
 }  // namespace vrl

@@ -25,10 +25,10 @@ namespace vrl {
 
 namespace {
 
-constexpr int kRowX = 50, kRowTop = 70, kRowStep = 20;
+constexpr int kPlayerRowX = 50, kPlayerRowTop = 70, kPlayerRowStep = 20;
 constexpr uint32_t kBoxOutline = 0xFFAAAAAAu;
 
-int RowY(int row) { return kRowTop + kRowStep * row; }
+int PlayerRowY(int row) { return kPlayerRowTop + kPlayerRowStep * row; }
 
 // What a row does when activated.
 enum class RowKind { kEdit, kCycle, kModel, kToggle, kControls };
@@ -105,7 +105,7 @@ std::string EditValue(bool first, int row) {
   return std::to_string(row == 3 ? v.keybsensitivity : v.p2keybaccelerate);
 }
 
-void Activate(bool first, int row) {
+void ActivatePlayerRow(bool first, int row) {
   auto& m = Menu();
   GameVars& v = Vars();
   const PropertyRow& r = Row(first, row);
@@ -166,32 +166,32 @@ void CommitField(bool first, const PropertyRow& r) {
   m.MenuInputDelay = 10;
 }
 
-void DrawRows(bool first) {
+void DrawPlayerRows(bool first) {
   const GameVars& v = Vars();
   const auto num = [](int n) { return std::to_string(n); };
   if (first) {
-    DrawColorText("Name: " + v.name.Str(), kRowX, RowY(0), kFont4);
-    MenuText("Crosshair type: " + num(v.crosstype), kRowX, RowY(1), kFont4);
-    MenuText("Crosshair color: " + num(v.crosscolor), kRowX, RowY(2), kFont4);
-    MenuText("Mouse sensitivity: " + num(v.sensitivity), kRowX, RowY(3), kFont4);
-    MenuText("Rail color: " + num(v.railcolor), kRowX, RowY(4), kFont4);
-    MenuText("Player model: " + v.model.Str(), kRowX, RowY(5), kFont4);
-    MenuText(v.mouselook == 1 ? "Mouse Look: Yes" : "Mouse Look: No", kRowX, RowY(6), kFont4);
+    DrawColorText("Name: " + v.name.Str(), kPlayerRowX, PlayerRowY(0), kFont4);
+    MenuText("Crosshair type: " + num(v.crosstype), kPlayerRowX, PlayerRowY(1), kFont4);
+    MenuText("Crosshair color: " + num(v.crosscolor), kPlayerRowX, PlayerRowY(2), kFont4);
+    MenuText("Mouse sensitivity: " + num(v.sensitivity), kPlayerRowX, PlayerRowY(3), kFont4);
+    MenuText("Rail color: " + num(v.railcolor), kPlayerRowX, PlayerRowY(4), kFont4);
+    MenuText("Player model: " + v.model.Str(), kPlayerRowX, PlayerRowY(5), kFont4);
+    MenuText(v.mouselook == 1 ? "Mouse Look: Yes" : "Mouse Look: No", kPlayerRowX, PlayerRowY(6), kFont4);
     MenuText(v.mouselook == 1 ? std::string("Keylook accelerate: not required")
                               : "Keylook accelerate: " + num(v.keybaccelerate),
-             kRowX, RowY(7), kFont4);
-    MenuText(WeaponSwitchText(v.weaponswitch_on_end), kRowX, RowY(8), kFont4);
-    MenuText("Customize controls", kRowX, RowY(9), kFont4);
+             kPlayerRowX, PlayerRowY(7), kFont4);
+    MenuText(WeaponSwitchText(v.weaponswitch_on_end), kPlayerRowX, PlayerRowY(8), kFont4);
+    MenuText("Customize controls", kPlayerRowX, PlayerRowY(9), kFont4);
   } else {
-    DrawColorText("Name: " + v.p2name.Str(), kRowX, RowY(0), kFont4);
-    MenuText("Crosshair type: " + num(v.p2crosstype), kRowX, RowY(1), kFont4);
-    MenuText("Crosshair color: " + num(v.p2crosscolor), kRowX, RowY(2), kFont4);
-    MenuText("Keylook speed: " + num(v.keybsensitivity), kRowX, RowY(3), kFont4);
-    MenuText("Keylook accelerate: " + num(v.p2keybaccelerate), kRowX, RowY(4), kFont4);
-    MenuText("Rail color: " + num(v.p2railcolor), kRowX, RowY(5), kFont4);
-    MenuText("Player model: " + v.p2model.Str(), kRowX, RowY(6), kFont4);
-    MenuText(WeaponSwitchText(v.p2weaponswitch_on_end), kRowX, RowY(7), kFont4);
-    MenuText("Customize controls", kRowX, RowY(8), kFont4);
+    DrawColorText("Name: " + v.p2name.Str(), kPlayerRowX, PlayerRowY(0), kFont4);
+    MenuText("Crosshair type: " + num(v.p2crosstype), kPlayerRowX, PlayerRowY(1), kFont4);
+    MenuText("Crosshair color: " + num(v.p2crosscolor), kPlayerRowX, PlayerRowY(2), kFont4);
+    MenuText("Keylook speed: " + num(v.keybsensitivity), kPlayerRowX, PlayerRowY(3), kFont4);
+    MenuText("Keylook accelerate: " + num(v.p2keybaccelerate), kPlayerRowX, PlayerRowY(4), kFont4);
+    MenuText("Rail color: " + num(v.p2railcolor), kPlayerRowX, PlayerRowY(5), kFont4);
+    MenuText("Player model: " + v.p2model.Str(), kPlayerRowX, PlayerRowY(6), kFont4);
+    MenuText(WeaponSwitchText(v.p2weaponswitch_on_end), kPlayerRowX, PlayerRowY(7), kFont4);
+    MenuText("Customize controls", kPlayerRowX, PlayerRowY(8), kFont4);
   }
 }
 
@@ -201,7 +201,7 @@ void DrawEditedRow(bool first) {
   for (int row = 0; row < rows; ++row) {
     const PropertyRow& r = Row(first, row);
     if (r.kind != RowKind::kEdit || r.field != m.MenuEditField) continue;
-    MenuText(std::string(r.edit_label) + m.MenuEditText + "_", kRowX, RowY(row), kFont4);
+    MenuText(std::string(r.edit_label) + m.MenuEditText + "_", kPlayerRowX, PlayerRowY(row), kFont4);
     return;
   }
 }
@@ -237,7 +237,7 @@ void DrawPreviews(bool first) {
   DrawModelPreview(first ? v.model.Str() : v.p2model.Str());
 }
 
-void Leave(bool first) {
+void LeavePlayerPage(bool first) {
   auto& m = Menu();
   if (first) {
     GoToMenuPage(m.PropsFromSetup ? kPageSetup : kPageLocalGame);
@@ -251,15 +251,15 @@ void Leave(bool first) {
 
 // The rows under the pointer follow it; a press activates the row. True
 // when a row was activated.
-bool PointerRows(bool first, int rows) {
+bool PointerPlayerRows(bool first, int rows) {
   auto& m = Menu();
   const bool moved = MenuPointerMoved();
   const bool button = MenuInputDown(kKeyMouse1);
-  const int bottom = RowY(rows);
-  if (!(moved || button) || !PointerIn(kRowX, kRowTop, 320, bottom)) return false;
+  const int bottom = PlayerRowY(rows);
+  if (!(moved || button) || !PointerIn(kPlayerRowX, kPlayerRowTop, 320, bottom)) return false;
   // Bands of 20 pixels; on a shared edge the lower row wins, and the last
   // band's bottom edge still belongs to the last row.
-  int row = (m.PointerY - kRowTop) / kRowStep;
+  int row = (m.PointerY - kPlayerRowTop) / kPlayerRowStep;
   if (row >= rows) row = rows - 1;
   m.MenuItem = static_cast<uint8_t>(row);
   if (m.MenuItem != m.MenuPrevItem) MenuMoveSound();
@@ -267,7 +267,7 @@ bool PointerRows(bool first, int rows) {
   m.MenuInputDelay = 1;
   // Nothing is activated while the page fades.
   if (!button || m.MenuFadeState != 0) return false;
-  Activate(first, row);
+  ActivatePlayerRow(first, row);
   return true;
 }
 
@@ -276,9 +276,9 @@ void PropertiesPage(bool first) {
   const int rows = first ? kRowCount1 : kRowCount2;
   const bool on_back = DrawBackButton();
   MenuText(first ? "PLAYER 1 PROPERTIES:" : "PLAYER 2 PROPERTIES:", 20, 20, kFont3);
-  if (m.MenuFadeState == 0) MenuText("+", 30, RowY(m.MenuItem), first ? kFont1 : kFont4);
+  if (m.MenuFadeState == 0) MenuText("+", 30, PlayerRowY(m.MenuItem), first ? kFont1 : kFont4);
   if (m.MenuEditField != 0) DrawEditedRow(first);
-  else DrawRows(first);
+  else DrawPlayerRows(first);
   DrawPreviews(first);
 
   if (m.MenuEditField != 0) {
@@ -295,14 +295,14 @@ void PropertiesPage(bool first) {
     return;
   }
   if (m.MenuInputDelay != 0) return;
-  if (PointerRows(first, rows) || m.MenuFadeState != 0) return;
+  if (PointerPlayerRows(first, rows) || m.MenuFadeState != 0) return;
   const bool back = first ? MenuClicked() : MenuInputDown(kKeyMouse1);
   if (MenuInputDown(kKeyEsc) || (back && on_back)) {
-    Leave(first);
+    LeavePlayerPage(first);
     return;
   }
   if (StepMenuRow(rows)) return;
-  if (MenuInputDown(kKeyEnter) && m.MenuItem < rows) Activate(first, m.MenuItem);
+  if (MenuInputDown(kKeyEnter) && m.MenuItem < rows) ActivatePlayerRow(first, m.MenuItem);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ namespace vrl {
 
 namespace {
 
-constexpr uint32_t kGrey = 0xFFC0C0C0u, kTitleLit = 0xFF02BBFFu;
-constexpr int kVisibleRows = 14, kRowTop = 104, kRowH = 18;
+constexpr uint32_t kTitleLit = 0xFF02BBFFu;
+constexpr int kVisibleRows = 14, kServerRowTop = 104, kServerRowH = 18;
 constexpr uint16_t kNameCut = 150;
 
 struct Column {
@@ -78,15 +78,15 @@ void SortByClickedColumn() {
   }
 }
 
-void DrawRows() {
+void DrawServerRows() {
   auto& g = Frame().PowerGraph;
   const auto& net = Net();
   for (int i = 0; i < kVisibleRows; ++i) {
     const int n = net.ServerListTop + i;
     if (n < 0 || n >= RowCount()) break;
     const auto& row = net.ServerList[static_cast<size_t>(n)];
-    const int y = kRowTop + kRowH * i;
-    if (n == net.ServerListSel) DrawRowGlowBar(15, y, 610, y + kRowH, kMenuColour186);
+    const int y = kServerRowTop + kServerRowH * i;
+    if (n == net.ServerListSel) DrawRowGlowBar(15, y, 610, y + kServerRowH, kMenuColour186);
     DrawColorTextLimited(Field(row, kRowHost), 15, y, kFont2b, kNameCut);
     DrawColorTextLimited(Field(row, kRowMap), 175, y, kFont2b, kNameCut);
     MenuText(ShortTypeName(Field(row, kRowGameType)), 340, y, kFont2b);
@@ -109,9 +109,9 @@ void DrawHostNotes() {
     const std::string& a = *addresses[i];
     MenuText(a, right - MenuTextWidth(a, kFont2b), top + 20 * i, kFont2b);
   }
-  MenuTextCentred("Press REFRESH button to scan for servers at the specified IP adress.", 350, kFont2b, kGrey);
-  MenuTextCentred("Press CREATE button to create a game", 365, kFont2b, kGrey);
-  if (RowCount() > 0) MenuTextCentred("Press FIGHT to join game", 380, kFont2b, kGrey);
+  MenuTextCentred("Press REFRESH button to scan for servers at the specified IP adress.", 350, kFont2b, kMenuGrey);
+  MenuTextCentred("Press CREATE button to create a game", 365, kFont2b, kMenuGrey);
+  if (RowCount() > 0) MenuTextCentred("Press FIGHT to join game", 380, kFont2b, kMenuGrey);
 }
 
 void DrawNotes(uint8_t screen) {
@@ -120,11 +120,11 @@ void DrawNotes(uint8_t screen) {
   MenuText("Vorlane Servers:", 15, 50, kFont3);
   if (screen == kScreenLanList && !TickReached(GetTickCount(), net.ScanDeadline)) {
     MenuText("Scanning for servers.", 310, 422, kFont2b);
-    MenuText("Press SPACE to stop.", 315, 438, kFont2b, kGrey);
+    MenuText("Press SPACE to stop.", 315, 438, kFont2b, kMenuGrey);
   }
   if (screen == kScreenLobbyList && Textures().LobbyPictureLoaded)
     f.PowerGraph.Draw(Img(IMG_LOBBY), 500, 10, 0, kFxOpaque);
-  MenuText(std::to_string(RowCount()) + " server(s) found.", 450, 380, kFont2b, RowCount() > 0 ? kWhite : kGrey);
+  MenuText(std::to_string(RowCount()) + " server(s) found.", 450, 380, kFont2b, RowCount() > 0 ? kWhite : kMenuGrey);
   if (Menu().ConnectChoice == kChoiceCreate) DrawHostNotes();
 }
 
@@ -136,7 +136,7 @@ void Select(int row, int delay) {
   Menu().MenuInputDelay = delay;
 }
 
-void ListKeys() {
+void ServerListKeys() {
   auto& m = Menu();
   auto& net = Net();
   if (RowCount() == 0) return;
@@ -170,8 +170,8 @@ void ListKeys() {
     m.MenuInputDelay = 2;
     return;
   }
-  if (PointerIn(15, kRowTop, 610, 384)) {
-    const int i = (m.PointerY - kRowTop) / kRowH;
+  if (PointerIn(15, kServerRowTop, 610, 384)) {
+    const int i = (m.PointerY - kServerRowTop) / kServerRowH;
     const int row = net.ServerListTop + i;
     if (i < kVisibleRows && row < RowCount()) Select(row, i == 0 ? 2 : 1);
   }
@@ -223,7 +223,7 @@ void ServerListScreen(const MultiplayerButtons& buttons) {
   }
   DrawColumnTitles();
   DrawNotes(screen);
-  DrawRows();
+  DrawServerRows();
   SortByClickedColumn();
   if (!ScreenInputFree()) return;
   const bool press = MenuInputDown(kKeyMouse1);
@@ -239,7 +239,7 @@ void ServerListScreen(const MultiplayerButtons& buttons) {
     if (RowCount() > 0) Fight();
     return;
   }
-  ListKeys();
+  ServerListKeys();
 }
 
 }  // namespace vrl

@@ -13,6 +13,7 @@
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_edit.h"
 #include "game/menu/menu_frame.h"
+#include "game/menu/menu_palette.h"
 #include "game/menu/multiplayer_screens.h"
 #include "game/net/lobby_client.h"
 #include "game/protocol/game_type.h"
@@ -25,13 +26,12 @@ namespace vrl {
 
 namespace {
 
-constexpr uint8_t kRowCount = 9, kTimeRow = 5;
-constexpr std::array<int, kRowCount> kRowY = {100, 120, 140, 160, 200, 220, 240, 280, 300};
-constexpr int kRowX = 300, kMarkerX = 280;
-constexpr uint8_t kFieldHostname = 1, kFieldWarmup = 3, kFieldTimelimit = 4, kFieldLimit = 5;
-constexpr uint8_t kHostnameLen = 50, kLimitLen = 3;
+constexpr uint8_t kSettingsRowCount = 9, kTimeRow = 5;
+constexpr std::array<int, kSettingsRowCount> kSettingsRowY = {100, 120, 140, 160, 200, 220, 240, 280, 300};
+constexpr int kSettingsRowX = 300, kSettingsMarkerX = 280;
+constexpr uint8_t kFieldHostname = 1, kSettingsFieldWarmup = 3, kSettingsFieldTimelimit = 4, kFieldLimit = 5;
+constexpr uint8_t kHostnameLen = 50, kSettingsLimitLen = 3;
 constexpr size_t kHostnameLineMax = 60;
-constexpr uint32_t kGrey = 0xFFC0C0C0u;
 
 bool Domination() { return Vars().gametype == GT_DOMINATION; }
 bool RowShown(uint8_t row) { return row != kTimeRow || !Domination(); }
@@ -47,7 +47,7 @@ int32_t LimitValue() {
   return Domination() ? v.domlimit : v.fraglimit;
 }
 
-std::string RowText(uint8_t row) {
+std::string SettingsRowText(uint8_t row) {
   const auto& v = Vars();
   switch (row) {
     case 0:
@@ -61,9 +61,9 @@ std::string RowText(uint8_t row) {
              : v.sync == 2 ? "Synchronization: medium"
                            : "Synchronization: light";
     case 4:
-      return MenuEditRowText("Warmup", std::to_string(v.warmup), kFieldWarmup);
+      return MenuEditRowText("Warmup", std::to_string(v.warmup), kSettingsFieldWarmup);
     case 5:
-      return MenuEditRowText("Timelimit", std::to_string(v.timelimit), kFieldTimelimit);
+      return MenuEditRowText("Timelimit", std::to_string(v.timelimit), kSettingsFieldTimelimit);
     case 6:
       return MenuEditRowText(LimitLabel(), std::to_string(LimitValue()), kFieldLimit);
     case 7:
@@ -99,7 +99,7 @@ void Activated() {
   Menu().MenuInputDelay = 10;
 }
 
-void ActivateRow(uint8_t row) {
+void ActivateSettingsRow(uint8_t row) {
   auto& v = Vars();
   switch (row) {
     case 0:
@@ -116,13 +116,13 @@ void ActivateRow(uint8_t row) {
       v.sync = static_cast<uint8_t>(v.sync >= 3 ? 1 : v.sync + 1);
       break;
     case 4:
-      BeginMenuEdit(kFieldWarmup, kLimitLen, std::to_string(v.warmup));
+      BeginMenuEdit(kSettingsFieldWarmup, kSettingsLimitLen, std::to_string(v.warmup));
       return;
     case 5:
-      BeginMenuEdit(kFieldTimelimit, kLimitLen, std::to_string(v.timelimit));
+      BeginMenuEdit(kSettingsFieldTimelimit, kSettingsLimitLen, std::to_string(v.timelimit));
       return;
     case 6:
-      BeginMenuEdit(kFieldLimit, kLimitLen, std::to_string(LimitValue()));
+      BeginMenuEdit(kFieldLimit, kSettingsLimitLen, std::to_string(LimitValue()));
       return;
     case 7:
       v.gametype = NextGameType(static_cast<uint8_t>(v.gametype));
@@ -139,13 +139,13 @@ void ActivateRow(uint8_t row) {
 // The setting an edit field sets; empty for no field.
 std::string EditedSetting(uint8_t field) {
   if (field == kFieldHostname) return "sv_hostname";
-  if (field == kFieldWarmup) return "warmup";
-  if (field == kFieldTimelimit) return "timelimit";
+  if (field == kSettingsFieldWarmup) return "warmup";
+  if (field == kSettingsFieldTimelimit) return "timelimit";
   if (field == kFieldLimit) return LowerCase(LimitLabel());
   return "";
 }
 
-void CommitEdit() {
+void CommitSettingsEdit() {
   const auto& m = Menu();
   const std::string setting = EditedSetting(m.MenuEditField);
   if (setting.empty()) CancelMenuEdit();
@@ -154,7 +154,7 @@ void CommitEdit() {
 
 void DrawHelp(uint8_t row) {
   const auto& v = Vars();
-  auto line = [](const char* text, int y = 435) { MenuTextCentred(text, y, kFont2b, kGrey); };
+  auto line = [](const char* text, int y = 435) { MenuTextCentred(text, y, kFont2b, kMenuGrey); };
   switch (row) {
     case 0:
       line("Your server's network name");
@@ -207,15 +207,15 @@ void DrawHelp(uint8_t row) {
 
 // The next shown row up or down, round the ends.
 uint8_t StepRow(uint8_t row, bool up) {
-  uint8_t next = row < kRowCount ? row : 0;
+  uint8_t next = row < kSettingsRowCount ? row : 0;
   do {
-    next = static_cast<uint8_t>((next + (up ? kRowCount - 1 : 1)) % kRowCount);
+    next = static_cast<uint8_t>((next + (up ? kSettingsRowCount - 1 : 1)) % kSettingsRowCount);
   } while (!RowShown(next));
   return next;
 }
 
 // Focus and row input; true when a row is to be activated.
-bool FocusAndRowInput() {
+bool SettingsFocusAndRowInput() {
   auto& m = Menu();
   if (!ScreenInputFree() || m.MenuEditField != 0) return false;
   bool activate = false;
@@ -223,10 +223,10 @@ bool FocusAndRowInput() {
     if (m.MenuFocus == kFocusRows && (MenuInputDown(kKeyUp) || MenuInputDown(kKeyDown))) {
       SetMenuFocus(kFocusRows, StepRow(m.MenuItem, MenuInputDown(kKeyUp)));
     } else if (m.MenuFocus == kFocusRows && MenuInputDown(kKeyEnter)) {
-      activate = m.MenuItem < kRowCount;
+      activate = m.MenuItem < kSettingsRowCount;
     }
   }
-  if (OptionRowsFromPointer({kRowY.data(), kRowCount, 275, 100, 310, 1, 19, RowShown})) activate = true;
+  if (OptionRowsFromPointer({kSettingsRowY.data(), kSettingsRowCount, 275, 100, 310, 1, 19, RowShown})) activate = true;
   return activate;
 }
 
@@ -251,14 +251,14 @@ bool ServerSettingsEditing() { return Menu().MenuEditField != 0; }
 
 void ServerSettingsScreen(const MultiplayerButtons& buttons) {
   auto& m = Menu();
-  if (m.MenuItem < kRowCount && !RowShown(m.MenuItem)) m.MenuItem = StepRow(m.MenuItem, false);
+  if (m.MenuItem < kSettingsRowCount && !RowShown(m.MenuItem)) m.MenuItem = StepRow(m.MenuItem, false);
   MenuText("SERVER SETTINGS:", 330, 50, kFont3);
-  DrawFocusMarkers(kRowY.data(), kRowCount, kMarkerX, -3);
-  if (MenuEditCommitDue()) CommitEdit();
-  for (uint8_t row = 0; row < kRowCount; ++row)
-    if (RowShown(row)) MenuText(RowText(row), kRowX, kRowY[row], kFont4);
-  if (m.MenuItem < kRowCount && m.MenuFocus == kFocusRows) DrawHelp(m.MenuItem);
-  if (FocusAndRowInput()) ActivateRow(m.MenuItem);
+  DrawFocusMarkers(kSettingsRowY.data(), kSettingsRowCount, kSettingsMarkerX, -3);
+  if (MenuEditCommitDue()) CommitSettingsEdit();
+  for (uint8_t row = 0; row < kSettingsRowCount; ++row)
+    if (RowShown(row)) MenuText(SettingsRowText(row), kSettingsRowX, kSettingsRowY[row], kFont4);
+  if (m.MenuItem < kSettingsRowCount && m.MenuFocus == kFocusRows) DrawHelp(m.MenuItem);
+  if (SettingsFocusAndRowInput()) ActivateSettingsRow(m.MenuItem);
   MapListFocusFromPointer();
   if (m.MenuFocus == kFocusList) MapListKeys();
   DrawMapSelectPage();

@@ -31,10 +31,8 @@ namespace {
 // run on the server (holding fire cuts the wait to about a second).
 constexpr int kLeastRespawnWait = 50;
 
-bool InMenu() { return Frame().InMenu != 0; }
-
 void OnPlayerVitals(const PlayerVitalsMsg& msg, const Sender&) {
-  if (InMenu()) return;
+  if (Frame().InMenu) return;
   if (Tplayer* p = EventPlayer(msg.player, Whose::RemoteOne)) {
     p->frags = msg.frags;
     p->health = msg.health;
@@ -54,11 +52,11 @@ void OnPlayerVitals(const PlayerVitalsMsg& msg, const Sender&) {
 // A server's event that a client shows while no menu is up.
 template <class M, void (*Apply)(const M&)>
 void WhenShown(const M& msg, const Sender&) {
-  if (!InMenu()) Apply(msg);
+  if (!Frame().InMenu) Apply(msg);
 }
 
 void OnDamage(const DamageMsg& msg, const Sender&) {
-  if (!InMenu()) ApplyDamage(msg, EventFrom::kServer);
+  if (!Frame().InMenu) ApplyDamage(msg, EventFrom::kServer);
 }
 
 void OnRespawnRequest(const RespawnRequestMsg& msg, const Sender& from) {

@@ -26,8 +26,6 @@ namespace vrl {
 
 namespace {
 
-constexpr const char* kDisconnected = "Disconnected from server";
-
 void OnJoinAnswer(const JoinAnswerMsg& msg, const Sender& from) {
   auto& net = Net();
   if (from.address != net.ServerAddress || !net.ConnectPending) return;
@@ -71,14 +69,14 @@ void OnJoinAnswer(const JoinAnswerMsg& msg, const Sender& from) {
   ScheduleRModeCheck();
 }
 
-bool InsideMap(uint16_t x, uint16_t y) {
+bool InfoInsideMap(uint16_t x, uint16_t y) {
   const auto& g = Grid();
   return x < g.bricks_x * 32 && y < g.bricks_y * 16;
 }
 
 void OnPlayerInfo(const PlayerInfoMsg& msg, const Sender& from) {
   if (NetworkRole() != NetRole::kClient) return;
-  if (!InsideMap(msg.x, msg.y)) {
+  if (!InfoInsideMap(msg.x, msg.y)) {
     TraceDrop(from.address, from.port, "player position outside the map");
     return;
   }

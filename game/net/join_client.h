@@ -10,6 +10,8 @@ namespace vrl {
 // A refusal the user meets: the box (its lines also on the console
 // window as "box: title | line1 | line2"), then a quiet "disconnect".
 void RefuseJoin(const char* title, const std::string& line1, const std::string& line2);
+// The title of a refused join and of a lost server.
+inline constexpr const char* kDisconnected = "Disconnected from server";
 
 // Looks for the server's map by file name and checksum (the path found is
 // in MapSearch().FoundMapPath); a client without that map, or with another

@@ -27,7 +27,6 @@ namespace vrl {
 
 namespace {
 
-constexpr uint8_t kLanListScreen = 4;
 constexpr int kPongsPerPing = 3;
 // Pongs add fields to their row; a row stops growing here.
 constexpr size_t kMaxRowFields = 16;

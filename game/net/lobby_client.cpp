@@ -30,8 +30,6 @@ namespace {
 constexpr uint8_t kLobbyConnecting = 1;
 constexpr uint8_t kLobbyConnected = 2;
 constexpr uint8_t kLobbyFailed = 3;
-constexpr uint8_t kLobbyListScreen = 1;
-constexpr uint8_t kLanListScreen = 4;
 constexpr uint8_t kMultiplayerPage = 8;
 constexpr size_t kReadBlock = 4096;
 constexpr int kReadsPerPoll = 16;

@@ -20,7 +20,6 @@ namespace vrl {
 
 namespace {
 
-constexpr const char* kDisconnected = "Disconnected from server";
 constexpr uint32_t kPongTooLateMs = 10000;
 constexpr uint16_t kNoAnswerPing = 999;
 

@@ -42,7 +42,7 @@ void MakeFresh(const std::vector<TOutgoingMessage>& q, std::vector<size_t>& take
   }
 }
 
-void SendBundle(std::vector<TOutgoingMessage>& q, size_t first) {
+void SendQueuedBundle(std::vector<TOutgoingMessage>& q, size_t first) {
   const TOutgoingMessage& head = q[first];
   const std::string address = head.address;
   const uint16_t port = head.port;
@@ -105,7 +105,7 @@ void FlushQueue() {
   RebroadcastTick();
   auto& q = OutgoingQueue();
   for (size_t first = 0; first < q.size(); ++first)
-    if (q[first].active) SendBundle(q, first);
+    if (q[first].active) SendQueuedBundle(q, first);
   q.clear();
 }
 

@@ -7,10 +7,6 @@
 
 namespace vrl {
 
-namespace {
-constexpr uint8_t kBotControl = 2;
-}  // namespace
-
 bool IsValidAddress(std::string_view text) {
   if (text.size() <= 6) return false;
   int dots = 0;

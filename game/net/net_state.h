@@ -10,6 +10,10 @@
 
 namespace vrl {
 
+// The multiplayer page's screens that show a server list: the lobby's and
+// the local network's.
+inline constexpr uint8_t kLobbyListScreen = 1, kLanListScreen = 4;
+
 inline constexpr uint16_t kDefaultGamePort = 29991;
 
 struct TSpectator {
@@ -48,7 +52,7 @@ struct NetState {
   // fields each: host, map, game type, players, maximum, address, then the
   // ping's sending time and the ping (lan_discovery.h).
   std::vector<std::vector<std::string>> ServerList;
-  uint8_t MultiplayerScreen = 0;  // the multiplayer page's screen; 4 the LAN list
+  uint8_t MultiplayerScreen = 0;  // the multiplayer page's screen (kLanListScreen ...)
   uint32_t ScanDeadline = 0;      // tick count until which the list is being filled
   uint8_t RefreshAllowed = 0;     // the list's refresh may ask for a new list
   int32_t ServerListTop = 0;      // the first row the multiplayer page shows

@@ -57,7 +57,7 @@ bool Append(UpdateBundleMsg& bundle, const UpdateEntry& e) {
   return e.full ? bundle.Add(e.full_update) : bundle.Add(e.short_update);
 }
 
-void SendBundle(const UpdateBundleMsg& bundle, const Tplayer* to) {
+void SendUpdateBundle(const UpdateBundleMsg& bundle, const Tplayer* to) {
   uint8_t buf[kMaxMessageBytes];
   const size_t n = Encode(bundle, buf);
   if (n == 0) return;
@@ -129,7 +129,7 @@ void SendUpdateBundles() {
     UpdateBundleMsg bundle;
     for (int slot = 0; slot < kMaxPlayers; ++slot)
       if (occupied[slot] && slot != to) Append(bundle, entries[slot]);
-    SendBundle(bundle, client);
+    SendUpdateBundle(bundle, client);
   }
 }
 

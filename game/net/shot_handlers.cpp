@@ -28,8 +28,6 @@ namespace {
 constexpr uint8_t kQuadSoundWait = 50;
 
 bool IsServer() { return NetworkRole() == NetRole::kServer; }
-bool InMenu() { return Frame().InMenu != 0; }
-
 void OnFire(const FireMsg& msg, const Sender& from) { ServeFireRequest(msg, false, from.address, from.port); }
 
 void OnFireRail(const FireRailMsg& msg, const Sender& from) { ServeFireRequest(msg, true, from.address, from.port); }
@@ -118,7 +116,7 @@ void OnSpawnGrenade(const SpawnGrenadeMsg& msg, const Sender&) {
 
 // A fading rail trail; it hits nothing (the server's trail did).
 void OnRailTrail(const RailTrailMsg& msg, const Sender&) {
-  if (!InMenu()) ApplyRailTrail(msg);
+  if (!Frame().InMenu) ApplyRailTrail(msg);
 }
 
 // The older one-frame shaft beam in place of the owner's earlier one.
@@ -215,7 +213,7 @@ void OnFlashOff(const FlashOffMsg& msg, const Sender& from) {
 // A server fires the shaft from its own count of the player's ammunition
 // and tells every machine, the sender included, that count.
 void OnShaftStart(const ShaftStartMsg& received, const Sender& from) {
-  if (InMenu() || !FromShooter(received, from)) return;
+  if (Frame().InMenu || !FromShooter(received, from)) return;
   ShaftStartMsg msg = received;
   Tplayer* p = EventPlayer(msg.player);
   if (p == nullptr) return;

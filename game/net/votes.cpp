@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint8_t kYes = 1, kNo = 2;
 constexpr uint8_t kRefused = 1, kCancelled = 2, kPassed = 3;
-constexpr uint8_t kBotControl = 2;
 
 struct VoteRow {
   const char* word;

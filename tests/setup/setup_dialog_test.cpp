@@ -78,8 +78,6 @@ const char kDefaultsWritten[] =
     "[video]\r\nfullscreen=1\r\nstretch=0\r\nbitdepth=32\r\nvsync=0\r\nnogamma=0\r\nr_mode=1\r\n"
     "\r\n[sound]\r\nsoundtype=2\r\n";
 
-}  // namespace
-
 TEST_F(SetupDialog, ShowsTheControls) {
   auto form = Open();
   EXPECT_EQ(form->windowTitle(), "Setup");
@@ -252,8 +250,6 @@ TEST_F(SetupDialog, MissingFileAndFolder) {
   EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
 }
 
-namespace {
-
 // A stand-in game program that records its working directory and
 // arguments, then renames its record into place so it is read whole.
 std::string MakeFakeGame(const std::string& folder, const std::string& record) {
@@ -272,8 +268,6 @@ std::string WaitForFile(const std::string& path) {
   vrl::ReadWholeFile(path, text);
   return text;
 }
-
-}  // namespace
 
 TEST_F(SetupDialog, RunVrlSavesAndStartsTheGameBesideSetup) {
   // Installed layout: setup and the game in one folder, base data beside.
@@ -345,3 +339,5 @@ TEST_F(SetupDialog, MissingGameProgramIsReported) {
   EXPECT_FALSE(Open(missing)->StartGame());
   EXPECT_EQ(messages_.size(), 1u);
 }
+
+}  // namespace

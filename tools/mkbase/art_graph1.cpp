@@ -8,8 +8,6 @@ namespace mkbase {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 // Tileable value noise with a period in lattice cells.
 float PNoise(float x, float y, int period, int seed) {
   int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));

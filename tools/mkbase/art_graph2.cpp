@@ -10,8 +10,6 @@ namespace mkbase {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 void FlagFrame(Canvas& c, Col col, int f, int frames, bool pole) {
   float ph = f * 2 * kPi / frames;
   if (pole) {

@@ -14,7 +14,6 @@ namespace mkbase {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int kWalkFrames = 10, kCrouchFrames = 6, kDieFrames = 8;
 
 struct Look {

@@ -9,6 +9,9 @@
 
 namespace mkbase {
 
+// Pi as the drawings compute angles with it.
+inline constexpr float kPi = 3.14159265f;
+
 class Sheet {
  public:
   Sheet(int tex_w, int tex_h, int pat_w, int pat_h)

@@ -13,6 +13,7 @@
 #include "game/world/match/ctf.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
+#include "game/world/objects/object_pictures.h"
 #include "game/world/objects/screen_view.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/world_services.h"
@@ -23,7 +24,6 @@
 namespace vrl {
 namespace {
 
-constexpr int kImgFlag = 47;
 constexpr int kFlagFrames = 14;
 
 uint8_t AnimFrame() {

@@ -12,6 +12,7 @@
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/objects/object_kinds.h"
+#include "game/world/objects/object_pictures.h"
 #include "game/world/objects/screen_view.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/bot_port.h"
@@ -28,7 +29,6 @@
 namespace vrl {
 namespace {
 
-constexpr int kImgItem = 22, kImgFinePowerups = 70;
 constexpr double kItemGravity = 5.0;
 constexpr double kLostDepth = 4000;
 constexpr uint8_t kPowerupDropMinimum = 3;

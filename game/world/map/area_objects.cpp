@@ -15,6 +15,7 @@
 #include "game/world/match/match_end.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
+#include "game/world/objects/object_pictures.h"
 #include "game/world/objects/screen_view.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
@@ -30,7 +31,6 @@
 namespace vrl {
 namespace {
 
-constexpr int kImgPortal = 30, kImgPortalAnim = 31;
 constexpr int kWarmupFinishDamage = 10;
 
 TSpecialObject& Obj(int slot) { return SpecialObjs().SpecialObjects[slot]; }

@@ -8,6 +8,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
+#include "game/world/objects/object_pictures.h"
 #include "game/world/objects/screen_view.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/event_out.h"
@@ -20,7 +21,6 @@
 namespace vrl {
 namespace {
 
-constexpr int kImgBricksT2 = 21, kImg24x24 = 34;
 constexpr int kDoorFirstPattern = 73;
 constexpr uint16_t kDoorAnimFrames = 6;
 constexpr uint16_t kFastcloseRetry = 6;

@@ -6,6 +6,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/objects/object_kinds.h"
+#include "game/world/objects/object_pictures.h"
 #include "game/world/objects/screen_view.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"
@@ -18,10 +19,6 @@
 
 namespace vrl {
 namespace {
-
-constexpr int kImgBulletMark = 79, kImgBurnMark = 80;
-constexpr int kImg32x32 = 3, kImgSmoke = 28, kImgFlash = 32, kImg16x16 = 35, kImg8x8 = 36;
-constexpr int kImgGlow = 54, kImgSmoke32b = 55, kImgGibs = 59;
 
 void SpawnPuff(const char* kind, double x, double y) {
   TMonoSprite* o = NewLiveObject(kind);

@@ -1,5 +1,6 @@
 #include "game/world/players/aim_input.h"
 
+#include "game/protocol/game_type.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/game_vars.h"
@@ -8,7 +9,6 @@ namespace vrl {
 namespace {
 
 constexpr double kAimLimit = 100;
-constexpr uint8_t kGtRail = 4;
 
 void ClampAim(double& aim) {
   if (aim > kAimLimit) aim = kAimLimit;
@@ -130,7 +130,7 @@ void WeaponKeys(int slot) {
   const uint8_t ks = p->keyset;
   const bool skip = (ks == 1 ? v.nextwpn_skipempty : v.p2nextwpn_skipempty) == 1;
   const bool gauntlet_next = (ks == 1 ? v.gauntletnextweapon : v.p2gauntletnextweapon) != 0;
-  const bool wrap_past_gauntlet = OwnsAnyBetterWeapon(*p) && v.gametype != kGtRail && !gauntlet_next;
+  const bool wrap_past_gauntlet = OwnsAnyBetterWeapon(*p) && v.gametype != GT_RAILARENA && !gauntlet_next;
 
   if (p->weaponchange == 0 && KeysetActionDown(ks, ACT_NEXTWEAPON)) {
     int w = p->nextweapon + 1;

@@ -10,6 +10,9 @@
 
 namespace vrl {
 
+// Tplayer::control of a player the bot plug-in steers.
+inline constexpr uint8_t kBotControl = 2;
+
 // The player record, fields in their declared order. Counts are in frames of
 // 20 ms unless said otherwise. All fields start at zero.
 struct Tplayer {
@@ -22,7 +25,7 @@ struct Tplayer {
   uint8_t weapon{};             // current weapon, WPN_ 0..8
   uint8_t nextweapon{};         // weapon being switched to
   uint8_t dir{};                // 0 walking left, 1 walking right, 2 standing left, 3 standing right
-  uint8_t control{};            // 0 first local player, 1 second, 2 bot plug-in, 255 network
+  uint8_t control{};            // 0 first local player, 1 second, 2 bot plug-in (kBotControl), 255 network
   uint8_t keyset{};             // 1 first key set, 2 second; 255 bots, 0 network players
   uint8_t shaftframe{};         // shaft beam animation frame 0..15
   uint8_t shaftsoundtimer{};    // frames until the shaft start sound may play again

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/game_math.h"
+#include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/objects/game_objects.h"
@@ -18,12 +19,11 @@
 namespace vrl {
 namespace {
 
-constexpr uint8_t kGtCtf = 3, kGtRail = 4, kGtPractice = 6;
 // Frames a player fresh from a respawn is guarded.
 constexpr uint8_t kRespawnGuard = 150;
 
 // The low 16 bits of a rounded coordinate, as a record's pixel word.
-int16_t Word16(int64_t v) { return static_cast<int16_t>(v); }
+int16_t RecordPixelWord(int64_t v) { return static_cast<int16_t>(v); }
 
 bool InsideBorder(int x, int y) {
   const auto& g = Grid();
@@ -82,7 +82,7 @@ bool PlayerOverlapsCell(const Tplayer& p, int col, int row) {
 void ChooseSpawnPoint(Tplayer& player) {
   const auto& g = Grid();
   const auto& counts = MapInfo().RespawnCounts;
-  const bool ctf = Vars().gametype == kGtCtf;
+  const bool ctf = Vars().gametype == GT_CTF;
   int32_t a = counts[RESPAWN_NEUTRAL];
   if (ctf) {
     const int team = player.team == 2 ? Random(2) : player.team;
@@ -140,12 +140,12 @@ void RespawnPlayer(Tplayer& p, bool keep) {
 
   if (DemoRecordingNow()) {
     WriteDemoRecord(PlayerStateRecordOf(p));
-    WriteDemoRecord(RespawnRecord{.x = Word16(Round(p.x)), .y = Word16(Round(p.y))});
+    WriteDemoRecord(RespawnRecord{.x = RecordPixelWord(Round(p.x)), .y = RecordPixelWord(Round(p.y))});
   }
 
   const uint8_t gt = Vars().gametype;
   const auto& weapons = MapInfo().MapWeapons;
-  if (gt != kGtRail && (Match().warmupleft > 1 || gt == kGtPractice)) {
+  if (gt != GT_RAILARENA && (Match().warmupleft > 1 || gt == GT_PRACTICE)) {
     p.armor = Vars().warmuparmor;
     p.has_mg = 1;
     // Map weapon k (brick code k) is weapon number k + 1.
@@ -167,7 +167,7 @@ void RespawnPlayer(Tplayer& p, bool keep) {
       p.ammo[k + 1] = kStart[k].ammo;
     }
   }
-  if (gt == kGtRail) {
+  if (gt == GT_RAILARENA) {
     p.has_mg = 0;
     p.ammo[1] = 0;
     p.has_rg = 1;
@@ -175,7 +175,7 @@ void RespawnPlayer(Tplayer& p, bool keep) {
     p.armor = 100;
     p.weapon = p.nextweapon = 6;
   }
-  if (gt == kGtPractice) {
+  if (gt == GT_PRACTICE) {
     p.armor = 200;
     p.health = 200;
     const uint8_t w = weapons[3] ? 4 : (weapons[5] ? 6 : 1);
@@ -199,7 +199,7 @@ void SpawnFlash(double x, double y) {
   o->age = 0;
   o->layer = 2;
   o->dxid = 0;
-  WriteDemoRecord(RespawnFlashRecord{.x = Word16(Round(x)), .y = Word16(Round(y))});
+  WriteDemoRecord(RespawnFlashRecord{.x = RecordPixelWord(Round(x)), .y = RecordPixelWord(Round(y))});
 }
 
 void ResetPlayerForSpawn(Tplayer& p) {

@@ -5,9 +5,9 @@ namespace vrl {
 // The port lives for the whole run, so every entry is listed from the
 // start, installed or not.
 namespace {
-BotPortTable port;
+BotPortTable bot_table;
 }  // namespace
 
-BotPortTable& BotPort() { return port; }
+BotPortTable& BotPort() { return bot_table; }
 
 }  // namespace vrl

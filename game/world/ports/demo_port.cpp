@@ -5,9 +5,9 @@ namespace vrl {
 // The port lives for the whole run, so every entry is listed from the
 // start, installed or not.
 namespace {
-DemoPortTable port;
+DemoPortTable demo_table;
 }  // namespace
 
-DemoPortTable& DemoPort() { return port; }
+DemoPortTable& DemoPort() { return demo_table; }
 
 }  // namespace vrl

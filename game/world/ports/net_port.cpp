@@ -5,10 +5,10 @@ namespace vrl {
 // The port lives for the whole run, so every entry is listed from the
 // start, installed or not.
 namespace {
-NetPortTable port;
+NetPortTable net_table;
 }  // namespace
 
-NetPortTable& NetPort() { return port; }
+NetPortTable& NetPort() { return net_table; }
 
 int32_t ServerCountdown() { return NetPort().ServerCountdown(); }
 

@@ -9,6 +9,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
+#include "game/world/objects/object_pictures.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
@@ -20,8 +21,6 @@
 
 namespace vrl {
 namespace {
-
-constexpr int kImgShaftSprite = 29, kImgGlow = 54, kImgShaftBand = 64;
 
 // The player's box, in two parts: the columns rule out nearly every
 // player, so scans test them first.

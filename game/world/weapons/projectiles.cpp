@@ -8,6 +8,7 @@
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/objects/object_kinds.h"
+#include "game/world/objects/object_pictures.h"
 #include "game/world/objects/screen_view.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/event_out.h"
@@ -23,8 +24,6 @@
 
 namespace vrl {
 namespace {
-
-constexpr int kImgItem = 22, kImgExplosion = 33, kImg16x16 = 35, kImgGlow = 54;
 
 bool Playing() { return Match().DemoPlaying != 0; }
 

@@ -14,7 +14,6 @@ namespace vrl {
 namespace {
 
 bool Haste(const Tplayer& p) { return p.haste > 0; }
-bool Networked() { return NetworkRole() != NetRole::kLocal; }
 
 }  // namespace
 
@@ -182,7 +181,7 @@ void StartShaft(Tplayer& p, uint8_t remote) {
     QuadSound(p);
   }
   const auto ammo_plus_one = static_cast<uint8_t>(p.ammo[WPN_SHAFT] < 255 ? p.ammo[WPN_SHAFT] + 1 : 255);
-  if (remote == 0 && Networked()) {
+  if (remote == 0 && NetworkRole() != NetRole::kLocal) {
     CallUpdateAimPoint(p);
     p.shafting = 1;
     ShaftStartMsg m;
