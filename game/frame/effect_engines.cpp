@@ -765,10 +765,18 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
   // World to the band's pixels.
   const double bx = -static_cast<double>(x0), by = -static_cast<double>(row) * kBandRows;
   const Ring& r = rings_[0];
+  // A mark that meets the band's rows shows on a surface of the ranges'
+  // height (at least a band's) whose top row is the band's: the view
+  // ranges pass over most of the rest without reading their records.
+  const int64_t band_top = int64_t{row} * kBandRows;
+  const bool rows_held =
+      range_height_ == layer_height_ && range_height_ >= kBandRows && band_top > -kViewLimit && band_top < kViewLimit;
+  const auto band_oy = static_cast<int32_t>(rows_held ? -band_top : 0);
   PictureCursor pictures;
   for (int a = r.count - 1; a >= 0; --a) {
     const size_t k = Index(r, a);
     if (views_.key[k] != 0 || !TickAfter(views_.shown[k], now)) continue;
+    if (rows_held && !(views_.top[k] <= band_oy && band_oy <= views_.bottom[k])) continue;
     const TPartSprite& s = Rec(k);
     const double sx = s.x + bx, sy = s.y + by, rad = s.radius;
     if (!(sx >= -rad && sx <= width + rad && sy >= -rad && sy <= kBandRows + rad)) continue;
@@ -779,9 +787,10 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
                                static_cast<double>(Round(sy)), s.angle, Round32(hot_[k].scale), TintWord(s.colour, e),
                                s.pattern, s.effect)) {
       layer_refused_ = true;
-      return;
+      break;
     }
   }
+  g.FinishStamps();
 }
 
 bool TPartEngine::DrawLayered(int32_t ox, int32_t oy, uint32_t now) {

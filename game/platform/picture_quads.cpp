@@ -877,13 +877,20 @@ int PictureBands::DefaultThreads(unsigned cores) {
   return static_cast<int>(std::min(cores - 1, 4u));
 }
 
+int PictureBands::BandRows(int rows, int threads) {
+  if (threads <= 1) return std::max(rows, 1);
+  // Four bands a thread or more: a band of smoke costs several of bare
+  // rows, and the thread that finishes first takes the next.
+  return std::clamp(rows / (4 * threads), 8, 24);
+}
+
 PictureBands::PictureBands(int threads) {
   const int workers = std::clamp(threads, 1, 16) - 1;
   workers_.reserve(static_cast<size_t>(workers));
-  // A thread the system will not start leaves its band to the others.
+  // A thread the system will not start leaves its share to the others.
   for (int i = 0; i < workers; ++i) {
     try {
-      workers_.emplace_back([this, i] { Work(i + 1); });
+      workers_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
       break;
     }
@@ -899,17 +906,51 @@ PictureBands::~PictureBands() {
   for (std::thread& t : workers_) t.join();
 }
 
-void PictureBands::DrawBand(int band) {
-  SoftTarget t = target_;
+void PictureBands::Bin() {
   const int rows = target_.clip_y1 - target_.clip_y0;
-  const int bands = Threads();
-  t.clip_y0 = target_.clip_y0 + rows * band / bands;
-  t.clip_y1 = target_.clip_y0 + rows * (band + 1) / bands;
-  if (t.clip_y1 <= t.clip_y0) return;
-  for (size_t i = 0; i < count_; ++i) DrawPictureQuad(t, quads_[i]);
+  band_rows_ = BandRows(rows, Threads());
+  bands_ = (rows + band_rows_ - 1) / band_rows_;
+  // Each quad's bands, from the rows its corners span with a row to spare
+  // on either side (the rows a triangle takes are found by the pixel
+  // centres it covers): a quad wholly outside the clip rectangle, or with
+  // a corner that is not a number, draws nothing and goes in none.
+  spans_.resize(count_);
+  first_.assign(static_cast<size_t>(bands_) + 1, 0);
+  const double top = target_.clip_y0, bottom = target_.clip_y1, left = target_.clip_x0, right = target_.clip_x1;
+  for (size_t i = 0; i < count_; ++i) {
+    const SoftCorner* c = quads_[i].corner;
+    const double y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    const double x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    Span& s = spans_[i];
+    s.first = 0;
+    s.last = -1;
+    if (!(y1 + 2 >= top && y0 - 2 < bottom && x1 + 2 >= left && x0 - 2 < right)) continue;
+    s.first = static_cast<int>((std::max(y0 - 2, top) - top) / band_rows_);
+    s.last = std::min(static_cast<int>((std::min(y1 + 2, bottom - 1) - top) / band_rows_), bands_ - 1);
+    for (int b = s.first; b <= s.last; ++b) ++first_[static_cast<size_t>(b) + 1];
+  }
+  for (int b = 0; b < bands_; ++b) first_[static_cast<size_t>(b) + 1] += first_[static_cast<size_t>(b)];
+  order_.resize(first_[static_cast<size_t>(bands_)]);
+  // The quads of each band in drawing order.
+  fill_.assign(first_.begin(), first_.end() - 1);
+  for (size_t i = 0; i < count_; ++i)
+    for (int b = spans_[i].first; b <= spans_[i].last; ++b)
+      order_[fill_[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
 }
 
-void PictureBands::Work(int band) {
+void PictureBands::DrawBands() {
+  for (;;) {
+    const int band = next_band_.fetch_add(1, std::memory_order_relaxed);
+    if (band >= bands_) return;
+    SoftTarget t = target_;
+    t.clip_y0 = target_.clip_y0 + band * band_rows_;
+    t.clip_y1 = std::min(t.clip_y0 + band_rows_, target_.clip_y1);
+    const size_t end = first_[static_cast<size_t>(band) + 1];
+    for (size_t k = first_[static_cast<size_t>(band)]; k < end; ++k) DrawPictureQuad(t, quads_[order_[k]]);
+  }
+}
+
+void PictureBands::Work() {
   uint64_t seen = 0;
   for (;;) {
     {
@@ -917,11 +958,15 @@ void PictureBands::Work(int band) {
       start_.wait(lock, [&] { return stop_ || generation_ != seen; });
       if (stop_) return;
       seen = generation_;
+      // A worker that wakes after the calling thread closed the job has
+      // nothing left to do.
+      if (!open_) continue;
+      ++active_;
     }
-    DrawBand(band);
+    DrawBands();
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (--pending_ == 0) done_.notify_one();
+      if (--active_ == 0) done_.notify_one();
     }
   }
 }
@@ -929,7 +974,7 @@ void PictureBands::Work(int band) {
 void PictureBands::Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels) {
   if (count == 0) return;
   constexpr double kWorthHandingOver = 4096;
-  if (workers_.empty() || pixels < kWorthHandingOver) {
+  if (workers_.empty() || pixels < kWorthHandingOver || target.clip_y1 <= target.clip_y0) {
     for (size_t i = 0; i < count; ++i) DrawPictureQuad(target, quads[i]);
     return;
   }
@@ -938,13 +983,18 @@ void PictureBands::Draw(const SoftTarget& target, const PictureQuad* quads, size
     target_ = target;
     quads_ = quads;
     count_ = count;
-    pending_ = static_cast<int>(workers_.size());
+    Bin();
+    next_band_.store(0, std::memory_order_relaxed);
+    open_ = true;
     ++generation_;
   }
   start_.notify_all();
-  DrawBand(0);
+  DrawBands();
+  // Every band is taken: the calling thread waits for those still being
+  // drawn, not for workers yet to wake.
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return pending_ == 0; });
+  open_ = false;
+  done_.wait(lock, [&] { return active_ == 0; });
 }
 
 }  // namespace vrl

@@ -13,6 +13,7 @@
 // bands drawn on several threads (PictureBands) is the same picture, byte
 // for byte, as the frame drawn whole on one.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -61,12 +62,17 @@ void DrawPictureQuad(const SoftTarget& target, const PictureQuad& quad);
 // pixels of the layer that are all zero leave the picture as it is.
 void LayPremultiplied(uint32_t* to, const uint32_t* from, int n);
 
-// Worker threads that draw a run of quads in horizontal bands, the
-// calling thread taking the first band. Threads are started once, by the
-// constructor, and stopped by the destructor; a call allocates nothing.
+// Worker threads that draw a run of quads in horizontal bands, many
+// more bands than threads: the calling thread and the workers each take
+// the next band left until none is, so a frame whose busy rows lie
+// together still keeps every thread at work. Each quad is put once in the
+// bands its rows meet, and a band draws those alone, in order. Threads are
+// started once, by the constructor, and stopped by the destructor; a call
+// allocates nothing once its stores have grown to the frame's quads.
 class PictureBands {
  public:
-  // `threads` bands at most (1: everything on the calling thread).
+  // `threads` threads at most, the calling one included (1: everything
+  // on the calling thread).
   explicit PictureBands(int threads);
   ~PictureBands();
   PictureBands(const PictureBands&) = delete;
@@ -84,19 +90,35 @@ class PictureBands {
   // rest of the program, at most four; 1 (no workers) on one or two cores.
   static int DefaultThreads(unsigned cores);
 
+  // The rows of a band when `rows` rows are drawn on `threads` threads.
+  static int BandRows(int rows, int threads);
+
  private:
-  void Work(int band);
-  void DrawBand(int band);
+  struct Span {
+    int first, last;  // a quad's bands, none when last < first
+  };
+  void Work();
+  // Bins the current job's quads by band.
+  void Bin();
+  // Draws bands of the current job until none is left.
+  void DrawBands();
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable start_, done_;
   uint64_t generation_ = 0;
-  int pending_ = 0;
+  bool open_ = false;  // workers may still join the current job
+  int active_ = 0;     // workers drawing bands of it
   bool stop_ = false;
   // The job of the current call.
   SoftTarget target_;
   const PictureQuad* quads_ = nullptr;
   size_t count_ = 0;
+  int bands_ = 0, band_rows_ = 1;
+  std::atomic<int> next_band_{0};
+  std::vector<Span> spans_;
+  // Band b's quads are order_[first_[b] .. first_[b + 1]).
+  std::vector<size_t> first_, fill_;
+  std::vector<uint32_t> order_;
 };
 
 }  // namespace vrl

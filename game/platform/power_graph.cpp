@@ -196,6 +196,15 @@ struct TPowerGraph::HeldQuads {
   std::vector<PictureQuad> picture;
   std::unique_ptr<PictureBands> bands;
   double pixels_flushed = 0;
+  // Stamps queued for a decal layer, drawn in bands by FinishStamps, and
+  // the pixels they cover.
+  std::vector<PictureQuad> stamps;
+  PowerLayer stamp_layer;
+  double stamp_pixels = 0;
+  void DropStamps() {
+    stamps.clear();
+    stamp_pixels = 0;
+  }
 };
 
 // ---------------------------------------------------------------- PowerImage
@@ -395,6 +404,7 @@ void TPowerGraph::ShowOwnPicture() {
 }
 
 void TPowerGraph::DestroyDevice() {
+  held_->DropStamps();
   held_->batch.Clear();
   held_->filtered.clear();
   held_->filters.clear();
@@ -444,6 +454,7 @@ void TPowerGraph::Finalize() {
 }
 
 void TPowerGraph::AbandonDevice() {
+  held_->DropStamps();
   held_->batch.Clear();
   held_->filtered.clear();
   held_->filters.clear();
@@ -982,16 +993,44 @@ bool TPowerGraph::StampRotatedColored(const PowerLayer& layer, const PowerImage&
   PictureQuad q;
   if (!PictureQuadOf(t.tex, t.w, t.h, static_cast<int>(PictureBlend::Alpha), Antialias, q)) return false;
   SetCorners(vert, q);
+  HeldQuads& h = *held_;
+  const PowerLayer& held = h.stamp_layer;
+  if (!h.stamps.empty() && (held.pixels != layer.pixels || held.pitch != layer.pitch || held.width != layer.width ||
+                            held.height != layer.height))
+    FinishStamps();
+  h.stamp_layer = layer;
+  h.stamps.push_back(q);
+  // The pixels it covers, at most: its box within the layer's rows.
+  float y0 = vert[0].position.y, y1 = y0, x0 = vert[0].position.x, x1 = x0;
+  for (int i = 1; i < 4; ++i) {
+    y0 = std::min(y0, vert[i].position.y);
+    y1 = std::max(y1, vert[i].position.y);
+    x0 = std::min(x0, vert[i].position.x);
+    x1 = std::max(x1, vert[i].position.x);
+  }
+  h.stamp_pixels += static_cast<double>(x1 - x0) * std::clamp(static_cast<double>(y1 - y0), 0.0, 1.0 * layer.height);
+  return true;
+}
+
+void TPowerGraph::FinishStamps() {
+  HeldQuads& h = *held_;
+  if (h.stamps.empty()) return;
+  const PowerLayer& layer = h.stamp_layer;
   SoftTarget target;
   target.pixels = layer.pixels;
   target.pitch = layer.pitch;
   target.width = target.clip_x1 = layer.width;
   target.height = target.clip_y1 = layer.height;
-  DrawPictureQuad(target, q);
-  return true;
+  if (h.bands != nullptr) {
+    h.bands->Draw(target, h.stamps.data(), h.stamps.size(), h.stamp_pixels);
+  } else {
+    for (const PictureQuad& q : h.stamps) DrawPictureQuad(target, q);
+  }
+  h.DropStamps();
 }
 
 void TPowerGraph::DrawLayer(const PowerLayer& layer, int x, int y) {
+  FinishStamps();
   if (surface_ == nullptr || layer.pixels == nullptr) return;
   FlushQuads();
   const PixelBox view = View();

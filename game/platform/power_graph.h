@@ -245,7 +245,10 @@ class TPowerGraph {
   // DrawRotatedColored would draw it alpha-blended on a surface whose
   // top-left the layer's is (the drawing offset is not added); false, with
   // nothing stamped, for an effect that is not an alpha blend or a quad
-  // the rasteriser does not take. DrawLayer lays the layer's rows over the
+  // the rasteriser does not take. The stamps are queued and put into the
+  // layer, in order, by FinishStamps (over the band threads), by DrawLayer
+  // or by a stamp into another layer: the layer is read after one of
+  // those, and stays while its stamps are queued. DrawLayer lays the layer's rows over the
   // picture with its top-left at (x, y) plus the drawing offset, within
   // the clip rectangle: each pixel the layer's colour plus the picture's
   // weighed by what the layer leaves uncovered, which is what stamping the
@@ -253,6 +256,7 @@ class TPowerGraph {
   bool LayersDecals() const { return present_ != nullptr; }
   bool StampRotatedColored(const PowerLayer& layer, const PowerImage& img, double x, double y, int angle, int scale,
                            uint32_t colour, int pattern, uint32_t effect);
+  void FinishStamps();
   void DrawLayer(const PowerLayer& layer, int x, int y);
 
   // Frame capture: with capture armed, the next Present keeps a copy of the

@@ -467,4 +467,57 @@ TEST_F(WindowBackend, WallMarksInThePersistentLayerLookAsDrawnOneByOne) {
   g.Finalize();
 }
 
+// Stamps queue for their decal layer and are drawn, over the band threads,
+// when they are finished, when the layer is laid over the picture or when
+// a stamp goes to another layer: each layer ends as if its stamps had
+// been drawn one at a time, in order.
+TEST_F(WindowBackend, QueuedStampsLandInTheirOwnLayersInOrder) {
+  ASSERT_TRUE(Open(640, 480)) << Frame().PowerGraph.ErrorText();
+  auto& g = Frame().PowerGraph;
+  ASSERT_TRUE(g.LayersDecals());
+  Images::MakeImage(IMG_RAILHIT, 32, 32, 1, {0xC0FFFFFFu});
+  const PowerImage& img = Img(IMG_RAILHIT);
+  constexpr int kW = 300, kH = 40;
+  struct Stamp {
+    bool second;  // into the second layer
+    double x, y;
+    int angle, scale;
+    uint32_t colour;
+  };
+  std::mt19937 random(5);
+  std::vector<Stamp> stamps;
+  for (int i = 0; i < 400; ++i)
+    stamps.push_back(Stamp{random() % 3 == 0, static_cast<double>(random() % (kW + 40)) - 20,
+                           static_cast<double>(random() % (kH + 40)) - 20, static_cast<int>(random() % 256),
+                           static_cast<int>(64 + random() % 256), static_cast<uint32_t>(random()) | 0x40000000u});
+  struct Layers {
+    std::vector<uint32_t> first = std::vector<uint32_t>(kW * kH), second = std::vector<uint32_t>(kW * kH);
+    PowerLayer Of(bool second_layer) { return PowerLayer{second_layer ? second.data() : first.data(), kW, kW, kH}; }
+  };
+  auto stamp = [&](Layers& layers, const Stamp& s) {
+    return g.StampRotatedColored(layers.Of(s.second), img, s.x, s.y, s.angle, s.scale, s.colour, 0, 0x102);
+  };
+  Layers queued, one_by_one, laid;
+  for (const Stamp& s : stamps) ASSERT_TRUE(stamp(queued, s));
+  g.FinishStamps();
+  for (const Stamp& s : stamps) {
+    ASSERT_TRUE(stamp(one_by_one, s));
+    g.FinishStamps();
+  }
+  // The first layer's stamps alone, finished by laying the layer.
+  for (const Stamp& s : stamps)
+    if (!s.second) {
+      ASSERT_TRUE(stamp(laid, s));
+    }
+  g.DrawLayer(laid.Of(false), 0, 0);
+  EXPECT_TRUE(queued.first == one_by_one.first);
+  EXPECT_TRUE(queued.second == one_by_one.second);
+  EXPECT_TRUE(laid.first == one_by_one.first);
+  // The stamps cover most of each layer, differently.
+  for (const auto* layer : {&one_by_one.first, &one_by_one.second})
+    EXPECT_GT(std::count_if(layer->begin(), layer->end(), [](uint32_t p) { return p != 0; }), kW * kH / 2);
+  EXPECT_FALSE(one_by_one.first == one_by_one.second);
+  g.Finalize();
+}
+
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -527,18 +529,81 @@ TEST(PictureBands, ABusyFrameIsTheSameWhateverTheThreadCount) {
     bands.Draw(target, quads.data() + half, quads.size() - half, 1e9);
     return px;
   };
-  for (const auto& [y0, y1] : {std::pair{0, kH}, std::pair{17, 140}}) {
+  for (const auto& [y0, y1] : {std::pair{0, kH}, std::pair{17, 140}, std::pair{60, 61}, std::pair{5, 14}}) {
     const std::vector<uint32_t> one = draw(1, y0, y1);
     size_t changed = 0;
     for (size_t i = 0; i < one.size(); ++i) changed += one[i] != background[i];
     // Most of the clipped frame is drawn over.
     EXPECT_GT(changed, static_cast<size_t>((kW - 8) * (y1 - y0)) * 3 / 4);
-    for (int threads : {2, 3, 4, 7}) {
+    for (int threads : {2, 3, 4, 7, 16}) {
       const std::vector<uint32_t> many = draw(threads, y0, y1);
       size_t differ = 0;
       for (size_t i = 0; i < one.size(); ++i) differ += one[i] != many[i];
       EXPECT_EQ(differ, 0u) << threads << " threads, rows " << y0 << ".." << y1;
     }
+  }
+}
+
+// A frame cut into bands: at least four a thread while a band keeps eight
+// rows or more, none over 24 rows, and the bands cover the rows.
+TEST(PictureBands, BandsAreManyAndShort) {
+  const struct {
+    int rows, threads;
+  } cases[] = {{480, 4}, {768, 4}, {480, 6}, {157, 2}, {157, 16}, {32, 4}, {9, 3}, {1, 4}, {1200, 2}};
+  for (const auto& c : cases) {
+    const int band = PictureBands::BandRows(c.rows, c.threads);
+    const int bands = (c.rows + band - 1) / band;
+    EXPECT_GE(band, 1) << c.rows << " rows, " << c.threads << " threads";
+    EXPECT_LE(band, 24) << c.rows << " rows, " << c.threads << " threads";
+    EXPECT_GE(bands, std::min(4 * c.threads, (c.rows + 7) / 8)) << c.rows << " rows, " << c.threads << " threads";
+  }
+  EXPECT_GE(PictureBands::BandRows(157, 1), 157);
+}
+
+// Quads that draw nothing (a corner not a number or far out, or wholly
+// outside the clip rectangle) and quads whose edges lie on the rows where
+// bands meet: the bands draw what one thread draws, and the quads that
+// draw nothing leave the picture as the others make it.
+TEST(PictureBands, QuadsOffTheBandsOrOnTheirEdgesDrawAsOnOneThread) {
+  constexpr int kW = 64, kH = 120;
+  Texels t{5, 5, {}};
+  std::mt19937 rng(3);
+  for (int i = 0; i < 25; ++i) t.px.push_back(static_cast<uint32_t>(rng()) | 0xFF000000u);
+  std::vector<PictureQuad> drawn;
+  // Strips 8 rows high from every eighth row and half row, and tall ones.
+  for (int i = 0; i < 60; ++i) {
+    const float top = static_cast<float>(i * 2) - 0.5f * static_cast<float>(i % 2),
+                x = static_cast<float>(i * 13 % 50 - 6);
+    drawn.push_back(Rect(t, x, top, x + 24.0f, top + 8.0f + static_cast<float>(i % 3) * 37.0f,
+                         static_cast<PictureBlend>(i % 5), i % 2 == 0));
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float x0, y0, x1, y1;
+  } nothing[] = {{nan, 10, 20, 30},  {10, nan, 20, 30}, {10, 10, 20, inf}, {-inf, 10, 20, 30}, {10, -2e6f, 20, 30},
+                 {10, 10, 3e6f, 30}, {-30, 10, -4, 30}, {70, 10, 90, 30},  {10, -40, 20, -3},  {10, 125, 20, 200}};
+  std::vector<PictureQuad> with_nothing;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    with_nothing.push_back(drawn[i]);
+    const auto& n = nothing[i % std::size(nothing)];
+    with_nothing.push_back(Rect(t, n.x0, n.y0, n.x1, n.y1, PictureBlend::Opaque, false));
+  }
+  auto draw = [&](const std::vector<PictureQuad>& quads, int threads) {
+    std::vector<uint32_t> px(kW * kH, 0xFF102030u);
+    SoftTarget target;
+    target.pixels = px.data();
+    target.pitch = target.width = target.clip_x1 = kW;
+    target.height = target.clip_y1 = kH;
+    PictureBands bands(threads);
+    bands.Draw(target, quads.data(), quads.size(), 1e9);
+    return px;
+  };
+  const std::vector<uint32_t> one = draw(drawn, 1);
+  EXPECT_GT(std::count(one.begin(), one.end(), 0xFF102030u), 0);
+  EXPECT_LT(std::count(one.begin(), one.end(), 0xFF102030u), kW * kH / 4);
+  for (int threads : {1, 2, 4, 9}) {
+    EXPECT_TRUE(draw(drawn, threads) == one) << threads << " threads";
+    EXPECT_TRUE(draw(with_nothing, threads) == one) << threads << " threads, with quads that draw nothing";
   }
 }
 
