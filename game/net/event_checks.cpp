@@ -22,12 +22,12 @@ bool DropEvent(const std::string& address, uint16_t port, std::string_view reaso
 }
 
 Tplayer* EventPlayer(uint16_t dxid, Whose whose) {
+  if (whose == Whose::Any) return PlayerById(dxid);
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     Tplayer* p = Player(slot);
     if (p == nullptr || p->dxid != dxid) continue;
     switch (whose) {
-      case Whose::Any:
-        return p;
+      case Whose::Any:  // answered above
       case Whose::Living:
         if (p->health >= 1) return p;
         break;
