@@ -858,6 +858,9 @@ bool TPartEngine::DrawLayered(int32_t ox, int32_t oy, uint32_t now) {
   }
   if (cx == 0 && cy == 0 && cw == g.Width && ch == g.Height) g.ResetClipRect();
   else g.SetClipRect(cx, cy, cw, ch);
+  // The bands are read until the picture is drawn: drawn now, they may be
+  // stamped again or go.
+  g.DrawHeld();
   return true;
 }
 

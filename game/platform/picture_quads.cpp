@@ -705,6 +705,8 @@ void DrawTriangle(const SoftTarget& target, const SoftTexture& tex, const Shadin
       return TriangleOf<PictureBlend::AlphaAdd>(target, tex, how, a, b, c);
     case PictureBlend::Multiply:
       return TriangleOf<PictureBlend::Multiply>(target, tex, how, a, b, c);
+    case PictureBlend::Layer:
+      return;  // laid whole by DrawPictureQuad
   }
 }
 
@@ -833,10 +835,48 @@ bool UsePictureKernels(PictureKernels kernels) {
   return true;
 }
 
-void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
+PictureQuad LayerQuad(const SoftTexture& layer, int x, int y, const PictureClip& clip) {
+  PictureQuad q;
+  q.texture = layer;
+  q.blend = PictureBlend::Layer;
+  const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+  const auto fx1 = static_cast<float>(x + layer.w), fy1 = static_cast<float>(y + layer.h);
+  q.corner[0].x = q.corner[3].x = fx;
+  q.corner[1].x = q.corner[2].x = fx1;
+  q.corner[0].y = q.corner[1].y = fy;
+  q.corner[2].y = q.corner[3].y = fy1;
+  q.clip = clip;
+  return q;
+}
+
+namespace {
+
+// The layer's rows and columns within the target's clip rectangle.
+void DrawLayerQuad(const SoftTarget& target, const PictureQuad& q) {
+  const SoftTexture& layer = q.texture;
+  const float fx = q.corner[0].x, fy = q.corner[0].y;
+  if (!(std::fabs(fx) < kFarthest && std::fabs(fy) < kFarthest)) return;
+  const int x = static_cast<int>(fx), y = static_cast<int>(fy);
+  const int x0 = std::max(target.clip_x0, x), x1 = std::min(target.clip_x1, x + layer.w);
+  const int y0 = std::max(target.clip_y0, y), y1 = std::min(target.clip_y1, y + layer.h);
+  if (x1 <= x0) return;
+  for (int row = y0; row < y1; ++row)
+    LayPremultiplied(target.pixels + static_cast<ptrdiff_t>(row) * target.pitch + x0,
+                     layer.pixels + static_cast<ptrdiff_t>(row - y) * layer.pitch + (x0 - x), x1 - x0);
+}
+
+}  // namespace
+
+void DrawPictureQuad(const SoftTarget& whole, const PictureQuad& q) {
   const SoftTexture& tex = q.texture;
-  if (target.pixels == nullptr || tex.pixels == nullptr || tex.w < 1 || tex.h < 1 || tex.pitch < tex.w) return;
+  if (whole.pixels == nullptr || tex.pixels == nullptr || tex.w < 1 || tex.h < 1 || tex.pitch < tex.w) return;
+  SoftTarget target = whole;
+  target.clip_x0 = std::max(target.clip_x0, q.clip.x0);
+  target.clip_y0 = std::max(target.clip_y0, q.clip.y0);
+  target.clip_x1 = std::min(target.clip_x1, q.clip.x1);
+  target.clip_y1 = std::min(target.clip_y1, q.clip.y1);
   if (target.clip_x1 <= target.clip_x0 || target.clip_y1 <= target.clip_y0) return;
+  if (q.blend == PictureBlend::Layer) return DrawLayerQuad(target, q);
   // A quad wholly above or below the clip rectangle (the other bands'
   // share of a frame) is done with before the rest of the setup; the rows
   // are those the triangles would take.
@@ -916,17 +956,21 @@ void PictureBands::Bin() {
   // a corner that is not a number, draws nothing and goes in none.
   spans_.resize(count_);
   first_.assign(static_cast<size_t>(bands_) + 1, 0);
-  const double top = target_.clip_y0, bottom = target_.clip_y1, left = target_.clip_x0, right = target_.clip_x1;
+  const double first_row = target_.clip_y0;
   for (size_t i = 0; i < count_; ++i) {
+    const PictureClip& clip = quads_[i].clip;
+    const double top = std::max(target_.clip_y0, clip.y0), bottom = std::min(target_.clip_y1, clip.y1);
+    const double left = std::max(target_.clip_x0, clip.x0), right = std::min(target_.clip_x1, clip.x1);
     const SoftCorner* c = quads_[i].corner;
     const double y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
     const double x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
     Span& s = spans_[i];
     s.first = 0;
     s.last = -1;
-    if (!(y1 + 2 >= top && y0 - 2 < bottom && x1 + 2 >= left && x0 - 2 < right)) continue;
-    s.first = static_cast<int>((std::max(y0 - 2, top) - top) / band_rows_);
-    s.last = std::min(static_cast<int>((std::min(y1 + 2, bottom - 1) - top) / band_rows_), bands_ - 1);
+    if (!(top < bottom && left < right && y1 + 2 >= top && y0 - 2 < bottom && x1 + 2 >= left && x0 - 2 < right))
+      continue;
+    s.first = static_cast<int>((std::max(y0 - 2, top) - first_row) / band_rows_);
+    s.last = std::min(static_cast<int>((std::min(y1 + 2, bottom - 1) - first_row) / band_rows_), bands_ - 1);
     for (int b = s.first; b <= s.last; ++b) ++first_[static_cast<size_t>(b) + 1];
   }
   for (int b = 0; b < bands_; ++b) first_[static_cast<size_t>(b) + 1] += first_[static_cast<size_t>(b)];

@@ -25,8 +25,17 @@
 
 namespace vrl {
 
-// The blend classes of the renderer's effect words.
-enum class PictureBlend : uint8_t { Opaque = 0, AddColour = 1, Alpha = 2, AlphaAdd = 3, Multiply = 4 };
+// The blend classes of the renderer's effect words, and Layer: the texture
+// is a premultiplied layer laid over the picture by LayPremultiplied, its
+// top-left texel on the pixel at corner 0 (whole pixels), the other
+// corners around its rectangle.
+enum class PictureBlend : uint8_t { Opaque = 0, AddColour = 1, Alpha = 2, AlphaAdd = 3, Multiply = 4, Layer = 5 };
+
+// Pixels a quad is kept within besides the target's clip rectangle (x0, y0
+// inclusive; x1, y1 exclusive): by default the whole plane.
+struct PictureClip {
+  int x0 = -(1 << 30), y0 = -(1 << 30), x1 = 1 << 30, y1 = 1 << 30;
+};
 
 // One quad (corners 0-1-2-3, drawn as the triangles 0-1-2 and 0-2-3) and
 // what it is drawn with. The texels stay valid while the quad is drawn.
@@ -35,7 +44,12 @@ struct PictureQuad {
   PictureBlend blend = PictureBlend::Alpha;
   bool linear = false;  // bilinear sampling, else nearest
   SoftCorner corner[4];
+  PictureClip clip;
 };
+
+// A Layer quad that lays the premultiplied pixels over the picture with
+// their top-left at (x, y), within `clip`.
+PictureQuad LayerQuad(const SoftTexture& layer, int x, int y, const PictureClip& clip);
 
 // The instruction sets the pixel work runs on, all drawing the same bytes:
 // plain C++ (the reference, and what other processors run), SSE2 (every
@@ -51,7 +65,7 @@ PictureKernels PictureKernelsInUse();
 // false, with nothing changed, where the set is not available.
 bool UsePictureKernels(PictureKernels kernels);
 
-// Draws the quad into the target's clip rectangle. Quads with a corner
+// Draws the quad into the target's clip rectangle within its own. Quads with a corner
 // that is not finite or lies more than a million pixels out, a texture
 // coordinate outside 0..1 or an empty texture draw nothing.
 void DrawPictureQuad(const SoftTarget& target, const PictureQuad& quad);

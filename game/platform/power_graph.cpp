@@ -190,12 +190,14 @@ struct TPowerGraph::HeldQuads {
   // call since the last hand-over (-1: none), and those textures.
   std::vector<int8_t> filters;
   std::vector<int> filtered;
-  // A window's own picture: the quads of a hand-over, in drawing order,
-  // the threads that draw them (started with the first such picture) and
-  // the pixels counter at the last hand-over.
+  // A window's own picture: the quads queued since it was last drawn, in
+  // drawing order, the threads that draw them (started with the first such
+  // picture), the pixels counter when it was last drawn and the pixels of
+  // the layers queued.
   std::vector<PictureQuad> picture;
   std::unique_ptr<PictureBands> bands;
   double pixels_flushed = 0;
+  double layer_pixels = 0;
   // Stamps queued for a decal layer, drawn in bands by FinishStamps, and
   // the pixels they cover.
   std::vector<PictureQuad> stamps;
@@ -456,6 +458,8 @@ void TPowerGraph::Finalize() {
 void TPowerGraph::AbandonDevice() {
   held_->DropStamps();
   held_->batch.Clear();
+  held_->picture.clear();
+  held_->layer_pixels = 0;
   held_->filtered.clear();
   held_->filters.clear();
   if (present_ != nullptr) {
@@ -701,7 +705,7 @@ void TPowerGraph::WarpPointer(int x, int y) {
 }
 
 void TPowerGraph::SetClipRect(int x, int y, int w, int h) {
-  FlushQuads();
+  QueueQuads();
   clip_x_ = x;
   clip_y_ = y;
   clip_w_ = std::max(0, w);
@@ -712,7 +716,7 @@ void TPowerGraph::SetClipRect(int x, int y, int w, int h) {
 }
 
 void TPowerGraph::ResetClipRect() {
-  FlushQuads();
+  QueueQuads();
   clip_x_ = 0;
   clip_y_ = 0;
   clip_w_ = Width;
@@ -764,6 +768,21 @@ PixelBox TPowerGraph::View() const {
 }
 
 void TPowerGraph::FlushQuads() {
+  QueueQuads();
+  HeldQuads& h = *held_;
+  if (h.picture.empty()) return;
+  SoftTarget target;
+  target.pixels = static_cast<uint32_t*>(surface_->pixels);
+  target.pitch = surface_->pitch / 4;
+  target.width = target.clip_x1 = surface_->w;
+  target.height = target.clip_y1 = surface_->h;
+  h.bands->Draw(target, h.picture.data(), h.picture.size(), counts_.pixels - h.pixels_flushed + h.layer_pixels);
+  h.picture.clear();
+  h.pixels_flushed = counts_.pixels;
+  h.layer_pixels = 0;
+}
+
+void TPowerGraph::QueueQuads() {
   HeldQuads& h = *held_;
   // The filters first: a texture's quads held or queued earlier are drawn
   // with its last call's filter, as if each call had set it.
@@ -773,8 +792,9 @@ void TPowerGraph::FlushQuads() {
   }
   h.filtered.clear();
   if (h.batch.Empty()) return;
-  h.picture.clear();
-  h.batch.Drain([this, &h](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
+  const PixelBox view = View();
+  const PictureClip clip{view.x0, view.y0, view.x1, view.y1};
+  h.batch.Drain([this, &h, &clip](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
     SDL_Texture* tex = Tex(key.texture);
     if (tex == nullptr || renderer_ == nullptr) return;
     // The class's own low byte is an effect word of that blend.
@@ -804,6 +824,7 @@ void TPowerGraph::FlushQuads() {
       const Texture& t = textures_[static_cast<size_t>(key.texture)];
       PictureQuad q;
       if (!PictureQuadOf(t.tex, t.w, t.h, key.blend, key.smooth, q)) return;
+      q.clip = clip;
       for (size_t i = 0; i < count; ++i) {
         SetCorners(vert + 4 * i, q);
         h.picture.push_back(q);
@@ -814,21 +835,7 @@ void TPowerGraph::FlushQuads() {
     for (size_t i = 0; i < count; ++i)
       if (surface_ == nullptr || !SoftQuad(key.texture, vert + 4 * i)) SubmitQuads(tex, vert + 4 * i, 1);
   });
-  if (!h.picture.empty()) {
-    SoftTarget target;
-    target.pixels = static_cast<uint32_t*>(surface_->pixels);
-    target.pitch = surface_->pitch / 4;
-    target.width = surface_->w;
-    target.height = surface_->h;
-    const PixelBox view = View();
-    target.clip_x0 = view.x0;
-    target.clip_y0 = view.y0;
-    target.clip_x1 = view.x1;
-    target.clip_y1 = view.y1;
-    h.bands->Draw(target, h.picture.data(), h.picture.size(), counts_.pixels - h.pixels_flushed);
-    h.picture.clear();
-  }
-  h.pixels_flushed = counts_.pixels;
+  if (h.picture.empty()) h.pixels_flushed = counts_.pixels;
 }
 
 void TPowerGraph::SubmitQuads(SDL_Texture* tex, const SDL_Vertex* vert, size_t count) {
@@ -1032,18 +1039,17 @@ void TPowerGraph::FinishStamps() {
 void TPowerGraph::DrawLayer(const PowerLayer& layer, int x, int y) {
   FinishStamps();
   if (surface_ == nullptr || layer.pixels == nullptr) return;
-  FlushQuads();
+  QueueQuads();
   const PixelBox view = View();
   x += offset_x_;
   y += offset_y_;
   const int x0 = std::max(view.x0, x), x1 = std::min(view.x1, x + layer.width);
   const int y0 = std::max(view.y0, y), y1 = std::min(view.y1, y + layer.height);
-  const int pitch = surface_->pitch / 4;
-  for (int row = y0; row < y1; ++row) {
-    const uint32_t* from = layer.pixels + static_cast<ptrdiff_t>(row - y) * layer.pitch + (x0 - x);
-    uint32_t* to = static_cast<uint32_t*>(surface_->pixels) + static_cast<ptrdiff_t>(row) * pitch + x0;
-    LayPremultiplied(to, from, x1 - x0);
-  }
+  if (x1 <= x0 || y1 <= y0) return;
+  HeldQuads& h = *held_;
+  h.picture.push_back(LayerQuad(SoftTexture{layer.pixels, layer.pitch, layer.width, layer.height}, x, y,
+                                PictureClip{view.x0, view.y0, view.x1, view.y1}));
+  h.layer_pixels += static_cast<double>(x1 - x0) * (y1 - y0);
 }
 
 void TPowerGraph::Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) {

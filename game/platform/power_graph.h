@@ -252,12 +252,17 @@ class TPowerGraph {
   // picture with its top-left at (x, y) plus the drawing offset, within
   // the clip rectangle: each pixel the layer's colour plus the picture's
   // weighed by what the layer leaves uncovered, which is what stamping the
-  // decals onto the picture one by one gives, up to rounding.
+  // decals onto the picture one by one gives, up to rounding. The layer is
+  // laid in turn with the quads drawn around it, over the band threads: it
+  // is read until DrawHeld (or anything that draws otherwise or shows the
+  // picture) and must stay as it is until then.
   bool LayersDecals() const { return present_ != nullptr; }
   bool StampRotatedColored(const PowerLayer& layer, const PowerImage& img, double x, double y, int angle, int scale,
                            uint32_t colour, int pattern, uint32_t effect);
   void FinishStamps();
   void DrawLayer(const PowerLayer& layer, int x, int y);
+  // Draws everything held back onto the picture.
+  void DrawHeld() { FlushQuads(); }
 
   // Frame capture: with capture armed, the next Present keeps a copy of the
   // finished frame. ReadFrame gives the kept copy (window) or the surface
@@ -339,9 +344,14 @@ class TPowerGraph {
   // Hands `count` solid quads of one texture to the renderer in one call.
   void SubmitQuads(SDL_Texture* tex, const SDL_Vertex* vert, size_t count);
   // Draws the textured quads held back, in their groups (quad_batch.h);
-  // called before anything else is drawn, the clip rectangle or a texture
-  // changes, or the picture is read or shown.
+  // called before anything else is drawn, a texture changes, or the
+  // picture is read or shown.
   void FlushQuads();
+  // Hands the quads held back over before the clip rectangle changes: the
+  // window's own picture queues them, each kept within the clip rectangle
+  // it was drawn with, to be drawn with the rest of the frame by the next
+  // FlushQuads; any other renderer draws them at once.
+  void QueueQuads();
   // Where quads can show: the clip rectangle within the surface.
   PixelBox View() const;
   // The soft back end draws textured quads into its surface itself,

@@ -607,4 +607,79 @@ TEST(PictureBands, QuadsOffTheBandsOrOnTheirEdgesDrawAsOnOneThread) {
   }
 }
 
+// A frame queued whole while the clip rectangle changes: quads each kept
+// within their own clip, and premultiplied layers laid between them. The
+// bands draw what drawing each quad alone into its clip, and laying each
+// layer's rows over the picture by hand, gives.
+TEST(PictureBands, QuadsWithinTheirOwnClipAndLayersBetweenThemDrawAsOneByOne) {
+  constexpr int kW = 150, kH = 130;
+  std::mt19937 rng(23);
+  Texels t{9, 6, {}};
+  for (int i = 0; i < t.w * t.h; ++i) t.px.push_back(static_cast<uint32_t>(rng()));
+  Texels layer{70, 32, {}};
+  for (int i = 0; i < layer.w * layer.h; ++i) {
+    const uint32_t a = rng() & 0xFF, r = rng() % (a + 1), g = rng() % (a + 1), b = rng() % (a + 1);
+    layer.px.push_back(i % 5 == 0 ? 0 : a << 24 | r << 16 | g << 8 | b);
+  }
+  std::uniform_int_distribution<int> row(-20, kH + 20), column(-20, kW + 20);
+  std::vector<PictureQuad> quads;
+  for (int i = 0; i < 240; ++i) {
+    PictureClip clip{column(rng), row(rng), column(rng), row(rng)};
+    if (clip.x1 < clip.x0) std::swap(clip.x0, clip.x1);
+    if (clip.y1 < clip.y0) std::swap(clip.y0, clip.y1);
+    if (i % 9 == 4) {
+      quads.push_back(LayerQuad(layer.View(), column(rng) - 40, row(rng) - 16, clip));
+      continue;
+    }
+    const float x = static_cast<float>(column(rng)), y = static_cast<float>(row(rng)), size = 5.0f + (i % 7) * 9.5f;
+    PictureQuad q = Rect(t, x, y, x + size, y + size * 0.8f, static_cast<PictureBlend>(i % 5), i % 2 == 0);
+    q.clip = clip;
+    quads.push_back(q);
+  }
+  const std::vector<uint32_t> background = [&] {
+    std::vector<uint32_t> px(kW * kH);
+    for (uint32_t& p : px) p = static_cast<uint32_t>(rng()) | 0xFF000000u;
+    return px;
+  }();
+  SoftTarget whole;
+  whole.pitch = whole.width = kW;
+  whole.height = kH;
+  whole.clip_x0 = 2;
+  whole.clip_y0 = 3;
+  whole.clip_x1 = kW - 1;
+  whole.clip_y1 = kH - 4;
+  std::vector<uint32_t> one = background;
+  for (const PictureQuad& q : quads) {
+    SoftTarget t = whole;
+    t.pixels = one.data();
+    t.clip_x0 = std::max(t.clip_x0, q.clip.x0);
+    t.clip_y0 = std::max(t.clip_y0, q.clip.y0);
+    t.clip_x1 = std::min(t.clip_x1, q.clip.x1);
+    t.clip_y1 = std::min(t.clip_y1, q.clip.y1);
+    if (q.blend != PictureBlend::Layer) {
+      PictureQuad free = q;
+      free.clip = PictureClip{};
+      DrawPictureQuad(t, free);
+      continue;
+    }
+    const int x = static_cast<int>(q.corner[0].x), y = static_cast<int>(q.corner[0].y);
+    const int x0 = std::max(t.clip_x0, x), x1 = std::min(t.clip_x1, x + layer.w);
+    for (int r = std::max(t.clip_y0, y); r < std::min(t.clip_y1, y + layer.h) && x0 < x1; ++r)
+      LayPremultiplied(one.data() + r * kW + x0, layer.px.data() + (r - y) * layer.w + (x0 - x), x1 - x0);
+  }
+  size_t changed = 0;
+  for (size_t i = 0; i < one.size(); ++i) changed += one[i] != background[i];
+  EXPECT_GT(changed, one.size() / 3);
+  for (int threads : {1, 2, 4, 7}) {
+    std::vector<uint32_t> many = background;
+    SoftTarget t = whole;
+    t.pixels = many.data();
+    PictureBands bands(threads);
+    bands.Draw(t, quads.data(), quads.size(), 1e9);
+    size_t differ = 0;
+    for (size_t i = 0; i < one.size(); ++i) differ += one[i] != many[i];
+    EXPECT_EQ(differ, 0u) << threads << " threads";
+  }
+}
+
 }  // namespace
