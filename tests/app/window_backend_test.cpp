@@ -2,7 +2,9 @@
 // each video mode's size and a captured frame is a valid JPEG or BMP of the
 // game's own frame at that size; a mode change keeps a window's border state.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -43,6 +45,26 @@ using namespace vrl;
 
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 
+// Loads the GL driver once with a throw-away context and keeps every
+// library then loaded for the life of the process. The driver is otherwise
+// unloaded with each GL window, and the leak check at exit then walks
+// thread-local blocks of libraries that are gone.
+void KeepTheGlDriverLoaded() {
+  SDL_Window* w = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (w == nullptr) return;
+  if (SDL_GLContext c = SDL_GL_CreateContext(w)) {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+          if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+            dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+          return 0;
+        },
+        nullptr);
+    SDL_GL_DeleteContext(c);
+  }
+  SDL_DestroyWindow(w);
+}
+
 class WindowBackend : public vrltest::FrameTest {
  protected:
   static void SetUpTestSuite() {
@@ -77,6 +99,10 @@ class WindowBackend : public vrltest::FrameTest {
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      KeepTheGlDriverLoaded();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
   }
   static void TearDownTestSuite() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
