@@ -65,9 +65,9 @@ PictureKernels PictureKernelsInUse();
 // false, with nothing changed, where the set is not available.
 bool UsePictureKernels(PictureKernels kernels);
 
-// Draws the quad into the target's clip rectangle within its own. Quads with a corner
-// that is not finite or lies more than a million pixels out, a texture
-// coordinate outside 0..1 or an empty texture draw nothing.
+// Draws the quad into the target's clip rectangle within its own. Quads
+// with a corner that is not finite or lies more than a million pixels out,
+// a texture coordinate outside 0..1 or an empty texture draw nothing.
 void DrawPictureQuad(const SoftTarget& target, const PictureQuad& quad);
 
 // Lays n pixels of a premultiplied layer over n pixels of a picture

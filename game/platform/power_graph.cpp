@@ -207,6 +207,16 @@ struct TPowerGraph::HeldQuads {
     stamps.clear();
     stamp_pixels = 0;
   }
+  // Everything held for a device that goes: nothing of it may be drawn
+  // on the next one.
+  void Drop() {
+    DropStamps();
+    batch.Clear();
+    picture.clear();
+    layer_pixels = 0;
+    filtered.clear();
+    filters.clear();
+  }
 };
 
 // ---------------------------------------------------------------- PowerImage
@@ -406,10 +416,7 @@ void TPowerGraph::ShowOwnPicture() {
 }
 
 void TPowerGraph::DestroyDevice() {
-  held_->DropStamps();
-  held_->batch.Clear();
-  held_->filtered.clear();
-  held_->filters.clear();
+  held_->Drop();
   for (auto& t : textures_) {
     if (t.tex != nullptr) SDL_DestroyTexture(t.tex);
     t.tex = nullptr;
@@ -456,12 +463,7 @@ void TPowerGraph::Finalize() {
 }
 
 void TPowerGraph::AbandonDevice() {
-  held_->DropStamps();
-  held_->batch.Clear();
-  held_->picture.clear();
-  held_->layer_pixels = 0;
-  held_->filtered.clear();
-  held_->filters.clear();
+  held_->Drop();
   if (present_ != nullptr) {
     // The game's own renderer and its textures live in memory and are
     // released; the window's presenter is left with the window.
@@ -1007,15 +1009,11 @@ bool TPowerGraph::StampRotatedColored(const PowerLayer& layer, const PowerImage&
     FinishStamps();
   h.stamp_layer = layer;
   h.stamps.push_back(q);
-  // The pixels it covers, at most: its box within the layer's rows.
-  float y0 = vert[0].position.y, y1 = y0, x0 = vert[0].position.x, x1 = x0;
-  for (int i = 1; i < 4; ++i) {
-    y0 = std::min(y0, vert[i].position.y);
-    y1 = std::max(y1, vert[i].position.y);
-    x0 = std::min(x0, vert[i].position.x);
-    x1 = std::max(x1, vert[i].position.x);
-  }
-  h.stamp_pixels += static_cast<double>(x1 - x0) * std::clamp(static_cast<double>(y1 - y0), 0.0, 1.0 * layer.height);
+  // The pixels it covers, at most: its box within the layer.
+  const PixelBox box = QuadPixels(vert, 0);
+  const int w = std::min(box.x1, layer.width) - std::max(box.x0, 0);
+  const int rows = std::min(box.y1, layer.height) - std::max(box.y0, 0);
+  if (w > 0 && rows > 0) h.stamp_pixels += static_cast<double>(w) * rows;
   return true;
 }
 

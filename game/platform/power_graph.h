@@ -244,12 +244,12 @@ class TPowerGraph {
   // (LayersDecals). StampRotatedColored puts the pattern into the layer as
   // DrawRotatedColored would draw it alpha-blended on a surface whose
   // top-left the layer's is (the drawing offset is not added); false, with
-  // nothing stamped, for an effect that is not an alpha blend or a quad
-  // the rasteriser does not take. The stamps are queued and put into the
-  // layer, in order, by FinishStamps (over the band threads), by DrawLayer
-  // or by a stamp into another layer: the layer is read after one of
-  // those, and stays while its stamps are queued. DrawLayer lays the layer's rows over the
-  // picture with its top-left at (x, y) plus the drawing offset, within
+  // nothing stamped, for an effect that is not an alpha blend or a quad the
+  // rasteriser does not take. The stamps are queued and put into the layer,
+  // in order, by FinishStamps (over the band threads), by DrawLayer or by a
+  // stamp into another layer: the layer is read after one of those, and
+  // stays while its stamps are queued. DrawLayer lays the layer's rows over
+  // the picture with its top-left at (x, y) plus the drawing offset, within
   // the clip rectangle: each pixel the layer's colour plus the picture's
   // weighed by what the layer leaves uncovered, which is what stamping the
   // decals onto the picture one by one gives, up to rounding. The layer is
