@@ -32,18 +32,6 @@ bool SpeaksForItself(uint16_t dxid, const std::string& address, uint16_t port) {
   return false;
 }
 
-void Heard(Tplayer& p) {
-  p.heard = 1;
-  p.silentframes = 0;
-}
-
-void RecordSay(uint16_t dxid, const std::string& text) {
-  SayRecord rec;
-  rec.player = dxid;
-  rec.text.Assign(text);
-  WriteDemoRecord(rec);
-}
-
 void OnSay(const SayMsg& msg, const Sender& from) {
   if (Frame().InMenu || !SpeaksForItself(msg.player, from.address, from.port)) return;
   if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, false);
@@ -58,7 +46,7 @@ void OnSayTeam(const SayTeamMsg& msg, const Sender& from) {
   // Passed on to the speaker's team mates only, plain.
   if (NetworkRole() == NetRole::kServer && p.team < 2) SendToTeam(p.team, msg, false, &p);
   if (p.team != LocalPlayerTeam()) return;
-  Heard(p);
+  MarkHeard(p);
   const std::string text = msg.text.Str();
   if (p.location.Empty()) ConsolePrint(p.name.Str() + "^7^n: ^5" + text);
   else ConsolePrint(p.name.Str() + "^7^n (" + p.location.Str() + "^7^n): ^5" + text);

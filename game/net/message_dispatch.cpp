@@ -28,8 +28,7 @@ void NoteHeard(const Sender& from) {
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     Tplayer* p = Player(slot);
     if (p == nullptr || !p->remote || p->port != from.port || p->ip.View() != from.address) continue;
-    p->silentframes = 0;
-    p->heard = 1;
+    MarkHeard(*p);
     return;
   }
 }

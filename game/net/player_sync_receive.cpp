@@ -68,8 +68,7 @@ void ApplyUpdate(int slot, const UpdateFields& u, bool no_side_effects) {
   Tplayer& p = *Player(slot);
   p.x = u.x;
   p.dx = UnpackVelocity(u.dx);
-  p.silentframes = 0;  // any message of the player counts as heard
-  p.heard = 1;
+  MarkHeard(p);  // any message of the player counts as heard
   if (p.health > 0) {
     p.fangle = u.angle;
     ApplyStateBits(p, u.state, u.flags);

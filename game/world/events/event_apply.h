@@ -70,6 +70,8 @@ void ApplyRespawn(const RespawnMsg& msg);
 // the line (nobody's for an unknown id) and the record. A client also
 // marks the speaker heard and tells the bot plug-in.
 void ApplySay(uint16_t player, std::string_view text, EventFrom from);
+// The chat record of a line, team lines included.
+void RecordSay(uint16_t player, std::string_view text);
 
 // A player's ping, as a server passes on what each client measured.
 void ApplyPing(const PingMsg& msg);

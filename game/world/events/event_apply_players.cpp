@@ -54,15 +54,19 @@ void ApplyRespawn(const RespawnMsg& msg) {
   PlaySoundAtPlayer(SND_RESPAWN, *p);
 }
 
+void RecordSay(uint16_t player, std::string_view text) {
+  SayRecord rec;
+  rec.player = player;
+  rec.text.Assign(text);
+  WriteDemoRecord(rec);
+}
+
 void ApplySay(uint16_t player, std::string_view text, EventFrom from) {
   PlaySoundAt(SND_TALK, 0, 0);
   const std::string line(text);
-  SayRecord rec;
-  rec.player = player;
-  rec.text.Assign(line);
   if (player == 0) {
     ConsolePrint("^%Dedicated^7: ^5" + line);
-    WriteDemoRecord(rec);
+    RecordSay(0, line);
     return;
   }
   Tplayer* p = PlayerById(player);
@@ -71,11 +75,10 @@ void ApplySay(uint16_t player, std::string_view text, EventFrom from) {
   // A client hears the speaker and tells the bot plug-in; a playback only
   // shows the line (no plug-in runs while a demo plays).
   if (from == EventFrom::kServer) {
-    p->heard = 1;
-    p->silentframes = 0;
+    MarkHeard(*p);
     if (BotDllActive()) BotPort().ChatReceived(player, line);
   }
-  WriteDemoRecord(rec);
+  RecordSay(player, line);
 }
 
 }  // namespace vrl

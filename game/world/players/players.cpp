@@ -49,6 +49,11 @@ Tplayer* PlayerById(uint16_t id) {
   return nullptr;
 }
 
+void MarkHeard(Tplayer& p) {
+  p.heard = 1;
+  p.silentframes = 0;
+}
+
 int PlayerSlot(const Tplayer* player) {
   const Tplayer* base = Slots().players;
   if (player < base || player >= base + kMaxPlayers) return -1;

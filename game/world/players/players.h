@@ -166,6 +166,8 @@ inline Tplayer* PlayerHandle::Get() const {
 int PlayerSlot(const Tplayer* player);
 // The player of the first occupied slot whose id is `id`, or null.
 Tplayer* PlayerById(uint16_t id);
+// The player was heard from now: its silence starts over.
+void MarkHeard(Tplayer& p);
 
 // A fresh object id, Random(bound) until it is neither 0 nor borne by any
 // object slot or player.

@@ -255,8 +255,7 @@ void BeginNewLife(Tplayer& p) {
     TMonoSprite* o = GameObject(i);
     if (o->dead == kObjLive && o->objname == "corpse" && o->owner == me) o->subkind = 1;
   }
-  p.heard = 1;
-  p.silentframes = 0;
+  MarkHeard(p);
   p.respawnguard = kRespawnGuard;
   ResetPlayerForSpawn(p);
 }
