@@ -66,8 +66,9 @@ cmake --build "$BUILD" -j "$JOBS"
 # that only one of the two compilers accepts, or warns about, fails here.
 step "clang configure + build"
 CLANG_BUILD="${BUILD}-clang"
+# It only compiles, so it writes no debug information.
 cmake -S "$ROOT" -B "$CLANG_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DVRL_TESTS=OFF -DVRL_QT=OFF -DVRL_WERROR=ON "${LAUNCHER[@]}" >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS_DEBUG=-g0 -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DVRL_TESTS=OFF -DVRL_QT=OFF -DVRL_WERROR=ON "${LAUNCHER[@]}" >/dev/null
 cmake --build "$CLANG_BUILD" -j "$JOBS" --target vrl_libraries
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -3,20 +3,12 @@
 // game's own frame at that size; a mode change keeps a window's border state.
 #include <SDL.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <link.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <random>
-#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,14 +28,13 @@ extern "C" void __lsan_enable();
 #include "game/world/match/match_start.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/test_dir.h"
+#include "tests/common/virtual_display.h"
 #include "tests/frame/frame_fixture.h"
 #include "tests/frame/hud_fixture.h"
 
 namespace {
 
 using namespace vrl;
-
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
 
 // Loads the GL driver once with a throw-away context and keeps every
 // library then loaded for the life of the process. The driver is otherwise
@@ -73,30 +64,9 @@ class WindowBackend : public vrltest::FrameTest {
     // the process; they are not ours to free.
     __lsan_disable();
 #endif
-    if (!std::filesystem::exists(kXvfb)) return;
-    display_ = ":" + std::to_string(200 + getpid() % 500);
-    const std::string sock = "/tmp/.X11-unix/X" + display_.substr(1);
-    // The server ends with this test process, however that ends.
-    const pid_t parent = getpid();
-    xvfb_pid_ = fork();
-    if (xvfb_pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(1);
-      const int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, 0);
-      dup2(null_fd, 1);
-      dup2(null_fd, 2);
-      execl(kXvfb, kXvfb, display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (xvfb_pid_ < 0) {
-      xvfb_pid_ = 0;
-      return;
-    }
-    for (int i = 0; i < 100 && !std::filesystem::exists(sock); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    setenv("DISPLAY", display_.c_str(), 1);
+    xvfb_ = vrltest::StartVirtualDisplay("1280x1024x24");
+    if (xvfb_.pid <= 0) return;
+    setenv("DISPLAY", xvfb_.name.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
@@ -106,18 +76,14 @@ class WindowBackend : public vrltest::FrameTest {
   }
   static void TearDownTestSuite() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (xvfb_pid_ > 0) {
-      kill(xvfb_pid_, SIGTERM);
-      waitpid(xvfb_pid_, nullptr, 0);
-      xvfb_pid_ = 0;
-    }
+    vrltest::StopVirtualDisplay(xvfb_);
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif
   }
   void SetUp() override {
     FrameTest::SetUp();
-    if (xvfb_pid_ <= 0) GTEST_SKIP() << "no Xvfb to open windows on";
+    if (xvfb_.pid <= 0) GTEST_SKIP() << "no Xvfb to open windows on";
     UseFixedClock(true);
     MapSearch().BaseDir = dir.Path();
   }
@@ -138,8 +104,7 @@ class WindowBackend : public vrltest::FrameTest {
     return g.Initialize(VideoBackend::Window);
   }
   vrltest::TempDir dir;
-  static inline std::string display_;
-  static inline pid_t xvfb_pid_ = 0;
+  static inline vrltest::VirtualDisplay xvfb_;
 };
 
 // Takes the window's pending events, as the main loop does between frames.

@@ -15,12 +15,11 @@
 #include <thread>
 
 #include "run_program.h"
+#include "tests/common/virtual_display.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
 
 // A child process that ends with this test process, however that ends.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int in_fd,
@@ -67,7 +66,7 @@ bool WaitForText(const std::string& file, const std::string& text, std::chrono::
 enum class Ending { DisplayLost, Term, Interrupt };
 
 TEST(VrlDisplayLoss, EveryEndingRunsTheNormalShutdown) {
-  if (!std::filesystem::exists(kXvfb)) GTEST_SKIP() << "no Xvfb";
+  if (!std::filesystem::exists(vrltest::kXvfbPath)) GTEST_SKIP() << "no Xvfb";
   const struct {
     bool with_map;
     Ending ending;
@@ -85,12 +84,9 @@ TEST(VrlDisplayLoss, EveryEndingRunsTheNormalShutdown) {
                                                                                                         : "SIGINT");
     vrltest::TempDir dir;
     const std::string home = vrltest::CopyBase(dir);
-    const std::string display = ":" + std::to_string(300 + getpid() % 300);
-    const std::string sock = "/tmp/.X11-unix/X" + display.substr(1);
-    const pid_t xvfb =
-        Spawn({kXvfb, display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, -1, dir / "xvfb.txt");
-    for (int i = 0; i < 100 && !std::filesystem::exists(sock); ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(std::filesystem::exists(sock)) << what;
+    vrltest::VirtualDisplay xvfb = vrltest::StartVirtualDisplay("1024x768x24");
+    ASSERT_GT(xvfb.pid, 0) << what;
+    const std::string display = xvfb.name;
 
     int in[2];
     ASSERT_EQ(pipe(in), 0);
@@ -109,24 +105,17 @@ TEST(VrlDisplayLoss, EveryEndingRunsTheNormalShutdown) {
     const std::string line = "echo running-now\n";
     ASSERT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
     const bool running = WaitForText(out, "console: running-now", 90s);
-    if (!running) {
-      kill(xvfb, SIGKILL);
-      waitpid(xvfb, nullptr, 0);
-    }
+    if (!running) vrltest::StopVirtualDisplay(xvfb, SIGKILL);
     ASSERT_TRUE(running) << what << "\n" << vrltest::ReadFile(out);
 
     if (c.ending == Ending::DisplayLost) {
-      kill(xvfb, SIGTERM);
-      waitpid(xvfb, nullptr, 0);
+      vrltest::StopVirtualDisplay(xvfb);
     } else {
       kill(vrl, c.ending == Ending::Term ? SIGTERM : SIGINT);
     }
     const int status = WaitExit(vrl, 60s);
     close(in[1]);
-    if (c.ending != Ending::DisplayLost) {
-      kill(xvfb, SIGTERM);
-      waitpid(xvfb, nullptr, 0);
-    }
+    if (c.ending != Ending::DisplayLost) vrltest::StopVirtualDisplay(xvfb);
     const std::string text = vrltest::ReadFile(out);
     EXPECT_EQ(status, c.want_status) << what << "\n" << text;
     EXPECT_EQ(text.find("console: Error: the connection to the display was lost") != std::string::npos,
