@@ -790,7 +790,8 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
       break;
     }
   }
-  g.FinishStamps();
+  // Drawn over the band threads while the frame goes on.
+  g.StartStamps();
 }
 
 bool TPartEngine::DrawLayered(int32_t ox, int32_t oy, uint32_t now) {
@@ -798,8 +799,14 @@ bool TPartEngine::DrawLayered(int32_t ox, int32_t oy, uint32_t now) {
   const int w = g.Width, h = g.Height;
   const int width = w + 2 * kMarginX;
   const int32_t slots = h / kBandRows + 2;  // more than the bands a view meets
+  // The bands laid earlier are read until the picture is drawn: they are
+  // drawn before any is stamped again or goes (the frame's own picture
+  // draws them first, so this is rarely needed).
+  if (g.HoldsLayers()) g.DrawHeld();
   if (layer_width_ != w || layer_height_ != h || bands_.empty()) {
-    // Made once per surface size, before any band is stamped.
+    // Made once per surface size, before any band is stamped, once the
+    // stamps into the old layer are done.
+    g.DrawHeld();
     layer_width_ = w;
     layer_height_ = h;
     layer_.assign(static_cast<size_t>(slots) * kBandRows * static_cast<size_t>(width), 0u);
@@ -858,9 +865,6 @@ bool TPartEngine::DrawLayered(int32_t ox, int32_t oy, uint32_t now) {
   }
   if (cx == 0 && cy == 0 && cw == g.Width && ch == g.Height) g.ResetClipRect();
   else g.SetClipRect(cx, cy, cw, ch);
-  // The bands are read until the picture is drawn: drawn now, they may be
-  // stamped again or go.
-  g.DrawHeld();
   return true;
 }
 

@@ -529,6 +529,7 @@ class RowWalk {
 struct FlatRows {
   int row0 = 0, row1 = 0;
   int64_t col0 = 0, col1 = 0;
+  int64_t cut0 = 0, cut1 = 0;  // the columns written, within col0..col1
   Plane pu, pv;
   double x0 = 0, y0 = 0;
   int32_t half = 0, du = 0, dv = 0;
@@ -540,12 +541,35 @@ struct FlatRows {
     u = TexFixed(pu.At(px, py, x0, y0)) - half;
     v = TexFixed(pv.At(px, py, x0, y0)) - half;
   }
+
+  // Narrows a span that starts at `first` with (u, v) to the columns
+  // written; the coordinates move on by whole steps, so each pixel gets
+  // what the span walked from its first pixel gives it. False when none
+  // is left.
+  bool Cut(int64_t& first, int64_t& last, int32_t& u, int32_t& v) const {
+    last = std::min(last, cut1);
+    if (first < cut0) {
+      const int64_t n = cut0 - first;
+      u = static_cast<int32_t>(u + int64_t{du} * n);
+      v = static_cast<int32_t>(v + int64_t{dv} * n);
+      first = cut0;
+    }
+    return first <= last;
+  }
+};
+
+// A target and the columns a band of it writes: a triangle's spans start
+// where its clip rectangle lets them, and only the columns cut_x0 up to
+// cut_x1 (exclusive) of them are written, the same bytes those columns get
+// when the whole span is drawn.
+struct CutTarget : SoftTarget {
+  int cut_x0 = 0, cut_x1 = 0;
 };
 
 #if PICTURE_AVX2
 // A one-colour triangle's rows, the spans' constants set up once.
 template <PictureBlend B, bool Linear, bool White>
-AVX2_FUNCTION void FlatRowsAvx2(const SoftTarget& target, const SoftTexture& tex, const FlatRows& triangle,
+AVX2_FUNCTION void FlatRowsAvx2(const CutTarget& target, const SoftTexture& tex, const FlatRows& triangle,
                                 RowWalk walk) {
   // Copies the stores to the pixels cannot be taken to change.
   const FlatRows rows = triangle;
@@ -558,13 +582,14 @@ AVX2_FUNCTION void FlatRowsAvx2(const SoftTarget& target, const SoftTexture& tex
     if (first > last) continue;
     int32_t u = 0, v = 0;
     rows.Start(first, row, u, v);
+    if (!rows.Cut(first, last, u, v)) continue;
     SpanAvx2<B, Linear, White>(pixels + row * pitch + first, k, u, v, static_cast<int>(last + 1 - first));
   }
 }
 #endif
 
 template <PictureBlend B, bool Linear, bool Flat>
-void Triangle(const SoftTarget& target, const SoftTexture& tex, PictureKernels kernels, const Vertex v0, Vertex v1,
+void Triangle(const CutTarget& target, const SoftTexture& tex, PictureKernels kernels, const Vertex v0, Vertex v1,
               Vertex v2) {
   int64_t area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
   if (area == 0) return;
@@ -582,7 +607,7 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, PictureKernels k
   const int row1 = static_cast<int>(std::min<int64_t>(target.clip_y1 - 1, FloorDiv(max_y - kSub / 2, kSub) + 1));
   const int col0 = static_cast<int>(std::max<int64_t>(target.clip_x0, FloorDiv(min_x - kSub / 2, kSub)));
   const int col1 = static_cast<int>(std::min<int64_t>(target.clip_x1 - 1, FloorDiv(max_x - kSub / 2, kSub) + 1));
-  if (row0 > row1 || col0 > col1) return;
+  if (row0 > row1 || col0 > col1 || col1 < target.cut_x0 || col0 >= target.cut_x1) return;
 
   // Planes of the texel coordinates and the colour, in pixels.
   const double x0 = static_cast<double>(v0.x) / kSub, y0 = static_cast<double>(v0.y) / kSub;
@@ -613,6 +638,8 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, PictureKernels k
   rows.row1 = row1;
   rows.col0 = col0;
   rows.col1 = col1;
+  rows.cut0 = std::max(col0, target.cut_x0);
+  rows.cut1 = std::min(col1, target.cut_x1 - 1);
   rows.pu = pu;
   rows.pv = pv;
   rows.x0 = x0;
@@ -647,6 +674,8 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, PictureKernels k
     uint32_t* dst = target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch;
     int32_t u = 0, v = 0;
     rows.Start(first, row, u, v);
+    const int64_t span_first = first;
+    if (!rows.Cut(first, last, u, v)) continue;
     if constexpr (Flat) {
       for (int64_t x = first; x <= last;) {
         const int n = static_cast<int>(std::min<int64_t>(kRun, last + 1 - x));
@@ -662,9 +691,11 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, PictureKernels k
         x += n;
       }
     } else {
-      const double px = static_cast<double>(first) + 0.5, py = static_cast<double>(row) + 0.5;
+      const double px = static_cast<double>(span_first) + 0.5, py = static_cast<double>(row) + 0.5;
       int32_t col[4] = {};
-      for (int k = 0; k < 4; ++k) col[k] = static_cast<int32_t>(Nearest(pc[k].At(px, py, x0, y0) * 65536.0));
+      for (int k = 0; k < 4; ++k)
+        col[k] =
+            static_cast<int32_t>(Nearest(pc[k].At(px, py, x0, y0) * 65536.0) + int64_t{dc[k]} * (first - span_first));
       for (int64_t x = first; x <= last; ++x) {
         const uint32_t t = SampleClamped<Linear>(tex, u, v);
         uint32_t m[4];
@@ -681,7 +712,7 @@ void Triangle(const SoftTarget& target, const SoftTexture& tex, PictureKernels k
 }
 
 template <PictureBlend B>
-void TriangleOf(const SoftTarget& target, const SoftTexture& tex, const Shading& how, const Vertex& a, const Vertex& b,
+void TriangleOf(const CutTarget& target, const SoftTexture& tex, const Shading& how, const Vertex& a, const Vertex& b,
                 const Vertex& c) {
   if (how.linear) {
     if (how.flat) Triangle<B, true, true>(target, tex, how.kernels, a, b, c);
@@ -692,8 +723,8 @@ void TriangleOf(const SoftTarget& target, const SoftTexture& tex, const Shading&
   }
 }
 
-void DrawTriangle(const SoftTarget& target, const SoftTexture& tex, const Shading& how, const Vertex& a,
-                  const Vertex& b, const Vertex& c) {
+void DrawTriangle(const CutTarget& target, const SoftTexture& tex, const Shading& how, const Vertex& a, const Vertex& b,
+                  const Vertex& c) {
   switch (how.blend) {
     case PictureBlend::Opaque:
       return TriangleOf<PictureBlend::Opaque>(target, tex, how, a, b, c);
@@ -851,13 +882,15 @@ PictureQuad LayerQuad(const SoftTexture& layer, int x, int y, const PictureClip&
 
 namespace {
 
-// The layer's rows and columns within the target's clip rectangle.
-void DrawLayerQuad(const SoftTarget& target, const PictureQuad& q) {
+// The layer's rows and columns within the target's clip rectangle and
+// the columns written.
+void DrawLayerQuad(const CutTarget& target, const PictureQuad& q) {
   const SoftTexture& layer = q.texture;
   const float fx = q.corner[0].x, fy = q.corner[0].y;
   if (!(std::fabs(fx) < kFarthest && std::fabs(fy) < kFarthest)) return;
   const int x = static_cast<int>(fx), y = static_cast<int>(fy);
-  const int x0 = std::max(target.clip_x0, x), x1 = std::min(target.clip_x1, x + layer.w);
+  const int x0 = std::max({target.clip_x0, target.cut_x0, x});
+  const int x1 = std::min({target.clip_x1, target.cut_x1, x + layer.w});
   const int y0 = std::max(target.clip_y0, y), y1 = std::min(target.clip_y1, y + layer.h);
   if (x1 <= x0) return;
   for (int row = y0; row < y1; ++row)
@@ -865,12 +898,14 @@ void DrawLayerQuad(const SoftTarget& target, const PictureQuad& q) {
                      layer.pixels + static_cast<ptrdiff_t>(row - y) * layer.pitch + (x0 - x), x1 - x0);
 }
 
-}  // namespace
-
-void DrawPictureQuad(const SoftTarget& whole, const PictureQuad& q) {
+// DrawPictureQuad writing only the columns cut_x0 up to cut_x1 (exclusive).
+void DrawPictureQuadCut(const SoftTarget& whole, const PictureQuad& q, int cut_x0, int cut_x1) {
   const SoftTexture& tex = q.texture;
   if (whole.pixels == nullptr || tex.pixels == nullptr || tex.w < 1 || tex.h < 1 || tex.pitch < tex.w) return;
-  SoftTarget target = whole;
+  CutTarget target;
+  static_cast<SoftTarget&>(target) = whole;
+  target.cut_x0 = cut_x0;
+  target.cut_x1 = cut_x1;
   target.clip_x0 = std::max(target.clip_x0, q.clip.x0);
   target.clip_y0 = std::max(target.clip_y0, q.clip.y0);
   target.clip_x1 = std::min(target.clip_x1, q.clip.x1);
@@ -910,18 +945,41 @@ void DrawPictureQuad(const SoftTarget& whole, const PictureQuad& q) {
   DrawTriangle(target, tex, how, v[0], v[2], v[3]);
 }
 
+}  // namespace
+
+void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
+  DrawPictureQuadCut(target, q, target.clip_x0, target.clip_x1);
+}
+
 // ------------------------------------------------------------------ bands
 
 int PictureBands::DefaultThreads(unsigned cores) {
   if (cores <= 2) return 1;
-  return static_cast<int>(std::min(cores - 1, 4u));
+  return static_cast<int>(std::min(cores - 1, 8u));
 }
 
-int PictureBands::BandRows(int rows, int threads) {
-  if (threads <= 1) return std::max(rows, 1);
-  // Four bands a thread or more: a band of smoke costs several of bare
-  // rows, and the thread that finishes first takes the next.
-  return std::clamp(rows / (4 * threads), 8, 24);
+void PictureBands::CutEvenly(const std::vector<double>& cost, int bands, int least, std::vector<int>& ends) {
+  ends.clear();
+  const int lines = static_cast<int>(cost.size());
+  if (lines == 0) return;
+  least = std::max(least, 1);
+  bands = std::clamp(bands, 1, std::max(1, lines / least));
+  double total = 0;
+  for (double c : cost) total += c;
+  int line = 0;
+  double done = 0;
+  for (int b = 1; b < bands; ++b) {
+    // The end of band b - 1: where the cost so far reaches b shares,
+    // leaving room for the bands after it.
+    const double share = total * b / bands;
+    const int most = lines - (bands - b) * least;
+    int end = line + least;
+    for (int l = line; l < end; ++l) done += cost[static_cast<size_t>(l)];
+    while (end < most && done + cost[static_cast<size_t>(end)] / 2 < share) done += cost[static_cast<size_t>(end++)];
+    ends.push_back(end);
+    line = end;
+  }
+  ends.push_back(lines);
 }
 
 PictureBands::PictureBands(int threads) {
@@ -938,6 +996,7 @@ PictureBands::PictureBands(int threads) {
 }
 
 PictureBands::~PictureBands() {
+  Finish();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -946,17 +1005,27 @@ PictureBands::~PictureBands() {
   for (std::thread& t : workers_) t.join();
 }
 
+namespace {
+
+// What setting up a quad in a band costs, in pixels drawn.
+constexpr double kQuadSetUp = 48;
+
+}  // namespace
+
 void PictureBands::Bin() {
-  const int rows = target_.clip_y1 - target_.clip_y0;
-  band_rows_ = BandRows(rows, Threads());
-  bands_ = (rows + band_rows_ - 1) / band_rows_;
-  // Each quad's bands, from the rows its corners span with a row to spare
-  // on either side (the rows a triangle takes are found by the pixel
-  // centres it covers): a quad wholly outside the clip rectangle, or with
-  // a corner that is not a number, draws nothing and goes in none.
+  const int rows = target_.clip_y1 - target_.clip_y0, cols = target_.clip_x1 - target_.clip_x0;
+  // A strip far wider than high is cut into columns: rows would leave its
+  // quads in many short bands each.
+  columns_ = cols >= 4 * rows;
+  const int lines = columns_ ? cols : rows;
+  const int origin = columns_ ? target_.clip_x0 : target_.clip_y0;
+  // Each quad's lines, from its corners with a line to spare on either
+  // side (the pixels a triangle takes are found by the centres it covers),
+  // and the cost it adds to them: its width across them, and its setting
+  // up to the first. A quad wholly outside the clip rectangle, or with a
+  // corner that is not a number, draws nothing and goes in none.
   spans_.resize(count_);
-  first_.assign(static_cast<size_t>(bands_) + 1, 0);
-  const double first_row = target_.clip_y0;
+  line_cost_.assign(static_cast<size_t>(lines) + 1, 0.0);
   for (size_t i = 0; i < count_; ++i) {
     const PictureClip& clip = quads_[i].clip;
     const double top = std::max(target_.clip_y0, clip.y0), bottom = std::min(target_.clip_y1, clip.y1);
@@ -969,8 +1038,47 @@ void PictureBands::Bin() {
     s.last = -1;
     if (!(top < bottom && left < right && y1 + 2 >= top && y0 - 2 < bottom && x1 + 2 >= left && x0 - 2 < right))
       continue;
-    s.first = static_cast<int>((std::max(y0 - 2, top) - first_row) / band_rows_);
-    s.last = std::min(static_cast<int>((std::min(y1 + 2, bottom - 1) - first_row) / band_rows_), bands_ - 1);
+    const double along0 = columns_ ? std::max(x0 - 2, left) : std::max(y0 - 2, top);
+    const double along1 = columns_ ? std::min(x1 + 2, right - 1) : std::min(y1 + 2, bottom - 1);
+    const double across =
+        columns_ ? std::min(y1, bottom) - std::max(y0, top) : std::min(x1, right) - std::max(x0, left);
+    s.first = static_cast<int>(along0 - origin);
+    s.last = std::min(static_cast<int>(along1 - origin), lines - 1);
+    const double width = std::max(across, 1.0);
+    // As differences: a line's cost is the sum of the entries up to it.
+    line_cost_[static_cast<size_t>(s.first)] += width + kQuadSetUp;
+    line_cost_[static_cast<size_t>(s.first) + 1] -= kQuadSetUp;
+    line_cost_[static_cast<size_t>(s.last) + 1] -= width;
+  }
+  line_cost_.pop_back();
+  double sum = 0;
+  for (double& c : line_cost_) c = sum += c;
+  CutEvenly(line_cost_, 4 * Threads(), columns_ ? 8 : 2, ends_);
+  bands_ = static_cast<int>(ends_.size());
+  start_line_.assign(1, origin);
+  band_of_.resize(static_cast<size_t>(lines));
+  band_cost_.assign(static_cast<size_t>(bands_), 0.0);
+  for (int b = 0, l = 0; b < bands_; ++b) {
+    start_line_.push_back(origin + ends_[static_cast<size_t>(b)]);
+    for (; l < ends_[static_cast<size_t>(b)]; ++l) {
+      band_of_[static_cast<size_t>(l)] = b;
+      band_cost_[static_cast<size_t>(b)] += line_cost_[static_cast<size_t>(l)];
+    }
+  }
+  // The costliest bands first: the last ones taken are short, so the
+  // threads finish together.
+  taken_.resize(static_cast<size_t>(bands_));
+  for (int b = 0; b < bands_; ++b) taken_[static_cast<size_t>(b)] = b;
+  std::sort(taken_.begin(), taken_.end(), [this](int a, int b) {
+    const double ca = band_cost_[static_cast<size_t>(a)], cb = band_cost_[static_cast<size_t>(b)];
+    return ca != cb ? ca > cb : a < b;
+  });
+  first_.assign(static_cast<size_t>(bands_) + 1, 0);
+  for (size_t i = 0; i < count_; ++i) {
+    Span& s = spans_[i];
+    if (s.last < s.first) continue;
+    s.first = band_of_[static_cast<size_t>(s.first)];
+    s.last = band_of_[static_cast<size_t>(s.last)];
     for (int b = s.first; b <= s.last; ++b) ++first_[static_cast<size_t>(b) + 1];
   }
   for (int b = 0; b < bands_; ++b) first_[static_cast<size_t>(b) + 1] += first_[static_cast<size_t>(b)];
@@ -984,13 +1092,24 @@ void PictureBands::Bin() {
 
 void PictureBands::DrawBands() {
   for (;;) {
-    const int band = next_band_.fetch_add(1, std::memory_order_relaxed);
-    if (band >= bands_) return;
+    const int k = next_band_.fetch_add(1, std::memory_order_relaxed);
+    if (k >= bands_) return;
+    const int band = taken_[static_cast<size_t>(k)];
     SoftTarget t = target_;
-    t.clip_y0 = target_.clip_y0 + band * band_rows_;
-    t.clip_y1 = std::min(t.clip_y0 + band_rows_, target_.clip_y1);
+    int cut_x0 = t.clip_x0, cut_x1 = t.clip_x1;
+    const int from = start_line_[static_cast<size_t>(band)], to = start_line_[static_cast<size_t>(band) + 1];
+    if (columns_) {
+      // The columns alone are the band's: each span starts where the
+      // whole picture's would.
+      cut_x0 = from;
+      cut_x1 = to;
+    } else {
+      t.clip_y0 = from;
+      t.clip_y1 = to;
+    }
     const size_t end = first_[static_cast<size_t>(band) + 1];
-    for (size_t k = first_[static_cast<size_t>(band)]; k < end; ++k) DrawPictureQuad(t, quads_[order_[k]]);
+    for (size_t q = first_[static_cast<size_t>(band)]; q < end; ++q)
+      DrawPictureQuadCut(t, quads_[order_[q]], cut_x0, cut_x1);
   }
 }
 
@@ -1015,13 +1134,13 @@ void PictureBands::Work() {
   }
 }
 
-void PictureBands::Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels) {
-  if (count == 0) return;
+bool PictureBands::HandsOver(const SoftTarget& target, double pixels) const {
   constexpr double kWorthHandingOver = 4096;
-  if (workers_.empty() || pixels < kWorthHandingOver || target.clip_y1 <= target.clip_y0) {
-    for (size_t i = 0; i < count; ++i) DrawPictureQuad(target, quads[i]);
-    return;
-  }
+  return !workers_.empty() && pixels >= kWorthHandingOver && target.clip_y1 > target.clip_y0 &&
+         target.clip_x1 > target.clip_x0;
+}
+
+void PictureBands::Launch(const SoftTarget& target, const PictureQuad* quads, size_t count) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     target_ = target;
@@ -1033,12 +1152,33 @@ void PictureBands::Draw(const SoftTarget& target, const PictureQuad* quads, size
     ++generation_;
   }
   start_.notify_all();
+}
+
+void PictureBands::Finish() {
+  if (!started_) return;
+  started_ = false;
   DrawBands();
   // Every band is taken: the calling thread waits for those still being
   // drawn, not for workers yet to wake.
   std::unique_lock<std::mutex> lock(mutex_);
   open_ = false;
   done_.wait(lock, [&] { return active_ == 0; });
+}
+
+void PictureBands::Start(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels) {
+  Finish();
+  if (count == 0) return;
+  if (!HandsOver(target, pixels)) {
+    for (size_t i = 0; i < count; ++i) DrawPictureQuad(target, quads[i]);
+    return;
+  }
+  Launch(target, quads, count);
+  started_ = true;
+}
+
+void PictureBands::Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels) {
+  Start(target, quads, count, pixels);
+  Finish();
 }
 
 }  // namespace vrl

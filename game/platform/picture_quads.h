@@ -9,7 +9,7 @@
 // alpha-additive and multiply.
 //
 // A pixel's colour depends only on the quads drawn over it and their
-// order, never on which rows a call covers, so a frame cut into horizontal
+// order, never on which rows or columns a call covers, so a frame cut into
 // bands drawn on several threads (PictureBands) is the same picture, byte
 // for byte, as the frame drawn whole on one.
 #pragma once
@@ -76,13 +76,17 @@ void DrawPictureQuad(const SoftTarget& target, const PictureQuad& quad);
 // pixels of the layer that are all zero leave the picture as it is.
 void LayPremultiplied(uint32_t* to, const uint32_t* from, int n);
 
-// Worker threads that draw a run of quads in horizontal bands, many
-// more bands than threads: the calling thread and the workers each take
-// the next band left until none is, so a frame whose busy rows lie
-// together still keeps every thread at work. Each quad is put once in the
-// bands its rows meet, and a band draws those alone, in order. Threads are
-// started once, by the constructor, and stopped by the destructor; a call
-// allocates nothing once its stores have grown to the frame's quads.
+// Worker threads that draw a run of quads in bands, many more bands than
+// threads: horizontal bands of rows, or of columns where the target is
+// far wider than high (a strip of a decal layer). The bands are cut where
+// the quads' pixels (and a share for each quad's setting up) come to
+// about equal parts, so busy rows get short bands and bare rows long
+// ones, and are taken costliest first: the calling thread and the workers
+// each take the next band left until none is, so every thread keeps at
+// work to the end. Each quad is put once in the bands it meets, and a band
+// draws those alone, in order. Threads are started once, by the
+// constructor, and stopped by the destructor; a call allocates nothing
+// once its stores have grown to the frame's quads.
 class PictureBands {
  public:
   // `threads` threads at most, the calling one included (1: everything
@@ -100,19 +104,38 @@ class PictureBands {
   // would cost more than it saves.
   void Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels);
 
+  // Starts drawing the quads as Draw does, on the workers alone, and
+  // returns at once: the calling thread goes on with other work meanwhile.
+  // The quads and the target's pixels must stay as they are until the job
+  // is finished: by Finish, or by the next Start or Draw, which finish it
+  // first. Without workers, or for few pixels, it draws them before it
+  // returns.
+  void Start(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels);
+  // The calling thread takes the started job's bands still left, then
+  // waits for those being drawn; nothing when no job is started.
+  void Finish();
+
   // Bands for a machine of `cores` processors: one a core but one for the
-  // rest of the program, at most four; 1 (no workers) on one or two cores.
+  // rest of the program (the display server's copy of the picture, sound),
+  // at most eight; 1 (no workers) on one or two cores.
   static int DefaultThreads(unsigned cores);
 
-  // The rows of a band when `rows` rows are drawn on `threads` threads.
-  static int BandRows(int rows, int threads);
+  // Cuts lines 0..cost.size() into at most `bands` runs of at least
+  // `least` lines each, where the cumulative cost of the lines crosses
+  // equal shares of the whole; `ends` gets each run's end (the first line
+  // after it), the last being cost.size().
+  static void CutEvenly(const std::vector<double>& cost, int bands, int least, std::vector<int>& ends);
 
  private:
   struct Span {
     int first, last;  // a quad's bands, none when last < first
   };
   void Work();
-  // Bins the current job's quads by band.
+  // Whether the job is worth the workers; else it is drawn now.
+  bool HandsOver(const SoftTarget& target, double pixels) const;
+  // Opens the job to the workers and wakes them.
+  void Launch(const SoftTarget& target, const PictureQuad* quads, size_t count);
+  // Cuts the current job's target into bands and bins its quads by band.
   void Bin();
   // Draws bands of the current job until none is left.
   void DrawBands();
@@ -123,13 +146,21 @@ class PictureBands {
   bool open_ = false;  // workers may still join the current job
   int active_ = 0;     // workers drawing bands of it
   bool stop_ = false;
+  bool started_ = false;  // a job Start gave the workers, not yet finished
   // The job of the current call.
   SoftTarget target_;
   const PictureQuad* quads_ = nullptr;
   size_t count_ = 0;
-  int bands_ = 0, band_rows_ = 1;
+  bool columns_ = false;  // bands of columns, else of rows
+  int bands_ = 0;
   std::atomic<int> next_band_{0};
   std::vector<Span> spans_;
+  // Band b covers lines (rows or columns of the target) start_[b] up to
+  // start_[b + 1]; band_of_[l] is the band of line l (from the clip's
+  // first); taken_[k] is the k-th band taken, the costliest first.
+  std::vector<int> start_line_, band_of_, taken_;
+  std::vector<double> line_cost_, band_cost_;
+  std::vector<int> ends_;
   // Band b's quads are order_[first_[b] .. first_[b + 1]).
   std::vector<size_t> first_, fill_;
   std::vector<uint32_t> order_;

@@ -198,9 +198,11 @@ struct TPowerGraph::HeldQuads {
   std::unique_ptr<PictureBands> bands;
   double pixels_flushed = 0;
   double layer_pixels = 0;
-  // Stamps queued for a decal layer, drawn in bands by FinishStamps, and
-  // the pixels they cover.
-  std::vector<PictureQuad> stamps;
+  int layers = 0;  // layer quads among them
+  // Stamps queued for a decal layer, and the pixels they cover; the
+  // stamps the band threads are drawing (StartStamps), kept until they
+  // are done.
+  std::vector<PictureQuad> stamps, stamps_drawn;
   PowerLayer stamp_layer;
   double stamp_pixels = 0;
   void DropStamps() {
@@ -210,10 +212,12 @@ struct TPowerGraph::HeldQuads {
   // Everything held for a device that goes: nothing of it may be drawn
   // on the next one.
   void Drop() {
+    if (bands != nullptr) bands->Finish();
     DropStamps();
     batch.Clear();
     picture.clear();
     layer_pixels = 0;
+    layers = 0;
     filtered.clear();
     filters.clear();
   }
@@ -455,7 +459,7 @@ bool TPowerGraph::Initialize(VideoBackend backend) {
 void TPowerGraph::Finalize() {
   if (!initialized_) return;
   ++counts_.finalizes;
-  FlushQuads();
+  DrawHeld();
   SaveDeviceTexels();
   DestroyDevice();
   initialized_ = false;
@@ -483,7 +487,7 @@ void TPowerGraph::AbandonDevice() {
 }
 
 bool TPowerGraph::ResetDevice() {
-  FlushQuads();
+  DrawHeld();
   SaveDeviceTexels();
   DestroyDevice();
   initialized_ = CreateDevice();
@@ -553,7 +557,7 @@ bool TPowerGraph::UploadTexture(int id, const uint32_t* argb_pixels) {
   Texture& t = textures_[static_cast<size_t>(id)];
   if (!t.live) return false;
   if (backend_ == VideoBackend::Null) return true;
-  FlushQuads();
+  DrawHeld();
   if (KeepsTexels()) t.kept.Pack(argb_pixels, static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
   if (t.tex != nullptr) SDL_UpdateTexture(t.tex, nullptr, argb_pixels, t.w * 4);
   return true;
@@ -563,7 +567,7 @@ void TPowerGraph::ReleaseTexture(int id) {
   if (id < 0 || id >= static_cast<int>(textures_.size())) return;
   Texture& t = textures_[static_cast<size_t>(id)];
   if (!t.live) return;
-  FlushQuads();
+  DrawHeld();
   if (t.tex != nullptr) SDL_DestroyTexture(t.tex);
   t = Texture{};
   free_ids_.push_back(id);
@@ -677,7 +681,7 @@ void TPowerGraph::Present() {
     capture_armed_ = false;
     return;
   }
-  FlushQuads();
+  DrawHeld();
   if (capture_armed_) {
     capture_armed_ = false;
     KeepFrame();
@@ -782,6 +786,7 @@ void TPowerGraph::FlushQuads() {
   h.picture.clear();
   h.pixels_flushed = counts_.pixels;
   h.layer_pixels = 0;
+  h.layers = 0;
 }
 
 void TPowerGraph::QueueQuads() {
@@ -1006,7 +1011,7 @@ bool TPowerGraph::StampRotatedColored(const PowerLayer& layer, const PowerImage&
   const PowerLayer& held = h.stamp_layer;
   if (!h.stamps.empty() && (held.pixels != layer.pixels || held.pitch != layer.pitch || held.width != layer.width ||
                             held.height != layer.height))
-    FinishStamps();
+    StartStamps();
   h.stamp_layer = layer;
   h.stamps.push_back(q);
   // The pixels it covers, at most: its box within the layer.
@@ -1017,7 +1022,7 @@ bool TPowerGraph::StampRotatedColored(const PowerLayer& layer, const PowerImage&
   return true;
 }
 
-void TPowerGraph::FinishStamps() {
+void TPowerGraph::StartStamps() {
   HeldQuads& h = *held_;
   if (h.stamps.empty()) return;
   const PowerLayer& layer = h.stamp_layer;
@@ -1027,15 +1032,29 @@ void TPowerGraph::FinishStamps() {
   target.width = target.clip_x1 = layer.width;
   target.height = target.clip_y1 = layer.height;
   if (h.bands != nullptr) {
-    h.bands->Draw(target, h.stamps.data(), h.stamps.size(), h.stamp_pixels);
+    // The stamps drawn before are done once the next job starts.
+    h.bands->Finish();
+    std::swap(h.stamps, h.stamps_drawn);
+    h.bands->Start(target, h.stamps_drawn.data(), h.stamps_drawn.size(), h.stamp_pixels);
   } else {
     for (const PictureQuad& q : h.stamps) DrawPictureQuad(target, q);
   }
   h.DropStamps();
 }
 
+void TPowerGraph::FinishStamps() {
+  StartStamps();
+  if (held_->bands != nullptr) held_->bands->Finish();
+}
+
+void TPowerGraph::DrawHeld() {
+  FlushQuads();
+  if (held_->bands != nullptr) held_->bands->Finish();
+}
+
 void TPowerGraph::DrawLayer(const PowerLayer& layer, int x, int y) {
-  FinishStamps();
+  // The layer is read when the picture is drawn, after its stamps.
+  StartStamps();
   if (surface_ == nullptr || layer.pixels == nullptr) return;
   QueueQuads();
   const PixelBox view = View();
@@ -1048,7 +1067,10 @@ void TPowerGraph::DrawLayer(const PowerLayer& layer, int x, int y) {
   h.picture.push_back(LayerQuad(SoftTexture{layer.pixels, layer.pitch, layer.width, layer.height}, x, y,
                                 PictureClip{view.x0, view.y0, view.x1, view.y1}));
   h.layer_pixels += static_cast<double>(x1 - x0) * (y1 - y0);
+  ++h.layers;
 }
+
+bool TPowerGraph::HoldsLayers() const { return held_->layers > 0; }
 
 void TPowerGraph::Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) {
   StretchedQuad(img, x, y, img.pattern_width, img.pattern_height, 0xFFFFFFFFu, pattern, effect, false);

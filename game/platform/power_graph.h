@@ -245,24 +245,28 @@ class TPowerGraph {
   // DrawRotatedColored would draw it alpha-blended on a surface whose
   // top-left the layer's is (the drawing offset is not added); false, with
   // nothing stamped, for an effect that is not an alpha blend or a quad the
-  // rasteriser does not take. The stamps are queued and put into the layer,
-  // in order, by FinishStamps (over the band threads), by DrawLayer or by a
-  // stamp into another layer: the layer is read after one of those, and
-  // stays while its stamps are queued. DrawLayer lays the layer's rows over
-  // the picture with its top-left at (x, y) plus the drawing offset, within
-  // the clip rectangle: each pixel the layer's colour plus the picture's
-  // weighed by what the layer leaves uncovered, which is what stamping the
-  // decals onto the picture one by one gives, up to rounding. The layer is
-  // laid in turn with the quads drawn around it, over the band threads: it
-  // is read until DrawHeld (or anything that draws otherwise or shows the
-  // picture) and must stay as it is until then.
+  // rasteriser does not take. The stamps are queued, and put into the
+  // layer in order over the band threads, started by StartStamps, by
+  // DrawLayer or by a stamp into another layer, while the calling thread
+  // goes on: the layer must stay while they are queued or drawn, and is
+  // read after FinishStamps, DrawHeld or the picture is shown. DrawLayer
+  // lays the layer's rows over the picture with its top-left at (x, y)
+  // plus the drawing offset, within the clip rectangle: each pixel the
+  // layer's colour plus the picture's weighed by what the layer leaves
+  // uncovered, which is what stamping the decals onto the picture one by
+  // one gives, up to rounding. The layer is laid in turn with the quads
+  // drawn around it, over the band threads: it is read until DrawHeld (or
+  // anything that draws otherwise or shows the picture) and must stay as it
+  // is until then; HoldsLayers tells whether any layer is still to be read.
   bool LayersDecals() const { return present_ != nullptr; }
   bool StampRotatedColored(const PowerLayer& layer, const PowerImage& img, double x, double y, int angle, int scale,
                            uint32_t colour, int pattern, uint32_t effect);
+  void StartStamps();
   void FinishStamps();
   void DrawLayer(const PowerLayer& layer, int x, int y);
-  // Draws everything held back onto the picture.
-  void DrawHeld() { FlushQuads(); }
+  bool HoldsLayers() const;
+  // Draws everything held back onto the picture, stamps into layers too.
+  void DrawHeld();
 
   // Frame capture: with capture armed, the next Present keeps a copy of the
   // finished frame. ReadFrame gives the kept copy (window) or the surface

@@ -495,12 +495,14 @@ TEST_F(WindowBackend, QueuedStampsLandInTheirOwnLayersInOrder) {
     ASSERT_TRUE(stamp(one_by_one, s));
     g.FinishStamps();
   }
-  // The first layer's stamps alone, finished by laying the layer.
+  // The first layer's stamps alone, started by laying the layer and done
+  // once what is held is drawn.
   for (const Stamp& s : stamps)
     if (!s.second) {
       ASSERT_TRUE(stamp(laid, s));
     }
   g.DrawLayer(laid.Of(false), 0, 0);
+  g.DrawHeld();
   EXPECT_TRUE(queued.first == one_by_one.first);
   EXPECT_TRUE(queued.second == one_by_one.second);
   EXPECT_TRUE(laid.first == one_by_one.first);

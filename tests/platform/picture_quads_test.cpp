@@ -471,26 +471,20 @@ TEST(PictureBands, DefaultThreadCountLeavesACoreToTheProgram) {
   const struct {
     unsigned cores;
     int threads;
-  } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {8, 4}, {64, 4}};
+  } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {8, 7}, {9, 8}, {64, 8}};
   for (const auto& c : cases) EXPECT_EQ(PictureBands::DefaultThreads(c.cores), c.threads) << c.cores;
 }
 
-// A busy frame: turned, scaled, gradient and clipped quads of every blend
-// and both filters, overlapping one another, on a varied background.
-TEST(PictureBands, ABusyFrameIsTheSameWhateverTheThreadCount) {
-  constexpr int kW = 203, kH = 157;
-  std::mt19937 rng(11);
-  std::vector<Texels> textures;
-  for (int size : {1, 7, 32, 64}) {
-    Texels t{size, size + 3, {}};
-    for (int i = 0; i < t.w * t.h; ++i) t.px.push_back(static_cast<uint32_t>(rng()));
-    textures.push_back(std::move(t));
-  }
+// Turned, scaled, gradient quads of every blend and both filters,
+// overlapping one another, centred within x_range and y_range.
+std::vector<PictureQuad> BusyQuads(const std::vector<Texels>& textures, std::mt19937& rng, int count,
+                                   std::pair<float, float> x_range, std::pair<float, float> y_range, float largest) {
   std::vector<PictureQuad> quads;
-  std::uniform_real_distribution<float> pos(-30.0f, 230.0f), unit(0.0f, 1.0f), size(1.0f, 90.0f);
-  for (int i = 0; i < 600; ++i) {
+  std::uniform_real_distribution<float> pos_x(x_range.first, x_range.second), pos_y(y_range.first, y_range.second);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f), size(1.0f, largest);
+  for (int i = 0; i < count; ++i) {
     const Texels& t = textures[rng() % textures.size()];
-    const float cx = pos(rng), cy = pos(rng), half = size(rng) / 2, turn = unit(rng) * 6.3f;
+    const float cx = pos_x(rng), cy = pos_y(rng), half = size(rng) / 2, turn = unit(rng) * 6.3f;
     PictureQuad q = Rect(t, 0, 0, 0, 0, static_cast<PictureBlend>(rng() % 5), rng() % 2 == 0);
     const float dx[4] = {-half, half, half, -half}, dy[4] = {-half, -half, half, half};
     // One colour for most quads, one a corner for every seventh.
@@ -507,6 +501,26 @@ TEST(PictureBands, ABusyFrameIsTheSameWhateverTheThreadCount) {
     }
     quads.push_back(q);
   }
+  return quads;
+}
+
+std::vector<Texels> BusyTextures(std::mt19937& rng) {
+  std::vector<Texels> textures;
+  for (int size : {1, 7, 32, 64}) {
+    Texels t{size, size + 3, {}};
+    for (int i = 0; i < t.w * t.h; ++i) t.px.push_back(static_cast<uint32_t>(rng()));
+    textures.push_back(std::move(t));
+  }
+  return textures;
+}
+
+// A busy frame: turned, scaled, gradient and clipped quads of every blend
+// and both filters, overlapping one another, on a varied background.
+TEST(PictureBands, ABusyFrameIsTheSameWhateverTheThreadCount) {
+  constexpr int kW = 203, kH = 157;
+  std::mt19937 rng(11);
+  const std::vector<Texels> textures = BusyTextures(rng);
+  const std::vector<PictureQuad> quads = BusyQuads(textures, rng, 600, {-30.0f, 230.0f}, {-30.0f, 230.0f}, 90.0f);
   std::vector<uint32_t> background(kW * kH);
   for (uint32_t& p : background) p = static_cast<uint32_t>(rng());
 
@@ -544,20 +558,92 @@ TEST(PictureBands, ABusyFrameIsTheSameWhateverTheThreadCount) {
   }
 }
 
-// A frame cut into bands: at least four a thread while a band keeps eight
-// rows or more, none over 24 rows, and the bands cover the rows.
-TEST(PictureBands, BandsAreManyAndShort) {
-  const struct {
-    int rows, threads;
-  } cases[] = {{480, 4}, {768, 4}, {480, 6}, {157, 2}, {157, 16}, {32, 4}, {9, 3}, {1, 4}, {1200, 2}};
-  for (const auto& c : cases) {
-    const int band = PictureBands::BandRows(c.rows, c.threads);
-    const int bands = (c.rows + band - 1) / band;
-    EXPECT_GE(band, 1) << c.rows << " rows, " << c.threads << " threads";
-    EXPECT_LE(band, 24) << c.rows << " rows, " << c.threads << " threads";
-    EXPECT_GE(bands, std::min(4 * c.threads, (c.rows + 7) / 8)) << c.rows << " rows, " << c.threads << " threads";
+// A strip far wider than high (a band of a decal layer) is cut into
+// columns: its quads' spans start where the whole strip's would, with
+// every kernel set, so each column comes out as on one thread.
+TEST(PictureBands, AWideStripCutIntoColumnsIsTheSameWhateverTheThreadCount) {
+  constexpr int kW = 611, kH = 32;
+  std::mt19937 rng(19);
+  const std::vector<Texels> textures = BusyTextures(rng);
+  // Crowded at the left, sparse at the right: the columns come out uneven.
+  std::vector<PictureQuad> quads = BusyQuads(textures, rng, 500, {-20.0f, 150.0f}, {-10.0f, 42.0f}, 40.0f);
+  const std::vector<PictureQuad> rest = BusyQuads(textures, rng, 100, {150.0f, 640.0f}, {-10.0f, 42.0f}, 60.0f);
+  quads.insert(quads.end(), rest.begin(), rest.end());
+  std::vector<uint32_t> background(kW * kH);
+  for (uint32_t& p : background) p = static_cast<uint32_t>(rng());
+  for (PictureKernels k : {PictureKernels::Plain, PictureKernels::Sse2, PictureKernels::Avx2}) {
+    if (!PictureKernelsAvailable(k)) continue;
+    const KernelsInUse use(k);
+    auto draw = [&](int threads) {
+      std::vector<uint32_t> px = background;
+      SoftTarget target;
+      target.pixels = px.data();
+      target.pitch = target.width = kW;
+      target.height = kH;
+      target.clip_x0 = 1;
+      target.clip_x1 = kW - 2;
+      target.clip_y1 = kH;
+      PictureBands bands(threads);
+      bands.Draw(target, quads.data(), quads.size(), 1e9);
+      return px;
+    };
+    const std::vector<uint32_t> one = draw(1);
+    size_t changed = 0;
+    for (size_t i = 0; i < one.size(); ++i) changed += one[i] != background[i];
+    EXPECT_GT(changed, one.size() / 2) << "set " << static_cast<int>(k);
+    for (int threads : {2, 5, 8}) {
+      const std::vector<uint32_t> many = draw(threads);
+      size_t differ = 0;
+      for (size_t i = 0; i < one.size(); ++i) differ += one[i] != many[i];
+      EXPECT_EQ(differ, 0u) << "set " << static_cast<int>(k) << ", " << threads << " threads";
+    }
   }
-  EXPECT_GE(PictureBands::BandRows(157, 1), 157);
+}
+
+// Lines cut into bands at equal shares of their cost: the bands cover the
+// lines in order, each at least `least` long, as many as asked where the
+// lines allow, and none far above an equal share where no line is.
+TEST(PictureBands, CutEvenlyGivesBandsOfEqualCost) {
+  auto costs = [](int lines, auto of) {
+    std::vector<double> c(static_cast<size_t>(lines));
+    for (int l = 0; l < lines; ++l) c[static_cast<size_t>(l)] = of(l);
+    return c;
+  };
+  const struct {
+    const char* what;
+    std::vector<double> cost;
+    int bands, least;
+  } cases[] = {
+      {"even", costs(480, [](int) { return 10.0; }), 28, 2},
+      {"a busy run", costs(480, [](int l) { return l >= 200 && l < 240 ? 500.0 : 5.0; }), 28, 2},
+      {"one busy line", costs(100, [](int l) { return l == 50 ? 1000.0 : 1.0; }), 8, 2},
+      {"nothing", costs(40, [](int) { return 0.0; }), 6, 3},
+      {"fewer lines than bands", costs(9, [](int l) { return l + 1.0; }), 16, 2},
+      {"one line", costs(1, [](int) { return 3.0; }), 4, 8},
+      {"columns", costs(905, [](int l) { return l < 300 ? 40.0 : 2.0; }), 32, 8},
+  };
+  std::vector<int> ends;
+  for (const auto& c : cases) {
+    PictureBands::CutEvenly(c.cost, c.bands, c.least, ends);
+    const int lines = static_cast<int>(c.cost.size());
+    ASSERT_FALSE(ends.empty()) << c.what;
+    EXPECT_EQ(ends.back(), lines) << c.what;
+    EXPECT_EQ(static_cast<int>(ends.size()), std::min(c.bands, std::max(1, lines / c.least))) << c.what;
+    double total = 0, largest_line = 0;
+    for (double v : c.cost) {
+      total += v;
+      largest_line = std::max(largest_line, v);
+    }
+    int from = 0;
+    for (int end : ends) {
+      EXPECT_GE(end - from, std::min(c.least, lines)) << c.what;
+      double band = 0;
+      for (int l = from; l < end; ++l) band += c.cost[static_cast<size_t>(l)];
+      // A band ends within a line (or the least lines) of its share.
+      EXPECT_LE(band, total / static_cast<double>(ends.size()) + largest_line * c.least + 1e-9) << c.what;
+      from = end;
+    }
+  }
 }
 
 // Quads that draw nothing (a corner not a number or far out, or wholly
