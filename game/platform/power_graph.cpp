@@ -411,12 +411,17 @@ bool TPowerGraph::CreateOwnPicture() {
 }
 
 void TPowerGraph::ShowOwnPicture() {
+  if (window_picture_.Show(window_, surface_)) return;
   SDL_UpdateTexture(present_tex_, nullptr, surface_->pixels, surface_->pitch);
   // The bars beside a picture scaled to a window of another shape.
   SDL_SetRenderDrawColor(present_, 0, 0, 0, 255);
   SDL_RenderClear(present_);
   SDL_RenderCopy(present_, present_tex_, nullptr, nullptr);
   SDL_RenderPresent(present_);
+  // The next frames are drawn in the window's surface when it shows them
+  // as the presenter would; a wait for the vertical sync is the
+  // presenter's alone.
+  if (!VSync) window_picture_.MoveIn(window_, surface_);
 }
 
 void TPowerGraph::DestroyDevice() {
@@ -427,6 +432,7 @@ void TPowerGraph::DestroyDevice() {
   }
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
+  window_picture_.MoveOut(surface_, false);
   if (surface_ != nullptr) SDL_FreeSurface(surface_);
   surface_ = nullptr;
   if (present_tex_ != nullptr) SDL_DestroyTexture(present_tex_);
@@ -480,6 +486,7 @@ void TPowerGraph::AbandonDevice() {
   present_tex_ = nullptr;
   present_ = nullptr;
   window_ = nullptr;
+  window_picture_.MoveOut(surface_, false);
   if (surface_ != nullptr) SDL_FreeSurface(surface_);
   surface_ = nullptr;
   initialized_ = false;

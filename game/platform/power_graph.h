@@ -6,7 +6,8 @@
 //           where there is a GPU; without one (the renderer names a
 //           software rasteriser) the picture is drawn by the game's own
 //           soft rasteriser, as on the soft surface, and shown through the
-//           window's own surface;
+//           window's own surface (drawn right in it while the window has
+//           the picture's size and no vertical sync is asked for);
 //   soft    an off-screen software surface (pixel tests, frame capture);
 //   null    nothing drawn, every call counted (headless servers and tests).
 // Every back end runs the callers' drawing code; only the pixels differ.
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "game/platform/packed_texels.h"
+#include "game/platform/window_surface_picture.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -372,9 +374,11 @@ class TPowerGraph {
   // A window drawn by the game's rasteriser: the window's own software
   // renderer, which scales the finished picture to the window (and the
   // pointer's position back) as the accelerated one does, and the
-  // texture the picture is copied into to be shown.
+  // texture the picture is copied into to be shown; neither is used while
+  // the picture is drawn in the window's surface, which shows it as it is.
   SDL_Renderer* present_ = nullptr;
   SDL_Texture* present_tex_ = nullptr;
+  WindowSurfacePicture window_picture_;
   // Makes the window's picture surface and its presenter; false with
   // nothing left made.
   bool CreateOwnPicture();

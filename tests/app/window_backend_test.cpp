@@ -1,12 +1,14 @@
 // The window back end under a virtual X display (Xvfb): the window opens at
 // each video mode's size and a captured frame is a valid JPEG or BMP of the
-// game's own frame at that size; a mode change keeps a window's border state.
+// game's own frame at that size; a mode change keeps a window's border state;
+// the display shows the game's own frame through every change of the window.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -24,6 +26,7 @@ extern "C" void __lsan_enable();
 #include "game/frame/frame_capture.h"
 #include "game/frame/main_window.h"
 #include "game/platform/power_timer.h"
+#include "game/platform/window_surface_picture.h"
 #include "game/world/map/map_search.h"
 #include "game/world/match/match_start.h"
 #include "tests/app/app_fixture.h"
@@ -31,6 +34,10 @@ extern "C" void __lsan_enable();
 #include "tests/common/virtual_display.h"
 #include "tests/frame/frame_fixture.h"
 #include "tests/frame/hud_fixture.h"
+
+// Last: the X headers' macros (None, Status ...) would break the headers
+// above.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -347,6 +354,258 @@ TEST_F(WindowBackend, WithoutAGpuTheGamesRasteriserDrawsTheWindow) {
     }
     g.Finalize();
   }
+}
+
+// What the display shows of a window, read back from the X server as RGB
+// rows of the window's size; empty when it cannot be read.
+std::vector<uint8_t> ShownByTheDisplay(SDL_Window* window, int& w, int& h) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  SDL_GetWindowSize(window, &w, &h);
+  // The X library SDL loaded, called through that copy.
+  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (lib == nullptr) return {};
+  using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
+  auto get_image = reinterpret_cast<GetImage>(dlsym(lib, "XGetImage"));
+  XImage* image = get_image == nullptr
+                      ? nullptr
+                      : get_image(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(w),
+                                  static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  std::vector<uint8_t> rgb;
+  if (image != nullptr && image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+      image->green_mask == 0xFF00 && image->blue_mask == 0xFF) {
+    rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t p;
+        std::memcpy(&p, image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line + 4 * x, 4);
+        uint8_t* out = rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        out[0] = static_cast<uint8_t>(p >> 16);
+        out[1] = static_cast<uint8_t>(p >> 8);
+        out[2] = static_cast<uint8_t>(p);
+      }
+  }
+  if (image != nullptr) image->f.destroy_image(image);
+  dlclose(lib);
+  return rgb;
+}
+
+// The RGB of pixel (x, y) of rows w pixels wide.
+uint32_t RgbAt(const std::vector<uint8_t>& rgb, int w, int x, int y) {
+  const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+  return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+}
+
+// Without a GPU the game's rasteriser draws a window's picture, with or
+// without vertical sync: the display shows the game's frame, to the byte
+// in a window of the picture's size and scaled between black bars in one
+// of another shape, and what a frame keeps of the one before it is still
+// there after the window was resized to another shape and back (also
+// within one round of events), minimised and restored. Made anew, with
+// its device or at another mode, the window shows its new frames.
+TEST_F(WindowBackend, TheDisplayShowsTheGamesFrameThroughEveryChange) {
+  for (const bool vsync : {false, true}) {
+    SCOPED_TRACE(vsync ? "vertical sync" : "no vertical sync");
+    Frame().PowerGraph.VSync = vsync;
+    ASSERT_TRUE(Open(640, 480)) << Frame().PowerGraph.ErrorText();
+    auto& g = Frame().PowerGraph;
+    ASSERT_TRUE(g.DrawsOwnPicture());
+    // The display shows the frame just captured; without vertical sync the
+    // next one is drawn in the window's own surface.
+    auto shows_the_frame = [&g, vsync](const std::vector<uint8_t>& frame, const char* when) {
+      SDL_Surface* surface = SDL_GetWindowSurface(g.Window());
+      ASSERT_NE(surface, nullptr) << when;
+      EXPECT_EQ(g.Surface()->pixels == surface->pixels, !vsync) << when;
+      int w = 0, h = 0;
+      const std::vector<uint8_t> shown = ShownByTheDisplay(g.Window(), w, h);
+      ASSERT_EQ(w, g.Width) << when;
+      ASSERT_EQ(h, g.Height) << when;
+      ASSERT_EQ(shown.size(), frame.size()) << when;
+      EXPECT_TRUE(shown == frame) << when;
+    };
+    int w = 0, h = 0;
+    std::vector<uint8_t> frame = ShowScene(g, w, h);
+    ASSERT_EQ(frame.size(), 640u * 480u * 3u);
+    shows_the_frame(frame, "first frame");
+    const struct {
+      const char* name;
+      std::function<void()> change;
+      bool resized;  // the window then has another shape than the picture
+    } steps[] = {
+        {"next frame", [] {}, false},
+        {"resized",
+         [&g] {
+           SDL_SetWindowSize(g.Window(), 900, 500);
+           DrainWindowEvents();
+         },
+         true},
+        {"next frame resized", [] {}, true},
+        {"resized back",
+         [&g] {
+           SDL_SetWindowSize(g.Window(), 640, 480);
+           DrainWindowEvents();
+         },
+         false},
+        {"next frame resized back", [] {}, false},
+        {"resized and back in one round of events",
+         [&g] {
+           SDL_SetWindowSize(g.Window(), 700, 400);
+           SDL_SetWindowSize(g.Window(), 640, 480);
+           DrainWindowEvents();
+         },
+         false},
+        {"minimised",
+         [&g] {
+           SDL_MinimizeWindow(g.Window());
+           DrainWindowEvents();
+         },
+         false},
+        {"restored",
+         [&g] {
+           SDL_RestoreWindow(g.Window());
+           DrainWindowEvents();
+         },
+         false},
+    };
+    int step = 0;
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.name);
+      s.change();
+      // A rectangle of its own over what the frame before left.
+      const int rx = 40 + 60 * step, ry = 300 - 25 * step;
+      const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(0x30 + 0x18 * step) << 8 | 0xC0u;
+      g.FillRect(rx, ry, 50, 40, colour, 0);
+      g.ArmCapture();
+      g.Present();
+      std::vector<uint8_t> got;
+      ASSERT_TRUE(g.ReadFrame(got, w, h));
+      std::vector<uint8_t> want = frame;
+      for (int y = ry; y < ry + 40; ++y)
+        for (int x = rx; x < rx + 50; ++x) {
+          uint8_t* p = want.data() + (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3;
+          p[0] = static_cast<uint8_t>(colour);
+          p[1] = static_cast<uint8_t>(colour >> 8);
+          p[2] = static_cast<uint8_t>(colour >> 16);
+        }
+      ASSERT_TRUE(got == want);
+      frame = got;
+      if (!s.resized) {
+        shows_the_frame(frame, s.name);
+      } else {
+        // 640 x 480 fits 900 x 500 at 500 / 480, between bars 117 pixels
+        // wide: the rectangle's middle shows in its colour, the bars black.
+        int sw = 0, sh = 0;
+        const std::vector<uint8_t> shown = ShownByTheDisplay(g.Window(), sw, sh);
+        ASSERT_EQ(sw, 900);
+        ASSERT_EQ(sh, 500);
+        ASSERT_EQ(shown.size(), 900u * 500u * 3u);
+        const double scale = 500.0 / 480.0;
+        const uint32_t rgb = (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+        EXPECT_EQ(RgbAt(shown, sw, 117 + static_cast<int>((rx + 25) * scale), static_cast<int>((ry + 20) * scale)),
+                  rgb);
+        for (const int x : {0, 100, 800, 899})
+          for (const int y : {0, 250, 499}) EXPECT_EQ(RgbAt(shown, sw, x, y), 0u) << x << "," << y;
+      }
+      ++step;
+    }
+    ASSERT_TRUE(g.ResetDevice()) << g.ErrorText();
+    for (int i = 0; i < 2; ++i) {
+      frame = ShowScene(g, w, h);
+      shows_the_frame(frame, "device made anew");
+    }
+    g.Finalize();
+    for (const auto& mode : {std::pair{1024, 768}, std::pair{800, 600}}) {
+      ASSERT_TRUE(Open(mode.first, mode.second)) << g.ErrorText();
+      for (int i = 0; i < 2; ++i) {
+        frame = ShowScene(g, w, h);
+        ASSERT_EQ(frame.size(), static_cast<size_t>(mode.first) * static_cast<size_t>(mode.second) * 3);
+        shows_the_frame(frame, "another mode");
+      }
+      g.Finalize();
+    }
+  }
+  Frame().PowerGraph.VSync = false;
+}
+
+// The picture moves into a window's own surface only when that shows its
+// words as they are (its size and a format of the same colour bytes), is
+// drawn and shown there, and comes back to its own memory with what was
+// drawn when the window's size changes or when asked.
+TEST_F(WindowBackend, APictureMovesIntoTheWindowsSurfaceOnlyWhereItShowsAsItIs) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("picture", 0, 0, 64, 48, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  auto fill = [](SDL_Surface* s, uint32_t v) {
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        static_cast<uint32_t*>(
+            s->pixels)[static_cast<size_t>(y) * static_cast<size_t>(s->pitch / 4) + static_cast<size_t>(x)] = v;
+  };
+  auto holds = [](const void* pixels, const SDL_Surface* s, uint32_t v) {
+    const auto* p = static_cast<const uint32_t*>(pixels);
+    return std::all_of(p, p + s->h * s->pitch / 4, [v](uint32_t q) { return q == v; });
+  };
+  // Pictures the window's surface cannot show as they are stay put.
+  const struct {
+    int w, h;
+    uint32_t format;
+  } others[] = {{64, 47, SDL_PIXELFORMAT_ARGB8888},
+                {63, 48, SDL_PIXELFORMAT_ARGB8888},
+                {64, 48, SDL_PIXELFORMAT_ABGR8888},
+                {64, 48, SDL_PIXELFORMAT_RGB565}};
+  for (const auto& o : others) {
+    SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, o.w, o.h, 32, o.format);
+    ASSERT_NE(other, nullptr);
+    void* own = other->pixels;
+    WindowSurfacePicture stays;
+    stays.MoveIn(window, other);
+    EXPECT_FALSE(stays.InWindow()) << o.w << "x" << o.h << " " << SDL_GetPixelFormatName(o.format);
+    EXPECT_EQ(other->pixels, own);
+    EXPECT_FALSE(stays.Show(window, other));
+    SDL_FreeSurface(other);
+  }
+
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(picture, nullptr);
+  void* own = picture->pixels;
+  fill(picture, 0x80123456u);
+  WindowSurfacePicture moves;
+  moves.MoveIn(window, picture);
+  ASSERT_TRUE(moves.InWindow());
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  ASSERT_EQ(picture->pixels, surface->pixels);
+  EXPECT_TRUE(holds(surface->pixels, picture, 0x80123456u));
+  fill(picture, 0x80654321u);
+  EXPECT_TRUE(moves.Show(window, picture));
+  EXPECT_TRUE(moves.InWindow());
+  // Asked out: the pixels drawn come along, or not.
+  moves.MoveOut(picture, true);
+  EXPECT_FALSE(moves.InWindow());
+  EXPECT_EQ(picture->pixels, own);
+  EXPECT_TRUE(holds(own, picture, 0x80654321u));
+  moves.MoveIn(window, picture);
+  ASSERT_TRUE(moves.InWindow());
+  fill(picture, 0x80ABCDEFu);
+  moves.MoveOut(picture, false);
+  EXPECT_TRUE(holds(own, picture, 0x80654321u));
+  // The window resized: the picture, drawn, is back in its own memory
+  // rather than shown, and stays there while the window has another size.
+  moves.MoveIn(window, picture);
+  ASSERT_TRUE(moves.InWindow());
+  fill(picture, 0x80FEDCBAu);
+  SDL_SetWindowSize(window, 80, 48);
+  DrainWindowEvents();
+  EXPECT_FALSE(moves.Show(window, picture));
+  EXPECT_FALSE(moves.InWindow());
+  EXPECT_EQ(picture->pixels, own);
+  EXPECT_TRUE(holds(own, picture, 0x80FEDCBAu));
+  moves.MoveIn(window, picture);
+  EXPECT_FALSE(moves.InWindow());
+  SDL_FreeSurface(picture);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The images of the effect tests, made in memory.

@@ -1,0 +1,49 @@
+#include "game/platform/window_surface_picture.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace vrl {
+namespace {
+
+// The window's surface shows the picture's words as they are: one size, one
+// row length, the same colour bytes, and the display ignores the fourth byte
+// (as the presenter's copy of the picture to the window does not look at it).
+bool ShowsAsItIs(const SDL_Surface& window, const SDL_Surface& picture) {
+  return window.w == picture.w && window.h == picture.h && window.pitch == picture.pitch &&
+         window.pixels != nullptr && !SDL_MUSTLOCK(&window) && window.format->format == SDL_PIXELFORMAT_RGB888 &&
+         picture.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+size_t PictureBytes(const SDL_Surface& s) { return static_cast<size_t>(s.pitch) * static_cast<size_t>(s.h); }
+
+}  // namespace
+
+bool WindowSurfacePicture::Show(SDL_Window* window, SDL_Surface* picture) {
+  if (!InWindow()) return false;
+  // A window whose size changed has an invalid surface, which SDL refuses
+  // to show; its memory stays until the surface is asked for again.
+  if (SDL_UpdateWindowSurface(window) == 0) return true;
+  MoveOut(picture, true);
+  return false;
+}
+
+void WindowSurfacePicture::MoveIn(SDL_Window* window, SDL_Surface* picture) {
+  if (InWindow() || window == nullptr || picture == nullptr) return;
+  SDL_Surface* shown = SDL_GetWindowSurface(window);
+  if (shown == nullptr || !ShowsAsItIs(*shown, *picture)) return;
+  std::memcpy(shown->pixels, picture->pixels, PictureBytes(*picture));
+  own_pixels_ = picture->pixels;
+  window_pixels_ = shown->pixels;
+  picture->pixels = window_pixels_;
+}
+
+void WindowSurfacePicture::MoveOut(SDL_Surface* picture, bool keep) {
+  if (!InWindow()) return;
+  if (keep) std::memcpy(own_pixels_, window_pixels_, PictureBytes(*picture));
+  picture->pixels = own_pixels_;
+  own_pixels_ = window_pixels_ = nullptr;
+}
+
+}  // namespace vrl

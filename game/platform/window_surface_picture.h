@@ -1,0 +1,41 @@
+// Where the game's rasteriser draws a window's picture. While the window's
+// own surface (the memory SDL hands to the display) can show the picture's
+// words as they are, having its size, row length and colour bytes without
+// an alpha byte, the picture is drawn right there, and a frame is shown by
+// handing that surface to the display: no copy of it is made on the way.
+// Otherwise it lives in memory of its own and is shown through a
+// presenter that copies it to the window (scaling it to another shape).
+//
+// SDL frees the window's surface only when the surface is asked for again
+// after the window changed size, or with the window. While the picture is
+// drawn there, nothing but this class asks for it, and the picture is
+// taken back to its own memory before it is asked for or the window goes.
+#pragma once
+
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace vrl {
+
+class WindowSurfacePicture {
+ public:
+  // True while the picture's pixels are the window surface's.
+  bool InWindow() const { return window_pixels_ != nullptr; }
+  // Shows a picture drawn in the window's surface. False when it is not
+  // drawn there, or cannot be shown so (the window's surface went with a
+  // change of size, or the display refused it): the picture, as drawn, is
+  // then back in its own memory, to be shown otherwise.
+  bool Show(SDL_Window* window, SDL_Surface* picture);
+  // Moves the picture, as drawn, into the window's surface when that can
+  // show it as it is; otherwise it stays where it is.
+  void MoveIn(SDL_Window* window, SDL_Surface* picture);
+  // Gives the picture its own memory back, with the pixels drawn copied
+  // there when `keep`.
+  void MoveOut(SDL_Surface* picture, bool keep);
+
+ private:
+  void* own_pixels_ = nullptr;     // the picture's own memory, while away
+  void* window_pixels_ = nullptr;  // the window surface's, while drawn there
+};
+
+}  // namespace vrl
