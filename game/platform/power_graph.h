@@ -289,7 +289,8 @@ class TPowerGraph {
   // Moves the system pointer to (x, y) of the surface, scaled to where that
   // point shows in the window; nothing without a window.
   void WarpPointer(int x, int y);
-  // The soft surface with every drawing so far on it.
+  // The soft surface with every drawing so far on it (a window's picture
+  // too, whose pixels may move to other memory when it is shown).
   SDL_Surface* Surface() {
     FlushQuads();
     return surface_;
@@ -374,8 +375,9 @@ class TPowerGraph {
   // A window drawn by the game's rasteriser: the window's own software
   // renderer, which scales the finished picture to the window (and the
   // pointer's position back) as the accelerated one does, and the
-  // texture the picture is copied into to be shown; neither is used while
-  // the picture is drawn in the window's surface, which shows it as it is.
+  // texture the picture is copied into to be shown. While the picture is
+  // drawn in the window's surface, which shows it as it is, neither copies
+  // it (the renderer still maps the pointer back).
   SDL_Renderer* present_ = nullptr;
   SDL_Texture* present_tex_ = nullptr;
   WindowSurfacePicture window_picture_;

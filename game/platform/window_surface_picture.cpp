@@ -8,11 +8,12 @@ namespace vrl {
 namespace {
 
 // The window's surface shows the picture's words as they are: one size, one
-// row length, the same colour bytes, and the display ignores the fourth byte
-// (as the presenter's copy of the picture to the window does not look at it).
+// row length, the same colour bytes, and a fourth byte the display ignores,
+// as the presenter's texture of the same format, which takes the picture's
+// words unchanged, does.
 bool ShowsAsItIs(const SDL_Surface& window, const SDL_Surface& picture) {
-  return window.w == picture.w && window.h == picture.h && window.pitch == picture.pitch &&
-         window.pixels != nullptr && !SDL_MUSTLOCK(&window) && window.format->format == SDL_PIXELFORMAT_RGB888 &&
+  return window.w == picture.w && window.h == picture.h && window.pitch == picture.pitch && window.pixels != nullptr &&
+         !SDL_MUSTLOCK(&window) && window.format->format == SDL_PIXELFORMAT_RGB888 &&
          picture.format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
