@@ -963,13 +963,41 @@ void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int ang
   Quad(img, pattern, p, c, effect, colour_alpha);
 }
 
+namespace {
+
+// The turn of a step of byte angles away from 64 (-255 to 255) in radians.
+double TurnOfStep(int step) { return step * (2.0 * M_PI / 256.0); }
+
+// The cosine and sine of every step, worked out once: a busy frame turns
+// thousands of sprites, by a few hundred angles in all.
+struct StepTurns {
+  static constexpr int kSteps = 255;
+  double cosine[2 * kSteps + 1], sine[2 * kSteps + 1];
+  StepTurns() {
+    for (int step = -kSteps; step <= kSteps; ++step) {
+      const double a = TurnOfStep(step);
+      cosine[step + kSteps] = std::cos(a);
+      sine[step + kSteps] = std::sin(a);
+    }
+  }
+};
+
+}  // namespace
+
+void ByteAngleTurn(int angle, double& cosine, double& sine) {
+  static const StepTurns turns;
+  // Byte angle 64 draws the pattern as stored; each step away from it turns
+  // the pattern by 1/256 of a full turn, clockwise on screen as it grows.
+  const int i = (angle - 64) % 256 + StepTurns::kSteps;
+  cosine = turns.cosine[i];
+  sine = turns.sine[i];
+}
+
 void TPowerGraph::RotatedCorners(const PowerImage& img, double x, double y, int angle, int scale, PowerPoint p[4]) {
   const double hw = img.pattern_width * scale / 256.0 / 2.0;
   const double hh = img.pattern_height * scale / 256.0 / 2.0;
-  // Byte angle 64 draws the pattern as stored; each step away from it turns
-  // the pattern by 1/256 of a full turn, clockwise on screen as it grows.
-  const double a = ((angle - 64) % 256) * (2.0 * M_PI / 256.0);
-  const double cs = std::cos(a), sn = std::sin(a);
+  double cs, sn;
+  ByteAngleTurn(angle, cs, sn);
   const double dx[4] = {-hw, hw, hw, -hw};
   const double dy[4] = {-hh, -hh, hh, hh};
   for (int i = 0; i < 4; ++i) {

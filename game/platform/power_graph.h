@@ -67,6 +67,11 @@ constexpr int kFormatA8R8G8B8 = 21, kFormatX8R8G8B8 = 22, kFormatR5G6B5 = 23, kF
 class TPowerGraph;
 struct PixelBox;
 
+// The cosine and sine of the turn a rotated drawing gives byte angle
+// `angle` ((angle - 64) % 256 steps of 1/256 of a full turn), each the
+// very value the library's cosine and sine give for it.
+void ByteAngleTurn(int angle, double& cosine, double& sine);
+
 // An image as the renderer draws it: equal patterns laid row by row over one
 // or more textures of one size.
 struct PowerImage {

@@ -5,6 +5,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -244,6 +248,22 @@ TEST_F(SoftGraph, RotatedDrawingsTurnClockwiseFromSixtyFour) {
   EXPECT_EQ(Pixel(g, 17, 20), 0u);
   EXPECT_EQ(Pixel(g, 22, 20), 0u);
   wide.Finalize(g);
+}
+
+// The turn of a byte angle, read from a table, is bit for bit what the
+// library's cosine and sine give for it: every angle of a turn and the
+// wraps on either side, down to negative angles and the ends of int.
+TEST(ByteAngleTurn, EqualsTheLibrarysCosineAndSine) {
+  std::vector<int> angles;
+  for (int angle = -600; angle <= 600; ++angle) angles.push_back(angle);
+  for (int angle : {INT_MAX, INT_MAX - 100, INT_MIN + 64, INT_MIN + 300}) angles.push_back(angle);
+  for (int angle : angles) {
+    const double a = ((angle - 64) % 256) * (2.0 * M_PI / 256.0);
+    double cosine = 2, sine = 2;
+    ByteAngleTurn(angle, cosine, sine);
+    EXPECT_EQ(std::bit_cast<uint64_t>(cosine), std::bit_cast<uint64_t>(std::cos(a))) << "angle " << angle;
+    EXPECT_EQ(std::bit_cast<uint64_t>(sine), std::bit_cast<uint64_t>(std::sin(a))) << "angle " << angle;
+  }
 }
 
 TEST_F(SoftGraph, FrameReadBackIsTheSurface) {
