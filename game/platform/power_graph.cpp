@@ -957,10 +957,39 @@ void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int ang
     ++counts_.textured;
     return;
   }
+  const double hw = img.pattern_width * scale / 256.0 / 2.0;
+  const double hh = img.pattern_height * scale / 256.0 / 2.0;
+  if (HeldQuadDrops(x, y, std::fabs(hw) + std::fabs(hh))) {
+    // Counted, as a quad the held quads drop; nothing else of it shows.
+    ++counts_.textured;
+    return;
+  }
   PowerPoint p[4];
   RotatedCorners(img, x, y, angle, scale, p);
   const uint32_t c[4] = {colour, colour, colour, colour};
   Quad(img, pattern, p, c, effect, colour_alpha);
+}
+
+bool TPowerGraph::HeldQuadDrops(double x, double y, double reach) const {
+  // Only where a quad out of view leaves nothing behind: wireframe quads
+  // are drawn at once, and a GPU renderer's calls note the texture's
+  // filter.
+  if (FillMode == kFillWireframe || group_calls_) return false;
+  // Within these bounds a corner's place, worked out in doubles and then
+  // in floats with the offset, is off from the exact one by less than a
+  // pixel, and lies well within the corners the held quads place.
+  constexpr double kNear = 1 << 20;
+  const double ox = offset_x_, oy = offset_y_;
+  if (!(std::fabs(x) < kNear && std::fabs(y) < kNear && reach < kNear && std::fabs(ox) < kNear &&
+        std::fabs(oy) < kNear))
+    return false;
+  // The box the held quads keep of a quad reaches the margin and a pixel
+  // beyond its corners: a quad whose corners all lie further out than
+  // that (and the error) on one side of the view is dropped, and covers
+  // none of its pixels.
+  const PixelBox view = View();
+  const double out = reach + held_->batch.Margin() + 4;
+  return x + ox + out <= view.x0 || x + ox - out >= view.x1 || y + oy + out <= view.y0 || y + oy - out >= view.y1;
 }
 
 namespace {

@@ -332,6 +332,11 @@ class TPowerGraph {
   void ColourQuad(const PowerPoint p[4], const uint32_t colour[4], uint32_t effect);
   void RotatedQuad(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour, int pattern,
                    uint32_t effect, bool colour_alpha);
+  // Whether the held quads would drop every quad whose corners lie within
+  // `reach` of (x, y) on either axis (before the drawing offset) as wholly
+  // outside the view, and nothing else would come of drawing it: such a
+  // quad is only counted.
+  bool HeldQuadDrops(double x, double y, double reach) const;
   // The corners of a turned pattern centred on (x, y).
   static void RotatedCorners(const PowerImage& img, double x, double y, int angle, int scale, PowerPoint p[4]);
   // The corners of a quad as the renderer takes them, offset by (dx, dy).
