@@ -950,6 +950,30 @@ void TPowerGraph::StretchedQuad(const PowerImage& img, double x, double y, doubl
   Quad(img, pattern, p, c, effect, colour_alpha);
 }
 
+namespace {
+
+// Places and reaches below this are placed in floats, by a drawing, to
+// well within a pixel.
+constexpr double kNearPlaces = 1 << 20;
+
+// Whether a quad whose corners lie within `reach` of (x, y) on either axis
+// lies so far outside `view` on one side that the box of its pixels,
+// widened by `margin` (QuadPixels), misses it, once its corners are placed
+// in floats: (x, y) and the reach within kNearPlaces, each corner is then
+// off from its exact place by less than a pixel.
+bool BoxSurelyMisses(double x, double y, double reach, const PixelBox& view, int margin) {
+  if (!(std::fabs(x) < kNearPlaces && std::fabs(y) < kNearPlaces && reach < kNearPlaces)) return false;
+  const double out = reach + margin + 4;
+  return x + out <= view.x0 || x - out >= view.x1 || y + out <= view.y0 || y - out >= view.y1;
+}
+
+// The reach of the corners of a pattern turned about its centre, scaled.
+double TurnedReach(const PowerImage& img, int scale) {
+  return std::fabs(img.pattern_width * scale / 256.0 / 2.0) + std::fabs(img.pattern_height * scale / 256.0 / 2.0);
+}
+
+}  // namespace
+
 void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour,
                               int pattern, uint32_t effect, bool colour_alpha) {
   if (renderer_ == nullptr) {
@@ -957,9 +981,7 @@ void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int ang
     ++counts_.textured;
     return;
   }
-  const double hw = img.pattern_width * scale / 256.0 / 2.0;
-  const double hh = img.pattern_height * scale / 256.0 / 2.0;
-  if (HeldQuadDrops(x, y, std::fabs(hw) + std::fabs(hh))) {
+  if (HeldQuadDrops(x, y, TurnedReach(img, scale))) {
     // Counted, as a quad the held quads drop; nothing else of it shows.
     ++counts_.textured;
     return;
@@ -975,21 +997,12 @@ bool TPowerGraph::HeldQuadDrops(double x, double y, double reach) const {
   // are drawn at once, and a GPU renderer's calls note the texture's
   // filter.
   if (FillMode == kFillWireframe || group_calls_) return false;
-  // Within these bounds a corner's place, worked out in doubles and then
-  // in floats with the offset, is off from the exact one by less than a
-  // pixel, and lies well within the corners the held quads place.
-  constexpr double kNear = 1 << 20;
   const double ox = offset_x_, oy = offset_y_;
-  if (!(std::fabs(x) < kNear && std::fabs(y) < kNear && reach < kNear && std::fabs(ox) < kNear &&
-        std::fabs(oy) < kNear))
+  if (!(std::fabs(x) < kNearPlaces && std::fabs(y) < kNearPlaces && std::fabs(ox) < kNearPlaces &&
+        std::fabs(oy) < kNearPlaces))
     return false;
-  // The box the held quads keep of a quad reaches the margin and a pixel
-  // beyond its corners: a quad whose corners all lie further out than
-  // that (and the error) on one side of the view is dropped, and covers
-  // none of its pixels.
-  const PixelBox view = View();
-  const double out = reach + held_->batch.Margin() + 4;
-  return x + ox + out <= view.x0 || x + ox - out >= view.x1 || y + oy + out <= view.y0 || y + oy - out >= view.y1;
+  // The held quads drop a quad whose box misses the view.
+  return BoxSurelyMisses(x + ox, y + oy, reach, View(), held_->batch.Margin());
 }
 
 namespace {
@@ -1053,6 +1066,12 @@ bool TPowerGraph::StampRotatedColored(const PowerLayer& layer, const PowerImage&
   if (!img.PatternCoords(pattern, (effect & kEffectMirror) != 0, (effect & kEffectFlip) != 0, texture, ul, vt, ur, vb))
     return true;  // nothing to draw, as on the picture
   if (Tex(texture) == nullptr) return true;
+  const Texture& t = textures_[static_cast<size_t>(texture)];
+  PictureQuad q;
+  if (!PictureQuadOf(t.tex, t.w, t.h, static_cast<int>(PictureBlend::Alpha), Antialias, q)) return false;
+  // A stamp whose box surely misses the layer would put nothing into it:
+  // it is taken, and not queued.
+  if (BoxSurelyMisses(x, y, TurnedReach(img, scale), PixelBox{0, 0, layer.width, layer.height}, 0)) return true;
   PowerPoint p[4];
   RotatedCorners(img, x, y, angle, scale, p);
   const float u[4] = {ul, ur, ur, ul};
@@ -1060,9 +1079,6 @@ bool TPowerGraph::StampRotatedColored(const PowerLayer& layer, const PowerImage&
   const uint32_t c[4] = {colour, colour, colour, colour};
   SDL_Vertex vert[4];
   Vertices(p, u, v, c, (effect & kEffectAlphaScale) != 0, 0, 0, vert);
-  const Texture& t = textures_[static_cast<size_t>(texture)];
-  PictureQuad q;
-  if (!PictureQuadOf(t.tex, t.w, t.h, static_cast<int>(PictureBlend::Alpha), Antialias, q)) return false;
   SetCorners(vert, q);
   HeldQuads& h = *held_;
   const PowerLayer& held = h.stamp_layer;
