@@ -693,10 +693,13 @@ void TPartEngine::Draw(int layer) {
     return;
   PictureCursor pictures;
   // Newest first, so the oldest lies on top: the two rings merged by the
-  // order the sprites came in.
+  // order the sprites came in. The record of the sprite kAhead places on
+  // in the same ring is fetched meanwhile (FetchRecord).
   for (int a = steady.count - 1, b = busy.count - 1; a >= 0 || b >= 0;) {
     const bool from_steady =
         b < 0 || (a >= 0 && static_cast<int32_t>(number_[Index(steady, a)] - number_[Index(busy, b)]) > 0);
+    if (from_steady ? a >= kAhead : b >= kAhead)
+      FetchRecord(from_steady ? Index(steady, a - kAhead) : Index(busy, b - kAhead));
     const size_t k = from_steady ? Index(steady, a--) : Index(busy, b--);
     if (!drawn(k)) continue;
     const TPartSprite& s = Rec(k);
@@ -738,6 +741,7 @@ void TPartEngine::DrawMarksDirect(uint32_t from, bool all, int32_t ox, int32_t o
   const Views& v = views_;
   PictureCursor pictures;
   for (int a = r.count - 1; a >= 0; --a) {
+    if (a >= kAhead) FetchRecord(Index(r, a - kAhead));
     const size_t k = Index(r, a);
     if (!all && static_cast<int32_t>(number_[k] - from) < 0) break;
     if (v.key[k] != 0 || !(v.left[k] <= ox && ox <= v.right[k] && v.top[k] <= oy && oy <= v.bottom[k]) ||

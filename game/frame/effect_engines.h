@@ -295,6 +295,16 @@ class TPartEngine {
   const TPartSprite* Pool() const { return std::launder(reinterpret_cast<const TPartSprite*>(pool_bytes_.data())); }
   TPartSprite& Rec(size_t k) { return Pool()[slot_[k]]; }
   const TPartSprite& Rec(size_t k) const { return Pool()[slot_[k]]; }
+  // A pass that reads the records of a ring's sprites in turn asks for the
+  // record kAhead places on while it works on one: the ring names them in
+  // no order the processor foresees, and a record is about a cache line
+  // (it may straddle two), so both ends of it are asked for.
+  static constexpr int kAhead = 8;
+  void FetchRecord(size_t k) const {
+    const auto* r = reinterpret_cast<const char*>(&Rec(k));
+    __builtin_prefetch(r);
+    __builtin_prefetch(r + sizeof(TPartSprite) - 1);
+  }
   static_assert(std::is_trivially_copyable_v<TPartSprite> && std::is_trivially_destructible_v<TPartSprite>);
   alignas(TPartSprite) std::array<std::byte, sizeof(TPartSprite) * size_t{kPartSpriteCap}> pool_bytes_;
   std::array<uint32_t, kPartSpriteCap> free_;

@@ -957,10 +957,39 @@ void TPowerGraph::StretchedQuad(const PowerImage& img, double x, double y, doubl
   Quad(img, pattern, p, c, effect, colour_alpha);
 }
 
+namespace {
+
+// Places and reaches below this are placed in floats, by a drawing, to
+// well within a pixel.
+constexpr double kNearPlaces = 1 << 20;
+
+// Whether a quad whose corners lie within `reach` of (x, y) on either axis
+// lies so far outside `view` on one side that the box of its pixels,
+// widened by `margin` (QuadPixels), misses it, once its corners are placed
+// in floats: (x, y) and the reach within kNearPlaces, each corner is then
+// off from its exact place by less than a pixel.
+bool BoxSurelyMisses(double x, double y, double reach, const PixelBox& view, int margin) {
+  if (!(std::fabs(x) < kNearPlaces && std::fabs(y) < kNearPlaces && reach < kNearPlaces)) return false;
+  const double out = reach + margin + 4;
+  return x + out <= view.x0 || x - out >= view.x1 || y + out <= view.y0 || y - out >= view.y1;
+}
+
+// The reach of the corners of a pattern turned about its centre, scaled.
+double TurnedReach(const PowerImage& img, int scale) {
+  return std::fabs(img.pattern_width * scale / 256.0 / 2.0) + std::fabs(img.pattern_height * scale / 256.0 / 2.0);
+}
+
+}  // namespace
+
 void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour,
                               int pattern, uint32_t effect, bool colour_alpha) {
   if (renderer_ == nullptr) {
     // Nothing is drawn: the call is counted without working out its corners.
+    ++counts_.textured;
+    return;
+  }
+  if (HeldQuadDrops(x, y, TurnedReach(img, scale))) {
+    // Counted, as a quad the held quads drop; nothing else of it shows.
     ++counts_.textured;
     return;
   }
@@ -970,13 +999,54 @@ void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int ang
   Quad(img, pattern, p, c, effect, colour_alpha);
 }
 
+bool TPowerGraph::HeldQuadDrops(double x, double y, double reach) const {
+  // Only where a quad out of view leaves nothing behind: wireframe quads
+  // are drawn at once, and a GPU renderer's calls note the texture's
+  // filter.
+  if (FillMode == kFillWireframe || group_calls_) return false;
+  const double ox = offset_x_, oy = offset_y_;
+  if (!(std::fabs(x) < kNearPlaces && std::fabs(y) < kNearPlaces && std::fabs(ox) < kNearPlaces &&
+        std::fabs(oy) < kNearPlaces))
+    return false;
+  // The held quads drop a quad whose box misses the view.
+  return BoxSurelyMisses(x + ox, y + oy, reach, View(), held_->batch.Margin());
+}
+
+namespace {
+
+// The turn of a step of byte angles away from 64 (-255 to 255) in radians.
+double TurnOfStep(int step) { return step * (2.0 * M_PI / 256.0); }
+
+// The cosine and sine of every step, worked out once: a busy frame turns
+// thousands of sprites, by a few hundred angles in all.
+struct StepTurns {
+  static constexpr int kSteps = 255;
+  double cosine[2 * kSteps + 1], sine[2 * kSteps + 1];
+  StepTurns() {
+    for (int step = -kSteps; step <= kSteps; ++step) {
+      const double a = TurnOfStep(step);
+      cosine[step + kSteps] = std::cos(a);
+      sine[step + kSteps] = std::sin(a);
+    }
+  }
+};
+
+}  // namespace
+
+void ByteAngleTurn(int angle, double& cosine, double& sine) {
+  static const StepTurns turns;
+  // Byte angle 64 draws the pattern as stored; each step away from it turns
+  // the pattern by 1/256 of a full turn, clockwise on screen as it grows.
+  const int i = (angle - 64) % 256 + StepTurns::kSteps;
+  cosine = turns.cosine[i];
+  sine = turns.sine[i];
+}
+
 void TPowerGraph::RotatedCorners(const PowerImage& img, double x, double y, int angle, int scale, PowerPoint p[4]) {
   const double hw = img.pattern_width * scale / 256.0 / 2.0;
   const double hh = img.pattern_height * scale / 256.0 / 2.0;
-  // Byte angle 64 draws the pattern as stored; each step away from it turns
-  // the pattern by 1/256 of a full turn, clockwise on screen as it grows.
-  const double a = ((angle - 64) % 256) * (2.0 * M_PI / 256.0);
-  const double cs = std::cos(a), sn = std::sin(a);
+  double cs, sn;
+  ByteAngleTurn(angle, cs, sn);
   const double dx[4] = {-hw, hw, hw, -hw};
   const double dy[4] = {-hh, -hh, hh, hh};
   for (int i = 0; i < 4; ++i) {
@@ -1003,6 +1073,12 @@ bool TPowerGraph::StampRotatedColored(const PowerLayer& layer, const PowerImage&
   if (!img.PatternCoords(pattern, (effect & kEffectMirror) != 0, (effect & kEffectFlip) != 0, texture, ul, vt, ur, vb))
     return true;  // nothing to draw, as on the picture
   if (Tex(texture) == nullptr) return true;
+  const Texture& t = textures_[static_cast<size_t>(texture)];
+  PictureQuad q;
+  if (!PictureQuadOf(t.tex, t.w, t.h, static_cast<int>(PictureBlend::Alpha), Antialias, q)) return false;
+  // A stamp whose box surely misses the layer would put nothing into it:
+  // it is taken, and not queued.
+  if (BoxSurelyMisses(x, y, TurnedReach(img, scale), PixelBox{0, 0, layer.width, layer.height}, 0)) return true;
   PowerPoint p[4];
   RotatedCorners(img, x, y, angle, scale, p);
   const float u[4] = {ul, ur, ur, ul};
@@ -1010,9 +1086,6 @@ bool TPowerGraph::StampRotatedColored(const PowerLayer& layer, const PowerImage&
   const uint32_t c[4] = {colour, colour, colour, colour};
   SDL_Vertex vert[4];
   Vertices(p, u, v, c, (effect & kEffectAlphaScale) != 0, 0, 0, vert);
-  const Texture& t = textures_[static_cast<size_t>(texture)];
-  PictureQuad q;
-  if (!PictureQuadOf(t.tex, t.w, t.h, static_cast<int>(PictureBlend::Alpha), Antialias, q)) return false;
   SetCorners(vert, q);
   HeldQuads& h = *held_;
   const PowerLayer& held = h.stamp_layer;

@@ -69,6 +69,11 @@ constexpr int kFormatA8R8G8B8 = 21, kFormatX8R8G8B8 = 22, kFormatR5G6B5 = 23, kF
 class TPowerGraph;
 struct PixelBox;
 
+// The cosine and sine of the turn a rotated drawing gives byte angle
+// `angle` ((angle - 64) % 256 steps of 1/256 of a full turn), each the
+// very value the library's cosine and sine give for it.
+void ByteAngleTurn(int angle, double& cosine, double& sine);
+
 // An image as the renderer draws it: equal patterns laid row by row over one
 // or more textures of one size.
 struct PowerImage {
@@ -330,6 +335,11 @@ class TPowerGraph {
   void ColourQuad(const PowerPoint p[4], const uint32_t colour[4], uint32_t effect);
   void RotatedQuad(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour, int pattern,
                    uint32_t effect, bool colour_alpha);
+  // Whether the held quads would drop every quad whose corners lie within
+  // `reach` of (x, y) on either axis (before the drawing offset) as wholly
+  // outside the view, and nothing else would come of drawing it: such a
+  // quad is only counted.
+  bool HeldQuadDrops(double x, double y, double reach) const;
   // The corners of a turned pattern centred on (x, y).
   static void RotatedCorners(const PowerImage& img, double x, double y, int angle, int scale, PowerPoint p[4]);
   // The corners of a quad as the renderer takes them, offset by (dx, dy).

@@ -772,4 +772,54 @@ TEST_F(WindowBackend, QueuedStampsLandInTheirOwnLayersInOrder) {
   g.Finalize();
 }
 
+// A stamp near a layer's edges, or beyond them, puts into the layer what
+// it puts into the same rows and columns of a wider layer around it,
+// however little of it reaches in: those found wholly outside are taken
+// and leave the layer as it is.
+TEST_F(WindowBackend, StampsAtTheLayersEdgesLandAsInAWiderLayer) {
+  ASSERT_TRUE(Open(640, 480)) << Frame().PowerGraph.ErrorText();
+  auto& g = Frame().PowerGraph;
+  ASSERT_TRUE(g.LayersDecals());
+  Images::MakeImage(IMG_RAILHIT, 16, 1, 1, {0xC0FFFFFFu});
+  const PowerImage& img = Img(IMG_RAILHIT);
+  constexpr int kW = 64, kH = 32, kAround = 64;
+  constexpr int kWideW = kW + 2 * kAround, kWideH = kH + 2 * kAround;
+  std::vector<uint32_t> layer(kW * kH), wide(kWideW * kWideH);
+  const PowerLayer narrow_layer{layer.data(), kW, kW, kH}, wide_layer{wide.data(), kWideW, kWideW, kWideH};
+  int stamped = 0, reached = 0;
+  auto stamp = [&](double x, double y, int angle, int scale) {
+    ASSERT_TRUE(g.StampRotatedColored(narrow_layer, img, x, y, angle, scale, 0xFF80FFFFu, 0, 0x102));
+    ASSERT_TRUE(g.StampRotatedColored(wide_layer, img, x + kAround, y + kAround, angle, scale, 0xFF80FFFFu, 0, 0x102));
+    ++stamped;
+  };
+  // Centres across each edge of the layer, from well outside to just
+  // within, in quarter pixels, at angles and scales that turn the thin
+  // pattern's corners every way.
+  for (int angle : {64, 0, 21, 74, 96}) {
+    for (int scale : {256, 512}) {
+      for (double d = -24; d <= 2; d += 0.25) {
+        std::fill(layer.begin(), layer.end(), 0u);
+        std::fill(wide.begin(), wide.end(), 0u);
+        stamp(d, kH / 2.0, angle, scale);
+        stamp(kW - d, kH / 2.0 + 3, angle, scale);
+        stamp(kW / 2.0, d, angle, scale);
+        stamp(kW / 2.0 + 5, kH - d, angle, scale);
+        stamp(d, d, angle, scale);
+        g.FinishStamps();
+        reached += std::any_of(layer.begin(), layer.end(), [](uint32_t p) { return p != 0; });
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(layer[static_cast<size_t>(y * kW + x)],
+                      wide[static_cast<size_t>((y + kAround) * kWideW + x + kAround)])
+                << "at " << x << "," << y << " angle " << angle << " scale " << scale << " d " << d;
+      }
+    }
+  }
+  // Rounds whose stamps all lay outside and rounds with some reaching in.
+  EXPECT_EQ(stamped, 5 * 2 * 105 * 5);
+  EXPECT_GT(reached, 5 * 2 * 10);
+  EXPECT_LT(reached, 5 * 2 * 95);
+  g.Finalize();
+}
+
 }  // namespace

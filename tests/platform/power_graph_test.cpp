@@ -5,11 +5,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <random>
 #include <utility>
 #include <vector>
+
+#include "game/platform/quad_batch.h"
 
 namespace {
 
@@ -246,6 +252,22 @@ TEST_F(SoftGraph, RotatedDrawingsTurnClockwiseFromSixtyFour) {
   wide.Finalize(g);
 }
 
+// The turn of a byte angle, read from a table, is bit for bit what the
+// library's cosine and sine give for it: every angle of a turn and the
+// wraps on either side, down to negative angles and the ends of int.
+TEST(ByteAngleTurn, EqualsTheLibrarysCosineAndSine) {
+  std::vector<int> angles;
+  for (int angle = -600; angle <= 600; ++angle) angles.push_back(angle);
+  for (int angle : {INT_MAX, INT_MAX - 100, INT_MIN + 64, INT_MIN + 300}) angles.push_back(angle);
+  for (int angle : angles) {
+    const double a = ((angle - 64) % 256) * (2.0 * M_PI / 256.0);
+    double cosine = 2, sine = 2;
+    ByteAngleTurn(angle, cosine, sine);
+    EXPECT_EQ(std::bit_cast<uint64_t>(cosine), std::bit_cast<uint64_t>(std::cos(a))) << "angle " << angle;
+    EXPECT_EQ(std::bit_cast<uint64_t>(sine), std::bit_cast<uint64_t>(std::sin(a))) << "angle " << angle;
+  }
+}
+
 TEST_F(SoftGraph, FrameReadBackIsTheSurface) {
   g.Clear(0xFF204060u);
   g.FillRect(1, 2, 1, 1, 0xFF0000FFu, 0);
@@ -373,6 +395,72 @@ TEST(SoftGraphGroups, HeldQuadsGiveThePictureOfQuadsDrawnOneByOne) {
   size_t differing = 0;
   for (size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
   EXPECT_EQ(differing, 0u);
+}
+
+// A turned quad near the edges of the clip rectangle, or moved out of it
+// by the drawing offset, counts the pixels of it that reach in, however
+// few: those found wholly outside are passed over, counted as drawn all
+// the same.
+TEST_F(SoftGraph, TurnedQuadsAtTheViewsEdgesCountWhatReachesIn) {
+  constexpr int kClip[4] = {20, 14, 24, 20};  // x, y, w, h
+  constexpr int kOffsetX = 9, kOffsetY = -7;
+  // A wide pattern (8 x 4), so the reach of its corners differs by axis,
+  // and a thin one (16 x 1), whose corners reach barely further than its
+  // middle.
+  std::vector<uint32_t> px(32, 0xFF80C040u);
+  ASSERT_EQ(img.Initialize(g, 8, 4, 1, 8, 4), 0);
+  ASSERT_EQ(img.Upload(g, 0, px.data()), 0);
+  PowerImage thin;
+  ASSERT_EQ(thin.Initialize(g, 16, 1, 1, 16, 1), 0);
+  ASSERT_EQ(thin.Upload(g, 0, px.data()), 0);
+  g.SetDrawOffset(kOffsetX, kOffsetY);
+  g.SetClipRect(kClip[0], kClip[1], kClip[2], kClip[3]);
+  const PixelBox view{kClip[0], kClip[1], kClip[0] + kClip[2], kClip[1] + kClip[3]};
+  // Centres (before the offset) across each edge of the rectangle and a
+  // corner of it, from well outside to just within, in quarter pixels.
+  std::vector<std::pair<double, double>> centres;
+  const double left = kClip[0] - kOffsetX, right = left + kClip[2];
+  const double top = kClip[1] - kOffsetY, bottom = top + kClip[3];
+  const double mid_x = (left + right) / 2, mid_y = (top + bottom) / 2;
+  for (double d = -14; d <= 3; d += 0.25) {
+    centres.emplace_back(left + d, mid_y);
+    centres.emplace_back(right - d, mid_y);
+    centres.emplace_back(mid_x, top + d);
+    centres.emplace_back(mid_x, bottom - d);
+    centres.emplace_back(left + d, top + d);
+  }
+  int reaching = 0, drawings = 0;
+  for (const PowerImage* image : {&img, &thin})
+    for (int angle : {64, 0, 21, 96, 160}) {
+      double cs, sn;
+      ByteAngleTurn(angle, cs, sn);
+      for (int scale : {256, 600, -300}) {
+        const double hw = image->pattern_width * scale / 256.0 / 2.0;
+        const double hh = image->pattern_height * scale / 256.0 / 2.0;
+        const double dx[4] = {-hw, hw, hw, -hw}, dy[4] = {-hh, -hh, hh, hh};
+        for (const auto& [x, y] : centres) {
+          // The corners as a turned drawing places them, and the area of the
+          // quad within the clip rectangle.
+          SDL_Vertex v[4]{};
+          for (int i = 0; i < 4; ++i)
+            v[i].position = {static_cast<float>(x + dx[i] * cs - dy[i] * sn) + kOffsetX,
+                             static_cast<float>(y + dx[i] * sn + dy[i] * cs) + kOffsetY};
+          const double area = QuadAreaWithin(v, view);
+          const uint64_t textured = g.Counts().textured;
+          const double pixels = g.Counts().pixels;
+          g.DrawRotatedColored(*image, x, y, angle, scale, 0xFFFFFFFFu, 0, 0);
+          ++drawings;
+          reaching += area > 0;
+          EXPECT_EQ(g.Counts().textured - textured, 1u);
+          EXPECT_NEAR(g.Counts().pixels - pixels, area, 1e-9)
+              << "centre " << x << "," << y << " angle " << angle << " scale " << scale;
+        }
+      }
+    }
+  // Both kinds were met: quads that reach in and quads that do not.
+  EXPECT_GT(reaching, drawings / 4);
+  EXPECT_LT(reaching, drawings * 3 / 4);
+  thin.Finalize(g);
 }
 
 TEST(NullGraph, CountsEveryCallAndDrawsNothing) {
