@@ -800,6 +800,17 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
     band_marks_[static_cast<size_t>(marks++)] = static_cast<uint32_t>(k);
   }
   PictureCursor pictures;
+  // Most marks within their radius of the band put nothing into it: such a
+  // stamp is passed over once the layer is known to take the stamps of its
+  // picture (a layer that does not is refused by the stamp itself, as
+  // before). Nothing uploads pictures during the pass, so that is asked
+  // once for each picture, pattern and effect in a row.
+  struct Taken {
+    int slot = -1;
+    uint8_t pattern = 0;
+    uint32_t effect = 0;
+    bool taken = false;
+  } taken;
   for (int i = 0; i < marks; ++i) {
     if (i + kAhead < marks) FetchRecord(band_marks_[static_cast<size_t>(i + kAhead)]);
     const size_t k = band_marks_[static_cast<size_t>(i)];
@@ -809,9 +820,15 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
     const int e = FadedAlpha(s, now);
     if (e == 0) continue;
     CatchUp(hot_[k]);
-    if (!g.StampRotatedColored(target, pictures.Of(s.image), static_cast<double>(Round(sx)),
-                               static_cast<double>(Round(sy)), s.angle, Round32(hot_[k].scale), TintWord(s.colour, e),
-                               s.pattern, s.effect)) {
+    const PowerImage& picture = pictures.Of(s.image);
+    const double x = static_cast<double>(Round(sx)), y = static_cast<double>(Round(sy));
+    const int scale = Round32(hot_[k].scale);
+    if (TPowerGraph::StampMisses(target, picture, x, y, scale)) {
+      if (taken.slot != s.image || taken.pattern != s.pattern || taken.effect != s.effect)
+        taken = Taken{s.image, s.pattern, s.effect, g.TakesStamp(target, picture, s.pattern, s.effect)};
+      if (taken.taken) continue;
+    }
+    if (!g.StampRotatedColored(target, picture, x, y, s.angle, scale, TintWord(s.colour, e), s.pattern, s.effect)) {
       layer_refused_ = true;
       break;
     }
