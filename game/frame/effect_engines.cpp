@@ -769,27 +769,66 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
   // World to the band's pixels.
   const double bx = -static_cast<double>(x0), by = -static_cast<double>(row) * kBandRows;
   const Ring& r = rings_[0];
-  // A mark that meets the band's rows shows on a surface of the ranges'
-  // height (at least a band's) whose top row is the band's: the view
-  // ranges pass over most of the rest without reading their records.
+  // The view ranges pass over most marks that do not meet the band
+  // without reading their records: a mark that meets the band's rows
+  // shows on a surface of the ranges' height (at least a band's) whose
+  // top row is the band's, and on one whose bottom row lies a row below
+  // the band's; one that meets its columns shows on a surface of the
+  // ranges' width whose left column is the band's, and on one whose right
+  // column lies a column beyond the band's. The first of each is the test
+  // on the record at the band's place; the second holds with a row or a
+  // column to spare, whatever the rounding.
+  auto held = [](int64_t o) { return o > -kViewLimit && o < kViewLimit; };
   const int64_t band_top = int64_t{row} * kBandRows;
+  const int64_t rows_up = kBandRows + 1 - int64_t{range_height_};
   const bool rows_held =
-      range_height_ == layer_height_ && range_height_ >= kBandRows && band_top > -kViewLimit && band_top < kViewLimit;
+      range_height_ == layer_height_ && range_height_ >= kBandRows && held(band_top) && held(band_top + rows_up);
   const auto band_oy = static_cast<int32_t>(rows_held ? -band_top : 0);
-  PictureCursor pictures;
+  const auto band_oy_up = static_cast<int32_t>(rows_held ? -(band_top + rows_up) : 0);
+  const int64_t columns_left = int64_t{width} + 1 - int64_t{range_width_};
+  const bool columns_held = range_width_ == layer_width_ && range_width_ >= 0 && held(x0) && held(x0 + columns_left);
+  const auto band_ox = static_cast<int32_t>(columns_held ? -int64_t{x0} : 0);
+  const auto band_ox_left = static_cast<int32_t>(columns_held ? -(x0 + columns_left) : 0);
+  // The marks left, newest first, whose records are then read in turn.
+  int marks = 0;
   for (int a = r.count - 1; a >= 0; --a) {
     const size_t k = Index(r, a);
     if (views_.key[k] != 0 || !TickAfter(views_.shown[k], now)) continue;
-    if (rows_held && !(views_.top[k] <= band_oy && band_oy <= views_.bottom[k])) continue;
+    if (rows_held && !(views_.top[k] <= band_oy && band_oy <= views_.bottom[k] && band_oy_up <= views_.bottom[k]))
+      continue;
+    if (columns_held && !(views_.left[k] <= band_ox && band_ox_left <= views_.right[k])) continue;
+    band_marks_[static_cast<size_t>(marks++)] = static_cast<uint32_t>(k);
+  }
+  PictureCursor pictures;
+  // Most marks within their radius of the band put nothing into it: such a
+  // stamp is passed over once the layer is known to take the stamps of its
+  // picture (a layer that does not is refused by the stamp itself, as
+  // before). Nothing uploads pictures during the pass, so that is asked
+  // once for each picture, pattern and effect in a row.
+  struct Taken {
+    int slot = -1;
+    uint8_t pattern = 0;
+    uint32_t effect = 0;
+    bool taken = false;
+  } taken;
+  for (int i = 0; i < marks; ++i) {
+    if (i + kAhead < marks) FetchRecord(band_marks_[static_cast<size_t>(i + kAhead)]);
+    const size_t k = band_marks_[static_cast<size_t>(i)];
     const TPartSprite& s = Rec(k);
     const double sx = s.x + bx, sy = s.y + by, rad = s.radius;
     if (!(sx >= -rad && sx <= width + rad && sy >= -rad && sy <= kBandRows + rad)) continue;
     const int e = FadedAlpha(s, now);
     if (e == 0) continue;
     CatchUp(hot_[k]);
-    if (!g.StampRotatedColored(target, pictures.Of(s.image), static_cast<double>(Round(sx)),
-                               static_cast<double>(Round(sy)), s.angle, Round32(hot_[k].scale), TintWord(s.colour, e),
-                               s.pattern, s.effect)) {
+    const PowerImage& picture = pictures.Of(s.image);
+    const double x = static_cast<double>(Round(sx)), y = static_cast<double>(Round(sy));
+    const int scale = Round32(hot_[k].scale);
+    if (TPowerGraph::StampMisses(target, picture, x, y, scale)) {
+      if (taken.slot != s.image || taken.pattern != s.pattern || taken.effect != s.effect)
+        taken = Taken{s.image, s.pattern, s.effect, g.TakesStamp(target, picture, s.pattern, s.effect)};
+      if (taken.taken) continue;
+    }
+    if (!g.StampRotatedColored(target, picture, x, y, s.angle, scale, TintWord(s.colour, e), s.pattern, s.effect)) {
       layer_refused_ = true;
       break;
     }

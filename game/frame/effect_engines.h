@@ -377,6 +377,8 @@ class TPartEngine {
   // number), within the clip rectangle set.
   void DrawMarksDirect(uint32_t from, bool all, int32_t ox, int32_t oy, uint32_t now);
   std::vector<uint32_t> layer_;  // the bands' pixels, slot after slot
+  // The positions of the marks a band's stamping reads the records of.
+  std::array<uint32_t, kMarkRing> band_marks_;
   std::vector<MarkBand> bands_;
   int layer_width_ = 0, layer_height_ = 0;  // the surface size the layer is made for
   uint32_t layer_frames_ = 0;

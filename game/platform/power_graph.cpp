@@ -1065,20 +1065,38 @@ void TPowerGraph::Vertices(const PowerPoint p[4], const float u[4], const float 
   }
 }
 
+int TPowerGraph::StampSetUp(const PowerLayer& layer, const PowerImage& img, int pattern, uint32_t effect,
+                            PictureQuad& q, float uv[4]) {
+  if (!LayersDecals() || BlendClass(effect) != 2 || layer.pixels == nullptr) return -1;
+  int texture;
+  if (!img.PatternCoords(pattern, (effect & kEffectMirror) != 0, (effect & kEffectFlip) != 0, texture, uv[0], uv[1],
+                         uv[2], uv[3]))
+    return 0;  // nothing to draw, as on the picture
+  if (Tex(texture) == nullptr) return 0;
+  const Texture& t = textures_[static_cast<size_t>(texture)];
+  return PictureQuadOf(t.tex, t.w, t.h, static_cast<int>(PictureBlend::Alpha), Antialias, q) ? 1 : -1;
+}
+
+bool TPowerGraph::StampMisses(const PowerLayer& layer, const PowerImage& img, double x, double y, int scale) {
+  return BoxSurelyMisses(x, y, TurnedReach(img, scale), PixelBox{0, 0, layer.width, layer.height}, 0);
+}
+
+bool TPowerGraph::TakesStamp(const PowerLayer& layer, const PowerImage& img, int pattern, uint32_t effect) {
+  PictureQuad q;
+  float uv[4];
+  return StampSetUp(layer, img, pattern, effect, q, uv) >= 0;
+}
+
 bool TPowerGraph::StampRotatedColored(const PowerLayer& layer, const PowerImage& img, double x, double y, int angle,
                                       int scale, uint32_t colour, int pattern, uint32_t effect) {
-  if (!LayersDecals() || BlendClass(effect) != 2 || layer.pixels == nullptr) return false;
-  int texture;
-  float ul, vt, ur, vb;
-  if (!img.PatternCoords(pattern, (effect & kEffectMirror) != 0, (effect & kEffectFlip) != 0, texture, ul, vt, ur, vb))
-    return true;  // nothing to draw, as on the picture
-  if (Tex(texture) == nullptr) return true;
-  const Texture& t = textures_[static_cast<size_t>(texture)];
   PictureQuad q;
-  if (!PictureQuadOf(t.tex, t.w, t.h, static_cast<int>(PictureBlend::Alpha), Antialias, q)) return false;
-  // A stamp whose box surely misses the layer would put nothing into it:
-  // it is taken, and not queued.
-  if (BoxSurelyMisses(x, y, TurnedReach(img, scale), PixelBox{0, 0, layer.width, layer.height}, 0)) return true;
+  float uv[4];
+  const int set_up = StampSetUp(layer, img, pattern, effect, q, uv);
+  if (set_up <= 0) return set_up == 0;
+  // A stamp that surely misses the layer would put nothing into it: it is
+  // taken, and not queued.
+  if (StampMisses(layer, img, x, y, scale)) return true;
+  const float ul = uv[0], vt = uv[1], ur = uv[2], vb = uv[3];
   PowerPoint p[4];
   RotatedCorners(img, x, y, angle, scale, p);
   const float u[4] = {ul, ur, ur, ul};

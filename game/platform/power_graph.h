@@ -68,6 +68,7 @@ constexpr int kFormatA8R8G8B8 = 21, kFormatX8R8G8B8 = 22, kFormatR5G6B5 = 23, kF
 
 class TPowerGraph;
 struct PixelBox;
+struct PictureQuad;
 
 // The cosine and sine of the turn a rotated drawing gives byte angle
 // `angle` ((angle - 64) % 256 steps of 1/256 of a full turn), each the
@@ -268,6 +269,12 @@ class TPowerGraph {
   bool LayersDecals() const { return present_ != nullptr; }
   bool StampRotatedColored(const PowerLayer& layer, const PowerImage& img, double x, double y, int angle, int scale,
                            uint32_t colour, int pattern, uint32_t effect);
+  // Whether a stamp of the image's patterns centred on (x, y), scaled,
+  // surely puts nothing into the layer, at any angle: its corners all lie
+  // well outside it. StampRotatedColored then only answers whether the
+  // layer takes such a stamp, as TakesStamp does.
+  static bool StampMisses(const PowerLayer& layer, const PowerImage& img, double x, double y, int scale);
+  bool TakesStamp(const PowerLayer& layer, const PowerImage& img, int pattern, uint32_t effect);
   void StartStamps();
   void FinishStamps();
   void DrawLayer(const PowerLayer& layer, int x, int y);
@@ -340,6 +347,12 @@ class TPowerGraph {
   // outside the view, and nothing else would come of drawing it: such a
   // quad is only counted.
   bool HeldQuadDrops(double x, double y, double reach) const;
+  // What a stamp of the pattern with the effect into the layer starts
+  // from: -1 when the layer does not take it, 0 when it has nothing to
+  // draw, 1 with the quad's texture and its texture coordinates
+  // (left, top, right, bottom) set.
+  int StampSetUp(const PowerLayer& layer, const PowerImage& img, int pattern, uint32_t effect, PictureQuad& q,
+                 float uv[4]);
   // The corners of a turned pattern centred on (x, y).
   static void RotatedCorners(const PowerImage& img, double x, double y, int angle, int scale, PowerPoint p[4]);
   // The corners of a quad as the renderer takes them, offset by (dx, dy).

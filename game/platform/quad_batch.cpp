@@ -40,7 +40,7 @@ double TwiceArea(const Corner* c, size_t n) {
   double sum = 0;
   for (size_t i = 0; i < n; ++i) {
     const Corner& a = c[i];
-    const Corner& b = c[(i + 1) % n];
+    const Corner& b = c[i + 1 < n ? i + 1 : 0];
     sum += a.x * b.y - b.x * a.y;
   }
   return sum;
@@ -53,7 +53,7 @@ size_t CutOutline(const Corner* in, size_t n, Corner* out, Keep keep) {
   size_t m = 0;
   for (size_t i = 0; i < n; ++i) {
     const Corner& a = in[i];
-    const Corner& b = in[(i + 1) % n];
+    const Corner& b = in[i + 1 < n ? i + 1 : 0];
     const double ka = keep(a), kb = keep(b);
     if (ka >= 0) out[m++] = a;
     if ((ka >= 0) != (kb >= 0)) {
