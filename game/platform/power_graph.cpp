@@ -267,11 +267,13 @@ bool PowerImage::PatternCoords(int pattern, bool mirror, bool flip, int& texture
                                float& u_right, float& v_bottom) const {
   if (textures.empty() || pattern_count < 1 || patterns_per_texture < 1 || pattern_columns < 1) return false;
   pattern = std::clamp(pattern, 0, pattern_count - 1);
-  const int tex_index = pattern / patterns_per_texture;
+  // The first pattern (most drawings') is the first texture's top-left,
+  // found without dividing.
+  const int tex_index = pattern == 0 ? 0 : pattern / patterns_per_texture;
   if (tex_index >= static_cast<int>(textures.size())) return false;
-  const int k = pattern % patterns_per_texture;
-  const int c = k % pattern_columns;
-  const int r = (k / pattern_columns) % pattern_rows;
+  const int k = pattern == 0 ? 0 : pattern % patterns_per_texture;
+  const int c = k == 0 ? 0 : k % pattern_columns;
+  const int r = k == 0 ? 0 : (k / pattern_columns) % pattern_rows;
   texture = textures[static_cast<size_t>(tex_index)];
   u_left = static_cast<float>(c * pattern_width) / static_cast<float>(texture_width);
   u_right = static_cast<float>(c * pattern_width + pattern_width) / static_cast<float>(texture_width);
@@ -969,10 +971,24 @@ bool BoxSurelyMisses(double x, double y, double reach, const PixelBox& view, int
 
 // The reach of the corners of a pattern turned about its centre, scaled.
 double TurnedReach(const PowerImage& img, int scale) {
-  return std::fabs(img.pattern_width * scale / 256.0 / 2.0) + std::fabs(img.pattern_height * scale / 256.0 / 2.0);
+  return (std::fabs(static_cast<double>(img.pattern_width)) + std::fabs(static_cast<double>(img.pattern_height))) *
+         std::fabs(static_cast<double>(scale)) * (1.0 / 512);
 }
 
 }  // namespace
+
+inline bool TPowerGraph::HeldQuadDrops(double x, double y, double reach) const {
+  // Only where a quad out of view leaves nothing behind: wireframe quads
+  // are drawn at once, and a GPU renderer's calls note the texture's
+  // filter.
+  if (FillMode == kFillWireframe || group_calls_) return false;
+  const double ox = offset_x_, oy = offset_y_;
+  if (!(std::fabs(x) < kNearPlaces && std::fabs(y) < kNearPlaces && std::fabs(ox) < kNearPlaces &&
+        std::fabs(oy) < kNearPlaces))
+    return false;
+  // The held quads drop a quad whose box misses the view.
+  return BoxSurelyMisses(x + ox, y + oy, reach, View(), held_->batch.Margin());
+}
 
 void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour,
                               int pattern, uint32_t effect, bool colour_alpha) {
@@ -990,19 +1006,6 @@ void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int ang
   RotatedCorners(img, x, y, angle, scale, p);
   const uint32_t c[4] = {colour, colour, colour, colour};
   Quad(img, pattern, p, c, effect, colour_alpha);
-}
-
-bool TPowerGraph::HeldQuadDrops(double x, double y, double reach) const {
-  // Only where a quad out of view leaves nothing behind: wireframe quads
-  // are drawn at once, and a GPU renderer's calls note the texture's
-  // filter.
-  if (FillMode == kFillWireframe || group_calls_) return false;
-  const double ox = offset_x_, oy = offset_y_;
-  if (!(std::fabs(x) < kNearPlaces && std::fabs(y) < kNearPlaces && std::fabs(ox) < kNearPlaces &&
-        std::fabs(oy) < kNearPlaces))
-    return false;
-  // The held quads drop a quad whose box misses the view.
-  return BoxSurelyMisses(x + ox, y + oy, reach, View(), held_->batch.Margin());
 }
 
 namespace {

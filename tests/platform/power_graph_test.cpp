@@ -530,4 +530,32 @@ TEST(PowerImage, GridAndCoordinates) {
   EXPECT_EQ(bad.Initialize(g, 64, 32, 1, -1, 8), -3);
 }
 
+// Patterns laid over several textures: the first of each texture is its
+// top-left, the others go along the rows, each on its own texture.
+TEST(PowerImage, PatternsOverSeveralTextures) {
+  TPowerGraph g;
+  ASSERT_TRUE(g.Initialize(VideoBackend::Null));
+  PowerImage img;
+  ASSERT_EQ(img.Initialize(g, 64, 32, 3, 16, 16), 0);  // 4 x 2 patterns a texture
+  ASSERT_EQ(img.pattern_count, 24);
+  const struct {
+    int pattern, texture_index;
+    float ul, vt, ur, vb;
+  } cases[] = {
+      {0, 0, 0, 0, 0.25f, 0.5f},  {8, 1, 0, 0, 0.25f, 0.5f}, {16, 2, 0, 0, 0.25f, 0.5f}, {13, 1, 0.25f, 0.5f, 0.5f, 1},
+      {23, 2, 0.75f, 0.5f, 1, 1}, {3, 0, 0.75f, 0, 1, 0.5f}, {-1, 0, 0, 0, 0.25f, 0.5f}, {24, 2, 0.75f, 0.5f, 1, 1},
+  };
+  for (const auto& c : cases) {
+    int texture = -1;
+    float ul, vt, ur, vb;
+    ASSERT_TRUE(img.PatternCoords(c.pattern, false, false, texture, ul, vt, ur, vb)) << c.pattern;
+    EXPECT_EQ(texture, img.textures[static_cast<size_t>(c.texture_index)]) << c.pattern;
+    EXPECT_EQ(ul, c.ul) << c.pattern;
+    EXPECT_EQ(vt, c.vt) << c.pattern;
+    EXPECT_EQ(ur, c.ur) << c.pattern;
+    EXPECT_EQ(vb, c.vb) << c.pattern;
+  }
+  img.Finalize(g);
+}
+
 }  // namespace
