@@ -621,7 +621,20 @@ void TPowerGraph::Clear(uint32_t colour) {
   const SDL_Color c = ToSdl(colour);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer_);
+  if (surface_ != nullptr && surface_->format->BytesPerPixel == 4) {
+    // The software renderer (it draws into surface_ and holds nothing
+    // back) clears by filling the whole surface with the colour as its
+    // format maps it, in stores that bypass the processor's caches: the
+    // same fill in plain stores leaves the picture in them for the quads
+    // drawn over it next.
+    const uint32_t pixel = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, c.a);
+    auto* rows = static_cast<uint8_t*>(surface_->pixels);
+    for (int y = 0; y < surface_->h; ++y)
+      std::fill_n(reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch)),
+                  surface_->w, pixel);
+  } else {
+    SDL_RenderClear(renderer_);
+  }
   if (clip_x_ != 0 || clip_y_ != 0 || clip_w_ != Width || clip_h_ != Height) {
     const SDL_Rect r{clip_x_, clip_y_, clip_w_, clip_h_};
     SDL_RenderSetClipRect(renderer_, &r);

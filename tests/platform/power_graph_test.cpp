@@ -137,6 +137,29 @@ TEST_F(SoftGraph, ClipRectangleAndDrawingOffset) {
   EXPECT_EQ(Pixel(g, 0, 0), 0u);
 }
 
+// A clear fills every pixel of the surface with the colour, its alpha
+// too, whatever the clip rectangle, which holds for what is drawn after.
+TEST_F(SoftGraph, ClearFillsTheWholeSurfaceAndKeepsTheClipRectangle) {
+  g.SetClipRect(10, 8, 20, 16);
+  for (uint32_t colour : {0x80C04020u, 0xFF000000u, 0x00000000u, 0x01FFFFFEu}) {
+    g.Clear(colour);
+    SDL_Surface* s = g.Surface();
+    const uint32_t want =
+        SDL_MapRGBA(s->format, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, colour >> 24);
+    int differing = 0;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x) differing += row[x] != want;
+    }
+    EXPECT_EQ(differing, 0) << std::hex << colour;
+  }
+  g.FillRect(0, 0, 64, 48, 0xFF0000FFu, 0);
+  EXPECT_EQ(Pixel(g, 10, 8), 0xFF0000u);
+  EXPECT_EQ(Pixel(g, 29, 23), 0xFF0000u);
+  EXPECT_EQ(Pixel(g, 9, 8), 0xFEFFFFu);  // $AABBGGRR to 0xRRGGBB
+  EXPECT_EQ(Pixel(g, 30, 23), 0xFEFFFFu);
+}
+
 // The pixels counted for each drawing: what lands within the clip
 // rectangle and the surface, after the drawing offset.
 TEST_F(SoftGraph, CountsThePixelsQuadsCoverInTheView) {
