@@ -267,11 +267,13 @@ bool PowerImage::PatternCoords(int pattern, bool mirror, bool flip, int& texture
                                float& u_right, float& v_bottom) const {
   if (textures.empty() || pattern_count < 1 || patterns_per_texture < 1 || pattern_columns < 1) return false;
   pattern = std::clamp(pattern, 0, pattern_count - 1);
-  const int tex_index = pattern / patterns_per_texture;
+  // The first pattern (most drawings') is the first texture's top-left,
+  // found without dividing.
+  const int tex_index = pattern == 0 ? 0 : pattern / patterns_per_texture;
   if (tex_index >= static_cast<int>(textures.size())) return false;
-  const int k = pattern % patterns_per_texture;
-  const int c = k % pattern_columns;
-  const int r = (k / pattern_columns) % pattern_rows;
+  const int k = pattern == 0 ? 0 : pattern % patterns_per_texture;
+  const int c = k == 0 ? 0 : k % pattern_columns;
+  const int r = k == 0 ? 0 : (k / pattern_columns) % pattern_rows;
   texture = textures[static_cast<size_t>(tex_index)];
   u_left = static_cast<float>(c * pattern_width) / static_cast<float>(texture_width);
   u_right = static_cast<float>(c * pattern_width + pattern_width) / static_cast<float>(texture_width);
@@ -626,7 +628,20 @@ void TPowerGraph::Clear(uint32_t colour) {
   const SDL_Color c = ToSdl(colour);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer_);
+  if (surface_ != nullptr && surface_->format->BytesPerPixel == 4) {
+    // The software renderer (it draws into surface_ and holds nothing
+    // back) clears by filling the whole surface with the colour as its
+    // format maps it, in stores that bypass the processor's caches: the
+    // same fill in plain stores leaves the picture in them for the quads
+    // drawn over it next.
+    const uint32_t pixel = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, c.a);
+    auto* rows = static_cast<uint8_t*>(surface_->pixels);
+    for (int y = 0; y < surface_->h; ++y)
+      std::fill_n(reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch)),
+                  surface_->w, pixel);
+  } else {
+    SDL_RenderClear(renderer_);
+  }
   if (clip_x_ != 0 || clip_y_ != 0 || clip_w_ != Width || clip_h_ != Height) {
     const SDL_Rect r{clip_x_, clip_y_, clip_w_, clip_h_};
     SDL_RenderSetClipRect(renderer_, &r);
@@ -976,10 +991,24 @@ bool BoxSurelyMisses(double x, double y, double reach, const PixelBox& view, int
 
 // The reach of the corners of a pattern turned about its centre, scaled.
 double TurnedReach(const PowerImage& img, int scale) {
-  return std::fabs(img.pattern_width * scale / 256.0 / 2.0) + std::fabs(img.pattern_height * scale / 256.0 / 2.0);
+  return (std::fabs(static_cast<double>(img.pattern_width)) + std::fabs(static_cast<double>(img.pattern_height))) *
+         std::fabs(static_cast<double>(scale)) * (1.0 / 512);
 }
 
 }  // namespace
+
+inline bool TPowerGraph::HeldQuadDrops(double x, double y, double reach) const {
+  // Only where a quad out of view leaves nothing behind: wireframe quads
+  // are drawn at once, and a GPU renderer's calls note the texture's
+  // filter.
+  if (FillMode == kFillWireframe || group_calls_) return false;
+  const double ox = offset_x_, oy = offset_y_;
+  if (!(std::fabs(x) < kNearPlaces && std::fabs(y) < kNearPlaces && std::fabs(ox) < kNearPlaces &&
+        std::fabs(oy) < kNearPlaces))
+    return false;
+  // The held quads drop a quad whose box misses the view.
+  return BoxSurelyMisses(x + ox, y + oy, reach, View(), held_->batch.Margin());
+}
 
 void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int angle, int scale, uint32_t colour,
                               int pattern, uint32_t effect, bool colour_alpha) {
@@ -997,19 +1026,6 @@ void TPowerGraph::RotatedQuad(const PowerImage& img, double x, double y, int ang
   RotatedCorners(img, x, y, angle, scale, p);
   const uint32_t c[4] = {colour, colour, colour, colour};
   Quad(img, pattern, p, c, effect, colour_alpha);
-}
-
-bool TPowerGraph::HeldQuadDrops(double x, double y, double reach) const {
-  // Only where a quad out of view leaves nothing behind: wireframe quads
-  // are drawn at once, and a GPU renderer's calls note the texture's
-  // filter.
-  if (FillMode == kFillWireframe || group_calls_) return false;
-  const double ox = offset_x_, oy = offset_y_;
-  if (!(std::fabs(x) < kNearPlaces && std::fabs(y) < kNearPlaces && std::fabs(ox) < kNearPlaces &&
-        std::fabs(oy) < kNearPlaces))
-    return false;
-  // The held quads drop a quad whose box misses the view.
-  return BoxSurelyMisses(x + ox, y + oy, reach, View(), held_->batch.Margin());
 }
 
 namespace {

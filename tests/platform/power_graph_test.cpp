@@ -137,6 +137,29 @@ TEST_F(SoftGraph, ClipRectangleAndDrawingOffset) {
   EXPECT_EQ(Pixel(g, 0, 0), 0u);
 }
 
+// A clear fills every pixel of the surface with the colour, its alpha
+// too, whatever the clip rectangle, which holds for what is drawn after.
+TEST_F(SoftGraph, ClearFillsTheWholeSurfaceAndKeepsTheClipRectangle) {
+  g.SetClipRect(10, 8, 20, 16);
+  for (uint32_t colour : {0x80C04020u, 0xFF000000u, 0x00000000u, 0x01FFFFFEu}) {
+    g.Clear(colour);
+    SDL_Surface* s = g.Surface();
+    const uint32_t want =
+        SDL_MapRGBA(s->format, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, colour >> 24);
+    int differing = 0;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x) differing += row[x] != want;
+    }
+    EXPECT_EQ(differing, 0) << std::hex << colour;
+  }
+  g.FillRect(0, 0, 64, 48, 0xFF0000FFu, 0);
+  EXPECT_EQ(Pixel(g, 10, 8), 0xFF0000u);
+  EXPECT_EQ(Pixel(g, 29, 23), 0xFF0000u);
+  EXPECT_EQ(Pixel(g, 9, 8), 0xFEFFFFu);  // $AABBGGRR to 0xRRGGBB
+  EXPECT_EQ(Pixel(g, 30, 23), 0xFEFFFFu);
+}
+
 // The pixels counted for each drawing: what lands within the clip
 // rectangle and the surface, after the drawing offset.
 TEST_F(SoftGraph, CountsThePixelsQuadsCoverInTheView) {
@@ -528,6 +551,34 @@ TEST(PowerImage, GridAndCoordinates) {
   EXPECT_EQ(bad.Initialize(g, 64, 32, 0, 8, 8), -3);
   EXPECT_EQ(bad.Initialize(g, 64, 32, 1, 65, 8), -3);
   EXPECT_EQ(bad.Initialize(g, 64, 32, 1, -1, 8), -3);
+}
+
+// Patterns laid over several textures: the first of each texture is its
+// top-left, the others go along the rows, each on its own texture.
+TEST(PowerImage, PatternsOverSeveralTextures) {
+  TPowerGraph g;
+  ASSERT_TRUE(g.Initialize(VideoBackend::Null));
+  PowerImage img;
+  ASSERT_EQ(img.Initialize(g, 64, 32, 3, 16, 16), 0);  // 4 x 2 patterns a texture
+  ASSERT_EQ(img.pattern_count, 24);
+  const struct {
+    int pattern, texture_index;
+    float ul, vt, ur, vb;
+  } cases[] = {
+      {0, 0, 0, 0, 0.25f, 0.5f},  {8, 1, 0, 0, 0.25f, 0.5f}, {16, 2, 0, 0, 0.25f, 0.5f}, {13, 1, 0.25f, 0.5f, 0.5f, 1},
+      {23, 2, 0.75f, 0.5f, 1, 1}, {3, 0, 0.75f, 0, 1, 0.5f}, {-1, 0, 0, 0, 0.25f, 0.5f}, {24, 2, 0.75f, 0.5f, 1, 1},
+  };
+  for (const auto& c : cases) {
+    int texture = -1;
+    float ul, vt, ur, vb;
+    ASSERT_TRUE(img.PatternCoords(c.pattern, false, false, texture, ul, vt, ur, vb)) << c.pattern;
+    EXPECT_EQ(texture, img.textures[static_cast<size_t>(c.texture_index)]) << c.pattern;
+    EXPECT_EQ(ul, c.ul) << c.pattern;
+    EXPECT_EQ(vt, c.vt) << c.pattern;
+    EXPECT_EQ(ur, c.ur) << c.pattern;
+    EXPECT_EQ(vb, c.vb) << c.pattern;
+  }
+  img.Finalize(g);
 }
 
 }  // namespace
