@@ -1055,11 +1055,9 @@ void PictureBands::Bin() {
   for (double& c : line_cost_) c = sum += c;
   CutEvenly(line_cost_, 4 * Threads(), columns_ ? 8 : 2, ends_);
   bands_ = static_cast<int>(ends_.size());
-  start_line_.assign(1, origin);
   band_of_.resize(static_cast<size_t>(lines));
   band_cost_.assign(static_cast<size_t>(bands_), 0.0);
   for (int b = 0, l = 0; b < bands_; ++b) {
-    start_line_.push_back(origin + ends_[static_cast<size_t>(b)]);
     for (; l < ends_[static_cast<size_t>(b)]; ++l) {
       band_of_[static_cast<size_t>(l)] = b;
       band_cost_[static_cast<size_t>(b)] += line_cost_[static_cast<size_t>(l)];
@@ -1097,7 +1095,9 @@ void PictureBands::DrawBands() {
     const int band = taken_[static_cast<size_t>(k)];
     SoftTarget t = target_;
     int cut_x0 = t.clip_x0, cut_x1 = t.clip_x1;
-    const int from = start_line_[static_cast<size_t>(band)], to = start_line_[static_cast<size_t>(band) + 1];
+    const int origin = columns_ ? target_.clip_x0 : target_.clip_y0;
+    const int from = origin + (band == 0 ? 0 : ends_[static_cast<size_t>(band) - 1]);
+    const int to = origin + ends_[static_cast<size_t>(band)];
     if (columns_) {
       // The columns alone are the band's: each span starts where the
       // whole picture's would.

@@ -155,12 +155,12 @@ class PictureBands {
   int bands_ = 0;
   std::atomic<int> next_band_{0};
   std::vector<Span> spans_;
-  // Band b covers lines (rows or columns of the target) start_[b] up to
-  // start_[b + 1]; band_of_[l] is the band of line l (from the clip's
-  // first); taken_[k] is the k-th band taken, the costliest first.
-  std::vector<int> start_line_, band_of_, taken_;
+  // Band b covers lines (rows or columns of the target, counted from the
+  // clip's first) ends_[b - 1] (0 for the first) up to ends_[b];
+  // band_of_[l] is the band of line l; taken_[k] is the k-th band taken,
+  // the costliest first.
+  std::vector<int> ends_, band_of_, taken_;
   std::vector<double> line_cost_, band_cost_;
-  std::vector<int> ends_;
   // Band b's quads are order_[first_[b] .. first_[b + 1]).
   std::vector<size_t> first_, fill_;
   std::vector<uint32_t> order_;

@@ -198,7 +198,6 @@ struct TPowerGraph::HeldQuads {
   std::unique_ptr<PictureBands> bands;
   double pixels_flushed = 0;
   double layer_pixels = 0;
-  int layers = 0;  // layer quads among them
   // Stamps queued for a decal layer, and the pixels they cover; the
   // stamps the band threads are drawing (StartStamps), kept until they
   // are done.
@@ -217,7 +216,6 @@ struct TPowerGraph::HeldQuads {
     batch.Clear();
     picture.clear();
     layer_pixels = 0;
-    layers = 0;
     filtered.clear();
     filters.clear();
   }
@@ -808,7 +806,6 @@ void TPowerGraph::FlushQuads() {
   h.picture.clear();
   h.pixels_flushed = counts_.pixels;
   h.layer_pixels = 0;
-  h.layers = 0;
 }
 
 void TPowerGraph::QueueQuads() {
@@ -1181,10 +1178,10 @@ void TPowerGraph::DrawLayer(const PowerLayer& layer, int x, int y) {
   h.picture.push_back(LayerQuad(SoftTexture{layer.pixels, layer.pitch, layer.width, layer.height}, x, y,
                                 PictureClip{view.x0, view.y0, view.x1, view.y1}));
   h.layer_pixels += static_cast<double>(x1 - x0) * (y1 - y0);
-  ++h.layers;
 }
 
-bool TPowerGraph::HoldsLayers() const { return held_->layers > 0; }
+// A layer quad is held only where it covers pixels.
+bool TPowerGraph::HoldsLayers() const { return held_->layer_pixels > 0; }
 
 void TPowerGraph::Draw(const PowerImage& img, int x, int y, int pattern, uint32_t effect) {
   StretchedQuad(img, x, y, img.pattern_width, img.pattern_height, 0xFFFFFFFFu, pattern, effect, false);

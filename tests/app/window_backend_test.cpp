@@ -428,50 +428,31 @@ TEST_F(WindowBackend, TheDisplayShowsTheGamesFrameThroughEveryChange) {
     std::vector<uint8_t> frame = ShowScene(g, w, h);
     ASSERT_EQ(frame.size(), 640u * 480u * 3u);
     shows_the_frame(frame, "first frame");
+    // Each step changes the window, then its events are taken.
     const struct {
       const char* name;
-      std::function<void()> change;
+      std::function<void(SDL_Window*)> change;
       bool resized;  // the window then has another shape than the picture
     } steps[] = {
-        {"next frame", [] {}, false},
-        {"resized",
-         [&g] {
-           SDL_SetWindowSize(g.Window(), 900, 500);
-           DrainWindowEvents();
-         },
-         true},
-        {"next frame resized", [] {}, true},
-        {"resized back",
-         [&g] {
-           SDL_SetWindowSize(g.Window(), 640, 480);
-           DrainWindowEvents();
-         },
-         false},
-        {"next frame resized back", [] {}, false},
+        {"next frame", [](SDL_Window*) {}, false},
+        {"resized", [](SDL_Window* win) { SDL_SetWindowSize(win, 900, 500); }, true},
+        {"next frame resized", [](SDL_Window*) {}, true},
+        {"resized back", [](SDL_Window* win) { SDL_SetWindowSize(win, 640, 480); }, false},
+        {"next frame resized back", [](SDL_Window*) {}, false},
         {"resized and back in one round of events",
-         [&g] {
-           SDL_SetWindowSize(g.Window(), 700, 400);
-           SDL_SetWindowSize(g.Window(), 640, 480);
-           DrainWindowEvents();
+         [](SDL_Window* win) {
+           SDL_SetWindowSize(win, 700, 400);
+           SDL_SetWindowSize(win, 640, 480);
          },
          false},
-        {"minimised",
-         [&g] {
-           SDL_MinimizeWindow(g.Window());
-           DrainWindowEvents();
-         },
-         false},
-        {"restored",
-         [&g] {
-           SDL_RestoreWindow(g.Window());
-           DrainWindowEvents();
-         },
-         false},
+        {"minimised", [](SDL_Window* win) { SDL_MinimizeWindow(win); }, false},
+        {"restored", [](SDL_Window* win) { SDL_RestoreWindow(win); }, false},
     };
     int step = 0;
     for (const auto& s : steps) {
       SCOPED_TRACE(s.name);
-      s.change();
+      s.change(g.Window());
+      DrainWindowEvents();
       // A rectangle of its own over what the frame before left.
       const int rx = 40 + 60 * step, ry = 300 - 25 * step;
       const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(0x30 + 0x18 * step) << 8 | 0xC0u;
