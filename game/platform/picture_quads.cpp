@@ -409,9 +409,6 @@ AVX2_FUNCTION inline __attribute__((always_inline)) void SpanAvx2(uint32_t* dst,
       const __m256i row = _mm256_mullo_epi32(Clamp32(_mm256_srai_epi32(vv, kTexBits), most_v), pitch);
       const __m256i t =
           _mm256_i32gather_epi32(texels, _mm256_add_epi32(row, Clamp32(_mm256_srai_epi32(uu, kTexBits), most_u)), 4);
-      if constexpr (B == PictureBlend::Alpha || B == PictureBlend::AlphaAdd) {
-        if (_mm256_testz_si256(t, alpha)) continue;
-      }
       if constexpr (B == PictureBlend::Opaque && White) {
         if (n - i >= 8) {
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), t);
