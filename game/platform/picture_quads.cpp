@@ -421,16 +421,14 @@ AVX2_FUNCTION inline __attribute__((always_inline)) void SpanAvx2(uint32_t* dst,
       lo = _mm256_unpacklo_epi8(t, zero);
       hi = _mm256_unpackhi_epi8(t, zero);
     }
-    const bool whole = n - i >= 8;
+    // Masked whether the run is whole or the span's last: spans are short,
+    // and a branch on which it is goes wrong as often as right.
     const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
     __m256i d8 = zero;
-    if constexpr (B != PictureBlend::Opaque)
-      d8 = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i))
-                 : _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep);
+    if constexpr (B != PictureBlend::Opaque) d8 = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep);
     const __m256i out = _mm256_packus_epi16(ShadeQuartet<B, White>(lo, _mm256_unpacklo_epi8(d8, zero), modulate),
                                             ShadeQuartet<B, White>(hi, _mm256_unpackhi_epi8(d8, zero), modulate));
-    if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
-    else _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, out);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, out);
   }
 }
 #endif
@@ -505,12 +503,12 @@ class RowWalk {
       // step < 0: the last is floor(at / -step).
       if (t.rising) first = std::max(first, -t.q);
       else last = std::min(last, t.q);
-      t.q += t.q_step;
+      // Without a branch: whether the remainder carries follows the
+      // edge's slope, which no predictor learns.
       t.r += t.r_step;
-      if (t.r >= t.d) {
-        t.r -= t.d;
-        ++t.q;
-      }
+      const int64_t carry = t.r >= t.d ? 1 : 0;
+      t.q += t.q_step + carry;
+      t.r -= t.d & -carry;
     }
   }
 
