@@ -1048,6 +1048,12 @@ void PictureBands::Bin() {
   line_cost_.pop_back();
   double sum = 0;
   for (double& c : line_cost_) c = sum += c;
+  if (fills_) {
+    // A filled pixel costs a small share of a drawn one.
+    constexpr double kFillShare = 0.125;
+    const double across = columns_ ? rows : cols;
+    for (double& c : line_cost_) c += across * kFillShare;
+  }
   CutEvenly(line_cost_, 4 * Threads(), columns_ ? 8 : 2, ends_);
   bands_ = static_cast<int>(ends_.size());
   band_of_.resize(static_cast<size_t>(lines));
@@ -1101,6 +1107,11 @@ void PictureBands::DrawBands() {
     } else {
       t.clip_y0 = from;
       t.clip_y1 = to;
+    }
+    if (fills_) {
+      const int x0 = std::max(t.clip_x0, cut_x0), x1 = std::min(t.clip_x1, cut_x1);
+      for (int y = t.clip_y0; y < t.clip_y1 && x0 < x1; ++y)
+        std::fill_n(t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch + x0, x1 - x0, fill_pixel_);
     }
     const size_t end = first_[static_cast<size_t>(band) + 1];
     for (size_t q = first_[static_cast<size_t>(band)]; q < end; ++q)
@@ -1160,19 +1171,41 @@ void PictureBands::Finish() {
   done_.wait(lock, [&] { return active_ == 0; });
 }
 
-void PictureBands::Start(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels) {
+void PictureBands::Begin(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels, bool fills,
+                         uint32_t fill) {
   Finish();
-  if (count == 0) return;
-  if (!HandsOver(target, pixels)) {
+  // A fill of the whole clip rectangle is worth handing over by itself.
+  const double area = fills ? static_cast<double>(std::max(target.clip_x1 - target.clip_x0, 0)) *
+                                  static_cast<double>(std::max(target.clip_y1 - target.clip_y0, 0))
+                            : 0;
+  if (count == 0 && !fills) return;
+  if (!HandsOver(target, pixels + area)) {
+    if (fills) {
+      for (int y = target.clip_y0; y < target.clip_y1 && target.clip_x0 < target.clip_x1; ++y)
+        std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + target.clip_x0,
+                    target.clip_x1 - target.clip_x0, fill);
+    }
     for (size_t i = 0; i < count; ++i) DrawPictureQuad(target, quads[i]);
     return;
   }
+  fills_ = fills;
+  fill_pixel_ = fill;
   Launch(target, quads, count);
   started_ = true;
 }
 
+void PictureBands::Start(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels) {
+  Begin(target, quads, count, pixels, false, 0);
+}
+
 void PictureBands::Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels) {
   Start(target, quads, count, pixels);
+  Finish();
+}
+
+void PictureBands::Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels,
+                        uint32_t fill) {
+  Begin(target, quads, count, pixels, true, fill);
   Finish();
 }
 

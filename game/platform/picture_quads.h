@@ -103,6 +103,9 @@ class PictureBands {
   // thousand keeps the work on the calling thread, where handing it over
   // would cost more than it saves.
   void Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels);
+  // The same, the target's clip rectangle filled with `fill` first: each
+  // band fills its own share before it draws its quads.
+  void Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels, uint32_t fill);
 
   // Starts drawing the quads as Draw does, on the workers alone, and
   // returns at once: the calling thread goes on with other work meanwhile.
@@ -133,6 +136,9 @@ class PictureBands {
   void Work();
   // Whether the job is worth the workers; else it is drawn now.
   bool HandsOver(const SoftTarget& target, double pixels) const;
+  // Start's work; with `fills`, the bands fill their share first.
+  void Begin(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels, bool fills,
+             uint32_t fill);
   // Opens the job to the workers and wakes them.
   void Launch(const SoftTarget& target, const PictureQuad* quads, size_t count);
   // Cuts the current job's target into bands and bins its quads by band.
@@ -151,6 +157,8 @@ class PictureBands {
   SoftTarget target_;
   const PictureQuad* quads_ = nullptr;
   size_t count_ = 0;
+  bool fills_ = false;  // each band fills its share with fill_pixel_ first
+  uint32_t fill_pixel_ = 0;
   bool columns_ = false;  // bands of columns, else of rows
   int bands_ = 0;
   std::atomic<int> next_band_{0};

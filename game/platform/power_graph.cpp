@@ -198,6 +198,10 @@ struct TPowerGraph::HeldQuads {
   std::unique_ptr<PictureBands> bands;
   double pixels_flushed = 0;
   double layer_pixels = 0;
+  // A clear of the window's own picture not yet done: the band threads
+  // fill the picture with the pixel as they draw the quads queued after it.
+  bool clear_held = false;
+  uint32_t clear_pixel = 0;
   // Stamps queued for a decal layer, and the pixels they cover; the
   // stamps the band threads are drawing (StartStamps), kept until they
   // are done.
@@ -216,6 +220,7 @@ struct TPowerGraph::HeldQuads {
     batch.Clear();
     picture.clear();
     layer_pixels = 0;
+    clear_held = false;
     filtered.clear();
     filters.clear();
   }
@@ -633,10 +638,17 @@ void TPowerGraph::Clear(uint32_t colour) {
     // same fill in plain stores leaves the picture in them for the quads
     // drawn over it next.
     const uint32_t pixel = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, c.a);
-    auto* rows = static_cast<uint8_t*>(surface_->pixels);
-    for (int y = 0; y < surface_->h; ++y)
-      std::fill_n(reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch)),
-                  surface_->w, pixel);
+    if (present_ != nullptr && held_->bands != nullptr) {
+      // The window's own picture: filled by the band threads with the
+      // frame's quads (FlushQuads, before anything reads or draws on it).
+      held_->clear_held = true;
+      held_->clear_pixel = pixel;
+    } else {
+      auto* rows = static_cast<uint8_t*>(surface_->pixels);
+      for (int y = 0; y < surface_->h; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch)),
+                    surface_->w, pixel);
+    }
   } else {
     SDL_RenderClear(renderer_);
   }
@@ -796,13 +808,16 @@ PixelBox TPowerGraph::View() const {
 void TPowerGraph::FlushQuads() {
   QueueQuads();
   HeldQuads& h = *held_;
-  if (h.picture.empty()) return;
+  if (h.picture.empty() && !h.clear_held) return;
   SoftTarget target;
   target.pixels = static_cast<uint32_t*>(surface_->pixels);
   target.pitch = surface_->pitch / 4;
   target.width = target.clip_x1 = surface_->w;
   target.height = target.clip_y1 = surface_->h;
-  h.bands->Draw(target, h.picture.data(), h.picture.size(), counts_.pixels - h.pixels_flushed + h.layer_pixels);
+  const double pixels = counts_.pixels - h.pixels_flushed + h.layer_pixels;
+  if (h.clear_held) h.bands->Draw(target, h.picture.data(), h.picture.size(), pixels, h.clear_pixel);
+  else h.bands->Draw(target, h.picture.data(), h.picture.size(), pixels);
+  h.clear_held = false;
   h.picture.clear();
   h.pixels_flushed = counts_.pixels;
   h.layer_pixels = 0;

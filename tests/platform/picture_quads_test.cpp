@@ -600,6 +600,47 @@ TEST(PictureBands, AWideStripCutIntoColumnsIsTheSameWhateverTheThreadCount) {
   }
 }
 
+// A fill handed over with the quads: every band fills its own rows or
+// columns of the clip rectangle before it draws, so the picture is the one
+// filled whole and then drawn on one thread, and nothing outside the clip
+// rectangle is touched; a fill with no quads fills all the same.
+TEST(PictureBands, AFillWithTheQuadsIsTheFillThenTheQuads) {
+  std::mt19937 rng(23);
+  const std::vector<Texels> textures = BusyTextures(rng);
+  constexpr uint32_t kFill = 0xFF203040u;
+  struct Case {
+    int w, h, quads;
+  };
+  // A frame cut into rows, and a strip cut into columns.
+  for (const Case c : {Case{203, 157, 600}, Case{611, 32, 400}, Case{203, 157, 0}}) {
+    const std::vector<PictureQuad> quads =
+        BusyQuads(textures, rng, c.quads, {-20.0f, c.w + 20.0f}, {-10.0f, c.h + 10.0f}, 50.0f);
+    std::vector<uint32_t> background(static_cast<size_t>(c.w * c.h));
+    for (uint32_t& p : background) p = static_cast<uint32_t>(rng());
+    SoftTarget target;
+    target.pitch = target.width = c.w;
+    target.height = c.h;
+    target.clip_x0 = 2;
+    target.clip_x1 = c.w - 3;
+    target.clip_y0 = 1;
+    target.clip_y1 = c.h - 1;
+    std::vector<uint32_t> expected = background;
+    for (int y = target.clip_y0; y < target.clip_y1; ++y)
+      for (int x = target.clip_x0; x < target.clip_x1; ++x) expected[static_cast<size_t>(y * c.w + x)] = kFill;
+    target.pixels = expected.data();
+    for (const PictureQuad& q : quads) DrawPictureQuad(target, q);
+    for (int threads : {1, 3, 8}) {
+      std::vector<uint32_t> px = background;
+      target.pixels = px.data();
+      PictureBands bands(threads);
+      bands.Draw(target, quads.data(), quads.size(), 1e9, kFill);
+      size_t differ = 0;
+      for (size_t i = 0; i < px.size(); ++i) differ += px[i] != expected[i];
+      EXPECT_EQ(differ, 0u) << c.w << " x " << c.h << ", " << c.quads << " quads, " << threads << " threads";
+    }
+  }
+}
+
 // Lines cut into bands at equal shares of their cost: the bands cover the
 // lines in order, each at least `least` long, as many as asked where the
 // lines allow, and none far above an equal share where no line is.
