@@ -1113,9 +1113,17 @@ void PictureBands::DrawBands() {
       for (int y = t.clip_y0; y < t.clip_y1 && x0 < x1; ++y)
         std::fill_n(t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch + x0, x1 - x0, fill_pixel_);
     }
-    const size_t end = first_[static_cast<size_t>(band) + 1];
-    for (size_t q = first_[static_cast<size_t>(band)]; q < end; ++q)
+    // A band's quads lie scattered over the frame's: each is asked for a
+    // few quads ahead of its drawing, where its set-up would wait for it.
+    constexpr size_t kAhead = 4;
+    const size_t begin = first_[static_cast<size_t>(band)], end = first_[static_cast<size_t>(band) + 1];
+    for (size_t q = begin; q < end; ++q) {
+      if (q + kAhead < end) {
+        const char* next = reinterpret_cast<const char*>(&quads_[order_[q + kAhead]]);
+        for (size_t line = 0; line < sizeof(PictureQuad); line += 64) __builtin_prefetch(next + line);
+      }
       DrawPictureQuadCut(t, quads_[order_[q]], cut_x0, cut_x1);
+    }
   }
 }
 
