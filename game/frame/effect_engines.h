@@ -251,6 +251,12 @@ class TPartEngine {
   // kViewLimit, asleep or not; not faded out is taken as known unless
   // timed.
   uint64_t CountShown(size_t from, size_t n, uint16_t key, int32_t ox, int32_t oy, uint32_t now, bool timed) const;
+  // The positions of a ring's sprites of layer `key` not yet faded out
+  // whose view ranges meet the view offsets (left <= x_in, x_out <= right,
+  // top <= y_in, y_out <= bottom), newest first, written to out (room for
+  // the ring's count); returns their count. Sleeping sprites are among them.
+  int ShownNewestFirst(const Ring& r, uint16_t key, int16_t x_in, int16_t x_out, int16_t y_in, int16_t y_out,
+                       uint32_t now, uint32_t* out) const;
   // The ring position from which every running sprite is still shown at
   // now (the ring's count when none is), found by looking at the front;
   // -1 when it is not known so.
@@ -380,6 +386,9 @@ class TPartEngine {
   // The positions of the marks a band's stamping reads the records of.
   std::array<uint32_t, kMarkRing> band_marks_;
   std::vector<MarkBand> bands_;
+  // The positions a draw pass may draw, of its steady and its busy ring.
+  std::array<uint32_t, kMarkRing> drawn_steady_;
+  std::array<uint32_t, kMovingRing> drawn_busy_;
   int layer_width_ = 0, layer_height_ = 0;  // the surface size the layer is made for
   uint32_t layer_frames_ = 0;
   bool layer_refused_ = false;
