@@ -899,7 +899,7 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
     bool taken = false;
   } taken;
   for (int i = 0; i < marks; ++i) {
-    if (i + kAhead < marks) FetchRecord(band_marks_[static_cast<size_t>(i + kAhead)]);
+    if (i + kAhead < marks) FetchStamped(band_marks_[static_cast<size_t>(i + kAhead)]);
     const size_t k = band_marks_[static_cast<size_t>(i)];
     const TPartSprite& s = Rec(k);
     const double sx = s.x + bx, sy = s.y + by, rad = s.radius;

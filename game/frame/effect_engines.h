@@ -311,6 +311,13 @@ class TPartEngine {
     __builtin_prefetch(r);
     __builtin_prefetch(r + sizeof(TPartSprite) - 1);
   }
+  // The same for a sprite about to be stamped, with its Hot record (whose
+  // scale the stamp brings up to date): a list of the marks a band shows
+  // names positions far apart.
+  void FetchStamped(size_t k) const {
+    FetchRecord(k);
+    __builtin_prefetch(&hot_[k], 1);
+  }
   static_assert(std::is_trivially_copyable_v<TPartSprite> && std::is_trivially_destructible_v<TPartSprite>);
   alignas(TPartSprite) std::array<std::byte, sizeof(TPartSprite) * size_t{kPartSpriteCap}> pool_bytes_;
   std::array<uint32_t, kPartSpriteCap> free_;
