@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/game_math.h"
 #include "game/frame/camera.h"
@@ -183,6 +184,52 @@ __attribute__((target_clones("avx2", "default"))) uint32_t CountPlaced(const int
                                                                        const uint16_t* keys, size_t n, uint16_t key,
                                                                        int16_t x, int16_t y) {
   return CountRuns<false>(left, right, top, bottom, nullptr, keys, n, key, x, y, 0);
+}
+
+// Of the n positions of a run of storage, those of layer `key` whose view
+// ranges meet the view offsets (left <= x_in, x_out <= right, top <= y_in,
+// y_out <= bottom) and that are not yet faded out, from the last back to
+// the first: their positions (first + the index) are written to out, and
+// their count is returned. Few of them pass, in no order a branch could
+// learn: the tests are made on a block at a time into bytes with no branch
+// (the compiler tests many at once), then the positions that passed are
+// gathered by a store to every place and a count that grows by the test,
+// eight at a time passed over where none did.
+__attribute__((target_clones("avx2", "default"))) size_t SelectShown(const int16_t* left, const int16_t* right,
+                                                                     const int16_t* top, const int16_t* bottom,
+                                                                     const uint32_t* until, const uint16_t* keys,
+                                                                     size_t n, uint16_t key, int16_t x_in,
+                                                                     int16_t x_out, int16_t y_in, int16_t y_out,
+                                                                     uint32_t now, uint32_t first, uint32_t* out) {
+  constexpr size_t kBlock = 512;
+  alignas(64) uint8_t pass[kBlock];
+  size_t got = 0;
+  for (size_t end = n; end > 0;) {
+    const size_t from = end > kBlock ? end - kBlock : 0;
+    const size_t m = end - from;
+    for (size_t i = 0; i < m; ++i) {
+      const size_t j = from + i;
+      pass[i] = static_cast<uint8_t>((keys[j] == key) & (left[j] <= x_in) & (x_out <= right[j]) & (top[j] <= y_in) &
+                                     (y_out <= bottom[j]) & TickAfter(until[j], now));
+    }
+    const uint32_t at = first + static_cast<uint32_t>(from);
+    size_t i = m;
+    for (; i % 8 != 0; --i) {
+      out[got] = at + static_cast<uint32_t>(i - 1);
+      got += pass[i - 1];
+    }
+    for (; i > 0; i -= 8) {
+      uint64_t eight;
+      std::memcpy(&eight, pass + i - 8, sizeof eight);
+      if (eight == 0) continue;
+      for (size_t e = i; e > i - 8; --e) {
+        out[got] = at + static_cast<uint32_t>(e - 1);
+        got += pass[e - 1];
+      }
+    }
+    end = from;
+  }
+  return got;
 }
 
 }  // namespace
@@ -605,6 +652,21 @@ uint64_t TPartEngine::CountShown(size_t from, size_t n, uint16_t key, int32_t ox
                      static_cast<int16_t>(ox), static_cast<int16_t>(oy), now);
 }
 
+int TPartEngine::ShownNewestFirst(const Ring& r, uint16_t key, int16_t x_in, int16_t x_out, int16_t y_in, int16_t y_out,
+                                  uint32_t now, uint32_t* out) const {
+  // The ring's positions in storage order are at most two runs, the one
+  // from the start of its room (when it wraps) the newer.
+  const int first = std::min(r.count, r.size - r.head);
+  const size_t runs[2][2] = {{static_cast<size_t>(r.base), static_cast<size_t>(r.count - first)},
+                             {static_cast<size_t>(r.base + r.head), static_cast<size_t>(first)}};
+  size_t got = 0;
+  for (const auto& [from, n] : runs)
+    got += SelectShown(views_.left.data() + from, views_.right.data() + from, views_.top.data() + from,
+                       views_.bottom.data() + from, views_.shown.data() + from, views_.key.data() + from, n, key, x_in,
+                       x_out, y_in, y_out, now, static_cast<uint32_t>(from), out + got);
+  return static_cast<int>(got);
+}
+
 int TPartEngine::StillShownFrom(const Ring& r, uint32_t now) const {
   // The running sprites' ticks lie in order within kShownSpan from
   // first_shown. For a now at most kShownSpan after first_shown, or at
@@ -692,6 +754,33 @@ void TPartEngine::Draw(int layer) {
   if (layer == 0 && busy.count == 0 && ranges_hold && g.LayersDecals() && !layer_refused_ && DrawLayered(ox, oy, now))
     return;
   PictureCursor pictures;
+  if (ranges_hold) {
+    // The sprites of each ring shown at the view offsets, newest first, and
+    // only their records read: the two lists merged by the order the
+    // sprites came in, newest first, so the oldest lies on top. The record
+    // of the sprite kAhead places on in the same list is fetched meanwhile.
+    const auto x = static_cast<int16_t>(ox), y = static_cast<int16_t>(oy);
+    const int ns = ShownNewestFirst(steady, key, x, x, y, y, now, drawn_steady_.data());
+    const int nb = ShownNewestFirst(busy, key, x, x, y, y, now, drawn_busy_.data());
+    for (int a = 0, b = 0; a < ns || b < nb;) {
+      const size_t at_a = a < ns ? drawn_steady_[static_cast<size_t>(a)] : 0;
+      const size_t at_b = b < nb ? drawn_busy_[static_cast<size_t>(b)] : 0;
+      bool from_steady = b == nb;
+      if (a < ns && b < nb) from_steady = static_cast<int32_t>(number_[at_a] - number_[at_b]) > 0;
+      if (from_steady ? a + kAhead < ns : b + kAhead < nb)
+        FetchRecord(from_steady ? drawn_steady_[static_cast<size_t>(a + kAhead)]
+                                : drawn_busy_[static_cast<size_t>(b + kAhead)]);
+      const size_t k = from_steady ? at_a : at_b;
+      if (from_steady) ++a;
+      else ++b;
+      if (asleep(k)) continue;
+      const TPartSprite& s = Rec(k);
+      const int e = FadedAlpha(s, now);
+      if (e == 0) continue;
+      DrawSprite(g, k, e, ox, oy, pictures);
+    }
+    return;
+  }
   // Newest first, so the oldest lies on top: the two rings merged by the
   // order the sprites came in. The record of the sprite kAhead places on
   // in the same ring is fetched meanwhile (FetchRecord).
@@ -789,16 +878,14 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
   const bool columns_held = range_width_ == layer_width_ && range_width_ >= 0 && held(x0) && held(x0 + columns_left);
   const auto band_ox = static_cast<int32_t>(columns_held ? -int64_t{x0} : 0);
   const auto band_ox_left = static_cast<int32_t>(columns_held ? -(x0 + columns_left) : 0);
-  // The marks left, newest first, whose records are then read in turn.
-  int marks = 0;
-  for (int a = r.count - 1; a >= 0; --a) {
-    const size_t k = Index(r, a);
-    if (views_.key[k] != 0 || !TickAfter(views_.shown[k], now)) continue;
-    if (rows_held && !(views_.top[k] <= band_oy && band_oy <= views_.bottom[k] && band_oy_up <= views_.bottom[k]))
-      continue;
-    if (columns_held && !(views_.left[k] <= band_ox && band_ox_left <= views_.right[k])) continue;
-    band_marks_[static_cast<size_t>(marks++)] = static_cast<uint32_t>(k);
-  }
+  // The marks left, newest first, whose records are then read in turn. An
+  // axis not held is not tested: every range holds the widest offsets.
+  constexpr int16_t kHigh = std::numeric_limits<int16_t>::max(), kLow = std::numeric_limits<int16_t>::min();
+  const auto x_in = static_cast<int16_t>(columns_held ? band_ox : kHigh);
+  const auto x_out = static_cast<int16_t>(columns_held ? band_ox_left : kLow);
+  const auto y_in = static_cast<int16_t>(rows_held ? band_oy : kHigh);
+  const auto y_out = static_cast<int16_t>(rows_held ? std::max(band_oy, band_oy_up) : kLow);
+  const int marks = ShownNewestFirst(r, 0, x_in, x_out, y_in, y_out, now, band_marks_.data());
   PictureCursor pictures;
   // Most marks within their radius of the band put nothing into it: such a
   // stamp is passed over once the layer is known to take the stamps of its
@@ -812,7 +899,7 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
     bool taken = false;
   } taken;
   for (int i = 0; i < marks; ++i) {
-    if (i + kAhead < marks) FetchRecord(band_marks_[static_cast<size_t>(i + kAhead)]);
+    if (i + kAhead < marks) FetchStamped(band_marks_[static_cast<size_t>(i + kAhead)]);
     const size_t k = band_marks_[static_cast<size_t>(i)];
     const TPartSprite& s = Rec(k);
     const double sx = s.x + bx, sy = s.y + by, rad = s.radius;

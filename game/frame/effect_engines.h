@@ -251,6 +251,12 @@ class TPartEngine {
   // kViewLimit, asleep or not; not faded out is taken as known unless
   // timed.
   uint64_t CountShown(size_t from, size_t n, uint16_t key, int32_t ox, int32_t oy, uint32_t now, bool timed) const;
+  // The positions of a ring's sprites of layer `key` not yet faded out
+  // whose view ranges meet the view offsets (left <= x_in, x_out <= right,
+  // top <= y_in, y_out <= bottom), newest first, written to out (room for
+  // the ring's count); returns their count. Sleeping sprites are among them.
+  int ShownNewestFirst(const Ring& r, uint16_t key, int16_t x_in, int16_t x_out, int16_t y_in, int16_t y_out,
+                       uint32_t now, uint32_t* out) const;
   // The ring position from which every running sprite is still shown at
   // now (the ring's count when none is), found by looking at the front;
   // -1 when it is not known so.
@@ -304,6 +310,13 @@ class TPartEngine {
     const auto* r = reinterpret_cast<const char*>(&Rec(k));
     __builtin_prefetch(r);
     __builtin_prefetch(r + sizeof(TPartSprite) - 1);
+  }
+  // The same for a sprite about to be stamped, with its Hot record (whose
+  // scale the stamp brings up to date): a list of the marks a band shows
+  // names positions far apart.
+  void FetchStamped(size_t k) const {
+    FetchRecord(k);
+    __builtin_prefetch(&hot_[k], 1);
   }
   static_assert(std::is_trivially_copyable_v<TPartSprite> && std::is_trivially_destructible_v<TPartSprite>);
   alignas(TPartSprite) std::array<std::byte, sizeof(TPartSprite) * size_t{kPartSpriteCap}> pool_bytes_;
@@ -380,6 +393,9 @@ class TPartEngine {
   // The positions of the marks a band's stamping reads the records of.
   std::array<uint32_t, kMarkRing> band_marks_;
   std::vector<MarkBand> bands_;
+  // The positions a draw pass may draw, of its steady and its busy ring.
+  std::array<uint32_t, kMarkRing> drawn_steady_;
+  std::array<uint32_t, kMovingRing> drawn_busy_;
   int layer_width_ = 0, layer_height_ = 0;  // the surface size the layer is made for
   uint32_t layer_frames_ = 0;
   bool layer_refused_ = false;

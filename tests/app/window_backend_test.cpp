@@ -673,6 +673,15 @@ TEST_F(WindowBackend, WallMarksInThePersistentLayerLookAsDrawnOneByOne) {
         Camera().ViewOffsetY = -211;
         ASSERT_TRUE(g.ResetDevice()) << g.ErrorText();
       },
+      // All but the last marks end, and the next ones take the positions
+      // round the end of the marks' room and on from its start: the bands
+      // are stamped from both stretches.
+      [&] {
+        Frame().FrameTime += 20000;
+        PartEngine().Update();
+        ASSERT_EQ(PartEngine().Count(), 500);
+        add_marks(6000);
+      },
   };
   int step = 0;
   for (const auto& change : steps) {

@@ -845,6 +845,46 @@ TEST_F(SpriteEngine, TheOldestSpriteLiesOnTopWhateverItDoesAndGrowthIsNeverLost)
   EXPECT_EQ(PartEngine().At(vrl::kMovingSpriteCap - 1).x, static_cast<float>(vrl::kMovingSpriteCap + 2));
 }
 
+// Once the oldest sprites of a ring have gone, the new ones take the
+// positions round the end of its room and on from its start: a pass on a
+// surface draws every shown sprite of both stretches once, newest first
+// across the wrap and within each stretch, so the oldest lies on top.
+TEST_F(SpriteEngine, SpritesWrappingRoundTheirRoomAreDrawnOnceNewestFirst) {
+  StartGraph(vrl::VideoBackend::Soft, 64, 48);
+  MakeImage(vrl::IMG_RAILHIT, 16, 16, 1, {0xFFFFFFFFu});
+  auto& g = vrl::Frame().PowerGraph;
+  auto add = [](double x, double y, uint32_t life, uint32_t colour) {
+    PartEngine().Add(vrl::IMG_RAILHIT, 0, x, y, 0, 0, 64, 256, 16, life, 0, 255, 0, colour, 1, 0x102, 0);
+  };
+  // Sprites that end first take most of the room (of what moves, a quarter
+  // more than its ceiling): those after them wrap round its end.
+  constexpr int kEnding = vrl::kMovingSpriteCap - 1000, kLater = 6000;
+  SetTime(1000);
+  for (int i = 0; i < kEnding; ++i) add(8 + i % 48, 40, 100, 0);
+  // At (30, 20), red the oldest, blue after it, green far on, past the wrap.
+  add(30, 20, 5000, 0x0000FFu);
+  add(30, 20, 5000, 0xFF0000u);
+  int shown = 2;
+  for (int i = 0; i < kLater; ++i) {
+    // Every 97th on screen, off its top row band, the others off screen.
+    const bool on = i % 97 == 0;
+    add(on ? 8 + i % 48 : -1000, 40, 5000, 0x808080u);
+    shown += on;
+    if (i == kLater - 10) add(30, 20, 5000, 0x00FF00u);
+  }
+  ++shown;
+  SetTime(1200);
+  PartEngine().Update();
+  ASSERT_EQ(PartEngine().Count(), kLater + 3);
+  g.Clear(0xFF000000u);
+  g.ResetCounts();
+  PartEngine().Draw(1);
+  EXPECT_EQ(Textured(), static_cast<uint64_t>(shown));
+  EXPECT_GT((Pixel(30, 20) >> 16) & 0xFF, 200u) << std::hex << Pixel(30, 20);
+  EXPECT_LT(Pixel(30, 20) & 0xFFFFu, 0x1010u) << std::hex << Pixel(30, 20);
+  EXPECT_EQ(PartEngine().At(0).colour, 0x0000FFu);
+}
+
 // Marks whose lifetime changes while others run (r_markstime set anew in
 // a match), and marks among moving sprites of their own layer: each ends
 // at its own time, and the others stay in their order.
