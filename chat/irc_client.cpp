@@ -224,9 +224,9 @@ void TircClient::Dispatch(const IrcEvent& e) {
       return;
     case IrcEventKind::UnknownNumeric: {
       const int n = e.numeric.toInt();
-      if (n == 5) support_.ParseIsupport(e.tokens);
+      if (n == 5) support_.ParseIsupport(e.Tokens());
       // The welcome names the nick the server registered us under.
-      if (n == 1 && e.tokens.size() >= 3 && e.tokens[2] != QStringLiteral("*")) NickName = e.tokens[2];
+      if (n == 1 && e.TokenCount() >= 3 && e.Token(2) != QStringView(u"*")) NickName = e.Token(2).toString();
       if (n == 1 || n == 376 || n == 422) MarkRegistered();
       if (OnUnknownNumeric) OnUnknownNumeric(e.numeric, raw);
       return;

@@ -109,27 +109,30 @@ QStringList LineTokens(const QString& line) {
   return tokens;
 }
 
-namespace {
-
-// The rest of the line from the start of token k (tokens split at blanks).
-QString RestFromToken(const QString& line, int k) {
-  qsizetype i = 0;
-  const qsizetype n = line.size();
-  for (int seen = 0;; ++seen) {
-    while (i < n && line[i] == QLatin1Char(' ')) ++i;
-    if (i >= n) return QString();
-    if (seen == k) return line.mid(i);
-    while (i < n && line[i] != QLatin1Char(' ')) ++i;
-  }
+QStringList IrcEvent::Tokens() const {
+  QStringList out;
+  out.reserve(spans.size());
+  for (qsizetype k = 0; k < spans.size(); ++k) out.append(Token(k).toString());
+  return out;
 }
+
+namespace {
 
 // A trailing parameter starting at token k: without its one leading colon,
 // empty when the line has no token k.
-QString Trailing(const IrcEvent& e, int k) {
-  if (e.tokens.size() <= k) return QString();
-  QString rest = RestFromToken(e.raw, k);
+QString Trailing(const IrcEvent& e, qsizetype k) {
+  if (e.TokenCount() <= k) return QString();
+  QString rest = e.raw.mid(e.spans[k].at);
   if (rest.startsWith(QLatin1Char(':'))) rest.remove(0, 1);
   return rest;
+}
+
+// Whether the token, lowered, is the given lower-case ASCII word. An ASCII
+// token (the usual case) is compared in place; any other is lowered whole.
+bool LowerEquals(QStringView token, QLatin1StringView word) {
+  for (QChar c : token)
+    if (c.unicode() >= 0x80) return token.toString().toLower() == word;
+  return token.size() == word.size() && token.compare(word, Qt::CaseInsensitive) == 0;
 }
 
 bool ParseUint32(const QString& text, uint32_t& out) {
@@ -159,36 +162,37 @@ bool DccAddress(const QString& text, QString& out) {
 }
 
 void ClassifyCtcp(IrcEvent& e) {
-  const QStringList& t = e.tokens;
-  const QString t3 = t[3].toLower();
+  auto t = [&e](qsizetype k) { return e.Token(k).toString(); };
+  const qsizetype count = e.TokenCount();
+  const QString t3 = t(3).toLower();
   const QString body = Trailing(e, 3);  // starts with \x01
   QString inner = body.mid(1);
   if (inner.endsWith(QChar(1))) inner.chop(1);
   const qsizetype blank = inner.indexOf(QLatin1Char(' '));
   e.ctcpCommand = blank < 0 ? inner : inner.left(blank);
   e.ctcpArgs = blank < 0 ? QString() : inner.mid(blank + 1);
-  e.target = t[2];
+  e.target = t(2);
 
   const bool dcc = t3 == QStringLiteral(
                              ":\x01"
                              "dcc") &&
-                   t.size() >= 5;
-  const QString t4 = dcc ? t[4].toLower() : QString();
-  if (dcc && t.size() == 9 && t4 == QStringLiteral("send")) {
-    e.fileName = t[5];
-    if (DccAddress(t[6], e.address) && ParsePortOrSize(t[7], e.port) && ParsePortOrSize(TrimRight32(t[8]), e.bytes))
+                   count >= 5;
+  const QString t4 = dcc ? t(4).toLower() : QString();
+  if (dcc && count == 9 && t4 == QStringLiteral("send")) {
+    e.fileName = t(5);
+    if (DccAddress(t(6), e.address) && ParsePortOrSize(t(7), e.port) && ParsePortOrSize(TrimRight32(t(8)), e.bytes))
       e.kind = IrcEventKind::DccSend;
     else e.kind = IrcEventKind::Nothing;
     return;
   }
-  if (dcc && t.size() == 8 && t4 == QStringLiteral("chat")) {
-    e.kind = DccAddress(t[6], e.address) && ParsePortOrSize(TrimRight32(t[7]), e.port) ? IrcEventKind::DccChat
+  if (dcc && count == 8 && t4 == QStringLiteral("chat")) {
+    e.kind = DccAddress(t(6), e.address) && ParsePortOrSize(TrimRight32(t(7)), e.port) ? IrcEventKind::DccChat
                                                                                        : IrcEventKind::Nothing;
     return;
   }
-  if (dcc && t.size() == 8 && (t4 == QStringLiteral("resume") || t4 == QStringLiteral("accept"))) {
-    e.fileName = t[5];
-    if (ParsePortOrSize(t[6], e.port) && ParsePortOrSize(TrimRight32(t[7]), e.bytes))
+  if (dcc && count == 8 && (t4 == QStringLiteral("resume") || t4 == QStringLiteral("accept"))) {
+    e.fileName = t(5);
+    if (ParsePortOrSize(t(6), e.port) && ParsePortOrSize(TrimRight32(t(7)), e.bytes))
       e.kind = t4 == QStringLiteral("resume") ? IrcEventKind::DccResume : IrcEventKind::DccAccept;
     else e.kind = IrcEventKind::Nothing;
     return;
@@ -207,30 +211,30 @@ void ClassifyCtcp(IrcEvent& e) {
     e.kind = IrcEventKind::CtcpAction;
   } else {
     e.kind = IrcEventKind::CtcpOther;
-    e.ctcpCommand = TrimRight32(t[3]).mid(2);
+    e.ctcpCommand = TrimRight32(t(3)).mid(2);
     const QString rest = TrimRight32(Trailing(e, 4));
-    e.text = t.size() > 4 ? rest : QStringLiteral("<<blank>>");
+    e.text = count > 4 ? rest : QStringLiteral("<<blank>>");
   }
 }
 
 void ClassifyNumeric(IrcEvent& e) {
-  const QStringList& t = e.tokens;
-  e.numeric = t[1];
-  const int n = t[1].toInt();
-  if (n == 353 && t.size() >= 5) {
+  const qsizetype count = e.TokenCount();
+  e.numeric = e.Token(1).toString();
+  const int n = e.numeric.toInt();
+  if (n == 353 && count >= 5) {
     e.kind = IrcEventKind::Numeric353;
-    e.target = t[4];
+    e.target = e.Token(4).toString();
     e.text = Trailing(e, 5);
-  } else if (n == 366 && t.size() >= 4) {
+  } else if (n == 366 && count >= 4) {
     e.kind = IrcEventKind::Numeric366;
-    e.target = t[3];
-  } else if (n == 332 && t.size() >= 4) {
+    e.target = e.Token(3).toString();
+  } else if (n == 332 && count >= 4) {
     e.kind = IrcEventKind::Numeric332;
-    e.target = t[3];
+    e.target = e.Token(3).toString();
     e.text = Trailing(e, 4);
-  } else if (n == 433 && t.size() >= 4) {
+  } else if (n == 433 && count >= 4) {
     e.kind = IrcEventKind::Numeric433;
-    e.target = t[3];
+    e.target = e.Token(3).toString();
   } else {
     e.kind = IrcEventKind::UnknownNumeric;
   }
@@ -241,38 +245,43 @@ void ClassifyNumeric(IrcEvent& e) {
 IrcEvent ClassifyLine(const QString& line) {
   IrcEvent e;
   e.raw = line;
-  e.tokens = LineTokens(line);
-  const QStringList& t = e.tokens;
-  if (t.isEmpty()) return e;
-  const bool hasPrefix = t[0].startsWith(QLatin1Char(':'));
-  e.from = hasPrefix ? t[0].mid(1) : t[0];
+  const QStringView whole(e.raw);
+  BlankWords words(whole);
+  for (QStringView word = words.Next(); !word.isEmpty(); word = words.Next())
+    e.spans.append({word.constData() - whole.constData(), word.size()});
+  const qsizetype count = e.TokenCount();
+  if (count == 0) return e;
+  const QStringView t0 = e.Token(0);
+  const bool hasPrefix = t0.startsWith(QLatin1Char(':'));
+  e.from = (hasPrefix ? t0.mid(1) : t0).toString();
   e.shortfrom = e.from.left(e.from.indexOf(QLatin1Char('!')));
 
   // The command is the first token after an optional prefix.
   const int ci = hasPrefix ? 1 : 0;
-  if (t.size() > ci && t[ci].compare(QStringLiteral("PING"), Qt::CaseInsensitive) == 0) {
+  if (count > ci && e.Token(ci).compare(QStringView(u"PING"), Qt::CaseInsensitive) == 0) {
     e.kind = IrcEventKind::Ping;
     e.text = Trailing(e, ci + 1);
-    if (t.size() > ci + 1 && !t[ci + 1].startsWith(QLatin1Char(':'))) e.text = t[ci + 1];
+    if (count > ci + 1 && !e.Token(ci + 1).startsWith(QLatin1Char(':'))) e.text = e.Token(ci + 1).toString();
     return e;
   }
 
-  if (t.size() <= 2) return e;
-  if (t[1].size() == 3 && IsNumber(t[1])) {
+  if (count <= 2) return e;
+  const QStringView t1 = e.Token(1);
+  if (t1.size() == 3 && IsNumber(t1.toString())) {
     ClassifyNumeric(e);
     return e;
   }
-  const bool user = t[0].contains(QLatin1Char('@')) && t[0].contains(QLatin1Char('!'));
+  const bool user = t0.contains(QLatin1Char('@')) && t0.contains(QLatin1Char('!'));
   if (!user) return e;
-  const QString cmd = t[1].toLower();
-  if (cmd == QStringLiteral("join")) {
+  const QStringView t2 = e.Token(2);
+  if (LowerEquals(t1, QLatin1StringView("join"))) {
     e.kind = IrcEventKind::Join;
-    e.target = TrimRight32(t[2].startsWith(QLatin1Char(':')) ? Trailing(e, 2) : t[2]);
+    e.target = TrimRight32(t2.startsWith(QLatin1Char(':')) ? Trailing(e, 2) : t2.toString());
     return e;
   }
-  if (cmd == QStringLiteral("part")) {
+  if (LowerEquals(t1, QLatin1StringView("part"))) {
     e.kind = IrcEventKind::Part;
-    QString chan = RestFromToken(line, 2);
+    QString chan = line.mid(e.spans[2].at);
     if (chan.startsWith(QLatin1Char(':'))) {
       chan.remove(0, 1);
     } else {
@@ -282,35 +291,36 @@ IrcEvent ClassifyLine(const QString& line) {
     e.target = TrimRight32(chan);
     return e;
   }
-  if (cmd == QStringLiteral("quit")) {
+  if (LowerEquals(t1, QLatin1StringView("quit"))) {
     e.kind = IrcEventKind::Quit;
     e.text = Trailing(e, 2);
     return e;
   }
-  if (cmd == QStringLiteral("nick")) {
+  if (LowerEquals(t1, QLatin1StringView("nick"))) {
     e.kind = IrcEventKind::NickChange;
     e.text = TrimRight32(Trailing(e, 2));
     return e;
   }
-  if (t.size() < 4) return e;
-  const QChar kind0 = t[2].isEmpty() ? QChar() : t[2][0];
+  if (count < 4) return e;
+  const QChar kind0 = t2.isEmpty() ? QChar() : t2[0];
   const bool channel = kind0 == QLatin1Char('#') || kind0 == QLatin1Char('&');
   e.local = kind0 == QLatin1Char('&');
-  e.target = t[2];
-  if (cmd == QStringLiteral("privmsg") && t[3].startsWith(QStringLiteral(":\x01"))) {
+  e.target = t2.toString();
+  const bool privmsg = LowerEquals(t1, QLatin1StringView("privmsg"));
+  if (privmsg && e.Token(3).startsWith(QStringView(u":\x01"))) {
     ClassifyCtcp(e);
     return e;
   }
-  if (cmd == QStringLiteral("privmsg")) {
+  if (privmsg) {
     e.kind = channel ? IrcEventKind::ChannelMsg : IrcEventKind::PrivateMsg;
     e.text = Trailing(e, 3);
-  } else if (cmd == QStringLiteral("notice")) {
+  } else if (LowerEquals(t1, QLatin1StringView("notice"))) {
     e.kind = channel ? IrcEventKind::NoticePublic : IrcEventKind::NoticePrivate;
     e.text = Trailing(e, 3);
-  } else if (cmd == QStringLiteral("topic")) {
+  } else if (LowerEquals(t1, QLatin1StringView("topic"))) {
     e.kind = channel ? IrcEventKind::Topic : IrcEventKind::Nothing;
     e.text = Trailing(e, 3);
-  } else if (cmd == QStringLiteral("kick")) {
+  } else if (LowerEquals(t1, QLatin1StringView("kick"))) {
     e.kind = channel ? IrcEventKind::Kick : IrcEventKind::Nothing;
     e.text = Trailing(e, 4);
   } else {
@@ -438,7 +448,7 @@ QStringList CtcpAnswerLines(const IrcEvent& e, const QString& versionReply, cons
     case IrcEventKind::CtcpOther:
       if (e.ctcpCommand.toLower() == QStringLiteral("time")) return {timeLine(nowText)};
       if (ctcpReply != QStringLiteral("<<none>>"))
-        return {QStringLiteral("NOTICE ") + e.shortfrom + QLatin1Char(' ') + TrimRight32(e.tokens.value(3)) +
+        return {QStringLiteral("NOTICE ") + e.shortfrom + QLatin1Char(' ') + TrimRight32(e.Token(3).toString()) +
                 QLatin1Char(' ') + ctcpReply + QChar(1)};
       return {head + QStringLiteral("ERRMSG ") + e.ctcpCommand.toLower() + QChar(1)};
     default:

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <vector>
 
@@ -99,12 +101,25 @@ struct IrcEvent {
   IrcEventKind kind = IrcEventKind::Raw;
   bool local = false;  // the target began with "&"
   QString raw;         // RawData: the whole line
-  QStringList tokens;
-  QString from;       // the prefix without ":"
-  QString shortfrom;  // the prefix up to its first "!"
-  QString target;     // chan, priv, notice, Channel, MessageSentTo, NickInUse
-  QString text;       // messages, topic, KickMsg, QuitMsg, NewNick, nicknames, PONG argument
-  QString numeric;    // numeric replies as three-character text
+  QString from;        // the prefix without ":"
+  QString shortfrom;   // the prefix up to its first "!"
+  QString target;      // chan, priv, notice, Channel, MessageSentTo, NickInUse
+  QString text;        // messages, topic, KickMsg, QuitMsg, NewNick, nicknames, PONG argument
+  QString numeric;     // numeric replies as three-character text
+  // The blank-separated tokens of raw, kept as their places in it: a line
+  // is classified without copying each of its words.
+  struct Span {
+    qsizetype at = 0;
+    qsizetype size = 0;
+  };
+  QVarLengthArray<Span, 16> spans;
+  qsizetype TokenCount() const { return spans.size(); }
+  // Token k of raw; empty when the line has no token k.
+  QStringView Token(qsizetype k) const {
+    if (k < 0 || k >= spans.size()) return {};
+    return QStringView(raw).mid(spans[k].at, spans[k].size);
+  }
+  QStringList Tokens() const;  // every token, copied
   // CTCP and DCC
   QString ctcpCommand;  // the CTCP word as sent (without ":\x01")
   QString ctcpArgs;     // the CTCP parameters without the closing \x01 ("" when none)

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (clean.isEmpty()) continue;
     const QString line = DecodeIrcLine(clean);
     const IrcEvent e = ClassifyLine(line);
-    if (e.kind == IrcEventKind::UnknownNumeric && e.numeric == QStringLiteral("005")) support.ParseIsupport(e.tokens);
+    if (e.kind == IrcEventKind::UnknownNumeric && e.numeric == QStringLiteral("005")) support.ParseIsupport(e.Tokens());
     nicks.SetSupport(support);
     const QStringList answers = CtcpAnswerLines(e, QStringLiteral("v"), QStringLiteral("default"),
                                                 QStringLiteral("<<none>>"), QStringLiteral("now"));

@@ -239,6 +239,8 @@ TEST(ClassifyLine, ServerLinesBecomeEvents) {
     }
     EXPECT_EQ(e.local, c.local);
     EXPECT_EQ(ParsedStr(e.raw), c.line);
+    // The tokens are the line's own words, wherever they are kept.
+    EXPECT_EQ(e.Tokens(), LineTokens(e.raw));
   }
 }
 
