@@ -215,11 +215,13 @@ void TNickList::Fill(const QString& names) {
 void TNickList::SetNickMode(const QString& mode, const QString& nick) {
   const QString bare = StripNickPrefix(nick);
   if (bare.isEmpty()) return;
-  const int i = Slot(bare);
-  if (i < 0) {
+  // One look-up serves both finding the entry and moving it.
+  const auto found = index_.find(support_.Fold(bare));
+  if (found == index_.end()) {
     Add(bare);
     return;
   }
+  const int i = found.value();
   const QString present = NickPrefix(entries_[i]);
   const QString listed = StripNickPrefix(entries_[i]);
   QString mark;
@@ -228,10 +230,16 @@ void TNickList::SetNickMode(const QString& mode, const QString& nick) {
   else if (mode == QStringLiteral("+v")) mark = present == QStringLiteral("@") ? present : QStringLiteral("+");
   else if (mode == QStringLiteral("-v")) mark = present == QStringLiteral("@") ? present : QString();
   else return;
-  // The entry is taken out and added again at the end with its new mark.
+  // The entry is taken out and added again at the end with its new mark:
+  // its slot becomes a hole, and its key in the table names the new slot.
   const QString key = keys_[i];
-  RemoveAt(i);
-  Append(mark + listed, key);
+  entries_[i].clear();
+  keys_[i].clear();
+  ++holes_;
+  found.value() = static_cast<int>(entries_.size());
+  entries_.append(mark + listed);
+  keys_.append(key);
+  if (holes_ >= 64 && holes_ * 2 >= entries_.size()) Compact();
 }
 
 void TNickList::ApplyModes(const QString& modes, const QString& arguments) {

@@ -149,6 +149,34 @@ TEST(NickList, ModeArgumentsFollowTheServerTables) {
   EXPECT_FALSE(rfc.Add("{DAN}"));
 }
 
+TEST(NickList, MarksOnAManyNickListKeepTheOrderAndTheTable) {
+  // Each mark moves its entry to the end and leaves a hole where it was;
+  // the holes are closed as they come to outnumber the entries. Rounds of
+  // two mode changes on each nick in turn, the second finding the entry the
+  // first moved: after each round the nicks are in their first order with
+  // their marks, each found at its place.
+  TNickList list;
+  QString names;
+  for (int i = 0; i < 200; ++i) names += "n" + QString::number(i) + ' ';
+  list.Fill(names);
+  struct Round {
+    const char* first;
+    const char* second;
+    const char* mark;
+  } rounds[] = {{"+v", "+o", "@"}, {"-o", "+v", "+"}, {"+o", "-v", "@"}, {"-o", "-v", ""}};
+  for (const Round& r : rounds) {
+    for (int i = 0; i < 200; ++i) {
+      list.SetNickMode(r.first, "N" + QString::number(i));
+      list.SetNickMode(r.second, "n" + QString::number(i));
+      ASSERT_EQ(list.Count(), 200);
+    }
+    QStringList expected;
+    for (int i = 0; i < 200; ++i) expected << r.mark + QString("n") + QString::number(i);
+    ASSERT_EQ(list.Entries(), expected) << r.first << r.second;
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(list.Find("n" + QString::number(i)), i) << r.first << r.second;
+  }
+}
+
 TEST(NickList, FindsEveryNickAsTheListChanges) {
   // A names reply of thousands of nicks, as a large channel sends it: each
   // nick is found at its place, marks included, and none is listed twice.
