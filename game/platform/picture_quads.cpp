@@ -946,6 +946,13 @@ void DrawPictureQuad(const SoftTarget& target, const PictureQuad& q) {
   DrawPictureQuadCut(target, q, target.clip_x0, target.clip_x1);
 }
 
+void FillClip(const SoftTarget& target, uint32_t pixel) {
+  if (target.clip_x0 >= target.clip_x1) return;
+  for (int y = target.clip_y0; y < target.clip_y1; ++y)
+    std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + target.clip_x0,
+                target.clip_x1 - target.clip_x0, pixel);
+}
+
 // ------------------------------------------------------------------ bands
 
 int PictureBands::DefaultThreads(unsigned cores) {
@@ -1048,7 +1055,7 @@ void PictureBands::Bin() {
   line_cost_.pop_back();
   double sum = 0;
   for (double& c : line_cost_) c = sum += c;
-  if (fills_) {
+  if (fill_pixel_) {
     // A filled pixel costs a small share of a drawn one.
     constexpr double kFillShare = 0.125;
     const double across = columns_ ? rows : cols;
@@ -1108,10 +1115,11 @@ void PictureBands::DrawBands() {
       t.clip_y0 = from;
       t.clip_y1 = to;
     }
-    if (fills_) {
-      const int x0 = std::max(t.clip_x0, cut_x0), x1 = std::min(t.clip_x1, cut_x1);
-      for (int y = t.clip_y0; y < t.clip_y1 && x0 < x1; ++y)
-        std::fill_n(t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch + x0, x1 - x0, fill_pixel_);
+    if (fill_pixel_) {
+      SoftTarget share = t;
+      share.clip_x0 = std::max(t.clip_x0, cut_x0);
+      share.clip_x1 = std::min(t.clip_x1, cut_x1);
+      FillClip(share, *fill_pixel_);
     }
     // A band's quads lie scattered over the frame's: each is asked for a
     // few quads ahead of its drawing, where its set-up would wait for it.
@@ -1179,41 +1187,31 @@ void PictureBands::Finish() {
   done_.wait(lock, [&] { return active_ == 0; });
 }
 
-void PictureBands::Begin(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels, bool fills,
-                         uint32_t fill) {
+void PictureBands::Begin(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels,
+                         std::optional<uint32_t> fill) {
   Finish();
   // A fill of the whole clip rectangle is worth handing over by itself.
-  const double area = fills ? static_cast<double>(std::max(target.clip_x1 - target.clip_x0, 0)) *
-                                  static_cast<double>(std::max(target.clip_y1 - target.clip_y0, 0))
-                            : 0;
-  if (count == 0 && !fills) return;
+  const double area = fill ? static_cast<double>(std::max(target.clip_x1 - target.clip_x0, 0)) *
+                                 static_cast<double>(std::max(target.clip_y1 - target.clip_y0, 0))
+                           : 0;
+  if (count == 0 && !fill) return;
   if (!HandsOver(target, pixels + area)) {
-    if (fills) {
-      for (int y = target.clip_y0; y < target.clip_y1 && target.clip_x0 < target.clip_x1; ++y)
-        std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + target.clip_x0,
-                    target.clip_x1 - target.clip_x0, fill);
-    }
+    if (fill) FillClip(target, *fill);
     for (size_t i = 0; i < count; ++i) DrawPictureQuad(target, quads[i]);
     return;
   }
-  fills_ = fills;
   fill_pixel_ = fill;
   Launch(target, quads, count);
   started_ = true;
 }
 
 void PictureBands::Start(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels) {
-  Begin(target, quads, count, pixels, false, 0);
-}
-
-void PictureBands::Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels) {
-  Start(target, quads, count, pixels);
-  Finish();
+  Begin(target, quads, count, pixels, std::nullopt);
 }
 
 void PictureBands::Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels,
-                        uint32_t fill) {
-  Begin(target, quads, count, pixels, true, fill);
+                        std::optional<uint32_t> fill) {
+  Begin(target, quads, count, pixels, fill);
   Finish();
 }
 

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -70,6 +71,9 @@ bool UsePictureKernels(PictureKernels kernels);
 // a texture coordinate outside 0..1 or an empty texture draw nothing.
 void DrawPictureQuad(const SoftTarget& target, const PictureQuad& quad);
 
+// Fills the target's clip rectangle with the pixel.
+void FillClip(const SoftTarget& target, uint32_t pixel);
+
 // Lays n pixels of a premultiplied layer over n pixels of a picture
 // (every channel, alpha too: the layer's own plus the picture's weighed by
 // what the layer leaves, rounded to the nearest level, at most 255);
@@ -102,10 +106,10 @@ class PictureBands {
   // rectangle; `pixels` (the area the quads cover, roughly) below a few
   // thousand keeps the work on the calling thread, where handing it over
   // would cost more than it saves.
-  void Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels);
-  // The same, the target's clip rectangle filled with `fill` first: each
-  // band fills its own share before it draws its quads.
-  void Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels, uint32_t fill);
+  // With a `fill`, the target's clip rectangle is filled with it first:
+  // each band fills its own share before it draws its quads.
+  void Draw(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels,
+            std::optional<uint32_t> fill = std::nullopt);
 
   // Starts drawing the quads as Draw does, on the workers alone, and
   // returns at once: the calling thread goes on with other work meanwhile.
@@ -136,9 +140,9 @@ class PictureBands {
   void Work();
   // Whether the job is worth the workers; else it is drawn now.
   bool HandsOver(const SoftTarget& target, double pixels) const;
-  // Start's work; with `fills`, the bands fill their share first.
-  void Begin(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels, bool fills,
-             uint32_t fill);
+  // Start's work; with a `fill`, the bands fill their share first.
+  void Begin(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels,
+             std::optional<uint32_t> fill);
   // Opens the job to the workers and wakes them.
   void Launch(const SoftTarget& target, const PictureQuad* quads, size_t count);
   // Cuts the current job's target into bands and bins its quads by band.
@@ -157,9 +161,8 @@ class PictureBands {
   SoftTarget target_;
   const PictureQuad* quads_ = nullptr;
   size_t count_ = 0;
-  bool fills_ = false;  // each band fills its share with fill_pixel_ first
-  uint32_t fill_pixel_ = 0;
-  bool columns_ = false;  // bands of columns, else of rows
+  std::optional<uint32_t> fill_pixel_;  // each band fills its share with it first
+  bool columns_ = false;                // bands of columns, else of rows
   int bands_ = 0;
   std::atomic<int> next_band_{0};
   std::vector<Span> spans_;

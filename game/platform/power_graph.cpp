@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -200,8 +201,7 @@ struct TPowerGraph::HeldQuads {
   double layer_pixels = 0;
   // A clear of the window's own picture not yet done: the band threads
   // fill the picture with the pixel as they draw the quads queued after it.
-  bool clear_held = false;
-  uint32_t clear_pixel = 0;
+  std::optional<uint32_t> clear;
   // Stamps queued for a decal layer, and the pixels they cover; the
   // stamps the band threads are drawing (StartStamps), kept until they
   // are done.
@@ -220,7 +220,7 @@ struct TPowerGraph::HeldQuads {
     batch.Clear();
     picture.clear();
     layer_pixels = 0;
-    clear_held = false;
+    clear.reset();
     filtered.clear();
     filters.clear();
   }
@@ -632,23 +632,15 @@ void TPowerGraph::Clear(uint32_t colour) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   if (surface_ != nullptr && surface_->format->BytesPerPixel == 4) {
-    // The software renderer (it draws into surface_ and holds nothing
-    // back) clears by filling the whole surface with the colour as its
-    // format maps it, in stores that bypass the processor's caches: the
-    // same fill in plain stores leaves the picture in them for the quads
-    // drawn over it next.
+    // The software renderer (it draws into surface_) clears by filling
+    // the whole surface with the colour as its format maps it, in plain
+    // stores (unlike SDL's, which bypass the processor's caches), so the
+    // picture stays in them for the quads drawn over it next. The window's
+    // own picture is filled by the band threads with the frame's quads
+    // (FlushQuads, before anything reads or draws on it).
     const uint32_t pixel = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, c.a);
-    if (present_ != nullptr && held_->bands != nullptr) {
-      // The window's own picture: filled by the band threads with the
-      // frame's quads (FlushQuads, before anything reads or draws on it).
-      held_->clear_held = true;
-      held_->clear_pixel = pixel;
-    } else {
-      auto* rows = static_cast<uint8_t*>(surface_->pixels);
-      for (int y = 0; y < surface_->h; ++y)
-        std::fill_n(reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch)),
-                    surface_->w, pixel);
-    }
+    if (present_ != nullptr && held_->bands != nullptr) held_->clear = pixel;
+    else FillClip(SurfaceTarget(), pixel);
   } else {
     SDL_RenderClear(renderer_);
   }
@@ -805,19 +797,22 @@ PixelBox TPowerGraph::View() const {
                   std::min(clip_y_ + clip_h_, Height)};
 }
 
-void TPowerGraph::FlushQuads() {
-  QueueQuads();
-  HeldQuads& h = *held_;
-  if (h.picture.empty() && !h.clear_held) return;
+SoftTarget TPowerGraph::SurfaceTarget() const {
   SoftTarget target;
   target.pixels = static_cast<uint32_t*>(surface_->pixels);
   target.pitch = surface_->pitch / 4;
   target.width = target.clip_x1 = surface_->w;
   target.height = target.clip_y1 = surface_->h;
-  const double pixels = counts_.pixels - h.pixels_flushed + h.layer_pixels;
-  if (h.clear_held) h.bands->Draw(target, h.picture.data(), h.picture.size(), pixels, h.clear_pixel);
-  else h.bands->Draw(target, h.picture.data(), h.picture.size(), pixels);
-  h.clear_held = false;
+  return target;
+}
+
+void TPowerGraph::FlushQuads() {
+  QueueQuads();
+  HeldQuads& h = *held_;
+  if (h.picture.empty() && !h.clear) return;
+  h.bands->Draw(SurfaceTarget(), h.picture.data(), h.picture.size(), counts_.pixels - h.pixels_flushed + h.layer_pixels,
+                h.clear);
+  h.clear.reset();
   h.picture.clear();
   h.pixels_flushed = counts_.pixels;
   h.layer_pixels = 0;

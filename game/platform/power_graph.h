@@ -69,6 +69,7 @@ constexpr int kFormatA8R8G8B8 = 21, kFormatX8R8G8B8 = 22, kFormatR5G6B5 = 23, kF
 class TPowerGraph;
 struct PixelBox;
 struct PictureQuad;
+struct SoftTarget;
 
 // The cosine and sine of the turn a rotated drawing gives byte angle
 // `angle` ((angle - 64) % 256 steps of 1/256 of a full turn), each the
@@ -353,6 +354,8 @@ class TPowerGraph {
   // (left, top, right, bottom) set.
   int StampSetUp(const PowerLayer& layer, const PowerImage& img, int pattern, uint32_t effect, PictureQuad& q,
                  float uv[4]);
+  // The whole of the 32-bit picture surface as the rasteriser takes it.
+  SoftTarget SurfaceTarget() const;
   // The corners of a turned pattern centred on (x, y).
   static void RotatedCorners(const PowerImage& img, double x, double y, int angle, int scale, PowerPoint p[4]);
   // The corners of a quad as the renderer takes them, offset by (dx, dy).
