@@ -304,13 +304,16 @@ AVX2_FUNCTION inline __m256i ShadeQuartet(__m256i t, __m256i d, __m256i modulate
   if constexpr (B == PictureBlend::Opaque) {
     return s;
   } else {
-    const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000u));
-    const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    // Each pixel's alpha in all four of its lanes.
+    const __m256i spread_alpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6,
+                                                  7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i sa = _mm256_shuffle_epi8(s, spread_alpha);
+    // The blends' 0x88 picks the alpha lanes, each pixel's fourth.
     __m256i out;
     if constexpr (B == PictureBlend::Alpha) {
       const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
       // The alpha lane: the source's alpha itself, not weighed by it.
-      const __m256i weight = _mm256_blendv_epi8(sa, _mm256_set1_epi16(255), alpha_lanes);
+      const __m256i weight = _mm256_blend_epi16(sa, _mm256_set1_epi16(255), 0x88);
       return _mm256_add_epi16(DivRound8x(_mm256_mullo_epi16(s, weight)), DivRound8x(_mm256_mullo_epi16(d, keep)));
     } else if constexpr (B == PictureBlend::Multiply) {
       out = DivRound8x(_mm256_mullo_epi16(s, d));
@@ -320,7 +323,7 @@ AVX2_FUNCTION inline __m256i ShadeQuartet(__m256i t, __m256i d, __m256i modulate
       out = _mm256_add_epi16(s, d);
     }
     // The target keeps its alpha.
-    return _mm256_blendv_epi8(out, d, alpha_lanes);
+    return _mm256_blend_epi16(out, d, 0x88);
   }
 }
 
@@ -333,6 +336,18 @@ AVX2_FUNCTION inline __m256i Lerp16(__m256i x, __m256i y, __m256i f) {
 
 AVX2_FUNCTION inline __m256i Clamp32(__m256i v, __m256i most) {
   return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), most);
+}
+
+// Whether TexelIndex is exact for the texture: its columns, rows and pitch
+// fit the signed 16-bit halves of a lane. The game's textures are at most
+// 8192 texels a side; a larger one takes the SSE2 path.
+inline bool IndexesInHalves(const SoftTexture& tex) { return tex.w <= 32768 && tex.h <= 32768 && tex.pitch < 32768; }
+
+// The texel at column iu and row iv, both clamped to the texture, as
+// iu + iv * pitch in one multiply-add of 16-bit halves; `pitch` holds 1 in
+// the low half of each lane and the pitch in the high.
+AVX2_FUNCTION inline __m256i TexelIndex(__m256i iu, __m256i iv, __m256i pitch) {
+  return _mm256_madd_epi16(_mm256_or_si256(iu, _mm256_slli_epi32(iv, 16)), pitch);
 }
 
 // What every span of a one-colour triangle is drawn with, set up once.
@@ -351,7 +366,7 @@ AVX2_FUNCTION inline __attribute__((always_inline)) SpanSetup SetUpSpans(const S
   k.texels = reinterpret_cast<const int*>(tex.pixels);
   k.most_u = _mm256_set1_epi32(tex.w - 1);
   k.most_v = _mm256_set1_epi32(tex.h - 1);
-  k.pitch = _mm256_set1_epi32(tex.pitch);
+  k.pitch = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(tex.pitch) << 16 | 1u));
   k.modulate = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(colour)));
   // Wrapping in 32 bits as the one-by-one steps do.
   k.lane_u = _mm256_mullo_epi32(_mm256_set1_epi32(du), lanes);
@@ -382,12 +397,11 @@ AVX2_FUNCTION inline __attribute__((always_inline)) void SpanAvx2(uint32_t* dst,
       const __m256i iu = _mm256_srai_epi32(uu, kTexBits), iv = _mm256_srai_epi32(vv, kTexBits);
       const __m256i one = _mm256_set1_epi32(1);
       const __m256i u0 = Clamp32(iu, most_u), u1 = Clamp32(_mm256_add_epi32(iu, one), most_u);
-      const __m256i r0 = _mm256_mullo_epi32(Clamp32(iv, most_v), pitch);
-      const __m256i r1 = _mm256_mullo_epi32(Clamp32(_mm256_add_epi32(iv, one), most_v), pitch);
-      const __m256i a = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, u0), 4);
-      const __m256i b = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, u1), 4);
-      const __m256i c = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, u0), 4);
-      const __m256i d = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, u1), 4);
+      const __m256i v0 = Clamp32(iv, most_v), v1 = Clamp32(_mm256_add_epi32(iv, one), most_v);
+      const __m256i a = _mm256_i32gather_epi32(texels, TexelIndex(u0, v0, pitch), 4);
+      const __m256i b = _mm256_i32gather_epi32(texels, TexelIndex(u1, v0, pitch), 4);
+      const __m256i c = _mm256_i32gather_epi32(texels, TexelIndex(u0, v1, pitch), 4);
+      const __m256i d = _mm256_i32gather_epi32(texels, TexelIndex(u1, v1, pitch), 4);
       if constexpr (B == PictureBlend::Alpha || B == PictureBlend::AlphaAdd) {
         // No weight makes an alpha out of four zeros.
         const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
@@ -406,9 +420,10 @@ AVX2_FUNCTION inline __attribute__((always_inline)) void SpanAvx2(uint32_t* dst,
       hi = Lerp16(Lerp16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fu_hi),
                   Lerp16(_mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(d, zero), fu_hi), fv_hi);
     } else {
-      const __m256i row = _mm256_mullo_epi32(Clamp32(_mm256_srai_epi32(vv, kTexBits), most_v), pitch);
-      const __m256i t =
-          _mm256_i32gather_epi32(texels, _mm256_add_epi32(row, Clamp32(_mm256_srai_epi32(uu, kTexBits), most_u)), 4);
+      const __m256i t = _mm256_i32gather_epi32(texels,
+                                               TexelIndex(Clamp32(_mm256_srai_epi32(uu, kTexBits), most_u),
+                                                          Clamp32(_mm256_srai_epi32(vv, kTexBits), most_v), pitch),
+                                               4);
       if constexpr (B == PictureBlend::Opaque && White) {
         if (n - i >= 8) {
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), t);
@@ -651,7 +666,7 @@ void Triangle(const CutTarget& target, const SoftTexture& tex, PictureKernels ke
   RowWalk walk(edge, static_cast<int64_t>(row0) * kSub + kSub / 2);
 #if PICTURE_AVX2
   if constexpr (Flat) {
-    if (kernels == PictureKernels::Avx2) {
+    if (kernels == PictureKernels::Avx2 && IndexesInHalves(tex)) {
       if (rows.colour == 0xFFFFFFFFu) FlatRowsAvx2<B, Linear, true>(target, tex, rows, walk);
       else FlatRowsAvx2<B, Linear, false>(target, tex, rows, walk);
       return;

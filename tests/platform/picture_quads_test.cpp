@@ -42,7 +42,8 @@ struct Canvas {
 struct Texels {
   int w, h;
   std::vector<uint32_t> px;
-  SoftTexture View() const { return SoftTexture{px.data(), w, w, h}; }
+  int pitch = 0;  // texels a row: w unless set
+  SoftTexture View() const { return SoftTexture{px.data(), pitch != 0 ? pitch : w, w, h}; }
 };
 
 // A quad with corners (x0, y0), (x1, y0), (x1, y1), (x0, y1) showing the
@@ -274,8 +275,8 @@ TEST(PictureQuads, SamplingARunGivesWhatSamplingEachPixelGives) {
     DrawPictureQuad(flat.Target(), q);
     q.corner[3].r = static_cast<uint8_t>(q.corner[3].r + 1);
     DrawPictureQuad(shaded.Target(), q);
-    ASSERT_EQ(flat.px, shaded.px) << "case " << i << " texture " << t.w << "x" << t.h << " blend "
-                                  << static_cast<int>(blend) << " linear " << linear;
+    ASSERT_EQ(flat.px, shaded.px) << "case " << i << " texture " << t.w << "x" << t.h << " pitch " << t.View().pitch
+                                  << " blend " << static_cast<int>(blend) << " linear " << linear;
     compared += flat.px != before;
   }
   EXPECT_GT(compared, 200);
@@ -311,13 +312,20 @@ TEST(PictureQuads, TheWidestKernelsAvailableAreTheOnesInUse) {
 // quads, spans of every length from 1 up and every start against the
 // eight-pixel steps (upright quads at sub-pixel places), turned and
 // scaled quads reading over the texture's edges, and texels whose alpha
-// is zero in runs (the steps passed over) and alone.
+// is zero in runs (the steps passed over) and alone; textures whose rows
+// are longer than they are wide, and one wider than a 16-bit index.
 TEST(PictureQuads, EveryInstructionSetDrawsWhatThePlainOneDraws) {
   std::mt19937 rng(23);
   std::vector<Texels> textures;
-  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{16, 16}, std::pair{37, 11}}) {
-    Texels t{w, h, {}};
-    for (int i = 0; i < w * h; ++i) {
+  // Rows wider than the texture, and a texture wider than the widest
+  // kernels index in halves of a lane.
+  struct Size {
+    int w, h, pitch;
+  };
+  for (const Size& size : {Size{1, 1, 1}, Size{3, 2, 3}, Size{16, 16, 16}, Size{37, 11, 37}, Size{37, 11, 45},
+                           Size{16384, 2, 16384}, Size{5, 3, 33000}}) {
+    Texels t{size.w, size.h, {}, size.pitch};
+    for (int i = 0; i < size.pitch * size.h; ++i) {
       uint32_t p = static_cast<uint32_t>(rng());
       // A third of the texels see-through, most of them in runs.
       if ((i / 9) % 3 == 1 || rng() % 11 == 0) p &= 0x00FFFFFFu;
@@ -400,8 +408,9 @@ TEST(PictureQuads, EveryInstructionSetDrawsWhatThePlainOneDraws) {
             if (!hidden) {
               EXPECT_GT(drawn, 500u) << colour.what << " blend " << static_cast<int>(blend);
             }
-            ASSERT_EQ(differ, 0u) << "set " << static_cast<int>(k) << " texture " << t.w << "x" << t.h << " blend "
-                                  << static_cast<int>(blend) << " linear " << linear << " " << colour.what;
+            ASSERT_EQ(differ, 0u) << "set " << static_cast<int>(k) << " texture " << t.w << "x" << t.h << " pitch "
+                                  << t.View().pitch << " blend " << static_cast<int>(blend) << " linear " << linear
+                                  << " " << colour.what;
           }
   }
 #if defined(__SSE2__)
