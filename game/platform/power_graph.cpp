@@ -176,9 +176,6 @@ bool NamesSoftwareRasteriser(const char* gl_renderer) {
 
 // Quads held at most for a renderer that draws them one by one.
 constexpr size_t kHeldOneByOne = 512;
-// Quads held at most for the window's own picture, drawn in bands over
-// worker threads: enough to keep every band busy.
-constexpr size_t kHeldOwnPicture = 4096;
 
 struct TPowerGraph::HeldQuads {
   QuadBatch batch;
@@ -196,6 +193,15 @@ struct TPowerGraph::HeldQuads {
   // picture), the pixels counter when it was last drawn and the pixels of
   // the layers queued.
   std::vector<PictureQuad> picture;
+  // What the picture's last quad was drawn with (its texture's texels,
+  // blend and filter), looked up again only when the texture, blend or
+  // filter changes, and forgotten whenever held quads are handed on
+  // (before any texture changes or goes).
+  struct Drawn {
+    int texture = -1, blend = 0;
+    bool smooth = false, found = false;
+    PictureQuad quad;
+  } drawn;
   std::unique_ptr<PictureBands> bands;
   double pixels_flushed = 0;
   double layer_pixels = 0;
@@ -219,6 +225,7 @@ struct TPowerGraph::HeldQuads {
     DropStamps();
     batch.Clear();
     picture.clear();
+    drawn = Drawn{};
     layer_pixels = 0;
     clear.reset();
     filtered.clear();
@@ -785,11 +792,33 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
   const int blend = BlendClass(effect);
   const PixelBox view = View();
   counts_.pixels += QuadAreaWithin(vert, view);
+  if (present_ != nullptr) return HoldPictureQuad(texture, blend, vert, view);
   held_->batch.Add(QuadKey{texture, blend, Antialias, blend == 1 || blend == 3}, vert, view);
   // A renderer that draws the quads one by one gains nothing from holding
   // many: it gets them a few hundred at a time, while the pixels they land
   // on are still in the processor's cache.
-  if (!group_calls_ && held_->batch.Quads() >= (present_ != nullptr ? kHeldOwnPicture : kHeldOneByOne)) FlushQuads();
+  if (!group_calls_ && held_->batch.Quads() >= kHeldOneByOne) FlushQuads();
+}
+
+void TPowerGraph::HoldPictureQuad(int texture, int blend, const SDL_Vertex vert[4], const PixelBox& view) {
+  // The window's own picture draws its quads one by one, in the order they
+  // come, in bands after the hand-over: they are held as they come, with
+  // no grouping. Those that miss the view are left out, as a batch leaves
+  // them out.
+  HeldQuads& h = *held_;
+  if (!QuadPixels(vert, h.batch.Margin()).Meets(view)) return;
+  HeldQuads::Drawn& d = h.drawn;
+  if (d.texture != texture || d.blend != blend || d.smooth != Antialias) {
+    const Texture& t = textures_[static_cast<size_t>(texture)];
+    d.texture = texture;
+    d.blend = blend;
+    d.smooth = Antialias;
+    d.found = PictureQuadOf(t.tex, t.w, t.h, blend, Antialias, d.quad);
+  }
+  if (!d.found) return;
+  PictureQuad& q = h.picture.emplace_back(d.quad);
+  q.clip = PictureClip{view.x0, view.y0, view.x1, view.y1};
+  SetCorners(vert, q);
 }
 
 PixelBox TPowerGraph::View() const {
@@ -820,6 +849,7 @@ void TPowerGraph::FlushQuads() {
 
 void TPowerGraph::QueueQuads() {
   HeldQuads& h = *held_;
+  h.drawn = HeldQuads::Drawn{};
   // The filters first: a texture's quads held or queued earlier are drawn
   // with its last call's filter, as if each call had set it.
   for (int id : h.filtered) {

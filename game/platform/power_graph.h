@@ -385,6 +385,8 @@ class TPowerGraph {
   // it was drawn with, to be drawn with the rest of the frame by the next
   // FlushQuads; any other renderer draws them at once.
   void QueueQuads();
+  // Holds a quad for the window's own picture.
+  void HoldPictureQuad(int texture, int blend, const SDL_Vertex vert[4], const PixelBox& view);
   // Where quads can show: the clip rectangle within the surface.
   PixelBox View() const;
   // The soft back end draws textured quads into its surface itself,
