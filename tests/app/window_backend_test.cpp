@@ -356,6 +356,59 @@ TEST_F(WindowBackend, WithoutAGpuTheGamesRasteriserDrawsTheWindow) {
   }
 }
 
+// The window's own picture holds its quads as they come and draws them in
+// that order, each with the texture, blend and filter it was drawn with,
+// however these change from one quad to the next: the frame is the one
+// drawn with every quad handed over on its own. Each of the three changes
+// shows in the frame.
+TEST_F(WindowBackend, TheOwnPictureDrawsEachQuadWithItsOwnTextureBlendAndFilter) {
+  ASSERT_TRUE(Open(640, 480, false, WindowRaster::Own)) << Frame().PowerGraph.ErrorText();
+  auto& g = Frame().PowerGraph;
+  ASSERT_TRUE(g.DrawsOwnPicture());
+  std::vector<uint32_t> warm(16 * 16), cold(16 * 16);
+  for (uint32_t i = 0; i < warm.size(); ++i) {
+    const uint32_t x = i % 16, y = i / 16;
+    warm[i] = (std::min(255u, 16 * (x + y)) << 24) | (0xC0 + 4 * x) << 16 | (y * 8) << 8 | 0x20;
+    cold[i] = (255u - 12 * y) << 24 | (x * 4) << 16 | (0x60 + 8 * y) << 8 | (0xF0 - 6 * x);
+  }
+  PowerImage a, b;
+  ASSERT_EQ(a.Initialize(g, 16, 16, 1, 0, 0), 0);
+  ASSERT_EQ(b.Initialize(g, 16, 16, 1, 0, 0), 0);
+  ASSERT_EQ(a.Upload(g, 0, warm.data()), 0);
+  ASSERT_EQ(b.Upload(g, 0, cold.data()), 0);
+  struct Scene {
+    bool alone = false, one_texture = false, one_blend = false, one_filter = false;
+  };
+  auto frame = [&](const Scene& s) {
+    g.Clear(0xFF302010u);
+    for (int i = 0; i < 90; ++i) {
+      g.Antialias = !s.one_filter && (i / 2) % 2 == 1;
+      const PowerImage& img = s.one_texture || i % 3 != 0 ? a : b;
+      const uint32_t effect = s.one_blend || i % 4 != 0 ? 0x102u : 0x103u;
+      g.DrawRotatedColored(img, 60 + (i * 53) % 520, 60 + (i * 29) % 360, i * 23, 500 + 40 * (i % 5),
+                           0xE0FFFFFFu - static_cast<uint32_t>(i) * 0x00010203u, 0, effect);
+      // Hands the quad over by itself.
+      if (s.alone) g.SetClipRect(0, 0, 640, 480);
+    }
+    g.ArmCapture();
+    g.Present();
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    EXPECT_TRUE(g.ReadFrame(rgb, w, h));
+    return rgb;
+  };
+  const std::vector<uint8_t> held = frame(Scene{});
+  ASSERT_EQ(held.size(), 640u * 480u * 3u);
+  EXPECT_TRUE(held == frame(Scene{true}));
+  EXPECT_GT(ShareDiffering(held, frame(Scene{false, true}), 3), 0.01);
+  EXPECT_GT(ShareDiffering(held, frame(Scene{false, false, true}), 3), 0.01);
+  EXPECT_GT(ShareDiffering(held, frame(Scene{false, false, false, true}), 3), 0.001);
+  g.Antialias = false;
+  a.Finalize(g);
+  b.Finalize(g);
+  g.Finalize();
+}
+
 // What the display shows of a window, read back from the X server as RGB
 // rows of the window's size; empty when it cannot be read.
 std::vector<uint8_t> ShownByTheDisplay(SDL_Window* window, int& w, int& h) {
