@@ -858,9 +858,7 @@ void TPowerGraph::QueueQuads() {
   }
   h.filtered.clear();
   if (h.batch.Empty()) return;
-  const PixelBox view = View();
-  const PictureClip clip{view.x0, view.y0, view.x1, view.y1};
-  h.batch.Drain([this, &h, &clip](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
+  h.batch.Drain([this, &h](const QuadKey& key, const SDL_Vertex* vert, size_t count) {
     SDL_Texture* tex = Tex(key.texture);
     if (tex == nullptr || renderer_ == nullptr) return;
     // The class's own low byte is an effect word of that blend.
@@ -885,23 +883,10 @@ void TPowerGraph::QueueQuads() {
       }
       return;
     }
-    if (present_ != nullptr) {
-      // The window's own picture: drawn after the hand-over, in bands.
-      const Texture& t = textures_[static_cast<size_t>(key.texture)];
-      PictureQuad q;
-      if (!PictureQuadOf(t.tex, t.w, t.h, key.blend, key.smooth, q)) return;
-      q.clip = clip;
-      for (size_t i = 0; i < count; ++i) {
-        SetCorners(vert + 4 * i, q);
-        h.picture.push_back(q);
-      }
-      return;
-    }
     ApplyBlend(tex, static_cast<uint32_t>(key.blend), key.smooth);
     for (size_t i = 0; i < count; ++i)
       if (surface_ == nullptr || !SoftQuad(key.texture, vert + 4 * i)) SubmitQuads(tex, vert + 4 * i, 1);
   });
-  if (h.picture.empty()) h.pixels_flushed = counts_.pixels;
 }
 
 void TPowerGraph::SubmitQuads(SDL_Texture* tex, const SDL_Vertex* vert, size_t count) {

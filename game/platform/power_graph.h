@@ -380,12 +380,12 @@ class TPowerGraph {
   // called before anything else is drawn, a texture changes, or the
   // picture is read or shown.
   void FlushQuads();
-  // Hands the quads held back over before the clip rectangle changes: the
-  // window's own picture queues them, each kept within the clip rectangle
-  // it was drawn with, to be drawn with the rest of the frame by the next
-  // FlushQuads; any other renderer draws them at once.
+  // Hands the quads the batch holds over before the clip rectangle
+  // changes: the renderer draws them at once.
   void QueueQuads();
-  // Holds a quad for the window's own picture.
+  // Holds a quad for the window's own picture, within the clip rectangle
+  // it is drawn with, to be drawn with the rest of the frame by the next
+  // FlushQuads.
   void HoldPictureQuad(int texture, int blend, const SDL_Vertex vert[4], const PixelBox& view);
   // Where quads can show: the clip rectangle within the surface.
   PixelBox View() const;
