@@ -201,6 +201,7 @@ struct TPowerGraph::HeldQuads {
     int texture = -1, blend = 0;
     bool smooth = false, found = false;
     PictureQuad quad;
+    void Forget() { texture = -1; }
   } drawn;
   std::unique_ptr<PictureBands> bands;
   double pixels_flushed = 0;
@@ -225,7 +226,7 @@ struct TPowerGraph::HeldQuads {
     DropStamps();
     batch.Clear();
     picture.clear();
-    drawn = Drawn{};
+    drawn.Forget();
     layer_pixels = 0;
     clear.reset();
     filtered.clear();
@@ -849,7 +850,7 @@ void TPowerGraph::FlushQuads() {
 
 void TPowerGraph::QueueQuads() {
   HeldQuads& h = *held_;
-  h.drawn = HeldQuads::Drawn{};
+  h.drawn.Forget();
   // The filters first: a texture's quads held or queued earlier are drawn
   // with its last call's filter, as if each call had set it.
   for (int id : h.filtered) {
