@@ -186,6 +186,12 @@ __attribute__((target_clones("avx2", "default"))) uint32_t CountPlaced(const int
   return CountRuns<false>(left, right, top, bottom, nullptr, keys, n, key, x, y, 0);
 }
 
+// View offsets every view range holds (left <= kEveryOffsetIn and
+// kEveryOffsetOut <= right): given for an axis, SelectShown passes every
+// sprite on it.
+constexpr int16_t kEveryOffsetIn = std::numeric_limits<int16_t>::max();
+constexpr int16_t kEveryOffsetOut = std::numeric_limits<int16_t>::min();
+
 // Of the n positions of a run of storage, those of layer `key` whose view
 // ranges meet the view offsets (left <= x_in, x_out <= right, top <= y_in,
 // y_out <= bottom) and that are not yet faded out, from the last back to
@@ -754,43 +760,30 @@ void TPartEngine::Draw(int layer) {
   if (layer == 0 && busy.count == 0 && ranges_hold && g.LayersDecals() && !layer_refused_ && DrawLayered(ox, oy, now))
     return;
   PictureCursor pictures;
-  if (ranges_hold) {
-    // The sprites of each ring shown at the view offsets, newest first, and
-    // only their records read: the two lists merged by the order the
-    // sprites came in, newest first, so the oldest lies on top. The record
-    // of the sprite kAhead places on in the same list is fetched meanwhile.
-    const auto x = static_cast<int16_t>(ox), y = static_cast<int16_t>(oy);
-    const int ns = ShownNewestFirst(steady, key, x, x, y, y, now, drawn_steady_.data());
-    const int nb = ShownNewestFirst(busy, key, x, x, y, y, now, drawn_busy_.data());
-    for (int a = 0, b = 0; a < ns || b < nb;) {
-      const size_t at_a = a < ns ? drawn_steady_[static_cast<size_t>(a)] : 0;
-      const size_t at_b = b < nb ? drawn_busy_[static_cast<size_t>(b)] : 0;
-      bool from_steady = b == nb;
-      if (a < ns && b < nb) from_steady = static_cast<int32_t>(number_[at_a] - number_[at_b]) > 0;
-      if (from_steady ? a + kAhead < ns : b + kAhead < nb)
-        FetchRecord(from_steady ? drawn_steady_[static_cast<size_t>(a + kAhead)]
-                                : drawn_busy_[static_cast<size_t>(b + kAhead)]);
-      const size_t k = from_steady ? at_a : at_b;
-      if (from_steady) ++a;
-      else ++b;
-      if (asleep(k)) continue;
-      const TPartSprite& s = Rec(k);
-      const int e = FadedAlpha(s, now);
-      if (e == 0) continue;
-      DrawSprite(g, k, e, ox, oy, pictures);
-    }
-    return;
-  }
-  // Newest first, so the oldest lies on top: the two rings merged by the
-  // order the sprites came in. The record of the sprite kAhead places on
-  // in the same ring is fetched meanwhile (FetchRecord).
-  for (int a = steady.count - 1, b = busy.count - 1; a >= 0 || b >= 0;) {
-    const bool from_steady =
-        b < 0 || (a >= 0 && static_cast<int32_t>(number_[Index(steady, a)] - number_[Index(busy, b)]) > 0);
-    if (from_steady ? a >= kAhead : b >= kAhead)
-      FetchRecord(from_steady ? Index(steady, a - kAhead) : Index(busy, b - kAhead));
-    const size_t k = from_steady ? Index(steady, a--) : Index(busy, b--);
-    if (!drawn(k)) continue;
+  // The sprites of each ring of this layer not yet faded out, newest first,
+  // and only their records read: those the view ranges show at the view
+  // offsets, or, for offsets beyond the ranges, every one, each then tested
+  // on its record. The two lists are merged by the order the sprites came
+  // in, newest first, so the oldest lies on top. The record of the sprite
+  // kAhead places on in the same list is fetched meanwhile.
+  const auto x_in = static_cast<int16_t>(ranges_hold ? ox : kEveryOffsetIn);
+  const auto x_out = static_cast<int16_t>(ranges_hold ? ox : kEveryOffsetOut);
+  const auto y_in = static_cast<int16_t>(ranges_hold ? oy : kEveryOffsetIn);
+  const auto y_out = static_cast<int16_t>(ranges_hold ? oy : kEveryOffsetOut);
+  const int ns = ShownNewestFirst(steady, key, x_in, x_out, y_in, y_out, now, drawn_steady_.data());
+  const int nb = ShownNewestFirst(busy, key, x_in, x_out, y_in, y_out, now, drawn_busy_.data());
+  for (int a = 0, b = 0; a < ns || b < nb;) {
+    const size_t at_a = a < ns ? drawn_steady_[static_cast<size_t>(a)] : 0;
+    const size_t at_b = b < nb ? drawn_busy_[static_cast<size_t>(b)] : 0;
+    bool from_steady = b == nb;
+    if (a < ns && b < nb) from_steady = static_cast<int32_t>(number_[at_a] - number_[at_b]) > 0;
+    if (from_steady ? a + kAhead < ns : b + kAhead < nb)
+      FetchRecord(from_steady ? drawn_steady_[static_cast<size_t>(a + kAhead)]
+                              : drawn_busy_[static_cast<size_t>(b + kAhead)]);
+    const size_t k = from_steady ? at_a : at_b;
+    if (from_steady) ++a;
+    else ++b;
+    if (asleep(k) || (!ranges_hold && !on_screen(k))) continue;
     const TPartSprite& s = Rec(k);
     const int e = FadedAlpha(s, now);
     if (e == 0) continue;
@@ -880,11 +873,10 @@ void TPartEngine::StampBand(size_t slot, int32_t row, int32_t x0, uint32_t now) 
   const auto band_ox_left = static_cast<int32_t>(columns_held ? -(x0 + columns_left) : 0);
   // The marks left, newest first, whose records are then read in turn. An
   // axis not held is not tested: every range holds the widest offsets.
-  constexpr int16_t kHigh = std::numeric_limits<int16_t>::max(), kLow = std::numeric_limits<int16_t>::min();
-  const auto x_in = static_cast<int16_t>(columns_held ? band_ox : kHigh);
-  const auto x_out = static_cast<int16_t>(columns_held ? band_ox_left : kLow);
-  const auto y_in = static_cast<int16_t>(rows_held ? band_oy : kHigh);
-  const auto y_out = static_cast<int16_t>(rows_held ? std::max(band_oy, band_oy_up) : kLow);
+  const auto x_in = static_cast<int16_t>(columns_held ? band_ox : kEveryOffsetIn);
+  const auto x_out = static_cast<int16_t>(columns_held ? band_ox_left : kEveryOffsetOut);
+  const auto y_in = static_cast<int16_t>(rows_held ? band_oy : kEveryOffsetIn);
+  const auto y_out = static_cast<int16_t>(rows_held ? std::max(band_oy, band_oy_up) : kEveryOffsetOut);
   const int marks = ShownNewestFirst(r, 0, x_in, x_out, y_in, y_out, now, band_marks_.data());
   PictureCursor pictures;
   // Most marks within their radius of the band put nothing into it: such a
