@@ -153,14 +153,22 @@ bool TNickList::Append(const QString& entry, const QString& key) {
   return true;
 }
 
-void TNickList::RemoveAt(int slot) {
-  index_.remove(keys_[slot]);
+void TNickList::LeaveHole(int slot) {
   entries_[slot].clear();
   keys_[slot].clear();
   ++holes_;
+}
+
+void TNickList::CompactWhenHolesAbound() {
   // Closing the holes costs a walk of the list, so it waits until they are
   // at least as many as the entries: each removal pays a bounded share.
   if (holes_ >= 64 && holes_ * 2 >= entries_.size()) Compact();
+}
+
+void TNickList::RemoveAt(int slot) {
+  index_.remove(keys_[slot]);
+  LeaveHole(slot);
+  CompactWhenHolesAbound();
 }
 
 int TNickList::Find(const QString& nick) const {
@@ -233,13 +241,11 @@ void TNickList::SetNickMode(const QString& mode, const QString& nick) {
   // The entry is taken out and added again at the end with its new mark:
   // its slot becomes a hole, and its key in the table names the new slot.
   const QString key = keys_[i];
-  entries_[i].clear();
-  keys_[i].clear();
-  ++holes_;
+  LeaveHole(i);
   found.value() = static_cast<int>(entries_.size());
   entries_.append(mark + listed);
   keys_.append(key);
-  if (holes_ >= 64 && holes_ * 2 >= entries_.size()) Compact();
+  CompactWhenHolesAbound();
 }
 
 void TNickList::ApplyModes(const QString& modes, const QString& arguments) {

@@ -81,6 +81,9 @@ class TNickList {
   int Slot(const QString& nick) const { return index_.value(Key(nick), -1); }
   bool Append(const QString& entry, const QString& key);
   void RemoveAt(int slot);
+  // Empties a slot: a hole, until the holes are closed.
+  void LeaveHole(int slot);
+  void CompactWhenHolesAbound();
   void Compact() const;  // closes the holes: slots become indexes of Entries()
 
   // A hole has an empty key (no listed nick folds to nothing).
