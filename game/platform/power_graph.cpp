@@ -647,9 +647,14 @@ void TPowerGraph::Clear(uint32_t colour) {
     // own picture is filled by the band threads with the frame's quads
     // (FlushQuads, before anything reads or draws on it).
     const uint32_t pixel = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, c.a);
-    if (present_ != nullptr && held_->bands != nullptr) held_->clear = pixel;
-    else FillClip(SurfaceTarget(), pixel);
+    if (present_ != nullptr && held_->bands != nullptr) {
+      held_->clear = pixel;
+    } else {
+      window_picture_.Settle();
+      FillClip(SurfaceTarget(), pixel);
+    }
   } else {
+    window_picture_.Settle();
     SDL_RenderClear(renderer_);
   }
   if (clip_x_ != 0 || clip_y_ != 0 || clip_w_ != Width || clip_h_ != Height) {
@@ -779,7 +784,7 @@ void TPowerGraph::UvQuad(int texture, const PowerPoint p[4], const float u[4], c
   SDL_Vertex vert[4];
   Vertices(p, u, v, colour, colour_alpha, static_cast<float>(offset_x_), static_cast<float>(offset_y_), vert);
   if (FillMode == kFillWireframe) {
-    FlushQuads();
+    FlushForRenderer();
     ApplyBlend(tex, effect, Antialias);
     SubmitQuad(tex, vert);
     return;
@@ -840,12 +845,21 @@ void TPowerGraph::FlushQuads() {
   QueueQuads();
   HeldQuads& h = *held_;
   if (h.picture.empty() && !h.clear) return;
+  // The display must be done reading the picture last shown before it is
+  // drawn on.
+  window_picture_.Settle();
   h.bands->Draw(SurfaceTarget(), h.picture.data(), h.picture.size(), counts_.pixels - h.pixels_flushed + h.layer_pixels,
                 h.clear);
   h.clear.reset();
   h.picture.clear();
   h.pixels_flushed = counts_.pixels;
   h.layer_pixels = 0;
+}
+
+void TPowerGraph::FlushForRenderer() {
+  FlushQuads();
+  // The renderer draws into the picture itself.
+  window_picture_.Settle();
 }
 
 void TPowerGraph::QueueQuads() {
@@ -1341,7 +1355,7 @@ void TPowerGraph::DrawAlongLine(const PowerImage& img, int x1, int y1, int x2, i
 void TPowerGraph::ColourQuad(const PowerPoint p[4], const uint32_t colour[4], uint32_t effect) {
   ++counts_.fills;
   if (renderer_ == nullptr) return;
-  FlushQuads();
+  FlushForRenderer();
   ApplyBlend(nullptr, effect, false);
   SDL_Vertex vert[4];
   for (int i = 0; i < 4; ++i) {
@@ -1370,7 +1384,7 @@ void TPowerGraph::SubmitQuad(SDL_Texture* tex, const SDL_Vertex vert[4]) {
 void TPowerGraph::FillRect(int x, int y, int w, int h, uint32_t colour, uint32_t effect) {
   ++counts_.fills;
   if (renderer_ == nullptr || w <= 0 || h <= 0) return;
-  FlushQuads();
+  FlushForRenderer();
   ApplyBlend(nullptr, effect, false);
   const SDL_Color c = ToSdl(colour);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -1381,7 +1395,7 @@ void TPowerGraph::FillRect(int x, int y, int w, int h, uint32_t colour, uint32_t
 void TPowerGraph::FillFrameRect(int x, int y, int w, int h, uint32_t outline, uint32_t fill, uint32_t effect) {
   ++counts_.fills;
   if (renderer_ == nullptr || w <= 0 || h <= 0) return;
-  FlushQuads();
+  FlushForRenderer();
   ApplyBlend(nullptr, effect, false);
   SDL_Color c = ToSdl(fill);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -1413,7 +1427,7 @@ void TPowerGraph::FillQuadGradient(int x1, int y1, int x2, int y2, int x3, int y
 void TPowerGraph::Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t effect) {
   ++counts_.lines;
   if (renderer_ == nullptr) return;
-  FlushQuads();
+  FlushForRenderer();
   ApplyBlend(nullptr, effect, false);
   const SDL_Color c = ToSdl(colour);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -1423,7 +1437,7 @@ void TPowerGraph::Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t
 void TPowerGraph::SmoothLine(double x1, double y1, double x2, double y2, uint32_t colour) {
   ++counts_.lines;
   if (renderer_ == nullptr) return;
-  FlushQuads();
+  FlushForRenderer();
   ApplyBlend(nullptr, 2, false);
   const SDL_Color c = ToSdl(colour);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

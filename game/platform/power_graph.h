@@ -303,11 +303,15 @@ class TPowerGraph {
   // point shows in the window; nothing without a window.
   void WarpPointer(int x, int y);
   // The soft surface with every drawing so far on it (a window's picture
-  // too, whose pixels may move to other memory when it is shown).
+  // too, whose pixels may move to other memory when it is shown), the
+  // display done reading the picture last shown.
   SDL_Surface* Surface() {
-    FlushQuads();
+    FlushForRenderer();
     return surface_;
   }
+  // Whether the window's picture is drawn where the display shows it from,
+  // with no copy on the way.
+  bool PictureInWindow() const { return window_picture_.InWindow(); }
 
  private:
   struct Texture {
@@ -380,6 +384,9 @@ class TPowerGraph {
   // called before anything else is drawn, a texture changes, or the
   // picture is read or shown.
   void FlushQuads();
+  // FlushQuads before the renderer draws into the picture itself: the
+  // display is done reading the picture last shown.
+  void FlushForRenderer();
   // Hands the quads the batch holds over before the clip rectangle
   // changes: the renderer draws them at once.
   void QueueQuads();

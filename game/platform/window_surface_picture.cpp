@@ -23,6 +23,18 @@ size_t PictureBytes(const SDL_Surface& s) { return static_cast<size_t>(s.pitch) 
 
 bool WindowSurfacePicture::Show(SDL_Window* window, SDL_Surface* picture) {
   if (!InWindow()) return false;
+  if (shared_.Made()) {
+    // The image is shown unscaled at the window's corner: a window of
+    // another size shows the picture through the presenter instead.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w == picture->w && h == picture->h) {
+      shared_.Send();
+      return true;
+    }
+    MoveOut(picture, true);
+    return false;
+  }
   // A window whose size changed has an invalid surface, which SDL refuses
   // to show; its memory stays until the surface is asked for again.
   if (SDL_UpdateWindowSurface(window) == 0) return true;
@@ -32,11 +44,18 @@ bool WindowSurfacePicture::Show(SDL_Window* window, SDL_Surface* picture) {
 
 void WindowSurfacePicture::MoveIn(SDL_Window* window, SDL_Surface* picture) {
   if (InWindow() || window == nullptr || picture == nullptr) return;
-  SDL_Surface* shown = SDL_GetWindowSurface(window);
-  if (shown == nullptr || !ShowsAsItIs(*shown, *picture)) return;
-  std::memcpy(shown->pixels, picture->pixels, PictureBytes(*picture));
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (w == picture->w && h == picture->h && picture->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+      shared_.Make(window, picture->w, picture->h, picture->pitch)) {
+    window_pixels_ = shared_.Pixels();
+  } else {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (shown == nullptr || !ShowsAsItIs(*shown, *picture)) return;
+    window_pixels_ = shown->pixels;
+  }
+  std::memcpy(window_pixels_, picture->pixels, PictureBytes(*picture));
   own_pixels_ = picture->pixels;
-  window_pixels_ = shown->pixels;
   picture->pixels = window_pixels_;
 }
 
@@ -45,6 +64,6 @@ void WindowSurfacePicture::MoveOut(SDL_Surface* picture, bool keep) {
   if (keep) std::memcpy(own_pixels_, window_pixels_, PictureBytes(*picture));
   picture->pixels = own_pixels_;
   own_pixels_ = window_pixels_ = nullptr;
+  shared_.Release();
 }
-
 }  // namespace vrl

@@ -6,11 +6,18 @@
 // Otherwise it lives in memory of its own and is shown through a
 // presenter that copies it to the window (scaling it to another shape).
 //
+// On an X display that shares memory with the game, the window's surface
+// is an image of the game's own (X11SharedImage), which is shown without
+// waiting for the display to read it: the picture must then be settled
+// (Settle) before its pixels are written again.
+//
 // SDL frees the window's surface only when the surface is asked for again
 // after the window changed size, or with the window. While the picture is
 // drawn there, nothing but this class asks for it, and the picture is
 // taken back to its own memory before it is asked for or the window goes.
 #pragma once
+
+#include "game/platform/x11_shared_image.h"
 
 struct SDL_Surface;
 struct SDL_Window;
@@ -32,8 +39,12 @@ class WindowSurfacePicture {
   // Gives the picture its own memory back, with the pixels drawn copied
   // there when `keep`.
   void MoveOut(SDL_Surface* picture, bool keep);
+  // Waits until the display has read the picture last shown, before the
+  // picture's pixels are written again.
+  void Settle() { shared_.Settle(); }
 
  private:
+  X11SharedImage shared_;
   void* own_pixels_ = nullptr;     // the picture's own memory, while away
   void* window_pixels_ = nullptr;  // the window surface's, while drawn there
 };

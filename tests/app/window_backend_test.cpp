@@ -27,6 +27,7 @@ extern "C" void __lsan_enable();
 #include "game/frame/main_window.h"
 #include "game/platform/power_timer.h"
 #include "game/platform/window_surface_picture.h"
+#include "game/platform/x11_shared_image.h"
 #include "game/world/map/map_search.h"
 #include "game/world/match/match_start.h"
 #include "tests/app/app_fixture.h"
@@ -465,11 +466,11 @@ TEST_F(WindowBackend, TheDisplayShowsTheGamesFrameThroughEveryChange) {
     auto& g = Frame().PowerGraph;
     ASSERT_TRUE(g.DrawsOwnPicture());
     // The display shows the frame just captured; without vertical sync the
-    // next one is drawn in the window's own surface.
+    // next one is drawn where the display shows it from.
     auto shows_the_frame = [&g, vsync](const std::vector<uint8_t>& frame, const char* when) {
-      SDL_Surface* surface = SDL_GetWindowSurface(g.Window());
-      ASSERT_NE(surface, nullptr) << when;
-      EXPECT_EQ(g.Surface()->pixels == surface->pixels, !vsync) << when;
+      EXPECT_EQ(g.PictureInWindow(), !vsync) << when;
+      // The display done with the picture shown.
+      ASSERT_NE(g.Surface(), nullptr) << when;
       int w = 0, h = 0;
       const std::vector<uint8_t> shown = ShownByTheDisplay(g.Window(), w, h);
       ASSERT_EQ(w, g.Width) << when;
@@ -529,6 +530,7 @@ TEST_F(WindowBackend, TheDisplayShowsTheGamesFrameThroughEveryChange) {
       } else {
         // 640 x 480 fits 900 x 500 at 500 / 480, between bars 117 pixels
         // wide: the rectangle's middle shows in its colour, the bars black.
+        ASSERT_NE(g.Surface(), nullptr);
         int sw = 0, sh = 0;
         const std::vector<uint8_t> shown = ShownByTheDisplay(g.Window(), sw, sh);
         ASSERT_EQ(sw, 900);
@@ -562,10 +564,11 @@ TEST_F(WindowBackend, TheDisplayShowsTheGamesFrameThroughEveryChange) {
   Frame().PowerGraph.VSync = false;
 }
 
-// The picture moves into a window's own surface only when that shows its
-// words as they are (its size and a format of the same colour bytes), is
-// drawn and shown there, and comes back to its own memory with what was
-// drawn when the window's size changes or when asked.
+// The picture moves where the window is shown from (an image the display
+// shares, or else the window's own surface) only when that shows its words
+// as they are (its size and a format of the same colour bytes), is drawn
+// and shown there, and comes back to its own memory with what was drawn
+// when the window's size changes or when asked.
 TEST_F(WindowBackend, APictureMovesIntoTheWindowsSurfaceOnlyWhereItShowsAsItIs) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -608,12 +611,20 @@ TEST_F(WindowBackend, APictureMovesIntoTheWindowsSurfaceOnlyWhereItShowsAsItIs) 
   WindowSurfacePicture moves;
   moves.MoveIn(window, picture);
   ASSERT_TRUE(moves.InWindow());
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  ASSERT_EQ(picture->pixels, surface->pixels);
-  EXPECT_TRUE(holds(surface->pixels, picture, 0x80123456u));
-  fill(picture, 0x80654321u);
-  EXPECT_TRUE(moves.Show(window, picture));
-  EXPECT_TRUE(moves.InWindow());
+  EXPECT_NE(picture->pixels, own);
+  EXPECT_TRUE(holds(picture->pixels, picture, 0x80123456u));
+  // Drawn, shown and read by the display.
+  for (const uint32_t colour : {0x80654321u, 0x80102030u, 0x80654321u}) {
+    fill(picture, colour);
+    EXPECT_TRUE(moves.Show(window, picture));
+    EXPECT_TRUE(moves.InWindow());
+    moves.Settle();
+    int w = 0, h = 0;
+    const std::vector<uint8_t> shown = ShownByTheDisplay(window, w, h);
+    ASSERT_EQ(shown.size(), 64u * 48u * 3u);
+    for (const int x : {0, 31, 63})
+      for (const int y : {0, 20, 47}) EXPECT_EQ(RgbAt(shown, w, x, y), colour & 0xFFFFFFu) << x << "," << y;
+  }
   // Asked out: the pixels drawn come along, or not.
   moves.MoveOut(picture, true);
   EXPECT_FALSE(moves.InWindow());
@@ -638,6 +649,48 @@ TEST_F(WindowBackend, APictureMovesIntoTheWindowsSurfaceOnlyWhereItShowsAsItIs) 
   moves.MoveIn(window, picture);
   EXPECT_FALSE(moves.InWindow());
   SDL_FreeSurface(picture);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The image the display shares is made only for a window on an X display,
+// with rows as long as the display's; it shows what it holds once the
+// display has read it, and goes when made anew or released.
+TEST_F(WindowBackend, ASharedImageIsMadeOnlyWithRowsTheDisplayShowsAsTheyAre) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("image", 0, 0, 32, 24, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  X11SharedImage image;
+  EXPECT_FALSE(image.Make(nullptr, 32, 24, 128));
+  EXPECT_FALSE(image.Make(window, 32, 24, 132));
+  EXPECT_FALSE(image.Make(window, 0, 24, 0));
+  EXPECT_FALSE(image.Made());
+  EXPECT_EQ(image.Pixels(), nullptr);
+  // Nothing made: nothing sent, nothing waited for.
+  image.Send();
+  image.Settle();
+  auto shows = [&](int w, int h, uint32_t colour) {
+    auto* px = static_cast<uint32_t*>(image.Pixels());
+    std::fill(px, px + w * h, colour);
+    image.Send();
+    image.Settle();
+    int sw = 0, sh = 0;
+    const std::vector<uint8_t> shown = ShownByTheDisplay(window, sw, sh);
+    if (shown.size() != 32u * 24u * 3u) return false;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (RgbAt(shown, sw, x, y) != (colour & 0xFFFFFFu)) return false;
+    return true;
+  };
+  ASSERT_TRUE(image.Make(window, 32, 24, 128));
+  ASSERT_NE(image.Pixels(), nullptr);
+  EXPECT_TRUE(shows(32, 24, 0x00A0B0C0u));
+  EXPECT_TRUE(shows(32, 24, 0x00102030u));
+  // Made anew at another size: shown from the window's corner.
+  ASSERT_TRUE(image.Make(window, 16, 8, 64));
+  EXPECT_TRUE(shows(16, 8, 0x00405060u));
+  image.Release();
+  EXPECT_FALSE(image.Made());
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -1,0 +1,242 @@
+#include "game/platform/x11_shared_image.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/extensions/XShm.h>
+#endif
+
+#include "game/platform/display_loss.h"
+
+namespace vrl {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+namespace {
+
+// The calls this needs, from the libraries SDL loaded.
+struct XCalls {
+  Display* (*open_display)(const char*) = nullptr;
+  int (*close_display)(Display*) = nullptr;
+  char* (*display_string)(Display*) = nullptr;
+  void (*set_exit_handler)(Display*, XIOErrorExitHandler, void*) = nullptr;
+  Bool (*check_event)(Display*, int, XEvent*) = nullptr;
+  Status (*get_attributes)(Display*, Window, XWindowAttributes*) = nullptr;
+  GC (*create_gc)(Display*, Drawable, unsigned long, XGCValues*) = nullptr;
+  int (*free_gc)(Display*, GC) = nullptr;
+  int (*sync)(Display*, Bool) = nullptr;
+  int (*flush)(Display*) = nullptr;
+  XErrorHandler (*set_error_handler)(XErrorHandler) = nullptr;
+  Bool (*query_shm)(Display*) = nullptr;
+  int (*event_base)(Display*) = nullptr;
+  XImage* (*create_image)(Display*, Visual*, unsigned int, int, char*, XShmSegmentInfo*, unsigned int,
+                          unsigned int) = nullptr;
+  Bool (*attach)(Display*, XShmSegmentInfo*) = nullptr;
+  Bool (*detach)(Display*, XShmSegmentInfo*) = nullptr;
+  Bool (*put_image)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int, Bool) = nullptr;
+};
+
+template <typename F>
+bool Find(void* lib, const char* name, F& call) {
+  call = reinterpret_cast<F>(dlsym(lib, name));
+  return call != nullptr;
+}
+
+// The calls, found once; null where SDL has not loaded both libraries.
+// The handles are kept, so the libraries stay while an image may use them.
+const XCalls* Calls() {
+  static const XCalls* const calls = []() -> const XCalls* {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    void* xext = dlopen("libXext.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    static XCalls c;
+    if (x11 == nullptr || xext == nullptr || !Find(x11, "XOpenDisplay", c.open_display) ||
+        !Find(x11, "XCloseDisplay", c.close_display) || !Find(x11, "XDisplayString", c.display_string) ||
+        !Find(x11, "XSetIOErrorExitHandler", c.set_exit_handler) || !Find(x11, "XCheckTypedEvent", c.check_event) ||
+        !Find(x11, "XGetWindowAttributes", c.get_attributes) ||
+        !Find(x11, "XCreateGC", c.create_gc) || !Find(x11, "XFreeGC", c.free_gc) || !Find(x11, "XSync", c.sync) ||
+        !Find(x11, "XFlush", c.flush) || !Find(x11, "XSetErrorHandler", c.set_error_handler) ||
+        !Find(xext, "XShmQueryExtension", c.query_shm) || !Find(xext, "XShmGetEventBase", c.event_base) || !Find(xext, "XShmCreateImage", c.create_image) ||
+        !Find(xext, "XShmAttach", c.attach) || !Find(xext, "XShmDetach", c.detach) ||
+        !Find(xext, "XShmPutImage", c.put_image)) {
+      if (x11 != nullptr) dlclose(x11);
+      if (xext != nullptr) dlclose(xext);
+      return nullptr;
+    }
+    return &c;
+  }();
+  return calls;
+}
+
+// Whether the server refused the attachment: a display on another machine
+// cannot map the game's memory.
+bool g_attach_failed = false;
+int OnAttachError(Display*, XErrorEvent*) {
+  g_attach_failed = true;
+  return 0;
+}
+
+// A fatal error on the image's own connection (the display went away):
+// the failed call returns, and the connection is not used again.
+void OnConnectionLost(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
+
+}  // namespace
+
+// The image lives on a connection of its own to SDL's display: the
+// server's word that it has read an image (a completion event) comes to
+// that connection alone, where SDL's event loop does not take it.
+struct X11SharedImage::State {
+  const XCalls* x = nullptr;
+  Display* display = nullptr;
+  Window window = 0;
+  GC gc = nullptr;
+  XImage* image = nullptr;
+  XShmSegmentInfo shm{};
+  int completion = 0;  // the completion event's type
+  bool attached = false;
+  bool sent = false;  // sent, its completion not yet taken
+  bool lost = false;  // the connection broke
+
+  bool Live() const { return !lost && !DisplayLost(); }
+};
+
+X11SharedImage::X11SharedImage() = default;
+X11SharedImage::~X11SharedImage() { Release(); }
+
+bool X11SharedImage::Made() const { return state_ != nullptr; }
+
+void* X11SharedImage::Pixels() const { return state_ != nullptr ? state_->image->data : nullptr; }
+
+bool X11SharedImage::Make(SDL_Window* window, int w, int h, int pitch) {
+  Release();
+  if (window == nullptr || w < 1 || h < 1 || DisplayLost()) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  const XCalls* x = Calls();
+  if (x == nullptr || info.info.x11.display == nullptr) return false;
+  Display* display = x->open_display(x->display_string(info.info.x11.display));
+  if (display == nullptr) return false;
+  state_ = std::make_unique<State>();
+  // Whatever is made from here on is given back by Release.
+  State& s = *state_;
+  s.x = x;
+  s.display = display;
+  s.window = info.info.x11.window;
+  x->set_exit_handler(display, OnConnectionLost, &s.lost);
+  XWindowAttributes attributes{};
+  if (!x->query_shm(display) || x->get_attributes(display, s.window, &attributes) == 0 || !s.Live()) {
+    Release();
+    return false;
+  }
+  s.completion = x->event_base(display) + ShmCompletion;
+  // 0xxxRRGGBB words in the machine's order, as the picture holds them.
+  const Visual* visual = attributes.visual;
+  if (attributes.depth != 24 || visual == nullptr || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+      visual->blue_mask != 0xFF) {
+    Release();
+    return false;
+  }
+  s.image = x->create_image(display, attributes.visual, 24, ZPixmap, nullptr, &s.shm, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h));
+  if (s.image == nullptr || s.image->bits_per_pixel != 32 || s.image->byte_order != LSBFirst ||
+      s.image->bytes_per_line != pitch) {
+    Release();
+    return false;
+  }
+  const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(h);
+  s.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (s.shm.shmid < 0) {
+    Release();
+    return false;
+  }
+  void* const at = shmat(s.shm.shmid, nullptr, 0);
+  // Marked for removal now: the segment goes once both sides let it go,
+  // even if the program ends without releasing it.
+  shmctl(s.shm.shmid, IPC_RMID, nullptr);
+  if (at == reinterpret_cast<void*>(-1)) {
+    Release();
+    return false;
+  }
+  s.shm.shmaddr = static_cast<char*>(at);
+  s.image->data = s.shm.shmaddr;
+  s.shm.readOnly = True;
+  g_attach_failed = false;
+  const XErrorHandler before = x->set_error_handler(OnAttachError);
+  const bool attached = x->attach(display, &s.shm) != 0;
+  x->sync(display, False);
+  x->set_error_handler(before);
+  s.attached = attached && !g_attach_failed;
+  if (s.attached && s.Live()) s.gc = x->create_gc(display, s.window, 0, nullptr);
+  if (s.gc == nullptr || !s.Live()) {
+    Release();
+    return false;
+  }
+  return true;
+}
+
+void X11SharedImage::Send() {
+  if (state_ == nullptr || !state_->Live()) return;
+  State& s = *state_;
+  // One image is read at a time.
+  Settle();
+  const auto w = static_cast<unsigned>(s.image->width), h = static_cast<unsigned>(s.image->height);
+  s.x->put_image(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, w, h, True);
+  s.x->flush(s.display);
+  s.sent = true;
+}
+
+void X11SharedImage::Settle() {
+  if (state_ == nullptr || !state_->sent) return;
+  State& s = *state_;
+  s.sent = false;
+  if (!s.Live()) return;
+  // The completion is taken at once when it came while the game went on.
+  // Otherwise the server's answer to a sync comes after it has done with
+  // the image, its completion then queued (or, where it refused the image,
+  // an error): no wait outlasts the server's reading.
+  XEvent event;
+  if (s.x->check_event(s.display, s.completion, &event)) return;
+  s.x->sync(s.display, False);
+  if (s.Live()) s.x->check_event(s.display, s.completion, &event);
+}
+
+void X11SharedImage::Release() {
+  if (state_ == nullptr) return;
+  Settle();
+  State& s = *state_;
+  if (s.Live()) {
+    if (s.gc != nullptr) s.x->free_gc(s.display, s.gc);
+    if (s.attached) s.x->detach(s.display, &s.shm);
+    s.x->sync(s.display, False);
+  }
+  if (s.shm.shmaddr != nullptr) shmdt(s.shm.shmaddr);
+  if (s.image != nullptr) {
+    // The image's own record; its pixels were the segment's.
+    s.image->data = nullptr;
+    s.image->f.destroy_image(s.image);
+  }
+  // A lost display's connection is left as it is: closing it would write
+  // to it.
+  if (s.Live()) s.x->close_display(s.display);
+  state_.reset();
+}
+
+#else
+
+struct X11SharedImage::State {};
+X11SharedImage::X11SharedImage() = default;
+X11SharedImage::~X11SharedImage() = default;
+bool X11SharedImage::Make(SDL_Window*, int, int, int) { return false; }
+bool X11SharedImage::Made() const { return false; }
+void* X11SharedImage::Pixels() const { return nullptr; }
+void X11SharedImage::Send() {}
+void X11SharedImage::Settle() {}
+void X11SharedImage::Release() {}
+
+#endif
+
+}  // namespace vrl

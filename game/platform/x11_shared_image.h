@@ -1,0 +1,46 @@
+// A picture in memory that the X server shares with the game (the MIT-SHM
+// extension), shown in a window on the display SDL opened for it. Showing
+// it only sends the request: the server reads the pixels while the game
+// goes on with its next frame, and the game waits for that read to be done
+// only before it writes the pixels again (Settle), by when it usually is.
+// SDL's own window surface waits for the read at every frame.
+//
+// The X library and its shared-memory extension are the copies SDL loaded
+// for the window; where SDL uses another video driver, did not load them,
+// or the display cannot share memory or show 32-bit words as they are
+// (xRGB, 24 bits deep), no image is made.
+#pragma once
+
+#include <memory>
+
+struct SDL_Window;
+
+namespace vrl {
+
+class X11SharedImage {
+ public:
+  X11SharedImage();
+  ~X11SharedImage();
+  X11SharedImage(const X11SharedImage&) = delete;
+  X11SharedImage& operator=(const X11SharedImage&) = delete;
+
+  // Makes an image of w x h pixels, `pitch` bytes a row, for the window
+  // (any image made before is released first); false, with none made,
+  // where the window's display cannot take one.
+  bool Make(SDL_Window* window, int w, int h, int pitch);
+  bool Made() const;
+  // The image's pixels (0xxxRRGGBB words), while it is made.
+  void* Pixels() const;
+  // Sends the whole image to the window, without waiting.
+  void Send();
+  // Waits until the server has read the image last sent.
+  void Settle();
+  // Settles, then gives the image and its memory back.
+  void Release();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vrl
