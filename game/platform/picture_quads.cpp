@@ -1076,7 +1076,9 @@ void PictureBands::Bin() {
     const double across = columns_ ? rows : cols;
     for (double& c : line_cost_) c += across * kFillShare;
   }
-  CutEvenly(line_cost_, 4 * Threads(), columns_ ? 8 : 2, ends_);
+  // Three bands a thread: enough for the threads to finish together; a
+  // quad met by more bands is set up in each of them.
+  CutEvenly(line_cost_, 3 * Threads(), columns_ ? 8 : 2, ends_);
   bands_ = static_cast<int>(ends_.size());
   band_of_.resize(static_cast<size_t>(lines));
   band_cost_.assign(static_cast<size_t>(bands_), 0.0);
