@@ -56,10 +56,10 @@ const XCalls* Calls() {
     if (x11 == nullptr || xext == nullptr || !Find(x11, "XOpenDisplay", c.open_display) ||
         !Find(x11, "XCloseDisplay", c.close_display) || !Find(x11, "XDisplayString", c.display_string) ||
         !Find(x11, "XSetIOErrorExitHandler", c.set_exit_handler) || !Find(x11, "XCheckTypedEvent", c.check_event) ||
-        !Find(x11, "XGetWindowAttributes", c.get_attributes) ||
-        !Find(x11, "XCreateGC", c.create_gc) || !Find(x11, "XFreeGC", c.free_gc) || !Find(x11, "XSync", c.sync) ||
-        !Find(x11, "XFlush", c.flush) || !Find(x11, "XSetErrorHandler", c.set_error_handler) ||
-        !Find(xext, "XShmQueryExtension", c.query_shm) || !Find(xext, "XShmGetEventBase", c.event_base) || !Find(xext, "XShmCreateImage", c.create_image) ||
+        !Find(x11, "XGetWindowAttributes", c.get_attributes) || !Find(x11, "XCreateGC", c.create_gc) ||
+        !Find(x11, "XFreeGC", c.free_gc) || !Find(x11, "XSync", c.sync) || !Find(x11, "XFlush", c.flush) ||
+        !Find(x11, "XSetErrorHandler", c.set_error_handler) || !Find(xext, "XShmQueryExtension", c.query_shm) ||
+        !Find(xext, "XShmGetEventBase", c.event_base) || !Find(xext, "XShmCreateImage", c.create_image) ||
         !Find(xext, "XShmAttach", c.attach) || !Find(xext, "XShmDetach", c.detach) ||
         !Find(xext, "XShmPutImage", c.put_image)) {
       if (x11 != nullptr) dlclose(x11);
