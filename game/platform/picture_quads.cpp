@@ -1179,7 +1179,7 @@ bool PictureBands::HandsOver(const SoftTarget& target, double pixels) const {
          target.clip_x1 > target.clip_x0;
 }
 
-void PictureBands::Launch(const SoftTarget& target, const PictureQuad* quads, size_t count) {
+void PictureBands::Launch(const SoftTarget& target, const PictureQuad* quads, size_t count, int wake) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     target_ = target;
@@ -1190,7 +1190,13 @@ void PictureBands::Launch(const SoftTarget& target, const PictureQuad* quads, si
     open_ = true;
     ++generation_;
   }
-  start_.notify_all();
+  // Each wake costs the calling thread a call to the system: a small job
+  // wakes a few workers, and the others sleep on.
+  if (wake >= static_cast<int>(workers_.size())) {
+    start_.notify_all();
+  } else {
+    for (int i = 0; i < wake; ++i) start_.notify_one();
+  }
 }
 
 void PictureBands::Finish() {
@@ -1218,7 +1224,9 @@ void PictureBands::Begin(const SoftTarget& target, const PictureQuad* quads, siz
     return;
   }
   fill_pixel_ = fill;
-  Launch(target, quads, count);
+  // A worker for every so many pixels; a frame's picture wakes them all.
+  constexpr double kPixelsAWorker = 65536;
+  Launch(target, quads, count, static_cast<int>(std::min((pixels + area) / kPixelsAWorker + 1, 64.0)));
   started_ = true;
 }
 

@@ -143,8 +143,8 @@ class PictureBands {
   // Start's work; with a `fill`, the bands fill their share first.
   void Begin(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels,
              std::optional<uint32_t> fill);
-  // Opens the job to the workers and wakes them.
-  void Launch(const SoftTarget& target, const PictureQuad* quads, size_t count);
+  // Opens the job to the workers and wakes `wake` of them.
+  void Launch(const SoftTarget& target, const PictureQuad* quads, size_t count, int wake);
   // Cuts the current job's target into bands and bins its quads by band.
   void Bin();
   // Draws bands of the current job until none is left.
