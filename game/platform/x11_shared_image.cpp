@@ -112,7 +112,19 @@ void* X11SharedImage::Pixels() const { return state_ != nullptr ? state_->image-
 
 bool X11SharedImage::Make(SDL_Window* window, int w, int h, int pitch) {
   Release();
-  if (window == nullptr || w < 1 || h < 1 || DisplayLost()) return false;
+  // Rows of 32-bit words, as the display's images of that size have.
+  if (window == nullptr || w < 1 || h < 1 || pitch != 4 * w || DisplayLost()) return false;
+  // A window whose display refused an image is not asked again: asking
+  // opens a connection to the display.
+  const uint32_t id = SDL_GetWindowID(window);
+  if (id == refused_window_) return false;
+  if (Open(window, w, h, pitch)) return true;
+  Release();
+  refused_window_ = id;
+  return false;
+}
+
+bool X11SharedImage::Open(SDL_Window* window, int w, int h, int pitch) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
@@ -128,39 +140,26 @@ bool X11SharedImage::Make(SDL_Window* window, int w, int h, int pitch) {
   s.window = info.info.x11.window;
   x->set_exit_handler(display, OnConnectionLost, &s.lost);
   XWindowAttributes attributes{};
-  if (!x->query_shm(display) || x->get_attributes(display, s.window, &attributes) == 0 || !s.Live()) {
-    Release();
-    return false;
-  }
+  if (!x->query_shm(display) || x->get_attributes(display, s.window, &attributes) == 0 || !s.Live()) return false;
   s.completion = x->event_base(display) + ShmCompletion;
   // 0xxxRRGGBB words in the machine's order, as the picture holds them.
   const Visual* visual = attributes.visual;
   if (attributes.depth != 24 || visual == nullptr || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
-      visual->blue_mask != 0xFF) {
-    Release();
+      visual->blue_mask != 0xFF)
     return false;
-  }
   s.image = x->create_image(display, attributes.visual, 24, ZPixmap, nullptr, &s.shm, static_cast<unsigned>(w),
                             static_cast<unsigned>(h));
   if (s.image == nullptr || s.image->bits_per_pixel != 32 || s.image->byte_order != LSBFirst ||
-      s.image->bytes_per_line != pitch) {
-    Release();
+      s.image->bytes_per_line != pitch)
     return false;
-  }
   const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(h);
   s.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (s.shm.shmid < 0) {
-    Release();
-    return false;
-  }
+  if (s.shm.shmid < 0) return false;
   void* const at = shmat(s.shm.shmid, nullptr, 0);
   // Marked for removal now: the segment goes once both sides let it go,
   // even if the program ends without releasing it.
   shmctl(s.shm.shmid, IPC_RMID, nullptr);
-  if (at == reinterpret_cast<void*>(-1)) {
-    Release();
-    return false;
-  }
+  if (at == reinterpret_cast<void*>(-1)) return false;
   s.shm.shmaddr = static_cast<char*>(at);
   s.image->data = s.shm.shmaddr;
   s.shm.readOnly = True;
@@ -171,10 +170,7 @@ bool X11SharedImage::Make(SDL_Window* window, int w, int h, int pitch) {
   x->set_error_handler(before);
   s.attached = attached && !g_attach_failed;
   if (s.attached && s.Live()) s.gc = x->create_gc(display, s.window, 0, nullptr);
-  if (s.gc == nullptr || !s.Live()) {
-    Release();
-    return false;
-  }
+  if (s.gc == nullptr || !s.Live()) return false;
   return true;
 }
 
@@ -231,6 +227,7 @@ struct X11SharedImage::State {};
 X11SharedImage::X11SharedImage() = default;
 X11SharedImage::~X11SharedImage() = default;
 bool X11SharedImage::Make(SDL_Window*, int, int, int) { return false; }
+bool X11SharedImage::Open(SDL_Window*, int, int, int) { return false; }
 bool X11SharedImage::Made() const { return false; }
 void* X11SharedImage::Pixels() const { return nullptr; }
 void X11SharedImage::Send() {}

@@ -11,6 +11,7 @@
 // (xRGB, 24 bits deep), no image is made.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 struct SDL_Window;
@@ -26,7 +27,8 @@ class X11SharedImage {
 
   // Makes an image of w x h pixels, `pitch` bytes a row, for the window
   // (any image made before is released first); false, with none made,
-  // where the window's display cannot take one.
+  // where the window's display cannot take one, and from then on for that
+  // window.
   bool Make(SDL_Window* window, int w, int h, int pitch);
   bool Made() const;
   // The image's pixels (0xxxRRGGBB words), while it is made.
@@ -39,8 +41,11 @@ class X11SharedImage {
   void Release();
 
  private:
+  // Make's work, what it made left for Release where it fails.
+  bool Open(SDL_Window* window, int w, int h, int pitch);
   struct State;
   std::unique_ptr<State> state_;
+  uint32_t refused_window_ = 0;  // SDL's id of the last window refused
 };
 
 }  // namespace vrl

@@ -695,6 +695,46 @@ TEST_F(WindowBackend, ASharedImageIsMadeOnlyWithRowsTheDisplayShowsAsTheyAre) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A display that cannot show the picture's words as they are (16 bits
+// deep) takes no shared image, asked once or again; with SDL's own window
+// surface as deep, the picture stays in its own memory, where the window's
+// presenter shows it.
+TEST_F(WindowBackend, ADisplayOfAnotherDepthTakesNoSharedImage) {
+  vrltest::VirtualDisplay shallow = vrltest::StartVirtualDisplay("640x480x16");
+  ASSERT_GT(shallow.pid, 0);
+  const std::string deep = getenv("DISPLAY");
+  // SDL's video, where tests before left it open, is opened anew on the
+  // other display, and as often again on the first one after.
+  int opened = 0;
+  for (; SDL_WasInit(SDL_INIT_VIDEO) != 0 && opened < 64; ++opened) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  setenv("DISPLAY", shallow.name.c_str(), 1);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("shallow", 0, 0, 64, 48, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  X11SharedImage image;
+  EXPECT_FALSE(image.Make(window, 64, 48, 256));
+  EXPECT_FALSE(image.Make(window, 64, 48, 256));
+  EXPECT_FALSE(image.Made());
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(picture, nullptr);
+  void* own = picture->pixels;
+  WindowSurfacePicture stays;
+  for (int i = 0; i < 2; ++i) {
+    stays.MoveIn(window, picture);
+    EXPECT_FALSE(stays.InWindow());
+    EXPECT_EQ(picture->pixels, own);
+    EXPECT_FALSE(stays.Show(window, picture));
+  }
+  stays.MoveOut(picture, false);
+  SDL_FreeSurface(picture);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  setenv("DISPLAY", deep.c_str(), 1);
+  for (int i = 0; i < opened; ++i) ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  vrltest::StopVirtualDisplay(shallow);
+}
+
 // The images of the effect tests, made in memory.
 class Images : public vrltest::HudTest {
  public:
