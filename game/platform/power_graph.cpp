@@ -639,23 +639,21 @@ void TPowerGraph::Clear(uint32_t colour) {
   const SDL_Color c = ToSdl(colour);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  if (surface_ != nullptr && surface_->format->BytesPerPixel == 4) {
-    // The software renderer (it draws into surface_) clears by filling
-    // the whole surface with the colour as its format maps it, in plain
-    // stores (unlike SDL's, which bypass the processor's caches), so the
-    // picture stays in them for the quads drawn over it next. The window's
-    // own picture is filled by the band threads with the frame's quads
-    // (FlushQuads, before anything reads or draws on it).
-    const uint32_t pixel = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, c.a);
-    if (present_ != nullptr && held_->bands != nullptr) {
-      held_->clear = pixel;
-    } else {
-      window_picture_.Settle();
-      FillClip(SurfaceTarget(), pixel);
-    }
+  const bool words = surface_ != nullptr && surface_->format->BytesPerPixel == 4;
+  const uint32_t pixel = words ? SDL_MapRGBA(surface_->format, c.r, c.g, c.b, c.a) : 0;
+  if (words && present_ != nullptr && held_->bands != nullptr) {
+    // The window's own picture is filled by the band threads with the
+    // frame's quads (FlushQuads, before anything reads or draws on it).
+    held_->clear = pixel;
   } else {
+    // Written now: the display must be done reading the picture last shown.
     window_picture_.Settle();
-    SDL_RenderClear(renderer_);
+    // The software renderer (it draws into surface_) clears by filling the
+    // whole surface with the colour as its format maps it, in plain stores
+    // (unlike SDL's, which bypass the processor's caches), so the picture
+    // stays in them for the quads drawn over it next.
+    if (words) FillClip(SurfaceTarget(), pixel);
+    else SDL_RenderClear(renderer_);
   }
   if (clip_x_ != 0 || clip_y_ != 0 || clip_w_ != Width || clip_h_ != Height) {
     const SDL_Rect r{clip_x_, clip_y_, clip_w_, clip_h_};
