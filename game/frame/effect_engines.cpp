@@ -927,8 +927,8 @@ bool TPartEngine::DrawLayered(int32_t ox, int32_t oy, uint32_t now) {
   if (g.HoldsLayers()) g.DrawHeld();
   if (layer_width_ != w || layer_height_ != h || bands_.empty()) {
     // Made once per surface size, before any band is stamped, once the
-    // stamps into the old layer are done.
-    g.DrawHeld();
+    // stamps into the old layer are done and nothing reads it.
+    g.SettleHeld();
     layer_width_ = w;
     layer_height_ = h;
     layer_.assign(static_cast<size_t>(slots) * kBandRows * static_cast<size_t>(width), 0u);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -1013,7 +1014,7 @@ PictureBands::PictureBands(int threads) {
 }
 
 PictureBands::~PictureBands() {
-  Finish();
+  Quiet();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -1029,132 +1030,214 @@ constexpr double kQuadSetUp = 48;
 
 }  // namespace
 
-void PictureBands::Bin() {
-  const int rows = target_.clip_y1 - target_.clip_y0, cols = target_.clip_x1 - target_.clip_x0;
+void PictureBands::Bin(Job& job) {
+  const SoftTarget& target = job.target;
+  const PictureQuad* quads = job.quads;
+  const size_t count = job.count;
+  const int rows = target.clip_y1 - target.clip_y0, cols = target.clip_x1 - target.clip_x0;
   // A strip far wider than high is cut into columns: rows would leave its
   // quads in many short bands each.
-  columns_ = cols >= 4 * rows;
-  const int lines = columns_ ? cols : rows;
-  const int origin = columns_ ? target_.clip_x0 : target_.clip_y0;
+  job.columns = cols >= 4 * rows;
+  const bool columns = job.columns;
+  const int lines = columns ? cols : rows;
+  const int origin = columns ? target.clip_x0 : target.clip_y0;
   // Each quad's lines, from its corners with a line to spare on either
   // side (the pixels a triangle takes are found by the centres it covers),
   // and the cost it adds to them: its width across them, and its setting
   // up to the first. A quad wholly outside the clip rectangle, or with a
   // corner that is not a number, draws nothing and goes in none.
-  spans_.resize(count_);
-  line_cost_.assign(static_cast<size_t>(lines) + 1, 0.0);
-  for (size_t i = 0; i < count_; ++i) {
-    const PictureClip& clip = quads_[i].clip;
-    const double top = std::max(target_.clip_y0, clip.y0), bottom = std::min(target_.clip_y1, clip.y1);
-    const double left = std::max(target_.clip_x0, clip.x0), right = std::min(target_.clip_x1, clip.x1);
-    const SoftCorner* c = quads_[i].corner;
+  job.spans.resize(count);
+  std::vector<double>& line_cost = job.line_cost;
+  line_cost.assign(static_cast<size_t>(lines) + 1, 0.0);
+  for (size_t i = 0; i < count; ++i) {
+    const PictureClip& clip = quads[i].clip;
+    const double top = std::max(target.clip_y0, clip.y0), bottom = std::min(target.clip_y1, clip.y1);
+    const double left = std::max(target.clip_x0, clip.x0), right = std::min(target.clip_x1, clip.x1);
+    const SoftCorner* c = quads[i].corner;
     const double y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
     const double x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-    Span& s = spans_[i];
+    Span& s = job.spans[i];
     s.first = 0;
     s.last = -1;
     if (!(top < bottom && left < right && y1 + 2 >= top && y0 - 2 < bottom && x1 + 2 >= left && x0 - 2 < right))
       continue;
-    const double along0 = columns_ ? std::max(x0 - 2, left) : std::max(y0 - 2, top);
-    const double along1 = columns_ ? std::min(x1 + 2, right - 1) : std::min(y1 + 2, bottom - 1);
-    const double across =
-        columns_ ? std::min(y1, bottom) - std::max(y0, top) : std::min(x1, right) - std::max(x0, left);
+    const double along0 = columns ? std::max(x0 - 2, left) : std::max(y0 - 2, top);
+    const double along1 = columns ? std::min(x1 + 2, right - 1) : std::min(y1 + 2, bottom - 1);
+    const double across = columns ? std::min(y1, bottom) - std::max(y0, top) : std::min(x1, right) - std::max(x0, left);
     s.first = static_cast<int>(along0 - origin);
     s.last = std::min(static_cast<int>(along1 - origin), lines - 1);
     const double width = std::max(across, 1.0);
     // As differences: a line's cost is the sum of the entries up to it.
-    line_cost_[static_cast<size_t>(s.first)] += width + kQuadSetUp;
-    line_cost_[static_cast<size_t>(s.first) + 1] -= kQuadSetUp;
-    line_cost_[static_cast<size_t>(s.last) + 1] -= width;
+    line_cost[static_cast<size_t>(s.first)] += width + kQuadSetUp;
+    line_cost[static_cast<size_t>(s.first) + 1] -= kQuadSetUp;
+    line_cost[static_cast<size_t>(s.last) + 1] -= width;
   }
-  line_cost_.pop_back();
+  line_cost.pop_back();
   double sum = 0;
-  for (double& c : line_cost_) c = sum += c;
-  if (fill_pixel_) {
+  for (double& c : line_cost) c = sum += c;
+  if (job.fill) {
     // A filled pixel costs a small share of a drawn one.
     constexpr double kFillShare = 0.125;
-    const double across = columns_ ? rows : cols;
-    for (double& c : line_cost_) c += across * kFillShare;
+    const double across = columns ? rows : cols;
+    for (double& c : line_cost) c += across * kFillShare;
   }
   // Three bands a thread: enough for the threads to finish together; a
   // quad met by more bands is set up in each of them.
-  CutEvenly(line_cost_, 3 * Threads(), columns_ ? 8 : 2, ends_);
-  bands_ = static_cast<int>(ends_.size());
-  band_of_.resize(static_cast<size_t>(lines));
-  band_cost_.assign(static_cast<size_t>(bands_), 0.0);
-  for (int b = 0, l = 0; b < bands_; ++b) {
-    for (; l < ends_[static_cast<size_t>(b)]; ++l) {
-      band_of_[static_cast<size_t>(l)] = b;
-      band_cost_[static_cast<size_t>(b)] += line_cost_[static_cast<size_t>(l)];
+  CutEvenly(line_cost, std::min(3 * Threads(), kMostBands), columns ? 8 : 2, job.ends);
+  const int bands = static_cast<int>(job.ends.size());
+  job.bands = bands;
+  job.band_of.resize(static_cast<size_t>(lines));
+  job.band_cost.assign(static_cast<size_t>(bands), 0.0);
+  for (int b = 0, l = 0; b < bands; ++b) {
+    for (; l < job.ends[static_cast<size_t>(b)]; ++l) {
+      job.band_of[static_cast<size_t>(l)] = b;
+      job.band_cost[static_cast<size_t>(b)] += line_cost[static_cast<size_t>(l)];
     }
   }
   // The costliest bands first: the last ones taken are short, so the
   // threads finish together.
-  taken_.resize(static_cast<size_t>(bands_));
-  for (int b = 0; b < bands_; ++b) taken_[static_cast<size_t>(b)] = b;
-  std::sort(taken_.begin(), taken_.end(), [this](int a, int b) {
-    const double ca = band_cost_[static_cast<size_t>(a)], cb = band_cost_[static_cast<size_t>(b)];
+  job.taken.resize(static_cast<size_t>(bands));
+  for (int b = 0; b < bands; ++b) job.taken[static_cast<size_t>(b)] = b;
+  std::sort(job.taken.begin(), job.taken.end(), [&job](int a, int b) {
+    const double ca = job.band_cost[static_cast<size_t>(a)], cb = job.band_cost[static_cast<size_t>(b)];
     return ca != cb ? ca > cb : a < b;
   });
-  first_.assign(static_cast<size_t>(bands_) + 1, 0);
-  for (size_t i = 0; i < count_; ++i) {
-    Span& s = spans_[i];
+  job.first.assign(static_cast<size_t>(bands) + 1, 0);
+  for (size_t i = 0; i < count; ++i) {
+    Span& s = job.spans[i];
     if (s.last < s.first) continue;
-    s.first = band_of_[static_cast<size_t>(s.first)];
-    s.last = band_of_[static_cast<size_t>(s.last)];
-    for (int b = s.first; b <= s.last; ++b) ++first_[static_cast<size_t>(b) + 1];
+    s.first = job.band_of[static_cast<size_t>(s.first)];
+    s.last = job.band_of[static_cast<size_t>(s.last)];
+    for (int b = s.first; b <= s.last; ++b) ++job.first[static_cast<size_t>(b) + 1];
   }
-  for (int b = 0; b < bands_; ++b) first_[static_cast<size_t>(b) + 1] += first_[static_cast<size_t>(b)];
-  order_.resize(first_[static_cast<size_t>(bands_)]);
+  for (int b = 0; b < bands; ++b) job.first[static_cast<size_t>(b) + 1] += job.first[static_cast<size_t>(b)];
+  job.order.resize(job.first[static_cast<size_t>(bands)]);
   // The quads of each band in drawing order.
-  fill_.assign(first_.begin(), first_.end() - 1);
-  for (size_t i = 0; i < count_; ++i)
-    for (int b = spans_[i].first; b <= spans_[i].last; ++b)
-      order_[fill_[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
+  job.fill_at.assign(job.first.begin(), job.first.end() - 1);
+  for (size_t i = 0; i < count; ++i)
+    for (int b = job.spans[i].first; b <= job.spans[i].last; ++b)
+      job.order[job.fill_at[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
 }
 
-void PictureBands::DrawBands() {
-  for (;;) {
-    const int k = next_band_.fetch_add(1, std::memory_order_relaxed);
-    if (k >= bands_) return;
-    const int band = taken_[static_cast<size_t>(k)];
-    SoftTarget t = target_;
-    int cut_x0 = t.clip_x0, cut_x1 = t.clip_x1;
-    const int origin = columns_ ? target_.clip_x0 : target_.clip_y0;
-    const int from = origin + (band == 0 ? 0 : ends_[static_cast<size_t>(band) - 1]);
-    const int to = origin + ends_[static_cast<size_t>(band)];
-    if (columns_) {
-      // The columns alone are the band's: each span starts where the
-      // whole picture's would.
-      cut_x0 = from;
-      cut_x1 = to;
-    } else {
-      t.clip_y0 = from;
-      t.clip_y1 = to;
-    }
-    if (fill_pixel_) {
-      SoftTarget share = t;
-      share.clip_x0 = std::max(t.clip_x0, cut_x0);
-      share.clip_x1 = std::min(t.clip_x1, cut_x1);
-      FillClip(share, *fill_pixel_);
-    }
-    // A band's quads lie scattered over the frame's: each is asked for a
-    // few quads ahead of its drawing, where its set-up would wait for it.
-    constexpr size_t kAhead = 4;
-    const size_t begin = first_[static_cast<size_t>(band)], end = first_[static_cast<size_t>(band) + 1];
-    for (size_t q = begin; q < end; ++q) {
-      if (q + kAhead < end) {
-        const char* next = reinterpret_cast<const char*>(&quads_[order_[q + kAhead]]);
-        for (size_t line = 0; line < sizeof(PictureQuad); line += 64) __builtin_prefetch(next + line);
-      }
-      DrawPictureQuadCut(t, quads_[order_[q]], cut_x0, cut_x1);
-    }
+SoftTarget PictureBands::BandTarget(const Job& job, int band, const SoftTarget& t) {
+  SoftTarget share = t;
+  const int origin = job.columns ? t.clip_x0 : t.clip_y0;
+  const int from = origin + (band == 0 ? 0 : job.ends[static_cast<size_t>(band) - 1]);
+  const int to = origin + job.ends[static_cast<size_t>(band)];
+  if (job.columns) {
+    share.clip_x0 = from;
+    share.clip_x1 = to;
+  } else {
+    share.clip_y0 = from;
+    share.clip_y1 = to;
   }
+  return share;
+}
+
+void PictureBands::DrawBand(const Job& job, int band, const SoftTarget& t, const std::atomic<uint8_t>* held) {
+  const SoftTarget share = BandTarget(job, band, t);
+  // A band of columns draws each quad with the whole clip's rows and its
+  // columns cut: each span starts where the whole picture's would.
+  SoftTarget drawn = t;
+  int cut_x0 = t.clip_x0, cut_x1 = t.clip_x1;
+  if (job.columns) {
+    cut_x0 = share.clip_x0;
+    cut_x1 = share.clip_x1;
+  } else {
+    drawn = share;
+  }
+  if (job.fill) FillClip(share, *job.fill);
+  // A band's quads lie scattered over the frame's: each is asked for a
+  // few quads ahead of its drawing, where its set-up would wait for it.
+  constexpr size_t kAhead = 4;
+  const size_t begin = job.first[static_cast<size_t>(band)], end = job.first[static_cast<size_t>(band) + 1];
+  for (size_t q = begin; q < end; ++q) {
+    // A worker stops as soon as the band is taken from it.
+    if (held != nullptr && held->load(std::memory_order_relaxed) != kInOwnRows) return;
+    if (q + kAhead < end) {
+      const char* next = reinterpret_cast<const char*>(&job.quads[job.order[q + kAhead]]);
+      for (size_t line = 0; line < sizeof(PictureQuad); line += 64) __builtin_prefetch(next + line);
+    }
+    DrawPictureQuadCut(drawn, job.quads[job.order[q]], cut_x0, cut_x1);
+  }
+}
+
+void PictureBands::CopyBand(const Job& job, int band, const SoftTarget& from, const SoftTarget& to) {
+  const SoftTarget share = BandTarget(job, band, from);
+  const int x0 = std::max(share.clip_x0, 0), x1 = std::min(share.clip_x1, share.width);
+  const int y0 = std::max(share.clip_y0, 0), y1 = std::min(share.clip_y1, share.height);
+  if (x1 <= x0) return;
+  for (int y = y0; y < y1; ++y) {
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * from.pitch + x0;
+    std::copy_n(from.pixels + at, x1 - x0, to.pixels + at);
+  }
+}
+
+void PictureBands::BandDone(Job& job) {
+  if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.bands) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_.notify_all();
+  }
+}
+
+int PictureBands::DrawBands(Job& job, bool worker) {
+  SoftTarget own = job.target;
+  own.pixels = job.own_rows.data();
+  for (int drawn = 0;; ++drawn) {
+    const int k = job.next_band.fetch_add(1, std::memory_order_relaxed);
+    if (k >= job.bands) return drawn;
+    const int band = job.taken[static_cast<size_t>(k)];
+    std::atomic<uint8_t>& state = job.state[static_cast<size_t>(band)];
+    uint8_t open = kOpen;
+    if (!state.compare_exchange_strong(open, worker ? kCopyingIn : kInPlace, std::memory_order_acq_rel)) {
+      --drawn;
+      continue;
+    }
+    if (!worker) {
+      DrawBand(job, band, job.target, nullptr);
+      state.store(kDone, std::memory_order_release);
+      BandDone(job);
+      continue;
+    }
+    // The band is copied into the worker's own rows (or filled there),
+    // drawn there, and copied into the target only if it is still the
+    // worker's: the target is never written by a worker that lost it.
+    if (!job.fill) CopyBand(job, band, job.target, own);
+    state.store(kInOwnRows, std::memory_order_release);
+    if (worker_band_hook_) worker_band_hook_();
+    DrawBand(job, band, own, &state);
+    uint8_t held = kInOwnRows;
+    if (!state.compare_exchange_strong(held, kCopyingOut, std::memory_order_acq_rel)) continue;
+    CopyBand(job, band, own, job.target);
+    state.store(kDone, std::memory_order_release);
+    BandDone(job);
+  }
+}
+
+bool PictureBands::TakeOver(Job& job) {
+  // The band taken longest ago is the one most overdue.
+  for (int k = 0; k < job.bands; ++k) {
+    const int band = job.taken[static_cast<size_t>(k)];
+    std::atomic<uint8_t>& state = job.state[static_cast<size_t>(band)];
+    // A band a worker took but has not begun (or has in its own rows
+    // alone) has nothing of it in the target: it is drawn anew, in place.
+    uint8_t open = kOpen, held = kInOwnRows;
+    if (!state.compare_exchange_strong(open, kInPlace, std::memory_order_acq_rel) &&
+        !state.compare_exchange_strong(held, kInPlace, std::memory_order_acq_rel))
+      continue;
+    DrawBand(job, band, job.target, nullptr);
+    state.store(kDone, std::memory_order_release);
+    ++taken_over_;
+    BandDone(job);
+    return true;
+  }
+  return false;
 }
 
 void PictureBands::Work() {
   uint64_t seen = 0;
   for (;;) {
+    int slot;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       start_.wait(lock, [&] { return stop_ || generation_ != seen; });
@@ -1163,12 +1246,13 @@ void PictureBands::Work() {
       // A worker that wakes after the calling thread closed the job has
       // nothing left to do.
       if (!open_) continue;
-      ++active_;
+      slot = slot_;
+      ++inside_[slot];
     }
-    DrawBands();
+    DrawBands(jobs_[slot], true);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (--active_ == 0) done_.notify_one();
+      if (--inside_[slot] == 0) left_.notify_all();
     }
   }
 }
@@ -1179,14 +1263,29 @@ bool PictureBands::HandsOver(const SoftTarget& target, double pixels) const {
          target.clip_x1 > target.clip_x0;
 }
 
-void PictureBands::Launch(const SoftTarget& target, const PictureQuad* quads, size_t count, int wake) {
+void PictureBands::Launch(const SoftTarget& target, const PictureQuad* quads, size_t count,
+                          std::optional<uint32_t> fill, int wake) {
+  const int slot = 1 - slot_;
+  Job& job = jobs_[slot];
+  {
+    // The job before last shared these tables; its workers left it when
+    // the last job finished.
+    std::unique_lock<std::mutex> lock(mutex_);
+    left_.wait(lock, [&] { return inside_[slot] == 0; });
+  }
+  job.target = target;
+  job.quads = quads;
+  job.count = count;
+  job.fill = fill;
+  Bin(job);
+  const size_t own = static_cast<size_t>(target.clip_y1) * static_cast<size_t>(target.pitch);
+  if (job.own_rows.size() < own) job.own_rows.resize(own);
+  for (int b = 0; b < job.bands; ++b) job.state[static_cast<size_t>(b)].store(kOpen, std::memory_order_relaxed);
+  job.next_band.store(0, std::memory_order_relaxed);
+  job.done.store(0, std::memory_order_relaxed);
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    target_ = target;
-    quads_ = quads;
-    count_ = count;
-    Bin();
-    next_band_.store(0, std::memory_order_relaxed);
+    slot_ = slot;
     open_ = true;
     ++generation_;
   }
@@ -1202,12 +1301,37 @@ void PictureBands::Launch(const SoftTarget& target, const PictureQuad* quads, si
 void PictureBands::Finish() {
   if (!started_) return;
   started_ = false;
-  DrawBands();
-  // Every band is taken: the calling thread waits for those still being
-  // drawn, not for workers yet to wake.
+  Job& job = jobs_[slot_];
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point began = Clock::now();
+  // How long the calling thread's bands take, for how long a worker's may:
+  // an average over the jobs that a band the system stalled here moves
+  // only a little.
+  const int own = DrawBands(job, false);
+  if (own > 0) {
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count() / own;
+    own_band_ms_ = std::clamp(0.8 * own_band_ms_ + 0.2 * std::min(ms, 2 * own_band_ms_), 0.05, 5.0);
+  }
+  const auto patience = std::chrono::duration<double, std::milli>(std::max(1.0, 3 * own_band_ms_));
   std::unique_lock<std::mutex> lock(mutex_);
   open_ = false;
-  done_.wait(lock, [&] { return active_ == 0; });
+  const auto all_done = [&] { return job.done.load(std::memory_order_acquire) >= job.bands; };
+  while (!done_.wait_for(lock, patience, all_done)) {
+    // A worker keeps a band far longer than the calling thread took for
+    // its own: the system has stalled it. The band is drawn here.
+    lock.unlock();
+    TakeOver(job);
+    lock.lock();
+  }
+  // Workers still inside the job before (stalled ones whose bands were
+  // taken over) have left by now: its quads are no longer read.
+  left_.wait(lock, [&] { return inside_[1 - slot_] == 0; });
+}
+
+void PictureBands::Quiet() {
+  Finish();
+  std::unique_lock<std::mutex> lock(mutex_);
+  left_.wait(lock, [&] { return inside_[0] == 0 && inside_[1] == 0; });
 }
 
 void PictureBands::Begin(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels,
@@ -1223,10 +1347,9 @@ void PictureBands::Begin(const SoftTarget& target, const PictureQuad* quads, siz
     for (size_t i = 0; i < count; ++i) DrawPictureQuad(target, quads[i]);
     return;
   }
-  fill_pixel_ = fill;
   // A worker for every so many pixels; a frame's picture wakes them all.
   constexpr double kPixelsAWorker = 65536;
-  Launch(target, quads, count, static_cast<int>(std::min((pixels + area) / kPixelsAWorker + 1, 64.0)));
+  Launch(target, quads, count, fill, static_cast<int>(std::min((pixels + area) / kPixelsAWorker + 1, 64.0)));
   started_ = true;
 }
 

@@ -13,10 +13,12 @@
 // bands drawn on several threads (PictureBands) is the same picture, byte
 // for byte, as the frame drawn whole on one.
 #pragma once
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -91,6 +93,16 @@ void LayPremultiplied(uint32_t* to, const uint32_t* from, int n);
 // draws those alone, in order. Threads are started once, by the
 // constructor, and stopped by the destructor; a call allocates nothing
 // once its stores have grown to the frame's quads.
+//
+// A worker draws its band into rows of its own (a copy of the band's
+// pixels) and copies them into the target when done. A worker the system
+// leaves stalled in a band does not hold the frame up: once the calling
+// thread has none left to take and has waited a while for the last ones,
+// it takes a band still being drawn over and draws it in place itself;
+// the worker, when it runs again, sees the band taken and leaves it
+// unwritten. A job's quads, the textures they read and their target's
+// memory may be read by such a worker until the next job is finished, or
+// until Quiet returns: they must not change or go before.
 class PictureBands {
  public:
   // `threads` threads at most, the calling one included (1: everything
@@ -113,14 +125,18 @@ class PictureBands {
 
   // Starts drawing the quads as Draw does, on the workers alone, and
   // returns at once: the calling thread goes on with other work meanwhile.
-  // The quads and the target's pixels must stay as they are until the job
-  // is finished: by Finish, or by the next Start or Draw, which finish it
-  // first. Without workers, or for few pixels, it draws them before it
-  // returns.
+  // The target's pixels must stay as they are until the job is finished:
+  // by Finish, or by the next Start or Draw, which finish it first.
+  // Without workers, or for few pixels, it draws them before it returns.
   void Start(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels);
   // The calling thread takes the started job's bands still left, then
-  // waits for those being drawn; nothing when no job is started.
+  // waits for those being drawn, drawing itself those that keep it
+  // waiting; nothing when no job is started.
   void Finish();
+  // Finishes the job and waits until no worker reads anything of this job
+  // or any before: before a texture, layer or target any of them read is
+  // changed or freed.
+  void Quiet();
 
   // Bands for a machine of `cores` processors: one a core but one for the
   // rest of the program (the display server's copy of the picture, sound),
@@ -133,9 +149,47 @@ class PictureBands {
   // after it), the last being cost.size().
   static void CutEvenly(const std::vector<double>& cost, int bands, int least, std::vector<int>& ends);
 
+  // For tests: called by a worker once it holds a band in its own rows,
+  // before it draws the band's quads (a worker the system stalls there).
+  void SetWorkerBandHook(std::function<void()> hook) { worker_band_hook_ = std::move(hook); }
+  // Bands the calling thread took over from workers so far.
+  int BandsTakenOver() const { return taken_over_; }
+
  private:
   struct Span {
     int first, last;  // a quad's bands, none when last < first
+  };
+  // Where a band stands. A worker takes an open band, copies it into its
+  // own rows (or fills them), draws it there, and copies it in while it
+  // holds it; the calling thread draws its own bands in place, and takes
+  // over a band a worker is drawing in its own rows.
+  enum BandState : uint8_t { kOpen, kCopyingIn, kInOwnRows, kCopyingOut, kInPlace, kDone };
+  // Three bands a thread at most, for sixteen threads.
+  static constexpr int kMostBands = 48;
+  // One job's quads, bands and state. Two take turns, so that a worker
+  // stalled in one job never reads the next one's tables.
+  struct Job {
+    SoftTarget target;
+    const PictureQuad* quads = nullptr;
+    size_t count = 0;
+    std::optional<uint32_t> fill;  // each band fills its share with it first
+    bool columns = false;          // bands of columns, else of rows
+    int bands = 0;
+    std::atomic<int> next_band{0};
+    std::atomic<int> done{0};  // bands drawn and in the target
+    std::array<std::atomic<uint8_t>, kMostBands> state{};
+    std::vector<Span> spans;
+    // Band b covers lines (rows or columns of the target, counted from the
+    // clip's first) ends[b - 1] (0 for the first) up to ends[b]; band_of[l]
+    // is the band of line l; taken[k] is the k-th band taken, the
+    // costliest first.
+    std::vector<int> ends, band_of, taken;
+    std::vector<double> line_cost, band_cost;
+    // Band b's quads are order[first[b] .. first[b + 1]).
+    std::vector<size_t> first, fill_at;
+    std::vector<uint32_t> order;
+    // The workers' own rows: the target's shape, each band in its place.
+    std::vector<uint32_t> own_rows;
   };
   void Work();
   // Whether the job is worth the workers; else it is drawn now.
@@ -144,37 +198,37 @@ class PictureBands {
   void Begin(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels,
              std::optional<uint32_t> fill);
   // Opens the job to the workers and wakes `wake` of them.
-  void Launch(const SoftTarget& target, const PictureQuad* quads, size_t count, int wake);
-  // Cuts the current job's target into bands and bins its quads by band.
-  void Bin();
-  // Draws bands of the current job until none is left.
-  void DrawBands();
+  void Launch(const SoftTarget& target, const PictureQuad* quads, size_t count, std::optional<uint32_t> fill, int wake);
+  // Cuts the job's target into bands and bins its quads by band.
+  void Bin(Job& job);
+  // Draws bands of the job until none is left to take; the calling thread
+  // draws in place, a worker in its own rows. The bands it drew.
+  int DrawBands(Job& job, bool worker);
+  // The band's pixels within `t`: its rows (or columns) of the clip.
+  static SoftTarget BandTarget(const Job& job, int band, const SoftTarget& t);
+  // The band's quads drawn into `t`, after its fill; a worker stops where
+  // the band is taken from it.
+  static void DrawBand(const Job& job, int band, const SoftTarget& t, const std::atomic<uint8_t>* held);
+  // Copies the band's pixels from one target to the other (same shape).
+  static void CopyBand(const Job& job, int band, const SoftTarget& from, const SoftTarget& to);
+  // A band counted as drawn; the last one wakes the calling thread.
+  void BandDone(Job& job);
+  // The calling thread takes over the band a worker has drawn longest and
+  // draws it in place; false where no band can be taken over.
+  bool TakeOver(Job& job);
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable start_, done_;
+  std::condition_variable start_, done_, left_;
   uint64_t generation_ = 0;
   bool open_ = false;  // workers may still join the current job
-  int active_ = 0;     // workers drawing bands of it
   bool stop_ = false;
   bool started_ = false;  // a job Start gave the workers, not yet finished
-  // The job of the current call.
-  SoftTarget target_;
-  const PictureQuad* quads_ = nullptr;
-  size_t count_ = 0;
-  std::optional<uint32_t> fill_pixel_;  // each band fills its share with it first
-  bool columns_ = false;                // bands of columns, else of rows
-  int bands_ = 0;
-  std::atomic<int> next_band_{0};
-  std::vector<Span> spans_;
-  // Band b covers lines (rows or columns of the target, counted from the
-  // clip's first) ends_[b - 1] (0 for the first) up to ends_[b];
-  // band_of_[l] is the band of line l; taken_[k] is the k-th band taken,
-  // the costliest first.
-  std::vector<int> ends_, band_of_, taken_;
-  std::vector<double> line_cost_, band_cost_;
-  // Band b's quads are order_[first_[b] .. first_[b + 1]).
-  std::vector<size_t> first_, fill_;
-  std::vector<uint32_t> order_;
+  Job jobs_[2];
+  int slot_ = 0;              // the current job's
+  int inside_[2] = {0, 0};    // workers inside each job
+  double own_band_ms_ = 0.5;  // how long the calling thread's bands take, on average
+  int taken_over_ = 0;
+  std::function<void()> worker_band_hook_;
 };
 
 }  // namespace vrl

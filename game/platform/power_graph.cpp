@@ -191,8 +191,10 @@ struct TPowerGraph::HeldQuads {
   // A window's own picture: the quads queued since it was last drawn, in
   // drawing order, the threads that draw them (started with the first such
   // picture), the pixels counter when it was last drawn and the pixels of
-  // the layers queued.
-  std::vector<PictureQuad> picture;
+  // the layers queued. The quads drawn last are kept as they are while the
+  // next ones are held: a band thread the system stalled may read them
+  // until the next job is done.
+  std::vector<PictureQuad> picture, picture_drawn;
   // What the picture's last quad was drawn with (its texture's texels,
   // blend and filter), looked up again only when the texture, blend or
   // filter changes, and forgotten whenever held quads are handed on
@@ -211,8 +213,9 @@ struct TPowerGraph::HeldQuads {
   std::optional<uint32_t> clear;
   // Stamps queued for a decal layer, and the pixels they cover; the
   // stamps the band threads are drawing (StartStamps), kept until they
-  // are done.
-  std::vector<PictureQuad> stamps, stamps_drawn;
+  // are done, and those drawn before them, kept until the job after them
+  // is done (a stalled band thread may still read them).
+  std::vector<PictureQuad> stamps, stamps_drawn, stamps_before;
   PowerLayer stamp_layer;
   double stamp_pixels = 0;
   void DropStamps() {
@@ -222,7 +225,7 @@ struct TPowerGraph::HeldQuads {
   // Everything held for a device that goes: nothing of it may be drawn
   // on the next one.
   void Drop() {
-    if (bands != nullptr) bands->Finish();
+    if (bands != nullptr) bands->Quiet();
     DropStamps();
     batch.Clear();
     picture.clear();
@@ -577,7 +580,7 @@ bool TPowerGraph::UploadTexture(int id, const uint32_t* argb_pixels) {
   Texture& t = textures_[static_cast<size_t>(id)];
   if (!t.live) return false;
   if (backend_ == VideoBackend::Null) return true;
-  DrawHeld();
+  SettleHeld();
   if (KeepsTexels()) t.kept.Pack(argb_pixels, static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
   if (t.tex != nullptr) SDL_UpdateTexture(t.tex, nullptr, argb_pixels, t.w * 4);
   return true;
@@ -587,7 +590,7 @@ void TPowerGraph::ReleaseTexture(int id) {
   if (id < 0 || id >= static_cast<int>(textures_.size())) return;
   Texture& t = textures_[static_cast<size_t>(id)];
   if (!t.live) return;
-  DrawHeld();
+  SettleHeld();
   if (t.tex != nullptr) SDL_DestroyTexture(t.tex);
   t = Texture{};
   free_ids_.push_back(id);
@@ -849,6 +852,7 @@ void TPowerGraph::FlushQuads() {
   h.bands->Draw(SurfaceTarget(), h.picture.data(), h.picture.size(), counts_.pixels - h.pixels_flushed + h.layer_pixels,
                 h.clear);
   h.clear.reset();
+  std::swap(h.picture, h.picture_drawn);
   h.picture.clear();
   h.pixels_flushed = counts_.pixels;
   h.layer_pixels = 0;
@@ -1183,6 +1187,7 @@ void TPowerGraph::StartStamps() {
   if (h.bands != nullptr) {
     // The stamps drawn before are done once the next job starts.
     h.bands->Finish();
+    std::swap(h.stamps_before, h.stamps_drawn);
     std::swap(h.stamps, h.stamps_drawn);
     h.bands->Start(target, h.stamps_drawn.data(), h.stamps_drawn.size(), h.stamp_pixels);
   } else {
@@ -1199,6 +1204,13 @@ void TPowerGraph::FinishStamps() {
 void TPowerGraph::DrawHeld() {
   FlushQuads();
   if (held_->bands != nullptr) held_->bands->Finish();
+}
+
+int TPowerGraph::BandsTakenOver() const { return held_->bands != nullptr ? held_->bands->BandsTakenOver() : 0; }
+
+void TPowerGraph::SettleHeld() {
+  DrawHeld();
+  if (held_->bands != nullptr) held_->bands->Quiet();
 }
 
 void TPowerGraph::DrawLayer(const PowerLayer& layer, int x, int y) {

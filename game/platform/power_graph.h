@@ -282,6 +282,9 @@ class TPowerGraph {
   bool HoldsLayers() const;
   // Draws everything held back onto the picture, stamps into layers too.
   void DrawHeld();
+  // DrawHeld, then waits until no band thread reads any texture, layer or
+  // picture held before: before one of them is changed or freed.
+  void SettleHeld();
 
   // Frame capture: with capture armed, the next Present keeps a copy of the
   // finished frame. ReadFrame gives the kept copy (window) or the surface
@@ -312,6 +315,9 @@ class TPowerGraph {
   // Whether the window's picture is drawn where the display shows it from,
   // with no copy on the way.
   bool PictureInWindow() const { return window_picture_.InWindow(); }
+  // Bands of the window's own picture the main thread drew itself because
+  // the band thread holding them was stalled, since the picture was made.
+  int BandsTakenOver() const;
 
  private:
   struct Texture {

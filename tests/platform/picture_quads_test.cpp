@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -647,6 +651,88 @@ TEST(PictureBands, AFillWithTheQuadsIsTheFillThenTheQuads) {
       for (size_t i = 0; i < px.size(); ++i) differ += px[i] != expected[i];
       EXPECT_EQ(differ, 0u) << c.w << " x " << c.h << ", " << c.quads << " quads, " << threads << " threads";
     }
+  }
+}
+
+// A worker the system stalls while it holds a band does not hold the job
+// up: the calling thread draws the band itself, in place, and the picture
+// is the one drawn on one thread. The stalled worker, running again while
+// the next job is drawn, leaves the band it lost unwritten and does not
+// disturb that job: both pictures stay as drawn on one thread.
+TEST(PictureBands, AStalledWorkersBandIsDrawnByTheCallingThread) {
+  std::mt19937 rng(29);
+  const std::vector<Texels> textures = BusyTextures(rng);
+  constexpr uint32_t kFill = 0xFF102030u;
+  struct Case {
+    int w, h;
+    bool fill;
+  };
+  // Rows filled first, rows drawn over the picture, and a strip's columns.
+  for (const Case c : {Case{203, 157, true}, Case{203, 157, false}, Case{611, 32, false}}) {
+    const std::vector<PictureQuad> first =
+        BusyQuads(textures, rng, 500, {-20.0f, c.w + 20.0f}, {-10.0f, c.h + 10.0f}, 60.0f);
+    const std::vector<PictureQuad> second =
+        BusyQuads(textures, rng, 500, {-20.0f, c.w + 20.0f}, {-10.0f, c.h + 10.0f}, 60.0f);
+    std::vector<uint32_t> background(static_cast<size_t>(c.w * c.h));
+    for (uint32_t& p : background) p = static_cast<uint32_t>(rng());
+    auto target_of = [&](std::vector<uint32_t>& px) {
+      SoftTarget t;
+      t.pixels = px.data();
+      t.pitch = t.width = t.clip_x1 = c.w;
+      t.height = t.clip_y1 = c.h;
+      return t;
+    };
+    const std::optional<uint32_t> fill = c.fill ? std::optional<uint32_t>(kFill) : std::nullopt;
+    // The pictures as one thread draws them: the first job into one
+    // picture, the second into another.
+    std::vector<uint32_t> one_first = background, one_second = background;
+    PictureBands alone(1);
+    alone.Draw(target_of(one_first), first.data(), first.size(), 1e9, fill);
+    alone.Draw(target_of(one_second), second.data(), second.size(), 1e9);
+
+    // The first worker to hold a band stops there until it is let go (or,
+    // should the band never be drawn without it, for ten seconds).
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool let_go = false, stopped = false, running_again = false;
+    PictureBands bands(4);
+    bands.SetWorkerBandHook([&] {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (stopped) return;
+      stopped = true;
+      cv.wait_for(lock, std::chrono::seconds(10), [&] { return let_go; });
+      running_again = true;
+    });
+    std::vector<uint32_t> px_first, px_second = background;
+    // Drawn again until a worker has taken a band: on a busy machine the
+    // calling thread may draw them all before any worker wakes.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      px_first = background;
+      bands.Draw(target_of(px_first), first.data(), first.size(), 1e9, fill);
+      std::lock_guard<std::mutex> lock(mutex);
+      if (stopped) break;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      EXPECT_TRUE(stopped) << c.w << " x " << c.h;
+      EXPECT_FALSE(running_again) << "the job waited for the stalled worker";
+    }
+    EXPECT_GE(bands.BandsTakenOver(), 1);
+    EXPECT_EQ(px_first, one_first) << c.w << " x " << c.h << (c.fill ? ", filled" : "");
+    // The picture is the caller's again, and changes; the next job starts
+    // with the worker still stalled, which runs again while it is drawn.
+    std::fill(px_first.begin(), px_first.end(), 0u);
+    bands.Start(target_of(px_second), second.data(), second.size(), 1e9);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      let_go = true;
+    }
+    cv.notify_all();
+    bands.Quiet();
+    EXPECT_TRUE(running_again);
+    EXPECT_EQ(px_second, one_second) << c.w << " x " << c.h;
+    EXPECT_EQ(std::count(px_first.begin(), px_first.end(), 0u), static_cast<std::ptrdiff_t>(px_first.size()))
+        << "the stalled worker wrote its lost band";
   }
 }
 
