@@ -8,19 +8,19 @@
 // is topped up and the window's events are taken between frames, outside
 // the time). The figure is the highest median of a block of 100 frames;
 // beside it are every block's median ("blockNN"), the worst single frame,
-// the frames after the first over 10 ms ("over_10ms") and the median
-// processor time of a frame over all the process's threads (the
-// rasteriser's included), which a busy machine adds less to than to the
-// wall-clock time. The machine's load moves none of the last figures: the
-// pixels the frame's textured quads cover within the view, in millions
-// (the rasteriser's work), as the median of all frames ("mpixels") and the
-// highest median of a block ("mpixels_block"), and the quads handed to the
-// driver in calls it must cut at the surface's edges ("cut_quads", the
-// median of all frames), the most sprites the effect engine held
-// ("sprites_max"), the bands of the picture the main thread drew itself
-// because the worker thread holding them was stalled ("taken_over", over
-// the run), and the instructions of a frame of the main thread ("instr",
-// instruction_count.h).
+// the first frame ("first_frame"), the frames after the first over 10 ms
+// ("over_10ms") and the median processor time of a frame over all the
+// process's threads (the rasteriser's included), which a busy machine adds
+// less to than to the wall-clock time. The machine's load moves none of
+// the last figures: the pixels the frame's textured quads cover within the
+// view, in millions (the rasteriser's work), as the median of all frames
+// ("mpixels") and the highest median of a block ("mpixels_block"), and the
+// quads handed to the driver in calls it must cut at the surface's edges
+// ("cut_quads", the median of all frames), the most sprites the effect
+// engine held ("sprites_max"), the bands of the picture the main thread
+// drew itself because the worker thread holding them was stalled
+// ("taken_over", over the run), and the instructions of a frame of the
+// main thread ("instr", instruction_count.h).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -138,6 +138,7 @@ void BM_GameTickWindow(benchmark::State& state) {
   // half of it at 1024 x 768; no frame longer than the tick.
   vrlbench::Figure(state, highest, w <= 640 ? 5 : 10, "ms");
   state.counters["worst_frame"] = *std::max_element(wall.begin(), wall.end());
+  state.counters["first_frame"] = wall.front();
   state.counters["over_10ms"] =
       static_cast<double>(std::count_if(wall.begin() + 1, wall.end(), [](double ms) { return ms > 10; }));
   state.counters["worst_budget"] = 20;

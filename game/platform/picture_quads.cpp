@@ -1334,6 +1334,12 @@ void PictureBands::Quiet() {
   left_.wait(lock, [&] { return inside_[0] == 0 && inside_[1] == 0; });
 }
 
+void PictureBands::Reserve(size_t pixels) {
+  Quiet();
+  for (Job& job : jobs_)
+    if (job.own_rows.size() < pixels) job.own_rows.resize(pixels);
+}
+
 void PictureBands::Begin(const SoftTarget& target, const PictureQuad* quads, size_t count, double pixels,
                          std::optional<uint32_t> fill) {
   Finish();

@@ -133,6 +133,10 @@ class PictureBands {
   // waits for those being drawn, drawing itself those that keep it
   // waiting; nothing when no job is started.
   void Finish();
+  // Makes the workers' own rows ready for targets of up to `pixels` (rows
+  // times row length), so that the first jobs on them do not wait for the
+  // memory to be found.
+  void Reserve(size_t pixels);
   // Finishes the job and waits until no worker reads anything of this job
   // or any before: before a texture, layer or target any of them read is
   // changed or freed.

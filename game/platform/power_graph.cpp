@@ -422,7 +422,10 @@ bool TPowerGraph::CreateOwnPicture() {
   present_tex_ = SDL_CreateTexture(present_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
   if (present_tex_ != nullptr)
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (surface_ != nullptr) {
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    held_->bands->Reserve(static_cast<size_t>(surface_->h) * static_cast<size_t>(surface_->pitch / 4));
+  }
   return renderer_ != nullptr;
 }
 
