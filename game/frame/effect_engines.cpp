@@ -925,6 +925,8 @@ bool TPartEngine::DrawLayered(int32_t ox, int32_t oy, uint32_t now) {
   // drawn before any is stamped again or goes (the frame's own picture
   // draws them first, so this is rarely needed).
   if (g.HoldsLayers()) g.DrawHeld();
+  // The last picture read the layer: nothing of it may still be read.
+  g.SettleBands();
   if (layer_width_ != w || layer_height_ != h || bands_.empty()) {
     // Made once per surface size, before any band is stamped, once the
     // stamps into the old layer are done and nothing reads it.

@@ -1328,6 +1328,11 @@ void PictureBands::Finish() {
   left_.wait(lock, [&] { return inside_[1 - slot_] == 0; });
 }
 
+void PictureBands::WaitOutStalled() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  left_.wait(lock, [&] { return inside_[slot_] == 0; });
+}
+
 void PictureBands::Quiet() {
   Finish();
   std::unique_lock<std::mutex> lock(mutex_);
@@ -1347,11 +1352,13 @@ void PictureBands::Begin(const SoftTarget& target, const PictureQuad* quads, siz
   const double area = fill ? static_cast<double>(std::max(target.clip_x1 - target.clip_x0, 0)) *
                                  static_cast<double>(std::max(target.clip_y1 - target.clip_y0, 0))
                            : 0;
-  if (count == 0 && !fill) return;
+  if (count == 0 && !fill) return WaitOutStalled();
   if (!HandsOver(target, pixels + area)) {
     if (fill) FillClip(target, *fill);
     for (size_t i = 0; i < count; ++i) DrawPictureQuad(target, quads[i]);
-    return;
+    // Drawn here, this job is finished: the last one handed over may no
+    // longer be read either.
+    return WaitOutStalled();
   }
   // A worker for every so many pixels; a frame's picture wakes them all.
   constexpr double kPixelsAWorker = 65536;

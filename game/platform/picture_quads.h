@@ -215,6 +215,9 @@ class PictureBands {
   static void DrawBand(const Job& job, int band, const SoftTarget& t, const std::atomic<uint8_t>* held);
   // Copies the band's pixels from one target to the other (same shape).
   static void CopyBand(const Job& job, int band, const SoftTarget& from, const SoftTarget& to);
+  // Waits until no worker is inside the job last handed over (one the
+  // system stalled in a band taken over from it).
+  void WaitOutStalled();
   // A band counted as drawn; the last one wakes the calling thread.
   void BandDone(Job& job);
   // The calling thread takes over the band a worker has drawn longest and

@@ -1211,9 +1211,13 @@ void TPowerGraph::DrawHeld() {
 
 int TPowerGraph::BandsTakenOver() const { return held_->bands != nullptr ? held_->bands->BandsTakenOver() : 0; }
 
+void TPowerGraph::SettleBands() {
+  if (held_->bands != nullptr) held_->bands->Quiet();
+}
+
 void TPowerGraph::SettleHeld() {
   DrawHeld();
-  if (held_->bands != nullptr) held_->bands->Quiet();
+  SettleBands();
 }
 
 void TPowerGraph::DrawLayer(const PowerLayer& layer, int x, int y) {

@@ -282,8 +282,12 @@ class TPowerGraph {
   bool HoldsLayers() const;
   // Draws everything held back onto the picture, stamps into layers too.
   void DrawHeld();
-  // DrawHeld, then waits until no band thread reads any texture, layer or
-  // picture held before: before one of them is changed or freed.
+  // Waits until no band thread reads any texture or layer handed over
+  // before (a thread the system stalled may, after its job was done
+  // without it): before one of them is written.
+  void SettleBands();
+  // DrawHeld, then SettleBands: before a texture or layer is changed or
+  // freed.
   void SettleHeld();
 
   // Frame capture: with capture armed, the next Present keeps a copy of the

@@ -690,15 +690,17 @@ TEST(PictureBands, AStalledWorkersBandIsDrawnByTheCallingThread) {
     alone.Draw(target_of(one_first), first.data(), first.size(), 1e9, fill);
     alone.Draw(target_of(one_second), second.data(), second.size(), 1e9);
 
-    // The first worker to hold a band stops there until it is let go (or,
-    // should the band never be drawn without it, for ten seconds).
+    // The first worker to hold a band while the first job is drawn stops
+    // there until it is let go (or, should the band never be drawn without
+    // it, for ten seconds). A worker that reaches the hook after the job
+    // was done without it goes on.
     std::mutex mutex;
     std::condition_variable cv;
-    bool let_go = false, stopped = false, running_again = false;
+    bool drawing = false, let_go = false, stopped = false, running_again = false;
     PictureBands bands(4);
     bands.SetWorkerBandHook([&] {
       std::unique_lock<std::mutex> lock(mutex);
-      if (stopped) return;
+      if (stopped || !drawing) return;
       stopped = true;
       cv.wait_for(lock, std::chrono::seconds(10), [&] { return let_go; });
       running_again = true;
@@ -708,8 +710,13 @@ TEST(PictureBands, AStalledWorkersBandIsDrawnByTheCallingThread) {
     // calling thread may draw them all before any worker wakes.
     for (int attempt = 0; attempt < 100; ++attempt) {
       px_first = background;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        drawing = true;
+      }
       bands.Draw(target_of(px_first), first.data(), first.size(), 1e9, fill);
       std::lock_guard<std::mutex> lock(mutex);
+      drawing = false;
       if (stopped) break;
     }
     {
