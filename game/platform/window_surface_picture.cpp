@@ -19,9 +19,21 @@ bool ShowsAsItIs(const SDL_Surface& window, const SDL_Surface& picture) {
 
 size_t PictureBytes(const SDL_Surface& s) { return static_cast<size_t>(s.pitch) * static_cast<size_t>(s.h); }
 
+// Whether an image of the game's own can show the picture in the window:
+// it is shown unscaled, at the window's corner.
+bool ImageFits(SDL_Window* window, const SDL_Surface& picture) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  return w == picture.w && h == picture.h && picture.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
 }  // namespace
 
 bool WindowSurfacePicture::Show(SDL_Window* window, SDL_Surface* picture) {
+  // A picture whose image was made ready moves in at its first showing.
+  if (!InWindow() && window != nullptr && picture != nullptr &&
+      shared_.MadeFor(window, picture->w, picture->h, picture->pitch))
+    MoveIn(window, picture);
   if (!InWindow()) return false;
   if (shared_.Made()) {
     // The image is shown unscaled at the window's corner: a window of
@@ -42,14 +54,19 @@ bool WindowSurfacePicture::Show(SDL_Window* window, SDL_Surface* picture) {
   return false;
 }
 
+void WindowSurfacePicture::Prepare(SDL_Window* window, SDL_Surface* picture) {
+  if (InWindow() || window == nullptr || picture == nullptr || !ImageFits(window, *picture)) return;
+  shared_.Make(window, picture->w, picture->h, picture->pitch);
+}
+
 void WindowSurfacePicture::MoveIn(SDL_Window* window, SDL_Surface* picture) {
   if (InWindow() || window == nullptr || picture == nullptr) return;
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  if (w == picture->w && h == picture->h && picture->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-      shared_.Make(window, picture->w, picture->h, picture->pitch)) {
+  if (ImageFits(window, *picture) && (shared_.MadeFor(window, picture->w, picture->h, picture->pitch) ||
+                                      shared_.Make(window, picture->w, picture->h, picture->pitch))) {
     window_pixels_ = shared_.Pixels();
   } else {
+    // An image made ready for the window as it was is not kept.
+    shared_.Release();
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (shown == nullptr || !ShowsAsItIs(*shown, *picture)) return;
     window_pixels_ = shown->pixels;
@@ -60,7 +77,7 @@ void WindowSurfacePicture::MoveIn(SDL_Window* window, SDL_Surface* picture) {
 }
 
 void WindowSurfacePicture::MoveOut(SDL_Surface* picture, bool keep) {
-  if (!InWindow()) return;
+  if (!InWindow()) return shared_.Release();
   if (keep) std::memcpy(own_pixels_, window_pixels_, PictureBytes(*picture));
   picture->pixels = own_pixels_;
   own_pixels_ = window_pixels_ = nullptr;

@@ -36,8 +36,12 @@ class WindowSurfacePicture {
   // Moves the picture, as drawn, into the window's surface when that can
   // show it as it is; otherwise it stays where it is.
   void MoveIn(SDL_Window* window, SDL_Surface* picture);
+  // Makes ready ahead (with the window) what MoveIn would move the picture
+  // into where that is an image of the game's own, so that the first
+  // frame shown does not wait for it: Show moves the picture into it.
+  void Prepare(SDL_Window* window, SDL_Surface* picture);
   // Gives the picture its own memory back, with the pixels drawn copied
-  // there when `keep`.
+  // there when `keep`; an image made ready and not moved into goes too.
   void MoveOut(SDL_Surface* picture, bool keep);
   // Waits until the display has read the picture last shown, before the
   // picture's pixels are written again.

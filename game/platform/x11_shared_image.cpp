@@ -108,6 +108,11 @@ X11SharedImage::~X11SharedImage() { Release(); }
 
 bool X11SharedImage::Made() const { return state_ != nullptr; }
 
+bool X11SharedImage::MadeFor(SDL_Window* window, int w, int h, int pitch) const {
+  return state_ != nullptr && state_->Live() && window != nullptr && SDL_GetWindowID(window) == made_window_ &&
+         w == made_w_ && h == made_h_ && pitch == made_pitch_;
+}
+
 void* X11SharedImage::Pixels() const { return state_ != nullptr ? state_->image->data : nullptr; }
 
 bool X11SharedImage::Make(SDL_Window* window, int w, int h, int pitch) {
@@ -118,7 +123,13 @@ bool X11SharedImage::Make(SDL_Window* window, int w, int h, int pitch) {
   // opens a connection to the display.
   const uint32_t id = SDL_GetWindowID(window);
   if (id == refused_window_) return false;
-  if (Open(window, w, h, pitch)) return true;
+  if (Open(window, w, h, pitch)) {
+    made_window_ = id;
+    made_w_ = w;
+    made_h_ = h;
+    made_pitch_ = pitch;
+    return true;
+  }
   Release();
   refused_window_ = id;
   return false;
@@ -219,6 +230,7 @@ void X11SharedImage::Release() {
   // to it.
   if (s.Live()) s.x->close_display(s.display);
   state_.reset();
+  made_window_ = 0;
 }
 
 #else
@@ -229,6 +241,7 @@ X11SharedImage::~X11SharedImage() = default;
 bool X11SharedImage::Make(SDL_Window*, int, int, int) { return false; }
 bool X11SharedImage::Open(SDL_Window*, int, int, int) { return false; }
 bool X11SharedImage::Made() const { return false; }
+bool X11SharedImage::MadeFor(SDL_Window*, int, int, int) const { return false; }
 void* X11SharedImage::Pixels() const { return nullptr; }
 void X11SharedImage::Send() {}
 void X11SharedImage::Settle() {}

@@ -31,6 +31,9 @@ class X11SharedImage {
   // window.
   bool Make(SDL_Window* window, int w, int h, int pitch);
   bool Made() const;
+  // Whether the image made is one Make would make for these, on a display
+  // still there.
+  bool MadeFor(SDL_Window* window, int w, int h, int pitch) const;
   // The image's pixels (0xxxRRGGBB words), while it is made.
   void* Pixels() const;
   // Sends the whole image to the window, without waiting.
@@ -46,6 +49,9 @@ class X11SharedImage {
   struct State;
   std::unique_ptr<State> state_;
   uint32_t refused_window_ = 0;  // SDL's id of the last window refused
+  // What the image was made for: SDL's window id, size and row length.
+  uint32_t made_window_ = 0;
+  int made_w_ = 0, made_h_ = 0, made_pitch_ = 0;
 };
 
 }  // namespace vrl
