@@ -1183,16 +1183,15 @@ void PictureBands::BandDone(Job& job) {
 int PictureBands::DrawBands(Job& job, bool worker) {
   SoftTarget own = job.target;
   own.pixels = job.own_rows.data();
-  for (int drawn = 0;; ++drawn) {
+  int drawn = 0;
+  for (;;) {
     const int k = job.next_band.fetch_add(1, std::memory_order_relaxed);
     if (k >= job.bands) return drawn;
     const int band = job.taken[static_cast<size_t>(k)];
     std::atomic<uint8_t>& state = job.state[static_cast<size_t>(band)];
     uint8_t open = kOpen;
-    if (!state.compare_exchange_strong(open, worker ? kCopyingIn : kInPlace, std::memory_order_acq_rel)) {
-      --drawn;
-      continue;
-    }
+    if (!state.compare_exchange_strong(open, worker ? kCopyingIn : kInPlace, std::memory_order_acq_rel)) continue;
+    ++drawn;
     if (!worker) {
       DrawBand(job, band, job.target, nullptr);
       state.store(kDone, std::memory_order_release);

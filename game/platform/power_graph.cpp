@@ -425,8 +425,8 @@ bool TPowerGraph::CreateOwnPicture() {
   if (surface_ != nullptr) {
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     held_->bands->Reserve(static_cast<size_t>(surface_->h) * static_cast<size_t>(surface_->pitch / 4));
-    // The first frames are shown by the presenter (ShowOwnPicture); what the
-    // picture moves into after them is made now.
+    // What the picture moves into when it is first shown is made now, not
+    // in the first frame.
     if (renderer_ != nullptr && !VSync) window_picture_.Prepare(window_, surface_);
   }
   return renderer_ != nullptr;

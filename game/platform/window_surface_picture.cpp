@@ -36,11 +36,8 @@ bool WindowSurfacePicture::Show(SDL_Window* window, SDL_Surface* picture) {
     MoveIn(window, picture);
   if (!InWindow()) return false;
   if (shared_.Made()) {
-    // The image is shown unscaled at the window's corner: a window of
-    // another size shows the picture through the presenter instead.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (w == picture->w && h == picture->h) {
+    // A window of another size shows the picture through the presenter.
+    if (ImageFits(window, *picture)) {
       shared_.Send();
       return true;
     }
