@@ -6,7 +6,11 @@
 //
 // One run is 3,000 frames timed one by one from the match's start (the pool
 // is topped up and the window's events are taken between frames, outside
-// the time). The figure is the highest median of a block of 100 frames;
+// the time), one straight after the other. With VRL_BENCH_PACE set, each
+// frame starts a 20 ms tick after the one before instead, as the
+// program's timer starts them (at once when a frame ran late): between
+// frames the threads then sleep as they do in play, and a machine may be
+// slow to wake them. The figure is the highest median of a block of 100 frames;
 // beside it are every block's median ("blockNN"), the worst single frame,
 // the first frame ("first_frame"), the frames after the first over 10 ms
 // ("over_10ms") and the median processor time of a frame over all the
@@ -28,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_budget.h"
@@ -101,8 +106,14 @@ void BM_GameTickWindow(benchmark::State& state) {
   vrlbench::InstructionCount instructions;
   int most_sprites = 0;
   const int taken_start = graph.BandsTakenOver();
+  const bool paced = std::getenv("VRL_BENCH_PACE") != nullptr;
+  auto next_tick = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (int tick = 0; tick < frames; ++tick) {
+      if (paced) {
+        next_tick = std::max(next_tick + std::chrono::milliseconds(20), std::chrono::steady_clock::now());
+        std::this_thread::sleep_until(next_tick);
+      }
       vrlbench::SteerMatch(match, tick, 100);
       DrainEvents();
       const double pixels_start = graph.Counts().pixels;

@@ -1018,8 +1018,9 @@ PictureBands::~PictureBands() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
+    call_.fetch_add(1, std::memory_order_release);
   }
-  start_.notify_all();
+  call_.notify_all();
   for (std::thread& t : workers_) t.join();
 }
 
@@ -1237,10 +1238,13 @@ void PictureBands::Work() {
   uint64_t seen = 0;
   for (;;) {
     int slot;
+    for (uint32_t c = call_.load(std::memory_order_acquire); c == static_cast<uint32_t>(seen);
+         c = call_.load(std::memory_order_acquire))
+      call_.wait(c, std::memory_order_acquire);
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      start_.wait(lock, [&] { return stop_ || generation_ != seen; });
       if (stop_) return;
+      if (generation_ == seen) continue;
       seen = generation_;
       // A worker that wakes after the calling thread closed the job has
       // nothing left to do.
@@ -1287,13 +1291,14 @@ void PictureBands::Launch(const SoftTarget& target, const PictureQuad* quads, si
     slot_ = slot;
     open_ = true;
     ++generation_;
+    call_.store(static_cast<uint32_t>(generation_), std::memory_order_release);
   }
   // Each wake costs the calling thread a call to the system: a small job
   // wakes a few workers, and the others sleep on.
   if (wake >= static_cast<int>(workers_.size())) {
-    start_.notify_all();
+    call_.notify_all();
   } else {
-    for (int i = 0; i < wake; ++i) start_.notify_one();
+    for (int i = 0; i < wake; ++i) call_.notify_one();
   }
 }
 

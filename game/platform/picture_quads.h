@@ -225,7 +225,13 @@ class PictureBands {
   bool TakeOver(Job& job);
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable start_, done_, left_;
+  std::condition_variable done_, left_;
+  // The generation of the last job opened (its low bits), or of the stop:
+  // the workers sleep on this word. A wake on it is one call to the
+  // system, which never waits for the threads it wakes: a condition
+  // variable's may, until the threads woken by its call before (which a
+  // virtual machine can be slow to run) have taken their turn.
+  std::atomic<uint32_t> call_{0};
   uint64_t generation_ = 0;
   bool open_ = false;  // workers may still join the current job
   bool stop_ = false;
