@@ -26,7 +26,9 @@
 # window rows are then marked skipped). Its rows are the highest median of
 # a 100-frame block and the worst frame; every block's median follows
 # the table, with the pixels the frames' quads fill (a figure the load
-# does not move).
+# does not move). Its frames follow each other at once; VRL_BENCH_PACE=1
+# starts each a 20 ms tick after the one before, as in play, where the
+# threads sleep between frames.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"

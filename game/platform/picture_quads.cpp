@@ -1302,6 +1302,17 @@ void PictureBands::Launch(const SoftTarget& target, const PictureQuad* quads, si
   }
 }
 
+namespace {
+
+// A pause in a loop that watches memory another thread writes.
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
 void PictureBands::Finish() {
   if (!started_) return;
   started_ = false;
@@ -1317,15 +1328,25 @@ void PictureBands::Finish() {
     own_band_ms_ = std::clamp(0.8 * own_band_ms_ + 0.2 * std::min(ms, 2 * own_band_ms_), 0.05, 5.0);
   }
   const auto patience = std::chrono::duration<double, std::milli>(std::max(1.0, 3 * own_band_ms_));
-  std::unique_lock<std::mutex> lock(mutex_);
-  open_ = false;
   const auto all_done = [&] { return job.done.load(std::memory_order_acquire) >= job.bands; };
-  while (!done_.wait_for(lock, patience, all_done)) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = false;
+  }
+  // The last bands are done within the patience as a rule: this thread
+  // watches for them instead of sleeping, as a virtual machine can be slow
+  // to run a thread woken from sleep. Past the patience it sleeps between
+  // the bands it takes over.
+  const Clock::time_point deadline = std::chrono::time_point_cast<Clock::duration>(Clock::now() + patience);
+  while (!all_done() && Clock::now() < deadline) Relax();
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!all_done()) {
     // A worker keeps a band far longer than the calling thread took for
     // its own: the system has stalled it. The band is drawn here.
     lock.unlock();
     TakeOver(job);
     lock.lock();
+    if (done_.wait_for(lock, patience, all_done)) break;
   }
   // Workers still inside the job before (stalled ones whose bands were
   // taken over) have left by now: its quads are no longer read.
