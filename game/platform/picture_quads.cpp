@@ -1335,10 +1335,14 @@ void PictureBands::Finish() {
   }
   // The last bands are done within the patience as a rule: this thread
   // watches for them instead of sleeping, as a virtual machine can be slow
-  // to run a thread woken from sleep. Past the patience it sleeps between
-  // the bands it takes over.
+  // to run a thread woken from sleep, and now and then gives its processor
+  // to a thread waiting for one (a worker it waits for, on a busy
+  // machine). Past the patience it sleeps between the bands it takes over.
   const Clock::time_point deadline = std::chrono::time_point_cast<Clock::duration>(Clock::now() + patience);
-  while (!all_done() && Clock::now() < deadline) Relax();
+  for (unsigned turn = 1; !all_done() && Clock::now() < deadline; ++turn) {
+    if (turn % 64 == 0) std::this_thread::yield();
+    else Relax();
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   while (!all_done()) {
     // A worker keeps a band far longer than the calling thread took for
