@@ -1,30 +1,31 @@
 // The busy match (the largest map, eight bots firing every weapon, the
 // object pool held full) through the real frame routine on the window back
-// end, as players run it: SDL's OpenGL renderer with render batching, in a
-// window of 640 x 480 or 1024 x 768. Without a GPU this is Mesa's software
-// rasteriser; bench/run.sh starts a virtual display when there is none.
+// end, as players run it, in a window of 640 x 480 or 1024 x 768: drawn by
+// the accelerated renderer where a GPU is behind it, else by the game's own
+// rasteriser in bands on worker threads (VRL_RASTER chooses, as for the
+// program); bench/run.sh starts a virtual display when there is none.
 //
 // One run is 3,000 frames timed one by one from the match's start (the pool
-// is topped up and the window's events are taken between frames, outside
-// the time), one straight after the other. With VRL_BENCH_PACE set, each
-// frame starts a 20 ms tick after the one before instead, as the
-// program's timer starts them (at once when a frame ran late): between
-// frames the threads then sleep as they do in play, and a machine may be
-// slow to wake them. The figure is the highest median of a block of 100 frames;
-// beside it are every block's median ("blockNN"), the worst single frame,
-// the first frame ("first_frame"), the frames after the first over 10 ms
-// ("over_10ms") and the median processor time of a frame over all the
-// process's threads (the rasteriser's included), which a busy machine adds
-// less to than to the wall-clock time. The machine's load moves none of
-// the last figures: the pixels the frame's textured quads cover within the
-// view, in millions (the rasteriser's work), as the median of all frames
-// ("mpixels") and the highest median of a block ("mpixels_block"), and the
-// quads handed to the driver in calls it must cut at the surface's edges
-// ("cut_quads", the median of all frames), the most sprites the effect
-// engine held ("sprites_max"), the bands of the picture the main thread
-// drew itself because the worker thread holding them was stalled
-// ("taken_over", over the run), and the instructions of a frame of the
-// main thread ("instr", instruction_count.h).
+// is topped up and the window's events are taken between frames, outside the
+// time), one straight after the other. With VRL_BENCH_PACE set, each frame
+// starts a 20 ms tick after the one before instead, as the program's timer
+// starts them (at once when a frame ran late): between frames the threads
+// then sleep as they do in play, and a machine may be slow to wake them. The
+// figure is the highest median of a block of 100 frames; beside it are every
+// block's median ("blockNN"), the worst single frame, the first frame
+// ("first_frame"), the frames after the first over 10 ms ("over_10ms") and
+// the median processor time of a frame over all the process's threads (the
+// rasteriser's included), which a busy machine adds less to than to the
+// wall-clock time. The machine's load moves none of the last figures: the
+// pixels the frame's textured quads cover within the view, in millions (the
+// rasteriser's work), as the median of all frames ("mpixels") and the
+// highest median of a block ("mpixels_block"), and the quads handed to the
+// driver in calls it must cut at the surface's edges ("cut_quads", the
+// median of all frames), the most sprites the effect engine held
+// ("sprites_max"), the bands of the picture the main thread drew itself
+// because the worker thread holding them was stalled ("taken_over", over the
+// run), and the instructions of a frame of the main thread ("instr",
+// instruction_count.h).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

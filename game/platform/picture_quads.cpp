@@ -1181,6 +1181,12 @@ void PictureBands::BandDone(Job& job) {
   }
 }
 
+void PictureBands::DrawInPlace(Job& job, int band) {
+  DrawBand(job, band, job.target, nullptr);
+  job.state[static_cast<size_t>(band)].store(kDone, std::memory_order_release);
+  BandDone(job);
+}
+
 int PictureBands::DrawBands(Job& job, bool worker) {
   SoftTarget own = job.target;
   own.pixels = job.own_rows.data();
@@ -1194,9 +1200,7 @@ int PictureBands::DrawBands(Job& job, bool worker) {
     if (!state.compare_exchange_strong(open, worker ? kCopyingIn : kInPlace, std::memory_order_acq_rel)) continue;
     ++drawn;
     if (!worker) {
-      DrawBand(job, band, job.target, nullptr);
-      state.store(kDone, std::memory_order_release);
-      BandDone(job);
+      DrawInPlace(job, band);
       continue;
     }
     // The band is copied into the worker's own rows (or filled there),
@@ -1225,10 +1229,8 @@ bool PictureBands::TakeOver(Job& job) {
     if (!state.compare_exchange_strong(open, kInPlace, std::memory_order_acq_rel) &&
         !state.compare_exchange_strong(held, kInPlace, std::memory_order_acq_rel))
       continue;
-    DrawBand(job, band, job.target, nullptr);
-    state.store(kDone, std::memory_order_release);
+    DrawInPlace(job, band);
     ++taken_over_;
-    BandDone(job);
     return true;
   }
   return false;

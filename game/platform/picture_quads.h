@@ -220,6 +220,8 @@ class PictureBands {
   void WaitOutStalled();
   // A band counted as drawn; the last one wakes the calling thread.
   void BandDone(Job& job);
+  // The calling thread draws a band it holds in place, and counts it done.
+  void DrawInPlace(Job& job, int band);
   // The calling thread takes over the band a worker has drawn longest and
   // draws it in place; false where no band can be taken over.
   bool TakeOver(Job& job);
