@@ -47,41 +47,13 @@ if [ "${SKIP_BUILD:-0}" != 1 ]; then
   ninja -C "$build" -j "${JOBS:-4}" >/dev/null
 fi
 
-out="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$out"
-}
-trap cleanup EXIT
+# shellcheck source=bench/run_setup.sh
+. "$here/run_setup.sh"
+out="$scratch"
 
-display_note="display ${DISPLAY:-none}"
-if [ -z "${DISPLAY:-}" ]; then
-  if command -v Xvfb >/dev/null 2>&1; then
-    # Xvfb picks a free display number itself and writes it to fd 3.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-      [ -s "$out/display" ] && break
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if [ -s "$out/display" ]; then
-      export DISPLAY=":$(head -n1 "$out/display")"
-      display_note="display $DISPLAY (Xvfb started for this run)"
-    else
-      kill "$xvfb_pid" 2>/dev/null || true
-      xvfb_pid=""
-      display_note="no display: Xvfb did not start, the window benchmark is skipped"
-    fi
-  else
-    display_note="no display and no Xvfb (scripts/install-deps.sh installs it): the window benchmark is skipped"
-  fi
-  echo "# $display_note" >&2
-fi
+had_display="${DISPLAY:-}"
+StartVirtualDisplay
+[ -n "$had_display" ] || echo "# $display_note" >&2
 for exe in "$build"/bench/*_bench; do
   name="$(basename "$exe")"
   "$exe" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \

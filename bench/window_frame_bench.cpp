@@ -26,7 +26,15 @@
 // because the worker thread holding them was stalled ("taken_over", over the
 // run), and the instructions of a frame of the main thread ("instr",
 // instruction_count.h).
+//
+// With VRL_BENCH_SLOW_MS set to a number of milliseconds, every frame
+// longer than that is written to the standard error after the run, with
+// the time it started on the system's monotonic clock and the processor
+// the main thread ran on at its start and end: bench/host_stalls.sh sets
+// it to tell a frame the game took long over from one the machine did not
+// run the game through.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -78,6 +86,39 @@ double ProcessCpuMs() {
          static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
 }
 
+// The frames over VRL_BENCH_SLOW_MS milliseconds, when set, to be listed
+// after the run; none otherwise.
+struct SlowFrames {
+  double over_ms = 0;
+  std::vector<double> start;     // seconds on the monotonic clock
+  std::vector<int> first, last;  // the main thread's processor
+
+  explicit SlowFrames(int frames) {
+    const char* ms = std::getenv("VRL_BENCH_SLOW_MS");
+    if (ms == nullptr || std::atof(ms) <= 0) return;
+    over_ms = std::atof(ms);
+    start.resize(static_cast<size_t>(frames));
+    first.resize(static_cast<size_t>(frames));
+    last.resize(static_cast<size_t>(frames));
+  }
+  bool On() const { return over_ms > 0; }
+  void Begin(int tick, std::chrono::steady_clock::time_point at) {
+    if (!On()) return;
+    start[static_cast<size_t>(tick)] = std::chrono::duration<double>(at.time_since_epoch()).count();
+    first[static_cast<size_t>(tick)] = sched_getcpu();
+  }
+  void End(int tick) {
+    if (On()) last[static_cast<size_t>(tick)] = sched_getcpu();
+  }
+  void List(const std::vector<double>& wall) const {
+    if (!On()) return;
+    for (size_t t = 1; t < wall.size(); ++t)
+      if (wall[t] > over_ms)
+        std::fprintf(stderr, "slow frame %zu at %.6f: %.3f ms on processor %d to %d\n", t, start[t], wall[t], first[t],
+                     last[t]);
+  }
+};
+
 // Takes the window's events as the program's main loop does between frames.
 void DrainEvents() {
   InputEvent events[64];
@@ -108,6 +149,7 @@ void BM_GameTickWindow(benchmark::State& state) {
   int most_sprites = 0;
   const int taken_start = graph.BandsTakenOver();
   const bool paced = std::getenv("VRL_BENCH_PACE") != nullptr;
+  SlowFrames slow(frames);
   auto next_tick = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (int tick = 0; tick < frames; ++tick) {
@@ -121,11 +163,13 @@ void BM_GameTickWindow(benchmark::State& state) {
       const uint64_t cut_start = graph.Counts().cut_quads;
       const double cpu_start = ProcessCpuMs();
       const auto start = std::chrono::steady_clock::now();
+      slow.Begin(tick, start);
       ArmShotBeforeTick(tick);
       instructions.Start();
       vrlbench::RunFrame();
       instructions.Stop();
       const auto end = std::chrono::steady_clock::now();
+      slow.End(tick);
       most_sprites = std::max(most_sprites, PartEngine().Count());
       SaveShotAfterTick(tick);
       cpu[static_cast<size_t>(tick)] = ProcessCpuMs() - cpu_start;
@@ -134,6 +178,7 @@ void BM_GameTickWindow(benchmark::State& state) {
       cut[static_cast<size_t>(tick)] = static_cast<double>(graph.Counts().cut_quads - cut_start);
     }
   }
+  slow.List(wall);
   // Instructions of one frame: the run's count over its frames.
   instructions.Report(state);
   if (state.counters.count("instr") != 0) state.counters["instr"] = state.counters["instr"] / frames;
