@@ -199,16 +199,31 @@ TEST_F(WindowBackend, WindowWordsSizeAndPlaceTheWindow) {
     void (*word)();
     int w, h;
   } cases[] = {{BigWindowCommand, 1200, 1200}, {SmallWindowCommand, 320, 200}};
+  // The display applies a change in its own time (a loaded machine may
+  // take a while): its events are taken until it shows, for two seconds
+  // at most.
+  auto settle = [](const std::function<bool()>& shown) {
+    for (int i = 0; i < 200 && !shown(); ++i) {
+      DrainWindowEvents();
+      SDL_Delay(10);
+    }
+  };
+  int cw = 0, ch = 0;
   for (const auto& c : cases) {
     c.word();
-    int cw = 0, ch = 0;
-    SDL_GetWindowSize(w, &cw, &ch);
+    settle([&] {
+      SDL_GetWindowSize(w, &cw, &ch);
+      return cw == c.w && ch == c.h;
+    });
     EXPECT_EQ(cw, c.w);
     EXPECT_EQ(ch, c.h);
     EXPECT_EQ(Frame().PowerGraph.Width, 640);
   }
   int x = 0, y = 0;
-  SDL_GetWindowPosition(w, &x, &y);
+  settle([&] {
+    SDL_GetWindowPosition(w, &x, &y);
+    return x == 100 && y == 100;
+  });
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 100);
   Frame().PowerGraph.Finalize();
