@@ -655,8 +655,8 @@ void TPowerGraph::Clear(uint32_t colour) {
     // frame's quads (FlushQuads, before anything reads or draws on it).
     held_->clear = pixel;
   } else {
-    // Written now: the display must be done reading the picture last shown.
-    window_picture_.Settle();
+    // Written now, all of it: the display must be done reading the pixels.
+    window_picture_.ReadyToDraw(surface_, true);
     // The software renderer (it draws into surface_) clears by filling the
     // whole surface with the colour as its format maps it, in plain stores
     // (unlike SDL's, which bypass the processor's caches), so the picture
@@ -852,9 +852,9 @@ void TPowerGraph::FlushQuads() {
   QueueQuads();
   HeldQuads& h = *held_;
   if (h.picture.empty() && !h.clear) return;
-  // The display must be done reading the picture last shown before it is
-  // drawn on.
-  window_picture_.Settle();
+  // The display must be done reading the picture's pixels before they are
+  // drawn on; a frame that starts with a clear covers every one.
+  window_picture_.ReadyToDraw(surface_, h.clear.has_value());
   h.bands->Draw(SurfaceTarget(), h.picture.data(), h.picture.size(), counts_.pixels - h.pixels_flushed + h.layer_pixels,
                 h.clear);
   h.clear.reset();
@@ -867,7 +867,7 @@ void TPowerGraph::FlushQuads() {
 void TPowerGraph::FlushForRenderer() {
   FlushQuads();
   // The renderer draws into the picture itself.
-  window_picture_.Settle();
+  window_picture_.ReadyToDraw(surface_, false);
 }
 
 void TPowerGraph::QueueQuads() {

@@ -314,6 +314,7 @@ class TPowerGraph {
   // display done reading the picture last shown.
   SDL_Surface* Surface() {
     FlushForRenderer();
+    window_picture_.Settle();
     return surface_;
   }
   // Whether the window's picture is drawn where the display shows it from,

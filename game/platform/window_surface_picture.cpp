@@ -51,6 +51,13 @@ bool WindowSurfacePicture::Show(SDL_Window* window, SDL_Surface* picture) {
   return false;
 }
 
+void WindowSurfacePicture::ReadyToDraw(SDL_Surface* picture, bool whole) {
+  // SDL's window surface is read at once when shown.
+  if (!InWindow() || !shared_.Made()) return;
+  window_pixels_ = shared_.Writable(whole);
+  picture->pixels = window_pixels_;
+}
+
 void WindowSurfacePicture::Prepare(SDL_Window* window, SDL_Surface* picture) {
   if (InWindow() || window == nullptr || picture == nullptr || !ImageFits(window, *picture)) return;
   shared_.Make(window, picture->w, picture->h, picture->pitch);

@@ -7,9 +7,10 @@
 // presenter that copies it to the window (scaling it to another shape).
 //
 // On an X display that shares memory with the game, the window's surface
-// is an image of the game's own (X11SharedImage), which is shown without
-// waiting for the display to read it: the picture must then be settled
-// (Settle) before its pixels are written again.
+// is an image of the game's own (X11SharedImage), two in turn, shown
+// without waiting for the display to read it: the picture must then be
+// made ready (ReadyToDraw) before its pixels are written again, which may
+// move them to the other image.
 //
 // SDL frees the window's surface only when the surface is asked for again
 // after the window changed size, or with the window. While the picture is
@@ -43,8 +44,12 @@ class WindowSurfacePicture {
   // Gives the picture its own memory back, with the pixels drawn copied
   // there when `keep`; an image made ready and not moved into goes too.
   void MoveOut(SDL_Surface* picture, bool keep);
-  // Waits until the display has read the picture last shown, before the
-  // picture's pixels are written again.
+  // Readies the picture's pixels to be written, the display done reading
+  // them: after it was shown from an image of the game's own, they may
+  // move to the other image, where they stay as shown unless `whole` (what
+  // is drawn next covers every pixel).
+  void ReadyToDraw(SDL_Surface* picture, bool whole);
+  // Waits until the display has read every picture shown.
   void Settle() { shared_.Settle(); }
 
  private:

@@ -6,6 +6,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstring>
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/extensions/XShm.h>
 #endif
@@ -85,22 +87,101 @@ void OnConnectionLost(Display*, void* lost) { *static_cast<bool*>(lost) = true; 
 
 }  // namespace
 
-// The image lives on a connection of its own to SDL's display: the
-// server's word that it has read an image (a completion event) comes to
-// that connection alone, where SDL's event loop does not take it.
+// One of the images: the X library's record, its shared segment, and
+// whether the server has it to read.
+struct SharedPicture {
+  XImage* image = nullptr;
+  XShmSegmentInfo shm{};
+  bool attached = false;
+  bool sent = false;  // sent, its completion not yet taken
+};
+
+// The images live on a connection of their own to SDL's display: the
+// server's word that it has read an image (a completion event, naming the
+// image's segment) comes to that connection alone, where SDL's event loop
+// does not take it. The server reads the images in the order they were
+// sent.
 struct X11SharedImage::State {
   const XCalls* x = nullptr;
   Display* display = nullptr;
   Window window = 0;
   GC gc = nullptr;
-  XImage* image = nullptr;
-  XShmSegmentInfo shm{};
+  SharedPicture images[2];
+  int count = 0;       // images made: two, or one where the second could not be
+  int current = 0;     // the one drawn and sent
   int completion = 0;  // the completion event's type
-  bool attached = false;
-  bool sent = false;  // sent, its completion not yet taken
-  bool lost = false;  // the connection broke
+  size_t bytes = 0;    // an image's pixels
+  bool lost = false;   // the connection broke
 
   bool Live() const { return !lost && !DisplayLost(); }
+  // The completions that came: the images they name are read.
+  void TakeCompletions() {
+    XEvent event;
+    while (x->check_event(display, completion, &event)) {
+      // The event, of the extension's own kind, as it lies in the union.
+      static_assert(sizeof(XShmCompletionEvent) <= sizeof(XEvent));
+      XShmCompletionEvent done;
+      std::memcpy(&done, &event, sizeof done);
+      for (SharedPicture& p : images)
+        if (p.sent && p.shm.shmseg == done.shmseg) p.sent = false;
+    }
+  }
+  // Makes the next image, of w x h pixels and `pitch` bytes a row, shared
+  // with the server; false where it cannot be (what was made of it is
+  // left for Drop).
+  bool Add(Visual* visual, int w, int h, int pitch) {
+    SharedPicture& p = images[count];
+    p.image = x->create_image(display, visual, 24, ZPixmap, nullptr, &p.shm, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h));
+    if (p.image == nullptr || p.image->bits_per_pixel != 32 || p.image->byte_order != LSBFirst ||
+        p.image->bytes_per_line != pitch)
+      return false;
+    p.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (p.shm.shmid < 0) return false;
+    void* const at = shmat(p.shm.shmid, nullptr, 0);
+    // Marked for removal now: the segment goes once both sides let it go,
+    // even if the program ends without releasing it.
+    shmctl(p.shm.shmid, IPC_RMID, nullptr);
+    if (at == reinterpret_cast<void*>(-1)) return false;
+    p.shm.shmaddr = static_cast<char*>(at);
+    p.image->data = p.shm.shmaddr;
+    p.shm.readOnly = True;
+    g_attach_failed = false;
+    const XErrorHandler before = x->set_error_handler(OnAttachError);
+    const bool attached = x->attach(display, &p.shm) != 0;
+    x->sync(display, False);
+    x->set_error_handler(before);
+    p.attached = attached && !g_attach_failed;
+    if (!p.attached || !Live()) return false;
+    ++count;
+    return true;
+  }
+  // Gives an image and its segment back.
+  void Drop(SharedPicture& p) {
+    if (p.attached && Live()) {
+      x->detach(display, &p.shm);
+      x->sync(display, False);
+    }
+    if (p.shm.shmaddr != nullptr) shmdt(p.shm.shmaddr);
+    if (p.image != nullptr) {
+      // The image's own record; its pixels were the segment's.
+      p.image->data = nullptr;
+      p.image->f.destroy_image(p.image);
+    }
+    p = SharedPicture{};
+  }
+  // Waits until the server has read image i, when sent.
+  void WaitRead(int i) {
+    if (!images[i].sent) return;
+    if (Live()) TakeCompletions();
+    if (!images[i].sent) return;
+    // The server's answer to a sync comes after it has done with every
+    // image sent, their completions then queued (or, where it refused an
+    // image, an error): no wait outlasts the server's reading.
+    if (Live()) x->sync(display, False);
+    if (Live()) TakeCompletions();
+    for (SharedPicture& p : images) p.sent = false;
+  }
 };
 
 X11SharedImage::X11SharedImage() = default;
@@ -113,7 +194,9 @@ bool X11SharedImage::MadeFor(SDL_Window* window, int w, int h, int pitch) const 
          w == made_w_ && h == made_h_ && pitch == made_pitch_;
 }
 
-void* X11SharedImage::Pixels() const { return state_ != nullptr ? state_->image->data : nullptr; }
+void* X11SharedImage::Pixels() const {
+  return state_ != nullptr ? state_->images[state_->current].image->data : nullptr;
+}
 
 bool X11SharedImage::Make(SDL_Window* window, int w, int h, int pitch) {
   Release();
@@ -158,74 +241,57 @@ bool X11SharedImage::Open(SDL_Window* window, int w, int h, int pitch) {
   if (attributes.depth != 24 || visual == nullptr || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
       visual->blue_mask != 0xFF)
     return false;
-  s.image = x->create_image(display, attributes.visual, 24, ZPixmap, nullptr, &s.shm, static_cast<unsigned>(w),
-                            static_cast<unsigned>(h));
-  if (s.image == nullptr || s.image->bits_per_pixel != 32 || s.image->byte_order != LSBFirst ||
-      s.image->bytes_per_line != pitch)
-    return false;
-  const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(h);
-  s.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (s.shm.shmid < 0) return false;
-  void* const at = shmat(s.shm.shmid, nullptr, 0);
-  // Marked for removal now: the segment goes once both sides let it go,
-  // even if the program ends without releasing it.
-  shmctl(s.shm.shmid, IPC_RMID, nullptr);
-  if (at == reinterpret_cast<void*>(-1)) return false;
-  s.shm.shmaddr = static_cast<char*>(at);
-  s.image->data = s.shm.shmaddr;
-  s.shm.readOnly = True;
-  g_attach_failed = false;
-  const XErrorHandler before = x->set_error_handler(OnAttachError);
-  const bool attached = x->attach(display, &s.shm) != 0;
-  x->sync(display, False);
-  x->set_error_handler(before);
-  s.attached = attached && !g_attach_failed;
-  if (s.attached && s.Live()) s.gc = x->create_gc(display, s.window, 0, nullptr);
+  s.bytes = static_cast<size_t>(pitch) * static_cast<size_t>(h);
+  if (!s.Add(attributes.visual, w, h, pitch)) return false;
+  s.gc = x->create_gc(display, s.window, 0, nullptr);
   if (s.gc == nullptr || !s.Live()) return false;
-  return true;
+  // A second image where the server takes one: a frame is drawn in one
+  // while the server reads the other.
+  if (!s.Add(attributes.visual, w, h, pitch)) s.Drop(s.images[1]);
+  return s.Live();
 }
 
 void X11SharedImage::Send() {
   if (state_ == nullptr || !state_->Live()) return;
   State& s = *state_;
-  // One image is read at a time.
-  Settle();
-  const auto w = static_cast<unsigned>(s.image->width), h = static_cast<unsigned>(s.image->height);
-  s.x->put_image(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, w, h, True);
+  // The server reads an image once at a time: one shown again is sent
+  // after the reading before.
+  s.WaitRead(s.current);
+  XImage* image = s.images[s.current].image;
+  const auto w = static_cast<unsigned>(image->width), h = static_cast<unsigned>(image->height);
+  s.x->put_image(s.display, s.window, s.gc, image, 0, 0, 0, 0, w, h, True);
   s.x->flush(s.display);
-  s.sent = true;
+  s.images[s.current].sent = true;
+}
+
+void* X11SharedImage::Writable(bool whole) {
+  if (state_ == nullptr) return nullptr;
+  State& s = *state_;
+  if (!s.images[s.current].sent) return Pixels();
+  if (s.count < 2) {
+    s.WaitRead(s.current);
+    return Pixels();
+  }
+  // The image sent before this one is read by now as a rule: the server
+  // reads them in turn.
+  const int next = 1 - s.current;
+  s.WaitRead(next);
+  if (!whole) std::memcpy(s.images[next].image->data, s.images[s.current].image->data, s.bytes);
+  s.current = next;
+  return Pixels();
 }
 
 void X11SharedImage::Settle() {
-  if (state_ == nullptr || !state_->sent) return;
-  State& s = *state_;
-  s.sent = false;
-  if (!s.Live()) return;
-  // The completion is taken at once when it came while the game went on.
-  // Otherwise the server's answer to a sync comes after it has done with
-  // the image, its completion then queued (or, where it refused the image,
-  // an error): no wait outlasts the server's reading.
-  XEvent event;
-  if (s.x->check_event(s.display, s.completion, &event)) return;
-  s.x->sync(s.display, False);
-  if (s.Live()) s.x->check_event(s.display, s.completion, &event);
+  if (state_ == nullptr) return;
+  for (int i = 0; i < 2; ++i) state_->WaitRead(i);
 }
 
 void X11SharedImage::Release() {
   if (state_ == nullptr) return;
   Settle();
   State& s = *state_;
-  if (s.Live()) {
-    if (s.gc != nullptr) s.x->free_gc(s.display, s.gc);
-    if (s.attached) s.x->detach(s.display, &s.shm);
-    s.x->sync(s.display, False);
-  }
-  if (s.shm.shmaddr != nullptr) shmdt(s.shm.shmaddr);
-  if (s.image != nullptr) {
-    // The image's own record; its pixels were the segment's.
-    s.image->data = nullptr;
-    s.image->f.destroy_image(s.image);
-  }
+  if (s.gc != nullptr && s.Live()) s.x->free_gc(s.display, s.gc);
+  for (SharedPicture& p : s.images) s.Drop(p);
   // A lost display's connection is left as it is: closing it would write
   // to it.
   if (s.Live()) s.x->close_display(s.display);
@@ -244,6 +310,7 @@ bool X11SharedImage::Made() const { return false; }
 bool X11SharedImage::MadeFor(SDL_Window*, int, int, int) const { return false; }
 void* X11SharedImage::Pixels() const { return nullptr; }
 void X11SharedImage::Send() {}
+void* X11SharedImage::Writable(bool) { return nullptr; }
 void X11SharedImage::Settle() {}
 void X11SharedImage::Release() {}
 

@@ -1,9 +1,12 @@
 // A picture in memory that the X server shares with the game (the MIT-SHM
 // extension), shown in a window on the display SDL opened for it. Showing
 // it only sends the request: the server reads the pixels while the game
-// goes on with its next frame, and the game waits for that read to be done
-// only before it writes the pixels again (Settle), by when it usually is.
-// SDL's own window surface waits for the read at every frame.
+// goes on with its next frame. The picture is held in two images in turn
+// (in one where the server takes no second): the next frame is drawn in
+// the other image while the server reads the one sent, and waits only for
+// the server to be done with the image sent before, by when it all but
+// always is; a machine that leaves the server unrun for a while then holds
+// up no frame. SDL's own window surface waits for the read at every frame.
 //
 // The X library and its shared-memory extension are the copies SDL loaded
 // for the window; where SDL uses another video driver, did not load them,
@@ -25,7 +28,7 @@ class X11SharedImage {
   X11SharedImage(const X11SharedImage&) = delete;
   X11SharedImage& operator=(const X11SharedImage&) = delete;
 
-  // Makes an image of w x h pixels, `pitch` bytes a row, for the window
+  // Makes the images of w x h pixels, `pitch` bytes a row, for the window
   // (any image made before is released first); false, with none made,
   // where the window's display cannot take one, and from then on for that
   // window.
@@ -34,11 +37,17 @@ class X11SharedImage {
   // Whether the image made is one Make would make for these, on a display
   // still there.
   bool MadeFor(SDL_Window* window, int w, int h, int pitch) const;
-  // The image's pixels (0xxxRRGGBB words), while it is made.
+  // The picture's pixels (0xxxRRGGBB words), while it is made: the image
+  // drawn last.
   void* Pixels() const;
-  // Sends the whole image to the window, without waiting.
+  // Sends the whole picture to the window, without waiting.
   void Send();
-  // Waits until the server has read the image last sent.
+  // The pixels to draw the next frame in, the server done reading them:
+  // after a Send, the other image, holding the picture as sent unless
+  // `whole` (the frame covers every pixel); the same image where there is
+  // one, once read.
+  void* Writable(bool whole);
+  // Waits until the server has read every image sent.
   void Settle();
   // Settles, then gives the image and its memory back.
   void Release();

@@ -685,7 +685,7 @@ TEST_F(WindowBackend, ASharedImageIsMadeOnlyWithRowsTheDisplayShowsAsTheyAre) {
   image.Send();
   image.Settle();
   auto shows = [&](int w, int h, uint32_t colour) {
-    auto* px = static_cast<uint32_t*>(image.Pixels());
+    auto* px = static_cast<uint32_t*>(image.Writable(true));
     std::fill(px, px + w * h, colour);
     image.Send();
     image.Settle();
@@ -704,6 +704,62 @@ TEST_F(WindowBackend, ASharedImageIsMadeOnlyWithRowsTheDisplayShowsAsTheyAre) {
   // Made anew at another size: shown from the window's corner.
   ASSERT_TRUE(image.Make(window, 16, 8, 64));
   EXPECT_TRUE(shows(16, 8, 0x00405060u));
+  image.Release();
+  EXPECT_FALSE(image.Made());
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The picture is held in two images in turn: the frame after one shown is
+// drawn in the other, holding the picture as shown unless the frame covers
+// every pixel, while the display reads the one shown; what the display
+// shows is the last frame sent.
+TEST_F(WindowBackend, TheNextFrameIsDrawnInTheOtherImageWhileTheDisplayReadsTheOneShown) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("turns", 0, 0, 32, 24, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  X11SharedImage image;
+  ASSERT_TRUE(image.Make(window, 32, 24, 128));
+  constexpr size_t kWords = 32 * 24;
+  auto holds = [](const void* pixels, uint32_t v) {
+    const auto* p = static_cast<const uint32_t*>(pixels);
+    return std::all_of(p, p + kWords, [v](uint32_t q) { return q == v; });
+  };
+  auto fill = [](void* pixels, uint32_t v) {
+    auto* p = static_cast<uint32_t*>(pixels);
+    std::fill(p, p + kWords, v);
+  };
+  void* const first = image.Writable(true);
+  ASSERT_NE(first, nullptr);
+  fill(first, 0x00112233u);
+  // Not shown since drawn: drawn on where it is.
+  EXPECT_EQ(image.Writable(false), first);
+  image.Send();
+  void* const second = image.Writable(false);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(image.Pixels(), second);
+  EXPECT_TRUE(holds(second, 0x00112233u));
+  // Half of the next frame drawn over what was shown leaves the image sent
+  // as it was.
+  std::fill(static_cast<uint32_t*>(second), static_cast<uint32_t*>(second) + kWords / 2, 0x00445566u);
+  EXPECT_TRUE(holds(first, 0x00112233u));
+  image.Send();
+  // A frame that covers every pixel takes the first image back as it is.
+  void* const third = image.Writable(true);
+  EXPECT_EQ(third, first);
+  fill(third, 0x00778899u);
+  image.Send();
+  // The display shows the frame sent last, the one before drawn over
+  // through the other image and kept there.
+  void* const fourth = image.Writable(false);
+  EXPECT_EQ(fourth, second);
+  EXPECT_TRUE(holds(fourth, 0x00778899u));
+  image.Settle();
+  int sw = 0, sh = 0;
+  const std::vector<uint8_t> shown = ShownByTheDisplay(window, sw, sh);
+  ASSERT_EQ(shown.size(), kWords * 3);
+  for (const int x : {0, 16, 31})
+    for (const int y : {0, 12, 23}) EXPECT_EQ(RgbAt(shown, sw, x, y), 0x778899u) << x << "," << y;
   image.Release();
   EXPECT_FALSE(image.Made());
   SDL_DestroyWindow(window);
