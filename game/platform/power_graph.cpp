@@ -853,7 +853,8 @@ void TPowerGraph::FlushQuads() {
   HeldQuads& h = *held_;
   if (h.picture.empty() && !h.clear) return;
   // The display must be done reading the picture's pixels before they are
-  // drawn on; a frame that starts with a clear covers every one.
+  // drawn on; a frame that starts with a clear covers every one, and is
+  // drawn in the other image while the display reads the one shown.
   window_picture_.ReadyToDraw(surface_, h.clear.has_value());
   h.bands->Draw(SurfaceTarget(), h.picture.data(), h.picture.size(), counts_.pixels - h.pixels_flushed + h.layer_pixels,
                 h.clear);

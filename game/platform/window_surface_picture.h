@@ -45,9 +45,8 @@ class WindowSurfacePicture {
   // there when `keep`; an image made ready and not moved into goes too.
   void MoveOut(SDL_Surface* picture, bool keep);
   // Readies the picture's pixels to be written, the display done reading
-  // them: after it was shown from an image of the game's own, they may
-  // move to the other image, where they stay as shown unless `whole` (what
-  // is drawn next covers every pixel).
+  // them: after it was shown from an image of the game's own, they move to
+  // the other image when what is drawn next covers every pixel (`whole`).
   void ReadyToDraw(SDL_Surface* picture, bool whole);
   // Waits until the display has read every picture shown.
   void Settle() { shared_.Settle(); }

@@ -87,21 +87,20 @@ void OnConnectionLost(Display*, void* lost) { *static_cast<bool*>(lost) = true; 
 
 }  // namespace
 
-// One of the images: the X library's record, its shared segment, and
-// whether the server has it to read.
-struct SharedPicture {
-  XImage* image = nullptr;
-  XShmSegmentInfo shm{};
-  bool attached = false;
-  bool sent = false;  // sent, its completion not yet taken
-};
-
 // The images live on a connection of their own to SDL's display: the
 // server's word that it has read an image (a completion event, naming the
 // image's segment) comes to that connection alone, where SDL's event loop
 // does not take it. The server reads the images in the order they were
 // sent.
 struct X11SharedImage::State {
+  // One of the images: the X library's record, its shared segment, and
+  // whether the server has it to read.
+  struct SharedPicture {
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool attached = false;
+    bool sent = false;  // sent, its completion not yet taken
+  };
   const XCalls* x = nullptr;
   Display* display = nullptr;
   Window window = 0;
@@ -267,17 +266,14 @@ void X11SharedImage::Send() {
 void* X11SharedImage::Writable(bool whole) {
   if (state_ == nullptr) return nullptr;
   State& s = *state_;
-  if (!s.images[s.current].sent) return Pixels();
-  if (s.count < 2) {
+  if (s.images[s.current].sent) {
+    // A frame that covers every pixel is drawn in the other image while
+    // the server reads this one: the image sent before it is read by now
+    // as a rule, the server reading them in turn. A frame drawn over the
+    // picture as shown waits for its reading, as one image does.
+    if (whole && s.count == 2) s.current = 1 - s.current;
     s.WaitRead(s.current);
-    return Pixels();
   }
-  // The image sent before this one is read by now as a rule: the server
-  // reads them in turn.
-  const int next = 1 - s.current;
-  s.WaitRead(next);
-  if (!whole) std::memcpy(s.images[next].image->data, s.images[s.current].image->data, s.bytes);
-  s.current = next;
   return Pixels();
 }
 
@@ -291,7 +287,7 @@ void X11SharedImage::Release() {
   Settle();
   State& s = *state_;
   if (s.gc != nullptr && s.Live()) s.x->free_gc(s.display, s.gc);
-  for (SharedPicture& p : s.images) s.Drop(p);
+  for (State::SharedPicture& p : s.images) s.Drop(p);
   // A lost display's connection is left as it is: closing it would write
   // to it.
   if (s.Live()) s.x->close_display(s.display);

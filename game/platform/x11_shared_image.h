@@ -2,11 +2,13 @@
 // extension), shown in a window on the display SDL opened for it. Showing
 // it only sends the request: the server reads the pixels while the game
 // goes on with its next frame. The picture is held in two images in turn
-// (in one where the server takes no second): the next frame is drawn in
-// the other image while the server reads the one sent, and waits only for
-// the server to be done with the image sent before, by when it all but
-// always is; a machine that leaves the server unrun for a while then holds
-// up no frame. SDL's own window surface waits for the read at every frame.
+// (in one where the server takes no second): a frame that covers every
+// pixel is drawn in the other image while the server reads the one sent,
+// and waits only for the server to be done with the image sent before, by
+// when it all but always is, so that a machine leaving the server unrun
+// for a while holds up no such frame. A frame drawn over the picture as
+// shown waits for the server's reading of it. SDL's own window surface
+// waits for the read at every frame.
 //
 // The X library and its shared-memory extension are the copies SDL loaded
 // for the window; where SDL uses another video driver, did not load them,
@@ -43,9 +45,8 @@ class X11SharedImage {
   // Sends the whole picture to the window, without waiting.
   void Send();
   // The pixels to draw the next frame in, the server done reading them:
-  // after a Send, the other image, holding the picture as sent unless
-  // `whole` (the frame covers every pixel); the same image where there is
-  // one, once read.
+  // after a Send, the other image where the frame covers every pixel
+  // (`whole`), else the picture as sent, once read.
   void* Writable(bool whole);
   // Waits until the server has read every image sent.
   void Settle();

@@ -710,11 +710,11 @@ TEST_F(WindowBackend, ASharedImageIsMadeOnlyWithRowsTheDisplayShowsAsTheyAre) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The picture is held in two images in turn: the frame after one shown is
-// drawn in the other, holding the picture as shown unless the frame covers
-// every pixel, while the display reads the one shown; what the display
-// shows is the last frame sent.
-TEST_F(WindowBackend, TheNextFrameIsDrawnInTheOtherImageWhileTheDisplayReadsTheOneShown) {
+// The picture is held in two images in turn: a frame after one shown that
+// covers every pixel is drawn in the other, while the display reads the
+// one shown; a frame drawn over the picture as shown is drawn on it, once
+// read. What the display shows is the last frame sent.
+TEST_F(WindowBackend, AWholeFrameIsDrawnInTheOtherImageWhileTheDisplayReadsTheOneShown) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_Window* window = SDL_CreateWindow("turns", 0, 0, 32, 24, SDL_WINDOW_SHOWN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -733,33 +733,34 @@ TEST_F(WindowBackend, TheNextFrameIsDrawnInTheOtherImageWhileTheDisplayReadsTheO
   ASSERT_NE(first, nullptr);
   fill(first, 0x00112233u);
   // Not shown since drawn: drawn on where it is.
-  EXPECT_EQ(image.Writable(false), first);
+  EXPECT_EQ(image.Writable(true), first);
   image.Send();
-  void* const second = image.Writable(false);
-  ASSERT_NE(second, first);
-  EXPECT_EQ(image.Pixels(), second);
-  EXPECT_TRUE(holds(second, 0x00112233u));
-  // Half of the next frame drawn over what was shown leaves the image sent
-  // as it was.
-  std::fill(static_cast<uint32_t*>(second), static_cast<uint32_t*>(second) + kWords / 2, 0x00445566u);
+  // Drawn over as shown: the same image, its pixels kept.
+  EXPECT_EQ(image.Writable(false), first);
   EXPECT_TRUE(holds(first, 0x00112233u));
   image.Send();
-  // A frame that covers every pixel takes the first image back as it is.
+  // A whole frame goes to the other image; drawing it leaves the image
+  // sent as it was.
+  void* const second = image.Writable(true);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(image.Pixels(), second);
+  fill(second, 0x00445566u);
+  EXPECT_TRUE(holds(first, 0x00112233u));
+  image.Send();
+  // And the next one to the first again.
   void* const third = image.Writable(true);
   EXPECT_EQ(third, first);
   fill(third, 0x00778899u);
   image.Send();
-  // The display shows the frame sent last, the one before drawn over
-  // through the other image and kept there.
-  void* const fourth = image.Writable(false);
-  EXPECT_EQ(fourth, second);
-  EXPECT_TRUE(holds(fourth, 0x00778899u));
   image.Settle();
   int sw = 0, sh = 0;
   const std::vector<uint8_t> shown = ShownByTheDisplay(window, sw, sh);
   ASSERT_EQ(shown.size(), kWords * 3);
   for (const int x : {0, 16, 31})
     for (const int y : {0, 12, 23}) EXPECT_EQ(RgbAt(shown, sw, x, y), 0x778899u) << x << "," << y;
+  // Drawn over as shown, once more: the frame shown stays.
+  EXPECT_EQ(image.Writable(false), third);
+  EXPECT_TRUE(holds(third, 0x00778899u));
   image.Release();
   EXPECT_FALSE(image.Made());
   SDL_DestroyWindow(window);
