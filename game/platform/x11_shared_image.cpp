@@ -109,7 +109,6 @@ struct X11SharedImage::State {
   int count = 0;       // images made: two, or one where the second could not be
   int current = 0;     // the one drawn and sent
   int completion = 0;  // the completion event's type
-  size_t bytes = 0;    // an image's pixels
   bool lost = false;   // the connection broke
 
   bool Live() const { return !lost && !DisplayLost(); }
@@ -135,7 +134,7 @@ struct X11SharedImage::State {
     if (p.image == nullptr || p.image->bits_per_pixel != 32 || p.image->byte_order != LSBFirst ||
         p.image->bytes_per_line != pitch)
       return false;
-    p.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    p.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(pitch) * static_cast<size_t>(h), IPC_CREAT | 0600);
     if (p.shm.shmid < 0) return false;
     void* const at = shmat(p.shm.shmid, nullptr, 0);
     // Marked for removal now: the segment goes once both sides let it go,
@@ -240,7 +239,6 @@ bool X11SharedImage::Open(SDL_Window* window, int w, int h, int pitch) {
   if (attributes.depth != 24 || visual == nullptr || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
       visual->blue_mask != 0xFF)
     return false;
-  s.bytes = static_cast<size_t>(pitch) * static_cast<size_t>(h);
   if (!s.Add(attributes.visual, w, h, pitch)) return false;
   s.gc = x->create_gc(display, s.window, 0, nullptr);
   if (s.gc == nullptr || !s.Live()) return false;
@@ -287,7 +285,7 @@ void X11SharedImage::Release() {
   Settle();
   State& s = *state_;
   if (s.gc != nullptr && s.Live()) s.x->free_gc(s.display, s.gc);
-  for (State::SharedPicture& p : s.images) s.Drop(p);
+  for (auto& p : s.images) s.Drop(p);
   // A lost display's connection is left as it is: closing it would write
   // to it.
   if (s.Live()) s.x->close_display(s.display);

@@ -466,6 +466,12 @@ uint32_t RgbAt(const std::vector<uint8_t>& rgb, int w, int x, int y) {
   return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
 }
 
+// Whether every one of the first `words` 32-bit words at `pixels` is v.
+bool HoldsOnly(const void* pixels, size_t words, uint32_t v) {
+  const auto* p = static_cast<const uint32_t*>(pixels);
+  return std::all_of(p, p + words, [v](uint32_t q) { return q == v; });
+}
+
 // Without a GPU the game's rasteriser draws a window's picture, with or
 // without vertical sync: the display shows the game's frame, to the byte
 // in a window of the picture's size and scaled between black bars in one
@@ -596,8 +602,7 @@ TEST_F(WindowBackend, APictureMovesIntoTheWindowsSurfaceOnlyWhereItShowsAsItIs) 
             s->pixels)[static_cast<size_t>(y) * static_cast<size_t>(s->pitch / 4) + static_cast<size_t>(x)] = v;
   };
   auto holds = [](const void* pixels, const SDL_Surface* s, uint32_t v) {
-    const auto* p = static_cast<const uint32_t*>(pixels);
-    return std::all_of(p, p + s->h * s->pitch / 4, [v](uint32_t q) { return q == v; });
+    return HoldsOnly(pixels, static_cast<size_t>(s->h) * static_cast<size_t>(s->pitch / 4), v);
   };
   // Pictures the window's surface cannot show as they are stay put.
   const struct {
@@ -721,10 +726,7 @@ TEST_F(WindowBackend, AWholeFrameIsDrawnInTheOtherImageWhileTheDisplayReadsTheOn
   X11SharedImage image;
   ASSERT_TRUE(image.Make(window, 32, 24, 128));
   constexpr size_t kWords = 32 * 24;
-  auto holds = [](const void* pixels, uint32_t v) {
-    const auto* p = static_cast<const uint32_t*>(pixels);
-    return std::all_of(p, p + kWords, [v](uint32_t q) { return q == v; });
-  };
+  auto holds = [](const void* pixels, uint32_t v) { return HoldsOnly(pixels, kWords, v); };
   auto fill = [](void* pixels, uint32_t v) {
     auto* p = static_cast<uint32_t*>(pixels);
     std::fill(p, p + kWords, v);
