@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kFrameMs = 20;
 constexpr int kRightPanelWidth = 170, kBottomMargin = 60;
+constexpr int kColumnWidth = 160, kColumnGap = 5, kLogoHeight = 64;
 
 }  // namespace
 
@@ -136,8 +137,11 @@ void TForm1::PageControl1Change() {
 
 void TForm1::BuildFieldGroup() {
   auto* group = new QGroupBox("Field position", centralWidget());
+  group->setObjectName("fieldgroup");
   field_group_ = group;
   auto* layout = new QVBoxLayout(group);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSpacing(3);
   auto button = [this, group](const char* text, int tag) {
     auto* b = new QPushButton(text, group);
     b->setFocusPolicy(Qt::NoFocus);
@@ -147,20 +151,28 @@ void TForm1::BuildFieldGroup() {
   };
   auto row = [layout](std::initializer_list<QWidget*> widgets) {
     auto* line = new QHBoxLayout;
+    line->setSpacing(3);
     for (QWidget* w : widgets) line->addWidget(w);
     layout->addLayout(line);
   };
   row({button("W", 1)});
   row({button("A", 2), button("S", 3), button("D", 4)});
   row({button("-10", 7), button("-1", 5), button("+1", 6), button("+10", 8)});
+  // The longest brush names take two lines: both are kept free, so the
+  // panels below do not move as the brush changes.
   brush_label_ = new QLabel(group);
+  brush_label_->setWordWrap(true);
+  brush_label_->setMinimumHeight(2 * brush_label_->fontMetrics().lineSpacing());
   layout->addWidget(brush_label_);
-  for (const char* help :
+  auto* help = new QVBoxLayout;
+  help->setSpacing(0);
+  for (const char* line :
        {"Brick management:", "SHIFT - erase brick", "SPACE - place brick", "Right Mouse btn - menu"}) {
-    auto* line = new QLabel(help, group);
-    line->setWordWrap(true);
-    layout->addWidget(line);
+    auto* label = new QLabel(line, group);
+    label->setWordWrap(true);
+    help->addWidget(label);
   }
+  layout->addLayout(help);
 }
 
 void TForm1::SpeedButton5Click(int tag) {
@@ -190,9 +202,20 @@ void TForm1::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
   const int w = centralWidget()->width(), h = centralWidget()->height();
   view_->setGeometry(0, 0, std::max(1, w - kRightPanelWidth), std::max(1, h - kBottomMargin));
-  field_group_->setGeometry(w - 165, 0, 160, 260);
-  tabs_->setGeometry(w - 165, 265, 160, std::max(60, h - 265 - 80));
-  logo_->setGeometry(w - 135, std::max(0, h - 75), 128, 64);
+  // The right-hand column: the group as high as its contents, the tabs
+  // under it down to the logo; when the window is too low to hold the logo
+  // under the tabs' least height, the tabs take its place.
+  const int x = w - 165;
+  const int group_height = field_group_->heightForWidth(kColumnWidth);
+  field_group_->setGeometry(x, 0, kColumnWidth, group_height > 0 ? group_height : field_group_->sizeHint().height());
+  const int tabs_top = field_group_->geometry().bottom() + 1 + kColumnGap;
+  const int tabs_least = tabs_->minimumSizeHint().height();
+  const int logo_top = h - kLogoHeight - 11;
+  const bool logo_fits = logo_top - kColumnGap - tabs_top >= tabs_least;
+  const int tabs_bottom = logo_fits ? logo_top - kColumnGap : h - kColumnGap;
+  tabs_->setGeometry(x, tabs_top, kColumnWidth, std::max(tabs_least, tabs_bottom - tabs_top));
+  logo_->setGeometry(w - 135, logo_top, 128, kLogoHeight);
+  logo_->setVisible(logo_fits);
 }
 
 bool TForm1::event(QEvent* e) {

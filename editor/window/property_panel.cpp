@@ -20,6 +20,7 @@ PropertyPanel::PropertyPanel(QWidget* parent, const QString& title) : QWidget(pa
 QLabel* PropertyPanel::AddLabel(const QString& text, const QString& name) {
   auto* label = new QLabel(text, this);
   label->setObjectName(name);
+  label->setWordWrap(true);  // the longest object headings take two lines
   layout()->addWidget(label);
   return label;
 }
@@ -29,7 +30,14 @@ void PropertyPanel::AddList(const QString& name) {
   list_->setObjectName(name);
   list_->setRootIsDecorated(false);
   list_->setHeaderLabels({"property", "value"});
-  list_->header()->setStretchLastSection(true);
+  // Both columns as wide as their texts, so the list scrolls sideways only
+  // for a long value, which it shows whole. The mode is the header's own:
+  // a list emptied and filled again keeps it.
+  list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  list_->header()->setStretchLastSection(false);
+  // However low the window, the list keeps room for its head and three rows.
+  const int row = list_->fontMetrics().height() + 4;
+  list_->setMinimumHeight(list_->header()->sizeHint().height() + 3 * row + 2 * list_->frameWidth());
   layout()->addWidget(list_);
   buttons_area_ = new QWidget(this);
   new QGridLayout(buttons_area_);

@@ -1,14 +1,35 @@
 #include "editor/window/row_pick_dialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vrl::editor {
 
+namespace {
+
+// A list that chooses the row under its focus whenever a key acts on it
+// (Enter passes on to the dialog's default button afterwards). A list gives
+// its first row the focus when it gets the keyboard, without choosing it,
+// and Home or End in a list of one row leave the focus where it is: without
+// this, Enter there would close the dialog with no row.
+class KeyPickList : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    QTreeWidget::keyPressEvent(e);
+    if (QTreeWidgetItem* item = currentItem(); item != nullptr && !item->isSelected()) item->setSelected(true);
+  }
+};
+
+}  // namespace
+
 RowPickDialog::RowPickDialog(QWidget* parent, const QString& title, const QStringList& columns,
                              const std::vector<Row>& rows)
-    : QDialog(parent), list_(new QTreeWidget(this)) {
+    : QDialog(parent), list_(new KeyPickList(this)) {
   setWindowTitle(title);
   list_->setObjectName("picklist");
   list_->setRootIsDecorated(false);

@@ -1,6 +1,7 @@
 // A dialog that lists rows and lets the mapper pick one: "select special
 // objects" (TForm4) and "Location select" (Tloc_sel). "Select" or a double
-// click closes with the clicked row, "Cancel" with none.
+// click closes with the clicked row, Enter with the row under the list's
+// focus, "Cancel" with none.
 #pragma once
 #include <QDialog>
 #include <QStringList>

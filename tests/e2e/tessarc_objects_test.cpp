@@ -329,4 +329,36 @@ TEST(TessarcObjects, F5MovesTheEditedObjectHoweverItWasChosen) {
   }
 }
 
+// The only object of a map chosen in the "Select" dialog by keys alone: the
+// row under the list's focus is the one Enter takes, whether Home or End
+// was pressed first (neither moves the focus in a list of one row) or
+// nothing was. F5 then moves it to the cell under the pointer.
+TEST(TessarcObjects, TheOnlyObjectChosenByKeysMovesWithF5) {
+  constexpr int kToX = 11, kToY = 7;
+  const std::vector<std::vector<std::string>> key_cases = {{"HOME", "ENTER"}, {"END", "ENTER"}, {"ENTER"}};
+  for (const auto& keys : key_cases) {
+    SCOPED_TRACE(keys.front());
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    const std::string map_path = dir / "one.mapa";
+    vrltest::TestMap::Boxed(20, 30).Object(vrl::SOBJ_TELEPORT, 4, 6).WriteTo(map_path);
+    EditorScript s;
+    s.Click("selobj");
+    for (const std::string& k : keys) s.Key(k);
+    s.Point(kToX, kToY);
+    s.Key("F5");
+    s.Save();
+    const ProgramRun run =
+        vrltest::RunTessarc(dir, home, {map_path}, s.Text(), {{"VRL_QUIT_AFTER", std::to_string(s.Tick() + 20)}});
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string bytes = vrltest::ReadFile(map_path);
+    vrl::ByteReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    vrl::MapData saved;
+    ASSERT_TRUE(vrl::ReadMapFile(r, vrl::MapReader::kEditor, saved).Ok()) << run.out;
+    ASSERT_EQ(saved.objects.size(), 1u);
+    EXPECT_EQ(saved.objects[0].x, kToX) << run.out;
+    EXPECT_EQ(saved.objects[0].y, kToY) << run.out;
+  }
+}
+
 }  // namespace

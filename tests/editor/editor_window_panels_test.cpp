@@ -252,6 +252,54 @@ TEST_F(EditorPanels, TheTypeDialogMovesWithDigitKeysAndTheSelectDialogListsEvery
   EXPECT_EQ(listed, expected);
 }
 
+// The object and location dialogs driven by keys alone: the row under the
+// list's focus is the one Enter takes, also when Home or End leaves the
+// focus where it was (a list of one row) or no key moved it at all.
+TEST_F(EditorPanels, TheSelectDialogsTakeTheFocusedRowOnEnter) {
+  const auto real = vrl::editor::DialogPrompts(form_.get(), [](const QString&) {});
+  const struct {
+    const char* what;
+    std::vector<int> object_slots;  // empty: one location, in slot 2
+    std::vector<int> keys;
+    int picked;
+  } cases[] = {
+      {"one object, Home", {3}, {Qt::Key_Home, Qt::Key_Return}, 3},
+      {"one object, End", {3}, {Qt::Key_End, Qt::Key_Return}, 3},
+      {"one object, Enter alone", {3}, {Qt::Key_Return}, 3},
+      {"one object, Esc", {3}, {Qt::Key_Home, Qt::Key_Escape}, -1},
+      {"three objects, End", {3, 5, 9}, {Qt::Key_End, Qt::Key_Return}, 9},
+      {"three objects, Down", {3, 5, 9}, {Qt::Key_Down, Qt::Key_Return}, 5},
+      {"three objects, End then Home", {3, 5, 9}, {Qt::Key_End, Qt::Key_Home, Qt::Key_Enter}, 3},
+      {"one location, Home", {}, {Qt::Key_Home, Qt::Key_Return}, 2},
+      {"one location, Enter alone", {}, {Qt::Key_Return}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vrl::editor::EditorState s;
+    for (int slot : c.object_slots) {
+      s.EdSpecialObjects[static_cast<size_t>(slot)].active = 1;
+      s.EdSpecialObjects[static_cast<size_t>(slot)].objtype = vrl::SOBJ_DOOR;
+    }
+    if (c.object_slots.empty()) s.EdLocations[2].used = 1;
+    bool left_open = false;
+    QTimer::singleShot(0, form_.get(), [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      for (int key : c.keys)
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+          QWidget* target = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
+          QKeyEvent event(type, key, Qt::NoModifier);
+          QApplication::sendEvent(target, &event);
+        }
+      left_open = dialog->isVisible();
+      if (left_open) dialog->reject();
+    });
+    const int picked = c.object_slots.empty() ? real.select_location(s) : real.select_object(s);
+    EXPECT_FALSE(left_open);
+    EXPECT_EQ(picked, c.picked);
+  }
+}
+
 // The teleport's link is drawn while it is edited: a yellow line from its
 // cell to its destination.
 TEST_F(EditorPanels, AnEditedTeleportShowsItsLink) {
