@@ -260,8 +260,7 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
   if (code != BRICK_BLUE_FLAG) {
     WriteDemoRecord(PickupRecord{.column = cx, .row = cy, .code = code});
     if (NetworkRole() == NetRole::kServer) {
-      SendToAllTwice(
-          ItemTakenMsg{.column = cx, .row = cy, .code = code, .player = player ? player->dxid : uint16_t{0}});
+      SendToAll(ItemTakenMsg{.column = cx, .row = cy, .code = code, .player = player ? player->dxid : uint16_t{0}});
     }
   }
   if (player != nullptr && BotDllActive()) BotPort().ItemTaken(cx, cy, code, player->dxid);

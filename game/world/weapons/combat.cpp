@@ -8,7 +8,6 @@
 #include "game/world/players/player_physics.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
-#include "game/world/ports/net_port.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
@@ -45,10 +44,6 @@ void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale) 
   c.effect = 2;
   c.antialias = true;
   DrawWorld(c);
-}
-
-void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged) {
-  NetPort().SendToPlayer(player, msg, len, acknowledged);
 }
 
 uint32_t CurrentFrameTime() { return ControlFrame().FrameTime; }
