@@ -465,11 +465,11 @@ bool SignalPending(pid_t pid, int sig) {
   return false;
 }
 
-// A plug-in that never returns from its frame call, or crashes in it: a
-// stop signal still ends the game (at once on a second signal, else after
-// the grace time), and a crash is named; either way a last line names the
-// plug-in and its routine, and the log is written with it, for the owner
-// only.
+// A plug-in that never returns from its frame call, crashes in it, or
+// calls exit() from it: a stop signal still ends the game (at once on a
+// second signal, else after the grace time), and a crash or an exit is
+// named; either way a last line names the plug-in and its routine, and the
+// log is written with it, for the owner only.
 TEST(VrlBotPluginFaults, AHungOrCrashedPluginLeavesALineAndTheLog) {
   const std::string in_call = " (the plug-in bot.so is in DLL_MainLoop)";
   const std::string ends = ": the game ends now, without saving the configuration.";
@@ -485,6 +485,8 @@ TEST(VrlBotPluginFaults, AHungOrCrashedPluginLeavesALineAndTheLog) {
       {"hung, two stops", "tb_hang", 2, "Stop signal received again" + in_call + ends, 128 + SIGTERM},
       {"crashed", "tb_crash", 0,
        "Fatal signal 11 (SIGSEGV) in the plug-in bot.so, routine DLL_MainLoop: the game ends.", -1},
+      // The process ends as the plug-in asked, with the line and the log.
+      {"exited", "tb_exit 7", 0, "Exit called in the plug-in bot.so, routine DLL_MainLoop: the game ends.", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
