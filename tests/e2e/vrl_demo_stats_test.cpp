@@ -5,8 +5,9 @@
 // weapon by weapon; playback prints the same statistics and draws the
 // same statistics panel. A stop whose file cannot be written leaves no
 // end records behind: the stop that saves writes them once. A client's
-// recording that a server's restart ends holds the statistics from before
-// the restart.
+// recording of a match holds the statistics the client printed at its end
+// and plays them back; one that a server's restart ends holds the frags
+// from before the restart.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -91,10 +92,10 @@ std::map<std::string, std::string> DrawnEnv(const std::string& script) {
 
 // Per player name, per weapon label: the "hits/shots" the report printed.
 using Report = std::map<std::string, std::map<std::string, std::string>>;
-Report StatsReport(const ProgramRun& r) {
+Report StatsReport(const std::vector<std::string>& lines) {
   Report out;
   std::string who;
-  for (const std::string& l : r.Lines()) {
+  for (const std::string& l : lines) {
     if (l.rfind("console: Stats for: ", 0) == 0) who = l.substr(20);
     for (const Weapon& w : kWeapons) {
       const std::string head = std::string("console: ") + w.label + ":   ";
@@ -136,6 +137,18 @@ std::string Kind(const std::string& line) {
   return line.substr(a + 1, line.find(' ', a + 1) - a - 1);
 }
 
+// The hits/shots pairs of a statistics record for the weapons of a
+// report's row (the weapons the map offers), by label.
+std::map<std::string, std::string> RecordPairs(const std::string& stats,
+                                               const std::map<std::string, std::string>& row) {
+  std::map<std::string, std::string> pairs;
+  for (const Weapon& w : kWeapons)
+    if (row.count(w.label) != 0)
+      pairs[w.label] =
+          Field(stats, std::string("hits_") + w.field) + "/" + Field(stats, std::string("shots_") + w.field);
+  return pairs;
+}
+
 struct Recorded {
   vrltest::TempDir dir;
   std::string home;
@@ -162,7 +175,7 @@ TEST(VrlDemoStats, TheRecordsCarryTheMatchsCountsOnceEach) {
   ASSERT_EQ(rec.run.exit_code, 0) << rec.run.out;
   ASSERT_TRUE(rec.run.Has("console: timelimit hit.")) << rec.run.out;
   ASSERT_TRUE(rec.run.Has("console: Record is stopped.")) << rec.run.out;
-  const Report live = StatsReport(rec.run);
+  const Report live = StatsReport(rec.run.Lines());
   ASSERT_EQ(live.size(), 2u) << rec.run.out;
   // Every weapon was fired, and the machine gun hit.
   const auto& shooter = live.at("player");
@@ -189,13 +202,8 @@ TEST(VrlDemoStats, TheRecordsCarryTheMatchsCountsOnceEach) {
   EXPECT_EQ(Kind(dump[dump.size() - 3]), "DDEMO_PLAYERSTATS");
   // Weapon by weapon, each player's record holds what the match printed
   // (records in slot order: the player, then the test player).
-  const char* names[2] = {"player", "player2"};
-  for (int i = 0; i < 2; ++i)
-    for (const Weapon& w : kWeapons) {
-      const std::string pair =
-          Field(stats[i], std::string("hits_") + w.field) + "/" + Field(stats[i], std::string("shots_") + w.field);
-      EXPECT_EQ(pair, live.at(names[i]).at(w.label)) << names[i] << " " << w.label << "\n" << stats[i];
-    }
+  EXPECT_EQ(RecordPairs(stats[0], live.at("player")), live.at("player")) << stats[0];
+  EXPECT_EQ(RecordPairs(stats[1], live.at("player2")), live.at("player2")) << stats[1];
 }
 
 // Playback prints the same statistics and draws the same panel: the
@@ -214,7 +222,7 @@ TEST(VrlDemoStats, PlaybackShowsTheStatisticsTheMatchShowed) {
   ASSERT_EQ(played.exit_code, 0) << played.out;
   ASSERT_TRUE(played.Has("console: Finished playing demo.")) << played.out;
   EXPECT_EQ(played.Count("console: Timelimit hit."), 1) << played.out;
-  EXPECT_EQ(StatsReport(played), StatsReport(rec.run)) << played.out;
+  EXPECT_EQ(StatsReport(played.Lines()), StatsReport(rec.run.Lines())) << played.out;
   const auto frames = vrltest::ReadShots(home);
   ASSERT_EQ(frames.count(kLastTick), 1u) << played.out;
   const vrltest::Frame24& live = rec.frames.at(kLastTick);
@@ -262,45 +270,99 @@ TEST(VrlDemoStats, AStopThatCannotSaveLeavesNoEndRecordsBehind) {
   EXPECT_EQ(e.reasons, std::vector<std::string>{"4"});
 }
 
+// A server hosting the corridor with `limits` (console lines), and a
+// client whose player "gunner" fires the machine gun both ways at the
+// server's player "target" and records as `demo`.
+struct Duel {
+  vrltest::TempDir dir;
+  vrltest::NetHost server, client;
+  ::testing::AssertionResult Start(const std::string& limits, const std::string& demo, const std::string& ip_server,
+                                   const std::string& ip_client) {
+    const vrltest::TestMap corridor({
+        "####################",
+        "#..................#",
+        "#..................#",
+        "#..................#",
+        "#.P......P.......P.#",
+        "####################",
+    });
+    if (!server.Start(ip_server, {}, false)) return ::testing::AssertionFailure() << server.Output();
+    corridor.WriteTo(server.Home() + "/maps/arena.mapa");
+    server.Line("name target");
+    server.Line("warmup 3");
+    server.Line(limits);
+    server.Line("map arena");
+    if (!server.WaitFor("console: Map reborned (test map)", 60000))
+      return ::testing::AssertionFailure() << server.Output();
+    const std::string script = dir / "gunner.txt";
+    std::ofstream(script) << vrltest::FireBothWays(300, 30000);
+    if (!client.Start(ip_client, {{"VRL_INPUT_SCRIPT", script}}, false))
+      return ::testing::AssertionFailure() << client.Output();
+    corridor.WriteTo(client.Home() + "/maps/arena.mapa");
+    client.Line("name gunner");
+    client.Line("connect " + server.Address().Text());
+    if (!server.WaitFor("console: gunner join the game", 30000))
+      return ::testing::AssertionFailure() << server.Output() << client.Output();
+    client.Line("record " + demo);
+    if (!client.WaitFor("console: recording " + demo + ".vdm", 30000))
+      return ::testing::AssertionFailure() << client.Output();
+    return ::testing::AssertionSuccess();
+  }
+};
+
+// A client's recording of a match that its machine gun ends: the records
+// hold the statistics the client printed at the end, once each, and its
+// playback prints them again.
+TEST(VrlDemoStats, AClientsRecordingOfAMatchPlaysBackItsStatistics) {
+  Duel duel;
+  ASSERT_TRUE(duel.Start("fraglimit 1", "duel", "127.0.0.174", "127.0.0.175"));
+  ASSERT_TRUE(duel.client.WaitFor("console: Fraglimit hit.", 90000)) << duel.client.Output();
+  ASSERT_TRUE(duel.client.WaitFor("console: Record is stopped.", 30000)) << duel.client.Output();
+  const Report live = StatsReport(duel.client.Lines());
+  EXPECT_EQ(duel.client.Quit(), 0);
+  EXPECT_EQ(duel.server.Quit(), 0);
+  ASSERT_EQ(live.size(), 2u) << duel.client.Output();
+  ASSERT_NE(live.at("gunner").at("Machinegun").substr(0, 2), "0/") << duel.client.Output();
+
+  const std::string file = duel.client.Home() + "/demos/duel.vdm";
+  const std::vector<std::string> dump = DumpLines(file);
+  const EndRecords e = EndsOf(file);
+  ASSERT_EQ(e.stats.size(), 2u);
+  EXPECT_EQ(e.reasons, std::vector<std::string>{"3"});
+  ASSERT_FALSE(dump.empty());
+  EXPECT_EQ(Kind(dump.back()), "DDEMO_GAMEEND");
+  // Records in slot order: the server's player, then the client's.
+  EXPECT_EQ(RecordPairs(e.stats[0], live.at("target")), live.at("target"));
+  EXPECT_EQ(RecordPairs(e.stats[1], live.at("gunner")), live.at("gunner"));
+
+  // Played back on the fixed clock until a second past the last record.
+  const int seconds = std::stoi(dump.back().substr(0, dump.back().find(':')));
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  std::filesystem::copy_file(file, home + "/demos/duel.vdm");
+  const ProgramRun played =
+      vrltest::RunVrl(dir, home, {"+nosound", "+demo", "duel"},
+                      vrltest::FixedClockEnv(vrltest::TypedScript().Write(dir), (seconds + 2) * 51));
+  ASSERT_EQ(played.exit_code, 0) << played.out;
+  ASSERT_TRUE(played.Has("console: Finished playing demo.")) << played.out;
+  EXPECT_EQ(StatsReport(played.Lines()), live) << played.out;
+}
+
 // A client records while its player machine-guns the server's player to
 // death; the server restarts the map, which ends the client's recording:
 // its records hold the frag from before the restart, once each.
 TEST(VrlDemoStats, AClientsRecordingEndedByARestartKeepsItsFrags) {
-  vrltest::TempDir dir;
-  vrltest::NetHost server, client;
-  const vrltest::TestMap corridor({
-      "####################",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#.P......P.......P.#",
-      "####################",
-  });
-  ASSERT_TRUE(server.Start("127.0.0.172", {}, false)) << server.Output();
-  corridor.WriteTo(server.Home() + "/maps/arena.mapa");
-  server.Line("name target");
-  server.Line("warmup 3");
-  server.Line("fraglimit 0");
-  server.Line("map arena");
-  ASSERT_TRUE(server.WaitFor("console: Map reborned (test map)", 60000)) << server.Output();
-  const std::string script = dir / "gunner.txt";
-  std::ofstream(script) << vrltest::FireBothWays(300, 30000);
-  ASSERT_TRUE(client.Start("127.0.0.173", {{"VRL_INPUT_SCRIPT", script}}, false)) << client.Output();
-  corridor.WriteTo(client.Home() + "/maps/arena.mapa");
-  client.Line("name gunner");
-  client.Line("connect " + server.Address().Text());
-  ASSERT_TRUE(server.WaitFor("console: gunner join the game", 30000)) << server.Output() << client.Output();
-  client.Line("record frag");
-  ASSERT_TRUE(client.WaitFor("console: recording frag.vdm", 30000)) << client.Output();
-  ASSERT_TRUE(client.WaitFor("console: target was machinegunned by gunner", 90000)) << client.Output();
+  Duel duel;
+  ASSERT_TRUE(duel.Start("fraglimit 0", "frag", "127.0.0.172", "127.0.0.173"));
+  ASSERT_TRUE(duel.client.WaitFor("console: target was machinegunned by gunner", 90000)) << duel.client.Output();
   // The frag reaches the client with the players' vitals, sent every
   // second or sooner.
   sleep(3);
-  server.Line("restart");
-  ASSERT_TRUE(client.WaitFor("console: Record is stopped.", 30000)) << client.Output();
-  EXPECT_EQ(client.Quit(), 0);
-  EXPECT_EQ(server.Quit(), 0);
-  const EndRecords e = EndsOf(client.Home() + "/demos/frag.vdm");
+  duel.server.Line("restart");
+  ASSERT_TRUE(duel.client.WaitFor("console: Record is stopped.", 30000)) << duel.client.Output();
+  EXPECT_EQ(duel.client.Quit(), 0);
+  EXPECT_EQ(duel.server.Quit(), 0);
+  const EndRecords e = EndsOf(duel.client.Home() + "/demos/frag.vdm");
   ASSERT_EQ(e.stats.size(), 2u);
   EXPECT_EQ(e.reasons, std::vector<std::string>{"4"});
   int frags = 0;
