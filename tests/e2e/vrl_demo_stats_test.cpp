@@ -254,7 +254,7 @@ EndRecords EndsOf(const std::string& file) {
 // end record.
 TEST(VrlDemoStats, AStopThatCannotSaveLeavesNoEndRecordsBehind) {
   vrltest::NetHost host;
-  ASSERT_TRUE(host.Start("127.0.0.171")) << host.Output();
+  ASSERT_TRUE(host.Start("127.0.9.61")) << host.Output();
   const std::string file = host.Home() + "/demos/held.vdm";
   std::filesystem::create_directory(file);
   host.Line("record held");
@@ -315,7 +315,7 @@ struct Duel {
 // playback prints them again.
 TEST(VrlDemoStats, AClientsRecordingOfAMatchPlaysBackItsStatistics) {
   Duel duel;
-  ASSERT_TRUE(duel.Start("fraglimit 1", "duel", "127.0.0.174", "127.0.0.175"));
+  ASSERT_TRUE(duel.Start("fraglimit 1", "duel", "127.0.9.62", "127.0.9.63"));
   ASSERT_TRUE(duel.client.WaitFor("console: Fraglimit hit.", 90000)) << duel.client.Output();
   ASSERT_TRUE(duel.client.WaitFor("console: Record is stopped.", 30000)) << duel.client.Output();
   const Report live = StatsReport(duel.client.Lines());
@@ -353,7 +353,7 @@ TEST(VrlDemoStats, AClientsRecordingOfAMatchPlaysBackItsStatistics) {
 // its records hold the frag from before the restart, once each.
 TEST(VrlDemoStats, AClientsRecordingEndedByARestartKeepsItsFrags) {
   Duel duel;
-  ASSERT_TRUE(duel.Start("fraglimit 0", "frag", "127.0.0.172", "127.0.0.173"));
+  ASSERT_TRUE(duel.Start("fraglimit 0", "frag", "127.0.9.64", "127.0.9.65"));
   ASSERT_TRUE(duel.client.WaitFor("console: target was machinegunned by gunner", 90000)) << duel.client.Output();
   // The frag reaches the client with the players' vitals, sent every
   // second or sooner.
@@ -362,11 +362,19 @@ TEST(VrlDemoStats, AClientsRecordingEndedByARestartKeepsItsFrags) {
   ASSERT_TRUE(duel.client.WaitFor("console: Record is stopped.", 30000)) << duel.client.Output();
   EXPECT_EQ(duel.client.Quit(), 0);
   EXPECT_EQ(duel.server.Quit(), 0);
-  const EndRecords e = EndsOf(duel.client.Home() + "/demos/frag.vdm");
+  const std::string file = duel.client.Home() + "/demos/frag.vdm";
+  const EndRecords e = EndsOf(file);
   ASSERT_EQ(e.stats.size(), 2u);
   EXPECT_EQ(e.reasons, std::vector<std::string>{"4"});
+  // Each player's frags as its last vitals record gave them.
+  std::map<std::string, std::string> vitals;
+  for (const std::string& l : DumpLines(file))
+    if (Kind(l) == "DDEMO_PLAYERVITALS") vitals[Field(l, "player")] = Field(l, "frags");
   int frags = 0;
-  for (const std::string& l : e.stats) frags += std::stoi(Field(l, "frags"));
+  for (const std::string& l : e.stats) {
+    EXPECT_EQ(Field(l, "frags"), vitals[Field(l, "player")]) << l;
+    frags += std::stoi(Field(l, "frags"));
+  }
   EXPECT_GE(frags, 1) << e.stats[0] << "\n" << e.stats[1];
 }
 
