@@ -1,6 +1,7 @@
 #include "game/net/spectator_watch.h"
 
 #include "game/frame/match_clock.h"
+#include "game/net/join_guard.h"
 #include "game/net/join_server.h"
 #include "game/net/membership.h"
 #include "game/net/net_state.h"
@@ -24,6 +25,7 @@ void AskSilentPlayers() {
 
 void PeerProved(const std::string& address, uint16_t port) {
   if (NetworkRole() != NetRole::kServer) return;
+  JoinGuardNoteProven(address);
   const int at = SpectatorAt(address, port);
   if (at >= 0) Net().Spectators[static_cast<size_t>(at)].silentframes = 0;
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
