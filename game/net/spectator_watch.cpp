@@ -16,7 +16,9 @@ namespace {
 void AskSilentPlayers() {
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
-    if (p == nullptr || !p->remote || p->silentframes == 0 || p->silentframes % kSpectatorAskFrames != 0) continue;
+    if (p == nullptr || !p->remote || p->control == kBotControl || p->silentframes == 0 ||
+        p->silentframes % kSpectatorAskFrames != 0)
+      continue;
     AskForProof(p->ip.Str(), p->port);
   }
 }

@@ -420,10 +420,11 @@ TEST(VrlNetJoin, APlayerWhoReturnsGetsItsFragsBack) {
   ASSERT_TRUE(server.WaitFor("console: ghost has left the game.", kNetJoinJoinMs, mark)) << server.Output();
 
   // Back, with a new join token as a program that connects again has. The
-  // first player speaks meanwhile, so it keeps its place (and its team).
+  // first player speaks meanwhile and answers the server's question, so it
+  // keeps its place (and its team).
   server.Probe(
       anchor_at,
-      {"--wait", "100",
+      {"--ack", "--wait", "1200",
        "plain:" + netkit::Hex({0x1A, 0, 0, static_cast<uint8_t>(anchor.id), static_cast<uint8_t>(anchor.id >> 8)})});
   mark = server.Lines().size();
   const auto [back, back_lines] = join(6);
