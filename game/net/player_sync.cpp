@@ -65,8 +65,7 @@ void SendUpdateBundle(const UpdateBundleMsg& bundle, const Tplayer* to) {
     BNETSendData2PlayerEx(*to, buf, n, false);
     return;
   }
-  for (const TSpectator& s : Net().Spectators)
-    if (SpectatorReceives(s)) BNETSendData2IP_(s.address, s.port, buf, n, false);
+  for (const TSpectator& s : Net().Spectators) BNETSendData2IP_(s.address, s.port, buf, n, false);
 }
 
 // The players steered here, each to all (server) or to the server.
