@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/key_codes.h"
+#include "game/app/console_passes.h"
 #include "game/app/hot_keys.h"
 #include "game/console/console_typing.h"
 #include "game/console/key_binds.h"
@@ -11,6 +12,7 @@
 #include "game/menu/address_box.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_edit.h"
+#include "game/menu/menu_frame.h"
 #include "game/menu/menu_pages.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/match_state.h"
@@ -20,6 +22,13 @@ namespace vrl {
 namespace {
 
 bool IsUp(const KeyEvent& k) { return k.stage == KeyStage::kUp; }
+
+// A menu frame's held input on its walk through the list: taken from the
+// frame's poll when the walk starts, narrowed by the handlers it meets.
+MenuFrameInput& FrameInput() {
+  static MenuFrameInput input;
+  return input;
+}
 
 // The window's own keys, released: Ctrl+Delete deletes the demo selected in
 // the demo browser, Alt+Enter switches between full screen and a window,
@@ -54,8 +63,10 @@ KeyVerdict WindowKeys(const KeyEvent& k) {
 // keys and paste; released, Enter, Tab and the history keys. Esc alone goes
 // on (to the chat line or the in-game menu), and the characters go on to an
 // open chat line too. Ctrl+Enter sends the console's line as chat even with
-// the console closed. The open console takes a menu frame's held input too:
-// the menu's pages see nothing of what is typed into it.
+// the console closed. The open console takes a menu frame's held input too,
+// all but what its table lets through to the menu's state now
+// (console_passes.h): the menu's pages see nothing else of what is typed
+// into it.
 KeyVerdict ConsoleKeys(const KeyEvent& k) {
   const auto& f = Frame();
   switch (k.stage) {
@@ -78,7 +89,8 @@ KeyVerdict ConsoleKeys(const KeyEvent& k) {
       ConsoleLineKeyUp(k.code);
       return KeyVerdict::kTake;
     case KeyStage::kFrame:
-      return f.ConsoleOpen ? KeyVerdict::kTake : KeyVerdict::kPass;
+      if (!f.ConsoleOpen) return KeyVerdict::kPass;
+      return f.InMenu && LetThroughOpenConsole(FrameInput()) ? KeyVerdict::kUsed : KeyVerdict::kTake;
   }
   return KeyVerdict::kPass;
 }
@@ -149,11 +161,12 @@ KeyVerdict InGameMenuKeys(const KeyEvent& k) {
 }
 
 // The front-end menu: a menu frame's held input (keys, buttons, the wheel,
-// the pointer's motion and the click) recorded for the pages.
+// the pointer's motion and the click), as the handlers before it left it,
+// recorded for the pages.
 KeyVerdict FrontEndMenuKeys(const KeyEvent& k) {
   const auto& f = Frame();
   if (k.stage != KeyStage::kFrame || !f.InMenu) return KeyVerdict::kPass;
-  RecordMenuInput(f.DXInput, f.MouseClicked != 0);
+  RecordMenuInput(FrameInput());
   return KeyVerdict::kUsed;
 }
 
@@ -189,6 +202,13 @@ static_assert(std::size(kHandlers) <= 32, "KeyRoute keeps a bit per handler");
 std::span<const KeyHandler> KeyHandlers() { return kHandlers; }
 
 KeyRoute RouteKey(const KeyEvent& key) {
+  if (key.stage == KeyStage::kFrame) {
+    const auto& f = Frame();
+    FrameInput() = PolledMenuInput(f.DXInput, f.MouseClicked != 0);
+    // Where the frame finds the pointer: the open console's table lets a
+    // button through by it.
+    if (f.InMenu) TakeMenuPointer();
+  }
   KeyRoute route;
   for (size_t i = 0; i < std::size(kHandlers); ++i) {
     const uint32_t bit = uint32_t{1} << i;

@@ -7,9 +7,11 @@
 // on, or takes it: no handler after the one that took a key sees it.
 //
 // Once per menu frame the input held in the frame's poll walks the same
-// list: the front-end menu records it for its pages, which read that record
-// and never the devices. The players' controls take no part: they read the
-// keys held down once per game frame, after the tick's events.
+// list: the open console takes it, all but what its table lets through to
+// the menu's state (console_passes.h), and the front-end menu records what
+// is left for its pages, which read that record and never the devices.
+// The players' controls take no part: they read the keys held down once
+// per game frame, after the tick's events.
 #pragma once
 #include <cstdint>
 #include <span>
