@@ -1,5 +1,6 @@
 #include "game/app/key_router.h"
 
+#include <array>
 #include <iterator>
 #include <string>
 
@@ -132,6 +133,24 @@ KeyVerdict AddressBoxKeys(const KeyEvent& k) {
   return KeyVerdict::kPass;
 }
 
+// Where each key went down, as far as the router saw it: 0 not down, 1 in
+// a game, 2 in the front-end menu. A key held on (its repeats) keeps the
+// place of its first press.
+enum : uint8_t { kNotDown = 0, kDownInGame = 1, kDownInMenu = 2 };
+std::array<uint8_t, kKeyCodeCount>& DownWhere() {
+  static std::array<uint8_t, kKeyCodeCount> where{};
+  return where;
+}
+
+// A key pressed in the front-end menu acted there: let go in a game (the
+// press that joined or started it), it is no game key. Its release goes no
+// further than the console's keys: no team choice, in-game menu or bind
+// (the Enter that joined does not open the chat line).
+KeyVerdict MenuPressKeys(const KeyEvent& k) {
+  if (!IsUp(k) || Frame().InMenu || k.code < 0 || k.code >= kKeyCodeCount) return KeyVerdict::kPass;
+  return DownWhere()[static_cast<size_t>(k.code)] == kDownInMenu ? KeyVerdict::kTake : KeyVerdict::kPass;
+}
+
 // The team choice overlay over a game, released keys: Up, Down and Enter.
 // The key goes on to its bind.
 KeyVerdict TeamChoiceKeys(const KeyEvent& k) {
@@ -179,9 +198,10 @@ KeyVerdict BindKeys(const KeyEvent& k) {
   return KeyVerdict::kUsed;
 }
 
-// The order, and the only statement of who comes first. The team choice
-// comes before the in-game menu, whose "Change Team" row opens it: the
-// Enter that chose the row must not choose a team as well. The front-end
+// The order, and the only statement of who comes first. A key pressed in
+// the menu and let go in a game stops before the game's keys. The team
+// choice comes before the in-game menu, whose "Change Team" row opens it:
+// the Enter that chose the row must not choose a team as well. The front-end
 // menu comes after the console, so a menu frame's input the open console
 // took never reaches a page.
 constexpr KeyHandler kHandlers[] = {
@@ -190,6 +210,7 @@ constexpr KeyHandler kHandlers[] = {
     {"chat line", ChatLineKeys},
     {"menu edit field", MenuEditFieldKeys},
     {"address box", AddressBoxKeys},
+    {"pressed in the menu", MenuPressKeys},
     {"team choice", TeamChoiceKeys},
     {"in-game menu", InGameMenuKeys},
     {"front-end menu", FrontEndMenuKeys},
@@ -223,11 +244,22 @@ KeyRoute RouteKey(const KeyEvent& key) {
   return route;
 }
 
-void FormKeyDown(int key, bool shift, bool ctrl, bool alt) { RouteKey({KeyStage::kDown, key, shift, ctrl, alt}); }
+void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
+  if (key >= 0 && key < kKeyCodeCount) {
+    uint8_t& where = DownWhere()[static_cast<size_t>(key)];
+    if (where == kNotDown) where = Frame().InMenu ? kDownInMenu : kDownInGame;
+  }
+  RouteKey({KeyStage::kDown, key, shift, ctrl, alt});
+}
 
 void FormKeyPress(int ch) { RouteKey({KeyStage::kChar, ch, false, false, false}); }
 
-void FormKeyUp(int key, bool ctrl, bool alt) { RouteKey({KeyStage::kUp, key, false, ctrl, alt}); }
+void FormKeyUp(int key, bool ctrl, bool alt) {
+  RouteKey({KeyStage::kUp, key, false, ctrl, alt});
+  if (key >= 0 && key < kKeyCodeCount) DownWhere()[static_cast<size_t>(key)] = kNotDown;
+}
+
+void ForgetKeysDown() { DownWhere().fill(kNotDown); }
 
 void RouteMenuFrameInput() {
   // Nothing held unless the front-end menu is reached.

@@ -51,6 +51,7 @@ void HandleInputEvent(const InputEvent& ev) {
       break;
     case InputKind::Deactivate:
       f.DXInput.Reset();
+      ForgetKeysDown();
       AppDeactivate();
       break;
     case InputKind::DeviceLost:

@@ -10,6 +10,7 @@
 
 #include "common/key_codes.h"
 #include "game/app/console_passes.h"
+#include "game/app/window_events.h"
 #include "game/console/key_binds.h"
 #include "game/menu/address_box.h"
 #include "game/menu/menu_draw.h"
@@ -65,7 +66,8 @@ TEST_F(KeyRouter, OneListInItsOrder) {
   std::vector<std::string> names;
   for (const KeyHandler& h : KeyHandlers()) names.emplace_back(h.name);
   EXPECT_EQ(names, (std::vector<std::string>{"window", "console", "chat line", "menu edit field", "address box",
-                                             "team choice", "in-game menu", "front-end menu", "binds"}));
+                                             "pressed in the menu", "team choice", "in-game menu", "front-end menu",
+                                             "binds"}));
 }
 
 KeyEvent Up(int code) { return {KeyStage::kUp, code, false, false, false}; }
@@ -546,6 +548,41 @@ TEST_F(KeyRouter, TheOpenConsoleLetsThroughOnlyWhatItsTableNames) {
     TearDown();
   }
   EXPECT_EQ(rows_met.size(), OpenConsolePasses().size()) << "a row of the table no case reaches";
+}
+
+// A key pressed in the front-end menu has acted there: let go once a game
+// runs (the Enter that joined), it reaches no game key; the console's keys
+// still take it, and a key pressed in the game runs its bind as before.
+TEST_F(KeyRouter, AKeyPressedInTheMenuIsNoGameKeyWhenLetGo) {
+  Frame().InMenu = 1;
+  FormKeyDown(kKeyEnter, false, false, false);
+  FormKeyDown('F', false, false, false);
+  FormKeyDown(kKeyEsc, false, false, false);
+  FormKeyDown(kKeyConsole1, false, false, false);
+  Frame().InMenu = 0;
+  FormKeyDown('F', false, false, false);  // held on: a repeat
+  FormKeyUp(kKeyEnter, false, false);
+  FormKeyUp('F', false, false);
+  FormKeyUp(kKeyEsc, false, false);
+  EXPECT_TRUE(Binds().empty());
+  EXPECT_EQ(Frame().ChatOpen, 0);
+  EXPECT_EQ(Frame().GameMenuShown, 0) << "the menu's Esc does not open the in-game menu";
+  FormKeyUp(kKeyConsole1, false, false);
+  EXPECT_EQ(Frame().ConsoleOpen, 1);
+  FormKeyUp(kKeyConsole1, false, false);
+  // Pressed again in the game: its bind runs.
+  FormKeyDown(kKeyEnter, false, false, false);
+  FormKeyUp(kKeyEnter, false, false);
+  EXPECT_EQ(Binds(), std::vector<int>{kKeyEnter});
+  // The window lost the keyboard while a key pressed in the menu was down:
+  // its release never came, and the next press in the game is a game key.
+  Frame().InMenu = 1;
+  FormKeyDown('G', false, false, false);
+  HandleInputEvent(InputEvent{0, InputKind::Deactivate});
+  Frame().InMenu = 0;
+  FormKeyDown('G', false, false, false);
+  FormKeyUp('G', false, false);
+  EXPECT_EQ(Binds(), (std::vector<int>{kKeyEnter, 'G'}));
 }
 
 }  // namespace
