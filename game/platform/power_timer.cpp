@@ -38,9 +38,11 @@ int TPowerTimer::Pass(uint64_t counter, uint64_t frequency, TickFn tick, void* c
   if (debt_ > 8.0) debt_ = 8.0;
   const int owed = static_cast<int>(debt_);
   for (int i = 0; i < owed && MayProcess; ++i) {
+    ticks_left_ = owed - 1 - i;
     if (tick != nullptr) tick(ctx);
     ++calls;
   }
+  ticks_left_ = 0;
   debt_ -= owed;
   due_ += owed * period;
   // Far behind the schedule (a stall the debt was cut for, a long pause):

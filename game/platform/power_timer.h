@@ -51,6 +51,10 @@ class TPowerTimer {
   // of a millisecond; with the fixed clock no sleep at all.
   double SecondsToNextTick(uint64_t counter, uint64_t frequency) const;
 
+  // While a pass runs its ticks: how many more it runs after the current
+  // one (0 in the last, and in a fixed clock's single tick).
+  int TicksLeftInPass() const { return ticks_left_; }
+
   double Debt() const { return debt_; }
   void SetFixedClock(bool on) { fixed_ = on; }
   bool FixedClock() const { return fixed_; }
@@ -58,6 +62,7 @@ class TPowerTimer {
  private:
   int fps_ = 50;
   double debt_ = 0;
+  int ticks_left_ = 0;
   uint64_t last_ = 0;
   bool have_last_ = false;
   bool fixed_ = false;

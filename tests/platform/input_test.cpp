@@ -256,6 +256,44 @@ TEST(DXInput, ButtonsAndWheelForOnePoll) {
   EXPECT_FALSE(in.KeyDown(250));
 }
 
+// The ticks a pass makes up before its last one stand for the time before
+// the pass's events: a key pressed meanwhile is held first in the last
+// tick, a key let go meanwhile in none; motion and the wheel wait for the
+// last tick too.
+TEST(DXInput, AMissedTickHoldsOnlyKeysHeldBeforeAndAfterTheEvents) {
+  TDXInput in;
+  in.Feed(Ev(InputKind::KeyDown, 'W'));
+  in.Feed(Ev(InputKind::KeyDown, 'A'));
+  in.Update();
+  in.Feed(Ev(InputKind::KeyUp, 'A'));
+  in.Feed(Ev(InputKind::KeyDown, kKeyEnter));
+  in.Feed(Ev(InputKind::ButtonDown, 1));
+  in.Feed(Ev(InputKind::Move, 0, 5, 0));
+  in.Feed(Ev(InputKind::Wheel, 1));
+  for (int tick = 0; tick < 3; ++tick) {
+    in.UpdateMissed();
+    EXPECT_TRUE(in.KeyDown('W')) << tick;
+    EXPECT_FALSE(in.KeyDown('A')) << tick;
+    EXPECT_FALSE(in.KeyDown(kKeyEnter)) << tick;
+    EXPECT_FALSE(in.MouseButton(0)) << tick;
+    EXPECT_FALSE(in.KeyDown(kKeyWheelUp)) << tick;
+    EXPECT_EQ(in.MouseDX(), 0) << tick;
+  }
+  in.Update();
+  EXPECT_TRUE(in.KeyDown('W'));
+  EXPECT_FALSE(in.KeyDown('A'));
+  EXPECT_TRUE(in.KeyDown(kKeyEnter));
+  EXPECT_TRUE(in.MouseButton(0));
+  EXPECT_TRUE(in.KeyDown(kKeyWheelUp));
+  EXPECT_EQ(in.MouseDX(), 5);
+  // Held through the next pass: its made-up ticks hold it too.
+  in.UpdateMissed();
+  EXPECT_TRUE(in.KeyDown(kKeyEnter));
+  in.Reset();
+  in.UpdateMissed();
+  EXPECT_FALSE(in.KeyDown('W'));
+}
+
 TEST(DXInput, OutOfRangeCodesAreIgnored) {
   TDXInput in;
   in.Feed(Ev(InputKind::KeyDown, 0));

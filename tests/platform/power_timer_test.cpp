@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using vrl::TPowerTimer;
@@ -125,6 +127,24 @@ TEST(Timer, FixedClockRunsOneTickPerPassAndAdvancesTwentyMilliseconds) {
   EXPECT_EQ(calls, 5);
   EXPECT_EQ(vrl::GetTickCount() - before, 100u);
   vrl::UseFixedClock(false);
+}
+
+// Each tick of a pass knows how many more the pass runs after it.
+TEST(Timer, ATickKnowsTheTicksLeftInItsPass) {
+  TPowerTimer t;
+  t.MayProcess = true;
+  t.Start(0);
+  struct Ctx {
+    TPowerTimer* t;
+    std::vector<int> left;
+  } ctx{&t, {}};
+  const auto note = [](void* c) {
+    auto* x = static_cast<Ctx*>(c);
+    x->left.push_back(x->t->TicksLeftInPass());
+  };
+  EXPECT_EQ(t.Pass(100000, kFreq, note, &ctx), 5);  // 100 ms: five ticks owed
+  EXPECT_EQ(ctx.left, (std::vector<int>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(t.TicksLeftInPass(), 0);
 }
 
 // A loop that sleeps as long as the timer says between passes wakes once
