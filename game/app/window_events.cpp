@@ -54,6 +54,9 @@ void HandleInputEvent(const InputEvent& ev) {
       ForgetKeysDown();
       AppDeactivate();
       break;
+    case InputKind::LongFrame:
+      // The frame timer's business (the script player hands it there).
+      break;
     case InputKind::DeviceLost:
       f.PowerGraph.NoteDeviceLost();
       PowerGraphDeviceLost(App().Active != 0);

@@ -89,11 +89,12 @@ TEST(InputScript, ParsesEveryForm) {
       "5 move -4 7\n"
       "5 button down 2\n"
       "6 button up 2\n"
-      "7 wheel -1\n";
+      "7 wheel -1\n"
+      "8 frame 160\n";
   std::vector<InputEvent> ev;
   std::string err;
   ASSERT_TRUE(ParseInputScript(text, ev, err)) << err;
-  ASSERT_EQ(ev.size(), 12u);
+  ASSERT_EQ(ev.size(), 13u);
   // Sorted by tick; the text line (tick 1) comes first, one event per byte.
   const std::string typed = "say hi";
   for (size_t i = 0; i < typed.size(); ++i) {
@@ -113,6 +114,9 @@ TEST(InputScript, ParsesEveryForm) {
   EXPECT_EQ(ev[11].kind, InputKind::Wheel);
   EXPECT_EQ(ev[11].code, -1);
   EXPECT_EQ(ev[11].tick, 7);
+  EXPECT_EQ(ev[12].kind, InputKind::LongFrame);
+  EXPECT_EQ(ev[12].code, 160);
+  EXPECT_EQ(ev[12].tick, 8);
 }
 
 TEST(InputScript, RefusesBadLinesWhole) {
@@ -132,6 +136,10 @@ TEST(InputScript, RefusesBadLinesWhole) {
       "99999999999 key down a",
       "1 move 1 2 3",
       "1",
+      "1 frame 0",
+      "1 frame 1001",
+      "1 frame",
+      "1 frame 20 40",
   };
   for (const char* line : bad) {
     std::vector<InputEvent> ev;
