@@ -121,17 +121,17 @@ TEST(VrlLongFrames, EachPressOfEnterOrEscActsOnceAfterALongFrame) {
 // no chat line (the text typed next is no chat), and the next Enter does.
 TEST(VrlLongFrames, TheEnterThatJoinedOpensNoChatLineInTheGame) {
   vrltest::NetHost server;
-  ASSERT_TRUE(server.Start("127.200.39.91")) << server.Output();
+  ASSERT_TRUE(server.Start("127.200.39.121")) << server.Output();
   InputScript s = vrltest::ToConnectionRow(3);  // "Join to specified IP Address"
   s.Click(80, 570, 440);                        // next: the address box
-  s.Line(100, "text 127.200.39.91");
+  s.Line(100, "text 127.200.39.121");
   s.Key(120, "enter", 150);  // joins; let go three seconds on, in the game
   s.Line(300, "text hello");
   s.Key(305, "enter");  // sends an open chat line, or opens it
   s.Line(320, "text world");
   s.Key(325, "enter");
   vrltest::MenuPlayer player;
-  ASSERT_TRUE(player.Start("127.200.39.92", server.Address().port, "joiner", s)) << player.Output();
+  ASSERT_TRUE(player.Start("127.200.39.122", server.Address().port, "joiner", s)) << player.Output();
   ASSERT_TRUE(server.WaitFor("console: joiner join the game", vrltest::MenuPlayer::kWaitMs))
       << server.Output() << player.Output();
   EXPECT_TRUE(server.WaitFor("console: joiner: world", vrltest::MenuPlayer::kWaitMs))

@@ -8,10 +8,12 @@
 // input and closed after it, once without the console: the frames after it
 // match, and the run without the console shows where the case leads.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bmp_pixels.h"
@@ -145,6 +147,15 @@ struct CaseRun {
   }
 };
 
+// The run with the console binds an address of its own beside the other:
+// both run at once. Second parts of 128 and above are no process's own
+// address (run_program.h) and none of the addresses tests name.
+std::string ConsoleRunAddress() {
+  const unsigned id = static_cast<unsigned>(getpid());
+  return "127." + std::to_string(128 + ((id >> 16) & 63)) + "." + std::to_string((id >> 8) & 255) + "." +
+         std::to_string(id & 255);
+}
+
 CaseRun RunCase(const Case& c, bool console) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
@@ -169,6 +180,7 @@ CaseRun RunCase(const Case& c, bool console) {
   CaseRun r;
   r.run = vrltest::RunVrl(dir, home, args,
                           {{"VRL_VIDEO", "soft"},
+                           {"VRL_BIND", console ? ConsoleRunAddress() : vrltest::OwnLoopbackAddress()},
                            {"VRL_FIXED_CLOCK", "1"},
                            {"VRL_QUIT_AFTER", std::to_string(kEnd + 2)},
                            {"VRL_INPUT_SCRIPT", script_file},
@@ -179,8 +191,10 @@ CaseRun RunCase(const Case& c, bool console) {
 
 TEST(VrlOpenConsoleMenus, WhatThePagesTakeWithTheConsoleOpenActsAsWithItClosed) {
   for (const Case& c : kCases) {
+    CaseRun open;
+    std::thread with_console([&] { open = RunCase(c, true); });
     const CaseRun closed = RunCase(c, false);
-    const CaseRun open = RunCase(c, true);
+    with_console.join();
     ASSERT_EQ(closed.run.exit_code, 0) << c.what << closed.run.out;
     ASSERT_EQ(open.run.exit_code, 0) << c.what << open.run.out;
     ASSERT_EQ(closed.At(kEnd).w, 640) << c.what << closed.run.out;
