@@ -1,7 +1,5 @@
 #include "game/app/console_passes.h"
 
-#include <iterator>
-
 #include "common/key_codes.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_frame.h"
@@ -45,6 +43,10 @@ bool OnLobbyFailureOk() { return MenuPanelHitTest(70, 100, 500, 280) == 1; }
 bool OffBackButton() { return !PointerOnBackButton(); }
 bool OnColumnTitles() { return PointerIn(14, 86, 600, 98); }
 
+// The input a page takes without asking for the console closed. The
+// direct-connect box takes every click but one on the back button (its
+// arrow, its list, and any click that closes the list); leaving the page
+// wants the console closed.
 constexpr OpenConsolePass kPasses[] = {
     {"main page's message box: Enter, a press on OK", MessageBoxShown, false, {kKeyEnter, 0}, OnMessageBoxOk, nullptr},
     {"setup page: Esc, a click on the back button", SetupPage, false, {kKeyEsc, 0}, nullptr, PointerOnBackButton},
