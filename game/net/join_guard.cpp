@@ -40,7 +40,7 @@ struct Guards {
   AnswerReserve reserve;
 };
 
-Guards& State() {
+Guards& JoinGuards() {
   static Guards guards;
   return guards;
 }
@@ -48,7 +48,7 @@ Guards& State() {
 }  // namespace
 
 bool JoinAnswerAllowed(const std::string& address, uint32_t now_ms) {
-  Guards& g = State();
+  Guards& g = JoinGuards();
   if (AddressProven(address)) return g.proven.Allow(address, now_ms);
   // The address's own limit first: a sender held back by it draws nothing
   // from the reserve.
@@ -57,10 +57,10 @@ bool JoinAnswerAllowed(const std::string& address, uint32_t now_ms) {
   return g.unproven.Allow(address, now_ms);
 }
 
-void JoinGuardNoteProven(const std::string& address) { State().unproven.Forget(address); }
+void JoinGuardNoteProven(const std::string& address) { JoinGuards().unproven.Forget(address); }
 
 void ClearJoinGuard() {
-  Guards& g = State();
+  Guards& g = JoinGuards();
   g.proven.Clear();
   g.unproven.Clear();
   g.reserve.Clear();

@@ -36,7 +36,7 @@ struct ProofState {
   bool required = true;
 };
 
-ProofState& State() {
+ProofState& Proofs() {
   static ProofState state;
   return state;
 }
@@ -44,7 +44,7 @@ ProofState& State() {
 // Four bytes nobody else can know; the system's source is unpredictable,
 // and only when it fails do the bytes of the clock and a counter stand in.
 void RandomBytes(uint8_t* out, size_t n) {
-  ProofState& s = State();
+  ProofState& s = Proofs();
   for (size_t i = 0; i < n; ++i) {
     if (s.left == 0) {
       const ssize_t got = getrandom(s.pool, sizeof s.pool, 0);
@@ -62,13 +62,13 @@ void RandomBytes(uint8_t* out, size_t n) {
 bool ProvenAt(const ProvenPeer& p, uint32_t now) { return now - p.at < kProofLifetimeMs; }
 
 ProvenPeer* Find(uint32_t ip, uint16_t port) {
-  for (ProvenPeer& p : State().proven)
+  for (ProvenPeer& p : Proofs().proven)
     if (p.ip == ip && p.port == port) return &p;
   return nullptr;
 }
 
 void Prove(uint32_t ip, uint16_t port) {
-  auto& list = State().proven;
+  auto& list = Proofs().proven;
   const uint32_t now = Frame().FrameTime;
   if (ProvenPeer* p = Find(ip, port)) {
     p->at = now;
@@ -87,7 +87,7 @@ void Prove(uint32_t ip, uint16_t port) {
 }  // namespace
 
 bool Proven(const std::string& address, uint16_t port) {
-  if (!State().required) return true;
+  if (!Proofs().required) return true;
   uint32_t ip = 0;
   if (!ParseDottedAddress(address, ip)) return false;
   const ProvenPeer* p = Find(ip, port);
@@ -95,11 +95,11 @@ bool Proven(const std::string& address, uint16_t port) {
 }
 
 bool AddressProven(const std::string& address) {
-  if (!State().required) return true;
+  if (!Proofs().required) return true;
   uint32_t ip = 0;
   if (!ParseDottedAddress(address, ip)) return false;
   const uint32_t now = Frame().FrameTime;
-  return std::any_of(State().proven.begin(), State().proven.end(),
+  return std::any_of(Proofs().proven.begin(), Proofs().proven.end(),
                      [&](const ProvenPeer& p) { return p.ip == ip && ProvenAt(p, now); });
 }
 
@@ -117,7 +117,7 @@ bool AddProofEntry(BundleWriter& bundle) {
 void NoteProofSent(const uint8_t* datagram, size_t size, const std::string& address, uint16_t port) {
   uint32_t ip = 0;
   if (size == 0 || size > 255 || !ParseDottedAddress(address, ip)) return;
-  ProofState& s = State();
+  ProofState& s = Proofs();
   const uint32_t now = Frame().FrameTime;
   s.sent.Expire(now);
   s.sent.Add(DatagramKey{DatagramCrc(datagram, size), static_cast<uint8_t>(size), ip, port}, now + kMarkLifetime);
@@ -136,7 +136,7 @@ void AskForProof(const std::string& address, uint16_t port) {
 bool ProofFromAck(uint32_t crc, uint8_t size, const std::string& address, uint16_t port) {
   uint32_t ip = 0;
   if (!ParseDottedAddress(address, ip)) return false;
-  ProofState& s = State();
+  ProofState& s = Proofs();
   s.sent.Expire(Frame().FrameTime);
   if (!s.sent.Contains(DatagramKey{crc, size, ip, port})) return false;
   Prove(ip, port);
@@ -144,13 +144,13 @@ bool ProofFromAck(uint32_t crc, uint8_t size, const std::string& address, uint16
 }
 
 void ClearProofs() {
-  ProofState& s = State();
+  ProofState& s = Proofs();
   s.sent.Clear();
   s.proven.clear();
   s.required = true;
 }
 
-void SetProofsRequired(bool required) { State().required = required; }
+void SetProofsRequired(bool required) { Proofs().required = required; }
 
 void MarkProven(const std::string& address, uint16_t port) {
   uint32_t ip = 0;
