@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <ctime>
 
 #include "common/read_status.h"
+#include "common/stale_temporaries.h"
 #include "common/text_words.h"
 
 namespace vrl {
@@ -219,10 +221,19 @@ bool AppendName(char* out, size_t cap, size_t& len, const char* text) {
   return true;
 }
 
+// A new file of this name, locked for as long as it is being written:
+// never through a link, never over anything already there (a planted link
+// of this name cannot send the bytes elsewhere). -1 with errno EEXIST when
+// the name is taken, or when a sweep of stale temporaries took the new
+// file between its making and its lock (it is gone or going then).
 int OpenNew(const char* name) {
-  // Never through a link, never over anything already there: a planted
-  // link of this name cannot send the bytes elsewhere.
-  return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return fd;
+  struct stat st {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+  ::close(fd);
+  errno = EEXIST;
+  return -1;
 }
 }  // namespace
 
@@ -263,18 +274,21 @@ bool WriteAllTo(int fd, const char* data, size_t size) {
 }
 
 bool CommitTemp(int fd, const char* tmp, const char* dest, unsigned mode) {
+  // The lock belongs to the open file, not to one descriptor: a second one
+  // keeps it past the close (which reports a write that failed late) until
+  // the temporary has its final name, so no sweep takes it before.
+  const int keep = ::dup(fd);
   const bool moded = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
   const bool closed = ::close(fd) == 0;
-  if (!moded || !closed || ::rename(tmp, dest) != 0) {
-    ::unlink(tmp);
-    return false;
-  }
-  return true;
+  const bool ok = moded && closed && ::rename(tmp, dest) == 0;
+  if (!ok) ::unlink(tmp);
+  if (keep >= 0) ::close(keep);
+  return ok;
 }
 
 void AbandonTemp(int fd, const char* tmp) {
-  ::close(fd);
   ::unlink(tmp);
+  ::close(fd);
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode) {
@@ -283,6 +297,8 @@ bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mod
   const std::optional<std::string> target = WriteTarget(path);
   if (!target) return false;
   const std::string& dest = *target;
+  // What saves of this file killed part way left behind.
+  ClearStaleTemporaries(dest);
   std::string tmp(dest.size() + kTempNameExtra, '\0');
   const int fd = CreateTempBeside(dest.c_str(), tmp.data(), tmp.size());
   if (fd < 0) return false;

@@ -43,7 +43,8 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size = 
 // file whole. A link is written through: its target (at the end of a chain
 // of links) gets the new bytes and the link stays. mode: permission bits
 // of the file written (the temporary file is 0600 until it is whole).
-// Every program writes its files this way.
+// Stale temporaries of the file that killed saves left are cleared first
+// (ClearStaleTemporaries). Every program writes its files this way.
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode = 0644);
 // The temporary file WriteWholeFile writes before its rename to `path`,
 // unless that name is taken (it then uses a name of its own beside it).
@@ -60,7 +61,9 @@ constexpr const char* kTempSuffix = ".tmp~";
 constexpr size_t kTempNameExtra = 32;  // room a temporary's name needs beyond its target's
 // Makes a new temporary file beside `dest`, exclusively: never through a
 // link, never over a file already there. Its name goes to `tmp` (room for
-// dest's length + kTempNameExtra). The descriptor, or -1.
+// dest's length + kTempNameExtra). The descriptor, or -1. The file is
+// locked (flock) until CommitTemp or AbandonTemp, which tells it from a
+// stale one.
 int CreateTempBeside(const char* dest, char* tmp, size_t tmp_size);
 bool WriteAllTo(int fd, const char* data, size_t size);
 // Gives the file its mode, closes it and renames it over `dest`; on a

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "common/library_check.h"
+
 namespace vrl {
 
 namespace {
@@ -104,6 +106,8 @@ int PowerArc::RegisterCompressionModule(const std::string& path, std::string* re
     return -1;
   };
   if (path.empty() || path[0] != '/') return refuse(nullptr, "a module is loaded only by its absolute path");
+  // Mapped only once its headers fit the file and this build.
+  if (std::string why = LibraryRefusal(path); !why.empty()) return refuse(nullptr, why);
   ::dlerror();
   void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {

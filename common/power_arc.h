@@ -47,8 +47,8 @@ class PowerArc {
 
   // Makes the registry the built-in module alone.
   void RegisterBuiltinModule();
-  // Loads the library at the absolute `path` (RTLD_NOW | RTLD_LOCAL) and
-  // registers it; its index, or the index of the entry that already
+  // Checks the library at the absolute `path` (LibraryRefusal), loads it
+  // (RTLD_NOW | RTLD_LOCAL) and registers it; its index, or the index of the entry that already
   // carries its signature (the library is then released). -1 when it is
   // refused: `refusal` then says why in a few words.
   int RegisterCompressionModule(const std::string& path, std::string* refusal = nullptr);

@@ -91,7 +91,10 @@ void DXTimerTimer() {
   f.PowerGraph.BeginScene();
   f.PowerGraph.Antialias = false;
   StepGlow();
-  f.DXInput.Update();
+  // A tick made up before the pass's last one stands for a time before the
+  // events the pass brought: its poll holds no key pressed meanwhile.
+  if (f.DXTimer.TicksLeftInPass() > 0) f.DXInput.UpdateMissed();
+  else f.DXInput.Update();
   MusicFrame();
   UpdateCursorVisibility();
   if (f.InMenu) {

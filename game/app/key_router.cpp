@@ -1,9 +1,11 @@
 #include "game/app/key_router.h"
 
+#include <array>
 #include <iterator>
 #include <string>
 
 #include "common/key_codes.h"
+#include "game/app/console_passes.h"
 #include "game/app/hot_keys.h"
 #include "game/console/console_typing.h"
 #include "game/console/key_binds.h"
@@ -11,6 +13,7 @@
 #include "game/menu/address_box.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_edit.h"
+#include "game/menu/menu_frame.h"
 #include "game/menu/menu_pages.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/match_state.h"
@@ -20,6 +23,13 @@ namespace vrl {
 namespace {
 
 bool IsUp(const KeyEvent& k) { return k.stage == KeyStage::kUp; }
+
+// A menu frame's held input on its walk through the list: taken from the
+// frame's poll when the walk starts, narrowed by the handlers it meets.
+MenuFrameInput& FrameInput() {
+  static MenuFrameInput input;
+  return input;
+}
 
 // The window's own keys, released: Ctrl+Delete deletes the demo selected in
 // the demo browser, Alt+Enter switches between full screen and a window,
@@ -54,8 +64,10 @@ KeyVerdict WindowKeys(const KeyEvent& k) {
 // keys and paste; released, Enter, Tab and the history keys. Esc alone goes
 // on (to the chat line or the in-game menu), and the characters go on to an
 // open chat line too. Ctrl+Enter sends the console's line as chat even with
-// the console closed. The open console takes a menu frame's held input too:
-// the menu's pages see nothing of what is typed into it.
+// the console closed. The open console takes a menu frame's held input too,
+// all but what its table lets through to the menu's state now
+// (console_passes.h): the menu's pages see nothing else of what is typed
+// into it.
 KeyVerdict ConsoleKeys(const KeyEvent& k) {
   const auto& f = Frame();
   switch (k.stage) {
@@ -78,7 +90,8 @@ KeyVerdict ConsoleKeys(const KeyEvent& k) {
       ConsoleLineKeyUp(k.code);
       return KeyVerdict::kTake;
     case KeyStage::kFrame:
-      return f.ConsoleOpen ? KeyVerdict::kTake : KeyVerdict::kPass;
+      if (!f.ConsoleOpen) return KeyVerdict::kPass;
+      return f.InMenu && LetThroughOpenConsole(FrameInput()) ? KeyVerdict::kUsed : KeyVerdict::kTake;
   }
   return KeyVerdict::kPass;
 }
@@ -120,6 +133,24 @@ KeyVerdict AddressBoxKeys(const KeyEvent& k) {
   return KeyVerdict::kPass;
 }
 
+// Where each key went down, as far as the router saw it: 0 not down, 1 in
+// a game, 2 in the front-end menu. A key held on (its repeats) keeps the
+// place of its first press.
+enum : uint8_t { kNotDown = 0, kDownInGame = 1, kDownInMenu = 2 };
+std::array<uint8_t, kKeyCodeCount>& DownWhere() {
+  static std::array<uint8_t, kKeyCodeCount> where{};
+  return where;
+}
+
+// A key pressed in the front-end menu acted there: let go in a game (the
+// press that joined or started it), it is no game key. Its release goes no
+// further than the console's keys: no team choice, in-game menu or bind
+// (the Enter that joined does not open the chat line).
+KeyVerdict MenuPressKeys(const KeyEvent& k) {
+  if (!IsUp(k) || Frame().InMenu || k.code < 0 || k.code >= kKeyCodeCount) return KeyVerdict::kPass;
+  return DownWhere()[static_cast<size_t>(k.code)] == kDownInMenu ? KeyVerdict::kTake : KeyVerdict::kPass;
+}
+
 // The team choice overlay over a game, released keys: Up, Down and Enter.
 // The key goes on to its bind.
 KeyVerdict TeamChoiceKeys(const KeyEvent& k) {
@@ -149,11 +180,12 @@ KeyVerdict InGameMenuKeys(const KeyEvent& k) {
 }
 
 // The front-end menu: a menu frame's held input (keys, buttons, the wheel,
-// the pointer's motion and the click) recorded for the pages.
+// the pointer's motion and the click), as the handlers before it left it,
+// recorded for the pages.
 KeyVerdict FrontEndMenuKeys(const KeyEvent& k) {
   const auto& f = Frame();
   if (k.stage != KeyStage::kFrame || !f.InMenu) return KeyVerdict::kPass;
-  RecordMenuInput(f.DXInput, f.MouseClicked != 0);
+  RecordMenuInput(FrameInput());
   return KeyVerdict::kUsed;
 }
 
@@ -166,9 +198,10 @@ KeyVerdict BindKeys(const KeyEvent& k) {
   return KeyVerdict::kUsed;
 }
 
-// The order, and the only statement of who comes first. The team choice
-// comes before the in-game menu, whose "Change Team" row opens it: the
-// Enter that chose the row must not choose a team as well. The front-end
+// The order, and the only statement of who comes first. A key pressed in
+// the menu and let go in a game stops before the game's keys. The team
+// choice comes before the in-game menu, whose "Change Team" row opens it:
+// the Enter that chose the row must not choose a team as well. The front-end
 // menu comes after the console, so a menu frame's input the open console
 // took never reaches a page.
 constexpr KeyHandler kHandlers[] = {
@@ -177,6 +210,7 @@ constexpr KeyHandler kHandlers[] = {
     {"chat line", ChatLineKeys},
     {"menu edit field", MenuEditFieldKeys},
     {"address box", AddressBoxKeys},
+    {"pressed in the menu", MenuPressKeys},
     {"team choice", TeamChoiceKeys},
     {"in-game menu", InGameMenuKeys},
     {"front-end menu", FrontEndMenuKeys},
@@ -189,6 +223,13 @@ static_assert(std::size(kHandlers) <= 32, "KeyRoute keeps a bit per handler");
 std::span<const KeyHandler> KeyHandlers() { return kHandlers; }
 
 KeyRoute RouteKey(const KeyEvent& key) {
+  if (key.stage == KeyStage::kFrame) {
+    const auto& f = Frame();
+    FrameInput() = PolledMenuInput(f.DXInput, f.MouseClicked != 0);
+    // Where the frame finds the pointer: the open console's table lets a
+    // button through by it.
+    if (f.InMenu) TakeMenuPointer();
+  }
   KeyRoute route;
   for (size_t i = 0; i < std::size(kHandlers); ++i) {
     const uint32_t bit = uint32_t{1} << i;
@@ -203,11 +244,22 @@ KeyRoute RouteKey(const KeyEvent& key) {
   return route;
 }
 
-void FormKeyDown(int key, bool shift, bool ctrl, bool alt) { RouteKey({KeyStage::kDown, key, shift, ctrl, alt}); }
+void FormKeyDown(int key, bool shift, bool ctrl, bool alt) {
+  if (key >= 0 && key < kKeyCodeCount) {
+    uint8_t& where = DownWhere()[static_cast<size_t>(key)];
+    if (where == kNotDown) where = Frame().InMenu ? kDownInMenu : kDownInGame;
+  }
+  RouteKey({KeyStage::kDown, key, shift, ctrl, alt});
+}
 
 void FormKeyPress(int ch) { RouteKey({KeyStage::kChar, ch, false, false, false}); }
 
-void FormKeyUp(int key, bool ctrl, bool alt) { RouteKey({KeyStage::kUp, key, false, ctrl, alt}); }
+void FormKeyUp(int key, bool ctrl, bool alt) {
+  RouteKey({KeyStage::kUp, key, false, ctrl, alt});
+  if (key >= 0 && key < kKeyCodeCount) DownWhere()[static_cast<size_t>(key)] = kNotDown;
+}
+
+void ForgetKeysDown() { DownWhere().fill(kNotDown); }
 
 void RouteMenuFrameInput() {
   // Nothing held unless the front-end menu is reached.

@@ -1,15 +1,18 @@
 // Who sees a key first. The window's three keyboard events (a key pressed,
 // the character it types, the key released) each walk one ordered list of
 // handlers: the window's own hot keys, the console, the chat line, the
-// menu's edit field and address box, the team choice, the in-game menu, the
-// front-end menu, and last the key's bind. Each handler finds the key in the
+// menu's edit field and address box, a key pressed in the menu let go in a
+// game, the team choice, the in-game menu, the front-end menu, and last the
+// key's bind. Each handler finds the key in the
 // state the handlers before it left, and passes it on, uses it and passes it
 // on, or takes it: no handler after the one that took a key sees it.
 //
 // Once per menu frame the input held in the frame's poll walks the same
-// list: the front-end menu records it for its pages, which read that record
-// and never the devices. The players' controls take no part: they read the
-// keys held down once per game frame, after the tick's events.
+// list: the open console takes it, all but what its table lets through to
+// the menu's state (console_passes.h), and the front-end menu records what
+// is left for its pages, which read that record and never the devices.
+// The players' controls take no part: they read the keys held down once
+// per game frame, after the tick's events.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -58,6 +61,9 @@ KeyRoute RouteKey(const KeyEvent& key);
 void FormKeyDown(int key, bool shift, bool ctrl, bool alt);
 void FormKeyPress(int ch);
 void FormKeyUp(int key, bool ctrl, bool alt);
+// The window lost the keyboard: no key is down any more (their releases
+// may never come).
+void ForgetKeysDown();
 
 // One menu frame's held input, one walk of the list: what the menu pages
 // read in this frame.

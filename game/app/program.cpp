@@ -41,12 +41,22 @@ std::string ProgramDirectory(const char* argv0) {
   return exe.parent_path().string();
 }
 
-// One tick: the script's input due now reaches the window, then the frame
-// routine runs. An error escaping the tick reaches the exception handler.
-void Tick(void*) {
+// The script's input due by the next tick reaches the window; a long
+// frame goes to the frame timer.
+void PlayScript() {
   auto& f = Frame();
   InputEvent ev;
-  while (f.Script.Due(App().TicksRun, ev)) HandleInputEvent(ev);
+  while (f.Script.Due(App().TicksRun, ev)) {
+    if (ev.kind == InputKind::LongFrame) f.DXTimer.StretchNextPass(static_cast<uint32_t>(ev.code));
+    else HandleInputEvent(ev);
+  }
+}
+
+// One tick: the script's input due now reaches the window (with the fixed
+// clock it came before the pass, as the window's events do), then the frame
+// routine runs. An error escaping the tick reaches the exception handler.
+void Tick(void*) {
+  if (!FixedClockInUse()) PlayScript();
   ArmShotBeforeTick(App().TicksRun);
   try {
     DXTimerTimer();
@@ -122,6 +132,10 @@ int MainLoopPass() {
     }
   }
   if (f.CloseRequested) return 0;
+  // With the fixed clock the script's input arrives between passes, as the
+  // window's events do: a long pass that runs several ticks takes what is
+  // due by its first, and the rest comes before the next pass.
+  if (FixedClockInUse()) PlayScript();
   return f.DXTimer.Pass(PerformanceCounter(), PerformanceFrequency(), Tick, nullptr);
 }
 

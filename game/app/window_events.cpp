@@ -51,7 +51,11 @@ void HandleInputEvent(const InputEvent& ev) {
       break;
     case InputKind::Deactivate:
       f.DXInput.Reset();
+      ForgetKeysDown();
       AppDeactivate();
+      break;
+    case InputKind::LongFrame:
+      // The frame timer's business (the script player hands it there).
       break;
     case InputKind::DeviceLost:
       f.PowerGraph.NoteDeviceLost();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/file_paths.h"
+#include "common/library_check.h"
 #include "common/text_words.h"
 #include "game/botapi/bot_bindings.h"
 #include "game/botapi/bot_host.h"
@@ -94,6 +95,11 @@ void LoadBotDll(const std::string& name, const std::string& program_dir) {
   ConsolePrint("bot dll: " + found.shown);
   if (found.path.empty()) {
     NotLoaded(file, "");
+    return;
+  }
+  // Mapped only once its headers fit the file and this build.
+  if (const std::string why = LibraryRefusal(found.path); !why.empty()) {
+    NotLoaded(file, file + " refused: " + why);
     return;
   }
   void* handle = ::dlopen(found.path.c_str(), RTLD_NOW | RTLD_LOCAL);

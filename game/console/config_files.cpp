@@ -1,8 +1,5 @@
 #include "game/console/config_files.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +7,7 @@
 
 #include "common/file_paths.h"
 #include "common/read_status.h"
+#include "common/stale_temporaries.h"
 #include "common/text_words.h"
 #include "game/console/config_run_guard.h"
 #include "game/console/config_text_lines.h"
@@ -270,9 +268,7 @@ void RemoveStaleConfigTemp(const std::string& name) {
   if (ProtectedMode()) return;
   const auto path = ConfigWritePath(name);
   if (!path) return;
-  const std::string tmp = WholeFileTempName(*path);
-  struct stat st {};
-  if (::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(tmp.c_str());
+  if (const auto target = WriteTarget(*path)) ClearStaleTemporaries(*target);
 }
 
 bool LoadCommandNames() {

@@ -27,8 +27,8 @@ void ExecConfigText(const std::string& name, std::string_view data);
 // reason printed) when nothing was written: a failed write, or a main file
 // that was there but not read.
 bool WriteConfig(const std::string& name);
-// Removes the temporary file an interrupted write of name + ".cfg" left
-// behind (a regular file only).
+// Removes the temporaries that interrupted writes of name + ".cfg" left
+// behind (ClearStaleTemporaries).
 void RemoveStaleConfigTemp(const std::string& name);
 // The lines WriteConfig writes for a name, sorted.
 std::vector<std::string> BuildConfigLines(const std::string& name);

@@ -207,10 +207,16 @@ void WritePowerupSoonRecord(const PowerupSoonRecord& rec) { WriteRecordOf(rec); 
 void StopDemoRecording(int reason) {
   auto& d = Demo();
   if (!d.DemoRecording) return;
+  const size_t before_end = d.DemoStream.size();
   for (int s = 0; s < kMaxPlayers; ++s)
     if (const Tplayer* p = Player(s)) Append(PlayerStatsOf<PlayerStatsRecord>(*p));
   Append(GameEndRecord{.reason = static_cast<uint8_t>(reason)});
-  if (!SaveStream()) return;
+  if (!SaveStream()) {
+    // Recording goes on and a later stop tries again: it writes the
+    // statistics and the end once, as they stand then.
+    d.DemoStream.resize(before_end);
+    return;
+  }
   d.DemoStream.clear();
   d.DemoStream.shrink_to_fit();
   const auto& dirs = MapSearch();

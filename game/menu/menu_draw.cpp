@@ -11,14 +11,19 @@
 
 namespace vrl {
 
-void RecordMenuInput(const TDXInput& in, bool clicked) {
-  auto& rec = Menu().Input;
+MenuFrameInput PolledMenuInput(const TDXInput& in, bool clicked) {
+  MenuFrameInput rec;
   // The poll holds the mouse buttons under their input codes and the wheel
   // step of this poll under 253 and 254.
   rec.held = in.Keys();
   rec.moved = in.MouseDX() != 0 || in.MouseDY() != 0 ? 1 : 0;
   rec.clicked = clicked ? 1 : 0;
+  return rec;
 }
+
+void RecordMenuInput(const MenuFrameInput& input) { Menu().Input = input; }
+
+void RecordMenuInput(const TDXInput& in, bool clicked) { RecordMenuInput(PolledMenuInput(in, clicked)); }
 
 void ClearMenuInput() { Menu().Input = MenuFrameInput{}; }
 

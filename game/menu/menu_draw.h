@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/key_codes.h"
+#include "game/menu/menu_state.h"
 #include "game/platform/dx_input.h"
 
 namespace vrl {
@@ -24,6 +25,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // The key router's front-end menu handler records the frame's input for
 // the pages: the poll of the devices and whether the left button came up.
 // Each menu frame starts from nothing recorded.
+MenuFrameInput PolledMenuInput(const TDXInput& in, bool clicked);
+void RecordMenuInput(const MenuFrameInput& input);
 void RecordMenuInput(const TDXInput& in, bool clicked);
 void ClearMenuInput();
 

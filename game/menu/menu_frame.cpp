@@ -173,16 +173,22 @@ void MenuReturned() {
   m.MenuFadeState = 0;
 }
 
+void TakeMenuPointer() {
+  auto& m = Menu();
+  const auto& f = Frame();
+  m.OriginX = (f.PowerGraph.Width - 640) / 2;
+  m.OriginY = (f.PowerGraph.Height - 480) / 2;
+  m.PointerX = f.CursorX - m.OriginX;
+  m.PointerY = f.CursorY - m.OriginY;
+}
+
 void MenuFrame() {
   auto& m = Menu();
   auto& f = Frame();
   auto& g = f.PowerGraph;
   // The menus read the pointer where it is: it is not held in the window.
   HoldMouse(false);
-  m.OriginX = (g.Width - 640) / 2;
-  m.OriginY = (g.Height - 480) / 2;
-  m.PointerX = f.CursorX - m.OriginX;
-  m.PointerY = f.CursorY - m.OriginY;
+  TakeMenuPointer();
   m.Activated = 0;
   m.FrameEnded = 0;
   TileBackground();

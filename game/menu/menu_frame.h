@@ -11,6 +11,9 @@ namespace vrl {
 
 // One menu frame; it draws and presents the frame itself.
 void MenuFrame();
+// The menu area's origin on the drawing surface and the pointer in menu
+// coordinates, as the frame finds them (the start of every menu frame).
+void TakeMenuPointer();
 // Starts the change to another page (or to 33, which starts the game).
 void GoToMenuPage(uint8_t page);
 // FadeStep: draws the fade overlay and moves FadeLevel one step (end of

@@ -45,7 +45,7 @@ void OnSayTeam(const SayTeamMsg& msg, const Sender& from) {
   // Passed on to the speaker's team mates only, plain.
   if (NetworkRole() == NetRole::kServer && p.team < 2) RelayToTeam(p.team, msg, p);
   if (p.team != LocalPlayerTeam()) return;
-  MarkHeard(p);
+  if (NetworkRole() != NetRole::kServer) MarkHeard(p);
   const std::string text = msg.text.Str();
   if (p.location.Empty()) ConsolePrint(p.name.Str() + "^7^n: ^5" + text);
   else ConsolePrint(p.name.Str() + "^7^n (" + p.location.Str() + "^7^n): ^5" + text);

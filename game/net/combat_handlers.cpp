@@ -67,7 +67,13 @@ void OnRespawnRequest(const RespawnRequestMsg& msg, const Sender& from) {
   const int waited = Vars().forcerespawn * 50 - p->respawntimer;
   if (p->dead == 0 || p->health > 0) return void(DropEvent(from.address, from.port, "respawn of a living player"));
   if (waited < kLeastRespawnWait) return void(DropEvent(from.address, from.port, "respawn before the wait has run"));
+  // The request, which anyone can send in the player's name, proves
+  // nothing of its receiving: its silence goes on (spectator_watch.h).
+  const uint16_t silent = p->silentframes;
+  const uint8_t heard = p->heard;
   BeginNewLife(*p);
+  p->silentframes = silent;
+  p->heard = heard;
   p->pickupblock = 5;
   RespawnPlayer(*p, false);
   const uint8_t column = Spawns().SpawnCellX, row = Spawns().SpawnCellY;

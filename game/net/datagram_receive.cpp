@@ -4,6 +4,7 @@
 #include "game/frame/frame_state.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
+#include "game/net/receipt_proof.h"
 #include "game/net/reliable_delivery.h"
 #include "game/net/spectator_watch.h"
 #include "game/net/udp_endpoint.h"
@@ -85,7 +86,7 @@ void ReceiveDatagram(const uint8_t* d, size_t size, const std::string& address, 
         return;
       }
       AckReceived(ack.crc, ack.size, address, port);
-      if (SentThereLately(ack.crc, ack.size, address, port)) SpectatorAcknowledged(address, port, ack.crc, ack.size);
+      if (ProofFromAck(ack.crc, ack.size, address, port)) PeerProved(address, port);
       return;
     }
     case kPlainBundle:

@@ -18,14 +18,14 @@ struct FinalStatisticsState {
   uint32_t held_until = 0;        // FrameTime
 };
 
-FinalStatisticsState& State() {
+FinalStatisticsState& FinalStatistics() {
   static FinalStatisticsState state;
   return state;
 }
 
 bool EveryPlayerSeen() {
   for (int slot = 0; slot < kMaxPlayers; ++slot)
-    if (Player(slot) != nullptr && !State().seen[slot]) return false;
+    if (Player(slot) != nullptr && !FinalStatistics().seen[slot]) return false;
   return true;
 }
 
@@ -37,14 +37,14 @@ void EndNow(uint8_t reason) {
 }  // namespace
 
 void NoteFinalStatistics(int slot) {
-  auto& s = State();
+  auto& s = FinalStatistics();
   if (slot < 0 || slot >= kMaxPlayers) return;
   s.seen.set(static_cast<size_t>(slot));
   if (s.held_reason != 0 && EveryPlayerSeen()) EndNow(s.held_reason);
 }
 
 void EndMatchAfterStatistics(uint8_t reason) {
-  auto& s = State();
+  auto& s = FinalStatistics();
   if (s.held_reason != 0) return;
   // A newcomer to a match already over is told so with the trick arena's
   // reason, which no network match ends by, and gets no statistics.
@@ -57,10 +57,10 @@ void EndMatchAfterStatistics(uint8_t reason) {
 }
 
 void HeldMatchEndFrame() {
-  const auto& s = State();
+  const auto& s = FinalStatistics();
   if (s.held_reason != 0 && TickAfter(Frame().FrameTime, s.held_until)) EndNow(s.held_reason);
 }
 
-void ForgetFinalStatistics() { State() = FinalStatisticsState{}; }
+void ForgetFinalStatistics() { FinalStatistics() = FinalStatisticsState{}; }
 
 }  // namespace vrl

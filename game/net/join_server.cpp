@@ -1,6 +1,8 @@
 #include "game/net/join_server.h"
 
 #include <algorithm>
+#include <variant>
+#include <vector>
 
 #include "common/game_math.h"
 #include "game/frame/frame_state.h"
@@ -13,6 +15,7 @@
 #include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/net_state.h"
+#include "game/net/receipt_proof.h"
 #include "game/net/spectator_watch.h"
 #include "game/protocol/sounds.h"
 #include "game/protocol/wire_values.h"
@@ -71,7 +74,48 @@ void OnJoinRequest(const JoinRequestMsg& msg, const Sender& from) {
   answer.map.Assign(LoadedMapName());
   answer.version.Assign(kProtocolVersion);
   SendToAddress(from.address, from.port, answer);
+  // Answers that travel unacknowledged carry no proof: a question goes
+  // with them.
+  if (Vars().net_guaranteed == 0 && AwaitsProof(from.address, from.port)) AskForProof(from.address, from.port);
   if (result == kJoinAccepted || result == kJoinMatchRunning) SendJoinerState(from.address, from.port);
+}
+
+// Joins from addresses that have not yet proven they receive, one per
+// address and port, each waiting until `until` (FrameTime).
+constexpr uint32_t kHeldJoinMs = 3000;
+constexpr size_t kMaxHeldJoins = 32;
+
+struct HeldJoin {
+  std::string address;
+  uint16_t port = 0;
+  uint32_t until = 0;
+  std::variant<NewPlayerMsg, SpectatorJoinMsg> join;
+};
+
+std::vector<HeldJoin>& HeldJoins() {
+  static std::vector<HeldJoin> list;
+  return list;
+}
+
+// A join from an address that has not proven it receives: kept for a
+// while, and the address asked once for the proof (a join already waiting
+// there is replaced without asking again). True when the join waits.
+template <class M>
+bool HoldUnproven(const M& msg, const Sender& from) {
+  if (Proven(from.address, from.port)) return false;
+  auto& list = HeldJoins();
+  const uint32_t until = Frame().FrameTime + kHeldJoinMs;
+  for (HeldJoin& h : list)
+    if (h.address == from.address && h.port == from.port) {
+      h.join = msg;
+      TraceDrop(from.address, from.port, "join waits for the address to show it receives");
+      return true;
+    }
+  if (list.size() >= kMaxHeldJoins) list.erase(list.begin());
+  list.push_back(HeldJoin{from.address, from.port, until, msg});
+  AskForProof(from.address, from.port);
+  TraceDrop(from.address, from.port, "join waits for the address to show it receives");
+  return true;
 }
 
 // The newcomer's team: in team games without warm-up the smaller team
@@ -102,7 +146,7 @@ void OnNewPlayer(const NewPlayerMsg& msg, const Sender& from) {
   RestoreOwnWindow("Vorlane");
   const int same = SlotOfSender(from.address, from.port);
   if (same >= 0 && Player(same)->name == msg.name.View() && Player(same)->model == msg.model.View()) return;
-  if (!MayAdd(from.address, from.port, "second player")) return;
+  if (!MayAdd(from.address, from.port, "second player") || HoldUnproven(msg, from)) return;
   if (JoinMatchClosed() || SlotsFull()) {
     TraceDrop(from.address, from.port, "no free slot for a player");
     return;
@@ -148,6 +192,7 @@ void OnNewPlayer(const NewPlayerMsg& msg, const Sender& from) {
 
 void OnSpectatorJoin(const SpectatorJoinMsg& msg, const Sender& from) {
   if (!MayAdd(from.address, from.port, "spectator")) return;
+  if (NetworkRole() == NetRole::kServer && HoldUnproven(msg, from)) return;
   const auto& v = Vars();
   auto& list = Net().Spectators;
   const int known = SpectatorAt(from.address, from.port);
@@ -173,9 +218,7 @@ void OnSpectatorJoin(const SpectatorJoinMsg& msg, const Sender& from) {
     list[static_cast<size_t>(known)].name = msg.name.Str();
     return;
   }
-  // It gets what is sent to all once it has acknowledged something.
-  list.push_back(TSpectator{.name = msg.name.Str(), .address = from.address, .port = from.port, .awaiting_ack = true});
-  AskSpectator(list.back());
+  list.push_back(TSpectator{.name = msg.name.Str(), .address = from.address, .port = from.port});
 }
 
 void OnSpectatorLeave(const SpectatorLeaveMsg& msg, const Sender& from) {
@@ -190,6 +233,26 @@ void OnSpectatorLeave(const SpectatorLeaveMsg& msg, const Sender& from) {
 }
 
 }  // namespace
+
+void AdmitHeldJoin(const std::string& address, uint16_t port) {
+  auto& list = HeldJoins();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].address != address || list[i].port != port) continue;
+    const HeldJoin held = list[i];
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    const Sender from{held.address, held.port};
+    if (const auto* player = std::get_if<NewPlayerMsg>(&held.join)) OnNewPlayer(*player, from);
+    if (const auto* spectator = std::get_if<SpectatorJoinMsg>(&held.join)) OnSpectatorJoin(*spectator, from);
+    return;
+  }
+}
+
+void ExpireHeldJoins() {
+  const uint32_t now = Frame().FrameTime;
+  std::erase_if(HeldJoins(), [now](const HeldJoin& h) { return TickAfter(now, h.until); });
+}
+
+void ClearHeldJoins() { HeldJoins().clear(); }
 
 PlayerInfoMsg PlayerInfoOf(const Tplayer& p, uint16_t token) {
   auto word = [](double v) { return static_cast<uint16_t>(std::clamp<int64_t>(Round(v), 0, 65535)); };

@@ -2,7 +2,10 @@
 // spectators coming and going. Every message that adds a player or a
 // spectator is held to the same limits (bans, free slots, spectators
 // allowed, one player per address and port), and the answers to any one
-// address are limited per time window (join_guard.h).
+// address are limited per time window (join_guard.h). A player or a
+// spectator joins only from an address that has proven it receives
+// (receipt_proof.h): a join from any other waits a few seconds for that
+// proof, the server asking for it meanwhile, and is then dropped.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,6 +22,14 @@ PlayerInfoMsg PlayerInfoOf(const Tplayer& p, uint16_t token);
 // MMP_PLAYERINFO describing every occupied slot, to all; the copy that
 // describes the player at slot `newcomer` carries `token`.
 void SendPlayerInfoToAll(int newcomer, uint16_t token);
+
+// Server: the join that waits for address:port, if any, is taken now that
+// the address has proven it receives.
+void AdmitHeldJoin(const std::string& address, uint16_t port);
+// Server, once per frame: joins that waited too long are dropped.
+void ExpireHeldJoins();
+// Forgets every waiting join (a new game, tests).
+void ClearHeldJoins();
 
 void RegisterJoinServerHandlers();
 

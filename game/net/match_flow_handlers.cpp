@@ -50,11 +50,13 @@ void OnMatchState(const MatchStateMsg& msg, const Sender& from) {
 }
 
 void OnMapRestart(const MapRestartMsg& msg, const Sender&) {
+  // A restart with a warm-up ends a recording, whose statistics records
+  // are written before the restart clears the statistics and frags.
+  if (msg.warmup == 1) StopRecordingForMapChange();
   RestartMap();  // tells the plug-in of the new game itself
   ForgetFinalStatistics();
   if (msg.warmup != 1) return;
   PlaySoundAt(SND_PREPARE, 0, 0);
-  StopRecordingForMapChange();
   Match().warmupleft = Vars().warmup * 50;
   ClientWarmup().WarmupCountdown = Match().warmupleft;
   // The warm-up begins a new game for the plug-in once more.

@@ -21,18 +21,6 @@ std::array<dispatch_detail::AnyHandler, kLastMessageKind + 1>& Handlers() {
 
 std::string Endpoint(const std::string& address, uint16_t port) { return address + ":" + std::to_string(port); }
 
-// Server: any message a remote player sends shows it is still there, also
-// one that changes nothing (a dead player at rest sends only its ping).
-void NoteHeard(const Sender& from) {
-  if (NetworkRole() != NetRole::kServer) return;
-  for (int slot = 0; slot < kMaxPlayers; ++slot) {
-    Tplayer* p = Player(slot);
-    if (p == nullptr || !p->remote || p->port != from.port || p->ip.View() != from.address) continue;
-    MarkHeard(*p);
-    return;
-  }
-}
-
 // The one read of a message: into its struct, every field checked, then to
 // its kind's handler.
 template <class M>
@@ -40,7 +28,6 @@ void Deliver(const uint8_t* message, size_t length, const Sender& from) {
   M msg;
   std::string reason;
   if (!ReadReceivedMessage(message, length, msg, reason)) return TraceDrop(from, reason);
-  NoteHeard(from);
   if (const MessageHandler<M> handler = FindMessageHandler<M>()) handler(msg, from);
 }
 

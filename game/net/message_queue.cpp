@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/frame/frame_state.h"
+#include "game/net/receipt_proof.h"
 #include "game/net/reliable_delivery.h"
 #include "game/net/udp_endpoint.h"
 #include "game/protocol/protocol_kinds.h"
@@ -47,24 +48,30 @@ void SendQueuedBundle(std::vector<TOutgoingMessage>& q, size_t first) {
   const std::string address = head.address;
   const uint16_t port = head.port;
   const uint8_t reliable = head.reliable;
+  // An acknowledged bundle to an address that has not shown it receives
+  // carries the proof entry, and leaves room for it.
+  const bool proof = reliable && AwaitsProof(address, port);
+  const size_t budget = proof ? kBundleBudget - kProofEntryBytes : kBundleBudget;
   std::vector<size_t> taken;
   size_t sum = 0;
   for (size_t i = first; i < q.size(); ++i) {
     const TOutgoingMessage& m = q[i];
     if (!m.active || m.reliable != reliable || m.port != port || m.address != address) continue;
-    if (sum + m.length + 1 >= kBundleBudget) break;
+    if (sum + m.length + 1 >= budget) break;
     taken.push_back(i);
     sum += m.length + 1;
   }
   uint8_t datagram[kMaxDatagramBytes];
   BundleWriter bundle = BuildBundle(q, taken, reliable ? kReliableBundle : kPlainBundle, datagram);
+  const bool proof_added = proof && AddProofEntry(bundle);
   uint32_t ip = 0;
   const bool dotted = ParseDottedAddress(address, ip);
-  if (reliable && dotted) MakeFresh(q, taken, bundle, datagram, ip, port);
+  if (reliable && dotted && !proof_added) MakeFresh(q, taken, bundle, datagram, ip, port);
   const size_t size = bundle.Size();
   for (size_t i : taken) q[i].active = 0;
   UdpEndpoint().Send(datagram, size, address, port);
   if (!reliable) return;
+  if (proof_added) NoteProofSent(datagram, size, address, port);
   AddReliableEntry(datagram, size, address, port);
   if (dotted)
     Reliable().RecentlySent.Add(DatagramKey{DatagramCrc(datagram, size), static_cast<uint8_t>(size), ip, port},

@@ -8,6 +8,7 @@
 #include "game/net/final_statistics.h"
 #include "game/net/host_addresses.h"
 #include "game/net/join_guard.h"
+#include "game/net/join_server.h"
 #include "game/net/lan_discovery.h"
 #include "game/net/leave_game.h"
 #include "game/net/lobby_client.h"
@@ -16,6 +17,7 @@
 #include "game/net/message_queue.h"
 #include "game/net/net_state.h"
 #include "game/net/player_sync.h"
+#include "game/net/receipt_proof.h"
 #include "game/net/reliable_delivery.h"
 #include "game/net/remote_console.h"
 #include "game/net/socket_errors.h"
@@ -73,6 +75,7 @@ void EndNetwork() {
   FlushQueue();
   OutgoingQueue().clear();
   EndReliableDelivery();
+  ClearHeldJoins();
   EndMembership();
   ClearVote();
   ResetClientWarmup();  // the countdown of the ended game is forgotten
@@ -125,6 +128,8 @@ void ResetNetwork() {
   ClearReliableLists();
   ClearMessageHandlers();
   ClearJoinGuard();
+  ClearProofs();
+  ClearHeldJoins();
   ClearRconGuard();
   ClearLanGuard();
   ClearVote();

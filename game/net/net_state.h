@@ -20,11 +20,7 @@ struct TSpectator {
   std::string name;     // at most 30 characters
   std::string address;  // at most 15 characters
   uint16_t port = 0;
-  // A spectator that joined but has not yet acknowledged anything the
-  // server sent it: it gets its join answer and nothing sent to all
-  // (spectator_watch.h).
-  bool awaiting_ack = false;
-  uint16_t silentframes = 0;  // frames since it last acknowledged something
+  uint16_t silentframes = 0;  // frames since it last proved it receives (spectator_watch.h)
 };
 
 // A player who left or timed out with frags, kept by a server until the

@@ -56,8 +56,7 @@ void SendUpdateBundle(const UpdateBundleMsg& bundle, const Tplayer* to) {
     SendToPlayer(*to, bundle);
     return;
   }
-  for (const TSpectator& s : Net().Spectators)
-    if (SpectatorReceives(s)) SendToAddress(s.address, s.port, bundle);
+  for (const TSpectator& s : Net().Spectators) SendToAddress(s.address, s.port, bundle);
 }
 
 // The players steered here, each to all (server) or to the server.

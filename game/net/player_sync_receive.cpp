@@ -11,7 +11,6 @@
 #include "game/net/player_sync.h"
 #include "game/net/player_sync_codec.h"
 #include "game/net/send_operations.h"
-#include "game/net/spectator_watch.h"
 #include "game/protocol/protocol.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/objects/effects.h"
@@ -68,7 +67,9 @@ void ApplyUpdate(int slot, const UpdateFields& u, bool no_side_effects) {
   Tplayer& p = *Player(slot);
   p.x = u.x;
   p.dx = UnpackVelocity(u.dx);
-  MarkHeard(p);  // any message of the player counts as heard
+  // A client hears the players its server tells it of; a server hears a
+  // remote player only by its proof of receiving (spectator_watch.h).
+  if (NetworkRole() != NetRole::kServer) MarkHeard(p);
   if (p.health > 0) {
     p.fangle = u.angle;
     ApplyStateBits(p, u.state, u.flags);
@@ -110,12 +111,8 @@ void OnBundle(const UpdateBundleMsg& m, const Sender& from) {
 
 void OnPlayerInfoRequest(const PlayerInfoRequestMsg& m, const Sender& from) {
   // Only a member of the game is answered: a stranger's request (perhaps
-  // with a forged sender) must not make the server send to it, nor may a
-  // spectator's that has not shown it receives.
-  const int spectator = SpectatorAt(from.address, from.port);
-  const bool receiving_spectator =
-      spectator >= 0 && SpectatorReceives(Net().Spectators[static_cast<size_t>(spectator)]);
-  if (!receiving_spectator && SlotOfSender(from.address, from.port) < 0)
+  // with a forged sender) must not make the server send to it.
+  if (SpectatorAt(from.address, from.port) < 0 && SlotOfSender(from.address, from.port) < 0)
     return TraceDrop(from.address, from.port, "player info request from a stranger");
   if (const Tplayer* named = Player(SlotOfPlayerId(m.player)))
     SendToAddress(from.address, from.port, PlayerInfoOf(*named, 0));

@@ -83,11 +83,6 @@ void AckReceived(uint32_t crc, uint8_t size, const std::string& address, uint16_
     }
 }
 
-bool SentThereLately(uint32_t crc, uint8_t size, const std::string& address, uint16_t port) {
-  uint32_t ip = 0;
-  return ParseDottedAddress(address, ip) && Reliable().RecentlySent.Contains(DatagramKey{crc, size, ip, port});
-}
-
 void ResendPending() {
   auto& r = Reliable();
   const uint32_t now = Frame().FrameTime;

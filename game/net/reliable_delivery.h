@@ -83,9 +83,6 @@ void SendAck(uint32_t crc, uint8_t size, const std::string& address, uint16_t po
 // An acknowledgement from address:port: the first live entry sent there
 // with that key is done.
 void AckReceived(uint32_t crc, uint8_t size, const std::string& address, uint16_t port);
-// Whether a reliable datagram with that key went to address:port lately
-// (an acknowledgement of it shows that the peer there receives).
-bool SentThereLately(uint32_t crc, uint8_t size, const std::string& address, uint16_t port);
 // Resends what is due; forgets entries whose resends ran out and marks
 // whose time is up. Run first by every FlushQueue.
 void ResendPending();

@@ -4,7 +4,6 @@
 #include "game/net/net_helpers.h"
 #include "game/net/net_state.h"
 #include "game/net/reliable_delivery.h"
-#include "game/net/spectator_watch.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/net_port.h"
@@ -24,8 +23,7 @@ bool IsLoopbackText(std::string_view address) { return address == "127.0.0.1"; }
 // when given); true when one of the players is at `watch_address`.
 bool SendToSpectatorsAndPlayers(const uint8_t* data, size_t length, uint8_t reliable, const std::string* except_address,
                                 uint16_t except_port, const std::string* watch_address) {
-  for (const TSpectator& s : Net().Spectators)
-    if (SpectatorReceives(s)) EnqueueDatagramMessage(reliable, data, length, s.port, s.address);
+  for (const TSpectator& s : Net().Spectators) EnqueueDatagramMessage(reliable, data, length, s.port, s.address);
   bool watched = false;
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);

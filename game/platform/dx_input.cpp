@@ -52,6 +52,7 @@ void TDXInput::Feed(const InputEvent& ev) {
 
 void TDXInput::Update() {
   keys_ = held_;
+  polled_held_ = held_;
   mouse_dx_ = pending_dx_;
   mouse_dy_ = pending_dy_;
   wheel_ = pending_wheel_;
@@ -60,8 +61,16 @@ void TDXInput::Update() {
   keys_[kKeyWheelDown] = wheel_ < 0 ? 1 : 0;
 }
 
+void TDXInput::UpdateMissed() {
+  for (size_t i = 0; i < keys_.size(); ++i) keys_[i] = polled_held_[i] & held_[i];
+  mouse_dx_ = mouse_dy_ = wheel_ = 0;
+  keys_[kKeyWheelUp] = 0;
+  keys_[kKeyWheelDown] = 0;
+}
+
 void TDXInput::Reset() {
   held_.fill(0);
+  polled_held_.fill(0);
   keys_.fill(0);
   pending_dx_ = pending_dy_ = pending_wheel_ = 0;
   mouse_dx_ = mouse_dy_ = wheel_ = 0;

@@ -100,6 +100,14 @@ bool ParseLine(std::string_view line, std::vector<InputEvent>& out) {
     out.push_back(ev);
     return true;
   }
+  if (verb == "frame" && w.size() == 3) {
+    int64_t ms;
+    if (!ParseInt(w[2], 1, 1000, ms)) return false;
+    ev.kind = InputKind::LongFrame;
+    ev.code = static_cast<int>(ms);
+    out.push_back(ev);
+    return true;
+  }
   if (verb == "wheel" && w.size() == 3) {
     int64_t d;
     if (!ParseInt(w[2], -1, 1, d) || d == 0) return false;

@@ -11,6 +11,9 @@
 //   TICK move DX DY         (mouse motion)
 //   TICK button down N      TICK button up N     (mouse buttons 1..8)
 //   TICK wheel 1            TICK wheel -1
+//   TICK frame MS           (with the fixed clock: the pass that runs tick
+//                            TICK comes MS milliseconds, 1..1000, after the
+//                            previous one; a test tool for long frames)
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,6 +34,7 @@ enum class InputKind : uint8_t {
   Activate,    // the program became the active one
   Deactivate,  // another program became the active one
   DeviceLost,  // the renderer lost its device
+  LongFrame,   // a script's long frame: code = its milliseconds
 };
 
 struct InputEvent {

@@ -20,9 +20,25 @@ int TPowerTimer::Pass(uint64_t counter, uint64_t frequency, TickFn tick, void* c
   if (fixed_) {
     last_ = counter;
     have_last_ = true;
-    AdvanceFixedClock(20);
-    if (tick != nullptr) tick(ctx);
-    return 1;
+    if (stretch_ms_ == 0) {
+      AdvanceFixedClock(20);
+      if (tick != nullptr) tick(ctx);
+      return 1;
+    }
+    // A long pass: the ticks a real pass that long owes, on one clock.
+    const uint32_t ms = stretch_ms_;
+    stretch_ms_ = 0;
+    AdvanceFixedClock(ms);
+    debt_ = std::min(debt_ + static_cast<double>(fps_) / PassRate(ms, 1000), 8.0);
+    const int owed = static_cast<int>(debt_);
+    debt_ -= owed;
+    for (int i = 0; i < owed && MayProcess; ++i) {
+      ticks_left_ = owed - 1 - i;
+      if (tick != nullptr) tick(ctx);
+      ++calls;
+    }
+    ticks_left_ = 0;
+    return calls;
   }
   const double period = static_cast<double>(frequency) / fps_;
   if (!have_due_) {
@@ -38,9 +54,11 @@ int TPowerTimer::Pass(uint64_t counter, uint64_t frequency, TickFn tick, void* c
   if (debt_ > 8.0) debt_ = 8.0;
   const int owed = static_cast<int>(debt_);
   for (int i = 0; i < owed && MayProcess; ++i) {
+    ticks_left_ = owed - 1 - i;
     if (tick != nullptr) tick(ctx);
     ++calls;
   }
+  ticks_left_ = 0;
   debt_ -= owed;
   due_ += owed * period;
   // Far behind the schedule (a stall the debt was cut for, a long pause):

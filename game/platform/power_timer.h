@@ -5,7 +5,10 @@
 // A pass two seconds or more after the previous one runs exactly one tick.
 //
 // With the fixed clock (VRL_FIXED_CLOCK) every pass runs exactly one tick,
-// and each tick advances the millisecond clock (GetTickCount) by 20.
+// and each tick advances the millisecond clock (GetTickCount) by 20. A pass
+// can be made long, for tests: it then advances the clock by its length
+// once and runs the ticks a real clock owes for that time (at most eight),
+// back to back.
 //
 // Between passes the main loop may sleep until the next tick is due
 // (SecondsToNextTick). Ticks fall due one period apart from the start: a
@@ -51,6 +54,14 @@ class TPowerTimer {
   // of a millisecond; with the fixed clock no sleep at all.
   double SecondsToNextTick(uint64_t counter, uint64_t frequency) const;
 
+  // While a pass runs its ticks: how many more it runs after the current
+  // one (0 in the last, and in a fixed clock's single tick).
+  int TicksLeftInPass() const { return ticks_left_; }
+
+  // With the fixed clock: the next pass comes `ms` (1..1000) after the
+  // previous one instead of 20.
+  void StretchNextPass(uint32_t ms) { stretch_ms_ = ms >= 1 && ms <= 1000 ? ms : 0; }
+
   double Debt() const { return debt_; }
   void SetFixedClock(bool on) { fixed_ = on; }
   bool FixedClock() const { return fixed_; }
@@ -58,6 +69,8 @@ class TPowerTimer {
  private:
   int fps_ = 50;
   double debt_ = 0;
+  int ticks_left_ = 0;
+  uint32_t stretch_ms_ = 0;
   uint64_t last_ = 0;
   bool have_last_ = false;
   bool fixed_ = false;

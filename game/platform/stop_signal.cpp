@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace vrl {
@@ -124,6 +125,20 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code <= 0) ::raise(sig);
 }
 
+// Runs at exit(): an exit that a plug-in calls from one of its routines
+// ends the game as a crash there would, with a line naming the plug-in
+// and the routine (and the log written with it). Registered at the first
+// plug-in call, so what the line and the log need was made before and is
+// still there when it runs; outside a plug-in call it does nothing.
+void OnExitInPluginCall() {
+  const char* routine = g_routine.load();
+  if (routine == nullptr || g_last_line == nullptr || g_fault_reported != 0) return;
+  g_fault_reported = 1;
+  LastLine line;
+  line << "Exit called in the plug-in " << g_plugin_name << ", routine " << routine << ": the game ends.";
+  g_last_line(line.Text());
+}
+
 void InstallHandlerStack() {
   stack_t current{};
   if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;  // one is there
@@ -173,7 +188,11 @@ void SetPluginName(std::string_view name) {
   g_plugin_name[n] = '\0';
 }
 
-const char* EnterPluginCall(const char* routine) { return g_routine.exchange(routine); }
+const char* EnterPluginCall(const char* routine) {
+  static bool exit_watched = false;
+  if (!exit_watched && g_last_line != nullptr) exit_watched = std::atexit(OnExitInPluginCall) == 0;
+  return g_routine.exchange(routine);
+}
 
 void LeavePluginCall(const char* previous) { g_routine.store(previous); }
 

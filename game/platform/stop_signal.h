@@ -11,7 +11,8 @@
 // program inside a plug-in call then), ends the process at once with
 // _exit(128 + signal), after a last line. A fatal signal (SIGSEGV, SIGBUS,
 // SIGILL, SIGFPE, SIGABRT) that strikes during a plug-in call gets a last
-// line naming the plug-in and its routine before it takes its course.
+// line naming the plug-in and its routine before it takes its course, and
+// so does an exit() that a plug-in calls.
 #pragma once
 #include <string_view>
 
@@ -27,8 +28,8 @@ using LastLineSink = void (*)(const char* line);
 // Installs the handlers for the calling thread, which becomes the one that
 // a signal caught on another thread (the audio thread, say) is passed to,
 // so that its blocking call is interrupted as well. With a sink, a stop is
-// forced as described above and fatal signals in plug-in calls are
-// reported; without one, a stop is only noted.
+// forced as described above and fatal signals and exits in plug-in calls
+// are reported; without one, a stop is only noted.
 void InstallStopSignalHandlers(LastLineSink last_line = nullptr);
 
 // True once a stop signal arrived.

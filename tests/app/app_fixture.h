@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "game/app/app_state.h"
+#include "game/app/key_router.h"
 #include "game/botapi/bot_host.h"
 #include "game/console/console_draw.h"
 #include "game/console/console_exec.h"
@@ -63,6 +64,7 @@ class AppTest : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     vrl::ResetAppState();
+    vrl::ForgetKeysDown();
     vrl::ResetNetwork();
     vrl::ResetDemoState();
     vrl::ResetConsoleState();

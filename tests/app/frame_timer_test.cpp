@@ -71,25 +71,30 @@ TEST_F(FrameTimer, MenuTickClearsPresentsAndAdvancesNoGame) {
   EXPECT_EQ(Frame().PowerGraph.Counts().clears, 1u);
 }
 
-// The open console takes a menu frame's input: a key held or a click that
-// acts on a page with the console closed does nothing while it is open.
-TEST_F(FrameTimer, AKeyTheConsoleTookNeverReachesAMenuPage) {
+// The open console takes a menu frame's input, all but what its table lets
+// through: a key held or a click that acts on a page with the console closed
+// acts with it open only where the page takes it so.
+TEST_F(FrameTimer, TheOpenConsoleLetsAPageOnlyTheInputItsTableNames) {
   StartGraph(VideoBackend::Null, 640, 480);
   const struct {
     const char* what;
     uint8_t page;
-    int key;          // held in the frame's poll, 0 for none
-    bool back_click;  // the left button came up over the back button
+    int key;            // held in the frame's poll, 0 for none
+    bool back_click;    // the left button came up over the back button
+    bool with_console;  // it acts with the console open too
   } cases[] = {
-      {"main page: S opens the setup", kPageMain, 'S', false},
-      {"setup: Esc", kPageSetup, kKeyEsc, false},
-      {"setup: the back button", kPageSetup, 0, true},
-      {"credits: Esc", kPageCredits, kKeyEsc, false},
-      {"demos: Esc", kPageDemos, kKeyEsc, false},
-      {"local game: Esc", kPageLocalGame, kKeyEsc, false},
-      {"multiplayer: Esc", kPageMultiplayer, kKeyEsc, false},
-      {"player 2: Esc", kPagePlayer2, kKeyEsc, false},
-      {"controls 1: Esc", kPageControls1, kKeyEsc, false},
+      {"main page: S opens the setup", kPageMain, 'S', false, false},
+      {"setup: Esc", kPageSetup, kKeyEsc, false, true},
+      {"setup: the back button", kPageSetup, 0, true, true},
+      {"credits: Esc", kPageCredits, kKeyEsc, false, true},
+      {"demos: Esc", kPageDemos, kKeyEsc, false, true},
+      {"demos: the back button", kPageDemos, 0, true, true},
+      {"local game: Esc", kPageLocalGame, kKeyEsc, false, false},
+      {"multiplayer: Esc", kPageMultiplayer, kKeyEsc, false, false},
+      {"multiplayer: the back button", kPageMultiplayer, 0, true, false},
+      {"player 1: Esc", kPagePlayer1, kKeyEsc, false, false},
+      {"player 2: Esc", kPagePlayer2, kKeyEsc, false, true},
+      {"controls 1: Esc", kPageControls1, kKeyEsc, false, false},
   };
   for (const auto& c : cases) {
     for (const uint8_t console : {uint8_t{1}, uint8_t{0}}) {
@@ -110,7 +115,8 @@ TEST_F(FrameTimer, AKeyTheConsoleTookNeverReachesAMenuPage) {
       Frame().MouseClicked = c.back_click ? 1 : 0;
       AdvanceFixedClock(20);
       DXTimerTimer();
-      EXPECT_EQ(Menu().MenuFadeState == 1, console == 0) << c.what << (console ? ", console open" : "");
+      EXPECT_EQ(Menu().MenuFadeState == 1, console == 0 || c.with_console)
+          << c.what << (console ? ", console open" : "");
     }
   }
 }

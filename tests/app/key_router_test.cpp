@@ -2,17 +2,22 @@
 // window's key events, and who saw it, who used it, who took it.
 #include "game/app/key_router.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/key_codes.h"
+#include "game/app/console_passes.h"
+#include "game/app/window_events.h"
 #include "game/console/key_binds.h"
 #include "game/menu/address_box.h"
 #include "game/menu/menu_draw.h"
 #include "game/menu/menu_state.h"
 #include "game/net/net_state.h"
 #include "game/platform/input_events.h"
+#include "game/world/ports/console_print.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -61,7 +66,8 @@ TEST_F(KeyRouter, OneListInItsOrder) {
   std::vector<std::string> names;
   for (const KeyHandler& h : KeyHandlers()) names.emplace_back(h.name);
   EXPECT_EQ(names, (std::vector<std::string>{"window", "console", "chat line", "menu edit field", "address box",
-                                             "team choice", "in-game menu", "front-end menu", "binds"}));
+                                             "pressed in the menu", "team choice", "in-game menu", "front-end menu",
+                                             "binds"}));
 }
 
 KeyEvent Up(int code) { return {KeyStage::kUp, code, false, false, false}; }
@@ -335,6 +341,248 @@ TEST_F(KeyRouter, WindowEventsWalkTheList) {
   EXPECT_EQ(Console().ConsoleLine, "");
   FormKeyUp('F', false, false);
   EXPECT_EQ(Binds(), std::vector<int>{'F'});
+}
+
+// The open console over the menu: each row of its table lets its own input
+// through to the pages and nothing else; where no row holds it takes the
+// whole frame.
+TEST_F(KeyRouter, TheOpenConsoleLetsThroughOnlyWhatItsTableNames) {
+  struct Case {
+    const char* state;
+    void (*setup)();
+    int x, y;                  // the pointer, menu coordinates
+    std::vector<int> through;  // of Enter, Esc, Alt, Space and the left button held
+    bool click, moved;         // the click and the motion let through
+    bool taken;                // no row holds: the console took the frame
+  } cases[] = {
+      {"main page", [] {}, 320, 240, {}, false, false, true},
+      {"message box: Enter and a press on OK",
+       [] { PrintState().message_box_shown = 1; },
+       318,
+       280,
+       {kKeyEnter, kKeyMouse1},
+       false,
+       false,
+       false},
+      {"message box: the button off OK",
+       [] { PrintState().message_box_shown = 1; },
+       50,
+       50,
+       {kKeyEnter},
+       false,
+       false,
+       false},
+      {"setup: Esc and a click on the back button",
+       [] { Menu().MenuPage = kPageSetup; },
+       50,
+       440,
+       {kKeyEsc},
+       true,
+       false,
+       false},
+      {"setup: a click off the back button",
+       [] { Menu().MenuPage = kPageSetup; },
+       300,
+       90,
+       {kKeyEsc},
+       false,
+       false,
+       false},
+      {"credits: everything",
+       [] { Menu().MenuPage = kPageCredits; },
+       50,
+       440,
+       {kKeyEnter, kKeyEsc, kKeyAlt, kKeySpace, kKeyMouse1},
+       true,
+       true,
+       false},
+      {"demos: Esc and a click on the back button",
+       [] { Menu().MenuPage = kPageDemos; },
+       50,
+       440,
+       {kKeyEsc},
+       true,
+       false,
+       false},
+      {"player 2: everything",
+       [] { Menu().MenuPage = kPagePlayer2; },
+       100,
+       100,
+       {kKeyEnter, kKeyEsc, kKeyAlt, kKeySpace, kKeyMouse1},
+       true,
+       true,
+       false},
+      {"player 2 with an edit field: nothing",
+       [] {
+         Menu().MenuPage = kPagePlayer2;
+         Menu().MenuEditField = 1;
+       },
+       100,
+       100,
+       {},
+       false,
+       false,
+       true},
+      {"player 1", [] { Menu().MenuPage = kPagePlayer1; }, 100, 100, {}, false, false, true},
+      {"connection choice: a press on a row",
+       [] { Menu().MenuPage = kPageMultiplayer; },
+       320,
+       175,
+       {kKeyMouse1},
+       false,
+       false,
+       false},
+      {"connection choice: a press on the next button",
+       [] { Menu().MenuPage = kPageMultiplayer; },
+       560,
+       440,
+       {},
+       false,
+       false,
+       false},
+      {"lobby failure: a click on OK",
+       [] {
+         Menu().MenuPage = kPageMultiplayer;
+         Net().LobbyState = 3;
+       },
+       318,
+       345,
+       {},
+       true,
+       false,
+       false},
+      {"direct connect: Enter, Alt and a click off the back button",
+       [] {
+         Menu().MenuPage = kPageMultiplayer;
+         Net().LobbyState = 4;
+       },
+       300,
+       250,
+       {kKeyEnter, kKeyAlt},
+       true,
+       false,
+       false},
+      {"direct connect: a click on the back button",
+       [] {
+         Menu().MenuPage = kPageMultiplayer;
+         Net().LobbyState = 4;
+       },
+       50,
+       440,
+       {kKeyEnter, kKeyAlt},
+       false,
+       false,
+       false},
+      {"direct connect while a join is pending",
+       [] {
+         Menu().MenuPage = kPageMultiplayer;
+         Net().LobbyState = 4;
+         Net().ConnectPending = 1;
+       },
+       300,
+       250,
+       {},
+       false,
+       false,
+       true},
+      {"server list: a click on a column's title",
+       [] {
+         Menu().MenuPage = kPageMultiplayer;
+         Net().MultiplayerScreen = 4;
+       },
+       40,
+       90,
+       {},
+       true,
+       false,
+       false},
+      {"server list: a click on a row",
+       [] {
+         Menu().MenuPage = kPageMultiplayer;
+         Net().MultiplayerScreen = 4;
+       },
+       300,
+       200,
+       {},
+       false,
+       false,
+       false},
+      {"server settings",
+       [] {
+         Menu().MenuPage = kPageMultiplayer;
+         Net().MultiplayerScreen = 2;
+       },
+       300,
+       200,
+       {},
+       false,
+       false,
+       true},
+      {"local game", [] { Menu().MenuPage = kPageLocalGame; }, 300, 200, {}, false, false, true},
+  };
+  std::set<std::string> rows_met;
+  for (const Case& c : cases) {
+    SetUp();
+    Frame().PowerGraph.Width = 640;
+    Frame().PowerGraph.Height = 480;
+    Frame().InMenu = 1;
+    Frame().ConsoleOpen = 1;
+    c.setup();
+    for (const OpenConsolePass& p : OpenConsolePasses())
+      if (p.shown()) rows_met.insert(p.what);
+    Frame().CursorX = c.x;
+    Frame().CursorY = c.y;
+    Hold({kKeyEnter, kKeyEsc, kKeyAlt, kKeySpace, kKeyMouse1});
+    const KeyRoute route = RouteKey(Poll());
+    EXPECT_EQ(route.taken_by, c.taken ? Place("console") : -1) << c.state;
+    for (int code : {kKeyEnter, kKeyEsc, kKeyAlt, kKeySpace, kKeyMouse1}) {
+      const bool through = std::find(c.through.begin(), c.through.end(), code) != c.through.end();
+      EXPECT_EQ(MenuInputDown(static_cast<uint8_t>(code)), through) << c.state << ", code " << code;
+    }
+    EXPECT_EQ(MenuClicked(), c.click) << c.state;
+    EXPECT_EQ(MenuPointerMoved(), c.moved) << c.state;
+    // With the console closed the page has all of it.
+    Frame().ConsoleOpen = 0;
+    RouteKey(Poll());
+    EXPECT_TRUE(MenuInputDown(kKeyEsc) && MenuInputDown(kKeyMouse1) && MenuClicked()) << c.state;
+    TearDown();
+  }
+  EXPECT_EQ(rows_met.size(), OpenConsolePasses().size()) << "a row of the table no case reaches";
+}
+
+// A key pressed in the front-end menu has acted there: let go once a game
+// runs (the Enter that joined), it reaches no game key; the console's keys
+// still take it, and a key pressed in the game runs its bind as before.
+TEST_F(KeyRouter, AKeyPressedInTheMenuIsNoGameKeyWhenLetGo) {
+  Frame().InMenu = 1;
+  FormKeyDown(kKeyEnter, false, false, false);
+  FormKeyDown('F', false, false, false);
+  FormKeyDown(kKeyEsc, false, false, false);
+  FormKeyDown(kKeyConsole1, false, false, false);
+  Frame().InMenu = 0;
+  FormKeyDown('F', false, false, false);  // held on: a repeat
+  FormKeyUp(kKeyEnter, false, false);
+  FormKeyUp('F', false, false);
+  FormKeyUp(kKeyEsc, false, false);
+  EXPECT_TRUE(Binds().empty());
+  EXPECT_EQ(Frame().ChatOpen, 0);
+  EXPECT_EQ(Frame().GameMenuShown, 0) << "the menu's Esc does not open the in-game menu";
+  FormKeyUp(kKeyConsole1, false, false);
+  EXPECT_EQ(Frame().ConsoleOpen, 1);
+  FormKeyUp(kKeyConsole1, false, false);
+  // Pressed again in the game: its bind runs.
+  FormKeyDown(kKeyEnter, false, false, false);
+  FormKeyUp(kKeyEnter, false, false);
+  EXPECT_EQ(Binds(), std::vector<int>{kKeyEnter});
+  // The window lost the keyboard while a key pressed in the menu was down:
+  // its release never came, and the next press in the game is a game key.
+  Frame().InMenu = 1;
+  FormKeyDown('G', false, false, false);
+  HandleInputEvent(InputEvent{0, InputKind::Deactivate});
+  Frame().InMenu = 0;
+  FormKeyDown('G', false, false, false);
+  FormKeyUp('G', false, false);
+  EXPECT_EQ(Binds(), (std::vector<int>{kKeyEnter, 'G'}));
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 // runs the "tb_..." console lines it sees as requests, from its next main
 // loop call: add, steer, patch and remove bots, ask queries, read records,
 // draw, run console lines; and misbehave: never return from its frame call
-// (tb_hang) or crash in it (tb_crash). Built in three variants: full (every export),
-// minimal (the required exports only) and broken (one required export
-// missing). A test fixture, not a playing bot.
+// (tb_hang), crash in it (tb_crash) or end the process from it (tb_exit).
+// Built in three variants: full (every export), minimal (the required
+// exports only) and broken (one required export missing). A test fixture,
+// not a playing bot.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -196,6 +197,8 @@ uint16_t Bot(const std::vector<std::string>& w, size_t i) {
       const timespec pause{0, 10 * 1000 * 1000};
       nanosleep(&pause, nullptr);
     }
+  } else if (cmd == "tb_exit") {
+    std::exit(static_cast<int>(Num(w, 1)));
   } else if (cmd == "tb_crash") {
     // A write to an address no process has (not the null pointer, which
     // the undefined-behaviour checks would catch first).

@@ -107,10 +107,10 @@ TEST(FilePaths, WriteRefusesALinkLoop) {
 }
 
 // Whatever stands at the temporary file's name beside the target (a link
-// planted there, a folder, a file left by a killed write) is neither
-// followed nor touched: the write makes its own new file, the link's
-// target keeps its bytes, and the written file is a plain file of the
-// mode asked for.
+// planted there, a folder) is neither followed nor touched: the write
+// makes its own new file, the link's target keeps its bytes, and the
+// written file is a plain file of the mode asked for. A file a killed
+// write left there is cleared.
 TEST(FilePaths, WriteNeverGoesThroughWhatStandsAtTheTemporaryName) {
   const struct Case {
     const char* what;
@@ -148,11 +148,9 @@ TEST(FilePaths, WriteNeverGoesThroughWhatStandsAtTheTemporaryName) {
     EXPECT_EQ(st.permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(ReadWholeFile(t / "home/cfg", back));
     EXPECT_EQ(back, "new bytes");
-    // Only the file and what was planted are there.
-    EXPECT_EQ(ListDirectorySorted(t / "home", {}, false), (std::vector<std::string>{"cfg", "cfg.tmp~"}));
-    if (what == "file") {
-      ASSERT_TRUE(ReadWholeFile(planted, back));
-      EXPECT_EQ(back, "half");
-    }
+    // Only the file and what was planted are there (not the killed
+    // write's file).
+    if (what == "file") EXPECT_EQ(ListDirectorySorted(t / "home", {}, false), std::vector<std::string>{"cfg"});
+    else EXPECT_EQ(ListDirectorySorted(t / "home", {}, false), (std::vector<std::string>{"cfg", "cfg.tmp~"}));
   }
 }

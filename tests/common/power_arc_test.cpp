@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,10 @@ TEST(PowerArc, LibrariesAreTakenOrRefusedAsTheyDescribeThemselves) {
   vrltest::TempDir dir;
   const std::string text_file = dir / "PowerZIP.so";
   std::ofstream(text_file) << "not a library\n";
+  // The good module cut short: refused before it is mapped.
+  const std::string cut_file = dir / "PowerRANK.so";
+  std::filesystem::copy_file(TestModule("good"), cut_file);
+  std::filesystem::resize_file(cut_file, 3000);
   PowerArc arc(Builtin());
   struct Case {
     const char* what;
@@ -98,8 +103,9 @@ TEST(PowerArc, LibrariesAreTakenOrRefusedAsTheyDescribeThemselves) {
       {"the built-in signature", TestModule("twin"), 0, ""},
       {"another interface id", TestModule("wrongid"), -1, "interface id"},
       {"an export missing", TestModule("noexport"), -1, "lacks the export Decompress"},
-      {"not a library", text_file, -1, "not a library that loads"},
-      {"missing", dir / "PowerPPM.so", -1, "not a library that loads"},
+      {"not a library", text_file, -1, "it is not a library"},
+      {"cut short", cut_file, -1, "the file is cut short (3000 bytes)"},
+      {"missing", dir / "PowerPPM.so", -1, "it cannot be read"},
       {"a relative path", "tests/common/vrlarc_good.so", -1, "absolute path"},
   };
   for (const Case& c : cases) {

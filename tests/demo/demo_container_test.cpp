@@ -127,8 +127,7 @@ TEST(DemoContainer, OptionalModulesBesideTheProgramWidenWhatPlays) {
   const std::vector<std::string> lines = vrl::RegisterDemoModules(dir.Path());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("Compression module PowerRANK.so refused: its interface id is not ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1].rfind("Compression module PowerPPM.so refused: it is not a library that loads", 0), 0u)
-      << lines[1];
+  EXPECT_EQ(lines[1].rfind("Compression module PowerPPM.so refused: it is not a library", 0), 0u) << lines[1];
   ASSERT_EQ(vrl::DemoModules().CompressionModules().size(), 2u);
 
   // The test module turns every byte over behind its signature.

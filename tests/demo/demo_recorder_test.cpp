@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "common/byte_io.h"
@@ -137,17 +139,41 @@ TEST_F(DemoRecorder, FramesAddOnlyWhatChangedOnEvenFrames) {
   EXPECT_EQ(CountKind(records, vrl::DDEMO_PING), 0);
 }
 
-TEST_F(DemoRecorder, AFailedSaveKeepsRecording) {
-  AddPlayer("keeper", 100, 80, 5);
-  vrl::StartDemoRecording("kept", "/nonexistent/folder/kept.vdm");
+// A stop whose file cannot be written keeps recording without the
+// statistics and the end it appended; the stop that saves writes them
+// once, with the statistics as they stand then.
+TEST_F(DemoRecorder, AFailedSaveKeepsRecordingAndTheSavedFileEndsOnce) {
+  vrltest::TempDir dir;
+  const std::string file = dir / "kept.vdm";
+  // A folder where the file should go: the save fails.
+  std::filesystem::create_directory(file);
+  vrl::Tplayer& p = AddPlayer("keeper", 100, 80, 5);
+  AddPlayer("other", 200, 80, 6);
+  vrl::StartDemoRecording("kept", file);
+  const size_t before = vrl::Demo().DemoStream.size();
+  p.mg_shots = 7;
   vrl::StopDemoRecording(4);
-  // The statistics and the end are in the stream; the recording goes on,
-  // so a later stop tries again.
   EXPECT_TRUE(vrl::IsDemoRecording());
+  EXPECT_EQ(vrl::Demo().DemoStream.size(), before);
+
+  std::filesystem::remove(file);
+  p.mg_shots = 9;
+  vrl::StopDemoRecording(4);
+  ASSERT_FALSE(vrl::IsDemoRecording());
+  std::string bytes;
+  ASSERT_TRUE(vrl::ReadWholeFile(file, bytes));
+  ASSERT_EQ(vrl::UnpackDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), vrl::Demo().DemoStream),
+            vrl::DemoFileError::kNone);
   const auto records = Records();
-  EXPECT_EQ(CountKind(records, vrl::DDEMO_PLAYERSTATS), 1);
+  ASSERT_EQ(CountKind(records, vrl::DDEMO_PLAYERSTATS), 2);
   ASSERT_EQ(CountKind(records, vrl::DDEMO_GAMEEND), 1);
   EXPECT_EQ(records.back().header.kind, vrl::DDEMO_GAMEEND);
+  const auto& first = records[records.size() - 3];
+  ASSERT_EQ(first.header.kind, vrl::DDEMO_PLAYERSTATS);
+  vrl::PlayerStatsRecord stats;
+  ASSERT_TRUE(vrl::DecodeRecord(first.payload, first.size, stats));
+  EXPECT_EQ(stats.player, p.dxid);
+  EXPECT_EQ(stats.shots_machinegun, 9);
 }
 
 // A recording that grows towards the largest stream playback reads is

@@ -81,8 +81,9 @@ TEST(VrlBotPlugin, VariantsLoadOrAreRefusedWithAClearLine) {
     std::string source;  // empty: a file that is no library
     std::vector<std::string> args;
     std::string placed_as;
-    std::vector<std::string> lines;  // consecutive
-    std::string refusal;             // part of the line after "not loaded.", or empty when it loads
+    std::vector<std::string> lines;                    // consecutive
+    std::string refusal;                               // part of the line after "not loaded.", or empty when it loads
+    void (*spoil)(const std::string& path) = nullptr;  // done to the library placed
   } cases[] = {
       {"full", TestPlugin("full"), {}, "bot.so", {"console: bot dll: bot.so", "console: vrltestbot full 1"}, ""},
       {"minimal",
@@ -104,6 +105,21 @@ TEST(VrlBotPlugin, VariantsLoadOrAreRefusedWithAClearLine) {
        {"console: bot dll: bot.so", "console: bot.so not loaded."},
        "DLL_MainLoop"},
       {"not a library", "", {}, "bot.so", {"console: bot dll: bot.so", "console: bot.so not loaded."}, "bot.so"},
+      // Refused before it is mapped: mapping it would end the game.
+      {"cut short",
+       TestPlugin("minimal"),
+       {},
+       "bot.so",
+       {"console: bot dll: bot.so", "console: bot.so not loaded."},
+       "bot.so refused: the file is cut short (3000 bytes)",
+       vrltest::CutShort},
+      {"built for another machine",
+       TestPlugin("minimal"),
+       {},
+       "bot.so",
+       {"console: bot dll: bot.so", "console: bot.so not loaded."},
+       "bot.so refused: it is built for another machine",
+       vrltest::ForAnotherMachine},
       {"a name with a folder",
        TestPlugin("full"),
        {"+dll", "../program/bot.dll"},
@@ -118,6 +134,7 @@ TEST(VrlBotPlugin, VariantsLoadOrAreRefusedWithAClearLine) {
       std::ofstream(g.ProgramDir() + "/" + c.placed_as) << "this is a text file, not a library\n";
     } else {
       g.Place(c.source, c.placed_as);
+      if (c.spoil != nullptr) c.spoil(g.ProgramDir() + "/" + c.placed_as);
     }
     ASSERT_TRUE(g.Start("127.0.41.2", c.args));
     ASSERT_TRUE(g.Host()) << g.Report();
@@ -448,11 +465,11 @@ bool SignalPending(pid_t pid, int sig) {
   return false;
 }
 
-// A plug-in that never returns from its frame call, or crashes in it: a
-// stop signal still ends the game (at once on a second signal, else after
-// the grace time), and a crash is named; either way a last line names the
-// plug-in and its routine, and the log is written with it, for the owner
-// only.
+// A plug-in that never returns from its frame call, crashes in it, or
+// calls exit() from it: a stop signal still ends the game (at once on a
+// second signal, else after the grace time), and a crash or an exit is
+// named; either way a last line names the plug-in and its routine, and the
+// log is written with it, for the owner only.
 TEST(VrlBotPluginFaults, AHungOrCrashedPluginLeavesALineAndTheLog) {
   const std::string in_call = " (the plug-in bot.so is in DLL_MainLoop)";
   const std::string ends = ": the game ends now, without saving the configuration.";
@@ -468,6 +485,8 @@ TEST(VrlBotPluginFaults, AHungOrCrashedPluginLeavesALineAndTheLog) {
       {"hung, two stops", "tb_hang", 2, "Stop signal received again" + in_call + ends, 128 + SIGTERM},
       {"crashed", "tb_crash", 0,
        "Fatal signal 11 (SIGSEGV) in the plug-in bot.so, routine DLL_MainLoop: the game ends.", -1},
+      // The process ends as the plug-in asked, with the line and the log.
+      {"exited", "tb_exit 7", 0, "Exit called in the plug-in bot.so, routine DLL_MainLoop: the game ends.", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // Demo compression modules and hostile demo files, with the real program.
-// Libraries beside the program that are no module of ours get one line
+// Libraries beside the program that are no module of ours (or no library
+// this build can map: cut short, built for another machine) get one line
 // each at start, and the game goes on with module 0: it records and plays
 // as before, and a module that is taken plays the files of its signature;
 // a game without module files says nothing of them. A demo whose map
@@ -88,7 +89,7 @@ TEST(VrlDemoModules, RefusedLibrariesGetALineAndATakenModulePlaysItsFiles) {
   EXPECT_EQ(g.Quit(), 0) << g.Output();
 
   const std::vector<std::string> lines = g.Lines();
-  EXPECT_EQ(CountStarting(lines, "console: Compression module PowerRANK.so refused: it is not a library that loads"), 1)
+  EXPECT_EQ(CountStarting(lines, "console: Compression module PowerRANK.so refused: it is not a library"), 1)
       << g.Output();
   EXPECT_EQ(CountStarting(lines,
                           "console: Compression module PowerPPM.so refused: its interface id is not "
@@ -106,6 +107,32 @@ TEST(VrlDemoModules, RefusedLibrariesGetALineAndATakenModulePlaysItsFiles) {
   ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_TRUE(r.Has("console: Could not play demo turned: the file is not a demo (unknown signature).")) << r.out;
   EXPECT_EQ(r.out.find("Compression module"), std::string::npos) << r.out;
+}
+
+// A module library cut short, or built for another processor, is refused
+// with a line before it is mapped (mapping the cut one would end the
+// game), and the game goes on with module 0.
+TEST(VrlDemoModules, ACutOrForeignModuleIsRefusedBeforeItIsMapped) {
+  BotGame g;
+  g.Place(ArcModule("good"), "PowerZIP.so");
+  vrltest::CutShort(g.ProgramDir() + "/PowerZIP.so");
+  g.Place(ArcModule("good"), "PowerPPM.so");
+  vrltest::ForAnotherMachine(g.ProgramDir() + "/PowerPPM.so");
+  ASSERT_TRUE(g.Start("127.0.45.2"));
+  ASSERT_TRUE(g.Host()) << g.Output();
+  g.Line("record mod");
+  ASSERT_TRUE(g.WaitFor("console: recording mod.vdm", kDemoModulesWaitMs)) << g.Output();
+  g.Line("stoprecord");
+  ASSERT_TRUE(g.WaitFor("console: Record is stopped.", kDemoModulesWaitMs)) << g.Output();
+  EXPECT_EQ(g.Quit(), 0) << g.Output();
+  const std::vector<std::string> lines = g.Lines();
+  EXPECT_EQ(CountStarting(lines, "console: Compression module PowerZIP.so refused: the file is cut short (3000 bytes)"),
+            1)
+      << g.Output();
+  EXPECT_EQ(CountStarting(lines, "console: Compression module PowerPPM.so refused: it is built for another machine"), 1)
+      << g.Output();
+  EXPECT_EQ(CountStarting(lines, "console: Compression module "), 2) << g.Output();
+  EXPECT_EQ(vrltest::ReadFile(g.Home() + "/demos/mod.vdm").substr(0, 8), "VRLDEMO-");
 }
 
 // A map block on a 1 x 1 map.

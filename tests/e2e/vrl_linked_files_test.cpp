@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "run_program.h"
 
@@ -46,9 +48,11 @@ TEST(VrlLinkedFiles, ConfigWritesGoThroughTheLink) {
 namespace {
 
 // A link planted beside a file the game writes at quit, at the name of that
-// write's temporary file, is not followed: the file it points to keeps its
-// bytes, the link stays as it was, and the file written is a plain file.
-TEST(VrlLinkedFiles, APlantedLinkAtATemporaryNameIsNotFollowed) {
+// write's temporary file (or at one of the names a write takes when that
+// one is taken), is not followed: the file it points to keeps its bytes,
+// the link stays as it was, and the file written is a plain file. The
+// temporaries that killed writes of the file left there are cleared.
+TEST(VrlLinkedFiles, APlantedLinkAtATemporaryNameIsNotFollowedAndStaleOnesGo) {
   for (const char* file : {"vrlconfig.cfg", "LOG.txt", "vrlsetup.ini"}) {
     SCOPED_TRACE(file);
     vrltest::TempDir dir;
@@ -58,11 +62,19 @@ TEST(VrlLinkedFiles, APlantedLinkAtATemporaryNameIsNotFollowed) {
     std::ofstream(dir / "victim") << "precious";
     const std::string planted = home + "/" + file + ".tmp~";
     fs::create_symlink(dir / "victim", planted);
+    fs::create_symlink(dir / "victim", planted + "aaaaaaaaaaaaaaaa");
+    const std::vector<std::string> stale = {planted + "0123456789abcdef", planted + "fedcba9876543210"};
+    for (const std::string& s : stale) {
+      std::ofstream(s) << std::string(1 << 20, 'x');
+      fs::permissions(s, fs::perms::owner_read | fs::perms::owner_write);
+    }
     const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}},
                                          "name Planted\nquit\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(vrltest::ReadFile(dir / "victim"), "precious");
     EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_TRUE(fs::is_symlink(planted + "aaaaaaaaaaaaaaaa"));
+    for (const std::string& s : stale) EXPECT_FALSE(fs::exists(fs::symlink_status(s))) << s;
     EXPECT_EQ(fs::symlink_status(home + "/" + file).type(), fs::file_type::regular);
     const std::string config = vrltest::ReadFile(home + "/vrlconfig.cfg");
     EXPECT_NE(config.find("name Planted\r\n"), std::string::npos) << config;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -67,10 +68,15 @@ TEST(VrlNetDelivery, OnePeersAcknowledgementLeavesTheOthersResends) {
   host.Run("snaps 3");
   std::vector<std::string> acking, silent;
   const size_t mark = host.Lines().size();
+  // The second peer shows it receives while it joins (a peer is let in
+  // only then) and acknowledges nothing after its first second.
+  constexpr int kSilentAfterMs = 1000;
+  std::atomic<int64_t> silent_start{0};
   std::thread first([&] { acking = host.Probe("127.0.0.226", {"--ack", "--wait", "12000", JoinStep()}); });
   std::thread second([&] {
     usleep(1000 * 1000);
-    silent = host.Probe("127.0.0.227", {"--wait", "10000", JoinStep()});
+    silent_start = netkit::NowMs();
+    silent = host.Probe("127.0.0.227", {"--ack-for", std::to_string(kSilentAfterMs), "--wait", "10000", JoinStep()});
   });
   // Both joined: a match setting changes and is sent to all, acknowledged.
   // The second join is waited for, not slept for: a loaded machine may be
@@ -82,6 +88,7 @@ TEST(VrlNetDelivery, OnePeersAcknowledgementLeavesTheOthersResends) {
     if (joined >= 2) break;
     usleep(20000);
   }
+  while (silent_start == 0 || netkit::NowMs() < silent_start + kSilentAfterMs + 300) usleep(20000);
   host.Line("fraglimit 17");
   first.join();
   second.join();

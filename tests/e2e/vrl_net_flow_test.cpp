@@ -379,7 +379,8 @@ TEST(VrlNetFlow, APlayerHearsTheMatchStartTwice) {
   std::vector<std::string> argv = {
       vrltest::NetToolPath("net_probe"),         "--from", "127.0.38.22", "--to", server.Address().Text(), "--ack",
       "reliable:" + vrltest::NewPlayerHex("spy")};
-  // Heard now and then, so the server keeps the probe's player.
+  // Listening all along and acknowledging the server's questions, so the
+  // server keeps the probe's player.
   for (int i = 0; i < 60; ++i) {
     argv.push_back("sleep:1000");
     argv.push_back("plain:00");

@@ -179,12 +179,13 @@ TEST(VrlNetJoin, AKilledClientIsDroppedByTimeoutInFifteenSeconds) {
   }
 }
 
-// A spectator program that is killed and a spectator join sent in another
-// address's name (the probe, which acknowledges nothing) are both taken off
-// the list within the time a silent player is kept; meanwhile the forged
-// address is sent no player states, only a few acknowledged datagrams. A
-// spectator that stays is kept, and a real spectator then finds room.
-TEST(VrlNetJoin, KilledAndForgedSpectatorsAreTakenOffAndTheirPlacesFreed) {
+// A spectator program that is killed is taken off the list within the time
+// a silent player is kept; a spectator join sent in another address's name
+// (the probe, which acknowledges nothing) never gets on it, and the forged
+// address is sent no player states, only the acknowledgement of its join
+// and the question it could not answer. A spectator that stays is kept,
+// and a real spectator then finds room.
+TEST(VrlNetJoin, AKilledSpectatorIsTakenOffAndAForgedOneNeverGetsOn) {
   NetHost server;
   ASSERT_TRUE(server.Start("127.0.0.216")) << server.Output();
   server.Run("sv_allowspectators 1");
@@ -209,13 +210,12 @@ TEST(VrlNetJoin, KilledAndForgedSpectatorsAreTakenOffAndTheirPlacesFreed) {
                         &sent, &recv, &ack, &probe, &plain, &reliable, &other),
             7)
       << lines.back();
-  EXPECT_TRUE(server.WaitFor("console: ghost joined as spectator.", 1000)) << server.Output();
-  EXPECT_TRUE(server.WaitFor("console: Spectator ghost disconnected.", 1000)) << server.Output();
   EXPECT_TRUE(server.WaitFor("console: Spectator killed disconnected.", 1000)) << server.Output();
-  // The forged address: the acknowledgement of its join, the join's answer
-  // with its resends and a question a second; no player states.
+  for (const std::string& l : server.Lines()) EXPECT_EQ(l.find("ghost"), std::string::npos) << l;
+  // The forged address: the acknowledgement of its join and one question.
   EXPECT_EQ(plain, 0) << lines.back();
-  EXPECT_LE(reliable, 40) << lines.back();
+  EXPECT_EQ(ack, 1) << lines.back();
+  EXPECT_EQ(reliable, 1) << lines.back();
   EXPECT_EQ(other, 0) << lines.back();
 
   ASSERT_TRUE(join(late, "127.0.0.220", "late")) << server.Output() << late.Output();
@@ -420,10 +420,11 @@ TEST(VrlNetJoin, APlayerWhoReturnsGetsItsFragsBack) {
   ASSERT_TRUE(server.WaitFor("console: ghost has left the game.", kNetJoinJoinMs, mark)) << server.Output();
 
   // Back, with a new join token as a program that connects again has. The
-  // first player speaks meanwhile, so it keeps its place (and its team).
+  // first player speaks meanwhile and answers the server's question, so it
+  // keeps its place (and its team).
   server.Probe(
       anchor_at,
-      {"--wait", "100",
+      {"--ack", "--wait", "1200",
        "plain:" + netkit::Hex({0x1A, 0, 0, static_cast<uint8_t>(anchor.id), static_cast<uint8_t>(anchor.id >> 8)})});
   mark = server.Lines().size();
   const auto [back, back_lines] = join(6);

@@ -1,6 +1,8 @@
 // The chat program saves its settings on quit; a settings file or a
 // password file that exists but was not read (too large, not a regular
-// file) is kept as it was, and a line says so.
+// file) is kept as it was, and a line says so. Temporaries that killed
+// saves left beside the settings are cleared; links planted there are not
+// followed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +111,16 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
          }
          EXPECT_NE(Read(f.ini).find("SERVERID=0"), std::string::npos) << out;
          EXPECT_EQ(Read(f.password), "secret");
+       }},
+      {"temporaries that killed saves left: cleared",
+       [](const Files& f) {
+         VrlchatKeptFilesWrite(f.ini, kPlainSettings);
+         for (const char* own : {"", "0123456789abcdef"}) VrlchatKeptFilesWrite(f.ini + ".tmp~" + own, "half");
+       },
+       [](const Files& f, const std::string& out) {
+         for (const char* own : {"", "0123456789abcdef"})
+           EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(f.ini + ".tmp~" + own))) << own;
+         EXPECT_NE(Read(f.ini).find("SERVERID=0"), std::string::npos) << out;
        }},
       {"a settings file over 16 MB",
        [](const Files& f) {

@@ -135,13 +135,18 @@ TEST_F(ServerChat, ChatIsPassedOnAndTeamChatOnlyToTeamMates) {
        {"Ann^7^n: ^5hello"}},
       {"team chat to the team mates only", true, {"10.0.0.5:5 67 0"}, {"Ann^7^n: ^5hello"}},
   };
+  vrl::Tplayer* ann = vrl::PlayerById(4);
+  ASSERT_NE(ann, nullptr);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     vrl::OutgoingQueue().clear();
+    ann->silentframes = 300;
     EXPECT_EQ(Receive(ChatLine(4, "hello", c.team), "10.0.0.4", 4), c.lines);
     EXPECT_EQ(Queued(), c.queued);
     // The same bytes go on.
     for (const Bytes& b : QueuedBytes()) EXPECT_EQ(b, ChatLine(4, "hello", c.team));
+    // A line in the player's name proves nothing of its receiving.
+    EXPECT_EQ(ann->silentframes, 300);
   }
 }
 

@@ -115,9 +115,12 @@ TEST_F(CombatServer, ARespawnComesOnlyForADeadPlayerWhoseWaitHasRun) {
     first.health = c.health;
     first.dead = c.dead;
     first.respawntimer = static_cast<uint16_t>(wait - c.waited);
+    first.silentframes = 300;
     vrl::OutgoingQueue().clear();
     From(kFirstIp, EncodeEvent(vrl::RespawnRequestMsg{.player = kFirstId}));
     EXPECT_EQ(first.dead == 0 && first.health > 0 && c.dead != 0, c.respawns);
+    // Only a proof of receiving restarts a player's silence.
+    EXPECT_EQ(first.silentframes, 300);
     if (!c.respawns) {
       EXPECT_TRUE(vrl::OutgoingQueue().empty());
       continue;

@@ -127,6 +127,7 @@ TEST_F(JoinClient, AConnectSoonAfterAnotherIsANewRequest) {
 
   // The same two datagrams reach a server from one address and port.
   vrl::ResetNetwork();
+  vrl::SetProofsRequired(false);
   vrl::UseSocketForTests(std::make_unique<ScriptedSocket>());
   vrl::RegisterJoinHandlers();
   vrl::SetNetworkRole(vrl::NetRole::kServer);

@@ -231,18 +231,6 @@ TEST_F(JoinServer, OnlyAPlayersOwnAddressAndPortSpeakForIt) {
   EXPECT_EQ(PrintedSince(before), std::vector<std::string>{"leaver ^7^nhas left the game."});
 }
 
-TEST_F(JoinServer, AnyMessageFromAPlayerCountsAsHeard) {
-  const int a = AddRemotePlayer("10.0.0.2", 2);
-  const int b = AddRemotePlayer("10.0.0.3", 3);
-  vrl::Player(a)->dxid = 11;
-  for (int s : {a, b}) vrl::Player(s)->silentframes = 700;
-  // Even a message the handler refuses (it names another player).
-  Receive(Encode(vrl::PingMsg{.ping = 5, .player = 99}), "10.0.0.2", 2);
-  EXPECT_EQ(vrl::Player(a)->silentframes, 0);
-  EXPECT_EQ(vrl::Player(a)->heard, 1);
-  EXPECT_EQ(vrl::Player(b)->silentframes, 700);
-}
-
 TEST_F(JoinServer, AReturningPlayerGetsItsFragsBackOnce) {
   vrl::RememberDroppedPlayer("zero", "dovav+default", 0);  // nothing to keep
   vrl::RememberDroppedPlayer("back", "dovav+default", 12);

@@ -18,6 +18,7 @@
 #include "game/net/net_services.h"
 #include "game/net/net_state.h"
 #include "game/net/net_words.h"
+#include "game/net/receipt_proof.h"
 #include "game/net/receive_rules.h"
 #include "game/net/reliable_delivery.h"
 #include "game/net/send_operations.h"
@@ -108,6 +109,8 @@ class NetTest : public ConsoleTest {
   void SetUp() override {
     ConsoleTest::SetUp();
     vrl::ResetNetwork();
+    // Peers count as receiving unless a test is about showing it.
+    vrl::SetProofsRequired(false);
     Script() = SocketScript{};
     handled().clear();
     vrl::UseSocketForTests(std::make_unique<ScriptedSocket>());

@@ -1,13 +1,19 @@
-// A server's watch over its spectators: a spectator that joined gets its
-// join answer and nothing sent to all until it acknowledges something sent
-// to it; one that stops acknowledging is taken off the list in the time a
-// silent player is kept, one that keeps acknowledging stays.
+// A server's proof that a peer receives, and its watch over spectators and
+// players: acknowledged bundles to an address that has not proven it
+// receives, and the questions, carry bytes drawn for that datagram alone;
+// only the acknowledgement of such a datagram, from the address and port
+// it went to, proves the peer, lets its join in and marks it heard. A
+// spectator that stops proving is taken off the list in the time a silent
+// player is kept.
 #include "game/net/spectator_watch.h"
 
 #include <map>
 
 #include "game/frame/match_clock.h"
 #include "game/net/join_handlers.h"
+#include "game/net/join_server.h"
+#include "game/net/membership.h"
+#include "game/net/receipt_proof.h"
 #include "tests/net/sync_fixture.h"
 
 namespace vrltest {
@@ -19,6 +25,7 @@ class SpectatorWatch : public SyncTest {
  protected:
   void SetUp() override {
     SyncTest::SetUp();
+    vrl::SetProofsRequired(true);
     vrl::RegisterJoinHandlers();
     vrl::SetNetworkRole(vrl::NetRole::kServer);
     vrl::Frame().InMenu = 0;
@@ -28,11 +35,14 @@ class SpectatorWatch : public SyncTest {
     AddLocalPlayer(1);  // the host: its state goes to all every frame
   }
 
-  void Join(const std::string& name, const std::string& address) {
+  // A spectator's join from address, then the acknowledgement of the
+  // question it was asked when `proves`.
+  void Join(const std::string& name, const std::string& address, bool proves = true) {
     vrl::SpectatorJoinMsg m;
     m.name.Assign(name);
     Receive(Encode(m), address, kPort);
     Flush();
+    if (proves) AcknowledgeAll(address);
   }
   // One server frame: the watch and the player states, then the flush;
   // returns the lines printed meanwhile.
@@ -44,90 +54,163 @@ class SpectatorWatch : public SyncTest {
     return PrintedSince(before);
   }
   // The datagrams sent to `address` since the list was last cleared.
-  static std::vector<Bytes> SentTo(const std::string& address) {
+  static std::vector<Bytes> SentTo(const std::string& address, uint16_t port = kPort) {
     std::vector<Bytes> out;
     for (const Datagram& d : Sent())
-      if (d.address == address && d.port == kPort) out.push_back(d.bytes);
+      if (d.address == address && d.port == port) out.push_back(d.bytes);
     return out;
   }
   // The peer at `address` acknowledges every reliable datagram sent to it,
   // as every peer does.
-  void AcknowledgeAll(const std::string& address) {
-    for (const Bytes& d : SentTo(address))
-      if (d[0] == vrl::kReliableBundle) Arrive(AckFor(d), address, kPort);
+  void AcknowledgeAll(const std::string& address, uint16_t port = kPort) {
+    for (const Bytes& d : SentTo(address, port))
+      if (d[0] == vrl::kReliableBundle) Arrive(AckFor(d), address, port);
   }
   static bool Listed(const std::string& name) {
     for (const vrl::TSpectator& s : vrl::Net().Spectators)
       if (s.name == name) return true;
     return false;
   }
+  // A question: an acknowledged bundle of one message of kind 0 and four
+  // bytes.
+  static bool IsQuestion(const Bytes& d) {
+    return d.size() == 9 && d[0] == vrl::kReliableBundle && d[1] == 1 && d[3] == 5 && d[4] == 0;
+  }
 };
 
-const Bytes kQuestion = {vrl::kReliableBundle, 0, 3};
-
-TEST_F(SpectatorWatch, AJoinedSpectatorGetsOnlyItsAnswerUntilItAcknowledgesSomethingSentToIt) {
+TEST_F(SpectatorWatch, TwoRecipientsOfTheSameMessagesGetDatagramsOnlyEachOfThemKnows) {
+  const Bytes request = Encode(vrl::JoinRequestMsg{.magic = 0xBEFA, .spectator = 1});
+  Receive(request, "10.0.0.30", kPort);
+  Receive(request, "10.0.0.31", kPort);
+  Flush();
+  const std::vector<Bytes> a = SentTo("10.0.0.30"), b = SentTo("10.0.0.31");
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  // The same answer in both, each with its own last entry: kind 0 and
+  // four bytes drawn for it.
+  ASSERT_EQ(a[0].size(), b[0].size());
+  const size_t entry = a[0].size() - vrl::kProofEntryBytes;
+  EXPECT_EQ(Bytes(a[0].begin(), a[0].begin() + entry), Bytes(b[0].begin(), b[0].begin() + entry));
+  EXPECT_EQ(a[0][entry], 5);
+  EXPECT_EQ(a[0][entry + 1], 0);
+  EXPECT_NE(a[0], b[0]);
+  // The acknowledgement of the other's answer, from another port or of
+  // something never sent proves nothing; its own does.
   const Bytes never_sent = Bundle(vrl::kReliableBundle, {{0x04, 1, 0, 0}});
-  Bytes answered_copy;  // the answer's first datagram of the case
+  const struct {
+    const char* what;
+    const Bytes* acknowledged;
+    uint16_t port;
+    bool proves;
+  } cases[] = {
+      {"the other recipient's answer", &b[0], kPort, false},
+      {"its answer from another port", &a[0], kPort + 1, false},
+      {"a datagram never sent there", &never_sent, kPort, false},
+      {"its answer", &a[0], kPort, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Arrive(AckFor(*c.acknowledged), "10.0.0.30", c.port);
+    EXPECT_EQ(vrl::Proven("10.0.0.30", kPort), c.proves);
+  }
+  EXPECT_FALSE(vrl::Proven("10.0.0.31", kPort));
+  // Once proven, the address's bundles are the messages alone.
+  Sent().clear();
+  Receive(Encode(vrl::JoinRequestMsg{.magic = 0xBEFA, .spectator = 1}), "10.0.0.30", kPort);
+  Flush();
+  ASSERT_EQ(SentTo("10.0.0.30").size(), 1u);
+  const Bytes again = SentTo("10.0.0.30")[0];
+  EXPECT_EQ(again.size(), entry);
+  EXPECT_EQ(again[1] + 1, a[0][1]);
+  EXPECT_EQ(Bytes(again.begin() + 3, again.end()), Bytes(a[0].begin() + 3, a[0].begin() + entry));
+}
+
+TEST_F(SpectatorWatch, AJoinWaitsForTheProofAndIsDroppedWithoutIt) {
   struct Case {
     const char* what;
-    std::string from;  // the acknowledgement's sender
-    uint16_t port;
-    const Bytes* acknowledged;  // nullptr: none
-    bool receives;
+    std::string address;
+    bool player;
+    bool proves;
   };
-  // The question's bytes are known to all: acknowledging it in another's
-  // name is easy, so it does not count for a new spectator.
   const Case cases[] = {
-      {"no acknowledgement", "", 0, nullptr, false},
-      {"one of a datagram never sent there", "10.0.0.30", kPort, &never_sent, false},
-      {"one of the question alone", "10.0.0.30", kPort, &kQuestion, false},
-      {"one from another port", "10.0.0.30", kPort + 1, &answered_copy, false},
-      {"one from another address", "10.0.0.31", kPort, &answered_copy, false},
-      {"one of its answer", "10.0.0.30", kPort, &answered_copy, true},
+      {"a player that receives", "10.0.0.40", true, true},
+      {"a player in another's name", "10.0.0.41", true, false},
+      {"a spectator that receives", "10.0.0.42", false, true},
+      {"a spectator in another's name", "10.0.0.43", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string& address = c.address;
     vrl::Net().Spectators.clear();
-    vrl::ClearReliableLists();
     Sent().clear();
-    Join("eye", "10.0.0.30");
-    const std::vector<Bytes> answer = SentTo("10.0.0.30");
-    // The answer: acknowledged bundles only, the question among them.
-    const Bytes* answered = nullptr;
-    int questions = 0;
-    for (const Bytes& d : answer) {
-      EXPECT_EQ(d[0], vrl::kReliableBundle);
-      if (d == kQuestion) ++questions;
-      else answered = &d;
+    if (c.player) {
+      vrl::NewPlayerMsg m{.magic = 0xBEFA, .client_id = 7};
+      m.name.Assign("newcomer");
+      m.model.Assign("dovav+default");
+      Receive(Encode(m), address, kPort);
+    } else {
+      vrl::SpectatorJoinMsg m;
+      m.name.Assign("eye");
+      Receive(Encode(m), address, kPort);
     }
-    EXPECT_EQ(questions, 1);
-    ASSERT_NE(answered, nullptr);
-    answered_copy = *answered;
-    if (c.acknowledged != nullptr) Arrive(AckFor(*c.acknowledged), c.from, c.port);
-    // It asks for a player's description: only a spectator that receives
-    // is answered.
-    Receive(Encode(vrl::PlayerInfoRequestMsg{.player = 1}), "10.0.0.30", kPort);
-    int infos = 0;
-    for (const vrl::TOutgoingMessage& m : vrl::OutgoingQueue())
-      infos += m.address == "10.0.0.30" && m.data[0] == vrl::MMP_PLAYERINFO;
-    EXPECT_EQ(infos, c.receives ? 1 : 0);
-    Sent().clear();
-    for (int frame = 0; frame < 10; ++frame) RunFrame();
-    int updates = 0;
-    for (const SentMessage& m : SentMessages())
-      updates += m.address == "10.0.0.30" && (m.bytes[0] == vrl::MMP_FULLUPDATE || m.bytes[0] == vrl::MMP_SHORTUPDATE);
-    EXPECT_EQ(updates, c.receives ? 10 : 0);
+    Flush();
+    // Not in yet: the address is asked, and that is all it gets.
+    EXPECT_EQ(vrl::SlotOfSender(address, kPort), -1);
+    EXPECT_FALSE(Listed("eye"));
+    const std::vector<Bytes> asked = SentTo(address);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(IsQuestion(asked[0]));
+    if (c.proves) AcknowledgeAll(address);
+    for (int frame = 0; frame < 200; ++frame) RunFrame();
+    const bool in = c.player ? vrl::SlotOfSender(address, kPort) >= 0 : Listed("eye");
+    EXPECT_EQ(in, c.proves);
+    if (c.proves) continue;
+    // Dropped: a proof that comes now lets nothing in.
+    AcknowledgeAll(address);
+    EXPECT_EQ(vrl::SlotOfSender(address, kPort), -1);
+    EXPECT_FALSE(Listed("eye"));
+    int sent = 0;
+    for (const Bytes& d : SentTo(address)) sent += static_cast<int>(d.size());
+    EXPECT_LE(sent, 9);
   }
 }
 
-TEST_F(SpectatorWatch, ASpectatorThatStopsAcknowledgingIsTakenOffInTheTimeASilentPlayerIsKept) {
+TEST_F(SpectatorWatch, OnlyAProofMarksAPlayerHeard) {
+  const int slot = AddRemote(11, "10.0.0.50", kPort);
+  vrl::MarkProven("10.0.0.50", kPort);
+  vrl::Tplayer& p = *vrl::Player(slot);
+  p.silentframes = 600;
+  // Its messages, which anyone can send in its name, do not count.
+  Receive(Encode(vrl::PingMsg{.ping = 5, .player = 11}), "10.0.0.50", kPort);
+  EXPECT_EQ(p.silentframes, 600);
+  // It is asked after each second of silence; acknowledging the question
+  // from elsewhere does nothing, from its own address and port it is
+  // heard.
+  p.silentframes = vrl::kSpectatorAskFrames;  // the frames' own count runs elsewhere
+  Sent().clear();
+  RunFrame();
+  std::vector<Bytes> asked;
+  for (const Bytes& d : SentTo("10.0.0.50"))
+    if (IsQuestion(d)) asked.push_back(d);
+  ASSERT_EQ(asked.size(), 1u);
+  Arrive(AckFor(asked[0]), "10.0.0.51", kPort);
+  Arrive(AckFor(asked[0]), "10.0.0.50", kPort + 1);
+  EXPECT_EQ(p.silentframes, vrl::kSpectatorAskFrames);
+  Arrive(AckFor(asked[0]), "10.0.0.50", kPort);
+  EXPECT_EQ(p.silentframes, 0);
+  EXPECT_EQ(p.heard, 1);
+}
+
+TEST_F(SpectatorWatch, ASpectatorThatStopsProvingIsTakenOffInTheTimeASilentPlayerIsKept) {
   struct Case {
     const char* name;
     std::string address;
-    int acknowledges_until;  // frame; 0: never (a join in another's name)
+    int acknowledges_until;  // frame
   };
-  const Case cases[] = {{"ghost", "10.0.0.30", 0}, {"killed", "10.0.0.31", 400}, {"stayer", "10.0.0.32", 100000}};
+  const Case cases[] = {{"killed", "10.0.0.31", 400}, {"stayer", "10.0.0.32", 100000}};
   for (const Case& c : cases) Join(c.name, c.address);
+  ASSERT_TRUE(Listed("killed"));
+  ASSERT_TRUE(Listed("stayer"));
   std::map<std::string, int> removed_at, questions;
   constexpr int kFrames = 3 * vrl::kSilentDropFrames;
   for (int frame = 1; frame <= kFrames; ++frame) {
@@ -139,22 +222,18 @@ TEST_F(SpectatorWatch, ASpectatorThatStopsAcknowledgingIsTakenOffInTheTimeASilen
           removed_at[c.name] = frame;
         }
     for (const Case& c : cases) {
-      for (const Bytes& d : SentTo(c.address)) questions[c.name] += d == kQuestion;
+      for (const Bytes& d : SentTo(c.address)) questions[c.name] += IsQuestion(d);
       if (frame < c.acknowledges_until) AcknowledgeAll(c.address);
     }
   }
-  // Never heard: gone after the limit, asked once a second till then.
-  EXPECT_EQ(removed_at["ghost"], vrl::kSilentDropFrames + 1);
-  EXPECT_EQ(questions["ghost"], vrl::kSilentDropFrames / vrl::kSpectatorAskFrames);
   // Heard last at most a second before it stopped.
   EXPECT_GT(removed_at["killed"], 400 + vrl::kSilentDropFrames - vrl::kSpectatorAskFrames);
   EXPECT_LE(removed_at["killed"], 400 + vrl::kSilentDropFrames + 1);
   EXPECT_EQ(removed_at.count("stayer"), 0u);
-  EXPECT_FALSE(Listed("ghost"));
   EXPECT_FALSE(Listed("killed"));
   EXPECT_TRUE(Listed("stayer"));
-  // The stayer was asked about once a second while nothing else needed
-  // acknowledging.
+  // The stayer was asked about once a second: only its answers to the
+  // questions count.
   EXPECT_GE(questions["stayer"], kFrames / vrl::kSpectatorAskFrames - 1);
 }
 

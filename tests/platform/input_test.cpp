@@ -89,11 +89,12 @@ TEST(InputScript, ParsesEveryForm) {
       "5 move -4 7\n"
       "5 button down 2\n"
       "6 button up 2\n"
-      "7 wheel -1\n";
+      "7 wheel -1\n"
+      "8 frame 160\n";
   std::vector<InputEvent> ev;
   std::string err;
   ASSERT_TRUE(ParseInputScript(text, ev, err)) << err;
-  ASSERT_EQ(ev.size(), 12u);
+  ASSERT_EQ(ev.size(), 13u);
   // Sorted by tick; the text line (tick 1) comes first, one event per byte.
   const std::string typed = "say hi";
   for (size_t i = 0; i < typed.size(); ++i) {
@@ -113,6 +114,9 @@ TEST(InputScript, ParsesEveryForm) {
   EXPECT_EQ(ev[11].kind, InputKind::Wheel);
   EXPECT_EQ(ev[11].code, -1);
   EXPECT_EQ(ev[11].tick, 7);
+  EXPECT_EQ(ev[12].kind, InputKind::LongFrame);
+  EXPECT_EQ(ev[12].code, 160);
+  EXPECT_EQ(ev[12].tick, 8);
 }
 
 TEST(InputScript, RefusesBadLinesWhole) {
@@ -132,6 +136,10 @@ TEST(InputScript, RefusesBadLinesWhole) {
       "99999999999 key down a",
       "1 move 1 2 3",
       "1",
+      "1 frame 0",
+      "1 frame 1001",
+      "1 frame",
+      "1 frame 20 40",
   };
   for (const char* line : bad) {
     std::vector<InputEvent> ev;
@@ -254,6 +262,44 @@ TEST(DXInput, ButtonsAndWheelForOnePoll) {
   EXPECT_TRUE(in.KeyDown(kKeyWheelDown));
   in.Reset();
   EXPECT_FALSE(in.KeyDown(250));
+}
+
+// The ticks a pass makes up before its last one stand for the time before
+// the pass's events: a key pressed meanwhile is held first in the last
+// tick, a key let go meanwhile in none; motion and the wheel wait for the
+// last tick too.
+TEST(DXInput, AMissedTickHoldsOnlyKeysHeldBeforeAndAfterTheEvents) {
+  TDXInput in;
+  in.Feed(Ev(InputKind::KeyDown, 'W'));
+  in.Feed(Ev(InputKind::KeyDown, 'A'));
+  in.Update();
+  in.Feed(Ev(InputKind::KeyUp, 'A'));
+  in.Feed(Ev(InputKind::KeyDown, kKeyEnter));
+  in.Feed(Ev(InputKind::ButtonDown, 1));
+  in.Feed(Ev(InputKind::Move, 0, 5, 0));
+  in.Feed(Ev(InputKind::Wheel, 1));
+  for (int tick = 0; tick < 3; ++tick) {
+    in.UpdateMissed();
+    EXPECT_TRUE(in.KeyDown('W')) << tick;
+    EXPECT_FALSE(in.KeyDown('A')) << tick;
+    EXPECT_FALSE(in.KeyDown(kKeyEnter)) << tick;
+    EXPECT_FALSE(in.MouseButton(0)) << tick;
+    EXPECT_FALSE(in.KeyDown(kKeyWheelUp)) << tick;
+    EXPECT_EQ(in.MouseDX(), 0) << tick;
+  }
+  in.Update();
+  EXPECT_TRUE(in.KeyDown('W'));
+  EXPECT_FALSE(in.KeyDown('A'));
+  EXPECT_TRUE(in.KeyDown(kKeyEnter));
+  EXPECT_TRUE(in.MouseButton(0));
+  EXPECT_TRUE(in.KeyDown(kKeyWheelUp));
+  EXPECT_EQ(in.MouseDX(), 5);
+  // Held through the next pass: its made-up ticks hold it too.
+  in.UpdateMissed();
+  EXPECT_TRUE(in.KeyDown(kKeyEnter));
+  in.Reset();
+  in.UpdateMissed();
+  EXPECT_FALSE(in.KeyDown('W'));
 }
 
 TEST(DXInput, OutOfRangeCodesAreIgnored) {

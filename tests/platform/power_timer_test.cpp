@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using vrl::TPowerTimer;
@@ -124,6 +126,65 @@ TEST(Timer, FixedClockRunsOneTickPerPassAndAdvancesTwentyMilliseconds) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(t.Pass(0, kFreq, CountTick, &calls), 1);
   EXPECT_EQ(calls, 5);
   EXPECT_EQ(vrl::GetTickCount() - before, 100u);
+  vrl::UseFixedClock(false);
+}
+
+// Each tick of a pass knows how many more the pass runs after it.
+TEST(Timer, ATickKnowsTheTicksLeftInItsPass) {
+  TPowerTimer t;
+  t.MayProcess = true;
+  t.Start(0);
+  struct Ctx {
+    TPowerTimer* t;
+    std::vector<int> left;
+  } ctx{&t, {}};
+  const auto note = [](void* c) {
+    auto* x = static_cast<Ctx*>(c);
+    x->left.push_back(x->t->TicksLeftInPass());
+  };
+  EXPECT_EQ(t.Pass(100000, kFreq, note, &ctx), 5);  // 100 ms: five ticks owed
+  EXPECT_EQ(ctx.left, (std::vector<int>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(t.TicksLeftInPass(), 0);
+}
+
+// A long pass with the fixed clock: the clock moves by its length once and
+// the ticks a real pass that long owes run back to back on that clock, at
+// most eight; the passes after it are one tick of 20 ms again.
+TEST(Timer, AStretchedFixedPassRunsTheTicksItsLengthOwes) {
+  vrl::UseFixedClock(true);
+  TPowerTimer t;
+  t.SetFixedClock(true);
+  t.MayProcess = true;
+  t.Start(0);
+  struct Ctx {
+    TPowerTimer* t;
+    std::vector<uint32_t> clock;
+    std::vector<int> left;
+  } ctx{&t, {}, {}};
+  const auto note = [](void* c) {
+    auto* x = static_cast<Ctx*>(c);
+    x->clock.push_back(vrl::GetTickCount());
+    x->left.push_back(x->t->TicksLeftInPass());
+  };
+  const uint32_t start = vrl::GetTickCount();
+  std::vector<int> calls;
+  for (uint32_t ms : {0u, 60u, 0u, 150u, 1000u, 0u}) {
+    if (ms != 0) t.StretchNextPass(ms);
+    calls.push_back(t.Pass(0, kFreq, note, &ctx));
+  }
+  // 60 ms owe not quite three ticks (50 / 17): two run, the rest is owed
+  // on; 150 ms owe seven more (50 / 7), eight with it; a second eight at
+  // most.
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 1, 8, 8, 1}));
+  EXPECT_EQ(ctx.left, (std::vector<int>{0, 1, 0, 0, 7, 6, 5, 4, 3, 2, 1, 0, 7, 6, 5, 4, 3, 2, 1, 0, 0}));
+  std::vector<uint32_t> expect_clock = {20, 80, 80, 100};
+  for (int i = 0; i < 8; ++i) expect_clock.push_back(250);
+  for (int i = 0; i < 8; ++i) expect_clock.push_back(1250);
+  expect_clock.push_back(1270);
+  for (uint32_t& c : expect_clock) c += start;
+  EXPECT_EQ(ctx.clock, expect_clock);
+  t.StretchNextPass(0);  // out of range: an ordinary pass
+  EXPECT_EQ(t.Pass(0, kFreq, CountTick, &calls[0]), 1);
   vrl::UseFixedClock(false);
 }
 

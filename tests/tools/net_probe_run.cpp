@@ -61,7 +61,8 @@ class ProbeSession {
     else if (kind == kReliableBundle) ++counts_.reliable;
     else ++counts_.other;
     if (!script_.quiet) out_("recv " + from.Text() + " " + Describe(d));
-    if (script_.ack && kind == kReliableBundle) {
+    const bool acking = script_.ack && (script_.ack_for_ms == 0 || NowMs() - start_ms_ < script_.ack_for_ms);
+    if (acking && kind == kReliableBundle) {
       const Bytes ack = Ack(KeyOf(d));
       port_.SendTo(from, ack);
       ++counts_.sent;
@@ -73,6 +74,7 @@ class ProbeSession {
   const std::function<void(const std::string&)>& out_;
   ProbeCounts& counts_;
   UdpPort port_;
+  int64_t start_ms_ = NowMs();
 };
 
 }  // namespace

@@ -73,9 +73,11 @@ void ApplySay(uint16_t player, std::string_view text, EventFrom from) {
   if (p == nullptr) return;
   ConsolePrint(p->name.Str() + "^7^n: ^5" + line);
   // A client hears the speaker and tells the bot plug-in; a playback only
-  // shows the line (no plug-in runs while a demo plays).
+  // shows the line (no plug-in runs while a demo plays). A server hears a
+  // remote player only by its proof of receiving, not by a line anyone
+  // could send in its name.
   if (from == EventFrom::kServer) {
-    MarkHeard(*p);
+    if (NetworkRole() != NetRole::kServer) MarkHeard(*p);
     if (BotDllActive()) BotPort().ChatReceived(player, line);
   }
   RecordSay(player, line);

@@ -131,8 +131,8 @@ TEST_F(VrlLanNamespaces, TheLanPageListsPingsAndSortsTheServersItFinds) {
   ASSERT_TRUE(StartOn(zulu, lan_, 1)) << zulu.Output();
   Type(alpha, {"sv_hostname Alpha", "sv_maxplayers 2", "ps"});
   Type(zulu, {"sv_hostname ZuluZuluZuluZulu", "ps"});
-  // The probe's player joins and stays heard (a ping every quarter of a
-  // second) while the test runs.
+  // The probe's player joins and stays heard (it listens all along and
+  // acknowledges the server's questions) while the test runs.
   std::vector<std::string> guest_steps = {"--ack", "--gap", "250",
                                           "reliable:21fabe00," + vrltest::NewPlayerHex("guest")};
   guest_steps.insert(guest_steps.end(), 240, "plain:48");

@@ -1,0 +1,42 @@
+// A shared library's file judged from its headers before the dynamic
+// loader maps it. The loader maps a library's segments as its program
+// headers place them; a file cut short leaves pages of such a mapping with
+// no file behind them, and the first touch of one ends the process. The
+// compression modules and the bot plug-in are checked here first, and a
+// library this build cannot run (another machine, class or byte order) is
+// named as such.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vrl {
+
+enum class ElfVerdict {
+  kOk,
+  kNotElf,         // no ELF identification at its start
+  kOtherClass,     // 32-bit for a 64-bit build, or the other way round
+  kOtherEncoding,  // the other byte order
+  kOtherMachine,   // another processor
+  kBadHeaders,     // header sizes, version or program header table out of place
+  kCutShort,       // the headers or a loadable segment reach past the end of the file
+};
+
+// How much of a file's start is read for its headers; a program header
+// table beyond it is refused (linkers put it right after the ELF header).
+constexpr size_t kElfHeadBytes = 64 * 1024;
+
+// Judges the headers in `head`, the first `head_size` bytes of a file of
+// `file_size` bytes (head_size <= file_size): the identification against
+// this build's class, byte order and machine, the header's sizes, and every
+// loadable segment's range in the file against the file's size.
+ElfVerdict CheckElfHeaders(const uint8_t* head, size_t head_size, uint64_t file_size);
+
+// The reason a refusal line gives for a verdict, in a few words.
+const char* ElfVerdictText(ElfVerdict verdict);
+
+// Reads the headers of the file at `path` and judges them: empty when the
+// library may be mapped, else why not, in a few words.
+std::string LibraryRefusal(const std::string& path);
+
+}  // namespace vrl

@@ -1,0 +1,155 @@
+// A library's headers judged before it is mapped: malformed headers of
+// every kind against a small image, and real files (a test module whole,
+// cut short, built for another processor, and things that are no library).
+#include "common/library_check.h"
+
+#include <elf.h>
+#include <gtest/gtest.h>
+#include <link.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/common/test_dir.h"
+
+namespace {
+
+using vrl::ElfVerdict;
+using Ehdr = ElfW(Ehdr);
+using Phdr = ElfW(Phdr);
+
+std::string TestModule() { return std::string(VRL_BINARY_DIR) + "/tests/common/vrlarc_good.so"; }
+
+// A library image as this build makes them, 0x300 bytes: the ELF header,
+// three program headers (two loadable segments that end at the file's
+// end, and the dynamic section inside the second), zeros after them.
+struct Image {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(0x300, 0);
+  Ehdr& Header() { return *reinterpret_cast<Ehdr*>(bytes.data()); }
+  Phdr& Program(size_t i) { return *reinterpret_cast<Phdr*>(bytes.data() + sizeof(Ehdr) + i * sizeof(Phdr)); }
+  Image() {
+    Ehdr& h = Header();
+    std::memcpy(h.e_ident, ELFMAG, SELFMAG);
+    h.e_ident[EI_CLASS] = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+    h.e_ident[EI_DATA] = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+    h.e_ident[EI_VERSION] = EV_CURRENT;
+    h.e_type = ET_DYN;
+    h.e_machine = HostMachine();
+    h.e_version = EV_CURRENT;
+    h.e_phoff = sizeof(Ehdr);
+    h.e_ehsize = sizeof(Ehdr);
+    h.e_phentsize = sizeof(Phdr);
+    h.e_phnum = 3;
+    Program(0) = Phdr{};
+    Program(0).p_type = PT_LOAD;
+    Program(0).p_filesz = Program(0).p_memsz = 0x200;
+    Program(1) = Phdr{};
+    Program(1).p_type = PT_LOAD;
+    Program(1).p_offset = Program(1).p_vaddr = 0x200;
+    Program(1).p_filesz = 0x100;
+    Program(1).p_memsz = 0x1000;
+    Program(2) = Phdr{};
+    Program(2).p_type = PT_DYNAMIC;
+    Program(2).p_offset = Program(2).p_vaddr = 0x280;
+    Program(2).p_filesz = Program(2).p_memsz = 0x80;
+  }
+  // The machine of the program running this test, from its own header.
+  static uint16_t HostMachine() {
+    std::ifstream self("/proc/self/exe", std::ios::binary);
+    Ehdr h{};
+    self.read(reinterpret_cast<char*>(&h), sizeof h);
+    return h.e_machine;
+  }
+};
+
+TEST(LibraryCheck, MalformedHeadersGetTheirVerdict) {
+  const struct Case {
+    const char* what;
+    std::function<void(Image&)> change;
+    ElfVerdict verdict;
+    size_t size = 0x300;     // the file's size
+    size_t head = SIZE_MAX;  // how much of it was read (all)
+  } cases[] = {
+      {"as made", [](Image&) {}, ElfVerdict::kOk},
+      {"empty", [](Image&) {}, ElfVerdict::kNotElf, 0},
+      {"three bytes of the mark", [](Image&) {}, ElfVerdict::kNotElf, 3},
+      {"another mark", [](Image& i) { i.bytes[1] = 'M'; }, ElfVerdict::kNotElf},
+      {"the mark alone", [](Image&) {}, ElfVerdict::kCutShort, 4},
+      {"the header cut", [](Image&) {}, ElfVerdict::kCutShort, sizeof(Ehdr) - 1},
+      {"the program headers cut", [](Image&) {}, ElfVerdict::kCutShort, sizeof(Ehdr) + 2 * sizeof(Phdr)},
+      {"the last segment cut by a byte", [](Image&) {}, ElfVerdict::kCutShort, 0x2FF},
+      {"the other class", [](Image& i) { i.bytes[EI_CLASS] = sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64; },
+       ElfVerdict::kOtherClass},
+      {"no class", [](Image& i) { i.bytes[EI_CLASS] = 7; }, ElfVerdict::kBadHeaders},
+      {"the other byte order",
+       [](Image& i) { i.bytes[EI_DATA] = i.bytes[EI_DATA] == ELFDATA2LSB ? ELFDATA2MSB : ELFDATA2LSB; },
+       ElfVerdict::kOtherEncoding},
+      {"no byte order", [](Image& i) { i.bytes[EI_DATA] = 0; }, ElfVerdict::kBadHeaders},
+      {"another machine", [](Image& i) { i.Header().e_machine = i.Header().e_machine == EM_ARM ? EM_X86_64 : EM_ARM; },
+       ElfVerdict::kOtherMachine},
+      {"identification version 0", [](Image& i) { i.bytes[EI_VERSION] = 0; }, ElfVerdict::kBadHeaders},
+      {"header version 2", [](Image& i) { i.Header().e_version = 2; }, ElfVerdict::kBadHeaders},
+      {"a short header size", [](Image& i) { i.Header().e_ehsize = 16; }, ElfVerdict::kBadHeaders},
+      {"another entry size", [](Image& i) { i.Header().e_phentsize = sizeof(Phdr) - 8; }, ElfVerdict::kBadHeaders},
+      {"no program headers", [](Image& i) { i.Header().e_phnum = 0; }, ElfVerdict::kBadHeaders},
+      {"the count kept elsewhere", [](Image& i) { i.Header().e_phnum = PN_XNUM; }, ElfVerdict::kBadHeaders},
+      {"a table past the end", [](Image& i) { i.Header().e_phoff = 0x2F0; }, ElfVerdict::kCutShort},
+      {"a table whose end wraps around", [](Image& i) { i.Header().e_phoff = ~decltype(i.Header().e_phoff){0} - 8; },
+       ElfVerdict::kCutShort},
+      {"a table beyond what was read", [](Image&) {}, ElfVerdict::kBadHeaders, 0x300, sizeof(Ehdr) + sizeof(Phdr)},
+      {"a segment past the end", [](Image& i) { i.Program(0).p_filesz = 0x301; }, ElfVerdict::kCutShort},
+      {"a segment whose end wraps around",
+       [](Image& i) { i.Program(1).p_filesz = ~decltype(i.Program(1).p_filesz){0} - 0x100; }, ElfVerdict::kCutShort},
+      {"a segment that starts past the end", [](Image& i) { i.Program(1).p_offset = 0x400; }, ElfVerdict::kCutShort},
+      {"nothing to load", [](Image& i) { i.Program(0).p_type = i.Program(1).p_type = PT_NOTE; },
+       ElfVerdict::kBadHeaders},
+      {"a segment not loaded reaching past the end: not mapped, no harm",
+       [](Image& i) { i.Program(2).p_offset = 0x10000; }, ElfVerdict::kOk},
+  };
+  for (const Case& c : cases) {
+    Image image;
+    c.change(image);
+    const size_t head = c.head < c.size ? c.head : c.size;
+    EXPECT_EQ(vrl::CheckElfHeaders(image.bytes.data(), head, c.size), c.verdict) << c.what;
+  }
+  // A head longer than the file it came from counts only as far as the file.
+  Image image;
+  EXPECT_EQ(vrl::CheckElfHeaders(image.bytes.data(), image.bytes.size(), 0x2FF), ElfVerdict::kCutShort);
+  EXPECT_EQ(vrl::CheckElfHeaders(nullptr, 64, 0x300), ElfVerdict::kNotElf);
+}
+
+TEST(LibraryCheck, FilesAreJudgedFromTheirHeaders) {
+  vrltest::TempDir dir;
+  const std::string cut = dir / "cut.so", other = dir / "other.so", text = dir / "text.so", fifo = dir / "fifo.so";
+  std::filesystem::copy_file(TestModule(), cut);
+  std::filesystem::resize_file(cut, 3000);
+  std::filesystem::copy_file(TestModule(), other);
+  {
+    std::fstream f(other, std::ios::in | std::ios::out | std::ios::binary);
+    const uint16_t machine = Image::HostMachine() == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
+    f.seekp(offsetof(Ehdr, e_machine));
+    f.write(reinterpret_cast<const char*>(&machine), sizeof machine);
+  }
+  std::ofstream(text) << "this is a text file, not a library\n";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::string refusal;
+  } cases[] = {
+      {TestModule(), ""},
+      {cut, "the file is cut short (3000 bytes)"},
+      {other, "it is built for another machine"},
+      {text, "it is not a library"},
+      {fifo, "it is not a regular file"},
+      {dir.Path(), "it is not a regular file"},
+      {dir / "missing.so", "it cannot be read (No such file or directory)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vrl::LibraryRefusal(c.path), c.refusal) << c.path;
+}
+
+}  // namespace
