@@ -1,6 +1,5 @@
 #include "game/net/match_flow_handlers.h"
 
-#include <cstdio>
 #include <string>
 
 #include "common/text_words.h"
@@ -13,6 +12,7 @@
 #include "game/protocol/sounds.h"
 #include "game/protocol/wire_values.h"
 #include "game/sound/models.h"
+#include "game/world/events/event_apply.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_loading.h"
 #include "game/world/map/map_search.h"
@@ -120,13 +120,7 @@ void OnTimeWarning(const TimeWarningMsg& msg, const Sender&) {
   MatchFlowFrame().OvertimeBanner = 200;
 }
 
-void OnTrixFinish(const TrixFinishMsg& msg, const Sender&) {
-  const int slot = SlotOfPlayerId(msg.player);
-  if (slot < 0) return;
-  char time[32];
-  std::snprintf(time, sizeof time, "%02d:%02d.%d", msg.seconds / 60, msg.seconds % 60, msg.frames);
-  ConsolePrint(Player(slot)->name.Str() + " ^7^nfinished the level. Time: " + time);
-}
+void OnTrixFinish(const TrixFinishMsg& msg, const Sender&) { ApplyTrixFinish(msg); }
 
 }  // namespace
 
