@@ -129,11 +129,7 @@ void ApplyRecord(const TrixFinishRecord& rec) {
   ApplyTrixFinish(MessageOf(rec, flow.GameFrames, flow.GameSeconds));
 }
 
-void ApplyRecord(const OvertimeRecord& rec) {
-  ConsolePrint("^1Overtime ^7+" + std::to_string(rec.minutes) + " minutes");
-  MatchFlowFrame().RecordedOvertime = rec.minutes;
-  MatchFlowFrame().OvertimeBanner = 200;
-}
+void ApplyRecord(const OvertimeRecord& rec) { ApplyOvertime(rec.minutes, EventFrom::kDemo); }
 
 void ApplyRecord(const RecordInfoRecord& rec) {
   auto& flow = MatchFlow();

@@ -112,12 +112,8 @@ void OnPlayerStats(const PlayerStatsMsg& s, const Sender&) {
 
 void OnTimeWarning(const TimeWarningMsg& msg, const Sender&) {
   ApplyTimeWarning(msg.warning);
-  if (msg.warning != 3) return;
   // Overtime: the demo gets its own record of it.
-  const uint8_t minutes = Vars().sv_overtime;
-  ConsolePrint("^1Overtime ^7+" + std::to_string(minutes) + " minutes");
-  WriteDemoRecord(OvertimeRecord{.minutes = minutes});
-  MatchFlowFrame().OvertimeBanner = 200;
+  if (msg.warning == 3) ApplyOvertime(Vars().sv_overtime, EventFrom::kServer);
 }
 
 void OnTrixFinish(const TrixFinishMsg& msg, const Sender&) { ApplyTrixFinish(msg); }

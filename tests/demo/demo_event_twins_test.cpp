@@ -103,6 +103,8 @@ class DemoEventTwins : public vrltest::NetTest {
     vrl::ResetClientWarmup();
     Sounds().clear();
     vrl::WorldToSound().PlaySoundAt = [](int s, double, double) { Sounds().push_back(s); };
+    vrl::WorldToFrame().ShowOvertimeBanner = &vrl::ShowOvertimeBanner;
+    vrl::ResetMatchFlowFrame();
     BuildWorld();
   }
   void TearDown() override {
@@ -197,7 +199,8 @@ class DemoEventTwins : public vrltest::NetTest {
     const auto& flow = vrl::MatchFlow();
     s << "scores " << flow.TeamScores[0] << ' ' << flow.TeamScores[1] << " sudden " << int(flow.SuddenDeath) << ' '
       << flow.gamesudden << " warmup " << vrl::Match().warmupleft << " countdown "
-      << vrl::ClientWarmup().WarmupCountdown << " end " << vrl::MatchEnd().MatchEndSeconds << '\n';
+      << vrl::ClientWarmup().WarmupCountdown << " end " << vrl::MatchEnd().MatchEndSeconds << " overtime banner "
+      << int(vrl::MatchFlowFrame().OvertimeBanner) << '\n';
     for (int sound : Sounds()) s << "sound " << sound << '\n';
     return s.str();
   }
@@ -300,6 +303,9 @@ std::vector<Twin> Twins() {
        RecordBytes(vrl::PlayerSoundRecord{.player = kRedId, .sound = 1})},
       {"sudden death", MessageBytes(vrl::TimeWarningMsg{.warning = 2}),
        RecordBytes(vrl::TimeWarningRecord{vrl::TimeWarningMsg{.warning = 2}})},
+      // The record keeps the minutes; a client takes them from its settings.
+      {"overtime", MessageBytes(vrl::TimeWarningMsg{.warning = 3}),
+       RecordBytes(vrl::OvertimeRecord{.minutes = vrl::Vars().sv_overtime})},
       {"five minutes left", MessageBytes(vrl::TimeWarningMsg{.warning = 0}),
        RecordBytes(vrl::TimeWarningRecord{vrl::TimeWarningMsg{.warning = 0}})},
       {"a team change", MessageBytes(vrl::TeamChangeMsg{.team = 0, .player = kRedId}),

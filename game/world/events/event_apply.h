@@ -92,6 +92,10 @@ void ApplyItemRespawn(const ItemRespawnMsg& msg, EventFrom from);
 // finish. A server's message carries the time; a record is stamped with
 // it (record_twins.h).
 void ApplyTrixFinish(const TrixFinishMsg& msg);
+// A match's time limit put off by the minutes of overtime: the line and the
+// banner. A client records the minutes of its own setting (the server's,
+// sent with the match settings); a playback's banner shows the record's.
+void ApplyOvertime(uint8_t minutes, EventFrom from);
 
 // A server's shots as a client copies them: a rail trail (the fading
 // trail, the mark at its end and the sound at the shooter), the end of an
