@@ -750,7 +750,9 @@ bool TPowerGraph::ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
 void TPowerGraph::WarpPointer(int x, int y) {
   if (backend_ != VideoBackend::Window || window_ == nullptr || renderer_ == nullptr) return;
   int wx = x, wy = y;
-  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  // The game's rasteriser draws in memory: its presenter places the picture.
+  SDL_RenderLogicalToWindow(present_ != nullptr ? present_ : renderer_, static_cast<float>(x), static_cast<float>(y),
+                            &wx, &wy);
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 

@@ -1,7 +1,8 @@
 // The window back end under a virtual X display (Xvfb): the window opens at
 // each video mode's size and a captured frame is a valid JPEG or BMP of the
 // game's own frame at that size; a mode change keeps a window's border state;
-// the display shows the game's own frame through every change of the window.
+// the display shows the game's own frame through every change of the window;
+// the pointer sent to a point of the picture lands where the window shows it.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -26,6 +27,7 @@ extern "C" void __lsan_enable();
 #include "game/frame/frame_capture.h"
 #include "game/frame/main_window.h"
 #include "game/platform/power_timer.h"
+#include "game/platform/system_info.h"
 #include "game/platform/window_surface_picture.h"
 #include "game/platform/x11_shared_image.h"
 #include "game/world/map/map_search.h"
@@ -300,6 +302,78 @@ double ShareDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
         break;
       }
   return static_cast<double>(differing) / static_cast<double>(a.size() / 3);
+}
+
+// Where the X server has the pointer, relative to the window's corner;
+// false when it cannot be read.
+bool PointerInWindow(SDL_Window* window, int& x, int& y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  // The X library SDL loaded, called through that copy.
+  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (lib == nullptr) return false;
+  using QueryPointer = int (*)(Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*, unsigned*);
+  auto query = reinterpret_cast<QueryPointer>(dlsym(lib, "XQueryPointer"));
+  ::Window root = 0, child = 0;
+  int root_x = 0, root_y = 0;
+  unsigned buttons = 0;
+  const bool read = query != nullptr && query(info.info.x11.display, info.info.x11.window, &root, &child, &root_x,
+                                              &root_y, &x, &y, &buttons) != 0;
+  dlclose(lib);
+  return read;
+}
+
+// The pointer sent to a point of the picture lands where the window shows
+// that point, whichever rasteriser draws it: on the point itself in a
+// window of the picture's size, scaled and past the black bars in a window
+// of another shape.
+TEST_F(WindowBackend, ThePointerLandsWhereTheWindowShowsThePointOfThePicture) {
+  const struct {
+    const char* name;
+    bool hardware;
+    WindowRaster raster;
+  } rasters[] = {{"own rasteriser", false, WindowRaster::Own}, {"accelerated", true, WindowRaster::Gpu}};
+  // The window's size (within the screen from the window's corner) and
+  // where the picture's (510, 400) shows in it.
+  const struct {
+    int w, h;
+    double x, y;
+  } windows[] = {{640, 480, 510, 400},
+                 {900, 500, 116.67 + 510 * 500 / 480.0, 400 * 500 / 480.0},
+                 {800, 720, 510 * 1.25, 60 + 400 * 1.25}};
+  for (const auto& r : rasters) {
+    ASSERT_TRUE(Open(640, 480, r.hardware, r.raster)) << Frame().PowerGraph.ErrorText();
+    auto& g = Frame().PowerGraph;
+    ASSERT_EQ(g.DrawsOwnPicture(), r.raster == WindowRaster::Own);
+    // The pointer free, as in the menu (a game frame before holds it).
+    HoldMouse(false);
+    for (const auto& w : windows) {
+      SCOPED_TRACE(std::string(r.name) + ", window " + std::to_string(w.w) + " x " + std::to_string(w.h));
+      SDL_SetWindowSize(g.Window(), w.w, w.h);
+      // The display applies the size in its own time.
+      int cw = 0, ch = 0;
+      for (int i = 0; i < 200 && (cw != w.w || ch != w.h); ++i) {
+        DrainWindowEvents();
+        SDL_Delay(10);
+        SDL_GetWindowSize(g.Window(), &cw, &ch);
+      }
+      DrainWindowEvents();
+      ASSERT_EQ(cw, w.w);
+      ASSERT_EQ(ch, w.h);
+      g.Clear(0xFF302010u);
+      g.Present();
+      WarpPointer(510, 400);
+      int x = -1, y = -1;
+      ASSERT_TRUE(PointerInWindow(g.Window(), x, y));
+      EXPECT_NEAR(x, w.x, 1.5);
+      EXPECT_NEAR(y, w.y, 1.5);
+      // The game's pointer is at the picture's point.
+      EXPECT_EQ(Frame().CursorX, 510);
+      EXPECT_EQ(Frame().CursorY, 400);
+    }
+    g.Finalize();
+  }
 }
 
 // Without a GPU (the virtual display's GL is a software rasteriser) a
