@@ -843,6 +843,52 @@ TEST_F(WindowBackend, AWholeFrameIsDrawnInTheOtherImageWhileTheDisplayReadsTheOn
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Warmed, the images are written and read once before any frame: the
+// window shows them as made (black, over what it showed before), and the
+// first frame is drawn in the first image, nothing of them left to read.
+TEST_F(WindowBackend, WarmedImagesShowBlackAndTakeTheFirstFrameAsMade) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("warm", 0, 0, 32, 24, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  constexpr size_t kWords = 32 * 24;
+  auto shown_everywhere = [&](uint32_t rgb) {
+    int sw = 0, sh = 0;
+    const std::vector<uint8_t> shown = ShownByTheDisplay(window, sw, sh);
+    if (shown.size() != kWords * 3) return false;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (RgbAt(shown, sw, x, y) != rgb) return false;
+    return true;
+  };
+  X11SharedImage image;
+  // Nothing made: nothing shown.
+  image.Warm();
+  ASSERT_TRUE(image.Make(window, 32, 24, 128));
+  auto* before = static_cast<uint32_t*>(image.Writable(true));
+  std::fill(before, before + kWords, 0x00A0B0C0u);
+  image.Send();
+  image.Settle();
+  ASSERT_TRUE(shown_everywhere(0xA0B0C0u));
+  ASSERT_TRUE(image.Make(window, 32, 24, 128));
+  void* const made = image.Pixels();
+  image.Warm();
+  EXPECT_TRUE(shown_everywhere(0));
+  // The first frame goes to the image drawn last, as without warming.
+  void* const first = image.Writable(true);
+  EXPECT_EQ(first, made);
+  EXPECT_TRUE(HoldsOnly(first, kWords, 0));
+  std::fill(static_cast<uint32_t*>(first), static_cast<uint32_t*>(first) + kWords, 0x00102030u);
+  image.Send();
+  void* const second = image.Writable(true);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(HoldsOnly(second, kWords, 0));
+  image.Settle();
+  EXPECT_TRUE(shown_everywhere(0x102030u));
+  image.Release();
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // A display that cannot show the picture's words as they are (16 bits
 // deep) takes no shared image, asked once or again; with SDL's own window
 // surface as deep, the picture stays in its own memory, where the window's
