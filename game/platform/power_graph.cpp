@@ -700,21 +700,20 @@ void TPowerGraph::KeepFrame() {
     SDL_UnlockSurface(surface_);
     return;
   }
-  // The window: read the back buffer before it is presented.
+  // The window: read the back buffer before it is presented, as the window
+  // shows it (the picture scaled to another shape lies between bars, in
+  // pixels of the window's own, more or fewer than the picture's).
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, kept_frame_.data(), Width * 3) != 0) {
-    // Some renderers read the output size rather than the logical size.
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    if (ow > 0 && oh > 0 && ow <= 8192 && oh <= 8192) {
-      kept_w_ = ow;
-      kept_h_ = oh;
-      kept_frame_.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh) * 3);
-      if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, kept_frame_.data(), ow * 3) != 0)
-        kept_frame_.clear();
-    } else {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  kept_frame_.clear();
+  if (ow > 0 && oh > 0 && ow <= 8192 && oh <= 8192) {
+    kept_w_ = ow;
+    kept_h_ = oh;
+    kept_frame_.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh) * 3);
+    const SDL_Rect whole{0, 0, ow, oh};
+    if (SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_RGB24, kept_frame_.data(), ow * 3) != 0)
       kept_frame_.clear();
-    }
   }
   ResetClipRect();
 }

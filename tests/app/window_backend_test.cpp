@@ -540,6 +540,51 @@ uint32_t RgbAt(const std::vector<uint8_t>& rgb, int w, int x, int y) {
   return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
 }
 
+// The accelerated renderer's frame, captured in a window of another shape
+// than the picture's, larger or smaller: the window's pixels, the picture
+// scaled between black bars, every one of them read into the frame kept.
+TEST_F(WindowBackend, AFrameCapturedInAScaledWindowIsAsTheWindowShowsIt) {
+  ASSERT_TRUE(Open(640, 480, true, WindowRaster::Gpu)) << Frame().PowerGraph.ErrorText();
+  auto& g = Frame().PowerGraph;
+  ASSERT_FALSE(g.DrawsOwnPicture());
+  const struct { int w, h; } windows[] = {{640, 480}, {900, 500}, {800, 720}, {320, 200}};
+  for (const auto& win : windows) {
+    SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h));
+    SDL_SetWindowSize(g.Window(), win.w, win.h);
+    int cw = 0, ch = 0;
+    for (int i = 0; i < 200 && (cw != win.w || ch != win.h); ++i) {
+      DrainWindowEvents();
+      SDL_Delay(10);
+      SDL_GetWindowSize(g.Window(), &cw, &ch);
+    }
+    DrainWindowEvents();
+    ASSERT_EQ(cw, win.w);
+    ASSERT_EQ(ch, win.h);
+    int w = 0, h = 0;
+    const std::vector<uint8_t> rgb = ShowScene(g, w, h);
+    ASSERT_EQ(w, win.w);
+    ASSERT_EQ(h, win.h);
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    // Where the picture lies in the window.
+    const double scale = std::min(win.w / 640.0, win.h / 480.0);
+    const int left = static_cast<int>((win.w - 640 * scale) / 2), top = static_cast<int>((win.h - 480 * scale) / 2);
+    auto near = [](uint32_t a, uint32_t b) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
+      return true;
+    };
+    // The scene's clear colour at the picture's corner, black in the bars.
+    EXPECT_TRUE(near(RgbAt(rgb, w, left + 3, top + 3), 0x102030u)) << std::hex << RgbAt(rgb, w, left + 3, top + 3);
+    if (left > 3) {
+      EXPECT_EQ(RgbAt(rgb, w, left / 2, h / 2), 0u);
+    }
+    if (top > 3) {
+      EXPECT_EQ(RgbAt(rgb, w, w / 2, top / 2), 0u);
+    }
+  }
+  g.Finalize();
+}
+
 // Whether every one of the first `words` 32-bit words at `pixels` is v.
 bool HoldsOnly(const void* pixels, size_t words, uint32_t v) {
   const auto* p = static_cast<const uint32_t*>(pixels);
