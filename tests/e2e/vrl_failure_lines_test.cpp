@@ -2,7 +2,8 @@
 // copy on the same address cannot open the game port, so creating a game
 // (from the menu or with +map) shows why on the screen and the console and
 // the program stays in the menu instead of waiting for players who cannot
-// reach it.
+// reach it; a lobby that cannot be reached at start-up gets one line with
+// its address and the reason.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,6 +82,39 @@ TEST(VrlFailureLines, ASecondCopyStartedWithAMapSaysItCannotHostAndStaysInTheMen
   Frame24 shot;
   ASSERT_TRUE(vrltest::LoadBmp24(home + "/shot30.bmp", shot)) << r.out;
   ExpectMessageBox(shot);
+}
+
+// "+orbana" with a lobby that cannot be reached: one line that names the
+// lobby and why, and no game.
+TEST(VrlFailureLines, AnUnreachableLobbyAtStartIsNamedInOneLine) {
+  const std::string ip = "127.200.64.21";
+  const uint16_t closed = netkit::FreePort(ip);
+  ASSERT_NE(closed, 0);
+  const struct {
+    std::string address;
+    std::string line;
+  } cases[] = {
+      {ip, "console: ORBANA: could not connect to the lobby at " + ip + ":" + std::to_string(closed) +
+               ": Connection refused."},
+      {"lobby.invalid", "console: ORBANA: could not connect to the lobby at lobby.invalid:" + std::to_string(closed) +
+                            ": the address is not a dotted IPv4 address."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    std::ofstream(home + "/vrlsetup.ini", std::ios::app)
+        << "\n[orbana]\naddress=" << c.address << "\nport=" << closed << "\n";
+    auto env = vrltest::FixedClockEnv(vrltest::TypedScript().Write(dir), 60);
+    env["VRL_BIND"] = "127.200.64.22";
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+orbana", "+map", "dm1"}, env);
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.Count(c.line), 1) << r.out;
+    int lobby_lines = 0;
+    for (const std::string& l : r.Lines()) lobby_lines += l.rfind("console: ORBANA", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(lobby_lines, 1) << r.out;
+    EXPECT_EQ(r.out.find("join the game"), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace
