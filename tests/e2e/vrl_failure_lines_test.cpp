@@ -3,7 +3,8 @@
 // (from the menu or with +map) shows why on the screen and the console and
 // the program stays in the menu instead of waiting for players who cannot
 // reach it; a lobby that cannot be reached at start-up gets one line with
-// its address and the reason.
+// its address and the reason; a recording that cannot be saved says so
+// when the program quits or its window closes, as stoprecord does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -114,6 +115,47 @@ TEST(VrlFailureLines, AnUnreachableLobbyAtStartIsNamedInOneLine) {
     for (const std::string& l : r.Lines()) lobby_lines += l.rfind("console: ORBANA", 0) == 0 ? 1 : 0;
     EXPECT_EQ(lobby_lines, 1) << r.out;
     EXPECT_EQ(r.out.find("join the game"), std::string::npos) << r.out;
+  }
+}
+
+// A recording whose file cannot be written (its name is taken by a
+// folder): stoprecord says so, and so do quitting and closing the window;
+// a recording that can be written is saved when the window closes.
+TEST(VrlFailureLines, ARecordingThatCannotBeSavedIsSaidAtQuitAsAtStoprecord) {
+  const struct {
+    const char* lines;  // typed after "record blocked"; none: the window closes at the last tick
+    bool blocked;
+    int said;  // the failure lines: one per stop, as a failed save keeps recording
+  } cases[] = {
+      {"stoprecord\nquit\n", true, 2},
+      {"quit\n", true, 1},
+      {"", true, 1},
+      {"", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lines) + (c.blocked ? " blocked" : " free"));
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    const std::string target = home + "/demos/blocked.vdm";
+    if (c.blocked) {
+      std::filesystem::create_directories(target);
+      std::ofstream(target + "/keep") << "x";
+    }
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"},
+                                         vrltest::FixedClockEnv(vrltest::TypedScript().Write(dir), 100),
+                                         std::string("record blocked\n") + c.lines);
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    ASSERT_TRUE(r.Has("console: recording blocked.vdm")) << r.out;
+    const std::string head = "console: Could not save demo ", tail = "/demos/blocked.vdm: the file cannot be written";
+    int said = 0;
+    for (const std::string& l : r.Lines())
+      said += l.size() > head.size() + tail.size() && l.rfind(head, 0) == 0 &&
+              l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+    EXPECT_EQ(said, c.said) << r.out;
+    EXPECT_EQ(std::filesystem::is_directory(target), c.blocked);
+    if (!c.blocked) {
+      EXPECT_EQ(vrltest::ReadFile(target).substr(0, 8), "VRLDEMO-");
+    }
   }
 }
 
