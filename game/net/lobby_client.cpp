@@ -282,7 +282,8 @@ void LobbyConnect() {
   auto& c = Lobby();
   Net().LobbyState = kLobbyConnecting;
   if (c.stream) return;
-  c.peer = Net().LobbyAddress + ":" + std::to_string(Net().LobbyPort);
+  c.peer = (Net().LobbyAddress.empty() ? std::string("(no address)") : Net().LobbyAddress) + ":" +
+           std::to_string(Net().LobbyPort);
   uint32_t address = 0;
   if (!ParseDottedAddress(Net().LobbyAddress, address)) {
     ConnectFailedLater("the address is not a dotted IPv4 address",
