@@ -40,6 +40,7 @@ void InstallNetServices() {
   port.SendToAddress = &BNETSendData2IP_;
   port.ScheduleRebroadcast = &ScheduleRebroadcast;
   port.EndNetwork = &EndNetwork;
+  port.ServerCanHost = &ServerCanHost;
   port.ServerStartListening = &ServerStartListening;
   port.HostAddressText = &HostAddressTextValue;
   port.ServerPortNotice = &ServerPortNotice;
