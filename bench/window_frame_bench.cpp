@@ -13,7 +13,9 @@
 // then sleep as they do in play, and a machine may be slow to wake them. The
 // figure is the highest median of a block of 100 frames; beside it are every
 // block's median ("blockNN"), the worst single frame, the first frame
-// ("first_frame"), the frames after the first over 10 ms ("over_10ms") and
+// ("first_frame") and the third ("third_frame", the first that may wait
+// for the display to have read a picture shown), the frames after the
+// first over 10 ms ("over_10ms") and
 // the median processor time of a frame over all the process's threads (the
 // rasteriser's included), which a busy machine adds less to than to the
 // wall-clock time. The machine's load moves none of the last figures: the
@@ -196,6 +198,7 @@ void BM_GameTickWindow(benchmark::State& state) {
   vrlbench::Figure(state, highest, w <= 640 ? 5 : 10, "ms");
   state.counters["worst_frame"] = *std::max_element(wall.begin(), wall.end());
   state.counters["first_frame"] = wall.front();
+  state.counters["third_frame"] = wall[2];
   state.counters["over_10ms"] =
       static_cast<double>(std::count_if(wall.begin() + 1, wall.end(), [](double ms) { return ms > 10; }));
   state.counters["worst_budget"] = 20;

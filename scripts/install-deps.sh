@@ -26,8 +26,9 @@ PACKAGES=(
   lame
   # chat tests: real IRC servers on loopback
   ngircd inspircd
-  # game window tests: a virtual X display
-  xvfb
+  # game window tests: a virtual X display, and the X library's headers to
+  # read the pointer back from it
+  xvfb libx11-dev
   # local network tests: network namespaces, a bridge and veth links
   iproute2
   # chat program: per-user credential store for the nick-service password

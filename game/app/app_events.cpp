@@ -11,12 +11,14 @@
 #include "game/console/config_files.h"
 #include "game/console/console_state.h"
 #include "game/console/end_game.h"
+#include "game/demo/demo_recorder.h"
 #include "game/frame/console_window.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/gamma.h"
 #include "game/frame/texture_upload.h"
 #include "game/net/lobby_client.h"
 #include "game/net/net_state.h"
+#include "game/protocol/wire_values.h"
 #include "game/sound/sound.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/world_services.h"
@@ -98,6 +100,10 @@ void FormClose() {
   auto& f = Frame();
   if (App().Closed) return;
   App().Closed = 1;
+  // A recording still running when the window closes during a game is
+  // saved, as "quit" saves it; a save that fails says so. In the menu a
+  // recording can only be one whose save failed and said so already.
+  if (!f.InMenu && IsDemoRecording()) StopDemoRecording(kStopReason);
   RestoreGammaRamp();
   f.DXTimer.MayProcess = false;
   f.DXInput.Reset();

@@ -9,9 +9,9 @@ namespace vrl {
 void AppException(const std::string& message);
 void AppActivate();
 void AppDeactivate();
-// The shutdown: display gamma, frame timer, input, cursor, fonts and
-// textures, configuration, log, music and samples, sound system and the
-// direct-connect history. Runs once.
+// The shutdown: a running recording saved, display gamma, frame timer,
+// input, cursor, fonts and textures, configuration, log, music and samples,
+// sound system and the direct-connect history. Runs once.
 void FormClose();
 // After the close: the plug-in unloaded, textures released, the renderer
 // finalised.

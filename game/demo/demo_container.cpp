@@ -1,5 +1,7 @@
 #include "game/demo/demo_container.h"
 
+#include <algorithm>
+
 #include "common/file_paths.h"
 #include "game/platform/stop_signal.h"
 
@@ -9,6 +11,57 @@ namespace {
 
 // Unpacking gives way to a stop signal.
 bool GoOn(void*, uint64_t) { return !StopRequested(); }
+
+// A target that keeps the first `keep` bytes written to it and only counts
+// the rest, taking no more than `room` in all.
+class HeadKeepingStream final : public ArcStream {
+ public:
+  HeadKeepingStream(std::vector<uint8_t>& bytes, size_t keep, size_t room) : bytes_(bytes), keep_(keep), room_(room) {}
+  size_t Read(void*, size_t) override {
+    Fail(kInvalidStreamOperation);
+    return 0;
+  }
+  size_t Write(const void* buffer, size_t count) override {
+    if (!Error().empty()) return 0;
+    const size_t fits = pos_ < room_ ? std::min(count, room_ - pos_) : 0;
+    if (pos_ < keep_) {
+      const auto* from = static_cast<const uint8_t*>(buffer);
+      bytes_.insert(bytes_.end(), from, from + std::min(fits, keep_ - pos_));
+    }
+    pos_ += fits;
+    return fits;
+  }
+  bool Seek(size_t pos) override {
+    if (pos == pos_) return true;
+    Fail(kInvalidStreamOperation);
+    return false;
+  }
+  size_t Position() const override { return pos_; }
+  // Every byte written is kept.
+  bool KeptAll() const { return pos_ <= keep_; }
+
+ private:
+  std::vector<uint8_t>& bytes_;
+  size_t keep_;
+  size_t room_;
+  size_t pos_ = 0;
+};
+
+DemoFileError Decompress(ArcStream& source, ArcStream& target) {
+  switch (DemoModules().DemoDecompress(source, target, ArcProgress{GoOn, nullptr})) {
+    case ArcStatus::kOk:
+      return DemoFileError::kNone;
+    case ArcStatus::kNoModule:
+      return DemoFileError::kBadSignature;
+    case ArcStatus::kTooLarge:
+      return DemoFileError::kTooLarge;
+    case ArcStatus::kStopped:
+      return DemoFileError::kStopped;
+    case ArcStatus::kDamaged:
+      break;
+  }
+  return DemoFileError::kDamaged;
+}
 
 }  // namespace
 
@@ -69,26 +122,33 @@ DemoFileError PackDemoFile(const std::vector<uint8_t>& stream, std::vector<uint8
   return DemoFileError::kNone;
 }
 
-DemoFileError UnpackDemoFile(const uint8_t* data, size_t size, std::vector<uint8_t>& stream, size_t max_stream) {
+DemoFileError UnpackDemoFile(const uint8_t* data, size_t size, std::vector<uint8_t>& stream, size_t max_stream,
+                             size_t one_pass) {
   stream.clear();
   if (data == nullptr || size < kDemoSignatureSize) return DemoFileError::kTooShort;
-  MemoryStream source(data, size);
   std::vector<uint8_t> unpacked;
-  MemoryStream target(unpacked, max_stream);
-  switch (DemoModules().DemoDecompress(source, target, ArcProgress{GoOn, nullptr})) {
-    case ArcStatus::kOk:
+  size_t total = 0;
+  {
+    MemoryStream source(data, size);
+    HeadKeepingStream measure(unpacked, one_pass, max_stream);
+    if (const DemoFileError e = Decompress(source, measure); e != DemoFileError::kNone) return e;
+    total = measure.Position();
+    if (measure.KeptAll()) {
       stream = std::move(unpacked);
       return DemoFileError::kNone;
-    case ArcStatus::kNoModule:
-      return DemoFileError::kBadSignature;
-    case ArcStatus::kTooLarge:
-      return DemoFileError::kTooLarge;
-    case ArcStatus::kStopped:
-      return DemoFileError::kStopped;
-    case ArcStatus::kDamaged:
-      break;
+    }
   }
-  return DemoFileError::kDamaged;
+  // Larger than one pass keeps: unpacked again into exactly its size.
+  std::vector<uint8_t>().swap(unpacked);
+  unpacked.reserve(total);
+  MemoryStream source(data, size);
+  MemoryStream target(unpacked, total);
+  if (const DemoFileError e = Decompress(source, target); e != DemoFileError::kNone) return e;
+  // A module that unpacks the same body to another size the second time
+  // is not to be trusted.
+  if (unpacked.size() != total) return DemoFileError::kDamaged;
+  stream = std::move(unpacked);
+  return DemoFileError::kNone;
 }
 
 }  // namespace vrl

@@ -20,11 +20,17 @@ namespace vrl {
 inline constexpr char kDemoSignatureText[] = "VRLDEMO-";
 constexpr std::string_view kDemoSignature = kDemoSignatureText;
 constexpr size_t kDemoSignatureSize = 8;
-// Caps on untrusted sizes. The stream: an hour of eight players who all
-// keep moving records about 30 MB, so twice that holds any real match; the
-// file: the stream's cap with room for a compressor that cannot shrink it.
-constexpr size_t kMaxDemoStreamBytes = 64u << 20;
+// Caps on untrusted sizes. The stream: every demo the game has ever
+// recorded fits (an hour of eight players who all keep moving records about
+// 30 MB); the file: the stream's cap with room for a compressor that cannot
+// shrink it.
+constexpr size_t kMaxDemoStreamBytes = 256u << 20;
 constexpr size_t kMaxDemoFileBytes = kMaxDemoStreamBytes + (kMaxDemoStreamBytes >> 6) + kDemoSignatureSize;
+// A stream up to this size is unpacked in one pass. A larger one is only
+// measured on that pass (its first bytes kept, the rest counted) and then
+// unpacked again into memory of its exact size, so a body that unpacks past
+// the cap is refused holding no more than this.
+constexpr size_t kDemoOnePassBytes = 64u << 20;
 
 // The optional module libraries tried at start, in this order, as found
 // beside the program (".dll" read as ".so").
@@ -57,7 +63,9 @@ const char* DemoFileErrorText(DemoFileError error);
 // stream.
 DemoFileError PackDemoFile(const std::vector<uint8_t>& stream, std::vector<uint8_t>& file);
 // The stream of a file image; on any refusal `stream` is left empty.
+// Memory follows what the body really unpacks to: at most `one_pass` bytes
+// until the whole stream is known to fit `max_stream`.
 DemoFileError UnpackDemoFile(const uint8_t* data, size_t size, std::vector<uint8_t>& stream,
-                             size_t max_stream = kMaxDemoStreamBytes);
+                             size_t max_stream = kMaxDemoStreamBytes, size_t one_pass = kDemoOnePassBytes);
 
 }  // namespace vrl

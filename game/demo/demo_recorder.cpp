@@ -5,6 +5,7 @@
 
 #include "common/file_paths.h"
 #include "common/game_math.h"
+#include "game/console/console_exec.h"
 #include "game/demo/demo_container.h"
 #include "game/demo/demo_map_block.h"
 #include "game/demo/demo_state.h"
@@ -120,16 +121,18 @@ void WriteLyingObjects() {
     if (const Tplayer* p = Player(s); p && p->flagcarrier) Append(FlagCarrierRecord{FlagCarrierMsg{.player = p->dxid}});
 }
 
+// A demo that is not saved is always said, also when the stop comes from a
+// quiet line (quitting, leaving the game from the menu).
 bool SaveStream() {
   auto& d = Demo();
   std::vector<uint8_t> file;
   const DemoFileError packed = PackDemoFile(d.DemoStream, file);
   if (packed != DemoFileError::kNone) {
-    ConsolePrint("^1Could not save demo " + d.DemoFileName + ": " + DemoFileErrorText(packed));
+    ConsolePrintForced("^1Could not save demo " + d.DemoFileName + ": " + DemoFileErrorText(packed));
     return false;
   }
   if (!WriteWholeFile(d.DemoFileName, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()))) {
-    ConsolePrint("^1Could not save demo " + d.DemoFileName + ": the file cannot be written");
+    ConsolePrintForced("^1Could not save demo " + d.DemoFileName + ": the file cannot be written");
     return false;
   }
   return true;

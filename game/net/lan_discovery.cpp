@@ -84,13 +84,6 @@ InviteLimit& LobbyInvites() {
 
 bool LanListShown() { return Frame().InMenu && Net().MultiplayerScreen == kLanListScreen; }
 
-// The LAN list takes answers only while its scan runs: from the query
-// until the deadline, which the menu then clears.
-bool LanScanRunning() {
-  const uint32_t deadline = Net().ScanDeadline;
-  return LanListShown() && deadline != 0 && !TickReached(GetTickCount(), deadline);
-}
-
 bool ParseNumber(std::string_view text, int64_t& out) {
   if (text.empty()) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -118,7 +111,10 @@ void OnLanQuery(const LanQueryMsg&, const Sender& from) {
 }
 
 void OnLanInfo(const LanInfoMsg& msg, const Sender& from) {
-  if (msg.magic != kNetMagic || !LanScanRunning()) return;
+  // Taken whenever the LAN list shows, also once its scan has ended: a
+  // server that answers late still gets its row. A sender has one row at
+  // most and the list a fixed number of them.
+  if (msg.magic != kNetMagic || !LanListShown()) return;
   const RowTaken taken =
       TakeServerRow({std::string(msg.hostname.View()), std::string(msg.map.View()), std::to_string(msg.gametype),
                      std::to_string(msg.players), std::to_string(msg.max_players), from.address});

@@ -1,6 +1,7 @@
 #include "game/net/lobby_client.h"
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "common/game_math.h"
@@ -42,8 +43,10 @@ struct LobbyConnection {
   uint32_t connect_deadline = 0;
   LobbySplitter splitter;
   std::string outgoing;
-  // A failure met outside the poll, thrown by the next poll.
+  // A failure met outside the poll, thrown by the next poll; before it, the
+  // line that tells a connection which could not be made.
   std::string pending_error;
+  std::string pending_line;
   // The keep-alive timer: it runs from the first poll on.
   bool idle_started = false;
   uint32_t next_idle = 0;
@@ -208,6 +211,20 @@ void IdleTimer(uint32_t now) {
   }
 }
 
+// The line of a connection to the lobby that could not be made: the
+// lobby's address and port, and why.
+std::string ConnectFailedLine(const std::string& reason) {
+  return "ORBANA: could not connect to the lobby at " + Lobby().peer + ": " + reason + ".";
+}
+
+// A connection that could not be made, met outside the poll: its line and
+// its error wait for the next poll.
+void ConnectFailedLater(const std::string& reason, std::string error_text) {
+  auto& c = Lobby();
+  c.pending_line = ConnectFailedLine(reason);
+  c.pending_error = std::move(error_text);
+}
+
 void ConnectStep(uint32_t now) {
   auto& c = Lobby();
   int error = 0;
@@ -220,6 +237,7 @@ void ConnectStep(uint32_t now) {
   if (state == StreamState::kConnecting && !TickReached(now, c.connect_deadline)) return;
   if (state == StreamState::kConnecting) error = ETIMEDOUT;
   const std::string text = SocketErrorText(error, "lobby " + c.peer);
+  ConsolePrint(ConnectFailedLine(std::strerror(error)));
   DropConnection();
   Net().LobbyState = kLobbyFailed;
   throw SocketError(text);
@@ -264,20 +282,22 @@ void LobbyConnect() {
   auto& c = Lobby();
   Net().LobbyState = kLobbyConnecting;
   if (c.stream) return;
-  c.peer = Net().LobbyAddress + ":" + std::to_string(Net().LobbyPort);
+  c.peer = (Net().LobbyAddress.empty() ? std::string("(no address)") : Net().LobbyAddress) + ":" +
+           std::to_string(Net().LobbyPort);
   uint32_t address = 0;
   if (!ParseDottedAddress(Net().LobbyAddress, address)) {
-    c.pending_error = LookupErrorText(Net().LobbyAddress.empty() ? "(no lobby address)" : Net().LobbyAddress);
+    ConnectFailedLater("the address is not a dotted IPv4 address",
+                       LookupErrorText(Net().LobbyAddress.empty() ? "(no lobby address)" : Net().LobbyAddress));
     return;
   }
   if (Net().LobbyPort < 1 || Net().LobbyPort > 65535) {
-    c.pending_error = SocketErrorText(EADDRNOTAVAIL, "lobby " + c.peer);
+    ConnectFailedLater("the port is not one from 1 to 65535", SocketErrorText(EADDRNOTAVAIL, "lobby " + c.peer));
     return;
   }
   c.stream = StreamFactory() ? StreamFactory()() : std::make_unique<PosixTcpStream>();
   if (const int error = c.stream->Connect(address, static_cast<uint16_t>(Net().LobbyPort)); error != 0) {
     c.stream.reset();
-    c.pending_error = SocketErrorText(error, "lobby " + c.peer);
+    ConnectFailedLater(std::strerror(error), SocketErrorText(error, "lobby " + c.peer));
     return;
   }
   c.connect_deadline = GetTickCount() + kLobbyConnectTimeoutMs;
@@ -286,6 +306,7 @@ void LobbyConnect() {
 void LobbyClose() {
   DropConnection();
   Lobby().pending_error.clear();
+  Lobby().pending_line.clear();
 }
 
 bool LobbyOpen() { return Lobby().stream != nullptr; }
@@ -296,6 +317,7 @@ void PollLobby(uint32_t now) {
   IdleTimer(now);
   if (!c.pending_error.empty()) {
     const std::string text = std::exchange(c.pending_error, {});
+    if (!c.pending_line.empty()) ConsolePrint(std::exchange(c.pending_line, {}));
     if (Net().LobbyState == kLobbyConnecting) Net().LobbyState = kLobbyFailed;
     throw SocketError(text);
   }

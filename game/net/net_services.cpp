@@ -1,5 +1,7 @@
 #include "game/net/net_services.h"
 
+#include <cstring>
+
 #include "common/text_words.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_state.h"
@@ -54,6 +56,25 @@ void StartNetwork() {
   const std::vector<std::string> addresses = bind.empty() ? HostInterfaceAddresses() : std::vector{bind};
   Net().LocalAddressText = FirstAddress(addresses);
   Net().HostAddressText = LastAddress(addresses);
+}
+
+bool ServerCanHost() {
+  auto& e = UdpEndpoint();
+  if (e.Socket() != nullptr) return true;
+  const uint16_t port = Net().GamePort;
+  std::unique_ptr<PosixUdpSocket> socket;
+  const int error = OpenSocket(port, socket);
+  if (error == 0) {
+    e.Attach(std::move(socket));
+    e.LocalPort = port;
+    return true;
+  }
+  const std::string reason = std::strerror(error);
+  // Said even from a quiet line such as the command line's +map.
+  ConsolePrintForced("^1Can't create game: port " + std::to_string(port) + " cannot be opened (" + reason + ").");
+  ShowMessageBox("Can't create game", "Port " + std::to_string(port) + " cannot be opened:", reason);
+  PlayErrorSound();
+  return false;
 }
 
 void ServerStartListening() { UdpEndpoint().SetActive(1); }

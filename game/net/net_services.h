@@ -16,6 +16,11 @@ class DatagramSocket;
 // both when set; nothing with "+nonet"). A socket that cannot be opened is
 // told by the first PollNetwork, and the program runs without one.
 void StartNetwork();
+// A server's game is about to start: true when the endpoint has a socket,
+// or one can be opened on GamePort now (the port another program held at
+// start may be free). Otherwise one console line and the message box
+// "Can't create game" name the port and the reason, and it is false.
+bool ServerCanHost();
 // A server's game starts: the endpoint is on.
 void ServerStartListening();
 // Moves the endpoint to another port (sv_port): the new socket replaces

@@ -700,21 +700,20 @@ void TPowerGraph::KeepFrame() {
     SDL_UnlockSurface(surface_);
     return;
   }
-  // The window: read the back buffer before it is presented.
+  // The window: read the back buffer before it is presented, as the window
+  // shows it (the picture scaled to another shape lies between bars, in
+  // pixels of the window's own, more or fewer than the picture's).
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, kept_frame_.data(), Width * 3) != 0) {
-    // Some renderers read the output size rather than the logical size.
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    if (ow > 0 && oh > 0 && ow <= 8192 && oh <= 8192) {
-      kept_w_ = ow;
-      kept_h_ = oh;
-      kept_frame_.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh) * 3);
-      if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, kept_frame_.data(), ow * 3) != 0)
-        kept_frame_.clear();
-    } else {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  kept_frame_.clear();
+  if (ow > 0 && oh > 0 && ow <= 8192 && oh <= 8192) {
+    kept_w_ = ow;
+    kept_h_ = oh;
+    kept_frame_.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh) * 3);
+    const SDL_Rect whole{0, 0, ow, oh};
+    if (SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_RGB24, kept_frame_.data(), ow * 3) != 0)
       kept_frame_.clear();
-    }
   }
   ResetClipRect();
 }
@@ -750,7 +749,9 @@ bool TPowerGraph::ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
 void TPowerGraph::WarpPointer(int x, int y) {
   if (backend_ != VideoBackend::Window || window_ == nullptr || renderer_ == nullptr) return;
   int wx = x, wy = y;
-  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  // The game's rasteriser draws in memory: its presenter places the picture.
+  SDL_RenderLogicalToWindow(present_ != nullptr ? present_ : renderer_, static_cast<float>(x), static_cast<float>(y),
+                            &wx, &wy);
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 

@@ -60,7 +60,7 @@ void WindowSurfacePicture::ReadyToDraw(SDL_Surface* picture, bool whole) {
 
 void WindowSurfacePicture::Prepare(SDL_Window* window, SDL_Surface* picture) {
   if (InWindow() || window == nullptr || picture == nullptr || !ImageFits(window, *picture)) return;
-  shared_.Make(window, picture->w, picture->h, picture->pitch);
+  if (shared_.Make(window, picture->w, picture->h, picture->pitch)) shared_.Warm();
 }
 
 void WindowSurfacePicture::MoveIn(SDL_Window* window, SDL_Surface* picture) {

@@ -38,8 +38,9 @@ class WindowSurfacePicture {
   // show it as it is; otherwise it stays where it is.
   void MoveIn(SDL_Window* window, SDL_Surface* picture);
   // Makes ready ahead (with the window) what MoveIn would move the picture
-  // into where that is an image of the game's own, so that the first
-  // frame shown does not wait for it: Show moves the picture into it.
+  // into where that is an image of the game's own, written and read once
+  // (the window shows it black), so that the first frames shown do not
+  // wait for it: Show moves the picture into it.
   void Prepare(SDL_Window* window, SDL_Surface* picture);
   // Gives the picture its own memory back, with the pixels drawn copied
   // there when `keep`; an image made ready and not moved into goes too.

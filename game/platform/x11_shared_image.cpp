@@ -275,6 +275,20 @@ void* X11SharedImage::Writable(bool whole) {
   return Pixels();
 }
 
+void X11SharedImage::Warm() {
+  if (state_ == nullptr || !state_->Live()) return;
+  State& s = *state_;
+  for (int i = 0; i < s.count; ++i) {
+    XImage* image = s.images[i].image;
+    const auto w = static_cast<unsigned>(image->width), h = static_cast<unsigned>(image->height);
+    std::memset(image->data, 0, static_cast<size_t>(image->bytes_per_line) * h);
+    s.x->put_image(s.display, s.window, s.gc, image, 0, 0, 0, 0, w, h, True);
+    s.images[i].sent = true;
+  }
+  s.x->flush(s.display);
+  Settle();
+}
+
 void X11SharedImage::Settle() {
   if (state_ == nullptr) return;
   for (int i = 0; i < 2; ++i) state_->WaitRead(i);
@@ -305,6 +319,7 @@ bool X11SharedImage::MadeFor(SDL_Window*, int, int, int) const { return false; }
 void* X11SharedImage::Pixels() const { return nullptr; }
 void X11SharedImage::Send() {}
 void* X11SharedImage::Writable(bool) { return nullptr; }
+void X11SharedImage::Warm() {}
 void X11SharedImage::Settle() {}
 void X11SharedImage::Release() {}
 

@@ -48,6 +48,12 @@ class X11SharedImage {
   // after a Send, the other image where the frame covers every pixel
   // (`whole`), else the picture as sent, once read.
   void* Writable(bool whole);
+  // Has each image written once by the game and read once by the server,
+  // and waits for the reading: either side's first touch of an image's
+  // memory costs many times a later one, and would otherwise fall on the
+  // first frames drawn and shown in it. The images, as made (black), are
+  // shown in the window: for a window nothing is drawn in yet.
+  void Warm();
   // Waits until the server has read every image sent.
   void Settle();
   // Settles, then gives the image and its memory back.

@@ -36,6 +36,7 @@ void InstallNetServices() {
   auto& port = NetPort();
   InstallNetTransport();
   port.EndNetwork = &EndNetwork;
+  port.ServerCanHost = &ServerCanHost;
   port.ServerStartListening = &ServerStartListening;
   port.HostAddressText = &HostAddressTextValue;
   port.ServerPortNotice = &ServerPortNotice;

@@ -1,7 +1,8 @@
 // The window back end under a virtual X display (Xvfb): the window opens at
 // each video mode's size and a captured frame is a valid JPEG or BMP of the
 // game's own frame at that size; a mode change keeps a window's border state;
-// the display shows the game's own frame through every change of the window.
+// the display shows the game's own frame through every change of the window;
+// the pointer sent to a point of the picture lands where the window shows it.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -26,6 +27,7 @@ extern "C" void __lsan_enable();
 #include "game/frame/frame_capture.h"
 #include "game/frame/main_window.h"
 #include "game/platform/power_timer.h"
+#include "game/platform/system_info.h"
 #include "game/platform/window_surface_picture.h"
 #include "game/platform/x11_shared_image.h"
 #include "game/world/map/map_search.h"
@@ -302,6 +304,78 @@ double ShareDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
   return static_cast<double>(differing) / static_cast<double>(a.size() / 3);
 }
 
+// Where the X server has the pointer, relative to the window's corner;
+// false when it cannot be read.
+bool PointerInWindow(SDL_Window* window, int& x, int& y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  // The X library SDL loaded, called through that copy.
+  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (lib == nullptr) return false;
+  using QueryPointer = int (*)(Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*, unsigned*);
+  auto query = reinterpret_cast<QueryPointer>(dlsym(lib, "XQueryPointer"));
+  ::Window root = 0, child = 0;
+  int root_x = 0, root_y = 0;
+  unsigned buttons = 0;
+  const bool read = query != nullptr && query(info.info.x11.display, info.info.x11.window, &root, &child, &root_x,
+                                              &root_y, &x, &y, &buttons) != 0;
+  dlclose(lib);
+  return read;
+}
+
+// The pointer sent to a point of the picture lands where the window shows
+// that point, whichever rasteriser draws it: on the point itself in a
+// window of the picture's size, scaled and past the black bars in a window
+// of another shape.
+TEST_F(WindowBackend, ThePointerLandsWhereTheWindowShowsThePointOfThePicture) {
+  const struct {
+    const char* name;
+    bool hardware;
+    WindowRaster raster;
+  } rasters[] = {{"own rasteriser", false, WindowRaster::Own}, {"accelerated", true, WindowRaster::Gpu}};
+  // The window's size (within the screen from the window's corner) and
+  // where the picture's (510, 400) shows in it.
+  const struct {
+    int w, h;
+    double x, y;
+  } windows[] = {{640, 480, 510, 400},
+                 {900, 500, 116.67 + 510 * 500 / 480.0, 400 * 500 / 480.0},
+                 {800, 720, 510 * 1.25, 60 + 400 * 1.25}};
+  for (const auto& r : rasters) {
+    ASSERT_TRUE(Open(640, 480, r.hardware, r.raster)) << Frame().PowerGraph.ErrorText();
+    auto& g = Frame().PowerGraph;
+    ASSERT_EQ(g.DrawsOwnPicture(), r.raster == WindowRaster::Own);
+    // The pointer free, as in the menu (a game frame before holds it).
+    HoldMouse(false);
+    for (const auto& w : windows) {
+      SCOPED_TRACE(std::string(r.name) + ", window " + std::to_string(w.w) + " x " + std::to_string(w.h));
+      SDL_SetWindowSize(g.Window(), w.w, w.h);
+      // The display applies the size in its own time.
+      int cw = 0, ch = 0;
+      for (int i = 0; i < 200 && (cw != w.w || ch != w.h); ++i) {
+        DrainWindowEvents();
+        SDL_Delay(10);
+        SDL_GetWindowSize(g.Window(), &cw, &ch);
+      }
+      DrainWindowEvents();
+      ASSERT_EQ(cw, w.w);
+      ASSERT_EQ(ch, w.h);
+      g.Clear(0xFF302010u);
+      g.Present();
+      WarpPointer(510, 400);
+      int x = -1, y = -1;
+      ASSERT_TRUE(PointerInWindow(g.Window(), x, y));
+      EXPECT_NEAR(x, w.x, 1.5);
+      EXPECT_NEAR(y, w.y, 1.5);
+      // The game's pointer is at the picture's point.
+      EXPECT_EQ(Frame().CursorX, 510);
+      EXPECT_EQ(Frame().CursorY, 400);
+    }
+    g.Finalize();
+  }
+}
+
 // Without a GPU (the virtual display's GL is a software rasteriser) a
 // window is drawn by the game's own rasteriser, as it is when asked for
 // outright or by the `software` switch: the shown frame is the one the
@@ -464,6 +538,51 @@ std::vector<uint8_t> ShownByTheDisplay(SDL_Window* window, int& w, int& h) {
 uint32_t RgbAt(const std::vector<uint8_t>& rgb, int w, int x, int y) {
   const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
   return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+}
+
+// The accelerated renderer's frame, captured in a window of another shape
+// than the picture's, larger or smaller: the window's pixels, the picture
+// scaled between black bars, every one of them read into the frame kept.
+TEST_F(WindowBackend, AFrameCapturedInAScaledWindowIsAsTheWindowShowsIt) {
+  ASSERT_TRUE(Open(640, 480, true, WindowRaster::Gpu)) << Frame().PowerGraph.ErrorText();
+  auto& g = Frame().PowerGraph;
+  ASSERT_FALSE(g.DrawsOwnPicture());
+  const struct { int w, h; } windows[] = {{640, 480}, {900, 500}, {800, 720}, {320, 200}};
+  for (const auto& win : windows) {
+    SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h));
+    SDL_SetWindowSize(g.Window(), win.w, win.h);
+    int cw = 0, ch = 0;
+    for (int i = 0; i < 200 && (cw != win.w || ch != win.h); ++i) {
+      DrainWindowEvents();
+      SDL_Delay(10);
+      SDL_GetWindowSize(g.Window(), &cw, &ch);
+    }
+    DrainWindowEvents();
+    ASSERT_EQ(cw, win.w);
+    ASSERT_EQ(ch, win.h);
+    int w = 0, h = 0;
+    const std::vector<uint8_t> rgb = ShowScene(g, w, h);
+    ASSERT_EQ(w, win.w);
+    ASSERT_EQ(h, win.h);
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    // Where the picture lies in the window.
+    const double scale = std::min(win.w / 640.0, win.h / 480.0);
+    const int left = static_cast<int>((win.w - 640 * scale) / 2), top = static_cast<int>((win.h - 480 * scale) / 2);
+    auto near = [](uint32_t a, uint32_t b) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
+      return true;
+    };
+    // The scene's clear colour at the picture's corner, black in the bars.
+    EXPECT_TRUE(near(RgbAt(rgb, w, left + 3, top + 3), 0x102030u)) << std::hex << RgbAt(rgb, w, left + 3, top + 3);
+    if (left > 3) {
+      EXPECT_EQ(RgbAt(rgb, w, left / 2, h / 2), 0u);
+    }
+    if (top > 3) {
+      EXPECT_EQ(RgbAt(rgb, w, w / 2, top / 2), 0u);
+    }
+  }
+  g.Finalize();
 }
 
 // Whether every one of the first `words` 32-bit words at `pixels` is v.
@@ -765,6 +884,52 @@ TEST_F(WindowBackend, AWholeFrameIsDrawnInTheOtherImageWhileTheDisplayReadsTheOn
   EXPECT_TRUE(holds(third, 0x00778899u));
   image.Release();
   EXPECT_FALSE(image.Made());
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Warmed, the images are written and read once before any frame: the
+// window shows them as made (black, over what it showed before), and the
+// first frame is drawn in the first image, nothing of them left to read.
+TEST_F(WindowBackend, WarmedImagesShowBlackAndTakeTheFirstFrameAsMade) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("warm", 0, 0, 32, 24, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  constexpr size_t kWords = 32 * 24;
+  auto shown_everywhere = [&](uint32_t rgb) {
+    int sw = 0, sh = 0;
+    const std::vector<uint8_t> shown = ShownByTheDisplay(window, sw, sh);
+    if (shown.size() != kWords * 3) return false;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (RgbAt(shown, sw, x, y) != rgb) return false;
+    return true;
+  };
+  X11SharedImage image;
+  // Nothing made: nothing shown.
+  image.Warm();
+  ASSERT_TRUE(image.Make(window, 32, 24, 128));
+  auto* before = static_cast<uint32_t*>(image.Writable(true));
+  std::fill(before, before + kWords, 0x00A0B0C0u);
+  image.Send();
+  image.Settle();
+  ASSERT_TRUE(shown_everywhere(0xA0B0C0u));
+  ASSERT_TRUE(image.Make(window, 32, 24, 128));
+  void* const made = image.Pixels();
+  image.Warm();
+  EXPECT_TRUE(shown_everywhere(0));
+  // The first frame goes to the image drawn last, as without warming.
+  void* const first = image.Writable(true);
+  EXPECT_EQ(first, made);
+  EXPECT_TRUE(HoldsOnly(first, kWords, 0));
+  std::fill(static_cast<uint32_t*>(first), static_cast<uint32_t*>(first) + kWords, 0x00102030u);
+  image.Send();
+  void* const second = image.Writable(true);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(HoldsOnly(second, kWords, 0));
+  image.Settle();
+  EXPECT_TRUE(shown_everywhere(0x102030u));
+  image.Release();
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

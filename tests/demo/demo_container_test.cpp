@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/bzip2_codec.h"
@@ -97,6 +98,40 @@ TEST(DemoContainer, UnpackingStopsAtTheCap) {
   EXPECT_TRUE(out.empty());
   EXPECT_EQ(vrl::UnpackDemoFile(bomb.data(), bomb.size(), out, 10u << 20), DemoFileError::kNone);
   EXPECT_EQ(out.size(), 10u << 20);
+}
+
+// A stream larger than one pass keeps is measured first, then unpacked
+// whole; past the cap it is refused, whichever pass finds it.
+TEST(DemoContainer, AStreamLargerThanOnePassComesBackWholeUpToTheCap) {
+  const std::vector<uint8_t> noise = Noise(1'500'000);
+  std::vector<uint8_t> runs(2u << 20);
+  for (size_t i = 0; i < runs.size(); ++i) runs[i] = static_cast<uint8_t>(i / 1000);
+  for (const std::vector<uint8_t>* stream : {&noise, &std::as_const(runs)}) {
+    const std::vector<uint8_t> file = Pack(*stream);
+    const size_t n = stream->size();
+    std::vector<uint8_t> out;
+    const struct {
+      size_t max_stream, one_pass;
+      DemoFileError error;
+    } cases[] = {
+        {n, 1u << 20, DemoFileError::kNone},      {n, n, DemoFileError::kNone},
+        {n, n - 1, DemoFileError::kNone},         {n - 1, 1u << 20, DemoFileError::kTooLarge},
+        {n - 1, n + 1, DemoFileError::kTooLarge}, {2 * n, 4096, DemoFileError::kNone},
+    };
+    for (const auto& c : cases) {
+      out = Bytes("stale");
+      EXPECT_EQ(vrl::UnpackDemoFile(file.data(), file.size(), out, c.max_stream, c.one_pass), c.error)
+          << n << " " << c.max_stream << " " << c.one_pass;
+      if (c.error == DemoFileError::kNone) EXPECT_TRUE(out == *stream) << n << " " << c.one_pass;
+      else EXPECT_TRUE(out.empty());
+    }
+  }
+  // A damaged body is refused on the measuring pass.
+  std::vector<uint8_t> flipped = Pack(noise);
+  flipped[flipped.size() / 2] ^= 0x5A;
+  std::vector<uint8_t> out;
+  EXPECT_EQ(vrl::UnpackDemoFile(flipped.data(), flipped.size(), out, noise.size(), 1u << 20), DemoFileError::kDamaged);
+  EXPECT_TRUE(out.empty());
 }
 
 TEST(DemoContainer, UnpackingGivesWayToAStopSignal) {

@@ -184,8 +184,12 @@ TEST_F(DemoRecorder, ARecordingStopsBeforeItOutgrowsPlayback) {
   vrltest::TempDir dir;
   const std::string file = dir / "long.vdm";
   vrl::StartDemoRecording("long", file);
+  // A few records, then a long stretch that packs quickly (the stream's
+  // bytes matter nothing here, only its size).
   const vrl::PowerupSoonRecord filler{.x = 32, .y = 16};
-  while (vrl::Demo().DemoStream.size() < vrl::kMaxDemoStreamBytes - (512u << 10)) vrl::WritePowerupSoonRecord(filler);
+  for (int i = 0; i < 1000; ++i) vrl::WritePowerupSoonRecord(filler);
+  vrl::Demo().DemoStream.resize(vrl::kMaxDemoStreamBytes - (512u << 10));
+  vrl::WritePowerupSoonRecord(filler);
   vrl::RecordingFrame();
   EXPECT_FALSE(vrl::IsDemoRecording());
   bool said = false;

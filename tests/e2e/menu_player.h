@@ -23,14 +23,18 @@ class MenuPlayer {
   static constexpr int kWaitMs = 30000;
 
   // Starts the program on `ip` (empty: every address it has), using the
-  // game port `port`, under the name `name`, driven by `script`; `setup`
+  // game port `port` (0: the default one), under the name `name`, driven by
+  // `script`; `setup`
   // goes at the end of its settings file, and `launcher` before the program
   // (e.g. to run it inside a network namespace).
   bool Start(const std::string& ip, uint16_t port, const std::string& name, const InputScript& script,
              const std::string& setup = "", const std::vector<std::string>& launcher = {}) {
     home_ = CopyBase(dir_);
     if (!setup.empty()) std::ofstream(home_ + "/vrlsetup.ini", std::ios::app) << setup;
-    std::ofstream(home_ + "/autoexec.cfg") << "sv_port " << port << "\nname " << name << "\n";
+    std::ofstream autoexec(home_ + "/autoexec.cfg");
+    if (port != 0) autoexec << "sv_port " << port << "\n";
+    autoexec << "name " << name << "\n";
+    autoexec.close();
     const std::string script_file = dir_ / "input.txt";
     std::ofstream(script_file) << script.Text();
     const std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},

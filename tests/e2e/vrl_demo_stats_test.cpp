@@ -24,6 +24,7 @@
 #include "typed_script.h"
 #include "vrl_net_host.h"
 
+namespace demo_stats_test {
 namespace {
 
 using vrltest::ProgramRun;
@@ -379,3 +380,4 @@ TEST(VrlDemoStats, AClientsRecordingEndedByARestartKeepsItsFrags) {
 }
 
 }  // namespace
+}  // namespace demo_stats_test

@@ -18,6 +18,7 @@
 #include "run_program.h"
 #include "vrl_net_host.h"
 
+namespace long_frames_test {
 namespace {
 
 using vrltest::Alike;
@@ -142,3 +143,4 @@ TEST(VrlLongFrames, TheEnterThatJoinedOpensNoChatLineInTheGame) {
 }
 
 }  // namespace
+}  // namespace long_frames_test

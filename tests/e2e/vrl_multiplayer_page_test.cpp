@@ -12,6 +12,8 @@
 #include "fake_lobby.h"
 #include "input_script.h"
 #include "menu_player.h"
+#include "tests/tools/net_probe_udp.h"
+#include "tests/tools/net_probe_wire.h"
 #include "vrl_net_host.h"
 
 namespace {
@@ -54,6 +56,49 @@ TEST(VrlMultiplayerPage, ANewcomerFindsALanServerInTheListAndJoinsIt) {
       << server.Output() << player.Output();
   player.Stop();
   EXPECT_EQ(server.Quit(), 0);
+}
+
+// A server's answer to the LAN query (MMP_LANINFO): its counts, game type,
+// host name and map.
+netkit::Bytes LanInfo(const std::string& host) {
+  netkit::Bytes m = {0x55, 0xFA, 0xBE, 1, 8, 0, static_cast<uint8_t>(host.size())};
+  m.insert(m.end(), host.begin(), host.end());
+  m.resize(37, 0);
+  const std::string map = "dm2";
+  m.push_back(static_cast<uint8_t>(map.size()));
+  m.insert(m.end(), map.begin(), map.end());
+  m.resize(68, 0);
+  return m;
+}
+
+// The first answer ends the scan a second later; a server that answers
+// later still is listed beside it while the list shows.
+TEST(VrlMultiplayerPage, AServerThatAnswersMoreThanASecondAfterTheFirstIsListed) {
+  const std::string net = "127.200.39.";
+  const uint16_t port = netkit::FreePort(net + "111");
+  netkit::UdpPort query_catcher, quick, slow;
+  ASSERT_TRUE(query_catcher.Open({net + "255", port})) << query_catcher.Error();
+  ASSERT_TRUE(quick.Open({net + "112", 0})) << quick.Error();
+  ASSERT_TRUE(slow.Open({net + "113", 0})) << slow.Error();
+  vrltest::InputScript s = ToConnectionRow(2);  // "Search for LAN games"
+  s.Click(80, 570, 440);                        // next: the query goes out
+  s.Capture(400);
+  MenuPlayer player;
+  ASSERT_TRUE(player.Start(net + "111", port, "lanwaiter", s)) << player.Output();
+  netkit::Bytes query;
+  netkit::Endpoint from;
+  ASSERT_TRUE(query_catcher.Receive(query, from, kMultiplayerPageWaitMs)) << player.Output();
+  ASSERT_NE(netkit::Describe(query).find(" msg=47"), std::string::npos) << netkit::Describe(query);
+  ASSERT_TRUE(quick.SendTo(from, netkit::Bundle(false, {LanInfo("Quick")})));
+  usleep(1500 * 1000);
+  ASSERT_TRUE(slow.SendTo(from, netkit::Bundle(false, {LanInfo("Slow")})));
+  Frame24 list;
+  ASSERT_TRUE(player.Shot(400, list)) << player.Output();
+  // Two rows of text, none in the row below them.
+  EXPECT_GT(LightPixels(list, 15, 104, 610, 121), 60) << player.Output();
+  EXPECT_GT(LightPixels(list, 15, 122, 610, 139), 60) << player.Output();
+  EXPECT_EQ(LightPixels(list, 15, 140, 610, 157), 0);
+  player.Stop();
 }
 
 TEST(VrlMultiplayerPage, ANewcomerTypesTheServersAddressAndJoinsIt) {

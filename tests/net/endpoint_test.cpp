@@ -170,6 +170,48 @@ TEST_F(Endpoint, StartNetworkBindsToTheGivenAddressAndTakesItAsThisHosts) {
   }
 }
 
+// A port that another program held at start: creating a game is refused,
+// with a line and the message box naming the port and the reason; once
+// the port is free, the endpoint opens it and the game may be hosted.
+TEST_F(Endpoint, HostingNeedsASocketAndOpensOneOnceThePortIsFree) {
+  vrl::PosixUdpSocket holder;
+  ASSERT_EQ(holder.Open("127.0.0.1", 0), 0);
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  ASSERT_EQ(::getsockname(holder.Fd(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
+  const uint16_t port = ntohs(bound.sin_port);
+  vrl::ResetUdpEndpoint();
+  vrl::Net().GamePort = port;
+  vrl::Net().BindAddress = "127.0.0.1";
+  vrl::StartNetwork();
+  ASSERT_EQ(vrl::UdpEndpoint().Socket(), nullptr);
+  EXPECT_THROW(vrl::PollNetwork(0), vrl::SocketError);
+
+  const std::string line =
+      "^1Can't create game: port " + std::to_string(port) + " cannot be opened (Address already in use).";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    vrl::PrintState().message_box_shown = 0;
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    EXPECT_FALSE(vrl::ServerCanHost());
+    EXPECT_EQ(PrintedSince(before), std::vector<std::string>{line});
+    EXPECT_EQ(vrl::PrintState().message_box_shown, 1);
+    EXPECT_EQ(vrl::PrintState().message_box_title, "Can't create game");
+    EXPECT_EQ(vrl::PrintState().message_box_line1, "Port " + std::to_string(port) + " cannot be opened:");
+    EXPECT_EQ(vrl::PrintState().message_box_line2, "Address already in use");
+    EXPECT_EQ(vrl::UdpEndpoint().Socket(), nullptr);
+  }
+  holder.Close();
+  const uint64_t before = vrl::ConsoleLinesPrinted();
+  EXPECT_TRUE(vrl::ServerCanHost());
+  ASSERT_NE(vrl::UdpEndpoint().Socket(), nullptr);
+  EXPECT_EQ(vrl::UdpEndpoint().LocalPort, port);
+  vrl::DatagramSocket* opened = vrl::UdpEndpoint().Socket();
+  EXPECT_TRUE(vrl::ServerCanHost());
+  EXPECT_EQ(vrl::UdpEndpoint().Socket(), opened) << "an open socket is kept";
+  EXPECT_TRUE(PrintedSince(before).empty());
+  EXPECT_NO_THROW(vrl::PollNetwork(0));
+}
+
 // The real socket on loopback: datagrams both ways, the sender's address
 // and port, and a datagram too large for the receive area.
 TEST(PosixSocket, MovesDatagramsOnLoopback) {

@@ -81,25 +81,56 @@ std::vector<uint8_t> LanInfo(const std::string& host, uint8_t players) {
   return m;
 }
 
-TEST_F(LanTest, TheListTakesAnswersOnlyWhileItsScanRuns) {
+// Answers are taken whenever the LAN list shows, before, during and after
+// its scan; nowhere else.
+TEST_F(LanTest, TheListTakesAnswersWheneverItShows) {
   vrl::UseFixedClock(true);
   auto& net = vrl::Net();
   const struct {
     uint32_t deadline_after;  // 0: no scan; else the deadline this far on
     uint32_t wait;            // then the clock moves this far
     uint8_t in_menu;
+    uint8_t screen;
     bool taken;
   } cases[] = {
-      {0, 0, 1, false}, {10000, 0, 1, true}, {10000, 9999, 1, true}, {10000, 10000, 1, false}, {10000, 0, 0, false},
+      {0, 0, 1, 4, true},         {10000, 0, 1, 4, true},     {10000, 9999, 1, 4, true},
+      {10000, 10000, 1, 4, true}, {10000, 60000, 1, 4, true}, {10000, 0, 0, 4, false},
+      {10000, 0, 1, 0, false},    {10000, 0, 1, 1, false},    {10000, 0, 1, 2, false},
   };
   for (const auto& c : cases) {
     net.ServerList.clear();
     vrl::Frame().InMenu = c.in_menu;
+    net.MultiplayerScreen = c.screen;
     net.ScanDeadline = c.deadline_after == 0 ? 0 : vrl::GetTickCount() + c.deadline_after;
     vrl::AdvanceFixedClock(c.wait);
     Receive(LanInfo("late", 1), "10.0.0.5", 31000);
-    EXPECT_EQ(net.ServerList.size(), c.taken ? 1u : 0u) << c.deadline_after << " " << c.wait;
+    EXPECT_EQ(net.ServerList.size(), c.taken ? 1u : 0u)
+        << c.deadline_after << " " << c.wait << " " << int{c.in_menu} << " " << int{c.screen};
   }
+  vrl::UseFixedClock(false);
+}
+
+// The first row ends the scan a second later; a server that answers after
+// that is listed and pinged all the same, and the first row keeps its
+// place.
+TEST_F(LanTest, AServerThatAnswersAfterTheScanEndedIsListed) {
+  vrl::UseFixedClock(true);
+  auto& net = vrl::Net();
+  net.ScanDeadline = vrl::GetTickCount() + 10000;
+  Receive(LanInfo("quick", 1), "10.0.0.5", 31000);
+  ASSERT_EQ(net.ServerList.size(), 1u);
+  EXPECT_EQ(net.ScanDeadline, vrl::GetTickCount() + 1000);
+  vrl::AdvanceFixedClock(1500);
+  net.ScanDeadline = 0;  // the menu ends the scan once its deadline passed
+  Flush();
+  Sent().clear();
+  Receive(LanInfo("slow", 2), "10.0.0.6", 31000);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"quick", "slow"}));
+  EXPECT_EQ(Column(5), (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
+  // The late row is pinged at the game port.
+  Flush();
+  EXPECT_EQ(SentTo(), (std::vector<std::string>{"10.0.0.6:29991"}));
+  EXPECT_EQ(net.ServerList.back().size(), 7u);
   vrl::UseFixedClock(false);
 }
 

@@ -431,27 +431,36 @@ TEST_F(LobbyTest, KeepAliveOnTheSeventhTickThenEverySixthAndNeverWhileClosed) {
   EXPECT_EQ(vrl::LobbyIdleCountdown(), 4);
 }
 
+// A connection that cannot be made: one line that names the lobby and
+// why, then the error for the handler.
 TEST_F(LobbyTest, ConnectFailuresReachTheHandlerWithTheirMarkers) {
+  const std::string lobby = "ORBANA: could not connect to the lobby at ";
   const struct {
     int connect_error;
     int poll_error;
     std::string address;
+    int port;
     const char* marker;
-    int state;
+    std::string line;
   } cases[] = {
-      {ECONNREFUSED, 0, "10.0.0.9", "socket error 10061", 3},
-      {0, ECONNREFUSED, "10.0.0.9", "socket error 10061", 3},
-      {0, ETIMEDOUT, "10.0.0.9", "socket error 10060", 3},
-      {0, ENETUNREACH, "10.0.0.9", "10065", 3},
-      {0, 0, "lobby.example", "async lookup", 3},
-      {0, 0, "", "async lookup", 3},
+      {ECONNREFUSED, 0, "10.0.0.9", 10003, "socket error 10061", lobby + "10.0.0.9:10003: Connection refused."},
+      {0, ECONNREFUSED, "10.0.0.9", 10003, "socket error 10061", lobby + "10.0.0.9:10003: Connection refused."},
+      {0, ETIMEDOUT, "10.0.0.9", 10003, "socket error 10060", lobby + "10.0.0.9:10003: Connection timed out."},
+      {0, ENETUNREACH, "10.0.0.9", 10003, "10065", lobby + "10.0.0.9:10003: Network is unreachable."},
+      {0, 0, "lobby.example", 10003, "async lookup",
+       lobby + "lobby.example:10003: the address is not a dotted IPv4 address."},
+      {0, 0, "", 10003, "async lookup", lobby + "(no address):10003: the address is not a dotted IPv4 address."},
+      {0, 0, "10.0.0.9", 0, "10049", lobby + "10.0.0.9:0: the port is not one from 1 to 65535."},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
     Stream() = StreamScript{};
     Stream().connect_error = c.connect_error;
     Stream().connect_failure = c.poll_error;
     vrl::Net().LobbyAddress = c.address;
+    vrl::Net().LobbyPort = c.port;
     vrl::LobbyConnect();
+    const uint64_t before = vrl::ConsoleLinesPrinted();
     std::string message;
     try {
       Poll();
@@ -459,8 +468,10 @@ TEST_F(LobbyTest, ConnectFailuresReachTheHandlerWithTheirMarkers) {
       message = vrl::LowerCase(e.what());
     }
     EXPECT_NE(message.find(c.marker), std::string::npos) << message;
-    EXPECT_FALSE(vrl::LobbyOpen()) << c.marker;
-    EXPECT_EQ(vrl::Net().LobbyState, c.state) << c.marker;
+    EXPECT_EQ(PrintedSince(before), Lines{c.line});
+    EXPECT_FALSE(vrl::LobbyOpen());
+    EXPECT_EQ(vrl::Net().LobbyState, 3);
+    EXPECT_NO_THROW(Poll()) << "told once";
     vrl::LobbyClose();
   }
 }
@@ -472,7 +483,10 @@ TEST_F(LobbyTest, AConnectThatNeverCompletesTimesOut) {
   vrl::AdvanceFixedClock(vrl::kLobbyConnectTimeoutMs - 1);
   EXPECT_NO_THROW(Poll());
   vrl::AdvanceFixedClock(1);
+  const uint64_t before = vrl::ConsoleLinesPrinted();
   EXPECT_THROW(Poll(), vrl::SocketError);
+  EXPECT_EQ(PrintedSince(before),
+            Lines{"ORBANA: could not connect to the lobby at 10.0.0.9:10003: Connection timed out."});
   EXPECT_FALSE(vrl::LobbyOpen());
 }
 

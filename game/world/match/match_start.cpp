@@ -174,10 +174,15 @@ bool ValidateMap() {
 }
 
 bool StartGame() {
+  const NetRole role = NetworkRole();
+  // A server that cannot receive would wait for players who never come.
+  if (role == NetRole::kServer && !NetPort().ServerCanHost()) {
+    WorldToConsole().EndGame();
+    return false;
+  }
   if (!ValidateMap()) return false;
   auto& v = Vars();
   auto& flow = MatchFlow();
-  const NetRole role = NetworkRole();
   const bool team_game = IsTeamGameType(v.gametype);
 
   if (role == NetRole::kLocal) {

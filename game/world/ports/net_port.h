@@ -58,6 +58,11 @@ struct NetPortTable {
   // the name of one 0..count-1 [""].
   VRL_SERVICE(size_t(), SpectatorCount, 0);
   VRL_SERVICE(const char*(size_t index), SpectatorName, "");
+  // A server's game about to start: whether this program can host it (its
+  // endpoint has a socket, opened again now when it could not be at
+  // start). When it cannot, the player has been told why on the screen and
+  // the console. [true]
+  VRL_SERVICE(bool(), ServerCanHost, true);
   // A game starting: the server listens, a client asks to join
   // (MMP_NEWPLAYER or MMP_SPECTATORJOIN).
   VRL_SERVICE(void(), ServerStartListening);
