@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/short_string.h"
-#include "game/world/players/player_handle.h"
+#include "game/world/objects/player_handle.h"
 
 namespace vrl {
 

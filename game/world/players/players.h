@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "common/short_string.h"
-#include "game/world/players/player_handle.h"
+#include "game/world/objects/player_handle.h"
 
 namespace vrl {
 
