@@ -12,6 +12,7 @@
 #include "game/world/events/event_apply.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
+#include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/state/match_state.h"

@@ -3,6 +3,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/match_start.h"
+#include "game/world/players/players.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/weapons/combat.h"

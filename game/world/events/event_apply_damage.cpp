@@ -5,6 +5,8 @@
 #include "game/world/events/event_apply.h"
 #include "game/world/match/match_start.h"
 #include "game/world/objects/effects.h"
+#include "game/world/players/player_physics.h"
+#include "game/world/players/players.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"

@@ -5,6 +5,7 @@
 
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
+#include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
 #include "game/world/ports/bot_port.h"
 #include "game/world/ports/console_print.h"

@@ -7,6 +7,7 @@
 #include "game/world/objects/game_objects.h"
 #include "game/world/ports/bot_port.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/world_services.h"
 #include "game/world/state/match_state.h"
 
 namespace vrl {
@@ -53,6 +54,8 @@ void MarkHeard(Tplayer& p) {
   p.heard = 1;
   p.silentframes = 0;
 }
+
+void PlaySoundAtPlayer(int sound, const Tplayer& p) { PlaySoundAt(sound, p.x, p.y); }
 
 int PlayerSlot(const Tplayer* player) {
   const Tplayer* base = Slots().players;

@@ -168,6 +168,8 @@ int PlayerSlot(const Tplayer* player);
 Tplayer* PlayerById(uint16_t id);
 // The player was heard from now: its silence starts over.
 void MarkHeard(Tplayer& p);
+// Plays a sound at the player's position.
+void PlaySoundAtPlayer(int sound, const Tplayer& p);
 
 // A fresh object id, Random(bound) until it is neither 0 nor borne by any
 // object slot or player.

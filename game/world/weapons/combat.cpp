@@ -58,17 +58,9 @@ bool IsTeamGame() { return IsTeamGameType(Vars().gametype); }
 
 bool MatchIsOver() { return MatchFlow().MatchOver != 0; }
 
-bool HeadUnderLiquid(const Tplayer& p) { return p.crouch ? PlayerInLiquidUpper(p) : PlayerInLiquidHead(p); }
-
-void CallUpdateAimPoint(Tplayer& p) {
-  UpdateAimPoint(p, p.aim, static_cast<double>(Round(p.y)), static_cast<double>(Round(p.x)));
-}
-
 int16_t RoundWord(double v) {
   const int64_t r = Round(v);
   return static_cast<int16_t>(r < -32768 ? -32768 : (r > 32767 ? 32767 : r));
 }
-
-void PlaySoundAtPlayer(int sound, const Tplayer& p) { PlaySoundAt(sound, p.x, p.y); }
 
 }  // namespace vrl

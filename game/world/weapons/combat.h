@@ -113,11 +113,7 @@ uint8_t CurrentGameFrames();
 // Small rules shared by the combat files.
 bool IsTeamGame();  // Teamplay, Capture The Flag, Domination
 bool MatchIsOver();
-bool HeadUnderLiquid(const Tplayer& p);
-void CallUpdateAimPoint(Tplayer& p);  // with the player's aim and rounded position
 // A coordinate as a rounded 16-bit message word, held at the word's ends.
 int16_t RoundWord(double v);
-// Plays a sound at the player's position.
-void PlaySoundAtPlayer(int sound, const Tplayer& p);
 
 }  // namespace vrl

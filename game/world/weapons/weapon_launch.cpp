@@ -5,6 +5,7 @@
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"
+#include "game/world/players/spawning.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/state/match_state.h"
 #include "game/world/weapons/combat.h"
