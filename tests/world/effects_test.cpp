@@ -8,6 +8,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/objects/object_kinds.h"
 #include "game/world/objects/screen_view.h"
+#include "game/world/players/player_effects.h"
 
 namespace combattest {
 namespace {

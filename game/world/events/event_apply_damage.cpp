@@ -5,6 +5,7 @@
 #include "game/world/events/event_apply.h"
 #include "game/world/match/match_start.h"
 #include "game/world/objects/effects.h"
+#include "game/world/players/player_effects.h"
 #include "game/world/players/player_physics.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/event_out.h"

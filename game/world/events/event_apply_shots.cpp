@@ -11,6 +11,7 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/weapons/combat.h"
 #include "game/world/weapons/damage.h"
+#include "game/world/weapons/weapon_launch.h"
 #include "game/world/weapons/weapons.h"
 
 namespace vrl {

@@ -4,10 +4,6 @@
 #include <cmath>
 
 #include "common/game_math.h"
-#include "game/world/match/match_start.h"
-#include "game/world/players/player_physics.h"
-#include "game/world/players/players.h"
-#include "game/world/players/spawning.h"
 #include "game/world/ports/net_port.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/ports/world_services.h"

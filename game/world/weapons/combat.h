@@ -10,11 +10,12 @@
 
 #include "common/game_math.h"
 #include "game/world/objects/game_objects.h"
-#include "game/world/players/players.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/ports/world_services.h"
 
 namespace vrl {
+
+struct Tplayer;
 
 // Weapons.
 enum : uint8_t {

@@ -12,6 +12,7 @@
 #include "game/world/match/match_end.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
+#include "game/world/players/player_effects.h"
 #include "game/world/players/player_physics.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/bot_port.h"

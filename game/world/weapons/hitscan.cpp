@@ -10,6 +10,7 @@
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/objects/object_pictures.h"
+#include "game/world/players/player_effects.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
