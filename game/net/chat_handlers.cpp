@@ -10,6 +10,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
 #include "game/world/ports/bot_port.h"
@@ -18,7 +19,6 @@
 #include "game/world/ports/player_io.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

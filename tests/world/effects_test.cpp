@@ -6,8 +6,8 @@
 #include "combat_fixture.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
+#include "game/world/map/screen_view.h"
 #include "game/world/objects/object_kinds.h"
-#include "game/world/objects/screen_view.h"
 #include "game/world/players/player_effects.h"
 
 namespace combattest {

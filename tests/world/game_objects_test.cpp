@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/world/weapons/combat.h"
+#include "game/world/objects/combat.h"
 #include "tests/world/world_fixture.h"
 
 namespace {

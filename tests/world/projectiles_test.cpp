@@ -5,11 +5,11 @@
 
 #include "combat_fixture.h"
 #include "game/protocol/sounds.h"
+#include "game/world/map/screen_view.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/object_kinds.h"
-#include "game/world/objects/screen_view.h"
+#include "game/world/objects/shot_collision.h"
 #include "game/world/weapons/damage.h"
-#include "game/world/weapons/shot_collision.h"
 #include "game/world/weapons/weapons.h"
 
 namespace combattest {

@@ -4,6 +4,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/players/player_effects.h"
 #include "game/world/players/player_physics.h"
@@ -11,7 +12,6 @@
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/damage.h"
 #include "game/world/weapons/obituaries.h"
 

@@ -12,11 +12,12 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_objects.h"
 #include "game/world/map/map_search.h"
+#include "game/world/map/screen_view.h"
 #include "game/world/match/match_end.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/objects/object_pictures.h"
-#include "game/world/objects/screen_view.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
 #include "game/world/ports/console_print.h"
@@ -25,7 +26,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/damage.h"
 
 namespace vrl {

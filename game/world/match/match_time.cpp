@@ -6,6 +6,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/match/match_end.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/player_effects.h"
@@ -17,7 +18,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/damage.h"
 
 namespace vrl {

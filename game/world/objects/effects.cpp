@@ -4,17 +4,17 @@
 
 #include "common/game_math.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/map/screen_view.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/objects/object_kinds.h"
 #include "game/world/objects/object_pictures.h"
-#include "game/world/objects/screen_view.h"
+#include "game/world/objects/shot_collision.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
-#include "game/world/weapons/shot_collision.h"
 
 namespace vrl {
 namespace {

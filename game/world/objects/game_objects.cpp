@@ -8,9 +8,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "game/world/map/screen_view.h"
 #include "game/world/map/shootables.h"
 #include "game/world/objects/object_kinds.h"
-#include "game/world/objects/screen_view.h"
 #include "game/world/ports/console_print.h"
 
 namespace vrl {

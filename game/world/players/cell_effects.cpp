@@ -5,6 +5,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/items/item_pickup.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/player_physics.h"
@@ -13,7 +14,6 @@
 #include "game/world/ports/player_io.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/damage.h"
 
 namespace vrl {

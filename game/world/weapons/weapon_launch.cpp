@@ -2,6 +2,7 @@
 
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"
@@ -10,7 +11,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/launch_values.h"
 
 namespace vrl {

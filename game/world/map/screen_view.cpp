@@ -1,4 +1,4 @@
-#include "game/world/objects/screen_view.h"
+#include "game/world/map/screen_view.h"
 
 #include "game/world/ports/world_services.h"
 

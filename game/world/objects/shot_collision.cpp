@@ -1,4 +1,4 @@
-#include "game/world/weapons/shot_collision.h"
+#include "game/world/objects/shot_collision.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/ports/world_services.h"
-#include "game/world/weapons/combat.h"
+#include "game/world/objects/combat.h"
 
 namespace vrl {
 namespace {

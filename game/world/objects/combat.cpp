@@ -1,4 +1,4 @@
-#include "game/world/weapons/combat.h"
+#include "game/world/objects/combat.h"
 
 #include <array>
 #include <cmath>
