@@ -13,6 +13,7 @@
 #include "game/world/objects/combat.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
+#include "game/world/players/team_send.h"
 #include "game/world/ports/bot_port.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"

@@ -7,6 +7,7 @@
 
 #include "common/map_file.h"
 #include "game/protocol/sounds.h"
+#include "game/world/players/players.h"
 #include "tests/world/map_test_support.h"
 
 using namespace vrl;

@@ -174,12 +174,6 @@ uint8_t FacingOfDropper(uint16_t dropper, bool fall_back_to_slot0) {
 
 }  // namespace
 
-bool SanePosition(float x, float y, float dx, float dy) {
-  for (float v : {x, y, dx, dy})
-    if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
-  return true;
-}
-
 void DropPhysics(TMonoSprite& o, void (*announce_rest)(const TMonoSprite&), DropLanding landing) {
   if (o.dx == 0 && o.dy == 0) {
     if (o.remotecopy == 0 && o.subkind == 0) {
