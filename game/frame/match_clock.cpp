@@ -7,7 +7,6 @@
 #include "game/world/match/domination.h"
 #include "game/world/match/match_end.h"
 #include "game/world/match/match_start.h"
-#include "game/world/match/match_time.h"
 #include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
@@ -22,6 +21,7 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
+#include "game/world/steps/match_time.h"
 #include "game/world/weapons/damage.h"
 
 namespace vrl {

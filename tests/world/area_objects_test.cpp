@@ -1,12 +1,12 @@
 // Teleports, push and pain areas, area teleports, door triggers and the
 // trix arena finish with its saved record.
-#include "game/world/map/area_objects.h"
+#include "game/world/steps/area_objects.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "game/protocol/protocol.h"
-#include "game/world/map/map_objects.h"
+#include "game/world/items/map_objects.h"
 #include "game/world/map/map_search.h"
 #include "item_fixture.h"
 #include "tests/common/test_dir.h"

@@ -1,5 +1,5 @@
 // Jump pads, lava and death areas acting on a player.
-#include "game/world/players/cell_effects.h"
+#include "game/world/steps/cell_effects.h"
 
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"

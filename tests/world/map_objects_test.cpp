@@ -1,6 +1,6 @@
 // Buttons, triggers and doors: presses, links, timings, blocking, the cells
 // a door sets, and shots at buttons and door triggers.
-#include "game/world/map/map_objects.h"
+#include "game/world/items/map_objects.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,8 +11,8 @@
 #include "game/protocol/sounds.h"
 #include "game/world/items/dropped_flag.h"
 #include "game/world/items/item_pickup.h"
-#include "game/world/map/area_objects.h"
 #include "game/world/map/shootables.h"
+#include "game/world/steps/area_objects.h"
 #include "game/world/weapons/hitscan.h"
 #include "item_fixture.h"
 

@@ -5,8 +5,8 @@
 
 #include "game/protocol/sounds.h"
 #include "game/world/players/player_physics.h"
-#include "game/world/players/player_think.h"
 #include "game/world/players/players.h"
+#include "game/world/steps/player_think.h"
 #include "game/world/weapons/weapons.h"
 #include "tests/world/motion_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "common/map_file.h"
 #include "game/protocol/sounds.h"
 #include "game/world/items/item_pickup.h"
-#include "game/world/map/map_objects.h"
+#include "game/world/items/map_objects.h"
 #include "tests/world/item_fixture.h"
 
 namespace itemtest {

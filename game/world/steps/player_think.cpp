@@ -1,4 +1,4 @@
-#include "game/world/players/player_think.h"
+#include "game/world/steps/player_think.h"
 
 #include <cmath>
 #include <string>
@@ -9,7 +9,7 @@
 #include "game/world/match/match_start.h"
 #include "game/world/objects/effects.h"
 #include "game/world/players/aim_input.h"
-#include "game/world/players/cell_effects.h"
+#include "game/world/steps/cell_effects.h"
 #include "game/world/players/player_physics.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"

@@ -1,4 +1,4 @@
-#include "game/world/players/cell_effects.h"
+#include "game/world/steps/cell_effects.h"
 
 #include "common/game_math.h"
 #include "common/map_file.h"

@@ -1,4 +1,4 @@
-#include "game/world/map/area_objects.h"
+#include "game/world/steps/area_objects.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include "common/text_words.h"
 #include "game/protocol/game_type.h"
 #include "game/world/map/map_grid.h"
-#include "game/world/map/map_objects.h"
+#include "game/world/items/map_objects.h"
 #include "game/world/map/map_search.h"
 #include "game/world/map/screen_view.h"
 #include "game/world/match/match_end.h"

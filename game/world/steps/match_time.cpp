@@ -1,4 +1,4 @@
-#include "game/world/match/match_time.h"
+#include "game/world/steps/match_time.h"
 
 #include <string>
 

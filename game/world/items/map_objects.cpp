@@ -1,4 +1,4 @@
-#include "game/world/map/map_objects.h"
+#include "game/world/items/map_objects.h"
 
 #include <algorithm>
 
