@@ -36,8 +36,8 @@
 #include "game/world/state/match_state.h"
 #include "game/world/steps/area_objects.h"
 #include "tests/net/net_fixture.h"
-#include "tests/world/item_fixture.h"
-#include "tests/world/open_map_fixture.h"
+#include "tests/world/match/item_fixture.h"
+#include "tests/world/players/open_map_fixture.h"
 
 namespace {
 
