@@ -5,9 +5,9 @@
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/ports/world_services.h"
-#include "game/world/objects/combat.h"
 
 namespace vrl {
 namespace {

@@ -9,7 +9,6 @@
 #include "game/world/match/match_start.h"
 #include "game/world/objects/effects.h"
 #include "game/world/players/aim_input.h"
-#include "game/world/steps/cell_effects.h"
 #include "game/world/players/player_physics.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
@@ -19,6 +18,7 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
+#include "game/world/steps/cell_effects.h"
 #include "game/world/weapons/weapons.h"
 
 namespace vrl {
