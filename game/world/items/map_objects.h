@@ -3,7 +3,7 @@
 // and pain areas, and the per-frame steps of buttons, triggers and doors
 // (each object draws itself in its step). The steps of teleports, areas and
 // door triggers, and the step of any object by its type, are in
-// area_objects.h. Buttons, triggers and doors decide only on the local game
+// steps/area_objects.h. Buttons, triggers and doors decide only on the local game
 // or the server; clients and demo playback animate and set door cells from
 // the states they are told.
 //
@@ -40,7 +40,7 @@ void AnnounceObjectState(int slot, uint8_t state);
 // does not use changes nothing at all (false).
 bool ReceiveObjectState(int slot, uint8_t state);
 
-// Steps of buttons, triggers and doors (the others are in area_objects.h).
+// Steps of buttons, triggers and doors (the others are in steps/area_objects.h).
 void ButtonThink(int slot);
 void TriggerThink(int slot);
 void DoorThink(int slot);
