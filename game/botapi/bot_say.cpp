@@ -4,11 +4,11 @@
 #include "game/net/send_message.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/sound.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

@@ -7,7 +7,6 @@
 #include "game/net/match_flow_handlers.h"
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
-#include "game/world/map/area_objects.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/match_end.h"
@@ -18,6 +17,7 @@
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/match_state.h"
+#include "game/world/steps/area_objects.h"
 
 namespace vrl {
 

@@ -59,13 +59,6 @@ void SendFromThisMachine(const M& msg, bool acknowledged) {
   if (const size_t n = EncodeMessage(msg, buf)) SendFromThisMachine(buf, n, acknowledged);
 }
 
-// Server: to the team's remote players but `except` (SendToTeam).
-template <class M>
-void SendToTeam(uint8_t team, const M& msg, bool acknowledged, const Tplayer* except = nullptr) {
-  uint8_t buf[kMaxMessageBytes];
-  if (const size_t n = EncodeMessage(msg, buf)) SendToTeam(team, buf, n, acknowledged, except);
-}
-
 // The record while a demo is being recorded (the recorder adds the clock
 // header).
 template <class R>

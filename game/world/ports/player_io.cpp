@@ -1,6 +1,5 @@
 #include "game/world/ports/player_io.h"
 
-#include "game/world/players/players.h"
 #include "game/world/ports/demo_port.h"
 #include "game/world/ports/net_port.h"
 #include "game/world/state/game_vars.h"
@@ -34,15 +33,6 @@ void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged) {
   if (NetworkRole() == NetRole::kClient) SendToHost(data, size, acknowledged);
 }
 
-void SendToTeam(uint8_t team, const uint8_t* data, size_t size, bool acknowledged, const Tplayer* except) {
-  if (NetworkRole() != NetRole::kServer) return;
-  for (int slot = 0; slot < kMaxPlayers; ++slot) {
-    const Tplayer* p = Player(slot);
-    if (p == nullptr || p == except || !p->remote || p->team != team) continue;
-    NetPort().SendToPlayer(*p, data, size, acknowledged);
-  }
-}
-
 bool IsInputDown(uint8_t code) {
   const auto& in = PlayerInput();
   if (code == 253) return in.wheel > 0;
@@ -65,14 +55,6 @@ bool KeysetActionDown(uint8_t keyset, int action) {
   if (keyset == 2) return ActionDown(action + ACT_P2);
   return false;
 }
-
-void ShowWeaponBarFor(const Tplayer* player) {
-  if (player == nullptr || player->remote != 0) return;
-  if (player->control == 0) ControlFrame().WeaponBarTime1 = Vars().weapbartime;
-  if (player->control == 1) ControlFrame().WeaponBarTime2 = Vars().p2weapbartime;
-}
-
-void ShowWeaponBar(int slot) { ShowWeaponBarFor(Player(slot)); }
 
 void ResetPlayerIo() {
   PlayerInput() = PlayerInputState{};

@@ -80,9 +80,6 @@ void SendToHost(const uint8_t* data, size_t size, bool acknowledged);
 // A message of this machine: a server sends it to all, a client to its
 // server; outside a network game nothing is sent.
 void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged);
-// Server: to every remote player of the team (team chat stays among team
-// mates), passing over `except` (the player whose message is relayed).
-void SendToTeam(uint8_t team, const uint8_t* data, size_t size, bool acknowledged, const Tplayer* except = nullptr);
 
 // Whether an input code is held in this poll: 253 wheel up, 254 wheel down,
 // 250..252 mouse buttons 0..2, 245..249 mouse buttons 3..7, any other code
@@ -95,10 +92,6 @@ bool ActionDown(int action);
 // slot, keyset 2 the second player's; any other key set holds nothing.
 bool KeysetActionDown(uint8_t keyset, int action);
 
-// Starts the weapon bar time of a local player (control 0 or 1; nothing for
-// null or a remote player).
-void ShowWeaponBarFor(const Tplayer* player);
-void ShowWeaponBar(int slot);
 // Tests: input and frame state back to their start values.
 void ResetPlayerIo();
 
