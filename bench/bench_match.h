@@ -19,12 +19,12 @@
 #include "game/world/map/map_loading.h"
 #include "game/world/match/match_start.h"
 #include "game/world/objects/game_objects.h"
-#include "game/world/players/player_think.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
+#include "game/world/steps/player_think.h"
 #include "game/world/weapons/weapons.h"
 
 namespace vrlbench {

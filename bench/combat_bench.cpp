@@ -8,9 +8,9 @@
 
 #include "bench/bench_budget.h"
 #include "bench/bench_match.h"
+#include "game/world/objects/combat.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/ports/world_services.h"
-#include "game/world/weapons/combat.h"
 
 namespace {
 

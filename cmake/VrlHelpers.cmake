@@ -72,13 +72,18 @@ function(vrl_library name)
   endif()
 endfunction()
 
-# vrl_test_folder(<name> [ALONE <file>...] LIBS ...): one test program of
-# every *_test.cpp file in the current folder, linked against the libraries
-# it tests (the game headers it and its fixtures include come from those)
-# and the test folders' fixture headers. ALONE: see vrl_unity.
+# vrl_test_folder(<name> [SUBFOLDERS] [ALONE <file>...] LIBS ...): one test
+# program of every *_test.cpp file in the current folder (SUBFOLDERS: and in
+# its subfolders, one level down), linked against the libraries it tests
+# (the game headers it and its fixtures include come from those) and the
+# test folders' fixture headers. ALONE: see vrl_unity.
 function(vrl_test_folder name)
-  cmake_parse_arguments(ARG "" "" "ALONE;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SUBFOLDERS" "" "ALONE;LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(ARG_SUBFOLDERS)
+    file(GLOB sub_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/*_test.cpp)
+    list(APPEND srcs ${sub_srcs})
+  endif()
   if(NOT srcs)
     return()
   endif()

@@ -7,7 +7,10 @@
 # of the folders listed for it):
 #   common
 #   game/platform, game/protocol       common
-#   game/world                         common, game/protocol
+#   game/world                         common, game/protocol, and in
+#                                      itself its folders in their order:
+#     state, ports, map, objects, players, match, items, weapons, steps,
+#     events (each may include those before it)
 #   game/assets, game/sound            + game/platform, game/world
 #   game/frame                         + game/assets, game/sound
 #   game/console                       + game/frame
@@ -20,10 +23,12 @@
 #   chat, setup                        common
 #   tools                              common and the game libraries
 #   bench, fuzz, tests/e2e             anything
-# A test folder tests/X stands in the layer of X (tests/world of game/world,
-# tests/common of common, ...) and includes fixtures of tests/Y only where
-# X may include Y. A folder under game/ or tests/ that is not in this list
-# is an error, so that a new folder gets its place on purpose.
+# A test folder tests/X stands in the layer of X (tests/world/map of
+# game/world/map, tests/common of common, ...) and includes fixtures of
+# tests/Y only where X may include Y. A folder under game/, game/world/ or
+# tests/ that is not in this list is an error, so that a new folder gets its
+# place on purpose; so is a source file straight in game/world or
+# tests/world. The layers above game/world see it as one layer.
 #
 # Includes are read as written: "dir/file.h" from the root, "./x.h" and
 # "../x.h" from the including file's folder, and "file.h" from the
@@ -52,6 +57,13 @@ BEGIN {
   set("game/platform", g1)
   set("game/protocol", g1)
   set("game/world", g1 " game/protocol")
+  # The folders of the world, lowest first.
+  nworld = split("state ports map objects players match items weapons steps events", world_order, " ")
+  below = g1 " game/protocol"
+  for (i = 1; i <= nworld; i++) {
+    set("game/world/" world_order[i], below)
+    below = below " game/world/" world_order[i]
+  }
   g2 = g1 " game/platform game/protocol game/world"
   set("game/assets", g2)
   set("game/sound", g2)
@@ -85,6 +97,7 @@ function layer_of(p,   n, c) {
   if (c[1] == "bench" || c[1] == "fuzz") return "top"
   if (c[1] == "game") {
     if (n == 2 || c[2] == "wiring") return "game"
+    if (c[2] == "world") return world_layer(c[3], n)
     if (("game/" c[2]) in allowed) return "game/" c[2]
     return "?"
   }
@@ -93,10 +106,18 @@ function layer_of(p,   n, c) {
     if (c[2] == "e2e") return "top"
     if (c[2] == "wiring") return "game"
     if (c[2] == "common" || c[2] == "editor" || c[2] == "chat" || c[2] == "setup" || c[2] == "tools") return c[2]
+    if (c[2] == "world") return world_layer(c[3], n)
     if (("game/" c[2]) in allowed) return "game/" c[2]
     return "?"
   }
   return ""
+}
+# The layer of a path under game/world/ or tests/world/ whose third part is
+# `folder` and which has `n` parts: "?" for a file straight in world/ or in a
+# folder missing from the order.
+function world_layer(folder, n) {
+  if (n > 3 && ("game/world/" folder) in allowed) return "game/world/" folder
+  return "?"
 }
 # Joins a relative include onto the folder of the including file.
 function resolve(dir, inc,   parts, n, i, out, m, k, s) {
@@ -139,6 +160,8 @@ function resolve(dir, inc,   parts, n, i, out, m, k, s) {
   }
   if (to == "?") { print file ":" line ": includes " shown " from a folder with no place in the layer order"; bad++; next }
   if (from == "top" || from == to) next
+  # Outside the world its folders are one layer.
+  if (from !~ /^game\/world\// && to ~ /^game\/world\//) to = "game/world"
   if (to == "top" || index(allowed[from], " " to " ") == 0) {
     print file ":" line ": " from " may not include " shown " (" to ")"
     bad++

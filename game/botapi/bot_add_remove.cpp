@@ -12,6 +12,7 @@
 #include "game/net/membership.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/spawning.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"
@@ -19,7 +20,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

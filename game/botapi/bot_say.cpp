@@ -3,11 +3,11 @@
 #include "game/botapi/bot_routines.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/sound.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

@@ -22,6 +22,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/match/match_start.h"
 #include "game/world/players/players.h"
+#include "game/world/players/team_send.h"
 #include "game/world/ports/bot_port.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"

@@ -15,11 +15,11 @@
 #include "game/frame/camera.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
+#include "game/world/objects/combat.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

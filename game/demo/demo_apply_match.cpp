@@ -8,7 +8,6 @@
 #include "game/protocol/record_twins.h"
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
-#include "game/world/map/area_objects.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/match_end.h"
@@ -19,6 +18,7 @@
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/match_state.h"
+#include "game/world/steps/area_objects.h"
 
 namespace vrl {
 

@@ -11,6 +11,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/match/match_start.h"
 #include "game/world/objects/effects.h"
+#include "game/world/players/player_effects.h"
 #include "game/world/players/player_stats.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"

@@ -25,7 +25,6 @@
 #include "game/protocol/wire_values.h"
 #include "game/sound/music.h"
 #include "game/sound/sound.h"
-#include "game/world/map/area_objects.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_loading.h"
 #include "game/world/map/map_search.h"
@@ -36,6 +35,7 @@
 #include "game/world/ports/player_io.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
+#include "game/world/steps/area_objects.h"
 
 namespace vrl {
 

@@ -10,6 +10,7 @@
 #include "game/frame/main_window.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/net_port.h"
@@ -17,7 +18,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

@@ -23,13 +23,10 @@
 #include "game/frame/world_draw.h"
 #include "game/sound/music.h"
 #include "game/world/items/item_pickup.h"
-#include "game/world/map/area_objects.h"
+#include "game/world/items/map_objects.h"
 #include "game/world/map/map_grid.h"
-#include "game/world/map/map_objects.h"
 #include "game/world/match/match_start.h"
 #include "game/world/objects/game_objects.h"
-#include "game/world/players/cell_effects.h"
-#include "game/world/players/player_think.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
 #include "game/world/ports/bot_port.h"
@@ -37,6 +34,9 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
+#include "game/world/steps/area_objects.h"
+#include "game/world/steps/cell_effects.h"
+#include "game/world/steps/player_think.h"
 
 namespace vrl {
 

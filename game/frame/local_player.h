@@ -9,7 +9,7 @@
 namespace vrl {
 
 // IsTeamGame (Teamplay, Capture The Flag, Domination) is the world's
-// (game/world/weapons/combat.h), and so are LocalPlayerId and LocalPlayerTeam
+// (game/world/objects/combat.h), and so are LocalPlayerId and LocalPlayerTeam
 // (game/world/players/players.h), which the flag messages need.
 std::string LocalPlayerName();  // empty when there is none
 uint16_t LocalPlayerPing();     // of the first locally steered player; 0 when none

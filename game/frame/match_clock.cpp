@@ -7,9 +7,10 @@
 #include "game/world/match/domination.h"
 #include "game/world/match/match_end.h"
 #include "game/world/match/match_start.h"
-#include "game/world/match/match_time.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
+#include "game/world/players/player_effects.h"
 #include "game/world/players/player_physics.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
@@ -20,7 +21,7 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
+#include "game/world/steps/match_time.h"
 #include "game/world/weapons/damage.h"
 
 namespace vrl {

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/world/match/match_time.h"
+#include "game/world/steps/match_time.h"
 
 namespace vrl {
 

@@ -8,9 +8,9 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/map/screen_view.h"
 #include "game/world/match/match_start.h"
 #include "game/world/objects/effects.h"
-#include "game/world/objects/screen_view.h"
 
 namespace vrl {
 

@@ -11,13 +11,13 @@
 #include "game/frame/texture_upload.h"
 #include "game/protocol/wire_values.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/player_physics.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

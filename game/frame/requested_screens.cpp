@@ -11,8 +11,8 @@
 #include "game/frame/frame_state.h"
 #include "game/frame/texture_upload.h"
 #include "game/world/match/match_start.h"
-#include "game/world/players/player_think.h"
 #include "game/world/players/players.h"
+#include "game/world/steps/player_think.h"
 
 namespace vrl {
 

@@ -12,11 +12,11 @@
 #include "game/frame/overlays.h"
 #include "game/world/match/match_end.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/net_port.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

@@ -13,13 +13,13 @@
 #include "game/frame/particles.h"
 #include "game/frame/texture_upload.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/map/screen_view.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
-#include "game/world/objects/screen_view.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

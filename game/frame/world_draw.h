@@ -10,7 +10,7 @@
 namespace vrl {
 
 struct PowerImage;
-struct WorldDrawCall;  // game/world/weapons/combat.h
+struct WorldDrawCall;  // game/world/objects/combat.h
 
 struct WorldDrawState {
   uint8_t MadnessAngle = 0;

@@ -15,10 +15,10 @@
 #include "game/protocol/game_type.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/state/game_vars.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

@@ -9,15 +9,16 @@
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
+#include "game/world/players/team_send.h"
 #include "game/world/ports/bot_port.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

@@ -11,6 +11,7 @@
 #include "game/world/events/event_apply.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/spawning.h"
@@ -18,7 +19,6 @@
 #include "game/world/ports/event_out.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/damage.h"
 #include "game/world/weapons/obituaries.h"
 

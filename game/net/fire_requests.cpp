@@ -8,8 +8,8 @@
 #include "game/frame/frame_state.h"
 #include "game/net/event_checks.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/launch_values.h"
 #include "game/world/weapons/weapons.h"
 

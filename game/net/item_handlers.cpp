@@ -7,14 +7,14 @@
 #include "game/world/events/event_apply.h"
 #include "game/world/items/dropped_items.h"
 #include "game/world/items/item_pickup.h"
+#include "game/world/items/map_objects.h"
 #include "game/world/map/map_grid.h"
-#include "game/world/map/map_objects.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/demo_port.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/ports/world_services.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

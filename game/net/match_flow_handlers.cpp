@@ -18,6 +18,7 @@
 #include "game/world/map/map_search.h"
 #include "game/world/match/match_end.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/player_stats.h"
 #include "game/world/players/spawning.h"
 #include "game/world/ports/bot_port.h"
@@ -27,7 +28,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

@@ -14,6 +14,7 @@
 #include "game/protocol/protocol.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/objects/effects.h"
+#include "game/world/players/player_effects.h"
 #include "game/world/players/player_physics.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/demo_port.h"

@@ -73,6 +73,10 @@ bool UsePictureKernels(PictureKernels kernels);
 // a texture coordinate outside 0..1 or an empty texture draw nothing.
 void DrawPictureQuad(const SoftTarget& target, const PictureQuad& quad);
 
+// DrawPictureQuad writing only the columns cut_x0 up to cut_x1 (exclusive)
+// of the target's clip rectangle: the share of one band.
+void DrawPictureQuadCut(const SoftTarget& target, const PictureQuad& quad, int cut_x0, int cut_x1);
+
 // Fills the target's clip rectangle with the pixel.
 void FillClip(const SoftTarget& target, uint32_t pixel);
 

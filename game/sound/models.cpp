@@ -9,10 +9,10 @@
 #include "game/platform/stop_signal.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_host.h"
+#include "game/world/objects/combat.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

@@ -16,7 +16,7 @@
 #include "game/world/players/players.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/match_state.h"
-#include "tests/world/open_map_fixture.h"
+#include "tests/world/players/open_map_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/protocol/protocol.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/world_reset.h"
-#include "tests/world/open_map_fixture.h"
+#include "tests/world/players/open_map_fixture.h"
 
 namespace {
 

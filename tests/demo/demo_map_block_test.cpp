@@ -13,7 +13,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/match/world_reset.h"
 #include "game/world/state/game_vars.h"
-#include "tests/world/open_map_fixture.h"
+#include "tests/world/players/open_map_fixture.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/match_state.h"
 #include "tests/common/test_dir.h"
-#include "tests/world/open_map_fixture.h"
+#include "tests/world/players/open_map_fixture.h"
 
 namespace {
 

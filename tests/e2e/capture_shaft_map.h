@@ -4,7 +4,7 @@
 // blue flag and capturing it at home) into the death area, and respawns to
 // do it again. Blue players spawn on the floor far away.
 #pragma once
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 
 namespace vrltest {
 

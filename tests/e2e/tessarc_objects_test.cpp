@@ -15,7 +15,7 @@
 #include "common/map_file.h"
 #include "run_program.h"
 #include "run_tessarc.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 
 namespace {
 

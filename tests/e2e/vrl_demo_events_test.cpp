@@ -14,7 +14,7 @@
 
 #include "capture_shaft_map.h"
 #include "run_program.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 #include "typed_script.h"
 #include "vrl_net_host.h"
 

@@ -20,7 +20,7 @@
 #include "bmp_pixels.h"
 #include "fire_both_ways.h"
 #include "run_program.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 #include "typed_script.h"
 #include "vrl_net_host.h"
 

@@ -23,7 +23,7 @@
 #include "input_script.h"
 #include "run_program.h"
 #include "tests/common/contrast.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 
 namespace {
 

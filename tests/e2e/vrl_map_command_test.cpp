@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "run_program.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fire_both_ways.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 #include "vrl_net_host.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bmp_pixels.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 #include "vrl_net_host.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "bmp_pixels.h"
 #include "capture_shaft_map.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 #include "vrl_net_host.h"
 
 namespace {

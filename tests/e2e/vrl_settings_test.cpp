@@ -81,9 +81,9 @@ TEST(VrlSettings, GameAndSetupFindTheSameBaseDirectory) {
   s.soundtype = vrl::kSoundNone;
   ASSERT_TRUE(vrl::SaveSetupSettings(paths.ini_name, s));
 
-  const std::string cmd = "cd '" + dir.Path() +
-                          "' && env -u VRL_HOME SDL_AUDIODRIVER=dummy VRL_VIDEO=null VRL_FIXED_CLOCK=1 timeout 120 '" +
-                          paths.game_program + "' +dontsavecfg > out.txt 2>&1 <<< quit";
+  const std::string cmd =
+      "cd '" + dir.Path() + "' && env -u VRL_HOME SDL_AUDIODRIVER=dummy VRL_VIDEO=null VRL_FIXED_CLOCK=1 VRL_BIND=" +
+      vrltest::OwnLoopbackAddress() + " timeout 120 '" + paths.game_program + "' +dontsavecfg > out.txt 2>&1 <<< quit";
   const std::string script = dir / "run.sh";
   std::ofstream(script) << cmd << "\n";
   const int status = std::system(("bash '" + script + "'").c_str());

@@ -13,7 +13,7 @@
 
 #include "bmp_pixels.h"
 #include "run_program.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 
 namespace {
 

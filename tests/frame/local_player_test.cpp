@@ -3,7 +3,7 @@
 
 #include "frame_fixture.h"
 #include "game/world/match/match_start.h"
-#include "game/world/weapons/combat.h"
+#include "game/world/objects/combat.h"
 
 namespace {
 

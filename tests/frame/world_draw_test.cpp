@@ -6,7 +6,7 @@
 #include "game/world/map/map_loading.h"
 #include "game/world/ports/demo_port.h"
 #include "tests/frame/screen_fixture.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 
 using namespace vrl;
 

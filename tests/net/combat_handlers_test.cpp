@@ -11,9 +11,9 @@
 
 #include "game/frame/frame_state.h"
 #include "game/protocol/sounds.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/spawning.h"
 #include "game/world/state/game_vars.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/obituaries.h"
 #include "tests/net/event_test_support.h"
 

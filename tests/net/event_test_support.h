@@ -23,7 +23,7 @@
 #include "game/world/state/match_state.h"
 #include "tests/net/net_fixture.h"
 #include "tests/net/player_records.h"
-#include "tests/world/open_map_fixture.h"
+#include "tests/world/players/open_map_fixture.h"
 
 namespace vrltest {
 

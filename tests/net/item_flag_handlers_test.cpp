@@ -19,9 +19,9 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 #include "tests/net/net_fixture.h"
 
 namespace vrltest {

@@ -25,7 +25,7 @@
 #include "game/world/state/game_vars.h"
 #include "tests/common/test_dir.h"
 #include "tests/net/game_event_fixture.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 
 namespace vrltest {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "game/protocol/sounds.h"
 #include "game/world/match/match_start.h"
-#include "game/world/weapons/combat.h"
+#include "game/world/objects/combat.h"
 #include "game/world/weapons/launch_values.h"
 #include "game/world/weapons/weapons.h"
 #include "tests/net/event_test_support.h"

@@ -4,9 +4,10 @@
 #include "game/protocol/sounds.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/match_start.h"
+#include "game/world/objects/combat.h"
+#include "game/world/players/players.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/player_io.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/damage.h"
 
 namespace vrl {

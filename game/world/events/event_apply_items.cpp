@@ -6,6 +6,7 @@
 #include "game/world/items/dropped_items.h"
 #include "game/world/items/item_pickup.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/demo_port.h"
@@ -13,7 +14,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

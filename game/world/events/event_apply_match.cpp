@@ -3,11 +3,11 @@
 #include <string>
 
 #include "game/world/events/event_apply.h"
-#include "game/world/map/area_objects.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
+#include "game/world/steps/area_objects.h"
 
 namespace vrl {
 

@@ -5,12 +5,14 @@
 #include "game/protocol/record_twins.h"
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
+#include "game/world/players/players.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/damage.h"
+#include "game/world/weapons/weapon_launch.h"
 #include "game/world/weapons/weapons.h"
 
 namespace vrl {

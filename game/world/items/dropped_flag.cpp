@@ -7,19 +7,19 @@
 #include "game/protocol/sounds.h"
 #include "game/world/items/dropped_items.h"
 #include "game/world/items/item_pickup.h"
+#include "game/world/items/map_objects.h"
 #include "game/world/map/map_grid.h"
-#include "game/world/map/map_objects.h"
+#include "game/world/map/screen_view.h"
 #include "game/world/map/shootables.h"
 #include "game/world/match/ctf.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/objects/object_pictures.h"
-#include "game/world/objects/screen_view.h"
+#include "game/world/objects/shot_collision.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
-#include "game/world/weapons/shot_collision.h"
 
 namespace vrl {
 namespace {

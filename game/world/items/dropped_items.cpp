@@ -9,11 +9,13 @@
 #include "game/protocol/sounds.h"
 #include "game/world/items/item_pickup.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/map/screen_view.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/objects/object_kinds.h"
 #include "game/world/objects/object_pictures.h"
-#include "game/world/objects/screen_view.h"
+#include "game/world/objects/shot_collision.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/bot_port.h"
 #include "game/world/ports/console_print.h"
@@ -23,8 +25,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
-#include "game/world/weapons/shot_collision.h"
 
 namespace vrl {
 namespace {
@@ -173,12 +173,6 @@ uint8_t FacingOfDropper(uint16_t dropper, bool fall_back_to_slot0) {
 }
 
 }  // namespace
-
-bool SanePosition(float x, float y, float dx, float dy) {
-  for (float v : {x, y, dx, dy})
-    if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
-  return true;
-}
 
 void DropPhysics(TMonoSprite& o, void (*announce_rest)(const TMonoSprite&), DropLanding landing) {
   if (o.dx == 0 && o.dy == 0) {

@@ -58,10 +58,6 @@ void SendPowerupDropTo(const std::string& ip, uint16_t port, const TMonoSprite& 
 void DemoWriteWeaponDrop(const TMonoSprite& obj);
 void DemoWritePowerupDrop(const TMonoSprite& obj);
 
-// A position and motion from outside (a message, a record): finite and
-// within a generous world.
-bool SanePosition(float x, float y, float dx, float dy);
-
 // Client side of the drop messages, one overload per kind: a copy of the
 // item. A weapon that cannot lie (0, 1), a position far outside the world,
 // or a drop (not a lying item told to a joiner) whose id is already known

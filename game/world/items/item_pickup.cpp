@@ -7,6 +7,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/bot_port.h"
 #include "game/world/ports/demo_port.h"
@@ -16,7 +17,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 namespace {

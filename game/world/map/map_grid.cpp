@@ -5,9 +5,8 @@
 #include "common/game_math.h"
 #include "game/protocol/game_type.h"
 #include "game/protocol/sounds.h"
+#include "game/world/map/screen_view.h"
 #include "game/world/map/shootables.h"
-#include "game/world/objects/screen_view.h"
-#include "game/world/players/players.h"
 #include "game/world/ports/demo_port.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
@@ -290,12 +289,6 @@ std::string_view GetLocationNameAt(double px, double py) {
     }
   }
   return best < 0 ? std::string_view() : locs[best].name.View();
-}
-
-std::string GetLocationName(int slot) {
-  const Tplayer* p = Player(slot);
-  if (p == nullptr) return {};
-  return std::string(GetLocationNameAt(p->x, p->y));
 }
 
 int CountCellsWithCode(uint8_t code) {

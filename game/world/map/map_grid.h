@@ -120,8 +120,6 @@ int CountLocations();
 // view of the loaded map's table (every player asks each frame: nothing is
 // copied or allocated).
 std::string_view GetLocationNameAt(double px, double py);
-// The same for the player in a slot; empty for an empty slot.
-std::string GetLocationName(int slot);
 
 // What decides the game types a map can run: respawn points strictly inside
 // the border (neutral, red, blue), flag bases, domination points and whether

@@ -4,7 +4,7 @@
 
 #include "common/map_file.h"
 #include "game/world/map/map_grid.h"
-#include "game/world/map/map_objects.h"
+#include "game/world/map/special_object_words.h"
 
 namespace vrl {
 namespace {

@@ -6,6 +6,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/match_end.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"
@@ -13,7 +14,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

@@ -1,7 +1,6 @@
 #include "game/world/match/flag_copies.h"
 
 #include "common/game_math.h"
-#include "game/world/items/dropped_items.h"
 #include "game/world/match/ctf.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"

@@ -10,6 +10,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/domination.h"
+#include "game/world/objects/combat.h"
 #include "game/world/players/player_stats.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
@@ -19,7 +20,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

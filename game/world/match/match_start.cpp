@@ -99,15 +99,6 @@ bool ReadList(const std::string& path, std::vector<std::string>& out) {
 
 }  // namespace
 
-bool IsTeamGameType(uint8_t gt) { return gt == GT_TEAMPLAY || gt == GT_CTF || gt == GT_DOMINATION; }
-
-const char* GameTypeName(uint8_t gt) {
-  static const char* const kNames[10] = {"DeathMatch", "nul",        "Teamplay", "Capture The Flag",
-                                         "Rail Arena", "Rare Zevev", "Practice", "Domination",
-                                         "nul",        "nul"};
-  return gt < 10 ? kNames[gt] : "nul";
-}
-
 bool IsBareFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&

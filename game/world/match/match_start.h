@@ -18,11 +18,6 @@ namespace vrl {
 // Most map-rotation draws of one PickRandomMap before it gives up.
 constexpr int kMaxRotationDraws = 256;
 
-bool IsTeamGameType(uint8_t gametype);  // Teamplay, Capture The Flag, Domination
-// Long name of a game type ("nul" for 1, 8, 9 and any other value), as the
-// console's "gametype" and the map information show it.
-const char* GameTypeName(uint8_t gametype);
-
 // Whether a map can run a game type: every map needs a neutral respawn
 // point, capture the flag and domination need their cells, and a hosted
 // game refuses a trick arena map. The first refusal in that order.

@@ -6,6 +6,7 @@
 #include "game/world/match/ctf.h"
 #include "game/world/match/domination.h"
 #include "game/world/match/match_end.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/aim_input.h"
 #include "game/world/players/players.h"
@@ -15,7 +16,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

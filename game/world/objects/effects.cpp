@@ -4,18 +4,17 @@
 
 #include "common/game_math.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/map/screen_view.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/objects/object_kinds.h"
 #include "game/world/objects/object_pictures.h"
-#include "game/world/objects/screen_view.h"
+#include "game/world/objects/shot_collision.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
-#include "game/world/weapons/launch_values.h"
-#include "game/world/weapons/shot_collision.h"
 
 namespace vrl {
 namespace {
@@ -31,15 +30,6 @@ void SpawnPuff(const char* kind, double x, double y) {
   o->dxid = 0;
 }
 
-void BloodFields(TMonoSprite& o, Tplayer* owner) {
-  o.owner = PlayerHandle::Of(owner);
-  o.param2 = 0;
-  o.dxid = 0;
-  o.age = 0;
-  o.fangle = Random(256);
-  o.layer = 2;
-}
-
 void MarkSprite(int image, float x, float y) {
   // Without the effect engines the offsets are not drawn either.
   auto& f = WorldToFrame().FxSprite;
@@ -53,20 +43,13 @@ bool CellOfPointSolid(float x, float y) { return CellSolid(Div(Round32(x), kCell
 
 }  // namespace
 
-void SpawnBubble(Tplayer* p) {
-  if (!Vars().r_drawbubbles || !p) return;
-  TMonoSprite* o = NewLiveObject("bubble");
-  if (!o) return;
-  o->x = p->x;
-  o->y = p->y - 25;
-  o->owner = PlayerHandle::Of(p);
-  o->param2 = static_cast<uint8_t>(120 + Random(70));
-  o->dxid = 0;
-  o->age = 0;
-  o->layer = 0;
-  BubbleRecord rec;
-  rec.player = p->dxid;
-  WriteDemoRecord(rec);
+void BloodFields(TMonoSprite& o, Tplayer* owner) {
+  o.owner = PlayerHandle::Of(owner);
+  o.param2 = 0;
+  o.dxid = 0;
+  o.age = 0;
+  o.fangle = Random(256);
+  o.layer = 2;
 }
 
 void SpawnBlood(Tplayer* p) {
@@ -81,40 +64,12 @@ void SpawnBlood(Tplayer* p) {
   BloodFields(*o, p);
 }
 
-void SpawnHitBlood(Tplayer& p, double hitx, double hity) {
-  TMonoSprite* o = NewLiveObject("blood");
-  if (!o) return;
-  o->endx = p.x - hitx;
-  o->endy = p.y - hity;
-  BloodFields(*o, &p);
-}
-
 void SpawnBloodAt(double x, double y) {
   TMonoSprite* o = NewLiveObject("blood");
   if (!o) return;
   o->endx = x;
   o->endy = y;
   BloodFields(*o, nullptr);
-}
-
-void SpawnCorpse(Tplayer& p) {
-  TMonoSprite* o = NewLiveObject("corpse");
-  if (!o) return;
-  o->x = p.x;
-  o->y = p.y;
-  o->dx = p.dx;
-  o->dy = p.dy;
-  o->endx = Vars().corpsetime * 50.0;
-  o->endy = 0;
-  o->param2 = p.dir;
-  o->age = 0;
-  o->subkind = 0;
-  o->counter = 40;
-  o->layer = 0;
-  o->dxid = 0;  // not yet an id: NewObjectId skips this slot's stale id
-  o->dxid = FreshObjectId();
-  o->owner = PlayerHandle::Of(&p);
-  o->kindflag = p.animdelay;
 }
 
 void SpawnShotgunPuff(int16_t x, int16_t y) {
@@ -138,14 +93,6 @@ void SpawnBulletPuffFromObject(const TMonoSprite& obj) {
   o->age = 0;
   o->layer = 2;
   o->dxid = 0;
-}
-
-void SpawnShotgunSmoke(const Tplayer& p) {
-  if (!Vars().r_fx_shotgun) return;
-  const int o = LaunchOffset(p);
-  const int64_t a = p.remote ? Round(p.fangle * 360.0 / 256.0 + 90.0) : Round(AimDegrees(p, false));
-  const int deg = NormalizeDegree(a);
-  WorldToFrame().FxRisingSmoke(p.x - CosDeg(deg) * 20, p.y + o - SinDeg(deg) * 20);
 }
 
 namespace {
@@ -209,36 +156,6 @@ void AddExplosionMark(float x, float y) {
   MarkSprite(kImgBurnMark, x, y);
 }
 
-void ApplyKnockback(Tplayer& p, const TMonoSprite& obj, int32_t amount) {
-  if (NetworkRole() == NetRole::kClient) return;
-  double kx = 0, ky = 0;
-  if (obj.x < p.x) kx = amount / 50.0;
-  else if (obj.x > p.x) kx = -amount / 50.0;
-  if (obj.y < p.y) ky = amount / 60.0;
-  else if (obj.y > p.y) ky = -amount / 60.0;
-  if (!p.remote) {
-    p.dx += kx;
-    p.dy += ky;
-  }
-  const bool shaft2 = obj.objname == "shaft2";
-  if (shaft2 && Vars().sync == 3) {
-    kx *= 2;
-    ky *= 2;
-  }
-  kx = std::fmax(-5.0, std::fmin(5.0, kx));
-  ky = std::fmax(-5.0, std::fmin(5.0, ky));
-  if (NetworkRole() == NetRole::kServer && p.remote &&
-      (!shaft2 || (Vars().sync == 3 && CurrentGameFrames() % 2 == 1))) {
-    KnockbackMsg m;
-    m.player = p.dxid;
-    m.push_y = field::PackedVelocity::Pack(ky);
-    m.push_x = field::PackedVelocity::Pack(kx);
-    SendToPlayer(p, m);
-  }
-  p.dx = std::fmax(-5.0, std::fmin(5.0, p.dx));
-  p.dy = std::fmax(-5.0, std::fmin(5.0, p.dy));
-}
-
 // ---- Per-frame rules of the short-lived effect objects ----
 
 bool FlashThink(TMonoSprite& o) {
@@ -282,22 +199,6 @@ bool BubbleThink(TMonoSprite& o) {
       break;
     }
   }
-  return false;
-}
-
-bool BloodThink(TMonoSprite& o) {
-  auto& add = WorldToFrame().FxParticle;
-  if (Tplayer* owner = o.owner.Get()) {
-    const double px = owner->x - o.endx, py = owner->y - o.endy;
-    if (PointInView(Round32(px), Round32(py), 16)) {
-      const double vx = (Random(4) - 2) / 5.0, vy = (Random(4) - 2) / 5.0;
-      add(1, Trunc(px) + 4, Trunc(py) + 4, vx, vy);
-    }
-  } else if (PointInView(Round32(o.endx), Round32(o.endy), 16)) {
-    const double vx = (Random(2) - 1) / 5.0, vy = (Random(2) - 1) / 5.0;
-    add(0, Trunc(o.endx) + 4, Trunc(o.endy) + 4, vx, vy);
-  }
-  o.dead = kObjFree;
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "game/world/objects/game_objects.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -8,9 +9,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "game/world/map/screen_view.h"
 #include "game/world/map/shootables.h"
 #include "game/world/objects/object_kinds.h"
-#include "game/world/objects/screen_view.h"
 #include "game/world/ports/console_print.h"
 
 namespace vrl {
@@ -256,6 +257,12 @@ void ClearObjectOwners(const PlayerHandle& player) {
   if (player.IsNone()) return;
   for (auto& obj : Pool())
     if (obj.owner.slot == player.slot) obj.owner.Clear();
+}
+
+bool SanePosition(float x, float y, float dx, float dy) {
+  for (float v : {x, y, dx, dy})
+    if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
+  return true;
 }
 
 void ResetGameObjects() {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/short_string.h"
-#include "game/world/players/player_handle.h"
+#include "game/world/objects/player_handle.h"
 
 namespace vrl {
 
@@ -270,6 +270,9 @@ int ObjectSweepWith(int layer, ObjectStep step);
 
 // Empties every owner reference to the player of this handle.
 void ClearObjectOwners(const PlayerHandle& player);
+// A position and motion from outside (a message, a record): finite and
+// within a generous world.
+bool SanePosition(float x, float y, float dx, float dy);
 
 // Start-up state (and tests): every slot zeroed and free.
 void ResetGameObjects();

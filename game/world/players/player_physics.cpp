@@ -137,6 +137,8 @@ bool PlayerInLiquidFeet(const Tplayer& p) { return LiquidAt(p.x, p.y + 8); }
 bool PlayerInLiquidUpper(const Tplayer& p) { return LiquidAt(p.x, p.y - 8); }
 bool PlayerInLiquidHead(const Tplayer& p) { return LiquidAt(p.x, p.y - 20); }
 
+bool HeadUnderLiquid(const Tplayer& p) { return p.crouch ? PlayerInLiquidUpper(p) : PlayerInLiquidHead(p); }
+
 bool PlayerPhysics(int slot) {
   Tplayer* p = Player(slot);
   return p == nullptr ? true : PlayerPhysics(*p);

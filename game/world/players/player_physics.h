@@ -39,6 +39,8 @@ bool PlayerInLiquid(const Tplayer& p);
 bool PlayerInLiquidFeet(const Tplayer& p);
 bool PlayerInLiquidUpper(const Tplayer& p);
 bool PlayerInLiquidHead(const Tplayer& p);
+// The liquid test of the head: the upper body while crouching.
+bool HeadUnderLiquid(const Tplayer& p);
 
 // Extra steps for a remote player after a network position update.
 void ExtrapolatePlayer(int slot);

@@ -4,9 +4,13 @@
 #include <string>
 
 #include "common/game_math.h"
+#include "game/world/map/map_grid.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/ports/bot_port.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/player_io.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
 
 namespace vrl {
@@ -53,6 +57,22 @@ void MarkHeard(Tplayer& p) {
   p.heard = 1;
   p.silentframes = 0;
 }
+
+void PlaySoundAtPlayer(int sound, const Tplayer& p) { PlaySoundAt(sound, p.x, p.y); }
+
+std::string GetLocationName(int slot) {
+  const Tplayer* p = Player(slot);
+  if (p == nullptr) return {};
+  return std::string(GetLocationNameAt(p->x, p->y));
+}
+
+void ShowWeaponBarFor(const Tplayer* player) {
+  if (player == nullptr || player->remote != 0) return;
+  if (player->control == 0) ControlFrame().WeaponBarTime1 = Vars().weapbartime;
+  if (player->control == 1) ControlFrame().WeaponBarTime2 = Vars().p2weapbartime;
+}
+
+void ShowWeaponBar(int slot) { ShowWeaponBarFor(Player(slot)); }
 
 int PlayerSlot(const Tplayer* player) {
   const Tplayer* base = Slots().players;

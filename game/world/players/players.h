@@ -4,9 +4,10 @@
 // empty slot and removing empties it again, so nothing is allocated in play.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/short_string.h"
-#include "game/world/players/player_handle.h"
+#include "game/world/objects/player_handle.h"
 
 namespace vrl {
 
@@ -168,6 +169,15 @@ int PlayerSlot(const Tplayer* player);
 Tplayer* PlayerById(uint16_t id);
 // The player was heard from now: its silence starts over.
 void MarkHeard(Tplayer& p);
+// Plays a sound at the player's position.
+void PlaySoundAtPlayer(int sound, const Tplayer& p);
+// Name of the used map location nearest to the player in a slot
+// (GetLocationNameAt); empty for an empty slot.
+std::string GetLocationName(int slot);
+// Starts the weapon bar time of a local player (control 0 or 1; nothing for
+// null or a remote player).
+void ShowWeaponBarFor(const Tplayer* player);
+void ShowWeaponBar(int slot);
 
 // A fresh object id, Random(bound) until it is neither 0 nor borne by any
 // object slot or player.

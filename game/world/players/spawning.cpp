@@ -249,6 +249,10 @@ void UpdateAimPoint(Tplayer& p, double aim, double y, double x) {
   p.aimy = static_cast<double>(Round(ay));
 }
 
+void CallUpdateAimPoint(Tplayer& p) {
+  UpdateAimPoint(p, p.aim, static_cast<double>(Round(p.y)), static_cast<double>(Round(p.x)));
+}
+
 void BeginNewLife(Tplayer& p) {
   const PlayerHandle me = PlayerHandle::Of(&p);
   for (int i = 0; i < kMaxObjects; ++i) {

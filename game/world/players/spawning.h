@@ -45,6 +45,8 @@ void ResetAimAngle(Tplayer& player);
 // Recomputes aimx, aimy from the aim and the given position; nothing for a
 // dead player or during demo playback. The aim is limited to -100..100.
 void UpdateAimPoint(Tplayer& player, double aim, double y, double x);
+// UpdateAimPoint with the player's aim and rounded position.
+void CallUpdateAimPoint(Tplayer& p);
 
 // Whether the player's box (8 px left, 9 right, 23 up and down) overlaps
 // the single cell (col, row).

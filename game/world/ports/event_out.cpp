@@ -1,6 +1,5 @@
 #include "game/world/ports/event_out.h"
 
-#include "game/world/players/players.h"
 #include "game/world/state/match_state.h"
 
 namespace vrl::send_detail {
@@ -19,15 +18,6 @@ void ToPlayer(const Tplayer& player, const Encoded& m, bool acknowledged) {
 
 void ToAllExcept(const std::string& ip, uint16_t port, const Encoded& m, bool acknowledged) {
   NetPort().SendToAllExcept(ip, port, m.bytes, m.size, acknowledged);
-}
-
-void ToTeam(uint8_t team, const Encoded& m, bool acknowledged, const Tplayer* except) {
-  if (NetworkRole() != NetRole::kServer) return;
-  for (int slot = 0; slot < kMaxPlayers; ++slot) {
-    const Tplayer* p = Player(slot);
-    if (p == nullptr || p == except || !p->remote || p->team != team) continue;
-    NetPort().SendToPlayer(*p, m.bytes, m.size, acknowledged);
-  }
 }
 
 void Again(const Encoded& m) { NetPort().ScheduleRebroadcast(m.bytes, m.size); }

@@ -54,7 +54,6 @@ void ToHost(const Encoded& m, bool acknowledged);
 void ToAddress(const std::string& ip, uint16_t port, const Encoded& m, bool acknowledged);
 void ToPlayer(const Tplayer& player, const Encoded& m, bool acknowledged);
 void ToAllExcept(const std::string& ip, uint16_t port, const Encoded& m, bool acknowledged);
-void ToTeam(uint8_t team, const Encoded& m, bool acknowledged, const Tplayer* except);
 void Again(const Encoded& m);
 bool ServerRole();
 bool ClientRole();
@@ -134,18 +133,7 @@ void RelayToOthers(const std::string& ip, uint16_t port, const M& msg, SendAs as
   if (m.size) send_detail::ToAllExcept(ip, port, m, send_detail::Reliable(msg, as));
 }
 
-// Server: to every remote player of the team (team chat stays among team
-// mates); the relay of a team mate's line passes over its speaker.
-template <RowChooses M>
-void SendToTeam(uint8_t team, const M& msg) {
-  const send_detail::Encoded m(msg);
-  if (m.size) send_detail::ToTeam(team, m, SentReliable(msg, SendLeg::kFromServer), nullptr);
-}
-template <RowChooses M>
-void RelayToTeam(uint8_t team, const M& msg, const Tplayer& speaker) {
-  const send_detail::Encoded m(msg);
-  if (m.size) send_detail::ToTeam(team, m, SentReliable(msg, SendLeg::kRelay), &speaker);
-}
+// (A server's messages to one team: players/team_send.h.)
 
 // The record while a demo is being recorded (the recorder adds the clock
 // header).

@@ -1,6 +1,5 @@
 #include "game/world/ports/player_io.h"
 
-#include "game/world/players/players.h"
 #include "game/world/ports/demo_port.h"
 #include "game/world/ports/net_port.h"
 #include "game/world/state/game_vars.h"
@@ -47,14 +46,6 @@ bool KeysetActionDown(uint8_t keyset, int action) {
   if (keyset == 2) return ActionDown(action + ACT_P2);
   return false;
 }
-
-void ShowWeaponBarFor(const Tplayer* player) {
-  if (player == nullptr || player->remote != 0) return;
-  if (player->control == 0) ControlFrame().WeaponBarTime1 = Vars().weapbartime;
-  if (player->control == 1) ControlFrame().WeaponBarTime2 = Vars().p2weapbartime;
-}
-
-void ShowWeaponBar(int slot) { ShowWeaponBarFor(Player(slot)); }
 
 void ResetPlayerIo() {
   PlayerInput() = PlayerInputState{};

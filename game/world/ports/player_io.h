@@ -87,10 +87,6 @@ bool ActionDown(int action);
 // slot, keyset 2 the second player's; any other key set holds nothing.
 bool KeysetActionDown(uint8_t keyset, int action);
 
-// Starts the weapon bar time of a local player (control 0 or 1; nothing for
-// null or a remote player).
-void ShowWeaponBarFor(const Tplayer* player);
-void ShowWeaponBar(int slot);
 // Tests: input and frame state back to their start values.
 void ResetPlayerIo();
 

@@ -1,5 +1,7 @@
 #include "game/world/state/match_state.h"
 
+#include "game/protocol/game_type.h"
+
 namespace vrl {
 
 BotHostState& BotHost() {
@@ -12,6 +14,15 @@ bool BotDllActive() {
   if (bot.BotDllHandle == nullptr || bot.BotsEnabled == 0) return false;
   if (NetworkRole() == NetRole::kClient && bot.BotDllAuthorized == 0) return false;
   return Match().DemoPlaying == 0;
+}
+
+bool IsTeamGameType(uint8_t gt) { return gt == GT_TEAMPLAY || gt == GT_CTF || gt == GT_DOMINATION; }
+
+const char* GameTypeName(uint8_t gt) {
+  static const char* const kNames[10] = {"DeathMatch", "nul",        "Teamplay", "Capture The Flag",
+                                         "Rail Arena", "Rare Zevev", "Practice", "Domination",
+                                         "nul",        "nul"};
+  return gt < 10 ? kNames[gt] : "nul";
 }
 
 namespace match_state_detail {

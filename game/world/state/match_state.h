@@ -39,6 +39,13 @@ BotHostState& BotHost();
 inline NetRole NetworkRole() { return static_cast<NetRole>(Match().netstatus); }
 inline void SetNetworkRole(NetRole role) { Match().netstatus = RoleByte(role); }
 
+// Whether a game type is played by teams: Teamplay, Capture The Flag,
+// Domination.
+bool IsTeamGameType(uint8_t gametype);
+// Long name of a game type ("nul" for 1, 8, 9 and any other value), as the
+// console's "gametype" and the map information show it.
+const char* GameTypeName(uint8_t gametype);
+
 // Whether the bot plug-in may run now: a library is loaded, BotsEnabled is
 // set, this program is not a network client unless BotDllAuthorized is set,
 // and no demo is playing. Every plug-in event is sent only while it holds.

@@ -1,10 +1,10 @@
 #include "game/world/weapons/auto_switch.h"
 
+#include "game/world/objects/combat.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 

@@ -10,8 +10,11 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/match_end.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
+#include "game/world/players/player_effects.h"
+#include "game/world/players/player_physics.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/bot_port.h"
 #include "game/world/ports/console_print.h"
@@ -19,7 +22,6 @@
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/obituaries.h"
 
 namespace vrl {

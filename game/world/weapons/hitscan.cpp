@@ -7,17 +7,18 @@
 #include "game/protocol/sounds.h"
 #include "game/world/items/dropped_flag.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/objects/object_pictures.h"
+#include "game/world/objects/shot_collision.h"
+#include "game/world/players/player_effects.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/damage.h"
-#include "game/world/weapons/shot_collision.h"
 
 namespace vrl {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "game/world/objects/combat.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
-#include "game/world/weapons/combat.h"
 
 namespace vrl {
 namespace {

@@ -2,12 +2,15 @@
 
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/effects.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"
+#include "game/world/players/spawning.h"
 #include "game/world/ports/event_out.h"
+#include "game/world/ports/world_services.h"
+#include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/launch_values.h"
 
 namespace vrl {
@@ -211,6 +214,14 @@ void StartShaft(Tplayer& p, uint8_t remote) {
   rec.ammo = p.ammo[WPN_SHAFT];
   rec.player = p.dxid;
   WriteDemoRecord(rec);
+}
+
+void SpawnShotgunSmoke(const Tplayer& p) {
+  if (!Vars().r_fx_shotgun) return;
+  const int o = LaunchOffset(p);
+  const int64_t a = p.remote ? Round(p.fangle * 360.0 / 256.0 + 90.0) : Round(AimDegrees(p, false));
+  const int deg = NormalizeDegree(a);
+  WorldToFrame().FxRisingSmoke(p.x - CosDeg(deg) * 20, p.y + o - SinDeg(deg) * 20);
 }
 
 }  // namespace vrl

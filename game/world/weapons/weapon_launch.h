@@ -21,6 +21,8 @@ inline double NormalizedAngle(double a) { return a < 0 ? a + 360 : a; }
 
 // The weapon's refire frames, shorter with haste.
 void SetRefire(Tplayer& p, int weapon);
+// The smoke rising from the shotgun's muzzle (while r_fx_shotgun is on).
+void SpawnShotgunSmoke(const Tplayer& player);
 // The quad sound of a shot; true when it played now.
 bool QuadSound(Tplayer& p);
 // A player sound (3 quad fire, 4 no ammunition) for the other machines.

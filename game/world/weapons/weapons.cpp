@@ -4,6 +4,7 @@
 
 #include "common/game_math.h"
 #include "game/protocol/sounds.h"
+#include "game/world/objects/combat.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
@@ -14,7 +15,6 @@
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
 #include "game/world/weapons/auto_switch.h"
-#include "game/world/weapons/combat.h"
 #include "game/world/weapons/launch_values.h"
 #include "game/world/weapons/weapon_launch.h"
 

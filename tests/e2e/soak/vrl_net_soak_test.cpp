@@ -22,7 +22,7 @@
 
 #include "tests/e2e/fire_both_ways.h"
 #include "tests/e2e/vrl_net_host.h"
-#include "tests/world/map_builder.h"
+#include "tests/world/map/map_builder.h"
 
 namespace {
 
