@@ -10,7 +10,6 @@
 #include "game/net/join_server.h"
 #include "game/net/lobby_client.h"
 #include "game/net/membership.h"
-#include "game/net/send_message.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/match_start.h"
 #include "game/world/objects/combat.h"
@@ -113,7 +112,7 @@ uint16_t AddBot(PluginBytes name_in, PluginBytes model_in, uint8_t team) {
   if (NetworkRole() == NetRole::kServer) {
     PlayerInfoMsg info = PlayerInfoOf(*Player(slot), 0);
     info.address.Assign("0.0.0.0");
-    SendMessageToAll(info, true);
+    SendToAll(info);
   }
   ConsolePrint((name + " ^7^njoin the game").substr(0, 48));
   if ((slot = FindBot(dxid)) < 0) return 0;
@@ -138,7 +137,7 @@ void BD_RemoveBot(uint16_t dxid) {
         bot->team = 2;
       }
       WriteDemoRecord(PlayerLeftRecord{.player = dxid});
-      if (NetworkRole() == NetRole::kServer) SendMessageToAll(PlayerLeftMsg{.player = dxid}, true);
+      if (NetworkRole() == NetRole::kServer) SendToAll(PlayerLeftMsg{.player = dxid});
       RemovePlayer(slot);
     }
   }

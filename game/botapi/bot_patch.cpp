@@ -6,10 +6,10 @@
 #include "game/botapi/bot_host.h"
 #include "game/botapi/bot_routines.h"
 #include "game/frame/frame_state.h"
-#include "game/net/send_message.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/match_state.h"
 
@@ -61,7 +61,7 @@ void BD_Patch(uint16_t dxid, float opcode_in, float value_in) {
   if (host.BotPatchUsed == 0) {
     host.BotPatchUsed = 1;
     ConsolePrint("^3" + BotDll().BotDllName + " switched to EXLUSIVE mode.");
-    if (NetworkRole() == NetRole::kServer) SendMessageToAll(BotExclusiveMsg{}, true);
+    if (NetworkRole() == NetRole::kServer) SendToAll(BotExclusiveMsg{});
   }
   const int slot = FindBot(dxid);
   if (slot < 0) return;

@@ -1,7 +1,6 @@
 // BD_BotSay: a bot says a chat line, shown where the local player may read
 // it, recorded and sent to the clients.
 #include "game/botapi/bot_routines.h"
-#include "game/net/send_message.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/sound.h"
 #include "game/world/objects/combat.h"
@@ -44,8 +43,8 @@ void BD_BotSay(uint16_t dxid, PluginBytes text_in, uint8_t team) {
   SayMsg msg;
   msg.player = dxid;
   msg.text.Assign(text);
-  if (team == 0) SendMessageToAll(msg, true);
-  else SendMessageToAll(SayTeamMsg{msg}, true);
+  if (team == 0) SendToAll(msg);
+  else SendToAll(SayTeamMsg{msg});
 }
 
 }  // namespace vrl

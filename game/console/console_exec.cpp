@@ -169,9 +169,9 @@ void RunChat(const std::string& raw, size_t text_start, bool team) {
     msg.text.Assign(text);
     // A server's team chat goes to the team mates only; a client's to its
     // server, which passes it on to them.
-    if (team_kind && role == NetRole::kServer) SendToTeam(sender->team, SayTeamMsg{msg}, true);
-    else if (team_kind) SendFromThisMachine(SayTeamMsg{msg}, true);
-    else SendFromThisMachine(msg, true);
+    if (team_kind && role == NetRole::kServer) SendToTeam(sender->team, SayTeamMsg{msg});
+    else if (team_kind) SendFromThisMachine(SayTeamMsg{msg});
+    else SendFromThisMachine(msg);
   }
   PlaySoundAt(SND_TALK, 0, 0);
 }

@@ -169,8 +169,7 @@ void Broadcast(const VarRow& row) {
     case VarBroadcast::kOption1:
       if (IsServer())
         SendToAll(ServerOptionChangeMsg{.option = static_cast<uint8_t>(row.broadcast == VarBroadcast::kOption0 ? 0 : 1),
-                                        .value = static_cast<uint16_t>(VarValue(row))},
-                  true);
+                                        .value = static_cast<uint16_t>(VarValue(row))});
       break;
     case VarBroadcast::kLobbyMaxPlayers:
       if (!InMenu()) NetPort().LobbySetMaxPlayers(static_cast<int>(VarValue(row)));

@@ -145,13 +145,13 @@ void CmdMap(const ConsoleLine& line) {
   if (NetworkRole() == NetRole::kServer) {
     MapChangeMsg msg{.gametype = v.gametype, .map_crc = MapCrc32(path)};
     msg.map.Assign(PathFileName(path));
-    SendToAll(msg, true);
+    SendToAll(msg);
   }
   {
     const std::string name = PathFileName(path);
     NetPort().LobbySetMap(name.substr(0, name.size() >= 5 ? name.size() - 5 : 0), v.gametype);
   }
-  if (NetworkRole() == NetRole::kServer) SendToAll(MapRestartMsg{.warmup = 1}, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(MapRestartMsg{.warmup = 1});
   if (!LoadMap(path)) return;  // reported by the loader, which disconnects
 
   const bool from_menu = InMenu();
@@ -247,7 +247,7 @@ void RestartMatch() {
   }
   if (DemoRecordingNow()) DemoPort().StopRecording(kStopReason);
   Match().warmupleft = v.warmup * 50;
-  if (NetworkRole() == NetRole::kServer) SendToAll(MapRestartMsg{.warmup = 1}, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(MapRestartMsg{.warmup = 1});
   if (v.gametype == GT_TRIXARENA && v.trixmasta) {
     Match().warmupleft = 150;
   } else {
@@ -322,7 +322,7 @@ void CmdJoin(const ConsoleLine& line) {
   ControlFrame().TeamMenuShown = 0;
   AssignPlayerModel(*p);
   ConsolePrintForced(p->name.Str() + (team == 1 ? " ^7^njoined ^1RED ^7team" : " ^7^njoined ^4BLUE ^7team"));
-  SendFromThisMachine(TeamChangeMsg{.team = team, .player = p->dxid}, true);
+  SendFromThisMachine(TeamChangeMsg{.team = team, .player = p->dxid});
   WriteDemoRecord(TeamChangeRecord{.player = p->dxid, .team = team});
   ReloadModels();
 }

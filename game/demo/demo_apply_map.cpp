@@ -1,6 +1,7 @@
 // Playback of the records about the map: items taken and back, sounds at
 // places, lying weapons and powerups, grenades and domination points.
 #include "game/demo/demo_apply.h"
+#include "game/protocol/record_twins.h"
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/items/dropped_items.h"
@@ -31,12 +32,7 @@ void ApplyRecord(const PickupRecord& rec) {
   c->countdown = kItemTaken;
 }
 
-void ApplyRecord(const ItemRespawnRecord& rec) {
-  TMapCell* c = MapCell(rec.column, rec.row);
-  if (c == nullptr) return;
-  c->countdown = 0;
-  c->animphase = Vars().r_alphaitemsrespawn ? 0 : 255;
-}
+void ApplyRecord(const ItemRespawnRecord& rec) { ApplyItemRespawn(MessageOf(rec), EventFrom::kDemo); }
 
 void ApplyRecord(const RespawnFlashRecord& rec) { SpawnFlash(rec.x, rec.y); }
 void ApplyRecord(const RespawnRecord& rec) { PlaySoundAt(SND_RESPAWN, rec.x, rec.y); }

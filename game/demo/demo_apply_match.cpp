@@ -5,6 +5,7 @@
 #include "game/demo/demo_apply.h"
 #include "game/frame/match_flow.h"
 #include "game/net/match_flow_handlers.h"
+#include "game/protocol/record_twins.h"
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/map/map_grid.h"
@@ -124,18 +125,11 @@ void ApplyRecord(const TimeAlertRecord& rec) {
 }
 
 void ApplyRecord(const TrixFinishRecord& rec) {
-  const Tplayer* p = PlayerById(rec.player);
-  if (p == nullptr) return;
   const auto& flow = MatchFlow();
-  ConsolePrint(p->name.Str() + " ^7^nfinished the level. Time: " + TrixFinishClock(flow.GameSeconds) + "." +
-               std::to_string(flow.GameFrames));
+  ApplyTrixFinish(MessageOf(rec, flow.GameFrames, flow.GameSeconds));
 }
 
-void ApplyRecord(const OvertimeRecord& rec) {
-  ConsolePrint("^1Overtime ^7+" + std::to_string(rec.minutes) + " minutes");
-  MatchFlowFrame().RecordedOvertime = rec.minutes;
-  MatchFlowFrame().OvertimeBanner = 200;
-}
+void ApplyRecord(const OvertimeRecord& rec) { ApplyOvertime(rec.minutes, EventFrom::kDemo); }
 
 void ApplyRecord(const RecordInfoRecord& rec) {
   auto& flow = MatchFlow();

@@ -4,6 +4,7 @@
 #include "game/net/membership.h"
 #include "game/net/player_sync_codec.h"
 #include "game/protocol/net_role.h"
+#include "game/protocol/record_twins.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/models.h"
 #include "game/world/events/event_apply.h"
@@ -116,19 +117,9 @@ void ApplyRecord(const PlayerStatsRecord& rec) {
   if (Tplayer* p = PlayerById(rec.player)) TakePlayerStats(*p, rec);
 }
 
-void ApplyRecord(const PingRecord& rec) { ApplyPing(PingMsg{.ping = rec.ping, .player = rec.player}); }
+void ApplyRecord(const PingRecord& rec) { ApplyPing(MessageOf(rec)); }
 
-void ApplyRecord(const DamageRecord& rec) {
-  ApplyDamage(DamageMsg{.weapon = rec.weapon,
-                        .cause = rec.cause,
-                        .armor = rec.armor,
-                        .victim = rec.victim,
-                        .attacker = rec.attacker,
-                        .health = rec.health,
-                        .x = 0,
-                        .y = 0},
-              EventFrom::kDemo);
-}
+void ApplyRecord(const DamageRecord& rec) { ApplyDamage(MessageOf(rec), EventFrom::kDemo); }
 
 void ApplyRecord(const CorpseRecord& rec) {
   if (Tplayer* p = PlayerById(rec.player)) SpawnCorpse(*p);
@@ -149,7 +140,7 @@ void ApplyRecord(const ItemTakenRecord& rec) {
   if (rec.powerup >= 1 && rec.powerup <= 6) *timers[rec.powerup] = rec.seconds;
 }
 
-void ApplyRecord(const RewardRecord& rec) { ApplyRewardEvent(RewardMsg{.reward = rec.reward, .player = rec.player}); }
+void ApplyRecord(const RewardRecord& rec) { ApplyRewardEvent(MessageOf(rec)); }
 
 void ApplyRecord(const CeaseFireRecord& rec) { ApplyCeaseFire(rec); }
 
@@ -162,12 +153,8 @@ void ApplyRecord(const SpectatorLeaveRecord& rec) { AnnounceSpectator(rec.name.S
 
 void ApplyRecord(const RenameRecord& rec) { ApplyRename(rec); }
 void ApplyRecord(const ModelChangeRecord& rec) { ApplyModelChange(rec); }
-void ApplyRecord(const TeamChangeRecord& rec) {
-  ApplyTeamChange(TeamChangeMsg{.team = rec.team, .player = rec.player});
-}
+void ApplyRecord(const TeamChangeRecord& rec) { ApplyTeamChange(MessageOf(rec)); }
 
-void ApplyRecord(const PlayerSoundRecord& rec) {
-  ApplyPlayerSound(PlayerSoundMsg{.sound = rec.sound, .player = rec.player});
-}
+void ApplyRecord(const PlayerSoundRecord& rec) { ApplyPlayerSound(MessageOf(rec)); }
 
 }  // namespace vrl

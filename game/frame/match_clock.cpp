@@ -53,8 +53,7 @@ void SendVitals(Tplayer& p) {
                             .ammo = p.weapon >= 1 && p.weapon <= 8 ? p.ammo[p.weapon] : uint8_t{0},
                             .player = p.dxid,
                             .health = Word16(p.health),
-                            .frags = Word16(p.frags)},
-            false);
+                            .frags = Word16(p.frags)});
   p.sentvitalarmor = Word16(p.armor);
   p.sentvitalhealth = Word16(p.health);
   p.sentvitalfrags = Word16(p.frags);
@@ -89,7 +88,7 @@ void ClientSecond() {
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p == nullptr || p->remote) continue;
-    SendToHost(PingMsg{.ping = p->ping, .player = p->dxid}, false);
+    SendToHost(PingMsg{.ping = p->ping, .player = p->dxid});
     MatchClock().PingSentTime = Frame().FrameTime;
     break;
   }
@@ -121,8 +120,8 @@ void ServerSecond() {
   }
   // On 1: the warm-up seconds left; on 0: the match clock.
   const int32_t warm = Match().warmupleft;
-  if (warm > 1) SendToAll(CountdownMsg{.on = 1, .value = static_cast<uint16_t>((warm + 50) / 50)}, true);
-  else SendToAll(CountdownMsg{.on = 0, .value = flow.GameSeconds}, true);
+  if (warm > 1) SendToAll(CountdownMsg{.on = 1, .value = static_cast<uint16_t>((warm + 50) / 50)});
+  else SendToAll(CountdownMsg{.on = 0, .value = flow.GameSeconds});
 }
 
 void LocalSecond() {

@@ -180,4 +180,10 @@ void DrawMatchBanners() {
   }
 }
 
+void ShowOvertimeBanner(int recorded_minutes) {
+  auto& state = MatchFlowFrame();
+  if (recorded_minutes >= 0) state.RecordedOvertime = recorded_minutes;
+  state.OvertimeBanner = 200;
+}
+
 }  // namespace vrl

@@ -36,6 +36,9 @@ void DrawStartHint();
 void WarmupFrame();
 // The sudden-death and overtime banners and the map-change bar.
 void DrawMatchBanners();
+// The overtime banner for 200 frames; recorded_minutes of 0 or more are a
+// played demo's, shown in place of the setting.
+void ShowOvertimeBanner(int recorded_minutes);
 
 void ResetMatchFlowFrame();  // tests
 

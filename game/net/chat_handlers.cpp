@@ -5,7 +5,6 @@
 #include "game/frame/frame_state.h"
 #include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
-#include "game/net/send_message.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
@@ -35,7 +34,7 @@ bool SpeaksForItself(uint16_t dxid, const std::string& address, uint16_t port) {
 
 void OnSay(const SayMsg& msg, const Sender& from) {
   if (Frame().InMenu || !SpeaksForItself(msg.player, from.address, from.port)) return;
-  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, false);
+  if (NetworkRole() == NetRole::kServer) RelayToOthers(from.address, from.port, msg);
   ApplySay(msg.player, msg.text.View(), EventFrom::kServer);
 }
 
@@ -45,7 +44,7 @@ void OnSayTeam(const SayTeamMsg& msg, const Sender& from) {
   if (slot < 0) return;
   Tplayer& p = *Player(slot);
   // Passed on to the speaker's team mates only, plain.
-  if (NetworkRole() == NetRole::kServer && p.team < 2) SendToTeam(p.team, msg, false, &p);
+  if (NetworkRole() == NetRole::kServer && p.team < 2) RelayToTeam(p.team, msg, p);
   if (p.team != LocalPlayerTeam()) return;
   if (NetworkRole() != NetRole::kServer) MarkHeard(p);
   const std::string text = msg.text.Str();
@@ -58,7 +57,7 @@ void OnSayTeam(const SayTeamMsg& msg, const Sender& from) {
 
 void OnPlayerSound(const PlayerSoundMsg& msg, const Sender& from) {
   if (!SpeaksForItself(msg.player, from.address, from.port)) return;
-  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, false);
+  if (NetworkRole() == NetRole::kServer) RelayToOthers(from.address, from.port, msg);
   ApplyPlayerSound(msg);
 }
 
@@ -78,7 +77,7 @@ void OnTeleport(const TeleportMsg& msg, const Sender& from) {
     TraceDrop(from.address, from.port, "teleport outside the map");
     return;
   }
-  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, false);
+  if (NetworkRole() == NetRole::kServer) RelayToOthers(from.address, from.port, msg);
   SpawnFlash(msg.x, msg.y);
   SpawnFlash(msg.to_x, msg.to_y);
 }

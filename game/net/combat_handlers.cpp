@@ -6,7 +6,6 @@
 #include "game/frame/frame_state.h"
 #include "game/net/event_checks.h"
 #include "game/net/message_dispatch.h"
-#include "game/net/send_message.h"
 #include "game/protocol/sounds.h"
 #include "game/sound/models.h"
 #include "game/world/events/event_apply.h"
@@ -78,7 +77,7 @@ void OnRespawnRequest(const RespawnRequestMsg& msg, const Sender& from) {
   p->pickupblock = 5;
   RespawnPlayer(*p, false);
   const uint8_t column = Spawns().SpawnCellX, row = Spawns().SpawnCellY;
-  SendMessageToAll(RespawnMsg{.column = column, .row = row, .player = p->dxid}, true);
+  SendToAll(RespawnMsg{.column = column, .row = row, .player = p->dxid});
   StandAfterSpawn(*p);
   ResetAimAngle(*p);
   // RespawnPlayer flashes and sounds only for this machine's players.
@@ -104,7 +103,7 @@ void OnReward(const RewardMsg& msg, const Sender&) { ApplyRewardEvent(msg); }
 template <class M>
 bool ChangedPlayer(const M& msg, const Sender& from) {
   if (!PeerSpeaksFor(msg.player, from.address, from.port) || EventPlayer(msg.player) == nullptr) return false;
-  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, true);
+  if (NetworkRole() == NetRole::kServer) RelayToOthers(from.address, from.port, msg);
   return true;
 }
 

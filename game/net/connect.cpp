@@ -8,10 +8,11 @@
 #include "game/net/message_queue.h"
 #include "game/net/net_helpers.h"
 #include "game/net/net_state.h"
-#include "game/net/send_message.h"
+#include "game/net/send_operations.h"
 #include "game/platform/power_timer.h"
 #include "game/protocol/wire_values.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
@@ -41,7 +42,7 @@ std::array<uint8_t, kJoinNonceBytes> RequestNumber() {
 }
 
 void SendFreshJoinRequest(const std::string& address, uint16_t port, const JoinRequestMsg& request) {
-  SendMessageTo(address, port, request, true);
+  SendToAddress(address, port, request);
   const auto number = RequestNumber();
   BNETSendData2IP_(address, port, number.data(), number.size(), true);
 }
@@ -99,7 +100,7 @@ void AskToJoin() {
   if (v.spectator) {
     SpectatorJoinMsg msg;
     msg.name.Assign(v.name.View());
-    SendMessageToServer(msg, true);
+    SendToHost(msg);
     const auto number = RequestNumber();
     BNETSendData2HOST(number.data(), number.size(), true);
     return;
@@ -107,7 +108,7 @@ void AskToJoin() {
   NewPlayerMsg msg{.magic = kNetMagic, .client_id = Net().clientid};
   msg.name.Assign(v.name.View());
   msg.model.Assign(v.model.View());
-  SendMessageToServer(msg, true);
+  SendToHost(msg);
 }
 
 void ConnectDeadlineCheck() {

@@ -1,9 +1,9 @@
 #include "game/net/connection_watch.h"
 
-#include "game/net/send_message.h"
 #include "game/protocol/game_type.h"
 #include "game/world/match/match_start.h"
 #include "game/world/players/players.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
@@ -31,12 +31,12 @@ void SendTeamScoresTo(const std::string& address, uint16_t port) {
     CtfScoreMsg m;
     m.red_score = static_cast<uint16_t>(scores[0]);
     m.blue_score = static_cast<uint16_t>(scores[1]);
-    SendMessageTo(address, port, m, true);
+    SendToAddress(address, port, m);
   } else if (type == GT_DOMINATION) {
     DomScoreMsg m;
     m.red_points = static_cast<uint16_t>(static_cast<uint16_t>(scores[0]) / 3);
     m.blue_points = static_cast<uint16_t>(static_cast<uint16_t>(scores[1]) / 3);
-    SendMessageTo(address, port, m, true);
+    SendToAddress(address, port, m);
   }
 }
 

@@ -1,8 +1,8 @@
 #include "game/net/item_cells.h"
 
 #include "common/map_file.h"
-#include "game/net/send_message.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/ports/event_out.h"
 
 namespace vrl {
 
@@ -22,12 +22,9 @@ void ForEachItemCell(F&& f) {
 
 void SendPresentItemsTo(const std::string& address, uint16_t port) {
   ForEachItemCell([&](const CellPos& pos, const TMapCell& c) {
-    if (c.countdown < 1) SendMessageTo(address, port, ItemRespawnMsg{.column = pos.x, .row = pos.y}, true);
+    if (c.countdown < 1) SendToAddress(address, port, ItemRespawnMsg{.column = pos.x, .row = pos.y});
   });
 }
-
-void SendItemRespawnToAll(const ItemRespawnMsg& msg) { SendMessageToAll(msg, true); }
-void SendPowerupSoonToAll(const PowerupSoonMsg& msg) { SendMessageToAll(msg, false); }
 
 void MarkItemsAbsent() {
   ForEachItemCell([](const CellPos&, TMapCell& c) { c.countdown = 2; });

@@ -5,17 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "game/protocol/fixed_layouts.h"
-
 namespace vrl {
 
 // Server: MMP_ITEMRESPAWN (acknowledged) for every item cell whose item is
 // present, to one address and port.
 void SendPresentItemsTo(const std::string& address, uint16_t port);
-// Server: an item back in its cell, to all (acknowledged); a powerup
-// about to come back, to all (plain).
-void SendItemRespawnToAll(const ItemRespawnMsg& msg);
-void SendPowerupSoonToAll(const PowerupSoonMsg& msg);
 // Client: every item cell absent (countdown 2), so only the server's item
 // messages make items appear.
 void MarkItemsAbsent();

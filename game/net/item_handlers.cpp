@@ -28,7 +28,7 @@ constexpr uint8_t kFirstPowerupCode = 23, kLastPowerupCode = 28;
 
 void OnItemRespawn(const ItemRespawnMsg& msg, const Sender&) {
   if (Frame().InMenu) return;
-  ReceiveItemRespawn(msg.column, msg.row);
+  ApplyItemRespawn(msg, EventFrom::kServer);
 }
 
 void OnItemTaken(const ItemTakenMsg& msg, const Sender&) {

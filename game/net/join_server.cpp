@@ -16,7 +16,6 @@
 #include "game/net/message_dispatch.h"
 #include "game/net/net_state.h"
 #include "game/net/receipt_proof.h"
-#include "game/net/send_message.h"
 #include "game/net/spectator_watch.h"
 #include "game/protocol/sounds.h"
 #include "game/protocol/wire_values.h"
@@ -25,6 +24,7 @@
 #include "game/world/objects/combat.h"
 #include "game/world/players/spawning.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
@@ -73,7 +73,7 @@ void OnJoinRequest(const JoinRequestMsg& msg, const Sender& from) {
   JoinAnswerMsg answer{.gametype = Vars().gametype, .result = result, .map_crc = MapInfo().MapCrc};
   answer.map.Assign(LoadedMapName());
   answer.version.Assign(kProtocolVersion);
-  SendMessageTo(from.address, from.port, answer, true);
+  SendToAddress(from.address, from.port, answer);
   // Answers that travel unacknowledged carry no proof: a question goes
   // with them.
   if (Vars().net_guaranteed == 0 && AwaitsProof(from.address, from.port)) AskForProof(from.address, from.port);
@@ -201,16 +201,16 @@ void OnSpectatorJoin(const SpectatorJoinMsg& msg, const Sender& from) {
     return;
   }
   if (v.sv_allowspectators == 0 || (known < 0 && list.size() >= v.sv_maxspectators)) {
-    SendMessageTo(from.address, from.port,
-                  SpectatorRefusedMsg{.reason = v.sv_allowspectators == 0 ? kSpectatorsNotAllowed : kTooManySpectators},
-                  true);
+    SendToAddress(
+        from.address, from.port,
+        SpectatorRefusedMsg{.reason = v.sv_allowspectators == 0 ? kSpectatorsNotAllowed : kTooManySpectators});
     return;
   }
   AnnounceSpectator(msg.name.Str(), true);
   for (int slot = 0; slot < kMaxPlayers; ++slot) {
     const Tplayer* p = Player(slot);
     if (p == nullptr) continue;
-    SendMessageTo(from.address, from.port, PlayerInfoOf(*p, 0), true);
+    SendToAddress(from.address, from.port, PlayerInfoOf(*p, 0));
   }
   SendPresentItemsTo(from.address, from.port);
   SendLyingStateTo(from.address, from.port);
@@ -265,7 +265,7 @@ PlayerInfoMsg PlayerInfoOf(const Tplayer& p, uint16_t token) {
 
 void SendPlayerInfoToAll(int newcomer, uint16_t token) {
   for (int slot = 0; slot < kMaxPlayers; ++slot)
-    if (const Tplayer* p = Player(slot)) SendMessageToAll(PlayerInfoOf(*p, slot == newcomer ? token : 0), true);
+    if (const Tplayer* p = Player(slot)) SendToAll(PlayerInfoOf(*p, slot == newcomer ? token : 0));
 }
 
 void RegisterJoinServerHandlers() {

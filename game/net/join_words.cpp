@@ -10,8 +10,8 @@
 #include "game/net/membership.h"
 #include "game/net/net_helpers.h"
 #include "game/net/net_state.h"
-#include "game/net/send_message.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/state/match_state.h"
 
 namespace vrl {
@@ -104,9 +104,9 @@ Tplayer* KickTarget(const ConsoleLine& line, const char* local_refusal) {
 // program that ignores the message holds no slot on this server.
 void Kick(Tplayer& p, const std::string& suffix) {
   const uint16_t dxid = p.dxid;
-  SendMessageToAll(KickMsg{.player = dxid}, true);
+  SendToAll(KickMsg{.player = dxid});
   TakeOutPlayer(PlayerSlot(&p), suffix, false);
-  SendMessageToAll(PlayerLeftMsg{.player = dxid}, true);
+  SendToAll(PlayerLeftMsg{.player = dxid});
 }
 
 void CmdKickPlayer(const ConsoleLine& line) {

@@ -15,11 +15,11 @@
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
 #include "game/net/net_state.h"
-#include "game/net/send_message.h"
 #include "game/platform/power_timer.h"
 #include "game/protocol/wire_values.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
 
@@ -125,7 +125,7 @@ void OnLanInfo(const LanInfoMsg& msg, const Sender& from) {
 
 void OnLanPing(const LanPingMsg&, const Sender& from) {
   if (!AnswerAllowed(from.address, from.port)) return;
-  for (int i = 0; i < kPongsPerPing; ++i) SendMessageTo(from.address, from.port, LanPongMsg{}, false);
+  for (int i = 0; i < kPongsPerPing; ++i) SendToAddress(from.address, from.port, LanPongMsg{});
 }
 
 void OnLanPong(const LanPongMsg&, const Sender& from) {
@@ -153,8 +153,7 @@ void OnInvite(const InviteMsg& msg, const Sender& from) {
       if (!Frame().ConsoleOpen) ToggleConsole();
     }
   }
-  SendMessageTo(from.address, from.port, InviteMsg{.kind = in_menu ? kInviteReceivedInMenu : kInviteReceivedInGame},
-                false);
+  SendToAddress(from.address, from.port, InviteMsg{.kind = in_menu ? kInviteReceivedInMenu : kInviteReceivedInGame});
 }
 
 void CmdIpInvite(const ConsoleLine& line) { IpInviteCommand(line.word1.substr(0, 255)); }
@@ -193,12 +192,12 @@ void LanBroadcastQuery() {
   const uint16_t port = Net().GamePort;
   const std::string host = BroadcastAddress(Net().HostAddressText);
   const std::string local = BroadcastAddress(Net().LocalAddressText);
-  SendMessageTo(host, port, query, false);
-  if (local != host) SendMessageTo(local, port, query, false);
+  SendToAddress(host, port, query);
+  if (local != host) SendToAddress(local, port, query);
 }
 
 void SendServerQuery(const std::string& address) {
-  SendMessageTo(address, Net().GamePort, LanQueryMsg{.magic = kNetMagic}, false);
+  SendToAddress(address, Net().GamePort, LanQueryMsg{.magic = kNetMagic});
 }
 
 void SendServerInfo(const std::string& address, uint16_t port) {
@@ -209,7 +208,7 @@ void SendServerInfo(const std::string& address, uint16_t port) {
                   .gametype = static_cast<uint8_t>(v.gametype)};
   info.hostname.Assign(v.sv_hostname.View());
   info.map.Assign(MapInfo().MapFileName.View());
-  SendMessageTo(address, port, info, false);
+  SendToAddress(address, port, info);
 }
 
 void PingNextServer() {
@@ -227,8 +226,8 @@ void PingNextServer() {
   if (!Field(row, kRowPingSent).empty()) return;
   const std::string& address = row[kRowAddress];
   const uint16_t game_port = Net().GamePort, server_port = Net().ServerPort;
-  SendMessageTo(address, game_port, LanPingMsg{}, false);
-  if (server_port != game_port) SendMessageTo(address, server_port, LanPingMsg{}, false);
+  SendToAddress(address, game_port, LanPingMsg{});
+  if (server_port != game_port) SendToAddress(address, server_port, LanPingMsg{});
   row.resize(kRowPingSent);
   row.push_back(std::to_string(GetTickCount()));
 }
@@ -292,7 +291,7 @@ void IpInviteCommand(const std::string& text) {
   const uint16_t port = Net().GamePort;
   SendProbe(address, port, 0);
   SendProbe(address, port, 0);
-  SendMessageTo(address, port, InviteMsg{.kind = kInvitation}, false);
+  SendToAddress(address, port, InviteMsg{.kind = kInvitation});
   if (Frame().ConsoleOpen) ConsolePrint("^2ipinvite: invite sent...");
 }
 

@@ -3,7 +3,7 @@
 #include "game/net/connect.h"
 #include "game/net/membership.h"
 #include "game/net/net_state.h"
-#include "game/net/send_message.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
@@ -13,15 +13,15 @@ namespace vrl {
 void LeaveGame() {
   switch (NetworkRole()) {
     case NetRole::kServer:
-      SendMessageToAll(HostLeftMsg{}, true);
+      SendToAll(HostLeftMsg{});
       break;
     case NetRole::kClient:
       if (Vars().spectator) {
         SpectatorLeaveMsg msg;
         msg.name.Assign(Vars().name.View());
-        SendMessageToServer(msg, true);
+        SendToHost(msg);
       } else if (const uint16_t id = LocalPlayerId(); id != 0) {
-        SendMessageToServer(PlayerLeftMsg{.player = id}, true);
+        SendToHost(PlayerLeftMsg{.player = id});
       }
       break;
     default:

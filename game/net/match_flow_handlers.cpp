@@ -1,6 +1,5 @@
 #include "game/net/match_flow_handlers.h"
 
-#include <cstdio>
 #include <string>
 
 #include "common/text_words.h"
@@ -13,6 +12,7 @@
 #include "game/protocol/sounds.h"
 #include "game/protocol/wire_values.h"
 #include "game/sound/models.h"
+#include "game/world/events/event_apply.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_loading.h"
 #include "game/world/map/map_search.h"
@@ -112,21 +112,11 @@ void OnPlayerStats(const PlayerStatsMsg& s, const Sender&) {
 
 void OnTimeWarning(const TimeWarningMsg& msg, const Sender&) {
   ApplyTimeWarning(msg.warning);
-  if (msg.warning != 3) return;
   // Overtime: the demo gets its own record of it.
-  const uint8_t minutes = Vars().sv_overtime;
-  ConsolePrint("^1Overtime ^7+" + std::to_string(minutes) + " minutes");
-  WriteDemoRecord(OvertimeRecord{.minutes = minutes});
-  MatchFlowFrame().OvertimeBanner = 200;
+  if (msg.warning == 3) ApplyOvertime(Vars().sv_overtime, EventFrom::kServer);
 }
 
-void OnTrixFinish(const TrixFinishMsg& msg, const Sender&) {
-  const int slot = SlotOfPlayerId(msg.player);
-  if (slot < 0) return;
-  char time[32];
-  std::snprintf(time, sizeof time, "%02d:%02d.%d", msg.seconds / 60, msg.seconds % 60, msg.frames);
-  ConsolePrint(Player(slot)->name.Str() + " ^7^nfinished the level. Time: " + time);
-}
+void OnTrixFinish(const TrixFinishMsg& msg, const Sender&) { ApplyTrixFinish(msg); }
 
 }  // namespace
 

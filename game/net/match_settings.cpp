@@ -4,12 +4,13 @@
 #include "game/net/connection_watch.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/net_state.h"
-#include "game/net/send_message.h"
+#include "game/net/send_operations.h"
 #include "game/protocol/wire_values.h"
 #include "game/world/items/map_objects.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/match_start.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
 
@@ -37,8 +38,10 @@ MatchSettingsMsg CurrentSettings() {
 // Object states go straight to the queue: they stay acknowledged even
 // while net_guaranteed is 0.
 void QueueObjectState(const std::string& address, uint16_t port, uint8_t slot, uint8_t state) {
-  SendEncoded(ObjChangeStateMsg{.slot = slot, .state = state},
-              [&](const uint8_t* d, size_t n) { EnqueueDatagramMessage(1, d, n, port, address); });
+  const ObjChangeStateMsg msg{.slot = slot, .state = state};
+  uint8_t buf[kMaxMessageBytes];
+  if (const size_t n = EncodeMessage(msg, buf))
+    EnqueueDatagramMessage(SentReliable(msg, SendLeg::kFromServer) ? 1 : 0, buf, n, port, address);
 }
 
 void SendObjectStatesTo(const std::string& address, uint16_t port) {
@@ -131,28 +134,27 @@ ServerOptionsMsg CurrentServerOptions() {
 }  // namespace
 
 void SendServerOptions() {
-  if (NetworkRole() == NetRole::kServer) SendMessageToAll(CurrentServerOptions(), true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(CurrentServerOptions());
 }
 
 void SendMatchSettings() {
-  if (NetworkRole() == NetRole::kServer) SendMessageToAll(CurrentSettings(), true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(CurrentSettings());
 }
 
 void SendJoinerState(const std::string& address, uint16_t port) {
-  SendMessageTo(address, port, CurrentSettings(), true);
-  SendMessageTo(address, port, CurrentServerOptions(), true);
+  SendToAddress(address, port, CurrentSettings());
+  SendToAddress(address, port, CurrentServerOptions());
   const auto& flow = MatchFlow();
   const int32_t warmup = Match().warmupleft;
-  SendMessageTo(address, port,
+  SendToAddress(address, port,
                 GameTimeMsg{.frames = flow.GameFrames,
                             .seconds = flow.GameSeconds,
                             .warmup_left = static_cast<uint16_t>(warmup < 0       ? 0
                                                                  : warmup > 65535 ? 65535
-                                                                                  : warmup)},
-                true);
+                                                                                  : warmup)});
   if (IsTeamGameType(Vars().gametype) && warmup == 0) SendTeamScoresTo(address, port);
   SendObjectStatesTo(address, port);
-  if (flow.MatchOver) SendMessageTo(address, port, MatchStateMsg{.reason = kStopReason, .mode = kMatchOver}, true);
+  if (flow.MatchOver) SendToAddress(address, port, MatchStateMsg{.reason = kStopReason, .mode = kMatchOver});
 }
 
 void RegisterMatchSettingsHandlers() {

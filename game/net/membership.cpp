@@ -5,7 +5,6 @@
 #include "common/game_math.h"
 #include "game/net/lobby_client.h"
 #include "game/net/net_state.h"
-#include "game/net/send_message.h"
 #include "game/protocol/protocol.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/match_start.h"
@@ -86,7 +85,7 @@ void DropPlayerByTimeout(int slot) {
   if (p == nullptr) return;
   // The flag falls while its carrier is still known to the clients.
   DropLeaversFlag(*p);
-  SendMessageToAll(DroppedMsg{.player = p->dxid}, true);
+  SendToAll(DroppedMsg{.player = p->dxid});
   TakeOutPlayer(slot, " ^7^ndropped by timeout.", true);
 }
 

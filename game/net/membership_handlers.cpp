@@ -7,12 +7,12 @@
 #include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/net_state.h"
-#include "game/net/send_message.h"
 #include "game/platform/power_timer.h"
 #include "game/protocol/wire_values.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/demo_port.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/state/match_state.h"
 
@@ -27,7 +27,7 @@ void OnPlayerLeft(const PlayerLeftMsg& msg, const Sender& from) {
   if (!SenderSpeaksFor(msg.player, from.address, from.port)) return;
   const int slot = SlotOfPlayerId(msg.player);
   if (slot < 0 || !Player(slot)->remote) return;
-  if (NetworkRole() == NetRole::kServer) SendMessageToAllExcept(from.address, from.port, msg, true);
+  if (NetworkRole() == NetRole::kServer) RelayToOthers(from.address, from.port, msg);
   TakeOutPlayer(slot, " ^7^nhas left the game.", true);
 }
 
@@ -62,8 +62,8 @@ void OnKick(const KickMsg& msg, const Sender&) {
 void OnPing(const PingMsg& msg, const Sender& from) {
   if (!SenderSpeaksFor(msg.player, from.address, from.port)) return;
   if (NetworkRole() == NetRole::kServer) {
-    SendMessageToAllExcept(from.address, from.port, msg, false);
-    SendMessageTo(from.address, from.port, PongMsg{}, true);
+    RelayToOthers(from.address, from.port, msg);
+    SendToAddress(from.address, from.port, PongMsg{});
   }
   ApplyPing(msg);
 }

@@ -4,12 +4,11 @@
 #include "game/net/connection_watch.h"
 #include "game/net/net_state.h"
 #include "game/net/player_sync_codec.h"
-#include "game/net/send_operations.h"
 #include "game/net/spectator_watch.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/variable_messages.h"
 #include "game/world/players/players.h"
-#include "game/world/ports/player_io.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
 
@@ -34,11 +33,6 @@ SyncGlobals& G() {
   return g;
 }
 
-template <class M>
-size_t Encode(const M& m, uint8_t (&buf)[kMaxMessageBytes]) {
-  return EncodeMessage(m, buf);
-}
-
 // The player's update as a bundle entry: short when its vertical state is
 // the one last sent, else full (and remembered).
 UpdateEntry EntryOf(int slot, Tplayer& p) {
@@ -58,14 +52,11 @@ bool Append(UpdateBundleMsg& bundle, const UpdateEntry& e) {
 }
 
 void SendUpdateBundle(const UpdateBundleMsg& bundle, const Tplayer* to) {
-  uint8_t buf[kMaxMessageBytes];
-  const size_t n = Encode(bundle, buf);
-  if (n == 0) return;
   if (to != nullptr) {
-    BNETSendData2PlayerEx(*to, buf, n, false);
+    SendToPlayer(*to, bundle);
     return;
   }
-  for (const TSpectator& s : Net().Spectators) BNETSendData2IP_(s.address, s.port, buf, n, false);
+  for (const TSpectator& s : Net().Spectators) SendToAddress(s.address, s.port, bundle);
 }
 
 // The players steered here, each to all (server) or to the server.
@@ -74,12 +65,13 @@ void SendOwnPlayers(bool server) {
     Tplayer* p = Player(slot);
     if (p == nullptr || p->remote) continue;
     if (p->dead != 0 && p->dx == 0 && p->dy == 0) continue;  // at rest: nothing new to tell
-    uint8_t buf[kMaxMessageBytes];
     const UpdateEntry e = EntryOf(slot, *p);
-    const size_t n = e.full ? Encode(e.full_update, buf) : Encode(e.short_update, buf);
-    if (n == 0) continue;
-    if (server) BNETSendData2All(buf, n, false);
-    else BNETSendData2HOST(buf, n, false);
+    const auto send = [server](const auto& update) {
+      if (server) SendToAll(update);
+      else SendToHost(update);
+    };
+    if (e.full) send(e.full_update);
+    else send(e.short_update);
   }
 }
 
@@ -139,8 +131,7 @@ void SendDeadSync(int slot, uint16_t state_bits) {
   if (Random(4) == 0) return;
   DeadSyncMsg m;
   m.player = p->dxid;
-  uint8_t buf[kMaxMessageBytes];
-  if (const size_t n = Encode(m, buf)) BNETSendData2PlayerEx(*p, buf, n, false);
+  SendToPlayer(*p, m);
 }
 
 void SyncFrame() {

@@ -10,7 +10,6 @@
 #include "game/net/net_state.h"
 #include "game/net/player_sync.h"
 #include "game/net/player_sync_codec.h"
-#include "game/net/send_message.h"
 #include "game/net/send_operations.h"
 #include "game/protocol/protocol.h"
 #include "game/world/map/map_grid.h"
@@ -19,6 +18,7 @@
 #include "game/world/players/player_physics.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/demo_port.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
 
@@ -53,7 +53,7 @@ void AskForPlayer(uint16_t id) {
   if (Random(kInfoRequestOdds) != 0) return;
   PlayerInfoRequestMsg m;
   m.player = id;
-  SendMessageToServer(m, false);
+  SendToHost(m);
 }
 
 // The fields both updates share.
@@ -100,7 +100,7 @@ void OnUpdate(const M& msg, const Sender& from) {
     if (slot < 0) return;  // a server does not ask
     if (!SenderMayNamePlayer(msg.player, from.address, from.port))
       return TraceDrop(from, "update for a player of another address");
-    if (CountSyncTargets() < 2) SendMessageToAllExcept(from.address, from.port, msg, false);
+    if (CountSyncTargets() < 2) RelayToOthers(from.address, from.port, msg);
   }
   ApplyUpdateMessage(msg);
 }
@@ -116,7 +116,7 @@ void OnPlayerInfoRequest(const PlayerInfoRequestMsg& m, const Sender& from) {
   if (SpectatorAt(from.address, from.port) < 0 && SlotOfSender(from.address, from.port) < 0)
     return TraceDrop(from.address, from.port, "player info request from a stranger");
   if (const Tplayer* named = Player(SlotOfPlayerId(m.player)))
-    SendMessageTo(from.address, from.port, PlayerInfoOf(*named, 0), true);
+    SendToAddress(from.address, from.port, PlayerInfoOf(*named, 0));
 }
 
 void OnDeadSync(const DeadSyncMsg& m, const Sender&) {

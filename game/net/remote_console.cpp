@@ -7,9 +7,9 @@
 #include "game/console/console_exec.h"
 #include "game/net/address_rate_guard.h"
 #include "game/net/message_dispatch.h"
-#include "game/net/send_message.h"
 #include "game/platform/power_timer.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
 
@@ -66,7 +66,7 @@ void RconCommand(const std::string& line) {
     ConsolePrint("WARNING: network queued size too big");
     return;
   }
-  SendMessageToServer(msg, true);
+  SendToHost(msg);
 }
 
 void RconSend(std::string_view text, const std::string& address, uint16_t port) {
@@ -76,7 +76,7 @@ void RconSend(std::string_view text, const std::string& address, uint16_t port) 
     return;
   }
   reply.text.Assign(text);
-  SendMessageTo(address, port, reply, true);
+  SendToAddress(address, port, reply);
 }
 
 void RconReceived(std::string_view text, const std::string& address, uint16_t port) {

@@ -3,8 +3,10 @@
 #include "game/net/message_queue.h"
 #include "game/net/net_helpers.h"
 #include "game/net/net_state.h"
+#include "game/net/reliable_delivery.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/net_port.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
 
@@ -72,6 +74,16 @@ void BNETSendData2PlayerEx(const Tplayer& player, const uint8_t* data, size_t le
 
 void BNETSendData2HOST(const uint8_t* data, size_t length, bool reliable) {
   EnqueueDatagramMessage(Masked(reliable), data, length, Net().ServerPort, Net().ServerAddress);
+}
+
+void InstallNetTransport() {
+  auto& port = NetPort();
+  port.SendToAll = &BNETSendData2All;
+  port.SendToHost = &BNETSendData2HOST;
+  port.SendToPlayer = &BNETSendData2PlayerEx;
+  port.SendToAddress = &BNETSendData2IP_;
+  port.SendToAllExcept = &BNETSend_SV_Data2All_Except;
+  port.ScheduleRebroadcast = &ScheduleRebroadcast;
 }
 
 }  // namespace vrl

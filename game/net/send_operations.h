@@ -31,4 +31,9 @@ void BNETSendData2HOST(const uint8_t* data, size_t length, bool reliable);
 void EnqueueDatagramMessage(uint8_t reliable, const uint8_t* data, size_t length, uint16_t port,
                             const std::string& address);
 
+// Fills the net port's transport (net_port.h) with these operations and
+// the rebroadcast, so that every message sent through event_out.h leaves
+// by them.
+void InstallNetTransport();
+
 }  // namespace vrl

@@ -7,7 +7,6 @@
 #include "game/net/event_checks.h"
 #include "game/net/fire_requests.h"
 #include "game/net/message_dispatch.h"
-#include "game/net/send_message.h"
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/objects/combat.h"
@@ -190,7 +189,7 @@ void OnGauntlet(const GauntletMsg& msg, const Sender& from) {
   if (p == nullptr) return;
   if (IsServer()) {
     if (!ShotsTakenNow()) return void(DropEvent(from.address, from.port, "no shots now"));
-    SendMessageToAllExcept(from.address, from.port, msg, false);
+    RelayToOthers(from.address, from.port, msg);
   }
   p->gauntletframe = 1;
   if (IsServer()) {
@@ -206,7 +205,7 @@ void OnFlashOff(const FlashOffMsg& msg, const Sender& from) {
   if (!FromShooter(msg, from)) return;
   Tplayer* p = EventPlayer(msg.player, Whose::Living);
   if (p == nullptr) return;
-  if (IsServer()) SendMessageToAllExcept(from.address, from.port, msg, false);
+  if (IsServer()) RelayToOthers(from.address, from.port, msg);
   p->gauntletframe = 0;
   WriteDemoRecord(MuzzleFlashRecord{.player = msg.player, .on = 0});
 }
@@ -224,7 +223,7 @@ void OnShaftStart(const ShaftStartMsg& received, const Sender& from) {
     if (p->has_sh != 1 || p->ammo[WPN_SHAFT] == 0)
       return void(DropEvent(from.address, from.port, "shaft not owned or empty"));
     msg.ammo = static_cast<uint8_t>(std::min(255, p->ammo[WPN_SHAFT] + 1));
-    SendMessageToAll(msg, true);
+    SendToAll(msg);
   }
   p->weapon = WPN_SHAFT;
   p->has_sh = 1;
@@ -235,7 +234,7 @@ void OnShaftStart(const ShaftStartMsg& received, const Sender& from) {
 
 void OnCeaseFire(const CeaseFireMsg& msg, const Sender& from) {
   if (!FromShooter(msg, from) || PlayerById(msg.player) == nullptr) return;
-  if (IsServer()) SendMessageToAllExcept(from.address, from.port, msg, true);
+  if (IsServer()) RelayToOthers(from.address, from.port, msg);
   ApplyCeaseFire(msg);
 }
 

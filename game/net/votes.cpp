@@ -7,12 +7,12 @@
 #include "game/frame/frame_state.h"
 #include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
-#include "game/net/send_message.h"
 #include "game/platform/power_timer.h"
 #include "game/protocol/sounds.h"
 #include "game/world/map/map_search.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
@@ -68,7 +68,7 @@ void PrintVoted(uint16_t dxid, uint8_t answer) {
   ConsolePrint(NameOf(dxid) + (answer == kYes ? " ^7^nvoted ^5YES" : " ^7^nvoted ^5NO"));
 }
 
-void SendResultToAll(uint8_t result) { SendMessageToAll(VoteResultMsg{.result = result}, true); }
+void SendResultToAll(uint8_t result) { SendToAll(VoteResultMsg{.result = result}); }
 
 void ForEachPlayer(void (*fn)(Tplayer&, uint8_t), uint8_t value) {
   for (int slot = 0; slot < kMaxPlayers; ++slot)
@@ -95,7 +95,7 @@ void OnCallVote(const CallVoteMsg& msg, const Sender& from) {
       return;
     }
     if (!ServerCheckVote(from.address, from.port, line)) return;
-    SendMessageToAll(msg, false);
+    SendToAll(msg, SendAs::kPlain);
   }
   ConsolePrint(NameOf(msg.player) + " ^7^ncalled a ^5VOTE^7: ^5" + line);
   if (NetworkRole() == NetRole::kClient) Vote().VoteCast = 0;
@@ -116,7 +116,7 @@ void OnVote(const VoteMsg& msg, const Sender& from) {
       return;
     }
     voter->VoteMark = msg.answer;
-    SendMessageToAllExcept(from.address, from.port, msg, false);
+    RelayToOthers(from.address, from.port, msg, SendAs::kPlain);
   }
   PrintVoted(msg.player, msg.answer);
 }
@@ -175,7 +175,7 @@ void CallVote(const std::string& line, uint16_t caller_id) {
   CallVoteMsg msg{.player = caller_id};
   msg.line.Assign(line);  // cut to the message's 40 characters
   if (NetworkRole() == NetRole::kClient) {
-    SendMessageToServer(msg, true);
+    SendToHost(msg, SendAs::kReliable);
     Vote().VoteCast = 1;
     return;
   }
@@ -184,7 +184,7 @@ void CallVote(const std::string& line, uint16_t caller_id) {
   StartVote(caller_id, line);
   Vote().VoteCast = 1;
   ForEachPlayer(SetMarkOfBot, kYes);
-  SendMessageToAll(msg, true);
+  SendToAll(msg, SendAs::kReliable);
   ConsolePrint(NameOf(caller_id) + " ^7^ncalled a ^5VOTE^7: ^5" + line);
 }
 
@@ -195,7 +195,7 @@ bool ServerCheckVote(const std::string& address, uint16_t port, const std::strin
   bool allowed =
       row != nullptr && IsVoteAllowedName(lower) && v.sv_allowvote == 1 && !VoteRunning() && v.*(row->allowed) == 1;
   if (allowed && std::string_view(row->word) == "map") allowed = MapExists(GetNthWord(lower, 1));
-  if (!allowed) SendMessageTo(address, port, VoteResultMsg{.result = kRefused}, true);
+  if (!allowed) SendToAddress(address, port, VoteResultMsg{.result = kRefused});
   return allowed;
 }
 
@@ -225,9 +225,9 @@ void CastVote(uint8_t answer) {
   const VoteMsg msg{.answer = answer, .player = own};
   if (NetworkRole() == NetRole::kServer) {
     ForEachPlayer(SetMarkOfOwn, answer);
-    SendMessageToAll(msg, true);
+    SendToAll(msg, SendAs::kReliable);
   } else {
-    SendMessageToServer(msg, true);
+    SendToHost(msg, SendAs::kReliable);
   }
   PrintVoted(own, answer);
 }

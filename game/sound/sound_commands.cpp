@@ -39,8 +39,8 @@ void TellOthers(const Tplayer& p, std::string_view text) {
   msg.text.Assign(text);
   WriteDemoRecord(Record{msg});
   if (NetworkRole() == NetRole::kLocal) return;
-  if (NetworkRole() == NetRole::kClient) SendToHost(msg, true);
-  else SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kClient) SendToHost(msg);
+  else SendToAll(msg);
 }
 
 // Word 1 in lower case, with "+default" when it has no skin part.

@@ -34,11 +34,7 @@ namespace vrl {
 
 void InstallNetServices() {
   auto& port = NetPort();
-  port.SendToAll = &BNETSendData2All;
-  port.SendToHost = &BNETSendData2HOST;
-  port.SendToPlayer = &BNETSendData2PlayerEx;
-  port.SendToAddress = &BNETSendData2IP_;
-  port.ScheduleRebroadcast = &ScheduleRebroadcast;
+  InstallNetTransport();
   port.EndNetwork = &EndNetwork;
   port.ServerCanHost = &ServerCanHost;
   port.ServerStartListening = &ServerStartListening;
@@ -57,8 +53,6 @@ void InstallNetServices() {
   port.VoteFrame = &VoteFrame;
   port.CancelVote = &CancelVote;
   port.ServerCountdown = &WarmupCountdownValue;
-  port.SendItemRespawn = &SendItemRespawnToAll;
-  port.SendPowerupSoon = &SendPowerupSoonToAll;
   port.LobbyActive = &LobbyOpen;
   port.LobbyPlayerCount = &LobbyPlayerCount;
   port.LobbySetMaxPlayers = &LobbySetMaxPlayers;

@@ -9,6 +9,7 @@
 #include "game/frame/effect_engines.h"
 #include "game/frame/frame_state.h"
 #include "game/frame/hud.h"
+#include "game/frame/match_flow.h"
 #include "game/frame/particles.h"
 #include "game/frame/player_draw.h"
 #include "game/frame/rail_trail.h"
@@ -41,6 +42,7 @@ void InstallWorldToFrame() {
   t.ConsoleWindowLine = ConsoleWindowAddLine;
   t.HideStatsPage = HideStatsPage;
   t.ShowStatsPage = ShowStatsPage;
+  t.ShowOvertimeBanner = ShowOvertimeBanner;
   t.StartBrickEffect = StartBrickEffect;
   t.ResetBrickEffect = ResetBrickEffect;
   t.ReloadPaletteTexture = ReloadPaletteTexture;

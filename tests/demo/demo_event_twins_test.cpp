@@ -74,12 +74,18 @@ std::pair<uint8_t, TwinBytes> RecordBytes(const R& rec) {
 }
 
 // One event: the message a server sends and the record a client's demo
-// keeps of it.
+// keeps of it; the match clock at the record, for a record stamped with the
+// time its message carries (none: the clock stays as it is).
 struct Twin {
   const char* what;
   TwinBytes message;
   std::pair<uint8_t, TwinBytes> record;
+  int record_second = -1;
+  uint8_t record_frame = 0;
 };
+
+// A taken item's cell, back when its message or record comes.
+constexpr int kItemColumn = 12, kItemRow = 25;
 
 class DemoEventTwins : public vrltest::NetTest {
  protected:
@@ -97,6 +103,8 @@ class DemoEventTwins : public vrltest::NetTest {
     vrl::ResetClientWarmup();
     Sounds().clear();
     vrl::WorldToSound().PlaySoundAt = [](int s, double, double) { Sounds().push_back(s); };
+    vrl::WorldToFrame().ShowOvertimeBanner = &vrl::ShowOvertimeBanner;
+    vrl::ResetMatchFlowFrame();
     BuildWorld();
   }
   void TearDown() override {
@@ -126,6 +134,10 @@ class DemoEventTwins : public vrltest::NetTest {
     pw->param = 20;  // seconds
     pw->param2 = 3;  // haste
     Flyer("flag", kFlagId, 500, 380)->param = 1;
+    vrl::TMapCell& item = vrl::Grid().MapCells[kItemColumn][kItemRow];
+    item.code = vrl::BRICK_MEGAHEALTH;
+    item.countdown = 2;
+    item.animphase = 255;
     ObjectMaker::AddObject(vrl::SOBJ_BUTTON, 5, 6);
     vrl::TSpecialObject& door = ObjectMaker::AddObject(vrl::SOBJ_DOOR, 10, 12);
     vrl::sobj::DoorLength(door) = 2;
@@ -177,6 +189,8 @@ class DemoEventTwins : public vrltest::NetTest {
     }
     for (const auto& [x, y] : {std::pair{3, 20}, std::pair{36, 20}})
       s << "base " << x << ' ' << int(vrl::Grid().MapCells[x][y].state) << '\n';
+    const vrl::TMapCell& item = vrl::Grid().MapCells[kItemColumn][kItemRow];
+    s << "item " << item.countdown << ' ' << int(item.animphase) << '\n';
     const auto& so = vrl::SpecialObjs();
     for (int slot = 0; slot <= so.SpecialObjectMax; ++slot) {
       const vrl::TSpecialObject& o = so.SpecialObjects[slot];
@@ -185,7 +199,8 @@ class DemoEventTwins : public vrltest::NetTest {
     const auto& flow = vrl::MatchFlow();
     s << "scores " << flow.TeamScores[0] << ' ' << flow.TeamScores[1] << " sudden " << int(flow.SuddenDeath) << ' '
       << flow.gamesudden << " warmup " << vrl::Match().warmupleft << " countdown "
-      << vrl::ClientWarmup().WarmupCountdown << " end " << vrl::MatchEnd().MatchEndSeconds << '\n';
+      << vrl::ClientWarmup().WarmupCountdown << " end " << vrl::MatchEnd().MatchEndSeconds << " overtime banner "
+      << int(vrl::MatchFlowFrame().OvertimeBanner) << '\n';
     for (int sound : Sounds()) s << "sound " << sound << '\n';
     return s.str();
   }
@@ -203,6 +218,10 @@ class DemoEventTwins : public vrltest::NetTest {
     Fresh();
     vrl::Match().DemoPlaying = 1;
     vrl::MatchFlow().FollowedPlayer = 0;
+    if (t.record_second >= 0) {
+      vrl::MatchFlow().GameSeconds = static_cast<uint16_t>(t.record_second);
+      vrl::MatchFlow().GameFrames = t.record_frame;
+    }
     const uint64_t before = vrl::ConsoleLinesPrinted();
     EXPECT_TRUE(vrl::ApplyDemoRecord(t.record.first, t.record.second.data(), t.record.second.size())) << t.what;
     const std::string lines = Lines(PrintedSince(before));
@@ -284,6 +303,9 @@ std::vector<Twin> Twins() {
        RecordBytes(vrl::PlayerSoundRecord{.player = kRedId, .sound = 1})},
       {"sudden death", MessageBytes(vrl::TimeWarningMsg{.warning = 2}),
        RecordBytes(vrl::TimeWarningRecord{vrl::TimeWarningMsg{.warning = 2}})},
+      // The record keeps the minutes; a client takes them from its settings.
+      {"overtime", MessageBytes(vrl::TimeWarningMsg{.warning = 3}),
+       RecordBytes(vrl::OvertimeRecord{.minutes = vrl::Vars().sv_overtime})},
       {"five minutes left", MessageBytes(vrl::TimeWarningMsg{.warning = 0}),
        RecordBytes(vrl::TimeWarningRecord{vrl::TimeWarningMsg{.warning = 0}})},
       {"a team change", MessageBytes(vrl::TeamChangeMsg{.team = 0, .player = kRedId}),
@@ -321,6 +343,12 @@ std::vector<Twin> Twins() {
       {"a player's chat line", MessageBytes(say(kRedId, "hello there")), RecordBytes(said(kRedId, "hello there"))},
       {"the dedicated server's chat line", MessageBytes(say(0, "gl hf")), RecordBytes(said(0, "gl hf"))},
       {"an unknown speaker's line: the sound only", MessageBytes(say(99, "who")), RecordBytes(said(99, "who"))},
+      {"an item back in its cell", MessageBytes(vrl::ItemRespawnMsg{.column = kItemColumn, .row = kItemRow}),
+       RecordBytes(vrl::ItemRespawnRecord{
+           vrl::PickupRecord{.column = kItemColumn, .row = kItemRow, .code = vrl::BRICK_MEGAHEALTH}})},
+      // The record names the player; the time is its stamp.
+      {"a trix arena run finished", MessageBytes(vrl::TrixFinishMsg{.frames = 7, .player = kRedId, .seconds = 65}),
+       RecordBytes(vrl::TrixFinishRecord{.player = kRedId}), 65, 7},
       // The message carries the points divided by 3, the record the points.
       {"the domination scores", MessageBytes(vrl::DomScoreMsg{.red_points = 4, .blue_points = 7}),
        RecordBytes(vrl::DomScoreRecord{.red_points = 12, .blue_points = 21})},

@@ -40,9 +40,6 @@ class GameEventTest : public NetTest {
       r.insert(r.end(), body, body + n);
       records().push_back(r);
     };
-    vrl::NetPort().SendToAll = &vrl::BNETSendData2All;
-    vrl::NetPort().SendToHost = &vrl::BNETSendData2HOST;
-    vrl::NetPort().SendToPlayer = &vrl::BNETSendData2PlayerEx;
   }
 
   static void Client() {

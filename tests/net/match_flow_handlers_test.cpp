@@ -41,6 +41,7 @@ class MatchFlowHandlers : public GameEventTest {
     vrl::RegisterMatchFlowHandlers();
     vrl::NetPort().ServerCountdown = &vrl::WarmupCountdownValue;
     vrl::NetPort().EndNetwork = &vrl::EndNetwork;
+    vrl::WorldToFrame().ShowOvertimeBanner = &vrl::ShowOvertimeBanner;
     Client();
   }
 };

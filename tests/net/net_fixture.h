@@ -115,6 +115,7 @@ class NetTest : public ConsoleTest {
     handled().clear();
     vrl::UseSocketForTests(std::make_unique<ScriptedSocket>());
     vrl::RegisterNetWords();
+    vrl::InstallNetTransport();
     vrl::Frame().FrameTime = 100000;
     // The frame timer runs: answers leave with the next frame's flush.
     vrl::Frame().DXTimer.MayProcess = true;

@@ -1,5 +1,6 @@
 #include "game/world/events/event_apply.h"
 
+#include "game/protocol/record_twins.h"
 #include "game/protocol/sounds.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/match_start.h"
@@ -39,7 +40,7 @@ int PlayerSoundOf(uint8_t kind, const Tplayer& p) {
 }  // namespace
 
 void ApplyPlayerSound(const PlayerSoundMsg& msg) {
-  WriteDemoRecord(PlayerSoundRecord{.player = msg.player, .sound = msg.sound});
+  WriteDemoRecord(RecordOf(msg));
   const Tplayer* p = PlayerById(msg.player);
   if (p == nullptr) return;
   if (const int sound = PlayerSoundOf(msg.sound, *p)) PlaySoundAtPlayer(sound, *p);

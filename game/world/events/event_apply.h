@@ -83,6 +83,19 @@ void ApplyWeaponTaken(const WeaponTakenMsg& msg);
 void ApplyPowerupTaken(const PowerupTakenMsg& msg);
 // A dropped weapon or powerup at rest where its sender says.
 void ApplyItemRest(const ItemRestMsg& msg);
+// An item back in its cell, shown (faded in with r_alphaitemsrespawn) and
+// recorded. A client takes it for a cell that holds an item; a playback
+// for any cell of the map.
+void ApplyItemRespawn(const ItemRespawnMsg& msg, EventFrom from);
+
+// A player finished the trix arena's run: the line with the time of the
+// finish. A server's message carries the time; a record is stamped with
+// it (record_twins.h).
+void ApplyTrixFinish(const TrixFinishMsg& msg);
+// A match's time limit put off by the minutes of overtime: the line and the
+// banner. A client records the minutes of its own setting (the server's,
+// sent with the match settings); a playback's banner shows the record's.
+void ApplyOvertime(uint8_t minutes, EventFrom from);
 
 // A server's shots as a client copies them: a rail trail (the fading
 // trail, the mark at its end and the sound at the shooter), the end of an

@@ -1,6 +1,7 @@
 // A player is hurt: the server's damage message on a client, and a demo's
 // damage record in playback, through one routine.
 #include "common/game_math.h"
+#include "game/protocol/record_twins.h"
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/match/match_start.h"
@@ -70,13 +71,7 @@ void ShowServersDamage(Tplayer& victim, const DamageMsg& msg) {
   victim.health = msg.health;
   victim.armor = msg.armor;
   PlayPainSound(victim);
-  WriteDemoRecord(DamageRecord{.victim = msg.victim,
-                               .attacker = msg.attacker != 0 ? msg.attacker : msg.victim,
-                               .weapon = msg.weapon,
-                               .armor = msg.armor,
-                               .health = msg.health,
-                               .cause = msg.cause,
-                               .spare = {}});
+  WriteDemoRecord(RecordOf(msg));
   FollowedHitSound(msg);
   if (victim.battle > 0) BattleSuitSound(victim);
   if (msg.cause == DIE_WEAPON) {

@@ -2,6 +2,7 @@
 // reads them from the demo: rail trails, the ends of objects and bullet
 // impacts.
 #include "common/game_math.h"
+#include "game/protocol/record_twins.h"
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/objects/combat.h"
@@ -47,13 +48,7 @@ void ApplyRailTrail(const RailTrailMsg& msg) {
   o->kindflag = msg.colour;
   AddRailMark(msg.colour, msg.end_x, msg.end_y);
   PlaySoundAt(SND_RAIL, msg.shooter_x, msg.shooter_y);
-  WriteDemoRecord(RailTrailRecord{.start_x = msg.start_x,
-                                  .start_y = msg.start_y,
-                                  .sound_x = msg.shooter_x,
-                                  .sound_y = msg.shooter_y,
-                                  .end_x = msg.end_x,
-                                  .end_y = msg.end_y,
-                                  .colour = msg.colour});
+  WriteDemoRecord(RecordOf(msg));
 }
 
 void ApplyObjectEnd(const ObjDestroyMsg& msg, EventFrom from) {
@@ -96,7 +91,7 @@ void ApplyObjectEnd(const ObjDestroyMsg& msg, EventFrom from) {
 }
 
 void ApplyBulletImpactEx(const BulletImpactExMsg& msg) {
-  WriteDemoRecord(BulletImpactExRecord{.x = msg.x, .y = msg.y, .shooter = msg.shooter, .weapon = msg.weapon});
+  WriteDemoRecord(RecordOf(msg));
   Tplayer* shooter = PlayerById(msg.shooter);
   if (msg.weapon == WPN_MACHINEGUN) {
     SpawnBulletPuff(msg.x, msg.y);
@@ -112,8 +107,7 @@ void ApplyBulletImpactEx(const BulletImpactExMsg& msg) {
 }
 
 void ApplyBulletImpact(const BulletImpactMsg& msg) {
-  WriteDemoRecord(BulletImpactRecord{
-      .x = msg.x, .y = msg.y, .shooter_x = msg.shooter_x, .shooter_y = msg.shooter_y, .weapon = msg.weapon});
+  WriteDemoRecord(RecordOf(msg));
   if (msg.weapon == WPN_MACHINEGUN) {
     SpawnBulletPuff(msg.x, msg.y);
     PlaySoundAt(SND_MACHINE, msg.shooter_x, msg.shooter_y);

@@ -335,14 +335,14 @@ void BroadcastWeaponDrop(const TMonoSprite& o) {
   const uint16_t dropper = DropperId(o);
   WriteDemoRecord(WeaponDropOf<WeaponDropRecord>(o, dropper));
   if (NetworkRole() != NetRole::kServer) return;
-  SendToAll(WeaponDropOf<WeaponDropMsg>(o, dropper), true);
+  SendToAll(WeaponDropOf<WeaponDropMsg>(o, dropper));
 }
 
 void BroadcastPowerupDrop(const TMonoSprite& o) {
   const uint16_t dropper = DropperId(o);
   WriteDemoRecord(PowerupDropOf<PowerupDropRecord>(o, dropper));
   if (NetworkRole() != NetRole::kServer) return;
-  SendToAll(PowerupDropOf<PowerupDropMsg>(o, dropper), true);
+  SendToAll(PowerupDropOf<PowerupDropMsg>(o, dropper));
 }
 
 namespace {
@@ -355,8 +355,8 @@ void TakenEvent(const TMonoSprite& o, const Tplayer& p, bool again) {
   msg.player = p.dxid;
   WriteDemoRecord(Record{msg});
   if (NetworkRole() != NetRole::kServer) return;
-  if (again) SendToAllTwice(msg);
-  else SendToAll(msg, true);
+  if (again) SendToAll(msg);
+  else SendToAll(msg);
 }
 }  // namespace
 
@@ -373,13 +373,13 @@ void BroadcastItemRest(const TMonoSprite& o) {
   const ItemRestMsg msg{.object = o.dxid, .x = static_cast<float>(o.x), .y = static_cast<float>(o.y)};
   WriteDemoRecord(ItemRestRecord{msg});
   if (NetworkRole() != NetRole::kServer) return;
-  SendToAll(msg, true);
+  SendToAll(msg);
 }
 
 void BroadcastItemRemoved(const TMonoSprite& o) {
   WriteDemoRecord(ObjDestroyRecord{.object = o.dxid, .x = 0, .y = 0});
   if (NetworkRole() != NetRole::kServer) return;
-  SendToAll(ObjDestroyMsg{.zero = {}, .object = o.dxid, .x = 0, .y = 0}, true);
+  SendToAll(ObjDestroyMsg{.zero = {}, .object = o.dxid, .x = 0, .y = 0}, SendAs::kReliable);
 }
 
 void SendWeaponDropTo(const std::string& ip, uint16_t port, const TMonoSprite& o) {

@@ -203,12 +203,6 @@ Tplayer* OwnPlayerWithId(uint16_t id) {
   return nullptr;
 }
 
-// An item cell of the map, or null.
-TMapCell* ItemCell(int column, int row) {
-  TMapCell* c = MapCell(column, row);
-  return c != nullptr && c->code >= 1 && c->code <= 30 ? c : nullptr;
-}
-
 bool PickupsOff(const Tplayer& p) {
   const auto& m = Match();
   const auto& flow = MatchFlow();
@@ -221,6 +215,11 @@ bool PickupsOff(const Tplayer& p) {
 }
 
 }  // namespace
+
+TMapCell* ItemCell(int column, int row) {
+  TMapCell* c = MapCell(column, row);
+  return c != nullptr && c->code >= 1 && c->code <= 30 ? c : nullptr;
+}
 
 int AmmoCap(int weapon) { return weapon >= 1 && weapon <= 8 ? kAmmoCaps[weapon] : 0; }
 
@@ -260,23 +259,10 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
   if (code != BRICK_BLUE_FLAG) {
     WriteDemoRecord(PickupRecord{.column = cx, .row = cy, .code = code});
     if (NetworkRole() == NetRole::kServer) {
-      SendToAllTwice(
-          ItemTakenMsg{.column = cx, .row = cy, .code = code, .player = player ? player->dxid : uint16_t{0}});
+      SendToAll(ItemTakenMsg{.column = cx, .row = cy, .code = code, .player = player ? player->dxid : uint16_t{0}});
     }
   }
   if (player != nullptr && BotDllActive()) BotPort().ItemTaken(cx, cy, code, player->dxid);
-}
-
-void ReceiveItemRespawn(int column, int row) {
-  TMapCell* c = ItemCell(column, row);
-  if (c == nullptr || NetworkRole() != NetRole::kClient) return;
-  c->countdown = 0;
-  c->animphase = Vars().r_alphaitemsrespawn ? 0 : 255;
-  ItemRespawnRecord rec;
-  rec.column = static_cast<uint8_t>(column);
-  rec.row = static_cast<uint8_t>(row);
-  rec.code = c->code;
-  DemoPort().WriteItemRespawn(rec);
 }
 
 void ReceiveItemTaken(int column, int row, uint8_t code, uint16_t player_id) {

@@ -8,6 +8,7 @@
 namespace vrl {
 
 struct Tplayer;
+struct TMapCell;
 
 // Fixed values of the item rules.
 constexpr uint8_t kPowerupSeconds = 31;
@@ -31,10 +32,11 @@ void StartBarFlash(const Tplayer& player);
 
 // A client's side of its server's item messages (nothing in another role;
 // a cell that holds no item changes nothing). A client never decides a
-// pick-up: a cell's item shows only after the server says it is back, and
-// goes only when the server says it was taken.
-// The item of the cell is back (countdown 0; it fades in when items fade).
-void ReceiveItemRespawn(int column, int row);
+// pick-up: a cell's item shows only after the server says it is back
+// (ApplyItemRespawn, events/event_apply.h), and goes only when the server
+// says it was taken.
+// The cell's item, or null for a cell outside the map or without one.
+TMapCell* ItemCell(int column, int row);
 // The item of the cell was taken by the player with the id (0: nobody
 // known). A cell already taken changes nothing (the message comes twice).
 // The taker gets a powerup's seconds; when the taker is this program's own

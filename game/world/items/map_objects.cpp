@@ -129,7 +129,7 @@ void CrushSweep(TSpecialObject& o) {
     }
     const int16_t x = RoundWord(obj.x), y = RoundWord(obj.y);
     if ((n == "rocket" || n == "plasma") && NetworkRole() == NetRole::kServer)
-      SendToAll(ObjDestroyMsg{.zero = {}, .object = obj.dxid, .x = x, .y = y}, true);
+      SendToAll(ObjDestroyMsg{.zero = {}, .object = obj.dxid, .x = x, .y = y}, SendAs::kReliable);
     if (obj.dxid != 0) WriteDemoRecord(ObjDestroyRecord{.object = obj.dxid, .x = x, .y = y});
   }
 }
@@ -175,7 +175,7 @@ bool ObjectInBrickRect(int x1, int y1, int x2, int y2, const TMonoSprite& obj) {
 void AnnounceObjectState(int slot, uint8_t state) {
   const auto s = static_cast<uint8_t>(slot);
   const ObjChangeStateMsg msg{.slot = s, .state = state};
-  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg);
   WriteDemoRecord(ObjChangeStateRecord{msg});
 }
 

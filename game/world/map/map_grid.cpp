@@ -8,7 +8,7 @@
 #include "game/world/map/screen_view.h"
 #include "game/world/map/shootables.h"
 #include "game/world/ports/demo_port.h"
-#include "game/world/ports/net_port.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
 #include "game/world/state/match_state.h"
@@ -243,7 +243,7 @@ bool ItemCellTick(int x, int y) {
   const auto cx = static_cast<uint8_t>(x), cy = static_cast<uint8_t>(y);
   if (c->countdown == 1) {
     c->animphase = 0;
-    if (role == NetRole::kServer) NetPort().SendItemRespawn(ItemRespawnMsg{.column = cx, .row = cy});
+    if (role == NetRole::kServer) SendToAll(ItemRespawnMsg{.column = cx, .row = cy});
     ItemRespawnRecord rec;
     rec.column = cx;
     rec.row = cy;
@@ -255,7 +255,7 @@ bool ItemCellTick(int x, int y) {
   --c->countdown;
   if (c->countdown == 50 && powerup) {
     PlaySoundAt(SND_POWERUPRESPAWN, kCellWidth * x, kCellHeight * y);
-    if (role == NetRole::kServer) NetPort().SendPowerupSoon(PowerupSoonMsg{.column = cx, .row = cy});
+    if (role == NetRole::kServer) SendToAll(PowerupSoonMsg{.column = cx, .row = cy});
     DemoPort().WritePowerupSoon(
         PowerupSoonRecord{.x = static_cast<int16_t>(kCellWidth * x), .y = static_cast<int16_t>(kCellHeight * y)});
   }

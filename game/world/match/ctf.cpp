@@ -199,14 +199,13 @@ void PrintCtfMessage(uint16_t id, const char* key_text) {
 
 void BroadcastFlagTaken(uint8_t column, uint8_t row, uint16_t player_id) {
   WriteDemoRecord(FlagTakenRecord{.player = player_id, .column = column, .row = row});
-  if (NetworkRole() == NetRole::kServer)
-    SendToAll(FlagTakenMsg{.column = column, .row = row, .player = player_id}, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(FlagTakenMsg{.column = column, .row = row, .player = player_id});
 }
 
 void BroadcastFlagCapture(uint16_t player_id) {
   const FlagCaptureMsg msg{.player = player_id};
   WriteDemoRecord(FlagCaptureRecord{msg});
-  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg);
   const uint16_t limit = Vars().capturelimit;
   const auto& scores = MatchFlow().TeamScores;
   if (limit != 0 && (static_cast<uint16_t>(scores[0]) >= limit || static_cast<uint16_t>(scores[1]) >= limit)) {
@@ -219,7 +218,7 @@ void BroadcastTeamScores() {
   const auto& scores = MatchFlow().TeamScores;
   const CtfScoreMsg msg{.red_score = static_cast<uint16_t>(scores[0]), .blue_score = static_cast<uint16_t>(scores[1])};
   WriteDemoRecord(CtfScoreRecord{msg});
-  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg);
 }
 
 void BroadcastFlagDrop(const TMonoSprite& flag) {
@@ -230,24 +229,24 @@ void BroadcastFlagDrop(const TMonoSprite& flag) {
                         .dx = static_cast<float>(flag.dx),
                         .dy = static_cast<float>(flag.dy)};
   WriteDemoRecord(FlagDropRecord{msg});
-  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg);
 }
 
 void BroadcastFlagPickup(const TMonoSprite& flag, const Tplayer& player) {
   const FlagPickupMsg msg{.object = flag.dxid, .player = player.dxid};
   WriteDemoRecord(FlagPickupRecord{msg});
-  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg);
 }
 
 void BroadcastFlagReturn(uint16_t object_id, uint8_t team) {
   WriteDemoRecord(FlagReturnRecord{.object = object_id, .team = team});
-  if (NetworkRole() == NetRole::kServer) SendToAll(FlagReturnMsg{.team = team, .object = object_id}, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(FlagReturnMsg{.team = team, .object = object_id});
 }
 
 void BroadcastFlagMove(const TMonoSprite& flag) {
   const FlagMoveMsg msg{.object = flag.dxid, .x = static_cast<float>(flag.x), .y = static_cast<float>(flag.y)};
   WriteDemoRecord(FlagMoveRecord{msg});
-  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg);
 }
 
 }  // namespace vrl

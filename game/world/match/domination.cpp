@@ -74,7 +74,7 @@ void SetDomPointOwner(int x, int y, uint8_t team, uint8_t kind) {
   PlaySoundAt(SND_DOMTAKE2, 0, 0);
   const DomCaptureMsg msg{.column = static_cast<uint8_t>(x), .row = static_cast<uint8_t>(y), .team = team};
   WriteDemoRecord(DomCaptureRecord{msg});
-  if (NetworkRole() == NetRole::kServer) SendToAll(msg, true);
+  if (NetworkRole() == NetRole::kServer) SendToAll(msg);
 }
 
 void UpdateDomHudOwners() {
@@ -94,7 +94,7 @@ void DominationFrame() {
   const uint16_t red = Counter(0) / 3, blue = Counter(1) / 3;
   if (red != old_red || blue != old_blue) {
     DemoWriteDomScores();
-    SendToAll(DomScoreMsg{.red_points = red, .blue_points = blue}, true);
+    SendToAll(DomScoreMsg{.red_points = red, .blue_points = blue});
   }
   const uint16_t limit = Vars().domlimit;
   if (limit != 0 && (red >= limit || blue >= limit)) {
@@ -114,7 +114,7 @@ void TouchDomPoint(Tplayer& p, int column, int row) {
 
 void SendDomPoints() {
   if (NetworkRole() != NetRole::kServer) return;
-  ForEachPoint([](int x, int y, TMapCell& c) { SendToAll(PointState<DomStateMsg>(x, y, c), true); });
+  ForEachPoint([](int x, int y, TMapCell& c) { SendToAll(PointState<DomStateMsg>(x, y, c)); });
 }
 
 void DemoWriteDomPoints() {

@@ -37,15 +37,15 @@ void SendEndMessages(uint8_t reason) {
   const uint8_t gt = Vars().gametype;
   const uint16_t red = static_cast<uint16_t>(flow.TeamScores[0]);
   const uint16_t blue = static_cast<uint16_t>(flow.TeamScores[1]);
-  if (reason == END_CAPTURELIMIT && gt == GT_CTF) SendToAll(CtfScoreMsg{.red_score = red, .blue_score = blue}, true);
+  if (reason == END_CAPTURELIMIT && gt == GT_CTF) SendToAll(CtfScoreMsg{.red_score = red, .blue_score = blue});
   if (reason == END_DOMLIMIT && gt == GT_DOMINATION)
-    SendToAll(DomScoreMsg{.red_points = static_cast<uint16_t>(red / 3), .blue_points = static_cast<uint16_t>(blue / 3)},
-              true);
+    SendToAll(
+        DomScoreMsg{.red_points = static_cast<uint16_t>(red / 3), .blue_points = static_cast<uint16_t>(blue / 3)});
   // On 0: the match clock.
-  SendToAll(CountdownMsg{.on = 0, .value = flow.GameSeconds}, true);
+  SendToAll(CountdownMsg{.on = 0, .value = flow.GameSeconds});
   for (int slot = 0; slot < kMaxPlayers; ++slot)
-    if (const Tplayer* p = Player(slot)) SendToAll(PlayerStatsOf<PlayerStatsMsg>(*p), true);
-  SendToAll(MatchStateMsg{.reason = reason, .mode = kMatchOver}, true);
+    if (const Tplayer* p = Player(slot)) SendToAll(PlayerStatsOf<PlayerStatsMsg>(*p));
+  SendToAll(MatchStateMsg{.reason = reason, .mode = kMatchOver});
 }
 
 const char* ReasonLine(uint8_t reason) {

@@ -332,7 +332,7 @@ void RestartMap() {
     ClearPlayerStats(*p);
     p->frags = 0;
     if (role == NetRole::kServer)
-      SendToAll(RespawnMsg{.column = Spawns().SpawnCellX, .row = Spawns().SpawnCellY, .player = p->dxid}, true);
+      SendToAll(RespawnMsg{.column = Spawns().SpawnCellX, .row = Spawns().SpawnCellY, .player = p->dxid});
   }
   ConsolePrint("Map reborned (" + MapInfo().MapTitle.Str() + ")");
   flow.GameFrames = 0;
@@ -410,7 +410,7 @@ bool PickRandomMap() {
 
 void BroadcastMatchStart() {
   if (NetworkRole() != NetRole::kServer) return;
-  SendToAllTwice(MatchStateMsg{.reason = 0, .mode = kMatchStarts});
+  SendToAll(MatchStateMsg{.reason = 0, .mode = kMatchStarts});
   for (int slot = 0; slot < kMaxPlayers; ++slot)
     if (Tplayer* p = Player(slot); p != nullptr && p->remote) p->pickupblock = 25;
 }
@@ -425,7 +425,7 @@ void AutoJoinTeam() {
       break;
     }
   }
-  SendToAll(AutoJoinMsg{}, true);
+  SendToAll(AutoJoinMsg{});
 }
 
 }  // namespace vrl

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "common/game_math.h"
-#include "game/world/ports/net_port.h"
 #include "game/world/ports/player_io.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/game_vars.h"
@@ -41,10 +40,6 @@ void DrawObjectRotated(const TMonoSprite& o, int image, int pattern, int scale) 
   c.effect = 2;
   c.antialias = true;
   DrawWorld(c);
-}
-
-void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged) {
-  NetPort().SendToPlayer(player, msg, len, acknowledged);
 }
 
 uint32_t CurrentFrameTime() { return ControlFrame().FrameTime; }

@@ -106,8 +106,6 @@ inline int ShotDirection(double fangle) {
   return NormalizeDegree(Round(fangle - 90.0));
 }
 
-// A message to one player's machine (server).
-void SendToPlayer(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged);
 uint32_t CurrentFrameTime();
 uint8_t CurrentGameFrames();
 

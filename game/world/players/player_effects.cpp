@@ -86,8 +86,7 @@ void ApplyKnockback(Tplayer& p, const TMonoSprite& obj, int32_t amount) {
     m.player = p.dxid;
     m.push_y = field::PackedVelocity::Pack(ky);
     m.push_x = field::PackedVelocity::Pack(kx);
-    uint8_t buf[KnockbackMsg::kSize + 1];
-    if (const size_t n = EncodeMessage(m, buf)) SendToPlayer(p, buf, n, false);
+    SendToPlayer(p, m);
   }
   p.dx = std::fmax(-5.0, std::fmin(5.0, p.dx));
   p.dy = std::fmax(-5.0, std::fmin(5.0, p.dy));

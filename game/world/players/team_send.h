@@ -1,23 +1,30 @@
-// A server's messages to one team: to every remote player of the team (team
-// chat stays among team mates), passing over `except` (the player whose
-// message is relayed).
+// A server's messages to one team: to every remote player of the team
+// (team chat stays among team mates); the relay of a team mate's line
+// passes over its speaker. Acknowledged or plain as the kind's row says
+// (ports/event_out.h).
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
-#include "game/protocol/protocol.h"
+#include "game/protocol/message_delivery.h"
+#include "game/world/ports/event_out.h"
 
 namespace vrl {
 
 struct Tplayer;
 
-void SendToTeam(uint8_t team, const uint8_t* data, size_t size, bool acknowledged, const Tplayer* except = nullptr);
+namespace send_detail {
+void ToTeam(uint8_t team, const Encoded& m, bool acknowledged, const Tplayer* except);
+}  // namespace send_detail
 
-// The same for a message struct.
-template <class M>
-void SendToTeam(uint8_t team, const M& msg, bool acknowledged, const Tplayer* except = nullptr) {
-  uint8_t buf[kMaxMessageBytes];
-  if (const size_t n = EncodeMessage(msg, buf)) SendToTeam(team, buf, n, acknowledged, except);
+template <RowChooses M>
+void SendToTeam(uint8_t team, const M& msg) {
+  const send_detail::Encoded m(msg);
+  if (m.size) send_detail::ToTeam(team, m, SentReliable(msg, SendLeg::kFromServer), nullptr);
+}
+template <RowChooses M>
+void RelayToTeam(uint8_t team, const M& msg, const Tplayer& speaker) {
+  const send_detail::Encoded m(msg);
+  if (m.size) send_detail::ToTeam(team, m, SentReliable(msg, SendLeg::kRelay), &speaker);
 }
 
 }  // namespace vrl

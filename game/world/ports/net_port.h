@@ -27,21 +27,20 @@ struct NetTraffic {
 struct NetPortTable {
   static constexpr const char* kTableName = "NetPort";
 
-  // The transport: whole messages, kind byte first, as EncodeMessage
-  // (protocol.h) writes them; to all clients, to the server, to one remote
-  // player's own address (server only).
+  // The transport, reached through event_out.h: whole messages, kind byte
+  // first, as EncodeMessage (protocol.h) writes them; to all clients, to
+  // the server, to one remote player's own address (server only), to one
+  // address and port (a joining client, a LAN peer), to all but one sender
+  // (a server relaying a client's message); a message sent to all once
+  // more 1200 ms later.
   VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToAll);
   VRL_SERVICE(void(const uint8_t* msg, size_t len, bool acknowledged), SendToHost);
   VRL_SERVICE(void(const Tplayer& player, const uint8_t* msg, size_t len, bool acknowledged), SendToPlayer);
-  // Server: to one address and port (a joining client); a message sent to
-  // all once more 1200 ms later.
   VRL_SERVICE(void(const std::string& ip, uint16_t port, const uint8_t* msg, size_t len, bool acknowledged),
               SendToAddress);
+  VRL_SERVICE(void(const std::string& ip, uint16_t port, const uint8_t* msg, size_t len, bool acknowledged),
+              SendToAllExcept);
   VRL_SERVICE(void(const uint8_t* msg, size_t len), ScheduleRebroadcast);
-  // Server: an item cell's respawn to all (acknowledged) and a powerup
-  // about to respawn (plain).
-  VRL_SERVICE(void(const ItemRespawnMsg& msg), SendItemRespawn);
-  VRL_SERVICE(void(const PowerupSoonMsg& msg), SendPowerupSoon);
   VRL_SERVICE(void(), SendMatchSettings);  // MMP_MATCHSETTINGS to all
 
   // Ending a game: the queue is sent, then it and the lists of acknowledged

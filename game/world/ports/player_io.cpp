@@ -24,15 +24,6 @@ void WriteDemoRecord(uint8_t kind, const uint8_t* payload, size_t size) {
   DemoPort().WriteRecord(kind, payload, size);
 }
 
-void SendToAll(const uint8_t* data, size_t size, bool acknowledged) { NetPort().SendToAll(data, size, acknowledged); }
-
-void SendToHost(const uint8_t* data, size_t size, bool acknowledged) { NetPort().SendToHost(data, size, acknowledged); }
-
-void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged) {
-  if (NetworkRole() == NetRole::kServer) SendToAll(data, size, acknowledged);
-  if (NetworkRole() == NetRole::kClient) SendToHost(data, size, acknowledged);
-}
-
 bool IsInputDown(uint8_t code) {
   const auto& in = PlayerInput();
   if (code == 253) return in.wheel > 0;

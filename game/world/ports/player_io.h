@@ -71,15 +71,10 @@ enum PlayerSoundKind : uint8_t {
   kPlayerSoundNoAmmo = 4,    // a shot without ammunition
 };
 
-// Helpers over the network and demo tables of world_services.h: nothing
-// happens while the routine is empty.
+// Helpers over the demo table of world_services.h: nothing happens while
+// the routine is empty. (Messages and records as structs: event_out.h.)
 bool DemoRecordingNow();
 void WriteDemoRecord(uint8_t kind, const uint8_t* payload, size_t size);
-void SendToAll(const uint8_t* data, size_t size, bool acknowledged);
-void SendToHost(const uint8_t* data, size_t size, bool acknowledged);
-// A message of this machine: a server sends it to all, a client to its
-// server; outside a network game nothing is sent.
-void SendFromThisMachine(const uint8_t* data, size_t size, bool acknowledged);
 
 // Whether an input code is held in this poll: 253 wheel up, 254 wheel down,
 // 250..252 mouse buttons 0..2, 245..249 mouse buttons 3..7, any other code

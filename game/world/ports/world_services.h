@@ -43,6 +43,9 @@ struct WorldToFrameTable {
   // The end of a match raises the statistics page: ShowStats 1, its right
   // panel's edge at the surface's width and its left panel's at 0.
   VRL_SERVICE(void(), ShowStatsPage);
+  // The overtime banner for its 200 frames; a playback's names the minutes
+  // of its record (recorded_minutes), a game's its own setting (below 0).
+  VRL_SERVICE(void(int recorded_minutes), ShowOvertimeBanner);
   // The pick-up flash of a local player's status bar (1 the first local
   // player, 2 the second).
   VRL_SERVICE(void(int which), StartBarFlash);

@@ -57,8 +57,7 @@ void SendTeleportFlashes(int x1, int y1, int x2, int y2) {
   SendFromThisMachine(TeleportMsg{.x = static_cast<int16_t>(x1),
                                   .y = static_cast<int16_t>(y1),
                                   .to_x = static_cast<int16_t>(x2),
-                                  .to_y = static_cast<int16_t>(y2)},
-                      false);
+                                  .to_y = static_cast<int16_t>(y2)});
 }
 
 // A destination outside the map makes a teleport inert.
@@ -110,7 +109,7 @@ void FinishRun(Tplayer& p) {
   const std::string clock = TrixFinishClock(flow.GameSeconds);
   ConsolePrint(p.name.Str() + " ^7^nfinished the level. Time: " + clock + "." + std::to_string(flow.GameFrames));
   if (NetworkRole() == NetRole::kServer)
-    SendToAll(TrixFinishMsg{.frames = flow.GameFrames, .player = p.dxid, .seconds = flow.GameSeconds}, true);
+    SendToAll(TrixFinishMsg{.frames = flow.GameFrames, .player = p.dxid, .seconds = flow.GameSeconds});
   WriteDemoRecord(TrixFinishRecord{.player = p.dxid});
   EndMatch(END_TRIXFINISH);
   if (!Vars().trixmasta) return;

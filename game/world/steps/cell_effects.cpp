@@ -36,7 +36,7 @@ void JumpPad(Tplayer& p) {
   if (p.dy > -3.0 && !PlayerHitCeiling(p)) {
     PlaySoundAt(SND_JUMPPAD, p.x, p.y);
     if (NetworkRole() != NetRole::kLocal) {
-      SendFromThisMachine(PlayerSoundMsg{.sound = kPlayerSoundJumpPad, .player = p.dxid}, false);
+      SendFromThisMachine(PlayerSoundMsg{.sound = kPlayerSoundJumpPad, .player = p.dxid});
     }
     PositionRecord<JumpPadRecord>(p);
   }

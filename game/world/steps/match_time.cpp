@@ -32,9 +32,9 @@ void Dec(uint8_t& v) {
 
 bool LiveRulesRun() { return RunsRules(NetworkRole()) && !Match().DemoPlaying; }
 
-void TimeWarning(uint8_t kind, bool acknowledged) {
+void TimeWarning(uint8_t kind) {
   if (NetworkRole() != NetRole::kServer) return;
-  SendToAll(TimeWarningMsg{.warning = kind}, acknowledged);
+  SendToAll(TimeWarningMsg{.warning = kind});
 }
 
 void RecordTimeAlert(uint8_t alert) { WriteDemoRecord(TimeAlertRecord{.alert = alert}); }
@@ -81,11 +81,11 @@ void TimeWarnings() {
   const int64_t limit = static_cast<int64_t>(v.timelimit) * 60;
   if (flow.GameSeconds == limit - 300) {
     PlaySoundAt(SND_5_MIN, 0, 0);
-    TimeWarning(0, true);
+    TimeWarning(0);
     RecordTimeAlert(1);
   }
   if (flow.GameSeconds == limit - 60) {
-    TimeWarning(1, false);
+    TimeWarning(1);
     PlaySoundAt(SND_1_MIN, 0, 0);
     RecordTimeAlert(2);
   }
@@ -101,14 +101,14 @@ TimeLimitOutcome TimeLimitRule() {
   if (IsTeamGame() && tied && v.sv_overtime > 0) {
     ConsolePrint("^1Overtime ^7+" + std::to_string(v.sv_overtime) + " minutes");
     flow.overtime = static_cast<uint16_t>(flow.overtime + v.sv_overtime);
-    TimeWarning(3, false);
+    TimeWarning(3);
     WriteDemoRecord(OvertimeRecord{.minutes = v.sv_overtime});
     return TimeLimitOutcome::kOvertime;
   }
   if (tied && flow.SuddenDeath == 0 && !IsTeamGame()) {
     flow.SuddenDeath = 1;
     PlaySoundAt(SND_SUDDEN_DEATH, 0, 0);
-    TimeWarning(2, false);
+    TimeWarning(2);
     flow.gamesudden = 200;
     RecordTimeAlert(3);
     return TimeLimitOutcome::kSuddenDeath;

@@ -77,7 +77,7 @@ void RemoteStep(int slot, Tplayer& p) {
 }
 
 void SendRespawnRequest(Tplayer& p) {
-  SendToHost(RespawnRequestMsg{.player = p.dxid}, true);
+  SendToHost(RespawnRequestMsg{.player = p.dxid});
   p.respawnresend = ControlFrame().FrameTime + 3000;
 }
 
@@ -94,7 +94,7 @@ void Respawn(Tplayer& p) {
     case NetRole::kServer: {
       ResetPlayerForSpawn(p);
       RespawnPlayer(p, false);
-      SendToAll(RespawnMsg{.column = Spawns().SpawnCellX, .row = Spawns().SpawnCellY, .player = p.dxid}, true);
+      SendToAll(RespawnMsg{.column = Spawns().SpawnCellX, .row = Spawns().SpawnCellY, .player = p.dxid});
       break;
     }
     default:
@@ -124,7 +124,7 @@ void Jump(Tplayer& p) {
     if (p.flysoundtimer == 0) {
       PlaySoundAt(SND_FLIGHT, p.x, p.y);
       p.flysoundtimer = 35;
-      SendFromThisMachine(PlayerSoundMsg{.sound = kPlayerSoundFlight, .player = p.dxid}, false);
+      SendFromThisMachine(PlayerSoundMsg{.sound = kPlayerSoundFlight, .player = p.dxid});
       WriteDemoRecord(SoundAtRecord{.x = Word16(Round(p.x)), .y = Word16(Round(p.y))});
     }
     return;
@@ -140,7 +140,7 @@ void Jump(Tplayer& p) {
     if (p.jumptimer == 0) {
       p.jumptimer = 14;
       PlaySoundAt(p.jumpsound, p.x, p.y);
-      SendFromThisMachine(PlayerSoundMsg{.sound = kPlayerSoundJump, .player = p.dxid}, false);
+      SendFromThisMachine(PlayerSoundMsg{.sound = kPlayerSoundJump, .player = p.dxid});
       WriteDemoRecord(SoundRecord{.player = p.dxid});
     }
     p.dy = -2.9;
@@ -273,7 +273,7 @@ void SwitchAndFire(int slot, Tplayer& p, bool bot) {
 void GauntletFlashOff(Tplayer& p) {
   if (p.refire != 0 || p.gauntletframe == 0) return;
   p.gauntletframe = 0;
-  if (p.remote == 0) SendFromThisMachine(FlashOffMsg{.zero = {}, .player = p.dxid}, false);
+  if (p.remote == 0) SendFromThisMachine(FlashOffMsg{.zero = {}, .player = p.dxid});
   WriteDemoRecord(MuzzleFlashRecord{.player = p.dxid, .on = 0});
 }
 

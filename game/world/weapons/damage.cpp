@@ -68,7 +68,7 @@ void GiveReward(Tplayer& a, uint8_t kind, int quiet_above) {
     RewardMsg m;
     m.reward = kind;
     m.player = a.dxid;
-    SendToAll(m, false);
+    SendToAll(m);
   }
   RewardRecord rec;
   rec.player = a.dxid;
@@ -242,7 +242,7 @@ void ReportDamage(const Hit& h) {
   m.health = Clamp16(victim.health);
   m.x = static_cast<float>(h.obj.x);
   m.y = static_cast<float>(h.obj.y);
-  SendToAll(m, false);
+  SendToAll(m);
   victim.reportedarmor = ClampByte(victim.armor);
   victim.reportedhealth = Clamp16(victim.health);
 }

@@ -122,7 +122,7 @@ void ImpactReport(const TMonoSprite& obj, uint8_t impact_kind) {
     m.x = RoundWord(obj.x);
     m.y = RoundWord(obj.y);
     m.shooter = shooter;
-    SendToAll(m, false);
+    SendToAll(m);
   }
 }
 

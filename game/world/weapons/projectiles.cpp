@@ -33,7 +33,7 @@ void SendObjDestroy(const TMonoSprite& o) {
   m.object = o.dxid;
   m.x = RoundWord(o.x);
   m.y = RoundWord(o.y);
-  SendToAll(m, false);
+  SendToAll(m, SendAs::kPlain);
 }
 
 // Start of an explosion: the object turns into a dying "rocket".
@@ -331,7 +331,7 @@ void RailThink(TMonoSprite& o) {
       m.start_y = RoundWord(o.y);
       m.end_x = RoundWord(o.endx);
       m.end_y = RoundWord(o.endy);
-      SendToAll(m, true);
+      SendToAll(m);
     }
   }
   bool hit = false;

@@ -38,7 +38,7 @@ void SendPlayerSound(const Tplayer& p, uint8_t sound) {
   PlayerSoundMsg m;
   m.sound = sound;
   m.player = p.dxid;
-  SendFromThisMachine(m, false);
+  SendFromThisMachine(m);
 }
 
 void QuadSoundAnnounced(Tplayer& p) {
@@ -191,10 +191,10 @@ void StartShaft(Tplayer& p, uint8_t remote) {
     m.ammo = ammo_plus_one;
     m.player = p.dxid;
     if (NetworkRole() == NetRole::kClient) {
-      SendToHost(m, false);
+      SendToHost(m);
       return;
     }
-    SendToAll(m, true);
+    SendToAll(m);
   }
   CallUpdateAimPoint(p);
   TMonoSprite* o = NewShot(p, "shaft2");

@@ -69,7 +69,7 @@ void SendFireRequest(Tplayer& p, uint8_t first, int weapon, bool level_e) {
   m.x = static_cast<float>(p.x);
   m.y = static_cast<float>(p.y + o);
   m.angle = static_cast<float>(NormalizedAngle(LaunchAngle(p, level_e, false)));
-  SendToHost(m, false);
+  SendToHost(m);
 }
 
 // The fresh network id of a projectile (the slot's stale id is cleared
@@ -101,7 +101,7 @@ void AnnounceFlyer(const TMonoSprite& o, const Tplayer& p, Flyer kind) {
     m.angle = RoundWord(o.fangle);
     m.x = static_cast<float>(o.x);
     m.y = static_cast<float>(o.y);
-    SendToAll(m, true);
+    SendToAll(m);
   } else {
     SpawnRocketMsg m;
     m.bfg = kind == Flyer::Bfg ? 1 : 0;
@@ -110,7 +110,7 @@ void AnnounceFlyer(const TMonoSprite& o, const Tplayer& p, Flyer kind) {
     m.angle = RoundWord(o.fangle);
     m.x = static_cast<float>(o.x);
     m.y = static_cast<float>(o.y);
-    SendToAll(m, true);
+    SendToAll(m);
   }
 }
 
@@ -236,7 +236,7 @@ void StopShaft(int slot) {
   if (p == nullptr) return;
   p->shafting = 0;
   const CeaseFireMsg msg{.player = p->dxid};
-  SendFromThisMachine(msg, false);
+  SendFromThisMachine(msg);
   WriteDemoRecord(CeaseFireRecord{msg});
 }
 
@@ -290,7 +290,7 @@ void FireGrenade(Tplayer& p, double sx, double sy, double sangle) {
     m.y = static_cast<float>(o->y);
     m.dx = static_cast<float>(o->dx);
     m.dy = static_cast<float>(o->dy);
-    SendToAll(m, true);
+    SendToAll(m);
   }
 }
 
@@ -357,8 +357,8 @@ void FireGauntlet(Tplayer& p) {
     GauntletMsg m;
     m.player = p.dxid;
     m.aim = RoundWord(std::isfinite(p.aim) ? p.aim : 0.0);
-    if (NetworkRole() == NetRole::kServer) SendToAll(m, true);
-    else SendToHost(m, true);
+    if (NetworkRole() == NetRole::kServer) SendToAll(m);
+    else SendToHost(m);
   }
   ++p.gauntletframe;
   if (p.gauntletframe > 3) p.gauntletframe = 1;

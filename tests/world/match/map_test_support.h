@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/protocol/fixed_layouts.h"
+#include "game/protocol/protocol.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_loading.h"
 #include "game/world/map/map_search.h"
@@ -68,8 +68,13 @@ class MapTest : public ::testing::Test {
     vrl::WorldToFrame().StartBrickEffect = [] { ++Log().brick_starts; };
     vrl::WorldToFrame().ResetBrickEffect = [] { ++Log().brick_resets; };
     vrl::WorldToFrame().ReloadPaletteTexture = [] { ++Log().palette_reloads; };
-    vrl::NetPort().SendItemRespawn = [](const vrl::ItemRespawnMsg& m) { LogEvent("net-item", m); };
-    vrl::NetPort().SendPowerupSoon = [](const vrl::PowerupSoonMsg& m) { LogEvent("net-soon", m); };
+    vrl::NetPort().SendToAll = [](const uint8_t* msg, size_t n, bool) {
+      vrl::ItemRespawnMsg item;
+      vrl::PowerupSoonMsg soon;
+      if (vrl::DecodeMessage(msg, n, item)) LogEvent("net-item", item);
+      else if (vrl::DecodeMessage(msg, n, soon)) LogEvent("net-soon", soon);
+      else Log().events.push_back("net-other");
+    };
     vrl::DemoPort().WriteItemRespawn = [](const vrl::ItemRespawnRecord& r) { LogEvent("demo-item", r); };
     vrl::DemoPort().WritePowerupSoon = [](const vrl::PowerupSoonRecord& r) { LogEvent("demo-soon", r); };
   }

@@ -9,6 +9,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/objects/object_kinds.h"
+#include "game/world/ports/event_out.h"
 #include "game/world/ports/net_port.h"
 #include "game/world/weapons/launch_values.h"
 #include "game/world/weapons/weapon_apply.h"
@@ -299,28 +300,33 @@ TEST_F(WeaponsTest, DeadOrEmptyWeaponMakesNoShot) {
   }
 }
 
-TEST_F(WeaponsTest, SendFromThisMachineGoesByRole) {
+// A machine's own message goes by its role, acknowledged or plain as its
+// kind's row says: a shaft start acknowledged from a server, plain from a
+// client; a player sound plain from either.
+TEST_F(WeaponsTest, SendFromThisMachineGoesByRoleAndRow) {
   const struct {
     vrl::NetRole role;
+    bool shaft;
     bool acknowledged;
     size_t to_all, to_host;
-  } cases[] = {{vrl::NetRole::kLocal, true, 0, 0},
-               {vrl::NetRole::kServer, false, 1, 0},
-               {vrl::NetRole::kServer, true, 1, 0},
-               {vrl::NetRole::kClient, false, 0, 1},
-               {vrl::NetRole::kClient, true, 0, 1}};
-  const uint8_t msg[3] = {vrl::MMP_PLAYERSOUND, 7, 9};
+  } cases[] = {{vrl::NetRole::kLocal, true, true, 0, 0},
+               {vrl::NetRole::kServer, false, false, 1, 0},
+               {vrl::NetRole::kServer, true, true, 1, 0},
+               {vrl::NetRole::kClient, false, false, 0, 1},
+               {vrl::NetRole::kClient, true, false, 0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(+vrl::RoleByte(c.role));
+    SCOPED_TRACE(c.shaft);
     Rec().to_all.clear();
     Rec().to_host.clear();
     vrl::SetNetworkRole(c.role);
-    vrl::SendFromThisMachine(msg, sizeof msg, c.acknowledged);
+    if (c.shaft) vrl::SendFromThisMachine(vrl::ShaftStartMsg{.ammo = 7, .player = 9});
+    else vrl::SendFromThisMachine(vrl::PlayerSoundMsg{.sound = 7, .player = 9});
     ASSERT_EQ(Rec().to_all.size(), c.to_all);
     ASSERT_EQ(Rec().to_host.size(), c.to_host);
     if (c.role == vrl::NetRole::kLocal) continue;
     const Bytes& sent = c.role == vrl::NetRole::kServer ? Rec().to_all[0] : Rec().to_host[0];
-    EXPECT_EQ(sent.data, (std::vector<uint8_t>{vrl::MMP_PLAYERSOUND, 7, 9}));
+    EXPECT_EQ(sent.data, (std::vector<uint8_t>{c.shaft ? vrl::MMP_SHAFTSTART : vrl::MMP_PLAYERSOUND, 7, 9, 0}));
     EXPECT_EQ(sent.acknowledged, c.acknowledged);
   }
 }

@@ -5,12 +5,19 @@
 
 #include "common/map_file.h"
 #include "game/protocol/sounds.h"
+#include "game/world/events/event_apply.h"
 #include "game/world/items/item_pickup.h"
 #include "game/world/items/map_objects.h"
 #include "tests/world/match/item_fixture.h"
 
 namespace itemtest {
 namespace {
+
+// The server's message that a cell's item is back, as a client applies it.
+void Respawn(int column, int row) {
+  vrl::ApplyItemRespawn(vrl::ItemRespawnMsg{.column = static_cast<uint8_t>(column), .row = static_cast<uint8_t>(row)},
+                        vrl::EventFrom::kServer);
+}
 
 using vrl::Tplayer;
 
@@ -48,7 +55,7 @@ TEST_F(ReceivedItems, ACellGoesAndComesBackOnlyWhenTheServerSays) {
     vrl::Vars().r_alphaitemsrespawn = fade;
     cell.countdown = 2;
     Rec().records.clear();
-    vrl::ReceiveItemRespawn(4, 5);
+    Respawn(4, 5);
     EXPECT_EQ(cell.countdown, 0);
     EXPECT_EQ(cell.animphase, fade ? 0 : 255);
   }
@@ -68,16 +75,16 @@ TEST_F(ReceivedItems, ACellGoesAndComesBackOnlyWhenTheServerSays) {
 TEST_F(ReceivedItems, CellsWithoutAnItemOrOutsideTheMapOrAnotherRoleChangeNothing) {
   vrl::TMapCell& empty = PlainCell(3, 3, 0, 0);
   empty.countdown = 7;
-  vrl::ReceiveItemRespawn(3, 3);
+  Respawn(3, 3);
   vrl::ReceiveItemTaken(3, 3, vrl::BRICK_MEGAHEALTH, 0);
   EXPECT_EQ(empty.countdown, 7);
-  vrl::ReceiveItemRespawn(250, 3);
+  Respawn(250, 3);
   vrl::ReceiveItemTaken(3, 250, vrl::BRICK_MEGAHEALTH, 0);
-  vrl::ReceiveItemRespawn(-1, 3);
+  Respawn(-1, 3);
   vrl::TMapCell& cell = TakenCell(5, 5, vrl::BRICK_MEGAHEALTH);
   for (const vrl::NetRole role : {vrl::NetRole::kLocal, vrl::NetRole::kServer}) {
     vrl::SetNetworkRole(role);
-    vrl::ReceiveItemRespawn(5, 5);
+    Respawn(5, 5);
     EXPECT_EQ(cell.countdown, 2) << +vrl::RoleByte(role);
   }
   EXPECT_TRUE(Rec().sounds.empty());

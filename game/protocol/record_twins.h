@@ -1,0 +1,115 @@
+// Events that travel as a message and are kept as a demo record of another
+// layout: the one mapping between the two, each way. MessageOf gives the
+// message a record stands for (what playback applies); RecordOf the record
+// a message's event is kept as. A record whose payload is its message's
+// bytes (VRL_RECORD_AS_MESSAGE) needs none: it is taken as the message.
+#pragma once
+#include <cstdint>
+
+#include "game/protocol/protocol.h"
+
+namespace vrl {
+
+inline RailTrailMsg MessageOf(const RailTrailRecord& rec) {
+  return RailTrailMsg{.colour = rec.colour,
+                      .start_x = rec.start_x,
+                      .shooter_x = rec.sound_x,
+                      .shooter_y = rec.sound_y,
+                      .start_y = rec.start_y,
+                      .end_x = rec.end_x,
+                      .end_y = rec.end_y};
+}
+inline RailTrailRecord RecordOf(const RailTrailMsg& msg) {
+  return RailTrailRecord{.start_x = msg.start_x,
+                         .start_y = msg.start_y,
+                         .sound_x = msg.shooter_x,
+                         .sound_y = msg.shooter_y,
+                         .end_x = msg.end_x,
+                         .end_y = msg.end_y,
+                         .colour = msg.colour};
+}
+
+inline BulletImpactMsg MessageOf(const BulletImpactRecord& rec) {
+  return BulletImpactMsg{
+      .weapon = rec.weapon, .x = rec.x, .shooter_x = rec.shooter_x, .shooter_y = rec.shooter_y, .y = rec.y};
+}
+inline BulletImpactRecord RecordOf(const BulletImpactMsg& msg) {
+  return BulletImpactRecord{
+      .x = msg.x, .y = msg.y, .shooter_x = msg.shooter_x, .shooter_y = msg.shooter_y, .weapon = msg.weapon};
+}
+
+inline BulletImpactExMsg MessageOf(const BulletImpactExRecord& rec) {
+  return BulletImpactExMsg{.weapon = rec.weapon, .x = rec.x, .y = rec.y, .shooter = rec.shooter};
+}
+inline BulletImpactExRecord RecordOf(const BulletImpactExMsg& msg) {
+  return BulletImpactExRecord{.x = msg.x, .y = msg.y, .shooter = msg.shooter, .weapon = msg.weapon};
+}
+
+inline ObjDestroyMsg MessageOf(const ObjDestroyRecord& rec) {
+  return ObjDestroyMsg{.object = rec.object, .x = rec.x, .y = rec.y};
+}
+
+inline FlagTakenMsg MessageOf(const FlagTakenRecord& rec) {
+  return FlagTakenMsg{.column = rec.column, .row = rec.row, .player = rec.player};
+}
+
+inline FlagReturnMsg MessageOf(const FlagReturnRecord& rec) {
+  return FlagReturnMsg{.team = rec.team, .object = rec.object};
+}
+
+inline PingMsg MessageOf(const PingRecord& rec) { return PingMsg{.ping = rec.ping, .player = rec.player}; }
+
+// A record keeps no position of what did the damage; a message's
+// attacker 0 (the world) is kept as the victim itself.
+inline DamageMsg MessageOf(const DamageRecord& rec) {
+  return DamageMsg{.weapon = rec.weapon,
+                   .cause = rec.cause,
+                   .armor = rec.armor,
+                   .victim = rec.victim,
+                   .attacker = rec.attacker,
+                   .health = rec.health,
+                   .x = 0,
+                   .y = 0};
+}
+inline DamageRecord RecordOf(const DamageMsg& msg) {
+  return DamageRecord{.victim = msg.victim,
+                      .attacker = msg.attacker != 0 ? msg.attacker : msg.victim,
+                      .weapon = msg.weapon,
+                      .armor = msg.armor,
+                      .health = msg.health,
+                      .cause = msg.cause,
+                      .spare = {}};
+}
+
+inline RewardMsg MessageOf(const RewardRecord& rec) { return RewardMsg{.reward = rec.reward, .player = rec.player}; }
+
+inline TeamChangeMsg MessageOf(const TeamChangeRecord& rec) {
+  return TeamChangeMsg{.team = rec.team, .player = rec.player};
+}
+
+inline PlayerSoundMsg MessageOf(const PlayerSoundRecord& rec) {
+  return PlayerSoundMsg{.sound = rec.sound, .player = rec.player};
+}
+inline PlayerSoundRecord RecordOf(const PlayerSoundMsg& msg) {
+  return PlayerSoundRecord{.player = msg.player, .sound = msg.sound};
+}
+
+// The cell's item code travels in the record only.
+inline ItemRespawnMsg MessageOf(const ItemRespawnRecord& rec) {
+  return ItemRespawnMsg{.column = rec.column, .row = rec.row};
+}
+inline ItemRespawnRecord RecordOf(const ItemRespawnMsg& msg, uint8_t code) {
+  ItemRespawnRecord rec;
+  rec.column = msg.column;
+  rec.row = msg.row;
+  rec.code = code;
+  return rec;
+}
+
+// A finish record names the player only; its time is the clock of the
+// record's header, as playback holds it.
+inline TrixFinishMsg MessageOf(const TrixFinishRecord& rec, uint8_t game_frames, uint16_t game_seconds) {
+  return TrixFinishMsg{.frames = game_frames, .player = rec.player, .seconds = game_seconds};
+}
+
+}  // namespace vrl
