@@ -25,10 +25,13 @@
 #   bench, fuzz, tests/e2e             anything
 # A test folder tests/X stands in the layer of X (tests/world/map of
 # game/world/map, tests/common of common, ...) and includes fixtures of
-# tests/Y only where X may include Y. A folder under game/, game/world/ or
-# tests/ that is not in this list is an error, so that a new folder gets its
-# place on purpose; so is a source file straight in game/world or
-# tests/world. The layers above game/world see it as one layer.
+# tests/Y only where X may include Y. tests/world/fixtures holds the
+# fixtures that set up and reset the whole world: it stands above the
+# world's folders and every test may include it (no game source may).
+# A folder under game/, game/world/ or tests/ that is not in this list is
+# an error, so that a new folder gets its place on purpose; so is a source
+# file straight in game/world or tests/world. The layers above game/world
+# see it as one layer.
 #
 # Includes are read as written: "dir/file.h" from the root, "./x.h" and
 # "../x.h" from the including file's folder, and "file.h" from the
@@ -64,6 +67,8 @@ BEGIN {
     set("game/world/" world_order[i], below)
     below = below " game/world/" world_order[i]
   }
+  # Test fixtures over the whole world, for the tests of any folder.
+  set("tests/world/fixtures", below)
   g2 = g1 " game/platform game/protocol game/world"
   set("game/assets", g2)
   set("game/sound", g2)
@@ -106,6 +111,7 @@ function layer_of(p,   n, c) {
     if (c[2] == "e2e") return "top"
     if (c[2] == "wiring") return "game"
     if (c[2] == "common" || c[2] == "editor" || c[2] == "chat" || c[2] == "setup" || c[2] == "tools") return c[2]
+    if (c[2] == "world" && c[3] == "fixtures" && n > 3) return "tests/world/fixtures"
     if (c[2] == "world") return world_layer(c[3], n)
     if (("game/" c[2]) in allowed) return "game/" c[2]
     return "?"
@@ -160,8 +166,15 @@ function resolve(dir, inc,   parts, n, i, out, m, k, s) {
   }
   if (to == "?") { print file ":" line ": includes " shown " from a folder with no place in the layer order"; bad++; next }
   if (from == "top" || from == to) next
+  # Fixtures of the whole world serve every test, and no game source.
+  if (to == "tests/world/fixtures") {
+    if (file ~ /^tests\//) next
+    print file ":" line ": " from " may not include " shown " (test fixtures)"
+    bad++
+    next
+  }
   # Outside the world its folders are one layer.
-  if (from !~ /^game\/world\// && to ~ /^game\/world\//) to = "game/world"
+  if (from !~ /^(game|tests)\/world\// && to ~ /^game\/world\//) to = "game/world"
   if (to == "top" || index(allowed[from], " " to " ") == 0) {
     print file ":" line ": " from " may not include " shown " (" to ")"
     bad++

@@ -11,7 +11,7 @@
 #include "game/botapi/bot_routines.h"
 #include "game/botapi/bot_text.h"
 #include "game/world/ports/console_print.h"
-#include "tests/world/match/world_fixture.h"
+#include "tests/world/fixtures/world_fixture.h"
 
 namespace vrltest {
 

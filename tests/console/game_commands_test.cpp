@@ -16,7 +16,7 @@
 #include "game/world/ports/player_io.h"
 #include "game/world/state/match_state.h"
 #include "tests/common/test_dir.h"
-#include "tests/world/match/motion_fixture.h"
+#include "tests/world/fixtures/motion_fixture.h"
 
 namespace vrltest {
 namespace {

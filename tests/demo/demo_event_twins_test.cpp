@@ -36,7 +36,7 @@
 #include "game/world/state/match_state.h"
 #include "game/world/steps/area_objects.h"
 #include "tests/net/net_fixture.h"
-#include "tests/world/match/item_fixture.h"
+#include "tests/world/fixtures/item_fixture.h"
 #include "tests/world/players/open_map_fixture.h"
 
 namespace {

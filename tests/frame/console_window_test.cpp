@@ -10,7 +10,7 @@
 
 #include "common/file_paths.h"
 #include "tests/common/test_dir.h"
-#include "tests/world/match/world_fixture.h"
+#include "tests/world/fixtures/world_fixture.h"
 
 namespace {
 

@@ -83,6 +83,13 @@ CASES=(
   "fail    game/world/loose.cpp                   common/crc32.h"
   "fail    tests/world/map/map_test.cpp           tests/world/match/world_fixture.h"
   "fail    tests/world/map/map_test.cpp           game/world/players/players.h"
+  "pass    tests/world/map/map_test.cpp           tests/world/fixtures/world_fixture.h"
+  "pass    tests/frame/hud_test.cpp               tests/world/fixtures/world_fixture.h"
+  "pass    tests/world/fixtures/world_fixture.h   game/world/events/event_apply.h"
+  "pass    tests/world/fixtures/world_fixture.h   tests/world/map/map_builder.h"
+  "fail    tests/world/fixtures/world_fixture.h   game/frame/hud.h"
+  "fail    game/world/map/map_grid.cpp            tests/world/fixtures/world_fixture.h"
+  "fail    game/frame/hud.cpp                     tests/world/fixtures/world_fixture.h"
   "fail    tests/world/shiny/thing_test.cpp       common/crc32.h"
   "fail    tests/world/loose_test.cpp             common/crc32.h"
 )

@@ -12,7 +12,7 @@
 #include "common/map_file.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/match/ctf.h"
-#include "tests/world/match/item_fixture.h"
+#include "tests/world/fixtures/item_fixture.h"
 
 namespace itemtest {
 namespace {

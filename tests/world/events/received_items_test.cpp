@@ -8,7 +8,7 @@
 #include "game/world/events/event_apply.h"
 #include "game/world/items/item_pickup.h"
 #include "game/world/items/map_objects.h"
-#include "tests/world/match/item_fixture.h"
+#include "tests/world/fixtures/item_fixture.h"
 
 namespace itemtest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "game/protocol/sounds.h"
 #include "game/world/items/item_pickup.h"
-#include "tests/world/match/item_fixture.h"
+#include "tests/world/fixtures/item_fixture.h"
 
 namespace itemtest {
 namespace {

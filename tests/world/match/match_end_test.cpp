@@ -7,7 +7,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
-#include "tests/world/match/match_rules_fixture.h"
+#include "tests/world/fixtures/match_rules_fixture.h"
 
 namespace {
 

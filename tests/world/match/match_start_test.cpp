@@ -6,7 +6,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/ports/net_port.h"
 #include "tests/common/test_dir.h"
-#include "tests/world/match/motion_fixture.h"
+#include "tests/world/fixtures/motion_fixture.h"
 
 namespace vrltest {
 namespace {

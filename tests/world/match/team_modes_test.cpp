@@ -9,7 +9,7 @@
 #include "game/world/match/domination.h"
 #include "game/world/match/match_end.h"
 #include "game/world/objects/game_objects.h"
-#include "tests/world/match/match_rules_fixture.h"
+#include "tests/world/fixtures/match_rules_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/world/items/map_objects.h"
 #include "game/world/map/map_search.h"
 #include "tests/common/test_dir.h"
-#include "tests/world/match/item_fixture.h"
+#include "tests/world/fixtures/item_fixture.h"
 
 namespace itemtest {
 namespace {

@@ -5,7 +5,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/items/item_pickup.h"
 #include "game/world/players/player_physics.h"
-#include "tests/world/match/item_fixture.h"
+#include "tests/world/fixtures/item_fixture.h"
 
 namespace itemtest {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/world/map/shootables.h"
 #include "game/world/steps/area_objects.h"
 #include "game/world/weapons/hitscan.h"
-#include "tests/world/match/item_fixture.h"
+#include "tests/world/fixtures/item_fixture.h"
 
 namespace itemtest {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/world/players/players.h"
 #include "game/world/steps/player_think.h"
 #include "game/world/weapons/weapons.h"
-#include "tests/world/match/motion_fixture.h"
+#include "tests/world/fixtures/motion_fixture.h"
 
 namespace vrltest {
 namespace {

@@ -3,7 +3,7 @@
 #include "game/world/weapons/auto_switch.h"
 
 #include "game/world/ports/player_io.h"
-#include "tests/world/match/combat_fixture.h"
+#include "tests/world/fixtures/combat_fixture.h"
 
 namespace combattest {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/weapons/obituaries.h"
-#include "tests/world/match/combat_fixture.h"
+#include "tests/world/fixtures/combat_fixture.h"
 
 namespace combattest {
 namespace {

@@ -5,7 +5,7 @@
 #include "game/protocol/sounds.h"
 #include "game/world/weapons/damage.h"
 #include "game/world/weapons/weapons.h"
-#include "tests/world/match/combat_fixture.h"
+#include "tests/world/fixtures/combat_fixture.h"
 
 namespace combattest {
 namespace {

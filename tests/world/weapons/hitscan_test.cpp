@@ -11,7 +11,7 @@
 #include "game/world/objects/object_kinds.h"
 #include "game/world/players/players.h"
 #include "game/world/weapons/damage.h"
-#include "tests/world/match/combat_fixture.h"
+#include "tests/world/fixtures/combat_fixture.h"
 
 namespace combattest {
 namespace {

@@ -5,7 +5,7 @@
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
 #include "game/world/weapons/auto_switch.h"
-#include "tests/world/match/item_fixture.h"
+#include "tests/world/fixtures/item_fixture.h"
 
 namespace itemtest {
 namespace {

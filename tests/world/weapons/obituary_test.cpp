@@ -1,5 +1,5 @@
 #include "game/world/weapons/obituaries.h"
-#include "tests/world/match/combat_fixture.h"
+#include "tests/world/fixtures/combat_fixture.h"
 
 namespace combattest {
 namespace {

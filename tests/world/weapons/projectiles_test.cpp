@@ -10,7 +10,7 @@
 #include "game/world/objects/shot_collision.h"
 #include "game/world/weapons/damage.h"
 #include "game/world/weapons/weapons.h"
-#include "tests/world/match/combat_fixture.h"
+#include "tests/world/fixtures/combat_fixture.h"
 
 namespace combattest {
 namespace {

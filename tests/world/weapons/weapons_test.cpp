@@ -13,7 +13,7 @@
 #include "game/world/ports/net_port.h"
 #include "game/world/weapons/launch_values.h"
 #include "game/world/weapons/weapon_apply.h"
-#include "tests/world/match/combat_fixture.h"
+#include "tests/world/fixtures/combat_fixture.h"
 
 namespace combattest {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/protocol/sounds.h"
-#include "tests/world/match/world_fixture.h"
+#include "tests/world/fixtures/world_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "common/map_file.h"
-#include "tests/world/match/map_test_support.h"
+#include "tests/world/fixtures/map_test_support.h"
 
 using namespace vrl;
 using vrltest::MapTest;

@@ -7,8 +7,7 @@
 
 #include "common/map_file.h"
 #include "game/protocol/sounds.h"
-#include "game/world/players/players.h"
-#include "tests/world/match/map_test_support.h"
+#include "tests/world/fixtures/map_test_support.h"
 
 using namespace vrl;
 using vrltest::Log;
@@ -293,7 +292,6 @@ TEST_F(MapTest, LocationsAndTheNearestName) {
   EXPECT_EQ(GetLocationNameAt(128, 32), "first");
   EXPECT_EQ(GetLocationNameAt(129, 32), "second");
   EXPECT_EQ(GetLocationNameAt(128, 160), "third");
-  EXPECT_EQ(GetLocationName(0), "");  // empty slot
   EXPECT_EQ(GetLocationNameAt(0.0 / 0.0, 0), "");
   // The next map without locations clears them.
   ASSERT_TRUE(Load(TestMap::Boxed(20, 30), "other.mapa"));

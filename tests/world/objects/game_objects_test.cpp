@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/world/objects/combat.h"
-#include "tests/world/match/world_fixture.h"
+#include "tests/world/fixtures/world_fixture.h"
 
 namespace {
 

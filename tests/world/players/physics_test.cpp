@@ -7,7 +7,7 @@
 
 #include "game/world/objects/object_kinds.h"
 #include "game/world/players/player_physics.h"
-#include "tests/world/match/motion_fixture.h"
+#include "tests/world/fixtures/motion_fixture.h"
 
 namespace vrltest {
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "game/protocol/sounds.h"
-#include "tests/world/match/motion_fixture.h"
+#include "tests/world/fixtures/motion_fixture.h"
 
 namespace vrltest {
 namespace {

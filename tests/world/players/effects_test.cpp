@@ -8,7 +8,7 @@
 #include "game/world/map/screen_view.h"
 #include "game/world/objects/object_kinds.h"
 #include "game/world/players/player_effects.h"
-#include "tests/world/match/combat_fixture.h"
+#include "tests/world/fixtures/combat_fixture.h"
 
 namespace combattest {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/world/match/world_fixture.h"
+#include "tests/world/fixtures/world_fixture.h"
 
 namespace {
 
@@ -177,6 +177,12 @@ TEST_F(PlayersTest, OwnerHandleAfterThePlayerLeaves) {
   EXPECT_TRUE(PlayerHandle::Of(nullptr).IsNone());
   EXPECT_EQ(vrl::PlayerSlot(&outside), -1);
   EXPECT_EQ(PlayerHandle{}.Get(), nullptr);
+}
+
+// A slot without a player is nowhere.
+TEST_F(PlayersTest, AnEmptySlotHasNoLocationName) {
+  EXPECT_EQ(vrl::GetLocationName(0), "");
+  EXPECT_EQ(vrl::GetLocationName(vrl::kMaxPlayers - 1), "");
 }
 
 }  // namespace
