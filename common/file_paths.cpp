@@ -291,14 +291,14 @@ void AbandonTemp(int fd, const char* tmp) {
   ::close(fd);
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode) {
+bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode, StaleSweep sweep) {
   // Through a link to its target, so the link stays a link: the temporary
   // file sits beside the target and is renamed over it.
   const std::optional<std::string> target = WriteTarget(path);
   if (!target) return false;
   const std::string& dest = *target;
   // What saves of this file killed part way left behind.
-  ClearStaleTemporaries(dest);
+  if (sweep == StaleSweep::kClear) ClearStaleTemporaries(dest);
   std::string tmp(dest.size() + kTempNameExtra, '\0');
   const int fd = CreateTempBeside(dest.c_str(), tmp.data(), tmp.size());
   if (fd < 0) return false;

@@ -1,6 +1,7 @@
 // File names as the game sees them: Windows names with '\' and any letter
 // case, resolved component by component inside the folder they belong to.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,12 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size = 
 // of links) gets the new bytes and the link stays. mode: permission bits
 // of the file written (the temporary file is 0600 until it is whole).
 // Stale temporaries of the file that killed saves left are cleared first
-// (ClearStaleTemporaries). Every program writes its files this way.
-bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode = 0644);
+// (ClearStaleTemporaries) unless `sweep` says the caller has cleared them
+// (a run of saves of new files sweeps its folder once). Every program
+// writes its files this way.
+enum class StaleSweep : uint8_t { kClear, kLeave };
+bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode = 0644,
+                    StaleSweep sweep = StaleSweep::kClear);
 // The temporary file WriteWholeFile writes before its rename to `path`,
 // unless that name is taken (it then uses a name of its own beside it).
 std::string WholeFileTempName(const std::string& path);

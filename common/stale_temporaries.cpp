@@ -61,6 +61,10 @@ int ClearStaleTemporaries(const std::string& dest) {
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dest.substr(0, slash);
   const std::string file = slash == std::string::npos ? dest : dest.substr(slash + 1);
   if (file.empty()) return 0;
+  return ClearStaleTemporariesIn(dir, [&file](std::string_view name) { return name == file; });
+}
+
+int ClearStaleTemporariesIn(const std::string& dir, const std::function<bool(std::string_view)>& is_file) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return 0;
   DIR* d = ::fdopendir(fd);
@@ -69,8 +73,13 @@ int ClearStaleTemporaries(const std::string& dest) {
     return 0;
   }
   int removed = 0;
-  while (const dirent* e = ::readdir(d))
-    if (IsTemporaryNameOf(e->d_name, file) && ClearOne(::dirfd(d), e->d_name)) ++removed;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    const size_t suffix = name.rfind(kTempSuffix);
+    if (suffix == std::string_view::npos) continue;
+    const std::string_view file = name.substr(0, suffix);
+    if (IsTemporaryNameOf(name, file) && is_file(file) && ClearOne(::dirfd(d), e->d_name)) ++removed;
+  }
   ::closedir(d);
   return removed;
 }

@@ -4,6 +4,7 @@
 // exclusive lock on it (flock) from its making until its rename, so a
 // temporary whose lock can be taken is one nobody writes any more.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,10 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view file);
 // are opened and removed relative to the folder, never through a link).
 // The number removed.
 int ClearStaleTemporaries(const std::string& dest);
+
+// The same for every file in the folder `dir` whose name `is_file` accepts,
+// in one listing of the folder: for a run of saves of new files that then
+// leave the sweep out (WriteWholeFile with StaleSweep::kLeave).
+int ClearStaleTemporariesIn(const std::string& dir, const std::function<bool(std::string_view)>& is_file);
 
 }  // namespace vrl

@@ -8,6 +8,7 @@
 
 #include "common/byte_io.h"
 #include "common/file_paths.h"
+#include "common/stale_temporaries.h"
 #include "game/frame/frame_state.h"
 #include "game/world/map/map_search.h"
 #include "game/world/ports/console_print.h"
@@ -101,6 +102,15 @@ bool EncodeJpeg(const std::vector<uint8_t>& rgb, int w, int h, std::vector<uint8
   return true;
 }
 
+bool IsCaptureName(std::string_view name) {
+  const size_t dot = name.find('.');
+  if (dot == std::string_view::npos || dot < 4) return false;
+  for (char c : name.substr(0, dot))
+    if (c < '0' || c > '9') return false;
+  const std::string_view ext = name.substr(dot);
+  return ext == ".bmp" || ext == ".jpg";
+}
+
 bool CaptureWanted(int game_frames) { return Vars().cl_avidemo != 0 && game_frames % 2 == 0; }
 
 void AviDemoCapture() {
@@ -109,6 +119,13 @@ void AviDemoCapture() {
   int w = 0, h = 0;
   // The null back end draws no picture: there is nothing to save.
   if (!f.PowerGraph.ReadFrame(rgb, w, h)) return;
+  // What captures killed part way left in the folder goes once; a
+  // capture does not list the folder again for its own.
+  const std::string& folder = MapSearch().BaseDir;
+  if (f.AviSweptFolder != folder) {
+    ClearStaleTemporariesIn(folder.empty() ? "." : folder, IsCaptureName);
+    f.AviSweptFolder = folder;
+  }
   // The first free number; every name tried moves the counter on.
   std::string path;
   for (int tries = 0; tries < 1000000; ++tries) {
@@ -123,7 +140,8 @@ void AviDemoCapture() {
   std::vector<uint8_t> data;
   const bool encoded = Vars().cl_avimode == 1 ? EncodeBmp(rgb, w, h, data) : EncodeJpeg(rgb, w, h, data);
   if (path.empty() || !encoded ||
-      !WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()))) {
+      !WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), 0644,
+                      StaleSweep::kLeave)) {
     ConsolePrint("cl_avidemo error: cant save image... may be out of disk space...");
     Vars().cl_avidemo = 0;
     f.AviFrameCounter = 0;

@@ -5,12 +5,15 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vrl {
 
 // "0007", "12345": at least four digits.
 std::string CaptureNumber(uint32_t n);
+// Whether `name` is a capture's file name ("0007.jpg", "12345.bmp").
+bool IsCaptureName(std::string_view name);
 // Encoders of top-down RGB rows; false when the picture cannot be encoded.
 bool EncodeBmp(const std::vector<uint8_t>& rgb, int w, int h, std::vector<uint8_t>& out);
 bool EncodeJpeg(const std::vector<uint8_t>& rgb, int w, int h, std::vector<uint8_t>& out);

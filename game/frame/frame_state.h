@@ -88,6 +88,9 @@ struct FrameState {
 
   // Frame capture.
   uint32_t AviFrameCounter = 0;
+  // The folder whose stale capture temporaries were cleared (once a
+  // folder: later captures save without listing it).
+  std::string AviSweptFolder;
 
   // Platform objects.
   TPowerGraph PowerGraph;

@@ -253,6 +253,37 @@ TEST_F(Capture, OnlyEvenClockFramesAreCaptured) {
   EXPECT_EQ(Frame().AviFrameCounter, 26u);
 }
 
+// What captures killed part way left goes at the run's first capture; the
+// captures after it save without listing the folder again.
+TEST_F(Capture, StaleCaptureTemporariesGoOnceARun) {
+  for (const char* name : {"0005.jpg.tmp~", "0123.bmp.tmp~0123456789abcdef", "LOG.txt.tmp~"})
+    ASSERT_TRUE(WriteWholeFile(dir / name, "half", 0600));
+  DXTimerTimer();
+  ASSERT_TRUE(FileExists(dir / "0000.jpg"));
+  EXPECT_EQ(ListDirectorySorted(dir.Path(), {}, false), (std::vector<std::string>{"0000.jpg", "LOG.txt.tmp~"}));
+  ASSERT_TRUE(WriteWholeFile(dir / "0007.jpg.tmp~", "half", 0600));
+  MatchFlow().GameFrames = 1;
+  DXTimerTimer();
+  ASSERT_TRUE(FileExists(dir / "0001.jpg"));
+  EXPECT_TRUE(FileExists(dir / "0007.jpg.tmp~"));
+  // Another folder is swept at its first capture.
+  vrltest::TempDir other;
+  ASSERT_TRUE(WriteWholeFile(other / "0000.jpg.tmp~", "half", 0600));
+  MapSearch().BaseDir = other.Path();
+  MatchFlow().GameFrames = 1;
+  DXTimerTimer();
+  EXPECT_EQ(ListDirectorySorted(other.Path(), {}, false), std::vector<std::string>{"0002.jpg"});
+}
+
+TEST(CaptureNames, NumberedPicturesOnly) {
+  const struct {
+    const char* name;
+    bool capture;
+  } cases[] = {{"0000.jpg", true},  {"12345.bmp", true},      {"000.jpg", false}, {"00a0.jpg", false},
+               {"0000.png", false}, {"0000.jpg.tmp~", false}, {"LOG.txt", false}, {".jpg", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsCaptureName(c.name), c.capture) << c.name;
+}
+
 TEST_F(Capture, SaveFailureStopsCapturing) {
   MapSearch().BaseDir = dir / "missing/folder";
   Frame().AviFrameCounter = 7;

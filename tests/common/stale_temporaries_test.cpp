@@ -112,6 +112,31 @@ TEST(StaleTemporaries, ASaveHoldsItsTemporaryAndClearsTheStaleOnes) {
     ASSERT_TRUE(vrl::WriteWholeFile(dest + ".tmp~" + own, std::string(1 << 20, 'x'), 0600));
   ASSERT_TRUE(vrl::WriteWholeFile(dest, "newer", 0600));
   EXPECT_EQ(vrl::ListDirectorySorted(t.Path(), {}, false), std::vector<std::string>{"LOG.txt"});
+
+  // A save told its folder was swept leaves them.
+  ASSERT_TRUE(vrl::WriteWholeFile(dest + ".tmp~", "half", 0600));
+  ASSERT_TRUE(vrl::WriteWholeFile(dest, "newest", 0600, vrl::StaleSweep::kLeave));
+  EXPECT_EQ(vrl::ListDirectorySorted(t.Path(), {}, false), (std::vector<std::string>{"LOG.txt", "LOG.txt.tmp~"}));
+  std::string back;
+  ASSERT_TRUE(vrl::ReadWholeFile(dest, back));
+  EXPECT_EQ(back, "newest");
+}
+
+// One listing for the temporaries of every file a test names: those of
+// the files it accepts go, with the same care as for one file.
+TEST(StaleTemporaries, AFolderSweepClearsTheAcceptedFilesTemporaries) {
+  vrltest::TempDir t;
+  for (const char* name : {"0001.jpg.tmp~", "0002.jpg.tmp~0123456789abcdef", "LOG.txt.tmp~", "0003.jpg.tmp~XYZ",
+                           "0004.jpg.tmp~.tmp~", "0005.jpg"})
+    ASSERT_TRUE(vrl::WriteWholeFile(t / name, "x", 0600));
+  fs::create_symlink(t / "0005.jpg", t / "0006.jpg.tmp~");
+  const auto is_jpg = [](std::string_view file) { return file.size() > 4 && file.substr(file.size() - 4) == ".jpg"; };
+  EXPECT_EQ(vrl::ClearStaleTemporariesIn(t.Path(), is_jpg), 2);
+  // "0004.jpg.tmp~.tmp~" is a temporary of "0004.jpg.tmp~", not a jpg.
+  EXPECT_EQ(vrl::ListDirectorySorted(t.Path(), {}, false),
+            (std::vector<std::string>{"0003.jpg.tmp~XYZ", "0004.jpg.tmp~.tmp~", "0005.jpg", "0006.jpg.tmp~",
+                                      "LOG.txt.tmp~"}));
+  EXPECT_EQ(vrl::ClearStaleTemporariesIn(t / "missing", is_jpg), 0);
 }
 
 }  // namespace
