@@ -81,6 +81,12 @@ void ServerStartListening() { UdpEndpoint().SetActive(1); }
 
 bool SetLocalPort(uint16_t port) {
   auto& e = UdpEndpoint();
+  // The port the socket holds already: a second socket on it would be
+  // refused as taken.
+  if (e.Socket() != nullptr && port == e.LocalPort) {
+    Net().GamePort = port;
+    return true;
+  }
   std::unique_ptr<PosixUdpSocket> socket;
   if (const int error = OpenSocket(port, socket); error != 0) {
     e.NoteError(SocketErrorText(error, "port " + std::to_string(port)));

@@ -25,7 +25,8 @@ bool ServerCanHost();
 void ServerStartListening();
 // Moves the endpoint to another port (sv_port): the new socket replaces
 // the old one only once it is bound. False when it cannot be bound: the old
-// socket stays, and the failure is told by the next PollNetwork.
+// socket stays, and the failure is told by the next PollNetwork. The port
+// the socket is on already keeps that socket.
 bool SetLocalPort(uint16_t port);
 // Ending a game, the transport's share: the queue is sent, then the queue,
 // the list of datagrams awaiting acknowledgement and the rebroadcasts are

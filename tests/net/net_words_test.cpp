@@ -91,6 +91,11 @@ TEST_F(NetWords, SvPortMovesTheEndpoint) {
   EXPECT_EQ(Say("sv_port " + std::to_string(taken)), Lines{"sv_port is set to \"" + std::to_string(taken) + "\""});
   EXPECT_EQ(vrl::UdpEndpoint().LocalPort, taken);
   EXPECT_EQ(vrl::Net().GamePort, taken);
+  // The port it is on already: the socket stays and no error follows.
+  const vrl::DatagramSocket* socket = vrl::UdpEndpoint().Socket();
+  EXPECT_EQ(Say("sv_port " + std::to_string(taken)), Lines{"sv_port is set to \"" + std::to_string(taken) + "\""});
+  EXPECT_EQ(vrl::UdpEndpoint().Socket(), socket);
+  EXPECT_NO_THROW(vrl::PollNetwork(vrl::Frame().FrameTime));
 }
 
 TEST_F(NetWords, AServersNewGameTellsItsAddressesAndAPortOtherThanTheDefault) {
