@@ -14,6 +14,7 @@
 #include "game/net/membership.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
+#include "game/net/net_services.h"
 #include "game/net/net_state.h"
 #include "game/platform/power_timer.h"
 #include "game/protocol/wire_values.h"
@@ -159,7 +160,7 @@ void OnInvite(const InviteMsg& msg, const Sender& from) {
 void CmdIpInvite(const ConsoleLine& line) { IpInviteCommand(line.word1.substr(0, 255)); }
 
 void CmdScan(const ConsoleLine& line) {
-  if (!line.word1.empty()) SendServerQuery(line.word1);
+  if (!line.word1.empty() && LanSearchCanSend()) SendServerQuery(line.word1);
 }
 
 }  // namespace

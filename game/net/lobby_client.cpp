@@ -13,6 +13,7 @@
 #include "game/net/match_settings.h"
 #include "game/net/membership.h"
 #include "game/net/net_menu_port.h"
+#include "game/net/net_services.h"
 #include "game/net/net_state.h"
 #include "game/net/socket_errors.h"
 #include "game/net/udp_socket.h"
@@ -353,7 +354,7 @@ bool LobbyTakeVersionAnswer() { return std::exchange(Lobby().version_asked, fals
 void RefreshServerList() {
   auto& net = Net();
   if (net.MultiplayerScreen == kLanListScreen) {
-    LanBroadcastQuery();
+    if (LanSearchCanSend()) LanBroadcastQuery();
     return;
   }
   if (!LobbyOpen()) {

@@ -40,6 +40,20 @@ int OpenSocket(uint16_t port, std::unique_ptr<PosixUdpSocket>& out) {
   return error;
 }
 
+// The game port's socket, opened now when there is none yet (the copy that
+// held the port when this one started may have quit); 0 or the POSIX error.
+int OpenGameSocketIfNone() {
+  auto& e = UdpEndpoint();
+  if (e.Socket() != nullptr) return 0;
+  const uint16_t port = Net().GamePort;
+  std::unique_ptr<PosixUdpSocket> socket;
+  const int error = OpenSocket(port, socket);
+  if (error != 0) return error;
+  e.Attach(std::move(socket));
+  e.LocalPort = port;
+  return 0;
+}
+
 }  // namespace
 
 void StartNetwork() {
@@ -59,21 +73,22 @@ void StartNetwork() {
 }
 
 bool ServerCanHost() {
-  auto& e = UdpEndpoint();
-  if (e.Socket() != nullptr) return true;
+  const int error = OpenGameSocketIfNone();
+  if (error == 0) return true;
   const uint16_t port = Net().GamePort;
-  std::unique_ptr<PosixUdpSocket> socket;
-  const int error = OpenSocket(port, socket);
-  if (error == 0) {
-    e.Attach(std::move(socket));
-    e.LocalPort = port;
-    return true;
-  }
   const std::string reason = std::strerror(error);
   // Said even from a quiet line such as the command line's +map.
   ConsolePrintForced("^1Can't create game: port " + std::to_string(port) + " cannot be opened (" + reason + ").");
   ShowMessageBox("Can't create game", "Port " + std::to_string(port) + " cannot be opened:", reason);
   PlayErrorSound();
+  return false;
+}
+
+bool LanSearchCanSend() {
+  const int error = OpenGameSocketIfNone();
+  if (error == 0) return true;
+  ConsolePrint("^1LAN search: port " + std::to_string(Net().GamePort) + " cannot be opened (" + std::strerror(error) +
+               ").");
   return false;
 }
 

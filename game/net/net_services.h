@@ -28,6 +28,10 @@ void ServerStartListening();
 // socket stays, and the failure is told by the next PollNetwork. The port
 // the socket is on already keeps that socket.
 bool SetLocalPort(uint16_t port);
+// Whether a LAN search can go out: the game port's socket, opened now when
+// there is none yet (another copy held the port when this one started);
+// when it cannot be opened a line says why.
+bool LanSearchCanSend();
 // Ending a game, the transport's share: the queue is sent, then the queue,
 // the list of datagrams awaiting acknowledgement and the rebroadcasts are
 // emptied; then joining's share (leave_game.h, EndMembership).

@@ -2,7 +2,8 @@
 // copy on the same address cannot open the game port, so creating a game
 // (from the menu or with +map) shows why on the screen and the console and
 // the program stays in the menu instead of waiting for players who cannot
-// reach it; a lobby that cannot be reached at start-up gets one line with
+// reach it, and its search for games on the network says the same; a
+// lobby that cannot be reached at start-up gets one line with
 // its address and the reason; a recording that cannot be saved says so
 // when the program quits or its window closes, as stoprecord does.
 #include <gtest/gtest.h>
@@ -83,6 +84,34 @@ TEST(VrlFailureLines, ASecondCopyStartedWithAMapSaysItCannotHostAndStaysInTheMen
   Frame24 shot;
   ASSERT_TRUE(vrltest::LoadBmp24(home + "/shot30.bmp", shot)) << r.out;
   ExpectMessageBox(shot);
+}
+
+// A search for games on the network from a copy without the game port says
+// why, and finds the port once the first copy is gone.
+TEST(VrlFailureLines, ASecondCopySearchingTheNetworkSaysItHasNoPortUntilTheFirstQuits) {
+  const std::string ip = "127.200.64.31";
+  MenuPlayer first;
+  ASSERT_TRUE(StartFirstCopy(first, ip)) << first.Output();
+  MenuPlayer second;
+  ASSERT_TRUE(second.Start(ip, 0, "second", vrltest::InputScript())) << second.Output();
+  const std::string no_port = "console: LAN search: port 29991 cannot be opened (Address already in use).";
+  second.Line("scan " + ip);
+  ASSERT_TRUE(second.WaitFor(no_port)) << second.Output();
+  first.Stop();
+  second.Line("scan " + ip);
+  second.Line("echo searched again");
+  ASSERT_TRUE(second.WaitFor("console: searched again")) << second.Output();
+  // The port is the second copy's now: a game can be created on it.
+  second.Line("map dm1");
+  second.Line("echo hosted");
+  ASSERT_TRUE(second.WaitFor("console: hosted")) << second.Output();
+  second.Stop();
+  ProgramRun r;
+  r.out = second.Output();
+  EXPECT_EQ(r.Count(no_port), 1) << r.out;
+  EXPECT_EQ(r.Count(kBusyPortLine), 0) << r.out;
+  // A server tells its addresses when its game starts.
+  EXPECT_EQ(r.Count("console: IPAddress:   Local: " + ip + "  External: " + ip), 1) << r.out;
 }
 
 // "+orbana" with a lobby that cannot be reached: one line that names the

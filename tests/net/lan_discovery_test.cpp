@@ -3,10 +3,17 @@
 // invitation's refusals and receipts.
 #include "game/net/lan_discovery.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <string>
 #include <vector>
 
+#include "game/net/lobby_client.h"
 #include "game/net/net_state.h"
+#include "game/net/udp_endpoint.h"
+#include "game/net/udp_socket.h"
 #include "tests/net/net_fixture.h"
 
 namespace vrltest {
@@ -83,6 +90,40 @@ std::vector<uint8_t> LanInfo(const std::string& host, uint8_t players) {
 
 // Answers are taken whenever the LAN list shows, before, during and after
 // its scan; nowhere else.
+// A copy started while another held the game port has no socket: its LAN
+// search says so, and opens the port once the other copy is gone.
+TEST_F(LanTest, ASearchWithoutTheGamePortSaysWhyAndOpensItWhenFree) {
+  vrl::Net().BindAddress = "127.0.0.1";
+  vrl::PosixUdpSocket holder;
+  ASSERT_EQ(holder.Open("127.0.0.1", 0), 0);
+  sockaddr_in bound{};
+  socklen_t len = sizeof bound;
+  ASSERT_EQ(getsockname(holder.Fd(), reinterpret_cast<sockaddr*>(&bound), &len), 0);
+  const uint16_t port = ntohs(bound.sin_port);
+  vrl::Net().GamePort = port;
+  vrl::UdpEndpoint().Attach(nullptr);
+  const Lines refused = {"^1LAN search: port " + std::to_string(port) + " cannot be opened (Address already in use)."};
+  for (const char* word : {"", "scan 10.0.0.7"}) {
+    SCOPED_TRACE(word);
+    Lines printed;
+    if (*word == 0) {
+      const uint64_t before = vrl::ConsoleLinesPrinted();
+      vrl::RefreshServerList();
+      printed = PrintedSince(before);
+    } else {
+      printed = Say(word);
+    }
+    EXPECT_EQ(printed, refused);
+    EXPECT_EQ(vrl::UdpEndpoint().Socket(), nullptr);
+  }
+  holder.Close();
+  const uint64_t before = vrl::ConsoleLinesPrinted();
+  vrl::RefreshServerList();
+  EXPECT_EQ(PrintedSince(before), Lines{});
+  ASSERT_NE(vrl::UdpEndpoint().Socket(), nullptr);
+  EXPECT_EQ(vrl::UdpEndpoint().LocalPort, port);
+}
+
 TEST_F(LanTest, TheListTakesAnswersWheneverItShows) {
   vrl::UseFixedClock(true);
   auto& net = vrl::Net();
