@@ -15,12 +15,12 @@
 #include "common/byte_io.h"
 #include "fuzz/boxed_map.h"
 #include "fuzz/fuzz_seeds.h"
+#include "game/demo/demo_apply.h"
 #include "game/protocol/protocol.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"
 #include "game/world/state/match_state.h"
-#include "game/world/weapons/weapon_apply.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <type_traits>
 
 #include "game/world/players/players.h"
-#include "game/world/weapons/weapon_apply.h"
 
 namespace vrl {
 

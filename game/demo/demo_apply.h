@@ -81,11 +81,41 @@ void ApplyRecord(const PowerupTakenRecord& rec);
 void ApplyRecord(const ItemRestRecord& rec);
 void ApplyRecord(const ObjChangeStateRecord& rec);
 
-// Shots and the ends of objects (demo_apply_shots.cpp).
+// Shots and the ends of objects (demo_apply_shots.cpp). The records of a
+// client's copies of its server's shots go through the routines that apply
+// the server's messages (event_apply.h); a projectile's record also stands
+// for a shot of the recording machine's own, replayed the same way.
+void ApplyRecord(const FireRocketRecord& rec);
+void ApplyRecord(const FireBfgRecord& rec);
+void ApplyRecord(const FirePlasmaRecord& rec);
+void ApplyRecord(const FirePlasmaOldRecord& rec);  // position in whole pixels
+// False, with nothing changed, for a record of the other layout than the
+// playing demo's (the older in demos of version 1, the newer from version
+// 3; version 2 demos have none we read).
+bool ApplyRecord(const FireGrenadeRecord& rec);
+bool ApplyRecord(const FireGrenadeOldRecord& rec);
+void ApplyRecord(const FireShaftRecord& rec);
+void ApplyRecord(const ShaftStartRecord& rec);
 void ApplyRecord(const ObjDestroyRecord& rec);
 void ApplyRecord(const RailTrailRecord& rec);
 void ApplyRecord(const BulletImpactRecord& rec);
 void ApplyRecord(const BulletImpactExRecord& rec);
+
+// The weapon records only a demo holds (demo_apply_weapons.cpp), each
+// replaying at the shooter what the fire rule does (weapon_launch.h), with
+// no ammunition spent, from the record's place and angle:
+// the rail trail from the recorded start to the recorded end in the
+// recorded colour (id 0; the railgun's refire is not set);
+void ApplyRecord(const FireRailRecord& rec);
+// the impact puffs at the recorded point (two for the shotgun; no trace
+// object);
+void ApplyRecord(const FireShotgunRecord& rec);
+void ApplyRecord(const FireMachinegunRecord& rec);
+// the gauntlet's spin (and the muzzle flash of other weapons) starts (1) or
+// stops (0);
+void ApplyRecord(const MuzzleFlashRecord& rec);
+// the empty-weapon click at the recorded place.
+void ApplyRecord(const NoAmmoRecord& rec);
 
 // Capture the flag (demo_apply_flags.cpp).
 void ApplyRecord(const FlagTakenRecord& rec);

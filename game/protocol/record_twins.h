@@ -4,11 +4,23 @@
 // a message's event is kept as. A record whose payload is its message's
 // bytes (VRL_RECORD_AS_MESSAGE) needs none: it is taken as the message.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
+#include "common/game_math.h"
 #include "game/protocol/protocol.h"
 
 namespace vrl {
+
+// A record's angle in a message's whole degrees: the nearest, held to the
+// field's range. A shot's message carries no fraction; playback passes the
+// record's own angle beside the message (event_apply.h).
+template <class T>
+T WholeDegrees(float angle) {
+  return static_cast<T>(
+      std::clamp<int64_t>(Round(angle), std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
 
 inline RailTrailMsg MessageOf(const RailTrailRecord& rec) {
   return RailTrailMsg{.colour = rec.colour,
@@ -47,6 +59,111 @@ inline BulletImpactExRecord RecordOf(const BulletImpactExMsg& msg) {
 
 inline ObjDestroyMsg MessageOf(const ObjDestroyRecord& rec) {
   return ObjDestroyMsg{.object = rec.object, .x = rec.x, .y = rec.y};
+}
+
+// A projectile a server launched. The record of a copy keeps the angle it
+// flies at (the message's, a negative one + 360); a record of a kind of
+// its own for the BFG ball (FireBfgRecord{RecordOf(msg, angle)}).
+inline SpawnRocketMsg MessageOf(const FireRocketRecord& rec) {
+  return SpawnRocketMsg{.bfg = 0,
+                        .owner = rec.shooter,
+                        .object = rec.object,
+                        .angle = WholeDegrees<int16_t>(rec.angle),
+                        .x = rec.x,
+                        .y = rec.y};
+}
+inline SpawnRocketMsg MessageOf(const FireBfgRecord& rec) {
+  SpawnRocketMsg msg = MessageOf(static_cast<const FireRocketRecord&>(rec));
+  msg.bfg = 1;
+  return msg;
+}
+inline FireRocketRecord RecordOf(const SpawnRocketMsg& msg, double angle) {
+  return FireRocketRecord{.object = msg.object,
+                          .shooter = msg.owner,
+                          .angle = static_cast<float>(angle),
+                          .x = msg.x,
+                          .y = msg.y,
+                          .spare = {}};
+}
+
+inline SpawnPlasmaMsg MessageOf(const FirePlasmaRecord& rec) {
+  return SpawnPlasmaMsg{
+      .owner = rec.shooter, .object = rec.object, .angle = WholeDegrees<int16_t>(rec.angle), .x = rec.x, .y = rec.y};
+}
+// The older record holds the place in whole pixels.
+inline SpawnPlasmaMsg MessageOf(const FirePlasmaOldRecord& rec) {
+  return SpawnPlasmaMsg{.owner = rec.shooter,
+                        .object = rec.object,
+                        .angle = WholeDegrees<int16_t>(rec.angle),
+                        .x = static_cast<float>(rec.x),
+                        .y = static_cast<float>(rec.y)};
+}
+inline FirePlasmaRecord RecordOf(const SpawnPlasmaMsg& msg, double angle) {
+  return FirePlasmaRecord{FireRocketRecord{.object = msg.object,
+                                           .shooter = msg.owner,
+                                           .angle = static_cast<float>(angle),
+                                           .x = msg.x,
+                                           .y = msg.y,
+                                           .spare = {}}};
+}
+
+inline SpawnGrenadeMsg MessageOf(const FireGrenadeRecord& rec) {
+  return SpawnGrenadeMsg{.life = rec.life,
+                         .owner = rec.shooter,
+                         .object = rec.object,
+                         .angle = WholeDegrees<int16_t>(rec.angle),
+                         .x = rec.x,
+                         .y = rec.y,
+                         .dx = rec.dx,
+                         .dy = rec.dy};
+}
+// The older record holds the place in whole pixels.
+inline SpawnGrenadeMsg MessageOf(const FireGrenadeOldRecord& rec) {
+  return SpawnGrenadeMsg{.life = rec.life,
+                         .owner = rec.shooter,
+                         .object = rec.object,
+                         .angle = WholeDegrees<int16_t>(rec.angle),
+                         .x = static_cast<float>(rec.x),
+                         .y = static_cast<float>(rec.y),
+                         .dx = rec.dx,
+                         .dy = rec.dy};
+}
+inline FireGrenadeRecord RecordOf(const SpawnGrenadeMsg& msg, double angle) {
+  FireGrenadeRecord rec;
+  rec.object = msg.object;
+  rec.shooter = msg.owner;
+  rec.x = msg.x;
+  rec.y = msg.y;
+  rec.dx = msg.dx;
+  rec.dy = msg.dy;
+  rec.angle = static_cast<float>(angle);
+  rec.life = msg.life;
+  return rec;
+}
+
+// The older one-frame shaft beam. The record keeps where the beam starts
+// (the shooter's muzzle, in whole pixels) and an id for the beam, which a
+// message does not carry (a record of a message holds 0).
+inline ShaftStreemMsg MessageOf(const FireShaftRecord& rec) {
+  return ShaftStreemMsg{
+      .length = rec.length, .reserved = {}, .angle = WholeDegrees<uint16_t>(rec.angle), .owner = rec.shooter};
+}
+inline FireShaftRecord RecordOf(const ShaftStreemMsg& msg, int16_t start_x, int16_t start_y) {
+  FireShaftRecord rec{};
+  rec.shooter = msg.owner;
+  rec.end_x = start_x;
+  rec.end_y = start_y;
+  rec.angle = static_cast<float>(msg.angle);
+  rec.length = msg.length;
+  return rec;
+}
+
+// A shaft beam starts. The record's ammunition is passed as the message's
+// (a server's message carries the count + 1; the start takes each as its
+// source means it, event_apply.h). The record is written by the start
+// itself, on every machine that starts a beam.
+inline ShaftStartMsg MessageOf(const ShaftStartRecord& rec) {
+  return ShaftStartMsg{.ammo = rec.ammo, .player = rec.player};
 }
 
 inline FlagTakenMsg MessageOf(const FlagTakenRecord& rec) {

@@ -23,6 +23,7 @@
 #include "game/net/membership_handlers.h"
 #include "game/net/shot_handlers.h"
 #include "game/protocol/protocol.h"
+#include "game/protocol/sounds.h"
 #include "game/world/items/map_objects.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
@@ -82,6 +83,8 @@ struct Twin {
   std::pair<uint8_t, TwinBytes> record;
   int record_second = -1;
   uint8_t record_frame = 0;
+  // The version of the demo the record is in (0: as the fixture leaves it).
+  uint8_t demo_version = 0;
 };
 
 // A taken item's cell, back when its message or record comes.
@@ -175,8 +178,9 @@ class DemoEventTwins : public vrltest::NetTest {
         s << "player " << p->dxid << ' ' << p->name.Str() << ' ' << p->model.Str() << " team " << int(p->team)
           << " carrier " << int(p->flagcarrier) << " health " << p->health << " armor " << int(p->armor) << " frags "
           << p->frags << " dead " << int(p->dead) << " at " << p->x << ',' << p->y << " haste " << int(p->haste)
-          << " mg " << p->mgfiringuntil << " shafting " << int(p->shafting) << " ping " << p->ping << " reward "
-          << int(p->rewardkind) << ' ' << int(p->rewardtimer) << '\n';
+          << " mg " << p->mgfiringuntil << " shafting " << int(p->shafting) << " shaft frame " << int(p->shaftframe)
+          << " sound " << int(p->shaftsoundtimer) << " quad sound " << int(p->quadsoundtimer) << " ping " << p->ping
+          << " reward " << int(p->rewardkind) << ' ' << int(p->rewardtimer) << '\n';
     for (int i = 0; i < vrl::kMaxObjects; ++i) {
       const vrl::TMonoSprite* o = vrl::GameObject(i);
       if (o->dead == vrl::kObjFree) continue;
@@ -185,6 +189,10 @@ class DemoEventTwins : public vrltest::NetTest {
         << " team " << int(o->param);
       // A trail's end is the server's; a puff's place is scattered anew.
       if (o->objname == "rail") s << " to " << o->endx << ',' << o->endy;
+      // A flying object's heading (an explosion's is drawn at random), a
+      // grenade's life.
+      if (o->dead == vrl::kObjLive) s << " angle " << o->fangle;
+      if (o->objname == "grenade") s << " life " << int(o->param2);
       s << '\n';
     }
     for (const auto& [x, y] : {std::pair{3, 20}, std::pair{36, 20}})
@@ -218,6 +226,7 @@ class DemoEventTwins : public vrltest::NetTest {
     Fresh();
     vrl::Match().DemoPlaying = 1;
     vrl::MatchFlow().FollowedPlayer = 0;
+    if (t.demo_version != 0) vrl::MapInfo().DemoVersion = t.demo_version;
     if (t.record_second >= 0) {
       vrl::MatchFlow().GameSeconds = static_cast<uint16_t>(t.record_second);
       vrl::MatchFlow().GameFrames = t.record_frame;
@@ -266,7 +275,47 @@ std::vector<Twin> Twins() {
     rec.text = text;
     return rec;
   };
+  // A projectile a server launched, and the record its client keeps of
+  // the copy (the angle as the copy flies it).
+  const vrl::SpawnRocketMsg rocket{.bfg = 0, .owner = kRedId, .object = 610, .angle = -30, .x = 210.5f, .y = 290};
+  const vrl::FireRocketRecord rocket_kept{
+      .object = 610, .shooter = kRedId, .angle = 330, .x = 210.5f, .y = 290, .spare = {}};
+  vrl::SpawnRocketMsg bfg = rocket;
+  bfg.bfg = 1;
+  const vrl::SpawnPlasmaMsg plasma{.owner = kBlueId, .object = 611, .angle = 270, .x = 590, .y = 295.25f};
+  const vrl::FireRocketRecord plasma_kept{
+      .object = 611, .shooter = kBlueId, .angle = 270, .x = 590, .y = 295.25f, .spare = {}};
+  const vrl::SpawnGrenadeMsg grenade{
+      .life = 3, .owner = kRedId, .object = 612, .angle = 80, .x = 205, .y = 296, .dx = 2.5f, .dy = -1.5f};
+  vrl::FireGrenadeRecord grenade_kept;
+  grenade_kept.object = 612;
+  grenade_kept.shooter = kRedId;
+  grenade_kept.x = 205;
+  grenade_kept.y = 296;
+  grenade_kept.dx = 2.5f;
+  grenade_kept.dy = -1.5f;
+  grenade_kept.angle = 80;
+  grenade_kept.life = 3;
+  vrl::FireGrenadeOldRecord grenade_older;
+  grenade_older.object = 612;
+  grenade_older.x = 205;
+  grenade_older.y = 296;
+  grenade_older.shooter = kRedId;
+  grenade_older.dx = 2.5f;
+  grenade_older.dy = -1.5f;
+  grenade_older.angle = 80;
+  grenade_older.life = 3;
   return {
+      // The record names the kind: a BFG ball's has a kind of its own.
+      {"a rocket launched", MessageBytes(rocket), RecordBytes(rocket_kept)},
+      {"a BFG ball launched", MessageBytes(bfg), RecordBytes(vrl::FireBfgRecord{rocket_kept})},
+      {"a plasma ball launched", MessageBytes(plasma), RecordBytes(vrl::FirePlasmaRecord{plasma_kept})},
+      {"a plasma ball in an older demo",
+       MessageBytes(vrl::SpawnPlasmaMsg{.owner = kBlueId, .object = 611, .angle = 270, .x = 590, .y = 295}),
+       RecordBytes(
+           vrl::FirePlasmaOldRecord{.object = 611, .x = 590, .y = 295, .shooter = kBlueId, .angle = 270, .spare = {}})},
+      {"a grenade launched", MessageBytes(grenade), RecordBytes(grenade_kept), -1, 0, 3},
+      {"a grenade in an older demo", MessageBytes(grenade), RecordBytes(grenade_older), -1, 0, 1},
       {"a rocket explodes", MessageBytes(vrl::ObjDestroyMsg{.object = kRocketId, .x = 310, .y = 205}),
        RecordBytes(vrl::ObjDestroyRecord{.object = kRocketId, .x = 310, .y = 205})},
       {"a grenade explodes", MessageBytes(vrl::ObjDestroyMsg{.object = kGrenadeId, .x = 330, .y = 225}),
@@ -456,6 +505,199 @@ TEST_F(DemoEventTwins, AHitPlaysBackInFullWhereAClientShowsTheServersResult) {
     EXPECT_EQ(playback.carrier, h.dies ? 0 : 1) << h.what;
     EXPECT_EQ(client.rail_hits, 0) << h.what;
     EXPECT_EQ(playback.rail_hits, h.msg.weapon == vrl::WPN_RAILGUN ? 1 : 0) << h.what;
+  }
+}
+
+// The live objects with the id, first one first (the fixture's flyers
+// have ids of their own).
+std::vector<const vrl::TMonoSprite*> TwinObjectsWithId(uint16_t id) {
+  std::vector<const vrl::TMonoSprite*> found;
+  for (int i = 0; i < vrl::kMaxObjects; ++i)
+    if (const vrl::TMonoSprite* o = vrl::GameObject(i); o->dead == vrl::kObjLive && o->dxid == id) found.push_back(o);
+  return found;
+}
+
+// A projectile flies alike from its message and its record (the table
+// above); where each has always done its own: a playback replays the shot
+// at its shooter (the shot count and refire) and sizes rockets and BFG
+// balls at 0, a client sizes its plasma ball at 4 and marks its grenade a
+// copy; a client's resent announcement makes no second copy, while a
+// playback makes what each record tells; a record's angle keeps its
+// fraction.
+TEST_F(DemoEventTwins, AProjectileReplaysItsShotWhereAClientCopiesTheServers) {
+  struct Shot {
+    const char* what;
+    TwinBytes message;
+    std::pair<uint8_t, TwinBytes> record;
+    uint8_t demo_version;
+    uint16_t id, shooter;
+    uint16_t vrl::Tplayer::*shots;
+    int client_halfsize, playback_halfsize, playback_remotecopy;
+  };
+  const vrl::FireRocketRecord kept{.object = 620, .shooter = kRedId, .angle = 45, .x = 250, .y = 280, .spare = {}};
+  vrl::FireGrenadeRecord grenade;
+  grenade.object = 621;
+  grenade.shooter = kRedId;
+  grenade.x = 250;
+  grenade.y = 280;
+  grenade.angle = 45;
+  grenade.life = 2;
+  const std::vector<Shot> shots = {
+      {"a rocket",
+       MessageBytes(vrl::SpawnRocketMsg{.bfg = 0, .owner = kRedId, .object = 620, .angle = 45, .x = 250, .y = 280}),
+       RecordBytes(kept), 0, 620, kRedId, &vrl::Tplayer::rl_shots, 3, 0, 1},
+      {"a BFG ball",
+       MessageBytes(vrl::SpawnRocketMsg{.bfg = 1, .owner = kRedId, .object = 620, .angle = 45, .x = 250, .y = 280}),
+       RecordBytes(vrl::FireBfgRecord{kept}), 0, 620, kRedId, &vrl::Tplayer::bfg_shots, 3, 0, 1},
+      {"a plasma ball",
+       MessageBytes(vrl::SpawnPlasmaMsg{.owner = kRedId, .object = 620, .angle = 45, .x = 250, .y = 280}),
+       RecordBytes(vrl::FirePlasmaRecord{kept}), 0, 620, kRedId, &vrl::Tplayer::pg_shots, 4, 0, 1},
+      {"a grenade",
+       MessageBytes(vrl::SpawnGrenadeMsg{
+           .life = 2, .owner = kRedId, .object = 621, .angle = 45, .x = 250, .y = 280, .dx = 0, .dy = 0}),
+       RecordBytes(grenade), 3, 621, kRedId, &vrl::Tplayer::gl_shots, 4, 4, 0},
+  };
+  for (const Shot& s : shots) {
+    const Twin t{s.what, s.message, s.record, -1, 0, s.demo_version};
+    ByMessage(t);
+    const vrl::Tplayer& shooter = *vrl::PlayerById(s.shooter);
+    ASSERT_EQ(TwinObjectsWithId(s.id).size(), 1u) << s.what;
+    const vrl::TMonoSprite& copy = *TwinObjectsWithId(s.id)[0];
+    EXPECT_EQ(copy.halfsize, s.client_halfsize) << s.what;
+    EXPECT_EQ(copy.remotecopy, 1) << s.what;
+    EXPECT_EQ(shooter.*s.shots, 0) << s.what;
+    EXPECT_EQ(shooter.refire, 0) << s.what;
+    Receive(s.message, kServer, kServerPort);
+    EXPECT_EQ(TwinObjectsWithId(s.id).size(), 1u) << s.what << ": a resent announcement";
+
+    ByRecord(t);
+    const vrl::Tplayer& replayed = *vrl::PlayerById(s.shooter);
+    ASSERT_EQ(TwinObjectsWithId(s.id).size(), 1u) << s.what;
+    const vrl::TMonoSprite& made = *TwinObjectsWithId(s.id)[0];
+    EXPECT_EQ(made.halfsize, s.playback_halfsize) << s.what;
+    EXPECT_EQ(made.remotecopy, s.playback_remotecopy) << s.what;
+    EXPECT_EQ(replayed.*s.shots, 1) << s.what;
+    EXPECT_GT(replayed.refire, 0) << s.what;
+    EXPECT_TRUE(vrl::ApplyDemoRecord(s.record.first, s.record.second.data(), s.record.second.size()));
+    EXPECT_EQ(TwinObjectsWithId(s.id).size(), 2u) << s.what;
+    EXPECT_EQ(replayed.*s.shots, 2) << s.what;
+  }
+  vrl::FireRocketRecord fraction = kept;
+  fraction.angle = -29.75f;
+  ByRecord(Twin{"a rocket at a fraction of a degree", {}, RecordBytes(fraction)});
+  ASSERT_EQ(TwinObjectsWithId(620).size(), 1u);
+  EXPECT_DOUBLE_EQ(TwinObjectsWithId(620)[0]->fangle, 330.25);
+}
+
+// The older shaft beam: a client's and a playback's beam start at the same
+// place and angle with the same length and sounds, and each replaces the
+// shooter's beam before it. A client's is the server's copy (remotecopy 1,
+// subkind 1, id 0) and holds back a quad carrier's quad sound at every
+// beam; a playback's counts the shot and takes the record's id. A client
+// names a beam of nobody it knows; a playback passes over it.
+TEST_F(DemoEventTwins, AShaftBeamIsTheServersCopyOnAClientAndCountedInPlayback) {
+  const vrl::ShaftStreemMsg msg{.length = 70, .reserved = {}, .angle = 45, .owner = kRedId};
+  vrl::FireShaftRecord rec{};
+  rec.object = 9;
+  rec.shooter = kRedId;
+  rec.angle = 45;
+  rec.length = 70;
+  const Twin t{"a shaft beam", MessageBytes(msg), RecordBytes(rec)};
+  struct Seen {
+    std::vector<int> sounds;
+    int beams, frame, sound_count, quad_wait, shots;
+    double x, y, angle;
+    int length, subkind, remotecopy, id;
+  };
+  // Twice, the second time with the quad and the start sound still waiting.
+  const auto twice = [&](const std::function<void()>& again) {
+    vrl::Tplayer& red = *vrl::PlayerById(kRedId);
+    red.quad = 20;
+    again();
+    int beams = 0;
+    const vrl::TMonoSprite* beam = nullptr;
+    for (int i = 0; i < vrl::kMaxObjects; ++i)
+      if (const vrl::TMonoSprite* o = vrl::GameObject(i); o->dead == vrl::kObjLive && o->objname == "shaft") {
+        ++beams;
+        beam = o;
+      }
+    EXPECT_NE(beam, nullptr);
+    if (beam == nullptr) return Seen{};
+    return Seen{Sounds(), beams,        red.shaftframe, red.shaftsoundtimer, red.quadsoundtimer, red.sh_shots, beam->x,
+                beam->y,  beam->fangle, beam->kindflag, beam->subkind,       beam->remotecopy,   beam->dxid};
+  };
+  ByMessage(t);
+  const Seen client = twice([&] { Receive(t.message, kServer, kServerPort); });
+  ByRecord(t);
+  const Seen playback =
+      twice([&] { EXPECT_TRUE(vrl::ApplyDemoRecord(t.record.first, t.record.second.data(), t.record.second.size())); });
+  for (const Seen* s : {&client, &playback}) {
+    EXPECT_EQ(s->sounds, std::vector<int>{vrl::SND_LG_START});
+    EXPECT_EQ(s->beams, 1);
+    EXPECT_EQ(s->frame, 2);
+    EXPECT_EQ(s->sound_count, 6);
+    EXPECT_DOUBLE_EQ(s->x, 200);
+    EXPECT_DOUBLE_EQ(s->angle, 45);
+    EXPECT_EQ(s->length, 70);
+  }
+  EXPECT_DOUBLE_EQ(playback.y, client.y);
+  EXPECT_EQ(client.quad_wait, 50);
+  EXPECT_EQ(playback.quad_wait, 0);
+  EXPECT_EQ(client.shots, 0);
+  EXPECT_EQ(playback.shots, 2);
+  EXPECT_EQ(client.subkind, 1);
+  EXPECT_EQ(playback.subkind, 0);
+  EXPECT_EQ(client.remotecopy, 1);
+  EXPECT_EQ(playback.remotecopy, 0);
+  EXPECT_EQ(client.id, 0);
+  EXPECT_EQ(playback.id, 9);
+
+  vrl::ShaftStreemMsg stranger = msg;
+  stranger.owner = 99;
+  rec.shooter = 99;
+  EXPECT_EQ(ByMessage(Twin{"nobody's beam", MessageBytes(stranger), {}}).find("line neterror: MMP_SHAFTSTREEM"), 0u);
+  EXPECT_EQ(ByRecord(Twin{"nobody's beam", {}, RecordBytes(rec)}), Untouched());
+}
+
+// A shaft's start: both give the player the shaft with the event's
+// ammunition and start the beam with its start sound. A client starts the
+// server's copy (remotecopy 1) with the shaft in the player's hands and
+// takes the count for a remote player only; a playback starts the
+// player's own beam and takes the recorded count for anyone.
+TEST_F(DemoEventTwins, AShaftStartIsTheServersCopyOnAClientAndThePlayersOwnInPlayback) {
+  struct Seen {
+    int weapon, ammo, has, shafting, beam_ammo, remotecopy;
+    std::vector<int> sounds;
+  };
+  const auto seen = [](uint16_t id) {
+    const vrl::Tplayer& p = *vrl::PlayerById(id);
+    const vrl::TMonoSprite* beam = openmap::FirstObject("shaft2");
+    EXPECT_NE(beam, nullptr) << id;
+    if (beam == nullptr) return Seen{};
+    return Seen{p.weapon, p.ammo[vrl::WPN_SHAFT], p.has_sh, p.shafting, beam->param, beam->remotecopy, Sounds()};
+  };
+  for (const uint16_t id : {kRedId, kWatcherId}) {
+    const Twin t{"a shaft start", MessageBytes(vrl::ShaftStartMsg{.ammo = 34, .player = id}),
+                 RecordBytes(vrl::ShaftStartRecord{.ammo = 34, .player = id})};
+    const int weapon_before = (Untouched(), vrl::PlayerById(id)->weapon);
+    ByMessage(t);
+    const Seen client = seen(id);
+    ByRecord(t);
+    const Seen playback = seen(id);
+    const bool remote = id == kRedId;
+    EXPECT_EQ(client.weapon, vrl::WPN_SHAFT) << id;
+    EXPECT_EQ(playback.weapon, weapon_before) << id;
+    EXPECT_EQ(client.ammo, remote ? 34 : 0) << id;
+    EXPECT_EQ(playback.ammo, 34) << id;
+    EXPECT_EQ(client.beam_ammo, client.ammo + 1) << id;
+    EXPECT_EQ(playback.beam_ammo, 35) << id;
+    EXPECT_EQ(client.remotecopy, 1) << id;
+    EXPECT_EQ(playback.remotecopy, 0) << id;
+    for (const Seen* s : {&client, &playback}) {
+      EXPECT_EQ(s->has, 1) << id;
+      EXPECT_EQ(s->shafting, 1) << id;
+      EXPECT_EQ(s->sounds, std::vector<int>{vrl::SND_LG_START}) << id;
+    }
   }
 }
 

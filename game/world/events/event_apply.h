@@ -111,6 +111,67 @@ void ApplyObjectEnd(const ObjDestroyMsg& msg, EventFrom from);
 void ApplyBulletImpact(const BulletImpactMsg& msg);
 void ApplyBulletImpactEx(const BulletImpactExMsg& msg);
 
+// A projectile a server launched (event_apply_projectiles.cpp), as a
+// client copies it and a playback makes it from the record: a rocket or
+// BFG ball, a plasma ball or a grenade of the owner, with the event's id,
+// place (and a grenade's velocity and life byte), at `angle`: the
+// message's whole degrees, or the record's own with its fraction (a
+// negative one + 360). An owner no player is changes nothing. A client
+// records its copy. Where the two differ, each keeps what it has always
+// done, so that a demo plays back as it was seen:
+// - A server may announce a shot again: a client makes no second copy of
+//   an id the owner's copy bears. A demo holds each shot once (a client
+//   records only the copies it made), so playback does not look.
+// - A client plays the fire sound at its copy and the quad sound there; its
+//   shot counts are the server's to tell (its statistics at the match's
+//   end). A playback replays the shot at the shooter as the shooter's own
+//   machine made it, with nobody to tell it the rest: the fire and quad
+//   sounds at the shooter, the refire, the shot count and the aim point,
+//   even when the pool has no room for the object.
+// - The collision box: a client's rocket and BFG ball keep their launch
+//   halfsize and its plasma ball gets 4; a playback's rockets and BFG balls
+//   get 0 and its plasma balls keep theirs (0), so they meet walls where a
+//   recorded demo has always seen them meet.
+// - A client's grenade is a copy its server steers (remotecopy 1); a
+//   playback's keeps remotecopy 0.
+void ApplyProjectileCopy(const SpawnRocketMsg& msg, double angle, EventFrom from);
+void ApplyProjectileCopy(const SpawnPlasmaMsg& msg, double angle, EventFrom from);
+void ApplyProjectileCopy(const SpawnGrenadeMsg& msg, double angle, EventFrom from);
+
+// The older one-frame shaft beam of the player with the id
+// (event_apply_shaft.cpp): in place of the player's earlier beam, at the
+// player's muzzle, at `angle` (the message's whole degrees or the record's
+// own; a negative one + 360), `msg.length` trace steps long (its kind
+// flag), with the id `id` (a record's; a message names none: 0); the start
+// sound while the beam has been silent, the beam's frame, the hum as its
+// sound count reaches 22. False when no player bears the id or the pool is
+// full. A client records its beam. The two differ:
+// - A playback counts the shot (sh_shots) and plays the sounds before it
+//   makes the beam, so a full pool loses the beam only; a client's counts
+//   are the server's to tell (its statistics at the match's end), and a
+//   beam it could not make plays nothing.
+// - A client's beam is a copy from the start (remotecopy 1: a newer beam
+//   of the owner ends it) marked subkind 1; a playback's is subkind 0 and a
+//   copy from its second step on.
+// - A client holds the quad sound back (quadsoundtimer 50) at every beam of
+//   a quad carrier; a playback only when the quad sound played.
+// - A client's own player keeps its frame and sound count from its own
+//   steps; a playback's players are all remote.
+bool ApplyShaftBeam(const ShaftStreemMsg& msg, double angle, uint16_t id, EventFrom from);
+// A player's continuous shaft beam starts (event_apply_shaft.cpp): the
+// player owns the shaft with the event's ammunition and the beam starts as
+// FireShaft starts it (StartShaft records it). The two differ:
+// - The ammunition: a client takes the message's count (the server's + 1)
+//   for a remote player and keeps its own player's; a playback takes the
+//   record's count (as it was kept) for any player.
+// - A client starts the beam as a copy of the server's (remote 1: no aim
+//   of its own, the beam marked on even when no object was made) with the
+//   shaft in the player's hands; a playback starts it as the player's own
+//   (remote 0: the beam's angle from the recorded aim; the beam marked off
+//   first so the start is not refused) and leaves the weapon to the
+//   player's state records.
+void ApplyShaftStart(const ShaftStartMsg& msg, EventFrom from);
+
 // A player earns a reward: shown and recorded.
 void ApplyRewardEvent(const RewardMsg& msg);
 

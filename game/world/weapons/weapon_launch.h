@@ -1,9 +1,9 @@
 // The steps of a shot that the fire rules (weapons.cpp, on a local game or
-// a server) and the routines that replay a shot decided elsewhere
-// (weapon_apply.cpp, demo playback and the network's receive) share: what a
-// shot does at the shooter (sound, refire, quad sound, shot counter, aim
-// point) and the new object with the launch values every shot of its kind
-// gets. The rule then places the object from the shooter's aim or a
+// a server) and the routines that replay a shot decided elsewhere (a
+// server's announcement or a demo's record: game/world/events, game/demo)
+// share: what a shot does at the shooter (sound, refire, quad sound, shot
+// counter, aim point) and the new object with the launch values every shot
+// of its kind gets. The rule then places the object from the shooter's aim or a
 // client's request; the replay from its record or message.
 #pragma once
 #include <cstdint>

@@ -4,8 +4,8 @@
 // the reload countdown and launches the object that carries the shot — or,
 // on a client, asks the server to fire. The same routines serve the
 // server's handling of a client's request (supplied point and angle). A
-// shot decided elsewhere (a demo's record, later a server's announcement)
-// is replayed by the Apply routines of weapon_apply.h instead.
+// shot decided elsewhere (a server's announcement, a demo's record) is
+// copied by the routines of game/world/events and game/demo instead.
 #pragma once
 #include <cstdint>
 
