@@ -66,13 +66,6 @@ void ResetRecordedMap() {
   }
 }
 
-// Objects that stay on screen after the end: effects, not things in play.
-bool OutlivesTheEnd(const TMonoSprite& o) {
-  for (const char* kind : {"flash", "gib", "blood", "shots", "shots2", "smoke", "machine", "rail"})
-    if (o.objname == kind) return true;
-  return false;
-}
-
 }  // namespace
 
 void DemoPickCamera() {
@@ -103,18 +96,7 @@ void ApplyRecord(const MapRestartRecord& rec) {
   if (rec.frames == 0 && rec.seconds == 0 && rec.warmup_left == 0) ResetRecordedMap();
 }
 
-void ApplyRecord(const GameEndRecord& rec) {
-  EndMatch(rec.reason);
-  static constexpr const char* kLines[7] = {nullptr, "^3Sudden death hit.", "^3Timelimit hit.", "^3Fraglimit hit.",
-                                            nullptr, "^3Capturelimit hit.", "^3Domlimit hit."};
-  if (kLines[rec.reason] != nullptr) ConsolePrint(kLines[rec.reason]);
-  for (int i = 0; i < kMaxObjects; ++i) {
-    TMonoSprite* o = GameObject(i);
-    if (o->dead != kObjFree && !OutlivesTheEnd(*o)) o->dead = kObjFree;
-  }
-  for (int s = 0; s < kMaxPlayers; ++s)
-    if (Tplayer* p = Player(s)) p->gauntletframe = 0;
-}
+void ApplyRecord(const GameEndRecord& rec) { ApplyMatchEnd(rec.reason, EventFrom::kDemo); }
 
 void ApplyRecord(const WarmupRecord& rec) { Match().warmupleft = rec.warmup_left; }
 
