@@ -4,18 +4,15 @@
 
 #include "game/demo/demo_apply.h"
 #include "game/frame/match_flow.h"
-#include "game/net/match_flow_handlers.h"
 #include "game/protocol/record_twins.h"
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
-#include "game/world/match/match_end.h"
 #include "game/world/match/match_start.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
-#include "game/world/ports/console_print.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/match_state.h"
 #include "game/world/steps/area_objects.h"
@@ -133,8 +130,8 @@ void ApplyRecord(const DomScoreRecord& rec) {
   ApplyDomScore(DomScoreMsg{.red_points = rec.red_points, .blue_points = rec.blue_points}, EventFrom::kDemo);
 }
 
-void ApplyRecord(const CountdownRecord& rec) { ApplyCountdown(rec.on, rec.value); }
+void ApplyRecord(const CountdownRecord& rec) { ApplyCountdown(MessageOf(rec)); }
 void ApplyRecord(const MatchStartRecord&) { ApplyMatchStart(); }
-void ApplyRecord(const TimeWarningRecord& rec) { ApplyTimeWarning(rec.warning); }
+void ApplyRecord(const TimeWarningRecord& rec) { ApplyTimeWarning(rec); }
 
 }  // namespace vrl

@@ -130,6 +130,20 @@ void ApplyItemTaken(const ItemTakenMsg& msg, EventFrom from);
 // of a powerup gets, and what a playback reads after the pick-up.
 void ApplyPowerupSeconds(const ItemTakenRecord& rec);
 
+// A countdown step: `on` 1 a warm-up second (0 counts as 1; 3, 2 and 1
+// are announced), any other value the match clock, kept as the server's
+// clock and the match end time (ClientWarmup(), state/client_warmup.h).
+// Recorded.
+void ApplyCountdown(const CountdownMsg& msg);
+// The match start (a record's twin is the start message, MatchStateMsg
+// with mode 0): only while a warm-up or a countdown still runs, so a second
+// copy changes nothing; false then. Recorded.
+bool ApplyMatchStart();
+// A time warning: 0 five minutes, 1 one minute, 2 sudden death (which
+// starts it); others only make the record. An overtime's own line and
+// banner are ApplyOvertime's.
+void ApplyTimeWarning(const TimeWarningMsg& msg);
+
 // A match ended with the reason (END_): EndMatch, whose report a client
 // heads with the reason's line (EndReasonLine). A client's net decides
 // when: once, after the final statistics are in. A playback ends it at the
