@@ -130,14 +130,15 @@ void ApplyItemTaken(const ItemTakenMsg& msg, EventFrom from);
 // of a powerup gets, and what a playback reads after the pick-up.
 void ApplyPowerupSeconds(const ItemTakenRecord& rec);
 
-// A countdown step: `on` 1 a warm-up second (0 counts as 1; 3, 2 and 1
-// are announced), any other value the match clock, kept as the server's
-// clock and the match end time (ClientWarmup(), state/client_warmup.h).
-// Recorded.
+// The match's clock and start, the same from a server and a demo, each
+// recorded. A countdown step: `on` 1 a warm-up second (0 counts as 1; 3, 2
+// and 1 are announced), any other value the match clock, kept as the
+// server's clock and the match end time (ClientWarmup(),
+// state/client_warmup.h).
 void ApplyCountdown(const CountdownMsg& msg);
-// The match start (a record's twin is the start message, MatchStateMsg
-// with mode 0): only while a warm-up or a countdown still runs, so a second
-// copy changes nothing; false then. Recorded.
+// The match start (a start record's twin is MatchStateMsg with mode 0),
+// only while a warm-up or a countdown still runs, so that a second copy
+// changes nothing; returns whether it started.
 bool ApplyMatchStart();
 // A time warning: 0 five minutes, 1 one minute, 2 sudden death (which
 // starts it); others only make the record. An overtime's own line and
@@ -145,11 +146,11 @@ bool ApplyMatchStart();
 void ApplyTimeWarning(const TimeWarningMsg& msg);
 
 // A match ended with the reason (END_): EndMatch, whose report a client
-// heads with the reason's line (EndReasonLine). A client's net decides
-// when: once, after the final statistics are in. A playback ends it at the
-// record, prints the reason's line after the report, and frees the objects
-// that do not outlive the end and every gauntlet flash: its recording
-// stopped at the end, so no record would ever end them.
+// heads with the reason's line (EndReasonLine). A client's network decides
+// when: once, after the final statistics are in. A playback ends it at
+// every end record, prints the reason's line after the report, and frees
+// the objects that do not outlive the end and every gauntlet flash: the
+// recording stopped at the end, so no record would ever end them.
 void ApplyMatchEnd(uint8_t reason, EventFrom from);
 
 }  // namespace vrl

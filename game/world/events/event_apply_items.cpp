@@ -34,11 +34,15 @@ Tplayer* OwnPlayerWithId(uint16_t id) {
 }  // namespace
 
 void ApplyItemTaken(const ItemTakenMsg& msg, EventFrom from) {
+  // A client's cells are its server's item cells; a playback takes the
+  // recorder's word for any cell of the map.
   TMapCell* c = nullptr;
   if (from == EventFrom::kDemo) c = MapCell(msg.column, msg.row);
   else if (NetworkRole() == NetRole::kClient) c = ItemCell(msg.column, msg.row);
   // A server sends the message twice: the second copy finds the cell taken.
   if (c == nullptr || (from == EventFrom::kServer && c->countdown >= 1)) return;
+  // A playback names the player in slot 0, as it always has: no plug-in
+  // runs and nothing is sent while a demo plays.
   AnnounceItemTaken(msg.column, msg.row, msg.code, from == EventFrom::kDemo ? Player(0) : nullptr);
   c->countdown = kItemTakenCountdown;
   // A playback's record names nobody.

@@ -24,7 +24,7 @@ void AddAmmo(Tplayer& player, int weapon, int amount);
 void PickupItems(Tplayer& player);
 
 // Sound, demo record, message and plug-in event of one pick-up; `player`
-// is null when a client or a demo replays a pick-up of someone else.
+// is null when a client replays its server's pick-up (ApplyItemTaken).
 void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player);
 
 // The pick-up flash of a local player's status bar (control 0 or 1).
