@@ -5,7 +5,6 @@
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/items/dropped_items.h"
-#include "game/world/items/item_pickup.h"
 #include "game/world/items/map_objects.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/domination.h"
@@ -18,19 +17,7 @@
 
 namespace vrl {
 
-namespace {
-
-// Countdown of an item cell whose item is taken and not yet back.
-constexpr int32_t kItemTaken = 2;
-
-}  // namespace
-
-void ApplyRecord(const PickupRecord& rec) {
-  TMapCell* c = MapCell(rec.column, rec.row);
-  if (c == nullptr) return;
-  AnnounceItemTaken(rec.column, rec.row, rec.code, Player(0));
-  c->countdown = kItemTaken;
-}
+void ApplyRecord(const PickupRecord& rec) { ApplyItemTaken(MessageOf(rec), EventFrom::kDemo); }
 
 void ApplyRecord(const ItemRespawnRecord& rec) { ApplyItemRespawn(MessageOf(rec), EventFrom::kDemo); }
 

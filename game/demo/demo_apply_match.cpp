@@ -4,18 +4,15 @@
 
 #include "game/demo/demo_apply.h"
 #include "game/frame/match_flow.h"
-#include "game/net/match_flow_handlers.h"
 #include "game/protocol/record_twins.h"
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
-#include "game/world/match/match_end.h"
 #include "game/world/match/match_start.h"
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"
 #include "game/world/players/spawning.h"
-#include "game/world/ports/console_print.h"
 #include "game/world/ports/world_services.h"
 #include "game/world/state/match_state.h"
 #include "game/world/steps/area_objects.h"
@@ -66,13 +63,6 @@ void ResetRecordedMap() {
   }
 }
 
-// Objects that stay on screen after the end: effects, not things in play.
-bool OutlivesTheEnd(const TMonoSprite& o) {
-  for (const char* kind : {"flash", "gib", "blood", "shots", "shots2", "smoke", "machine", "rail"})
-    if (o.objname == kind) return true;
-  return false;
-}
-
 }  // namespace
 
 void DemoPickCamera() {
@@ -103,18 +93,7 @@ void ApplyRecord(const MapRestartRecord& rec) {
   if (rec.frames == 0 && rec.seconds == 0 && rec.warmup_left == 0) ResetRecordedMap();
 }
 
-void ApplyRecord(const GameEndRecord& rec) {
-  EndMatch(rec.reason);
-  static constexpr const char* kLines[7] = {nullptr, "^3Sudden death hit.", "^3Timelimit hit.", "^3Fraglimit hit.",
-                                            nullptr, "^3Capturelimit hit.", "^3Domlimit hit."};
-  if (kLines[rec.reason] != nullptr) ConsolePrint(kLines[rec.reason]);
-  for (int i = 0; i < kMaxObjects; ++i) {
-    TMonoSprite* o = GameObject(i);
-    if (o->dead != kObjFree && !OutlivesTheEnd(*o)) o->dead = kObjFree;
-  }
-  for (int s = 0; s < kMaxPlayers; ++s)
-    if (Tplayer* p = Player(s)) p->gauntletframe = 0;
-}
+void ApplyRecord(const GameEndRecord& rec) { ApplyMatchEnd(rec.reason, EventFrom::kDemo); }
 
 void ApplyRecord(const WarmupRecord& rec) { Match().warmupleft = rec.warmup_left; }
 
@@ -151,8 +130,8 @@ void ApplyRecord(const DomScoreRecord& rec) {
   ApplyDomScore(DomScoreMsg{.red_points = rec.red_points, .blue_points = rec.blue_points}, EventFrom::kDemo);
 }
 
-void ApplyRecord(const CountdownRecord& rec) { ApplyCountdown(rec.on, rec.value); }
+void ApplyRecord(const CountdownRecord& rec) { ApplyCountdown(MessageOf(rec)); }
 void ApplyRecord(const MatchStartRecord&) { ApplyMatchStart(); }
-void ApplyRecord(const TimeWarningRecord& rec) { ApplyTimeWarning(rec.warning); }
+void ApplyRecord(const TimeWarningRecord& rec) { ApplyTimeWarning(rec); }
 
 }  // namespace vrl

@@ -133,12 +133,7 @@ void ApplyRecord(const SoundRecord& rec) {
   if (Tplayer* p = PlayerById(rec.player)) PlaySoundAt(p->jumpsound, p->x, p->y);
 }
 
-void ApplyRecord(const ItemTakenRecord& rec) {
-  Tplayer* p = PlayerById(rec.player);
-  if (p == nullptr) return;
-  uint8_t* timers[7] = {nullptr, &p->regen, &p->fly, &p->battle, &p->haste, &p->quad, &p->invis};
-  if (rec.powerup >= 1 && rec.powerup <= 6) *timers[rec.powerup] = rec.seconds;
-}
+void ApplyRecord(const ItemTakenRecord& rec) { ApplyPowerupSeconds(rec); }
 
 void ApplyRecord(const RewardRecord& rec) { ApplyRewardEvent(MessageOf(rec)); }
 

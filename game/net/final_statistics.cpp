@@ -4,7 +4,7 @@
 
 #include "common/game_math.h"
 #include "game/frame/frame_state.h"
-#include "game/world/match/match_end.h"
+#include "game/world/events/event_apply.h"
 #include "game/world/match/match_start.h"
 #include "game/world/players/players.h"
 
@@ -31,7 +31,7 @@ bool EveryPlayerSeen() {
 
 void EndNow(uint8_t reason) {
   ForgetFinalStatistics();
-  if (!MatchFlow().MatchOver) EndMatch(reason);
+  if (!MatchFlow().MatchOver) ApplyMatchEnd(reason, EventFrom::kServer);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "game/protocol/sounds.h"
 #include "game/world/events/event_apply.h"
 #include "game/world/items/dropped_items.h"
-#include "game/world/items/item_pickup.h"
 #include "game/world/items/map_objects.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/objects/combat.h"
@@ -33,7 +32,7 @@ void OnItemRespawn(const ItemRespawnMsg& msg, const Sender&) {
 
 void OnItemTaken(const ItemTakenMsg& msg, const Sender&) {
   if (Frame().InMenu) return;
-  ReceiveItemTaken(msg.column, msg.row, msg.code, msg.player);
+  ApplyItemTaken(msg, EventFrom::kServer);
 }
 
 void OnObjChangeState(const ObjChangeStateMsg& msg, const Sender&) { ReceiveObjectState(msg.slot, msg.state); }

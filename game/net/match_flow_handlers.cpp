@@ -18,9 +18,7 @@
 #include "game/world/map/map_search.h"
 #include "game/world/match/match_end.h"
 #include "game/world/match/match_start.h"
-#include "game/world/objects/combat.h"
 #include "game/world/players/player_stats.h"
-#include "game/world/players/spawning.h"
 #include "game/world/ports/bot_port.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/demo_port.h"
@@ -37,7 +35,7 @@ void StopRecordingForMapChange() {
   if (DemoRecordingNow()) DemoPort().StopRecording(kStopReason);
 }
 
-void OnCountdown(const CountdownMsg& msg, const Sender&) { ApplyCountdown(msg.on, msg.value); }
+void OnCountdown(const CountdownMsg& msg, const Sender&) { ApplyCountdown(msg); }
 
 void OnMatchState(const MatchStateMsg& msg, const Sender& from) {
   // An end names why the match ended; a start carries no reason.
@@ -45,8 +43,12 @@ void OnMatchState(const MatchStateMsg& msg, const Sender& from) {
     TraceDrop(from.address, from.port, "match end without a reason");
     return;
   }
-  if (msg.mode == kMatchStarts) ApplyMatchStart();
-  else if (msg.mode == kMatchOver && !MatchFlow().MatchOver) EndMatchAfterStatistics(msg.reason);
+  if (msg.mode == kMatchStarts) {
+    // A start forgets the statistics seen and any end held for them.
+    if (ApplyMatchStart()) ForgetFinalStatistics();
+    return;
+  }
+  if (msg.mode == kMatchOver && !MatchFlow().MatchOver) EndMatchAfterStatistics(msg.reason);
 }
 
 void OnMapRestart(const MapRestartMsg& msg, const Sender&) {
@@ -111,7 +113,7 @@ void OnPlayerStats(const PlayerStatsMsg& s, const Sender&) {
 }
 
 void OnTimeWarning(const TimeWarningMsg& msg, const Sender&) {
-  ApplyTimeWarning(msg.warning);
+  ApplyTimeWarning(msg);
   // Overtime: the demo gets its own record of it.
   if (msg.warning == 3) ApplyOvertime(Vars().sv_overtime, EventFrom::kServer);
 }
@@ -120,65 +122,7 @@ void OnTrixFinish(const TrixFinishMsg& msg, const Sender&) { ApplyTrixFinish(msg
 
 }  // namespace
 
-ClientWarmupState& ClientWarmup() {
-  static ClientWarmupState state;
-  return state;
-}
-
 int32_t WarmupCountdownValue() { return ClientWarmup().WarmupCountdown; }
-
-void ResetClientWarmup() {
-  ClientWarmup() = ClientWarmupState{};
-  MatchFlow().ServerClock = 0;
-}
-
-void ApplyCountdown(uint8_t on, uint16_t value) {
-  WriteDemoRecord(CountdownRecord{.value = value, .on = on});
-  auto& countdown = ClientWarmup().WarmupCountdown;
-  if (on != 1) {
-    countdown = 0;
-    MatchEnd().MatchEndSeconds = value;
-    MatchFlow().ServerClock = value;
-    return;
-  }
-  countdown = value == 0 ? 1 : value;
-  static constexpr int kAnnounced[4] = {0, SND_ONE, SND_TWO, SND_THREE};
-  if (countdown <= 3) PlaySoundAt(kAnnounced[countdown], 0, 0);
-}
-
-void ApplyMatchStart() {
-  auto& countdown = ClientWarmup().WarmupCountdown;
-  if (Match().warmupleft == 0 && countdown == 0) return;
-  ForgetFinalStatistics();
-  PlaySoundAt(SND_FIGHT, 0, 0);
-  Match().warmupleft = 0;
-  countdown = 0;
-  MatchFlow().ServerClock = 0;  // the server's clock has started over with the match
-  ResetMapState();
-  WriteDemoRecord(MatchStartRecord{});
-  for (int slot = 0; slot < kMaxPlayers; ++slot) {
-    Tplayer* p = Player(slot);
-    if (p == nullptr) continue;
-    ResetPlayerForSpawn(*p);
-    ClearPlayerStats(*p);
-    p->dead = 0;
-    p->aim = 0;
-    p->health = 125;
-    p->armor = 0;
-    p->frags = 0;
-    p->weapon = WPN_MACHINEGUN;
-  }
-}
-
-void ApplyTimeWarning(uint8_t warning) {
-  WriteDemoRecord(TimeWarningRecord{TimeWarningMsg{.warning = warning}});
-  static constexpr int kSounds[3] = {SND_5_MIN, SND_1_MIN, SND_SUDDEN_DEATH};
-  if (warning > 2) return;
-  PlaySoundAt(kSounds[warning], 0, 0);
-  if (warning != 2) return;
-  MatchFlow().SuddenDeath = 1;
-  MatchFlow().gamesudden = 200;
-}
 
 void RegisterMatchFlowHandlers() {
   RegisterMessageHandler(OnCountdown);

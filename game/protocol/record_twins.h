@@ -223,6 +223,18 @@ inline ItemRespawnRecord RecordOf(const ItemRespawnMsg& msg, uint8_t code) {
   return rec;
 }
 
+// A pick-up record names no taker: its message's player is 0 (nobody
+// known). A powerup's taker follows in a record of its own (ItemTakenRecord).
+inline ItemTakenMsg MessageOf(const PickupRecord& rec) {
+  return ItemTakenMsg{.column = rec.column, .row = rec.row, .code = rec.code, .player = 0};
+}
+inline PickupRecord RecordOf(const ItemTakenMsg& msg) {
+  return PickupRecord{.column = msg.column, .row = msg.row, .code = msg.code};
+}
+
+inline CountdownMsg MessageOf(const CountdownRecord& rec) { return CountdownMsg{.on = rec.on, .value = rec.value}; }
+inline CountdownRecord RecordOf(const CountdownMsg& msg) { return CountdownRecord{.value = msg.value, .on = msg.on}; }
+
 // A finish record names the player only; its time is the clock of the
 // record's header, as playback holds it.
 inline TrixFinishMsg MessageOf(const TrixFinishRecord& rec, uint8_t game_frames, uint16_t game_seconds) {

@@ -5,12 +5,14 @@
 // playback deliberately goes further than a client.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/game_math.h"
 #include "common/map_file.h"
 #include "game/demo/demo_apply.h"
 #include "game/frame/match_flow.h"
@@ -24,6 +26,7 @@
 #include "game/net/shot_handlers.h"
 #include "game/protocol/protocol.h"
 #include "game/protocol/sounds.h"
+#include "game/world/items/item_pickup.h"
 #include "game/world/items/map_objects.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
@@ -85,10 +88,14 @@ struct Twin {
   uint8_t record_frame = 0;
   // The version of the demo the record is in (0: as the fixture leaves it).
   uint8_t demo_version = 0;
+  // Records that follow the first as part of the same event.
+  std::vector<std::pair<uint8_t, TwinBytes>> then = {};
 };
 
 // A taken item's cell, back when its message or record comes.
 constexpr int kItemColumn = 12, kItemRow = 25;
+// A powerup's cell whose item is there, to be taken.
+constexpr int kHasteColumn = 14, kHasteRow = 25;
 
 class DemoEventTwins : public vrltest::NetTest {
  protected:
@@ -141,6 +148,10 @@ class DemoEventTwins : public vrltest::NetTest {
     item.code = vrl::BRICK_MEGAHEALTH;
     item.countdown = 2;
     item.animphase = 255;
+    vrl::Grid().MapCells[kHasteColumn][kHasteRow].code = vrl::BRICK_HASTE;
+    // A match start holds a powerup back for a drawn time: the same draw
+    // for a message and its record.
+    vrl::SetRandomSeed(1);
     ObjectMaker::AddObject(vrl::SOBJ_BUTTON, 5, 6);
     vrl::TSpecialObject& door = ObjectMaker::AddObject(vrl::SOBJ_DOOR, 10, 12);
     vrl::sobj::DoorLength(door) = 2;
@@ -199,6 +210,7 @@ class DemoEventTwins : public vrltest::NetTest {
       s << "base " << x << ' ' << int(vrl::Grid().MapCells[x][y].state) << '\n';
     const vrl::TMapCell& item = vrl::Grid().MapCells[kItemColumn][kItemRow];
     s << "item " << item.countdown << ' ' << int(item.animphase) << '\n';
+    s << "haste item " << vrl::Grid().MapCells[kHasteColumn][kHasteRow].countdown << '\n';
     const auto& so = vrl::SpecialObjs();
     for (int slot = 0; slot <= so.SpecialObjectMax; ++slot) {
       const vrl::TSpecialObject& o = so.SpecialObjects[slot];
@@ -208,7 +220,7 @@ class DemoEventTwins : public vrltest::NetTest {
     s << "scores " << flow.TeamScores[0] << ' ' << flow.TeamScores[1] << " sudden " << int(flow.SuddenDeath) << ' '
       << flow.gamesudden << " warmup " << vrl::Match().warmupleft << " countdown "
       << vrl::ClientWarmup().WarmupCountdown << " end " << vrl::MatchEnd().MatchEndSeconds << " overtime banner "
-      << int(vrl::MatchFlowFrame().OvertimeBanner) << '\n';
+      << int(vrl::MatchFlowFrame().OvertimeBanner) << " over " << int(flow.MatchOver) << '\n';
     for (int sound : Sounds()) s << "sound " << sound << '\n';
     return s.str();
   }
@@ -233,6 +245,8 @@ class DemoEventTwins : public vrltest::NetTest {
     }
     const uint64_t before = vrl::ConsoleLinesPrinted();
     EXPECT_TRUE(vrl::ApplyDemoRecord(t.record.first, t.record.second.data(), t.record.second.size())) << t.what;
+    for (const auto& [kind, bytes] : t.then)
+      EXPECT_TRUE(vrl::ApplyDemoRecord(kind, bytes.data(), bytes.size())) << t.what;
     const std::string lines = Lines(PrintedSince(before));
     return lines + Snapshot();
   }
@@ -401,6 +415,19 @@ std::vector<Twin> Twins() {
       // The message carries the points divided by 3, the record the points.
       {"the domination scores", MessageBytes(vrl::DomScoreMsg{.red_points = 4, .blue_points = 7}),
        RecordBytes(vrl::DomScoreRecord{.red_points = 12, .blue_points = 21})},
+      // A pick-up record names no taker.
+      {"an item taken by nobody known",
+       MessageBytes(vrl::ItemTakenMsg{.column = kHasteColumn, .row = kHasteRow, .code = vrl::BRICK_HASTE, .player = 0}),
+       RecordBytes(vrl::PickupRecord{.column = kHasteColumn, .row = kHasteRow, .code = vrl::BRICK_HASTE})},
+      // The taker's powerup seconds follow in a record of their own.
+      {"a powerup taken from its cell",
+       MessageBytes(
+           vrl::ItemTakenMsg{.column = kHasteColumn, .row = kHasteRow, .code = vrl::BRICK_HASTE, .player = kRedId}),
+       RecordBytes(vrl::PickupRecord{.column = kHasteColumn, .row = kHasteRow, .code = vrl::BRICK_HASTE}),
+       -1,
+       0,
+       0,
+       {RecordBytes(vrl::ItemTakenRecord{.player = kRedId, .powerup = 4, .seconds = vrl::kPowerupSeconds})}},
   };
 }
 
@@ -793,6 +820,95 @@ TEST_F(DemoEventTwins, AStateForASlotTheMapDoesNotUseIsNamedAndSkipped) {
   vrl::ApplyDemoRecord(r.first, r.second.data(), r.second.size());
   EXPECT_EQ(PrintedSince(printed), (std::vector<std::string>{"error: DDEMO_OBJCHANGESTATE for null object"}));
   EXPECT_EQ(Snapshot(), before);
+}
+
+// An item taken, where a client has its server's word and a playback only
+// the record: a client gives its own player the item's share (a playback
+// reads it from the vitals records), and takes the message once, as it
+// comes twice; a playback announces every record.
+TEST_F(DemoEventTwins, AnItemTakenGivesTheOwnPlayerItsShareAndComesOnceOnAClientOnly) {
+  const vrl::ItemTakenMsg msg{
+      .column = kItemColumn, .row = kItemRow, .code = vrl::BRICK_MEGAHEALTH, .player = kWatcherId};
+  const auto rec =
+      RecordBytes(vrl::PickupRecord{.column = kItemColumn, .row = kItemRow, .code = vrl::BRICK_MEGAHEALTH});
+  struct Seen {
+    int health;
+    long sounds;
+    int32_t countdown;
+  };
+  const auto taken_twice = [&](bool playback) {
+    Fresh();
+    vrl::TMapCell& cell = vrl::Grid().MapCells[kItemColumn][kItemRow];
+    cell.countdown = 0;
+    vrl::Tplayer& own = *vrl::PlayerById(kWatcherId);
+    if (playback) vrl::Match().DemoPlaying = 1;
+    else BeClient();
+    own.remote = playback ? 1 : 0;
+    own.control = playback ? 255 : 0;
+    for (int copy = 0; copy < 2; ++copy) {
+      if (playback) EXPECT_TRUE(vrl::ApplyDemoRecord(rec.first, rec.second.data(), rec.second.size()));
+      else Receive(MessageBytes(msg));
+    }
+    return Seen{own.health, std::count(Sounds().begin(), Sounds().end(), vrl::SND_HEALTH100), cell.countdown};
+  };
+  const Seen client = taken_twice(false);
+  const Seen playback = taken_twice(true);
+  EXPECT_EQ(client.health, 200);
+  EXPECT_EQ(playback.health, 100);
+  EXPECT_EQ(client.sounds, 1);
+  EXPECT_EQ(playback.sounds, 2);
+  EXPECT_EQ(client.countdown, 2);
+  EXPECT_EQ(playback.countdown, 2);
+}
+
+// A match's end: a client heads its report with the reason's line and
+// keeps what is in flight; a playback, whose demo ends there, prints the
+// line after the report, frees all but the effects and stops every
+// gauntlet flash.
+TEST_F(DemoEventTwins, AMatchEndClearsThePlayfieldAndPrintsTheReasonLastInPlayback) {
+  struct Seen {
+    std::vector<std::string> lines;
+    int over, rockets, gibs, gauntlet;
+  };
+  const auto ended = [&](bool playback) {
+    Fresh();
+    vrl::NewLiveObject("gib");
+    vrl::PlayerById(kRedId)->gauntletframe = 3;
+    std::vector<std::string> lines;
+    if (playback) {
+      vrl::Match().DemoPlaying = 1;
+      const uint64_t before = vrl::ConsoleLinesPrinted();
+      const auto r = RecordBytes(vrl::GameEndRecord{.reason = vrl::END_FRAGLIMIT});
+      EXPECT_TRUE(vrl::ApplyDemoRecord(r.first, r.second.data(), r.second.size()));
+      lines = PrintedSince(before);
+    } else {
+      BeClient();
+      // Every player's statistics come first: the client ends at once.
+      for (const uint16_t id : {kWatcherId, kRedId, kBlueId}) Receive(MessageBytes(vrl::PlayerStatsMsg{.player = id}));
+      lines = Receive(MessageBytes(vrl::MatchStateMsg{.reason = vrl::END_FRAGLIMIT, .mode = 1}));
+    }
+    return Seen{lines, vrl::MatchFlow().MatchOver, openmap::CountObjects("rocket"), openmap::CountObjects("gib"),
+                vrl::PlayerById(kRedId)->gauntletframe};
+  };
+  const auto position = [](const std::vector<std::string>& lines, const std::string& start) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(start, 0) == 0) return static_cast<int>(i);
+    return -1;
+  };
+  const Seen client = ended(false);
+  const Seen playback = ended(true);
+  for (const Seen* s : {&client, &playback}) {
+    EXPECT_EQ(s->over, 1);
+    EXPECT_EQ(std::count(s->lines.begin(), s->lines.end(), "^3Fraglimit hit."), 1);
+    EXPECT_GE(position(s->lines, "^2Scores"), 0);
+    EXPECT_EQ(s->gibs, 1);
+  }
+  EXPECT_LT(position(client.lines, "^3Fraglimit hit."), position(client.lines, "^2Scores"));
+  EXPECT_EQ(playback.lines.back(), "^3Fraglimit hit.");
+  EXPECT_EQ(client.rockets, 1);
+  EXPECT_EQ(playback.rockets, 0);
+  EXPECT_EQ(client.gauntlet, 3);
+  EXPECT_EQ(playback.gauntlet, 0);
 }
 
 }  // namespace

@@ -362,7 +362,7 @@ TEST_F(WeaponsTest, RecordedRailReplaysTheSameTrail) {
   TMonoSprite* shot = FirstObject("rail");
   ASSERT_NE(shot, nullptr);
   vrl::RailThink(*shot);
-  const Bytes* r = FindRecord(vrl::DDEMO_FIRERAIL);
+  const auto* r = FindRecord(vrl::DDEMO_FIRERAIL);
   ASSERT_NE(r, nullptr);
   const double x = shot->x, y = shot->y, endx = shot->endx, endy = shot->endy;
   vrl::ResetGameObjects();

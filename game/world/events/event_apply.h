@@ -175,4 +175,43 @@ void ApplyShaftStart(const ShaftStartMsg& msg, EventFrom from);
 // A player earns a reward: shown and recorded.
 void ApplyRewardEvent(const RewardMsg& msg);
 
+// An item taken from its cell: the pick-up's sound and record, the cell
+// taken. A client takes its server's message for a cell that holds an item
+// not taken yet (the message comes twice), and the taker gets what its
+// server will not send: a powerup's seconds (ApplyPowerupSeconds) and, for
+// the client's own player, the item's health, armour, weapon or
+// ammunition. A playback takes a pick-up record (MessageOf: no taker named)
+// for any cell of the map, even one taken, and announces it as the player
+// in slot 0's, which reaches no plug-in there; the taker's powerup comes
+// in a record of its own, the rest in the vitals records.
+void ApplyItemTaken(const ItemTakenMsg& msg, EventFrom from);
+// A powerup's seconds for the player with the id (powerup 1 regeneration,
+// 2 flight, 3 battle suit, 4 haste, 5 quad damage, 6 invisibility; other
+// numbers and unknown ids change nothing), recorded. What a client's taker
+// of a powerup gets, and what a playback reads after the pick-up.
+void ApplyPowerupSeconds(const ItemTakenRecord& rec);
+
+// The match's clock and start, the same from a server and a demo, each
+// recorded. A countdown step: `on` 1 a warm-up second (0 counts as 1; 3, 2
+// and 1 are announced), any other value the match clock, kept as the
+// server's clock and the match end time (ClientWarmup(),
+// state/client_warmup.h).
+void ApplyCountdown(const CountdownMsg& msg);
+// The match start (a start record's twin is MatchStateMsg with mode 0),
+// only while a warm-up or a countdown still runs, so that a second copy
+// changes nothing; returns whether it started.
+bool ApplyMatchStart();
+// A time warning: 0 five minutes, 1 one minute, 2 sudden death (which
+// starts it); others only make the record. An overtime's own line and
+// banner are ApplyOvertime's.
+void ApplyTimeWarning(const TimeWarningMsg& msg);
+
+// A match ended with the reason (END_): EndMatch, whose report a client
+// heads with the reason's line (EndReasonLine). A client's network decides
+// when: once, after the final statistics are in. A playback ends it at
+// every end record, prints the reason's line after the report, and frees
+// the objects that do not outlive the end and every gauntlet flash: the
+// recording stopped at the end, so no record would ever end them.
+void ApplyMatchEnd(uint8_t reason, EventFrom from);
+
 }  // namespace vrl

@@ -4,6 +4,7 @@
 
 #include "common/game_math.h"
 #include "common/map_file.h"
+#include "game/protocol/record_twins.h"
 #include "game/protocol/sounds.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/match/ctf.h"
@@ -173,36 +174,6 @@ void TakeCellItem(Tplayer& p, TMapCell& cell, int column, int row) {
   }
 }
 
-// A client's own player takes what its server said it took: health and
-// armour only while alive, weapons and ammunition whatever its health.
-void ApplyToOwnPlayer(Tplayer& p, const ItemRule& r) {
-  if (p.control == 0) WorldToFrame().StartBarFlash(1);
-  switch (r.kind) {
-    case ItemKind::Armor:
-      if (p.health >= 1 && ItemWanted(p, r)) p.armor = std::min(p.armor + r.amount, r.limit);
-      break;
-    case ItemKind::Health:
-      if (p.health >= 1 && ItemWanted(p, r)) p.health = std::min(p.health + r.amount, r.limit);
-      break;
-    case ItemKind::Weapon:
-      GiveCellWeapon(p, r);
-      break;
-    case ItemKind::Ammo:
-      if (ItemWanted(p, r)) AddAmmo(p, r.weapon, r.amount);
-      break;
-    case ItemKind::Powerup:
-    case ItemKind::TrixWeapon:
-      break;
-  }
-}
-
-// The first of this program's own players with the id.
-Tplayer* OwnPlayerWithId(uint16_t id) {
-  for (int s = 0; s < kMaxPlayers; ++s)
-    if (Tplayer* p = Player(s); p != nullptr && p->dxid == id && p->remote == 0) return p;
-  return nullptr;
-}
-
 bool PickupsOff(const Tplayer& p) {
   const auto& m = Match();
   const auto& flow = MatchFlow();
@@ -257,28 +228,38 @@ void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player)
   PlaySoundAt(sound, kCellWidth * column, kCellHeight * row);
   const auto cx = static_cast<uint8_t>(column), cy = static_cast<uint8_t>(row);
   if (code != BRICK_BLUE_FLAG) {
-    WriteDemoRecord(PickupRecord{.column = cx, .row = cy, .code = code});
-    if (NetworkRole() == NetRole::kServer) {
-      SendToAll(ItemTakenMsg{.column = cx, .row = cy, .code = code, .player = player ? player->dxid : uint16_t{0}});
-    }
+    const ItemTakenMsg msg{.column = cx, .row = cy, .code = code, .player = player ? player->dxid : uint16_t{0}};
+    WriteDemoRecord(RecordOf(msg));
+    if (NetworkRole() == NetRole::kServer) SendToAll(msg);
   }
   if (player != nullptr && BotDllActive()) BotPort().ItemTaken(cx, cy, code, player->dxid);
 }
 
-void ReceiveItemTaken(int column, int row, uint8_t code, uint16_t player_id) {
-  TMapCell* c = ItemCell(column, row);
-  if (c == nullptr || NetworkRole() != NetRole::kClient || c->countdown >= 1) return;
-  AnnounceItemTaken(column, row, code, nullptr);
-  c->countdown = 2;
-  Tplayer* taker = player_id != 0 ? PlayerById(player_id) : nullptr;
-  if (taker == nullptr) return;
-  if (BotDllActive()) BotPort().ItemTaken(static_cast<uint8_t>(column), static_cast<uint8_t>(row), c->code, player_id);
-  const ItemRule& r = kItems[c->code];
-  if (r.kind == ItemKind::Powerup) {
-    PowerupTimer(*taker, c->code) = kPowerupSeconds;
-    WriteDemoRecord(ItemTakenRecord{.player = player_id, .powerup = r.demo_number, .seconds = kPowerupSeconds});
+uint8_t PowerupRecordNumber(uint8_t code) {
+  return code <= 30 && kItems[code].kind == ItemKind::Powerup ? kItems[code].demo_number : 0;
+}
+
+void GiveItemToOwnPlayer(Tplayer& p, uint8_t code) {
+  if (code < 1 || code > 30) return;
+  const ItemRule& r = kItems[code];
+  if (p.control == 0) WorldToFrame().StartBarFlash(1);
+  switch (r.kind) {
+    case ItemKind::Armor:
+      if (p.health >= 1 && ItemWanted(p, r)) p.armor = std::min(p.armor + r.amount, r.limit);
+      break;
+    case ItemKind::Health:
+      if (p.health >= 1 && ItemWanted(p, r)) p.health = std::min(p.health + r.amount, r.limit);
+      break;
+    case ItemKind::Weapon:
+      GiveCellWeapon(p, r);
+      break;
+    case ItemKind::Ammo:
+      if (ItemWanted(p, r)) AddAmmo(p, r.weapon, r.amount);
+      break;
+    case ItemKind::Powerup:
+    case ItemKind::TrixWeapon:
+      break;
   }
-  if (Tplayer* own = OwnPlayerWithId(player_id)) ApplyToOwnPlayer(*own, r);
 }
 
 }  // namespace vrl

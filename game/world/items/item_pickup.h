@@ -24,24 +24,26 @@ void AddAmmo(Tplayer& player, int weapon, int amount);
 void PickupItems(Tplayer& player);
 
 // Sound, demo record, message and plug-in event of one pick-up; `player`
-// is null when a client or a demo replays a pick-up of someone else.
+// is null when a client replays its server's pick-up (ApplyItemTaken).
 void AnnounceItemTaken(int column, int row, uint8_t code, const Tplayer* player);
 
 // The pick-up flash of a local player's status bar (control 0 or 1).
 void StartBarFlash(const Tplayer& player);
 
-// A client's side of its server's item messages (nothing in another role;
-// a cell that holds no item changes nothing). A client never decides a
-// pick-up: a cell's item shows only after the server says it is back
-// (ApplyItemRespawn, events/event_apply.h), and goes only when the server
-// says it was taken.
+// A client never decides a pick-up: a cell's item shows only after its
+// server says it is back, and goes only when the server says it was taken
+// (ApplyItemRespawn and ApplyItemTaken, events/event_apply.h). These are
+// the item rules those take.
 // The cell's item, or null for a cell outside the map or without one.
 TMapCell* ItemCell(int column, int row);
-// The item of the cell was taken by the player with the id (0: nobody
-// known). A cell already taken changes nothing (the message comes twice).
-// The taker gets a powerup's seconds; when the taker is this program's own
-// player, the item's health, armour, weapon or ammunition too, since the
-// server does not send it the result.
-void ReceiveItemTaken(int column, int row, uint8_t code, uint16_t player_id);
+// The number a demo's powerup record gives the powerup of a cell's item
+// code (1 regeneration, 2 flight, 3 battle suit, 4 haste, 5 quad damage, 6
+// invisibility); 0 for a code that is no powerup.
+uint8_t PowerupRecordNumber(uint8_t code);
+// What a client's own player gets of an item (code 1..30) its server says
+// it took, since the server does not send it the result: health and armour
+// only while alive and below the item's limit, a weapon whatever its
+// health, ammunition below the cap; and the status bar's pick-up flash.
+void GiveItemToOwnPlayer(Tplayer& player, uint8_t code);
 
 }  // namespace vrl

@@ -48,23 +48,6 @@ void SendEndMessages(uint8_t reason) {
   SendToAll(MatchStateMsg{.reason = reason, .mode = kMatchOver});
 }
 
-const char* ReasonLine(uint8_t reason) {
-  switch (reason) {
-    case END_SUDDENDEATH:
-      return "^3Sudden death hit.";
-    case END_TIMELIMIT:
-      return "^3Timelimit hit.";
-    case END_FRAGLIMIT:
-      return "^3Fraglimit hit.";
-    case END_CAPTURELIMIT:
-      return "^3Capturelimit hit.";
-    case END_DOMLIMIT:
-      return "^3Domlimit hit.";
-    default:
-      return nullptr;
-  }
-}
-
 void PrintScores() {
   const auto& v = Vars();
   std::string head = "^2Scores ^7(map " + MapInfo().MapFileName.Str() + "; ";
@@ -195,6 +178,23 @@ MatchEndState& MatchEnd() {
 
 void ResetMatchEnd() { MatchEnd() = MatchEndState{}; }
 
+const char* EndReasonLine(uint8_t reason) {
+  switch (reason) {
+    case END_SUDDENDEATH:
+      return "^3Sudden death hit.";
+    case END_TIMELIMIT:
+      return "^3Timelimit hit.";
+    case END_FRAGLIMIT:
+      return "^3Fraglimit hit.";
+    case END_CAPTURELIMIT:
+      return "^3Capturelimit hit.";
+    case END_DOMLIMIT:
+      return "^3Domlimit hit.";
+    default:
+      return nullptr;
+  }
+}
+
 const char* GameTypeShortName(uint8_t gametype) {
   switch (gametype) {
     case GT_DEATHMATCH:
@@ -240,7 +240,7 @@ void EndMatch(uint8_t reason) {
   if (role != NetRole::kClient) MatchEnd().MatchEndSeconds = flow.GameSeconds;
   if (role == NetRole::kServer) SendEndMessages(reason);
   if (role == NetRole::kClient)
-    if (const char* line = ReasonLine(reason)) ConsolePrint(line);
+    if (const char* line = EndReasonLine(reason)) ConsolePrint(line);
   for (int slot = 0; slot < kMaxPlayers; ++slot)
     if (Tplayer* p = Player(slot)) p->shafting = 0;
   ConsolePrint(" ");

@@ -22,7 +22,11 @@ struct MatchEndState {
 };
 MatchEndState& MatchEnd();
 
+// Ends the match; a client heads the report with the reason's line.
 void EndMatch(uint8_t reason);
+// The console line of a match end's reason (END_), or null for the trix
+// arena's finish and any other value.
+const char* EndReasonLine(uint8_t reason);
 void UpdateLeadAnnouncer();
 bool IsScoreTied();
 

@@ -19,6 +19,14 @@ void Respawn(int column, int row) {
                         vrl::EventFrom::kServer);
 }
 
+// The server's message that a cell's item was taken, as a client applies it.
+void TakenByServersWord(int column, int row, uint8_t code, uint16_t player) {
+  vrl::ApplyItemTaken(
+      vrl::ItemTakenMsg{
+          .column = static_cast<uint8_t>(column), .row = static_cast<uint8_t>(row), .code = code, .player = player},
+      vrl::EventFrom::kServer);
+}
+
 using vrl::Tplayer;
 
 class ReceivedItems : public ItemTest {
@@ -59,12 +67,12 @@ TEST_F(ReceivedItems, ACellGoesAndComesBackOnlyWhenTheServerSays) {
     EXPECT_EQ(cell.countdown, 0);
     EXPECT_EQ(cell.animphase, fade ? 0 : 255);
   }
-  vrl::ReceiveItemTaken(4, 5, vrl::BRICK_RAILGUN, 0);
+  TakenByServersWord(4, 5, vrl::BRICK_RAILGUN, 0);
   EXPECT_EQ(cell.countdown, 2);
   EXPECT_EQ(CountSound(vrl::SND_WPKUP), 1);
   ASSERT_EQ(All(Rec().records, vrl::DDEMO_PICKUP).size(), 1u);
   // The second copy of the message, 1200 ms later: nothing, not even a sound.
-  vrl::ReceiveItemTaken(4, 5, vrl::BRICK_RAILGUN, 0);
+  TakenByServersWord(4, 5, vrl::BRICK_RAILGUN, 0);
   EXPECT_EQ(CountSound(vrl::SND_WPKUP), 1);
   EXPECT_EQ(All(Rec().records, vrl::DDEMO_PICKUP).size(), 1u);
   // A client never counts a cell down itself.
@@ -76,10 +84,10 @@ TEST_F(ReceivedItems, CellsWithoutAnItemOrOutsideTheMapOrAnotherRoleChangeNothin
   vrl::TMapCell& empty = PlainCell(3, 3, 0, 0);
   empty.countdown = 7;
   Respawn(3, 3);
-  vrl::ReceiveItemTaken(3, 3, vrl::BRICK_MEGAHEALTH, 0);
+  TakenByServersWord(3, 3, vrl::BRICK_MEGAHEALTH, 0);
   EXPECT_EQ(empty.countdown, 7);
   Respawn(250, 3);
-  vrl::ReceiveItemTaken(3, 250, vrl::BRICK_MEGAHEALTH, 0);
+  TakenByServersWord(3, 250, vrl::BRICK_MEGAHEALTH, 0);
   Respawn(-1, 3);
   vrl::TMapCell& cell = TakenCell(5, 5, vrl::BRICK_MEGAHEALTH);
   for (const vrl::NetRole role : {vrl::NetRole::kLocal, vrl::NetRole::kServer}) {
@@ -130,7 +138,7 @@ TEST_F(ReceivedItems, TheOwnPlayerTakesTheItemsEffect) {
     own.ammo[vrl::WPN_RAILGUN] = c.slugs;
     own.has_rg = c.owns_rail;
     TakenCell(6, 6, c.code).countdown = 0;
-    vrl::ReceiveItemTaken(6, 6, c.code, own.dxid);
+    TakenByServersWord(6, 6, c.code, own.dxid);
     EXPECT_EQ(own.health, c.want_health) << c.what;
     EXPECT_EQ(own.armor, c.want_armor) << c.what;
     EXPECT_EQ(own.ammo[vrl::WPN_RAILGUN], c.want_slugs) << c.what;
@@ -146,7 +154,7 @@ TEST_F(ReceivedItems, APowerupGoesToWhoeverTookItTheRestOnlyToTheOwnPlayer) {
   other.health = 50;
   const Tplayer before = other;
   TakenCell(7, 7, vrl::BRICK_QUADDAMAGE).countdown = 0;
-  vrl::ReceiveItemTaken(7, 7, vrl::BRICK_QUADDAMAGE, other.dxid);
+  TakenByServersWord(7, 7, vrl::BRICK_QUADDAMAGE, other.dxid);
   EXPECT_EQ(other.quad, 31);
   EXPECT_EQ(own.quad, 0);
   const auto taken = All(Rec().records, vrl::DDEMO_ITEMTAKEN);
@@ -158,7 +166,7 @@ TEST_F(ReceivedItems, APowerupGoesToWhoeverTookItTheRestOnlyToTheOwnPlayer) {
   // the other player's copy nothing either (its vitals come from the server).
   TakenCell(8, 7, vrl::BRICK_MEGAHEALTH).countdown = 0;
   own.health = 100;
-  vrl::ReceiveItemTaken(8, 7, vrl::BRICK_MEGAHEALTH, other.dxid);
+  TakenByServersWord(8, 7, vrl::BRICK_MEGAHEALTH, other.dxid);
   EXPECT_EQ(own.health, 100);
   EXPECT_EQ(other.health, before.health);
   EXPECT_EQ(other.armor, before.armor);
