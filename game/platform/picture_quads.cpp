@@ -8,6 +8,7 @@
 #include "game/platform/picture_quads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
