@@ -1,25 +1,20 @@
+// The own rasteriser's quads: each cut into two triangles whose edges are
+// set up once and solved row by row, the spans drawn with the inline
+// kernels of picture_pixels.h and picture_spans.h; layer quads laid with
+// LayPremultiplied; the instruction set the pixel work runs on. The layer
+// kernel and that choice stay in this file: how far the compiler inlines
+// the row steps into the triangles depends on the whole file's size, and
+// with less in it some of them become calls.
 #include "game/platform/picture_quads.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <system_error>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-// AVX2 code is built into every x86-64 build, each function marked for it,
-// and only called where the processor has it.
-#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#define PICTURE_AVX2 1
-#define AVX2_FUNCTION __attribute__((target("avx2")))
-#else
-#define PICTURE_AVX2 0
-#endif
+#include "game/platform/picture_pixels.h"
+#include "game/platform/picture_spans.h"
 
 namespace vrl {
 
@@ -28,147 +23,12 @@ namespace {
 // Corner positions in 1/256 of a pixel; a pixel's centre is at 128.
 constexpr int kSubBits = 8;
 constexpr int64_t kSub = int64_t{1} << kSubBits;
-// Texel coordinates carry 16 bits of fraction.
-constexpr int kTexBits = 16;
-constexpr double kTexOne = 65536.0;
 // Corners farther out than this are not drawn.
 constexpr float kFarthest = 1.0e6f;
-
-// a * b / 255 rounded to the nearest integer, for a, b at most 255.
-inline uint32_t MulRound(uint32_t a, uint32_t b) {
-  const uint32_t t = a * b + 128;
-  return (t + (t >> 8)) >> 8;
-}
-
-// n rounded to the nearest integer (halves away from zero), for |n| well
-// inside 2^62.
-inline int64_t Nearest(double n) { return static_cast<int64_t>(n >= 0 ? n + 0.5 : n - 0.5); }
 
 int64_t FloorDiv(int64_t n, int64_t d) {
   const int64_t q = n / d;
   return (n % d != 0 && ((n < 0) != (d < 0))) ? q - 1 : q;
-}
-
-// One pixel's new value from the (modulated) source `s` over `d`.
-template <PictureBlend B>
-inline uint32_t Blend(uint32_t s, uint32_t d) {
-  const uint32_t sa = s >> 24;
-  if constexpr (B == PictureBlend::Opaque) {
-    return s;
-  } else if constexpr (B == PictureBlend::Alpha) {
-    const uint32_t keep = 255 - sa;
-    uint32_t out = (sa + MulRound(d >> 24, keep)) << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const uint32_t c = MulRound((s >> shift) & 0xFF, sa) + MulRound((d >> shift) & 0xFF, keep);
-      out |= std::min(c, 255u) << shift;
-    }
-    return out;
-  } else {
-    uint32_t out = d & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-      uint32_t c;
-      if constexpr (B == PictureBlend::AddColour) c = std::min(sc + dc, 255u);
-      else if constexpr (B == PictureBlend::AlphaAdd) c = std::min(MulRound(sc, sa) + dc, 255u);
-      else c = MulRound(sc, dc);
-      out |= c << shift;
-    }
-    return out;
-  }
-}
-
-// Whether a source texel leaves the pixel as it is.
-template <PictureBlend B>
-inline bool LeavesPixel(uint32_t s) {
-  if constexpr (B == PictureBlend::Alpha || B == PictureBlend::AlphaAdd) return (s >> 24) == 0;
-  if constexpr (B == PictureBlend::AddColour) return (s & 0xFFFFFFu) == 0;
-  return false;
-}
-
-inline uint32_t Modulate(uint32_t t, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
-  return (MulRound(t >> 24, ma) << 24) | (MulRound((t >> 16) & 0xFF, mr) << 16) | (MulRound((t >> 8) & 0xFF, mg) << 8) |
-         MulRound(t & 0xFF, mb);
-}
-
-#if defined(__SSE2__)
-// x / 255 rounded, for every 16-bit lane holding at most 255 * 255.
-// (t + (t >> 8)) >> 8 with t = x + 128 is (t * 257) >> 16 for t below
-// 2^16: one high multiply.
-inline __m128i DivRound8(__m128i v) {
-  return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(128)), _mm_set1_epi16(257));
-}
-
-// Two pixels (each channel in a 16-bit lane, B, G, R, A) the same as
-// Modulate and Blend.
-template <PictureBlend B>
-inline __m128i ShadePair(__m128i src8, __m128i dst8, __m128i modulate) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i s = DivRound8(_mm_mullo_epi16(_mm_unpacklo_epi8(src8, zero), modulate));
-  if constexpr (B == PictureBlend::Opaque) {
-    return _mm_packus_epi16(s, zero);
-  } else {
-    const __m128i d = _mm_unpacklo_epi8(dst8, zero);
-    const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    __m128i out;
-    if constexpr (B == PictureBlend::Alpha) {
-      const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), sa);
-      // The alpha lane: the source's alpha itself, not weighed by it.
-      const __m128i weight =
-          _mm_or_si128(_mm_andnot_si128(alpha_lanes, sa), _mm_and_si128(alpha_lanes, _mm_set1_epi16(255)));
-      out = _mm_add_epi16(DivRound8(_mm_mullo_epi16(s, weight)), DivRound8(_mm_mullo_epi16(d, keep)));
-      return _mm_packus_epi16(out, zero);
-    } else if constexpr (B == PictureBlend::Multiply) {
-      out = DivRound8(_mm_mullo_epi16(s, d));
-    } else if constexpr (B == PictureBlend::AlphaAdd) {
-      out = _mm_add_epi16(DivRound8(_mm_mullo_epi16(s, sa)), d);
-    } else {
-      out = _mm_add_epi16(s, d);
-    }
-    // The target keeps its alpha.
-    out = _mm_or_si128(_mm_andnot_si128(alpha_lanes, out), _mm_and_si128(alpha_lanes, d));
-    return _mm_packus_epi16(out, zero);
-  }
-}
-#endif
-
-// Blends n texels, modulated by one colour, into n pixels, four at a
-// time with SSE2 where Simd is set.
-template <PictureBlend B, bool Simd>
-void ShadeSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
-  int i = 0;
-#if defined(__SSE2__)
-  if constexpr (Simd) {
-    const __m128i modulate =
-        _mm_set_epi16(static_cast<short>(ma), static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb),
-                      static_cast<short>(ma), static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb));
-    for (; i + 4 <= n; i += 4) {
-      const __m128i src8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-      if constexpr (B == PictureBlend::Alpha || B == PictureBlend::AlphaAdd) {
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src8, _mm_set1_epi32(static_cast<int>(0xFF000000u))),
-                                              _mm_setzero_si128())) == 0xFFFF)
-          continue;
-      }
-      const __m128i dst8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-      const __m128i lo = ShadePair<B>(src8, dst8, modulate);
-      const __m128i hi = ShadePair<B>(_mm_srli_si128(src8, 8), _mm_srli_si128(dst8, 8), modulate);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi64(lo, hi));
-    }
-  }
-#endif
-  for (; i < n; ++i) {
-    const uint32_t s = Modulate(src[i], mr, mg, mb, ma);
-    if (!LeavesPixel<B>(s)) dst[i] = Blend<B>(s, dst[i]);
-  }
-}
-
-// Bilinear filtering of packed texels: (a * (256 - f) + b * f) / 256
-// rounded, two channels at a time.
-inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
-  const uint32_t g = 256 - f;
-  const uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f + 0x800080u) >> 8) & 0xFF00FFu;
-  const uint32_t ag = ((((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f + 0x800080u)) & 0xFF00FF00u;
-  return rb | ag;
 }
 
 // An attribute's plane over the triangle: its value at (x, y) in pixels
@@ -183,12 +43,6 @@ struct Vertex {
   double u = 0, v = 0;   // texels
   double c[4] = {};      // r, g, b, a, 0..255
 };
-
-// The fixed-point value of a texel coordinate or step (a texture is at
-// most 8192 texels wide, so both stay far inside 32 bits).
-inline int32_t TexFixed(double texels) {
-  return static_cast<int32_t>(Nearest(std::clamp(texels, -16384.0, 16384.0) * kTexOne));
-}
 
 // Edges: a pixel centre (X, Y) is inside when a * (X - x) + b * (Y - y)
 // plus the bias is at least zero for all three; the bias leaves a centre
@@ -206,248 +60,6 @@ Edge MakeEdge(const Vertex& p, const Vertex& q) {
   e.bias = (e.a > 0 || (e.a == 0 && e.b > 0)) ? 0 : -1;
   return e;
 }
-
-// One sample at (u, v) (fixed point, the half texel of linear sampling
-// taken off), the texture clamped at its edges.
-template <bool Linear>
-inline uint32_t SampleClamped(const SoftTexture& tex, int32_t u, int32_t v) {
-  const int max_u = tex.w - 1, max_v = tex.h - 1;
-  if constexpr (Linear) {
-    const int iu = u >> kTexBits, iv = v >> kTexBits;
-    const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
-    const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
-    const int u0 = std::clamp(iu, 0, max_u), u1 = std::clamp(iu + 1, 0, max_u);
-    const int v0r = std::clamp(iv, 0, max_v), v1r = std::clamp(iv + 1, 0, max_v);
-    const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v0r) * tex.pitch;
-    const uint32_t* r1 = tex.pixels + static_cast<std::ptrdiff_t>(v1r) * tex.pitch;
-    return Lerp(Lerp(r0[u0], r0[u1], fu), Lerp(r1[u0], r1[u1], fu), fv);
-  } else {
-    const int iu = std::clamp(u >> kTexBits, 0, max_u), iv = std::clamp(v >> kTexBits, 0, max_v);
-    return tex.pixels[static_cast<std::ptrdiff_t>(iv) * tex.pitch + iu];
-  }
-}
-
-// The n texels of a run, the same as SampleClamped gives one by one: the
-// samples whose texels all lie inside the texture (where the clamps leave
-// every index as it is) are read without them.
-template <bool Linear>
-inline void SampleRun(const SoftTexture& tex, int32_t u, int32_t v, int32_t du, int32_t dv, int n, uint32_t* out) {
-  // The steps whose texels all lie inside: one stretch of the run, the
-  // samples moving in a straight line, found from both its ends.
-  const int extra = Linear ? 1 : 0;
-  const int64_t past_u = static_cast<int64_t>(tex.w - extra) << kTexBits;
-  const int64_t past_v = static_cast<int64_t>(tex.h - extra) << kTexBits;
-  auto inside = [&](int i) {
-    const int64_t su = u + int64_t{du} * i, sv = v + int64_t{dv} * i;
-    return su >= 0 && su < past_u && sv >= 0 && sv < past_v;
-  };
-  int first = 0, past = n;
-  while (first < n && !inside(first)) ++first;
-  while (past > first && !inside(past - 1)) --past;
-  if (first == past) first = past = n;
-  for (int i = 0; i < first; ++i, u += du, v += dv) out[i] = SampleClamped<Linear>(tex, u, v);
-  const int32_t u_past = u + du * (past - first), v_past = v + dv * (past - first);
-  if constexpr (Linear) {
-    if (dv == 0) {
-      // One pair of rows and one vertical weight for the whole run.
-      const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch;
-      const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
-      if (fv == 0) {
-        // Weight 0 leaves the upper row's value as it is.
-        for (int i = first; i < past; ++i, u += du) {
-          const int iu = u >> kTexBits;
-          out[i] = Lerp(r0[iu], r0[iu + 1], static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF));
-        }
-      } else {
-        const uint32_t* r1 = r0 + tex.pitch;
-        for (int i = first; i < past; ++i, u += du) {
-          const int iu = u >> kTexBits;
-          const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
-          out[i] = Lerp(Lerp(r0[iu], r0[iu + 1], fu), Lerp(r1[iu], r1[iu + 1], fu), fv);
-        }
-      }
-    } else {
-      for (int i = first; i < past; ++i, u += du, v += dv) {
-        const int iu = u >> kTexBits;
-        const uint32_t* r0 = tex.pixels + static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch;
-        const uint32_t* r1 = r0 + tex.pitch;
-        const auto fu = static_cast<uint32_t>((u >> (kTexBits - 8)) & 0xFF);
-        const auto fv = static_cast<uint32_t>((v >> (kTexBits - 8)) & 0xFF);
-        out[i] = Lerp(Lerp(r0[iu], r0[iu + 1], fu), Lerp(r1[iu], r1[iu + 1], fu), fv);
-      }
-    }
-  } else {
-    if (dv == 0) {
-      const uint32_t* r = tex.pixels + static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch;
-      for (int i = first; i < past; ++i, u += du) out[i] = r[u >> kTexBits];
-    } else {
-      for (int i = first; i < past; ++i, u += du, v += dv)
-        out[i] = tex.pixels[static_cast<std::ptrdiff_t>(v >> kTexBits) * tex.pitch + (u >> kTexBits)];
-    }
-  }
-  u = u_past;
-  v = v_past;
-  for (int i = past; i < n; ++i, u += du, v += dv) out[i] = SampleClamped<Linear>(tex, u, v);
-}
-
-#if PICTURE_AVX2
-// x / 255 rounded, for every 16-bit lane holding at most 255 * 255.
-AVX2_FUNCTION inline __m256i DivRound8x(__m256i v) {
-  return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
-}
-
-// Four texels t (each channel in a 16-bit lane, B, G, R, A) over four
-// pixels d, the same as Modulate and Blend; White: the colour is white and
-// opaque, which leaves the texel as it is.
-template <PictureBlend B, bool White>
-AVX2_FUNCTION inline __m256i ShadeQuartet(__m256i t, __m256i d, __m256i modulate) {
-  const __m256i s = White ? t : DivRound8x(_mm256_mullo_epi16(t, modulate));
-  if constexpr (B == PictureBlend::Opaque) {
-    return s;
-  } else {
-    // Each pixel's alpha in all four of its lanes.
-    const __m256i spread_alpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6,
-                                                  7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    const __m256i sa = _mm256_shuffle_epi8(s, spread_alpha);
-    // The blends' 0x88 picks the alpha lanes, each pixel's fourth.
-    __m256i out;
-    if constexpr (B == PictureBlend::Alpha) {
-      const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
-      // The alpha lane: the source's alpha itself, not weighed by it.
-      const __m256i weight = _mm256_blend_epi16(sa, _mm256_set1_epi16(255), 0x88);
-      return _mm256_add_epi16(DivRound8x(_mm256_mullo_epi16(s, weight)), DivRound8x(_mm256_mullo_epi16(d, keep)));
-    } else if constexpr (B == PictureBlend::Multiply) {
-      out = DivRound8x(_mm256_mullo_epi16(s, d));
-    } else if constexpr (B == PictureBlend::AlphaAdd) {
-      out = _mm256_add_epi16(DivRound8x(_mm256_mullo_epi16(s, sa)), d);
-    } else {
-      out = _mm256_add_epi16(s, d);
-    }
-    // The target keeps its alpha.
-    return _mm256_blend_epi16(out, d, 0x88);
-  }
-}
-
-// Lerp on 16-bit channels: x * 256 + (y - x) * f + 128 lies in 0..65408,
-// so the wrapped 16-bit sum is exact.
-AVX2_FUNCTION inline __m256i Lerp16(__m256i x, __m256i y, __m256i f) {
-  const __m256i t = _mm256_add_epi16(_mm256_slli_epi16(x, 8), _mm256_mullo_epi16(_mm256_sub_epi16(y, x), f));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
-}
-
-AVX2_FUNCTION inline __m256i Clamp32(__m256i v, __m256i most) {
-  return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), most);
-}
-
-// Whether TexelIndex is exact for the texture: its columns, rows and pitch
-// fit the signed 16-bit halves of a lane. The game's textures are at most
-// 8192 texels a side; a larger one takes the SSE2 path.
-inline bool IndexesInHalves(const SoftTexture& tex) { return tex.w <= 32768 && tex.h <= 32768 && tex.pitch < 32768; }
-
-// The texel at column iu and row iv, both clamped to the texture, as
-// iu + iv * pitch in one multiply-add of 16-bit halves; `pitch` holds 1 in
-// the low half of each lane and the pitch in the high.
-AVX2_FUNCTION inline __m256i TexelIndex(__m256i iu, __m256i iv, __m256i pitch) {
-  return _mm256_madd_epi16(_mm256_or_si256(iu, _mm256_slli_epi32(iv, 16)), pitch);
-}
-
-// What every span of a one-colour triangle is drawn with, set up once.
-struct SpanSetup {
-  const int* texels;
-  __m256i most_u, most_v, pitch;  // the texture's last column and row, its pitch
-  __m256i modulate;               // B, G, R, A in the 16-bit lanes of each pixel
-  __m256i lane_u, lane_v;         // du * i and dv * i in lane i
-  __m256i step_u, step_v;         // eight steps
-};
-
-AVX2_FUNCTION inline __attribute__((always_inline)) SpanSetup SetUpSpans(const SoftTexture& tex, int32_t du, int32_t dv,
-                                                                         uint32_t colour) {
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  SpanSetup k;
-  k.texels = reinterpret_cast<const int*>(tex.pixels);
-  k.most_u = _mm256_set1_epi32(tex.w - 1);
-  k.most_v = _mm256_set1_epi32(tex.h - 1);
-  k.pitch = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(tex.pitch) << 16 | 1u));
-  k.modulate = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(colour)));
-  // Wrapping in 32 bits as the one-by-one steps do.
-  k.lane_u = _mm256_mullo_epi32(_mm256_set1_epi32(du), lanes);
-  k.lane_v = _mm256_mullo_epi32(_mm256_set1_epi32(dv), lanes);
-  k.step_u = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
-  k.step_v = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
-  return k;
-}
-
-// A flat-coloured span: n pixels sampled from (u, v) on in steps of
-// (du, dv), modulated by one colour and blended, eight at a time, the same
-// bytes as SampleClamped, Modulate and Blend give one by one. The texel
-// indices are clamped to the texture in every lane, so every read lies
-// inside it; the pixels past the span are neither read nor written.
-template <PictureBlend B, bool Linear, bool White>
-AVX2_FUNCTION inline __attribute__((always_inline)) void SpanAvx2(uint32_t* dst, const SpanSetup& k, int32_t u,
-                                                                  int32_t v, int n) {
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i most_u = k.most_u, most_v = k.most_v, pitch = k.pitch, modulate = k.modulate;
-  const int* texels = k.texels;
-  __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), k.lane_u);
-  __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), k.lane_v);
-  for (int i = 0; i < n; i += 8, uu = _mm256_add_epi32(uu, k.step_u), vv = _mm256_add_epi32(vv, k.step_v)) {
-    __m256i lo, hi;
-    if constexpr (Linear) {
-      const __m256i iu = _mm256_srai_epi32(uu, kTexBits), iv = _mm256_srai_epi32(vv, kTexBits);
-      const __m256i one = _mm256_set1_epi32(1);
-      const __m256i u0 = Clamp32(iu, most_u), u1 = Clamp32(_mm256_add_epi32(iu, one), most_u);
-      const __m256i v0 = Clamp32(iv, most_v), v1 = Clamp32(_mm256_add_epi32(iv, one), most_v);
-      const __m256i a = _mm256_i32gather_epi32(texels, TexelIndex(u0, v0, pitch), 4);
-      const __m256i b = _mm256_i32gather_epi32(texels, TexelIndex(u1, v0, pitch), 4);
-      const __m256i c = _mm256_i32gather_epi32(texels, TexelIndex(u0, v1, pitch), 4);
-      const __m256i d = _mm256_i32gather_epi32(texels, TexelIndex(u1, v1, pitch), 4);
-      if constexpr (B == PictureBlend::Alpha || B == PictureBlend::AlphaAdd) {
-        // No weight makes an alpha out of four zeros.
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
-        if (_mm256_testz_si256(any, alpha)) continue;
-      }
-      const __m256i mask8 = _mm256_set1_epi32(0xFF);
-      __m256i fu = _mm256_and_si256(_mm256_srli_epi32(uu, kTexBits - 8), mask8);
-      __m256i fv = _mm256_and_si256(_mm256_srli_epi32(vv, kTexBits - 8), mask8);
-      fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
-      fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
-      // Pixels 0, 1, 4, 5 in lo and 2, 3, 6, 7 in hi, as the bytes unpack.
-      const __m256i fu_lo = _mm256_unpacklo_epi32(fu, fu), fu_hi = _mm256_unpackhi_epi32(fu, fu);
-      const __m256i fv_lo = _mm256_unpacklo_epi32(fv, fv), fv_hi = _mm256_unpackhi_epi32(fv, fv);
-      lo = Lerp16(Lerp16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), fu_lo),
-                  Lerp16(_mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(d, zero), fu_lo), fv_lo);
-      hi = Lerp16(Lerp16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fu_hi),
-                  Lerp16(_mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(d, zero), fu_hi), fv_hi);
-    } else {
-      const __m256i t = _mm256_i32gather_epi32(texels,
-                                               TexelIndex(Clamp32(_mm256_srai_epi32(uu, kTexBits), most_u),
-                                                          Clamp32(_mm256_srai_epi32(vv, kTexBits), most_v), pitch),
-                                               4);
-      if constexpr (B == PictureBlend::Opaque && White) {
-        if (n - i >= 8) {
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), t);
-        } else {
-          const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
-          _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, t);
-        }
-        continue;
-      }
-      lo = _mm256_unpacklo_epi8(t, zero);
-      hi = _mm256_unpackhi_epi8(t, zero);
-    }
-    // Masked whether the run is whole or the span's last: spans are short,
-    // and a branch on which it is goes wrong as often as right.
-    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
-    __m256i d8 = zero;
-    if constexpr (B != PictureBlend::Opaque) d8 = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep);
-    const __m256i out = _mm256_packus_epi16(ShadeQuartet<B, White>(lo, _mm256_unpacklo_epi8(d8, zero), modulate),
-                                            ShadeQuartet<B, White>(hi, _mm256_unpackhi_epi8(d8, zero), modulate));
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, out);
-  }
-}
-#endif
 
 struct Shading {
   PictureBlend blend;
