@@ -3,10 +3,6 @@
 // invitation's refusals and receipts.
 #include "game/net/lan_discovery.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <string>
 #include <vector>
 
@@ -88,18 +84,13 @@ std::vector<uint8_t> LanInfo(const std::string& host, uint8_t players) {
   return m;
 }
 
-// Answers are taken whenever the LAN list shows, before, during and after
-// its scan; nowhere else.
 // A copy started while another held the game port has no socket: its LAN
 // search says so, and opens the port once the other copy is gone.
 TEST_F(LanTest, ASearchWithoutTheGamePortSaysWhyAndOpensItWhenFree) {
   vrl::Net().BindAddress = "127.0.0.1";
   vrl::PosixUdpSocket holder;
-  ASSERT_EQ(holder.Open("127.0.0.1", 0), 0);
-  sockaddr_in bound{};
-  socklen_t len = sizeof bound;
-  ASSERT_EQ(getsockname(holder.Fd(), reinterpret_cast<sockaddr*>(&bound), &len), 0);
-  const uint16_t port = ntohs(bound.sin_port);
+  const uint16_t port = HoldLoopbackPort(holder);
+  ASSERT_NE(port, 0);
   vrl::Net().GamePort = port;
   vrl::UdpEndpoint().Attach(nullptr);
   const Lines refused = {"^1LAN search: port " + std::to_string(port) + " cannot be opened (Address already in use)."};
@@ -124,6 +115,8 @@ TEST_F(LanTest, ASearchWithoutTheGamePortSaysWhyAndOpensItWhenFree) {
   EXPECT_EQ(vrl::UdpEndpoint().LocalPort, port);
 }
 
+// Answers are taken whenever the LAN list shows, before, during and after
+// its scan; nowhere else.
 TEST_F(LanTest, TheListTakesAnswersWheneverItShows) {
   vrl::UseFixedClock(true);
   auto& net = vrl::Net();

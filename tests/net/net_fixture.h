@@ -3,7 +3,10 @@
 // place of the real one: what the endpoint sends is kept, what a test puts
 // in `incoming` is what the endpoint reads.
 #pragma once
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cstdint>
 #include <deque>
@@ -95,6 +98,16 @@ std::vector<uint8_t> Encode(const M& msg) {
   uint8_t buf[vrl::kMaxMessageBytes];
   const size_t n = vrl::EncodeMessage(msg, buf);
   return std::vector<uint8_t>(buf, buf + n);
+}
+
+// Opens `holder` on a free port of 127.0.0.1, as another program holding
+// a port; the port, or 0 when none could be had.
+inline uint16_t HoldLoopbackPort(vrl::PosixUdpSocket& holder) {
+  if (holder.Open("127.0.0.1", 0) != 0) return 0;
+  sockaddr_in bound{};
+  socklen_t len = sizeof bound;
+  if (getsockname(holder.Fd(), reinterpret_cast<sockaddr*>(&bound), &len) != 0) return 0;
+  return ntohs(bound.sin_port);
 }
 
 // One handled message, as a registered handler saw it.

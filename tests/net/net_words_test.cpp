@@ -1,7 +1,5 @@
 // The transport's console words and the lines a server's new game prints.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include "game/net/net_state.h"
 #include "game/net/socket_errors.h"
@@ -76,11 +74,8 @@ TEST_F(NetWords, SvPortRefusesWhatItMayNotSet) {
 TEST_F(NetWords, SvPortMovesTheEndpoint) {
   vrl::Net().BindAddress = "127.0.0.1";
   vrl::PosixUdpSocket probe;
-  ASSERT_EQ(probe.Open("127.0.0.1", 0), 0);
-  sockaddr_in bound{};
-  socklen_t len = sizeof bound;
-  ASSERT_EQ(getsockname(probe.Fd(), reinterpret_cast<sockaddr*>(&bound), &len), 0);
-  const uint16_t taken = ntohs(bound.sin_port);
+  const uint16_t taken = HoldLoopbackPort(probe);
+  ASSERT_NE(taken, 0);
   // A port another socket holds: nothing is printed, the old socket stays,
   // and the socket's error reaches the exception handler from the next
   // pass of the main loop.
