@@ -13,6 +13,9 @@
 #include "game/world/objects/game_objects.h"
 #include "game/world/players/players.h"
 #include "game/world/ports/console_print.h"
+#include "game/world/ports/demo_port.h"
+#include "game/world/ports/net_port.h"
+#include "game/world/ports/world_services.h"
 
 namespace openmap {
 
@@ -22,6 +25,34 @@ struct Bytes {
   std::vector<uint8_t> data;
   bool acknowledged = false;
 };
+
+// What the world sent out through its ports: the sounds by id, the
+// messages to all and to the host, the demo records and the reasons
+// recordings were stopped with; `recording` is what the demo port answers.
+struct PortLog {
+  std::vector<int> sounds;
+  std::vector<Bytes> to_all, to_host, records;
+  std::vector<uint8_t> end_reasons;
+  bool recording = false;
+};
+
+// Points the sound, network and demo ports at the log `Log()` returns (a
+// PortLog or a log that extends it).
+template <class L, L& (*Log)()>
+void InstallPortLog() {
+  vrl::WorldToSound().PlaySoundAt = [](int id, double, double) { Log().sounds.push_back(id); };
+  vrl::NetPort().SendToAll = [](const uint8_t* m, size_t n, bool ack) {
+    Log().to_all.push_back({m[0], {m, m + n}, ack});
+  };
+  vrl::NetPort().SendToHost = [](const uint8_t* m, size_t n, bool ack) {
+    Log().to_host.push_back({m[0], {m, m + n}, ack});
+  };
+  vrl::DemoPort().Recording = [] { return Log().recording; };
+  vrl::DemoPort().WriteRecord = [](uint8_t kind, const uint8_t* b, size_t n) {
+    Log().records.push_back({kind, {b, b + n}});
+  };
+  vrl::DemoPort().StopRecording = [](int reason) { Log().end_reasons.push_back(static_cast<uint8_t>(reason)); };
+}
 
 inline int Count(const std::vector<int>& ids, int id) {
   int n = 0;
