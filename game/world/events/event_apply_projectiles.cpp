@@ -15,16 +15,6 @@ namespace vrl {
 
 namespace projectile_copies {
 
-// How long the quad sound of a copied shot waits before it plays again.
-constexpr uint8_t kQuadSoundWait = 50;
-
-// The quad sound of a copied shot, at a point.
-void QuadSoundAt(Tplayer& owner, double x, double y) {
-  if (owner.quad == 0 || owner.quadsoundtimer != 0) return;
-  PlaySoundAt(SND_DAMAGE3, x, y);
-  owner.quadsoundtimer = kQuadSoundWait;
-}
-
 // The copy of this id that the owner already has (a resent announcement).
 bool CopyExists(const char* kind, const Tplayer& owner, uint16_t id) {
   const PlayerHandle who = PlayerHandle::Of(&owner);
@@ -91,7 +81,7 @@ void ApplyProjectileCopy(const SpawnGrenadeMsg& msg, double angle, EventFrom fro
   o->remotecopy = 1;
   WriteDemoRecord(RecordOf(msg, o->fangle));
   PlaySoundAtPlayer(SND_GRENADE, *owner);
-  projectile_copies::QuadSoundAt(*owner, owner->x, owner->y);
+  QuadSound(*owner);
 }
 
 }  // namespace vrl

@@ -19,8 +19,6 @@ namespace vrl {
 
 namespace shaft_beams {
 
-constexpr uint8_t kQuadSoundWait = 50;
-
 // The player's earlier one-frame beam goes: on a client the first one of a
 // player bearing the id, in playback every one of the player found. (Each
 // beam frees the one before it, so a player has one at most either way.)

@@ -25,13 +25,13 @@ void SetRefire(Tplayer& p, int weapon) {
   p.refire = Haste(p) ? t.haste : t.normal;
 }
 
-bool QuadSound(Tplayer& p) {
-  if (p.quad > 0 && p.quadsoundtimer == 0) {
-    PlaySoundAtPlayer(SND_DAMAGE3, p);
-    p.quadsoundtimer = 50;
-    return true;
-  }
-  return false;
+bool QuadSound(Tplayer& p) { return QuadSoundAt(p, p.x, p.y); }
+
+bool QuadSoundAt(Tplayer& p, double x, double y) {
+  if (p.quad == 0 || p.quadsoundtimer != 0) return false;
+  PlaySoundAt(SND_DAMAGE3, x, y);
+  p.quadsoundtimer = kQuadSoundWait;
+  return true;
 }
 
 void SendPlayerSound(const Tplayer& p, uint8_t sound) {

@@ -23,8 +23,13 @@ inline double NormalizedAngle(double a) { return a < 0 ? a + 360 : a; }
 void SetRefire(Tplayer& p, int weapon);
 // The smoke rising from the shotgun's muzzle (while r_fx_shotgun is on).
 void SpawnShotgunSmoke(const Tplayer& player);
-// The quad sound of a shot; true when it played now.
+// How many frames the quad sound of a player's shots waits before it plays
+// again.
+inline constexpr uint8_t kQuadSoundWait = 50;
+// The quad sound of a shot at the shooter, or at (x, y) (a copied shot's
+// place); true when it played now.
 bool QuadSound(Tplayer& p);
+bool QuadSoundAt(Tplayer& p, double x, double y);
 // A player sound (3 quad fire, 4 no ammunition) for the other machines.
 void SendPlayerSound(const Tplayer& p, uint8_t sound);
 // The quad sound, told to the other machines when it plays (machine gun,
