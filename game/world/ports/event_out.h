@@ -38,10 +38,7 @@ struct Encoded {
   explicit Encoded(const M& msg) : size(EncodeMessage(msg, bytes)) {}
 };
 
-template <class M>
-bool Reliable(const M& msg, SendLeg leg) {
-  return SentReliable(msg, leg);
-}
+// The site's choice, for a kind whose row leaves it to the sender.
 template <SenderChooses M>
 bool Reliable(const M&, SendAs as) {
   return as == SendAs::kReliable;
