@@ -21,6 +21,7 @@
 
 #include "bmp_pixels.h"
 #include "common/bzip2_codec.h"
+#include "demo_dump.h"
 #include "input_script.h"
 #include "run_program.h"
 #include "typed_script.h"
@@ -144,21 +145,15 @@ TEST(VrlDemo, ARecordedMatchPlaysBackWithItsObituaryAndScores) {
 // The position of the player's last recorded state, read by the dump
 // program from the lines of its DDEMO_PLAYERSTATE records.
 bool LastRecordedPosition(const std::string& file, double& x, double& y) {
-  const std::string cmd = "'" + vrltest::BinaryDir() + "/tests/tools/demo_dump' '" + file + "'";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return false;
   bool found = false;
-  char buf[1024];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) {
-    const std::string l = buf;
-    const size_t at_x = l.find(" x="), at_y = l.find(" y=");
-    if (l.find(" DDEMO_PLAYERSTATE ") == std::string::npos || at_x == std::string::npos || at_y == std::string::npos)
-      continue;
-    x = std::strtod(l.c_str() + at_x + 3, nullptr);
-    y = std::strtod(l.c_str() + at_y + 3, nullptr);
+  for (const std::string& l : vrltest::DemoDumpLines(file)) {
+    const std::string px = vrltest::DumpField(l, "x"), py = vrltest::DumpField(l, "y");
+    if (vrltest::DumpKind(l) != "DDEMO_PLAYERSTATE" || px.empty() || py.empty()) continue;
+    x = std::strtod(px.c_str(), nullptr);
+    y = std::strtod(py.c_str(), nullptr);
     found = true;
   }
-  return ::pclose(p) == 0 && found;
+  return found;
 }
 
 // Playback leaves the player where the recording left him. dm1 fills the
