@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bmp_pixels.h"
+#include "demo_dump.h"
 #include "fire_both_ways.h"
 #include "run_program.h"
 #include "tests/world/map/map_builder.h"
@@ -107,36 +108,9 @@ Report StatsReport(const std::vector<std::string>& lines) {
   return out;
 }
 
-// The dump program's lines of a demo.
-std::vector<std::string> DumpLines(const std::string& file) {
-  const std::string cmd = "'" + vrltest::BinaryDir() + "/tests/tools/demo_dump' '" + file + "'";
-  std::vector<std::string> lines;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return lines;
-  char buf[2048];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) {
-    std::string l = buf;
-    if (!l.empty() && l.back() == '\n') l.pop_back();
-    lines.push_back(l);
-  }
-  EXPECT_EQ(::pclose(p), 0) << file;
-  return lines;
-}
-
-// A field's value in a dump line ("... name=value ..."), or "" without it.
-std::string Field(const std::string& line, const std::string& name) {
-  const size_t at = line.find(" " + name + "=");
-  if (at == std::string::npos) return "";
-  const size_t from = at + name.size() + 2;
-  return line.substr(from, line.find(' ', from) - from);
-}
-
-// The records' kind word ("0:12 DDEMO_GAMEEND reason=4" gives DDEMO_GAMEEND).
-std::string Kind(const std::string& line) {
-  const size_t a = line.find(' ');
-  if (a == std::string::npos) return "";
-  return line.substr(a + 1, line.find(' ', a + 1) - a - 1);
-}
+using vrltest::DemoDumpLines;
+using vrltest::DumpField;
+using vrltest::DumpKind;
 
 // The hits/shots pairs of a statistics record for the weapons of a
 // report's row (the weapons the map offers), by label.
@@ -146,7 +120,7 @@ std::map<std::string, std::string> RecordPairs(const std::string& stats,
   for (const Weapon& w : kWeapons)
     if (row.count(w.label) != 0)
       pairs[w.label] =
-          Field(stats, std::string("hits_") + w.field) + "/" + Field(stats, std::string("shots_") + w.field);
+          DumpField(stats, std::string("hits_") + w.field) + "/" + DumpField(stats, std::string("shots_") + w.field);
   return pairs;
 }
 
@@ -186,21 +160,21 @@ TEST(VrlDemoStats, TheRecordsCarryTheMatchsCountsOnceEach) {
   }
   EXPECT_NE(shooter.at("Machinegun").substr(0, 2), "0/") << rec.run.out;
 
-  const std::vector<std::string> dump = DumpLines(rec.home + "/demos/stats.vdm");
+  const std::vector<std::string> dump = DemoDumpLines(rec.home + "/demos/stats.vdm");
   ASSERT_FALSE(dump.empty());
   // The end: one statistics record per player, then one end record, last.
   std::vector<std::string> stats;
   int ends = 0;
   for (const std::string& l : dump) {
-    if (Kind(l) == "DDEMO_PLAYERSTATS") stats.push_back(l);
-    ends += Kind(l) == "DDEMO_GAMEEND";
+    if (DumpKind(l) == "DDEMO_PLAYERSTATS") stats.push_back(l);
+    ends += DumpKind(l) == "DDEMO_GAMEEND";
   }
   ASSERT_EQ(stats.size(), 2u);
   EXPECT_EQ(ends, 1);
-  EXPECT_EQ(Kind(dump.back()), "DDEMO_GAMEEND");
-  EXPECT_EQ(Field(dump.back(), "reason"), "2");
-  EXPECT_EQ(Kind(dump[dump.size() - 2]), "DDEMO_PLAYERSTATS");
-  EXPECT_EQ(Kind(dump[dump.size() - 3]), "DDEMO_PLAYERSTATS");
+  EXPECT_EQ(DumpKind(dump.back()), "DDEMO_GAMEEND");
+  EXPECT_EQ(DumpField(dump.back(), "reason"), "2");
+  EXPECT_EQ(DumpKind(dump[dump.size() - 2]), "DDEMO_PLAYERSTATS");
+  EXPECT_EQ(DumpKind(dump[dump.size() - 3]), "DDEMO_PLAYERSTATS");
   // Weapon by weapon, each player's record holds what the match printed
   // (records in slot order: the player, then the test player).
   EXPECT_EQ(RecordPairs(stats[0], live.at("player")), live.at("player")) << stats[0];
@@ -242,9 +216,9 @@ struct EndRecords {
 };
 EndRecords EndsOf(const std::string& file) {
   EndRecords e;
-  for (const std::string& l : DumpLines(file)) {
-    if (Kind(l) == "DDEMO_PLAYERSTATS") e.stats.push_back(l);
-    if (Kind(l) == "DDEMO_GAMEEND") e.reasons.push_back(Field(l, "reason"));
+  for (const std::string& l : DemoDumpLines(file)) {
+    if (DumpKind(l) == "DDEMO_PLAYERSTATS") e.stats.push_back(l);
+    if (DumpKind(l) == "DDEMO_GAMEEND") e.reasons.push_back(DumpField(l, "reason"));
   }
   return e;
 }
@@ -326,12 +300,12 @@ TEST(VrlDemoStats, AClientsRecordingOfAMatchPlaysBackItsStatistics) {
   ASSERT_NE(live.at("gunner").at("Machinegun").substr(0, 2), "0/") << duel.client.Output();
 
   const std::string file = duel.client.Home() + "/demos/duel.vdm";
-  const std::vector<std::string> dump = DumpLines(file);
+  const std::vector<std::string> dump = DemoDumpLines(file);
   const EndRecords e = EndsOf(file);
   ASSERT_EQ(e.stats.size(), 2u);
   EXPECT_EQ(e.reasons, std::vector<std::string>{"3"});
   ASSERT_FALSE(dump.empty());
-  EXPECT_EQ(Kind(dump.back()), "DDEMO_GAMEEND");
+  EXPECT_EQ(DumpKind(dump.back()), "DDEMO_GAMEEND");
   // Records in slot order: the server's player, then the client's.
   EXPECT_EQ(RecordPairs(e.stats[0], live.at("target")), live.at("target"));
   EXPECT_EQ(RecordPairs(e.stats[1], live.at("gunner")), live.at("gunner"));
@@ -347,6 +321,8 @@ TEST(VrlDemoStats, AClientsRecordingOfAMatchPlaysBackItsStatistics) {
   ASSERT_EQ(played.exit_code, 0) << played.out;
   ASSERT_TRUE(played.Has("console: Finished playing demo.")) << played.out;
   EXPECT_EQ(StatsReport(played.Lines()), live) << played.out;
+  // The end's reason, as the client printed it.
+  EXPECT_EQ(played.Count("console: Fraglimit hit."), 1) << played.out;
 }
 
 // A client records while its player machine-guns the server's player to
@@ -369,12 +345,12 @@ TEST(VrlDemoStats, AClientsRecordingEndedByARestartKeepsItsFrags) {
   EXPECT_EQ(e.reasons, std::vector<std::string>{"4"});
   // Each player's frags as its last vitals record gave them.
   std::map<std::string, std::string> vitals;
-  for (const std::string& l : DumpLines(file))
-    if (Kind(l) == "DDEMO_PLAYERVITALS") vitals[Field(l, "player")] = Field(l, "frags");
+  for (const std::string& l : DemoDumpLines(file))
+    if (DumpKind(l) == "DDEMO_PLAYERVITALS") vitals[DumpField(l, "player")] = DumpField(l, "frags");
   int frags = 0;
   for (const std::string& l : e.stats) {
-    EXPECT_EQ(Field(l, "frags"), vitals[Field(l, "player")]) << l;
-    frags += std::stoi(Field(l, "frags"));
+    EXPECT_EQ(DumpField(l, "frags"), vitals[DumpField(l, "player")]) << l;
+    frags += std::stoi(DumpField(l, "frags"));
   }
   EXPECT_GE(frags, 1) << e.stats[0] << "\n" << e.stats[1];
 }
