@@ -101,7 +101,10 @@ TEST(VrlFailureLines, ASecondCopySearchingTheNetworkSaysItHasNoPortUntilTheFirst
   second.Line("scan " + ip);
   second.Line("echo searched again");
   ASSERT_TRUE(second.WaitFor("console: searched again")) << second.Output();
-  // The port is the second copy's now: a game can be created on it.
+  // The port is the second copy's now: setting it again keeps it, and a
+  // game can be created on it.
+  second.Line("sv_port 29991");
+  ASSERT_TRUE(second.WaitFor("console: sv_port is set to \"29991\"")) << second.Output();
   second.Line("map dm1");
   second.Line("echo hosted");
   ASSERT_TRUE(second.WaitFor("console: hosted")) << second.Output();
