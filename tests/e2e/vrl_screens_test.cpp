@@ -2,7 +2,8 @@
 // captures (soft surface, fixed clock): the rail trail in every style
 // fading over its time, the scoreboards' ranking, the statistics page at
 // the end of a match, the in-game menu and the team choice answering their
-// keys, and a new map's bricks coming in from the side the seed chose.
+// keys, and a new map's bricks coming in from the side the seed chose;
+// a capture run clears the stale temporaries of captures in its folder.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -140,6 +141,27 @@ TEST(VrlScreens, RailTrailsFadeOverTheirTimeInEveryStyle) {
       // ...and gone for good.
       for (; it != seen.end(); ++it) EXPECT_EQ(*it, 0u) << what << ": " << trace;
     }
+}
+
+// A capture run clears what captures killed part way left in its folder
+// (a capture's temporary), and nothing of any other file.
+TEST(VrlScreens, ACaptureRunClearsStaleCaptureTemporaries) {
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  for (const char* name : {"0003.bmp.tmp~", "0100.jpg.tmp~0123456789abcdef", "notes.txt.tmp~"})
+    std::ofstream(home + "/" + name) << "half a file";
+  std::ofstream(dir / "input.txt") << "# none\n";
+  const ProgramRun run = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"},
+                                         {{"VRL_VIDEO", "soft"},
+                                          {"VRL_FIXED_CLOCK", "1"},
+                                          {"VRL_INPUT_SCRIPT", dir / "input.txt"},
+                                          {"VRL_QUIT_AFTER", "8"}},
+                                         "cl_avimode 1\ncl_avidemo\n");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(home + "/0000.bmp")) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(home + "/0003.bmp.tmp~"));
+  EXPECT_FALSE(std::filesystem::exists(home + "/0100.jpg.tmp~0123456789abcdef"));
+  EXPECT_TRUE(std::filesystem::exists(home + "/notes.txt.tmp~"));
 }
 
 // A map of exactly one screen (20 x 30 cells) with a wall across its
