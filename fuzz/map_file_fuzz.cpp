@@ -109,12 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vrl::MapData m;
     if (!vrl::ReadMapFile(r, who, m).Ok()) continue;
     if (who == vrl::MapReader::kEditorConvert) vrl::ConvertOldMap(m);
-    // The palettes are unpacked as the game's loader and the editor's open
-    // unpack them: within one budget for the file, up to the first refusal
-    // (a file of tens of thousands of sections is refused after a few).
-    // A demo's block holds one palette at most, stored raw.
+    // The palettes are unpacked as the editor's open unpacks them: within
+    // one budget for the file, up to the first refusal (a file of tens of
+    // thousands of sections is refused after a few). The game's loader,
+    // run below, unpacks the game's the same way. A demo's block holds one
+    // palette at most, stored raw.
     vrl::PaletteUnpacker palettes;
-    bool palettes_refused = false;
+    bool palettes_refused = who == vrl::MapReader::kGame;
     for (const auto& s : m.sections) {
       if (s.head.kind.View() == "pal" && !palettes_refused) {
         std::vector<uint8_t> bmp;
