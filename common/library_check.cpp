@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -45,9 +46,47 @@ constexpr uint16_t kHostMachine = EM_S390;
 // Whether [offset, offset + size) lies within `limit` bytes.
 bool Within(uint64_t offset, uint64_t size, uint64_t limit) { return offset <= limit && size <= limit - offset; }
 
+// The highest address of this build's address space.
+constexpr uint64_t kAddressMax = sizeof(ElfW(Addr)) == 8 ? UINT64_MAX : UINT32_MAX;
+
+// How many bytes of a segment of this type the loader (or the unwinder,
+// through the loader's table) reads from where the segment is mapped, or 0
+// for a type nothing reads there. The dynamic section is read entry by
+// entry to its end mark, so at least one entry; the program header table
+// as many entries as the header counts; of the thread-local data only the
+// initial image, copied into each thread's block.
+uint64_t BytesReadInMemory(const Phdr& ph, uint16_t phnum) {
+  switch (ph.p_type) {
+    case PT_DYNAMIC:
+      return std::max<uint64_t>(ph.p_memsz, sizeof(ElfW(Dyn)));
+    case PT_PHDR:
+      return std::max<uint64_t>(ph.p_memsz, uint64_t{phnum} * sizeof(Phdr));
+    case PT_TLS:
+      return ph.p_filesz;
+    case PT_INTERP:
+    case PT_NOTE:
+    case PT_GNU_EH_FRAME:
+    case PT_GNU_RELRO:
+    case PT_GNU_PROPERTY:
+      return ph.p_memsz;
+    default:
+      return 0;
+  }
+}
+
+// Whether [vaddr, vaddr + size) lies inside the memory of one loadable
+// segment of the table.
+bool InsideOneLoad(const std::vector<Phdr>& table, uint64_t vaddr, uint64_t size) {
+  for (const Phdr& load : table)
+    if (load.p_type == PT_LOAD && vaddr >= load.p_vaddr && Within(vaddr - load.p_vaddr, size, load.p_memsz))
+      return true;
+  return false;
+}
+
 }  // namespace
 
-ElfVerdict CheckElfHeaders(const uint8_t* head, size_t head_size, uint64_t file_size) {
+ElfVerdict CheckElfHeaders(const uint8_t* head, size_t head_size, uint64_t file_size, uint32_t* segment) {
+  if (segment != nullptr) *segment = PT_NULL;
   if (head == nullptr) head_size = 0;
   if (head_size > file_size) head_size = static_cast<size_t>(file_size);
   if (head_size < SELFMAG || std::memcmp(head, ELFMAG, SELFMAG) != 0) return ElfVerdict::kNotElf;
@@ -69,18 +108,68 @@ ElfVerdict CheckElfHeaders(const uint8_t* head, size_t head_size, uint64_t file_
   const uint64_t table_size = uint64_t{eh.e_phnum} * sizeof(Phdr);
   if (!Within(eh.e_phoff, table_size, file_size)) return ElfVerdict::kCutShort;
   if (!Within(eh.e_phoff, table_size, head_size)) return ElfVerdict::kBadHeaders;
+  std::vector<Phdr> table(eh.e_phnum);
+  std::memcpy(table.data(), head + eh.e_phoff, table_size);
+  // The loadable segments: their bytes in the file, their memory in the
+  // address space, in rising order without overlap (the loader reserves
+  // the range from the first to the last and maps each one into it).
   bool loads = false;
-  for (size_t i = 0; i < eh.e_phnum; ++i) {
-    Phdr ph;
-    std::memcpy(&ph, head + eh.e_phoff + i * sizeof(Phdr), sizeof ph);
+  uint64_t loaded_end = 0;
+  for (const Phdr& ph : table) {
     if (ph.p_type != PT_LOAD) continue;
-    loads = true;
     if (!Within(ph.p_offset, ph.p_filesz, file_size)) return ElfVerdict::kCutShort;
+    if (ph.p_filesz > ph.p_memsz || !Within(ph.p_vaddr, ph.p_memsz, kAddressMax)) return ElfVerdict::kBadHeaders;
+    if (loads && ph.p_vaddr < loaded_end) return ElfVerdict::kBadHeaders;
+    loads = true;
+    loaded_end = ph.p_vaddr + ph.p_memsz;
   }
-  return loads ? ElfVerdict::kOk : ElfVerdict::kBadHeaders;
+  if (!loads) return ElfVerdict::kBadHeaders;
+  // The segments read before any of the library's code runs.
+  for (const Phdr& ph : table) {
+    // Each thread's block is the initial image followed by zeros, aligned
+    // as the segment says.
+    if (ph.p_type == PT_TLS && (ph.p_filesz > ph.p_memsz || (ph.p_align & (ph.p_align - 1)) != 0))
+      return ElfVerdict::kBadHeaders;
+    const uint64_t in_memory = BytesReadInMemory(ph, eh.e_phnum);
+    if (in_memory == 0) continue;
+    const bool in_file = Within(ph.p_offset, ph.p_filesz, file_size);
+    if (!in_file || !InsideOneLoad(table, ph.p_vaddr, in_memory)) {
+      if (segment != nullptr) *segment = ph.p_type;
+      return in_file ? ElfVerdict::kOutsideLoads : ElfVerdict::kOutsideFile;
+    }
+  }
+  return ElfVerdict::kOk;
 }
 
-const char* ElfVerdictText(ElfVerdict verdict) {
+namespace {
+
+// What a segment of this type holds, in a few words.
+const char* SegmentText(uint32_t segment) {
+  switch (segment) {
+    case PT_DYNAMIC:
+      return "its dynamic section";
+    case PT_INTERP:
+      return "its interpreter's name";
+    case PT_NOTE:
+      return "its notes";
+    case PT_PHDR:
+      return "its program header table";
+    case PT_TLS:
+      return "its thread-local data";
+    case PT_GNU_EH_FRAME:
+      return "its unwind table";
+    case PT_GNU_RELRO:
+      return "its range protected after relocation";
+    case PT_GNU_PROPERTY:
+      return "its property notes";
+    default:
+      return "a segment";
+  }
+}
+
+}  // namespace
+
+std::string ElfVerdictText(ElfVerdict verdict, uint32_t segment) {
   switch (verdict) {
     case ElfVerdict::kOk:
       return "it is a library this build can load";
@@ -94,6 +183,10 @@ const char* ElfVerdictText(ElfVerdict verdict) {
       return "its headers are damaged";
     case ElfVerdict::kCutShort:
       return "the file is cut short";
+    case ElfVerdict::kOutsideLoads:
+      return std::string(SegmentText(segment)) + " lies outside its loaded segments";
+    case ElfVerdict::kOutsideFile:
+      return std::string(SegmentText(segment)) + " lies past the end of the file";
   }
   return "its headers are damaged";
 }
@@ -118,10 +211,12 @@ std::string LibraryRefusal(const std::string& path) {
   }
   ::close(fd);
   // A file that shrank while it was read is judged by what it held.
-  const ElfVerdict verdict = CheckElfHeaders(head.data(), got, got < head.size() ? got : size);
+  uint32_t segment = PT_NULL;
+  const ElfVerdict verdict = CheckElfHeaders(head.data(), got, got < head.size() ? got : size, &segment);
   if (verdict == ElfVerdict::kOk) return {};
-  std::string why = ElfVerdictText(verdict);
-  if (verdict == ElfVerdict::kCutShort) why += " (" + std::to_string(size) + " bytes)";
+  std::string why = ElfVerdictText(verdict, segment);
+  if (verdict == ElfVerdict::kCutShort || verdict == ElfVerdict::kOutsideFile)
+    why += " (" + std::to_string(size) + " bytes)";
   return why;
 }
 

@@ -2,10 +2,12 @@
 // file and as the start of a longer one, give a verdict without reading
 // past what was given, and a library judged fit stays fit only while every
 // byte it was judged by is there (a file one byte shorter than the end of
-// its last loadable segment is never fit).
+// its last loadable segment or of its dynamic section is never fit), and
+// has its dynamic section inside the memory of one loadable segment.
 #include <elf.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,17 +21,36 @@ namespace {
 using Ehdr = ElfW(Ehdr);
 using Phdr = ElfW(Phdr);
 
-// The end of the furthest loadable segment of headers judged fit.
-uint64_t LoadEnd(const uint8_t* data) {
+// The program headers of headers judged fit.
+std::vector<Phdr> Programs(const uint8_t* data) {
   Ehdr h;
   std::memcpy(&h, data, sizeof h);
+  std::vector<Phdr> out(h.e_phnum);
+  std::memcpy(out.data(), data + h.e_phoff, out.size() * sizeof(Phdr));
+  return out;
+}
+
+// The furthest end in the file of a loadable segment or a dynamic section.
+uint64_t FileEnd(const std::vector<Phdr>& programs) {
   uint64_t end = 0;
-  for (size_t i = 0; i < h.e_phnum; ++i) {
-    Phdr p;
-    std::memcpy(&p, data + h.e_phoff + i * sizeof(Phdr), sizeof p);
-    if (p.p_type == PT_LOAD && p.p_offset + p.p_filesz > end) end = p.p_offset + p.p_filesz;
-  }
+  for (const Phdr& p : programs)
+    if (p.p_type == PT_LOAD || p.p_type == PT_DYNAMIC) end = std::max<uint64_t>(end, p.p_offset + p.p_filesz);
   return end;
+}
+
+// Whether every dynamic section (at least its first entry) lies inside the
+// memory of one loadable segment.
+bool DynamicInsideALoad(const std::vector<Phdr>& programs) {
+  for (const Phdr& d : programs) {
+    if (d.p_type != PT_DYNAMIC) continue;
+    const uint64_t size = std::max<uint64_t>(d.p_memsz, sizeof(ElfW(Dyn)));
+    const bool inside = std::any_of(programs.begin(), programs.end(), [&](const Phdr& l) {
+      return l.p_type == PT_LOAD && d.p_vaddr >= l.p_vaddr && d.p_vaddr - l.p_vaddr <= l.p_memsz &&
+             size <= l.p_memsz - (d.p_vaddr - l.p_vaddr);
+    });
+    if (!inside) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -58,7 +79,21 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   std::memcpy(image.data() + sizeof(Ehdr), &p, sizeof p);
   p.p_offset = p.p_vaddr = 0x200;
   p.p_filesz = 0x100;
+  p.p_memsz = 0x1000;
   std::memcpy(image.data() + sizeof(Ehdr) + sizeof(Phdr), &p, sizeof p);
+  seeds.push_back(image);
+  // The same with its dynamic section inside the second segment, and with
+  // that section's address moved past every loaded segment.
+  h.e_phnum = 3;
+  std::memcpy(image.data(), &h, sizeof h);
+  Phdr d{};
+  d.p_type = PT_DYNAMIC;
+  d.p_offset = d.p_vaddr = 0x280;
+  d.p_filesz = d.p_memsz = 0x80;
+  std::memcpy(image.data() + sizeof(Ehdr) + 2 * sizeof(Phdr), &d, sizeof d);
+  seeds.push_back(image);
+  d.p_vaddr = 0x2000;
+  std::memcpy(image.data() + sizeof(Ehdr) + 2 * sizeof(Phdr), &d, sizeof d);
   seeds.push_back(image);
 }
 
@@ -67,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> copy(data, data + size);
   const uint8_t* bytes = copy.empty() ? nullptr : copy.data();
   if (vrl::CheckElfHeaders(bytes, size, size) == vrl::ElfVerdict::kOk) {
-    const uint64_t end = LoadEnd(bytes);
-    if (end > size) std::abort();
+    const std::vector<Phdr> programs = Programs(bytes);
+    const uint64_t end = FileEnd(programs);
+    if (end > size || !DynamicInsideALoad(programs)) std::abort();
     if (end > 0 && vrl::CheckElfHeaders(bytes, end - 1, end - 1) == vrl::ElfVerdict::kOk) std::abort();
   }
   // The same bytes as the start of a file that goes on.

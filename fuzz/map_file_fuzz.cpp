@@ -85,12 +85,14 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   demo_bytes.insert(demo_bytes.end(), {0, 1, 0, 48, 7, 0});
   seeds.push_back(demo_bytes);
 
-  // Palette sections over and over, as the format allows: more of them
-  // than the loader's budget for one file takes.
+  // Palette sections over and over, as the format allows: tens of
+  // thousands of them, each the smallest there is (an empty picture packed,
+  // 38 bytes with its head), far more than the loaders' budget for one file
+  // takes. The loaders refuse such a file after a few; so must the target.
   vrl::MapData many = Boxed(20, 30);
-  vrl::MapSectionData small_pal;
-  vrl::MakePaletteSection(std::vector<uint8_t>(1, 'B'), 0, 0, true, small_pal);
-  for (int i = 0; i < 100; ++i) many.sections.push_back(small_pal);
+  vrl::MapSectionData empty_pal;
+  vrl::MakePaletteSection({}, 0, 0, true, empty_pal);
+  many.sections.assign(20000, empty_pal);
   seeds.push_back(Bytes(many));
 
   vrl::MapData old = Boxed(6, 5);
@@ -107,9 +109,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vrl::MapData m;
     if (!vrl::ReadMapFile(r, who, m).Ok()) continue;
     if (who == vrl::MapReader::kEditorConvert) vrl::ConvertOldMap(m);
+    // The palettes are unpacked as the editor's open unpacks them: within
+    // one budget for the file, up to the first refusal (a file of tens of
+    // thousands of sections is refused after a few). The game's loader,
+    // run below, unpacks the game's the same way. A demo's block holds one
+    // palette at most, stored raw.
+    vrl::PaletteUnpacker palettes;
+    bool palettes_refused = who == vrl::MapReader::kGame;
     for (const auto& s : m.sections) {
-      std::vector<uint8_t> bmp;
-      vrl::DecodePaletteSection(s, who != vrl::MapReader::kDemo, bmp);
+      if (s.head.kind.View() == "pal" && !palettes_refused) {
+        std::vector<uint8_t> bmp;
+        if (who == vrl::MapReader::kDemo) {
+          vrl::DecodePaletteSection(s, false, bmp);
+        } else {
+          palettes_refused = !palettes.Unpack(s, bmp).empty();
+        }
+      }
       vrl::DecodeLocationSection(s);
       vrl::DecodeObjectSection(s);
     }

@@ -1,6 +1,8 @@
 // A library's headers judged before it is mapped: malformed headers of
-// every kind against a small image, and real files (a test module whole,
-// cut short, built for another processor, and things that are no library).
+// every kind against a small image, real files (a test module whole, cut
+// short, built for another processor, with its dynamic section outside its
+// loaded segments or past the file's end, and things that are no library),
+// and the system's own libraries, which pass.
 #include "common/library_check.h"
 
 #include <elf.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/spoilt_library.h"
 #include "tests/common/test_dir.h"
 
 namespace {
@@ -24,6 +27,26 @@ using Ehdr = ElfW(Ehdr);
 using Phdr = ElfW(Phdr);
 
 std::string TestModule() { return std::string(VRL_BINARY_DIR) + "/tests/common/vrlarc_good.so"; }
+
+// The libraries this test program runs with, as the loader lists them.
+std::vector<std::string> LoadedLibraries() {
+  std::vector<std::string> paths;
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
+          static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &paths);
+  return paths;
+}
+
+// The path of the loaded library whose file name starts with `name`.
+std::string LoadedLibrary(const std::string& name) {
+  for (const std::string& p : LoadedLibraries())
+    if (p.find("/" + name) != std::string::npos) return p;
+  return "";
+}
 
 // A library image as this build makes them, 0x300 bytes: the ELF header,
 // three program headers (two loadable segments that end at the file's
@@ -108,14 +131,58 @@ TEST(LibraryCheck, MalformedHeadersGetTheirVerdict) {
       {"a segment that starts past the end", [](Image& i) { i.Program(1).p_offset = 0x400; }, ElfVerdict::kCutShort},
       {"nothing to load", [](Image& i) { i.Program(0).p_type = i.Program(1).p_type = PT_NOTE; },
        ElfVerdict::kBadHeaders},
-      {"a segment not loaded reaching past the end: not mapped, no harm",
-       [](Image& i) { i.Program(2).p_offset = 0x10000; }, ElfVerdict::kOk},
+      {"a segment whose memory wraps around",
+       [](Image& i) { i.Program(1).p_memsz = ~decltype(i.Program(1).p_memsz){0} - 0x100; }, ElfVerdict::kBadHeaders},
+      {"a segment with more bytes in the file than in memory", [](Image& i) { i.Program(0).p_memsz = 0x100; },
+       ElfVerdict::kBadHeaders},
+      {"a segment overlapping the one before", [](Image& i) { i.Program(1).p_vaddr = 0x1C0; }, ElfVerdict::kBadHeaders},
+      // The dynamic section is read where it is mapped, once mapped.
+      {"the dynamic section past every loaded segment", [](Image& i) { i.Program(2).p_vaddr = 0x2000; },
+       ElfVerdict::kOutsideLoads},
+      {"the dynamic section starting inside, running past the end", [](Image& i) { i.Program(2).p_vaddr = 0x11C0; },
+       ElfVerdict::kOutsideLoads},
+      {"the dynamic section across two loaded segments", [](Image& i) { i.Program(2).p_vaddr = 0x1C0; },
+       ElfVerdict::kOutsideLoads},
+      {"the dynamic section whose end wraps around",
+       [](Image& i) { i.Program(2).p_memsz = ~decltype(i.Program(2).p_memsz){0} - 0x100; }, ElfVerdict::kOutsideLoads},
+      {"an empty dynamic section where the loaded segments end: an entry is read there",
+       [](Image& i) { i.Program(2).p_vaddr = 0x1200, i.Program(2).p_memsz = 0; }, ElfVerdict::kOutsideLoads},
+      {"the dynamic section in zero-filled memory: mapped", [](Image& i) { i.Program(2).p_vaddr = 0x800; },
+       ElfVerdict::kOk},
+      {"the dynamic section past the end of the file", [](Image& i) { i.Program(2).p_offset = 0x10000; },
+       ElfVerdict::kOutsideFile},
+      {"the dynamic section running past the end of the file", [](Image& i) { i.Program(2).p_offset = 0x2C0; },
+       ElfVerdict::kOutsideFile},
+      {"the dynamic section whose file end wraps around",
+       [](Image& i) { i.Program(2).p_filesz = ~decltype(i.Program(2).p_filesz){0} - 0x100; }, ElfVerdict::kOutsideFile},
+      // The program header table is read as long as the header counts it.
+      {"a program header table shorter than its count, the count reaching past",
+       [](Image& i) { i.Program(2).p_type = PT_PHDR, i.Program(2).p_vaddr = 0x1180, i.Program(2).p_memsz = 0x10; },
+       ElfVerdict::kOutsideLoads},
+      {"a program header table inside the first segment",
+       [](Image& i) { i.Program(2).p_type = PT_PHDR, i.Program(2).p_offset = i.Program(2).p_vaddr = sizeof(Ehdr); },
+       ElfVerdict::kOk},
+      // Of the thread-local data only the initial image is read.
+      {"thread-local data past every loaded segment",
+       [](Image& i) { i.Program(2).p_type = PT_TLS, i.Program(2).p_vaddr = 0x2000; }, ElfVerdict::kOutsideLoads},
+      {"thread-local zeros past the loaded segments: allocated, not read",
+       [](Image& i) { i.Program(2).p_type = PT_TLS, i.Program(2).p_vaddr = 0x11C0, i.Program(2).p_filesz = 0x40; },
+       ElfVerdict::kOk},
+      {"thread-local data with an image larger than its block",
+       [](Image& i) { i.Program(2).p_type = PT_TLS, i.Program(2).p_memsz = 0x40; }, ElfVerdict::kBadHeaders},
+      {"thread-local data aligned to no power of two",
+       [](Image& i) { i.Program(2).p_type = PT_TLS, i.Program(2).p_align = 24; }, ElfVerdict::kBadHeaders},
+      {"a segment nothing reads reaching past the end: no harm",
+       [](Image& i) { i.Program(2).p_type = PT_GNU_STACK, i.Program(2).p_offset = 0x10000; }, ElfVerdict::kOk},
   };
   for (const Case& c : cases) {
     Image image;
     c.change(image);
     const size_t head = c.head < c.size ? c.head : c.size;
-    EXPECT_EQ(vrl::CheckElfHeaders(image.bytes.data(), head, c.size), c.verdict) << c.what;
+    uint32_t segment = 0xFFFFFFFF;
+    EXPECT_EQ(vrl::CheckElfHeaders(image.bytes.data(), head, c.size, &segment), c.verdict) << c.what;
+    const bool outside = c.verdict == ElfVerdict::kOutsideLoads || c.verdict == ElfVerdict::kOutsideFile;
+    EXPECT_EQ(segment, outside ? image.Program(2).p_type : PT_NULL) << c.what;
   }
   // A head longer than the file it came from counts only as far as the file.
   Image image;
@@ -123,18 +190,44 @@ TEST(LibraryCheck, MalformedHeadersGetTheirVerdict) {
   EXPECT_EQ(vrl::CheckElfHeaders(nullptr, 64, 0x300), ElfVerdict::kNotElf);
 }
 
+TEST(LibraryCheck, EverySegmentTheLoaderReadsLiesInsideALoadedOne) {
+  for (const uint32_t type :
+       {PT_DYNAMIC, PT_INTERP, PT_NOTE, PT_PHDR, PT_TLS, PT_GNU_EH_FRAME, PT_GNU_RELRO, PT_GNU_PROPERTY}) {
+    Image image;
+    image.Program(2).p_type = type;
+    EXPECT_EQ(vrl::CheckElfHeaders(image.bytes.data(), image.bytes.size(), image.bytes.size()), ElfVerdict::kOk)
+        << type;
+    image.Program(2).p_vaddr = 0x2000;
+    uint32_t segment = PT_NULL;
+    EXPECT_EQ(vrl::CheckElfHeaders(image.bytes.data(), image.bytes.size(), image.bytes.size(), &segment),
+              ElfVerdict::kOutsideLoads)
+        << type;
+    EXPECT_EQ(segment, type);
+    // The refusal names what the segment holds.
+    const std::string why = vrl::ElfVerdictText(ElfVerdict::kOutsideLoads, type);
+    EXPECT_EQ(why.rfind("its ", 0), 0u) << why;
+    EXPECT_NE(why.find(" lies outside its loaded segments"), std::string::npos) << why;
+  }
+}
+
 TEST(LibraryCheck, FilesAreJudgedFromTheirHeaders) {
   vrltest::TempDir dir;
   const std::string cut = dir / "cut.so", other = dir / "other.so", text = dir / "text.so", fifo = dir / "fifo.so";
+  const std::string stray = dir / "stray.so", beyond = dir / "beyond.so";
   std::filesystem::copy_file(TestModule(), cut);
-  std::filesystem::resize_file(cut, 3000);
+  vrltest::CutShort(cut);
   std::filesystem::copy_file(TestModule(), other);
-  {
-    std::fstream f(other, std::ios::in | std::ios::out | std::ios::binary);
-    const uint16_t machine = Image::HostMachine() == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
-    f.seekp(offsetof(Ehdr, e_machine));
-    f.write(reinterpret_cast<const char*>(&machine), sizeof machine);
-  }
+  vrltest::ForAnotherMachine(other);
+  std::filesystem::copy_file(TestModule(), stray);
+  ASSERT_TRUE(vrltest::MoveDynamicOutsideLoads(stray));
+  std::filesystem::copy_file(TestModule(), beyond);
+  ASSERT_TRUE(vrltest::MoveDynamicPastFileEnd(beyond));
+  // The system's own bzip2 library, its dynamic section moved the same way.
+  const std::string bz2 = LoadedLibrary("libbz2.so"), bz2_stray = dir / "bz2_stray.so";
+  ASSERT_NE(bz2, "");
+  std::filesystem::copy_file(bz2, bz2_stray);
+  ASSERT_TRUE(vrltest::MoveDynamicOutsideLoads(bz2_stray));
+  const std::string size = std::to_string(std::filesystem::file_size(TestModule()));
   std::ofstream(text) << "this is a text file, not a library\n";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
@@ -144,6 +237,9 @@ TEST(LibraryCheck, FilesAreJudgedFromTheirHeaders) {
       {TestModule(), ""},
       {cut, "the file is cut short (3000 bytes)"},
       {other, "it is built for another machine"},
+      {stray, "its dynamic section lies outside its loaded segments"},
+      {bz2_stray, "its dynamic section lies outside its loaded segments"},
+      {beyond, "its dynamic section lies past the end of the file (" + size + " bytes)"},
       {text, "it is not a library"},
       {fifo, "it is not a regular file"},
       {dir.Path(), "it is not a regular file"},
@@ -153,3 +249,12 @@ TEST(LibraryCheck, FilesAreJudgedFromTheirHeaders) {
 }
 
 }  // namespace
+
+// The system's libraries as installed (the C library, the bzip2 library the
+// map and demo code runs on, and the rest this program was loaded with)
+// pass: the check refuses damaged files, not real ones.
+TEST(LibraryCheck, RealLibrariesPass) {
+  EXPECT_NE(LoadedLibrary("libc.so"), "") << "the C library is among the loaded ones";
+  EXPECT_NE(LoadedLibrary("libbz2.so"), "") << "the bzip2 library is among the loaded ones";
+  for (const std::string& path : LoadedLibraries()) EXPECT_EQ(vrl::LibraryRefusal(path), "") << path;
+}

@@ -3,7 +3,6 @@
 // own, so the library found "beside the program" is the one the test put
 // there; the plug-in logs every call it receives to a file the test reads.
 #pragma once
-#include <elf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "tests/common/spoilt_library.h"
 #include "tests/tools/net_probe_process.h"
 #include "tests/tools/net_probe_udp.h"
 
@@ -23,21 +23,6 @@ namespace vrltest {
 // The test plug-in's variants as the build made them.
 inline std::string TestPlugin(const std::string& variant) {
   return BinaryDir() + "/tests/botapi/vrlbot_" + variant + ".so";
-}
-
-// Spoils the library at `path` as a copy can be spoilt: cut short to
-// 3,000 bytes, or (its header's machine field changed) built for another
-// processor than this build's.
-inline void CutShort(const std::string& path) { std::filesystem::resize_file(path, 3000); }
-inline void ForAnotherMachine(const std::string& path) {
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-  constexpr std::streamoff kMachine = 18;  // e_machine, at the same place in every class
-  uint16_t machine = 0;
-  f.seekg(kMachine);
-  f.read(reinterpret_cast<char*>(&machine), sizeof machine);
-  machine = machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
-  f.seekp(kMachine);
-  f.write(reinterpret_cast<const char*>(&machine), sizeof machine);
 }
 
 class BotGame {

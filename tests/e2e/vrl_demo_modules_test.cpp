@@ -1,11 +1,12 @@
 // Demo compression modules and hostile demo files, with the real program.
 // Libraries beside the program that are no module of ours (or no library
-// this build can map: cut short, built for another machine) get one line
-// each at start, and the game goes on with module 0: it records and plays
-// as before, and a module that is taken plays the files of its signature;
-// a game without module files says nothing of them. A demo whose map
-// block repeats a section, and a bzip2 body that unpacks far past any real
-// demo, are refused at once with one line, and the game runs on.
+// this build can map: cut short, built for another machine, a dynamic
+// section outside its loaded segments) get one line each at start, and
+// the game goes on with module 0: it records and plays as before, and a
+// module that is taken plays the files of its signature; a game without
+// module files says nothing of them. A demo whose map block repeats a
+// section, and a bzip2 body that unpacks far past any real demo, are
+// refused at once with one line, and the game runs on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,13 +110,17 @@ TEST(VrlDemoModules, RefusedLibrariesGetALineAndATakenModulePlaysItsFiles) {
   EXPECT_EQ(r.out.find("Compression module"), std::string::npos) << r.out;
 }
 
-// A module library cut short, or built for another processor, is refused
-// with a line before it is mapped (mapping the cut one would end the
-// game), and the game goes on with module 0.
-TEST(VrlDemoModules, ACutOrForeignModuleIsRefusedBeforeItIsMapped) {
+// A module library cut short, built for another processor, or whose
+// dynamic section lies outside its loaded segments is refused with a line
+// before it is mapped (mapping the cut one, or the one whose dynamic
+// section the loader would read from memory that is not there, would end
+// the game), and the game goes on with module 0.
+TEST(VrlDemoModules, ADamagedOrForeignModuleIsRefusedBeforeItIsMapped) {
   BotGame g;
   g.Place(ArcModule("good"), "PowerZIP.so");
-  vrltest::CutShort(g.ProgramDir() + "/PowerZIP.so");
+  ASSERT_TRUE(vrltest::MoveDynamicOutsideLoads(g.ProgramDir() + "/PowerZIP.so"));
+  g.Place(ArcModule("good"), "PowerRANK.so");
+  vrltest::CutShort(g.ProgramDir() + "/PowerRANK.so");
   g.Place(ArcModule("good"), "PowerPPM.so");
   vrltest::ForAnotherMachine(g.ProgramDir() + "/PowerPPM.so");
   ASSERT_TRUE(g.Start("127.0.45.2"));
@@ -126,12 +131,17 @@ TEST(VrlDemoModules, ACutOrForeignModuleIsRefusedBeforeItIsMapped) {
   ASSERT_TRUE(g.WaitFor("console: Record is stopped.", kDemoModulesWaitMs)) << g.Output();
   EXPECT_EQ(g.Quit(), 0) << g.Output();
   const std::vector<std::string> lines = g.Lines();
-  EXPECT_EQ(CountStarting(lines, "console: Compression module PowerZIP.so refused: the file is cut short (3000 bytes)"),
+  EXPECT_EQ(CountStarting(lines,
+                          "console: Compression module PowerZIP.so refused: its dynamic section lies outside its "
+                          "loaded segments"),
             1)
+      << g.Output();
+  EXPECT_EQ(
+      CountStarting(lines, "console: Compression module PowerRANK.so refused: the file is cut short (3000 bytes)"), 1)
       << g.Output();
   EXPECT_EQ(CountStarting(lines, "console: Compression module PowerPPM.so refused: it is built for another machine"), 1)
       << g.Output();
-  EXPECT_EQ(CountStarting(lines, "console: Compression module "), 2) << g.Output();
+  EXPECT_EQ(CountStarting(lines, "console: Compression module "), 3) << g.Output();
   EXPECT_EQ(vrltest::ReadFile(g.Home() + "/demos/mod.vdm").substr(0, 8), "VRLDEMO-");
 }
 
