@@ -1,6 +1,7 @@
 // SIGTERM and SIGINT (a desktop logout, Ctrl-C in a terminal) close the
 // window the way its Quit does: the server gets its QUIT and the settings
-// are saved, instead of the process ending where it stands.
+// are saved, instead of the process ending where it stands. Nothing then
+// waits for an answer (main.cpp closes it unattended).
 #pragma once
 #include <functional>
 
