@@ -129,15 +129,13 @@ TEST(VrlFailureLines, ASecondCopysLanPageSaysWhyItsSearchCouldNotGoOut) {
   lan.Capture(150);
   MenuPlayer first;
   ASSERT_TRUE(first.Start(ip, 0, "first", lan)) << first.Output();
-  first.Line("echo first is up");
-  ASSERT_TRUE(first.WaitFor("console: first is up")) << first.Output();
+  Frame24 refused, searching;
+  ASSERT_TRUE(first.Shot(150, searching)) << first.Output();
   MenuPlayer second;
   ASSERT_TRUE(second.Start(ip, 0, "second", lan)) << second.Output();
   ASSERT_TRUE(second.WaitFor("console: LAN search: port 29991 cannot be opened (Address already in use)."))
       << second.Output();
-  Frame24 refused, searching;
   ASSERT_TRUE(second.Shot(150, refused)) << second.Output();
-  ASSERT_TRUE(first.Shot(150, searching)) << first.Output();
   // The reason's line under the list, and no "Scanning for servers.".
   EXPECT_GT(LightPixels(refused, 60, 398, 580, 414), 300);
   EXPECT_EQ(LightPixels(refused, 300, 420, 480, 452), 0);
