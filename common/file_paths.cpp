@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "common/read_status.h"
@@ -200,12 +201,17 @@ std::optional<std::string> WriteTarget(const std::string& path) {
     if (::lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return cur;
     char buf[4096];
     const ssize_t n = ::readlink(cur.c_str(), buf, sizeof buf);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return std::nullopt;
+    if (n < 0) return std::nullopt;
+    if (n == 0 || static_cast<size_t>(n) >= sizeof buf) {
+      errno = ENAMETOOLONG;
+      return std::nullopt;
+    }
     std::string target(buf, static_cast<size_t>(n));
     const size_t slash = cur.rfind('/');
     if (target[0] != '/' && slash != std::string::npos) target = cur.substr(0, slash + 1) + target;
     cur = std::move(target);
   }
+  errno = ELOOP;
   return std::nullopt;
 }
 
@@ -239,7 +245,10 @@ int OpenNew(const char* name) {
 
 int CreateTempBeside(const char* dest, char* tmp, size_t tmp_size) {
   size_t len = 0;
-  if (tmp_size == 0 || !AppendName(tmp, tmp_size, len, dest) || !AppendName(tmp, tmp_size, len, kTempSuffix)) return -1;
+  if (tmp_size == 0 || !AppendName(tmp, tmp_size, len, dest) || !AppendName(tmp, tmp_size, len, kTempSuffix)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
   int fd = OpenNew(tmp);
   if (fd >= 0 || errno != EEXIST) return fd;
   // The usual name is taken (a write running in another program, one that
@@ -255,7 +264,10 @@ int CreateTempBeside(const char* dest, char* tmp, size_t tmp_size) {
     for (int i = 15; i >= 0; --i, v >>= 4) digits[i] = "0123456789abcdef"[v & 15];
     digits[16] = '\0';
     len = base;
-    if (!AppendName(tmp, tmp_size, len, digits)) return -1;
+    if (!AppendName(tmp, tmp_size, len, digits)) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
     fd = OpenNew(tmp);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -267,6 +279,7 @@ bool WriteAllTo(int fd, const char* data, size_t size) {
   while (done < size) {
     const ssize_t w = ::write(fd, data + done, size - done);
     if (w < 0 && errno == EINTR) continue;
+    if (w == 0) errno = EIO;  // nothing written and no error told
     if (w <= 0) return false;
     done += static_cast<size_t>(w);
   }
@@ -279,16 +292,24 @@ bool CommitTemp(int fd, const char* tmp, const char* dest, unsigned mode) {
   // the temporary has its final name, so no sweep takes it before.
   const int keep = ::dup(fd);
   const bool moded = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+  int error = moded ? 0 : errno;
   const bool closed = ::close(fd) == 0;
+  if (error == 0 && !closed) error = errno;
   const bool ok = moded && closed && ::rename(tmp, dest) == 0;
+  if (!ok && error == 0) error = errno;
   if (!ok) ::unlink(tmp);
   if (keep >= 0) ::close(keep);
+  // The cleanup's calls may set errno; the caller's line tells the step
+  // that failed.
+  if (!ok) errno = error;
   return ok;
 }
 
 void AbandonTemp(int fd, const char* tmp) {
+  const int error = errno;
   ::unlink(tmp);
   ::close(fd);
+  errno = error;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode, StaleSweep sweep) {
@@ -307,6 +328,15 @@ bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mod
     return false;
   }
   return CommitTemp(fd, tmp.c_str(), dest.c_str(), mode);
+}
+
+std::string CouldNotWriteText(std::string_view name, int error) {
+  std::string text = "Could not write ";
+  text += name;
+  text += ": ";
+  text += error != 0 ? std::strerror(error) : "the write failed";
+  text += '.';
+  return text;
 }
 
 std::string WholeFileTempName(const std::string& path) { return path + kTempSuffix; }

@@ -47,10 +47,13 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t max_size = 
 // Stale temporaries of the file that killed saves left are cleared first
 // (ClearStaleTemporaries) unless `sweep` says the caller has cleared them
 // (a run of saves of new files sweeps its folder once). Every program
-// writes its files this way.
+// writes its files this way. On a failure errno says why (read it at once).
 enum class StaleSweep : uint8_t { kClear, kLeave };
 bool WriteWholeFile(const std::string& path, std::string_view data, unsigned mode = 0644,
                     StaleSweep sweep = StaleSweep::kClear);
+// The words that report a write that failed with `error` (the errno it
+// left): "Could not write NAME: No space left on device."
+std::string CouldNotWriteText(std::string_view name, int error);
 // The temporary file WriteWholeFile writes before its rename to `path`,
 // unless that name is taken (it then uses a name of its own beside it).
 std::string WholeFileTempName(const std::string& path);
@@ -61,7 +64,7 @@ std::string WholeFileTempName(const std::string& path);
 std::optional<std::string> WriteTarget(const std::string& path);
 
 // The steps of WriteWholeFile, for a caller that cannot allocate (a signal
-// handler): none of them allocates.
+// handler): none of them allocates. Each leaves errno saying why it failed.
 constexpr const char* kTempSuffix = ".tmp~";
 constexpr size_t kTempNameExtra = 32;  // room a temporary's name needs beyond its target's
 // Makes a new temporary file beside `dest`, exclusively: never through a

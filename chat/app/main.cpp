@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VRL Chat"));
   vrl::chat::TForm1 form1;
-  vrl::chat::CloseOnStopSignals(form1);
+  vrl::chat::CloseOnStopSignals(form1, [&form1] { form1.CloseUnattended(); });
   form1.show();
   return app.exec();
 }

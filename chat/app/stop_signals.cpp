@@ -24,14 +24,14 @@ void OnStopSignal(int) {
 
 }  // namespace
 
-void CloseOnStopSignals(QWidget& window) {
+void CloseOnStopSignals(QWidget& window, std::function<void()> close) {
   if (g_wake[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_wake) != 0) return;
   auto* notifier = new QSocketNotifier(g_wake[1], QSocketNotifier::Read, &window);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [close = std::move(close)] {
     char bytes[16];
     while (::read(g_wake[1], bytes, sizeof bytes) > 0) {
     }
-    window.close();
+    close();
   });
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;

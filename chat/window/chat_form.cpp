@@ -148,6 +148,7 @@ TForm1::TForm1(QWidget* parent)
   icons_[1] = TabIconImage(QColor(120, 130, 150));  // normal
   // The settings file lives in basevrl beside the program (or under VRL_HOME).
   QDir().mkpath(ChatBaseFolder(ProgramFolder()));
+  ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
   BuildWindow();
   WireEvents();
   setWindowTitle(QString::fromLatin1(kChatVersion));
@@ -773,6 +774,12 @@ void TForm1::SayNotSaved(const QString& line) {
   AddChatLine(kChannel, line, colours::kRed);
   std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
   std::fflush(stderr);
+  if (closing_) notSavedAtQuit_.append(line);
+}
+
+void TForm1::CloseUnattended() {
+  unattended_ = true;
+  close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -781,6 +788,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     retryTimer_.stop();
     if (irc_->IsOpen()) irc_->Quit();
     form2_->SaveSettings();
+    // The channel tab goes with the window: the box keeps what was lost in
+    // sight until it is read.
+    if (!notSavedAtQuit_.isEmpty() && !unattended_) ShowMessage(notSavedAtQuit_.join(QLatin1Char('\n')));
   }
   event->accept();
 }

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "chat/chat_text.h"
@@ -95,8 +96,16 @@ class TForm1 : public QMainWindow {
   QStringList NickEntries();
 
   // A line saying that something was not saved: in the channel tab, and on
-  // standard error for when the window is closing.
+  // standard error for when the window is closing. Said while the window
+  // closes, the lines are also shown in a box (ShowMessage) once the save
+  // is done, unless the window closes unattended.
   void SayNotSaved(const QString& line);
+  // The box for those lines: a warning over the window (tests put their own).
+  std::function<void(const QString&)> ShowMessage;
+  // Closes the window as its Quit does, for a stop signal: nobody may be
+  // there to answer a box, so what was not saved goes to standard error
+  // (and the channel tab) only.
+  void CloseUnattended();
 
   // Connecting.
   void Connect();  // the menu's Connect: a new round over the server list
@@ -164,7 +173,9 @@ class TForm1 : public QMainWindow {
   int nickRetries_ = 0;     // renames after a refused nick, this connection
   QString serverName_;      // from the welcome
   bool closing_ = false;
-  bool tabsFullSaid_ = false;  // the line about the private tab limit was shown
+  bool unattended_ = false;     // closing for a stop signal: no box
+  QStringList notSavedAtQuit_;  // the lines SayNotSaved gave while closing
+  bool tabsFullSaid_ = false;   // the line about the private tab limit was shown
   TPacedUpdate nickListUpdate_;
 };
 

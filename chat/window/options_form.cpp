@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
+#include <cerrno>
 
 #include "chat/kept_file.h"
 #include "chat/window/chat_form.h"
+#include "common/file_paths.h"
 #include "common/ini_file.h"
 
 namespace vrl::chat {
@@ -161,7 +163,11 @@ bool TForm2::SaveSettings() {
   s.FontName = form1_.ChatFontName;
   s.FontSize = form1_.ChatFontSize;
   WriteChatSettings(ini, s);
-  return ini.SaveAs(path.toStdString(), s.Password.isEmpty() ? 0644 : 0600);
+  if (ini.SaveAs(path.toStdString(), s.Password.isEmpty() ? 0644 : 0600)) return true;
+  const int error = errno;
+  form1_.SayNotSaved(QStringLiteral("* Settings not saved. ") +
+                     QString::fromStdString(CouldNotWriteText(path.toStdString(), error)));
+  return false;
 }
 
 void TForm2::Button2Click() {

@@ -29,7 +29,8 @@ class TForm2 : public QDialog {
   QPushButton* Button2 = nullptr;
 
   void ReadSettings();
-  // False when the file could not be written (the program closes anyway).
+  // False when the file could not be written (the program closes anyway);
+  // a line then names the file and says why (TForm1::SayNotSaved).
   bool SaveSettings();
   void SelectServer(int index);
   QString SettingsPath() const;

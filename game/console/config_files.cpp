@@ -258,7 +258,8 @@ bool WriteConfig(const std::string& name) {
     data += "\r\n";
   }
   if (!WriteWholeFile(*path, data, kConfigFileMode)) {
-    ConsolePrint("^1Could not write " + file);
+    const int error = errno;
+    ConsolePrint("^1" + CouldNotWriteText(file, error));
     return false;
   }
   return true;

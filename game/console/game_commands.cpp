@@ -1,5 +1,6 @@
 #include "game/console/game_commands.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -391,18 +392,23 @@ void CmdLoadBrickPalette(const ConsoleLine& line) {
 
 // Saves the (empty) text list to a file of the base directory. The name
 // comes from the console or the remote console: it must stay inside the
-// base directory.
+// base directory. A write that fails says why and leaves the file there
+// as it was.
 void CmdSaveLog(const ConsoleLine& line) {
   if (line.word1.empty() || !IsSafeRelativeName(line.word1)) {
     ConsolePrint("usage: savelog filename.ext");
     return;
   }
   const auto path = ResolveName(MapSearch().BaseDir, line.word1, false);
-  if (!path || MapSearch().BaseDir.empty() || !WriteWholeFile(*path, "", 0600)) {
-    ConsolePrint("^1Could not write " + line.word1);
-    return;
+  int error = ENOENT;  // no base directory, or a folder of the name missing
+  if (path && !MapSearch().BaseDir.empty()) {
+    if (WriteWholeFile(*path, "", 0600)) {
+      ConsolePrint("log saved to " + line.word1);
+      return;
+    }
+    error = errno;
   }
-  ConsolePrint("log saved to " + line.word1);
+  ConsolePrint("^1" + CouldNotWriteText(line.word1, error));
 }
 
 void CmdBar2Assign(const ConsoleLine& line) {

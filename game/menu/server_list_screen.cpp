@@ -125,6 +125,9 @@ void DrawNotes(uint8_t screen) {
   if (screen == kScreenLobbyList && Textures().LobbyPictureLoaded)
     f.PowerGraph.Draw(Img(IMG_LOBBY), 500, 10, 0, kFxOpaque);
   MenuText(std::to_string(RowCount()) + " server(s) found.", 450, 380, kFont2b, RowCount() > 0 ? kWhite : kMenuGrey);
+  // A search that could not go out says why under the list, or the empty
+  // list would read as a network without games.
+  if (screen == kScreenLanList && !net.LanSearchRefusal.empty()) MenuTextCentred(net.LanSearchRefusal, 400, kFont2b);
   if (Menu().ConnectChoice == kChoiceCreate) DrawHostNotes();
 }
 
@@ -216,8 +219,10 @@ void Fight() {
 void ServerListScreen(const MultiplayerButtons& buttons) {
   auto& net = Net();
   const uint8_t screen = net.MultiplayerScreen;
-  if (screen == kScreenLanList &&
-      ((ScreenInputFree() && MenuInputDown(kKeySpace)) || TickReached(GetTickCount(), net.ScanDeadline))) {
+  // A search that could not go out has nothing to wait for: the list may
+  // be refreshed at once.
+  if (screen == kScreenLanList && ((ScreenInputFree() && MenuInputDown(kKeySpace)) ||
+                                   TickReached(GetTickCount(), net.ScanDeadline) || !net.LanSearchRefusal.empty())) {
     net.ScanDeadline = 0;
     net.RefreshAllowed = 1;
   }

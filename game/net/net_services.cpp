@@ -85,10 +85,13 @@ bool ServerCanHost() {
 }
 
 bool LanSearchCanSend() {
+  auto& net = Net();
   const int error = OpenGameSocketIfNone();
+  net.LanSearchRefusal.clear();
   if (error == 0) return true;
-  ConsolePrint("^1LAN search: port " + std::to_string(Net().GamePort) + " cannot be opened (" + std::strerror(error) +
-               ").");
+  net.LanSearchRefusal =
+      "LAN search: port " + std::to_string(net.GamePort) + " cannot be opened (" + std::strerror(error) + ").";
+  ConsolePrint("^1" + net.LanSearchRefusal);
   return false;
 }
 

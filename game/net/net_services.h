@@ -30,7 +30,8 @@ void ServerStartListening();
 bool SetLocalPort(uint16_t port);
 // Whether a LAN search can go out: the game port's socket, opened now when
 // there is none yet (another copy held the port when this one started);
-// when it cannot be opened a line says why.
+// when it cannot be opened a line says why, and LanSearchRefusal keeps it
+// for the LAN page (empty after a search that went out).
 bool LanSearchCanSend();
 // Ending a game, the transport's share: the queue is sent, then the queue,
 // the list of datagrams awaiting acknowledgement and the rebroadcasts are

@@ -53,6 +53,7 @@ struct NetState {
   uint8_t RefreshAllowed = 0;     // the list's refresh may ask for a new list
   int32_t ServerListTop = 0;      // the first row the multiplayer page shows
   int32_t ServerListSel = 0;      // the selected row
+  std::string LanSearchRefusal;   // why the last LAN search could not go out (empty: it went)
 
   // This host: the address the endpoint binds to (VRL_BIND; empty for
   // every interface), "+nonet" (no address look-up), and the addresses

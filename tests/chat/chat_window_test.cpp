@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTcpServer>
@@ -21,7 +22,9 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -31,6 +34,7 @@
 #include "common/ini_file.h"
 #include "tests/chat/chat_bursts.h"
 #include "tests/chat/irc_test_support.h"
+#include "tests/common/no_file_growth.h"
 
 using namespace vrl::chat;
 using vrltest::IrcServerKind;
@@ -453,6 +457,37 @@ TEST_F(ChatWindowTest, PasswordStaysInTheFileWhenTheStoreFails) {
   struct stat st {};
   ASSERT_EQ(::stat((home_ / "vrlsetup.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A save that fails (a full disk here) keeps the file as it was and says
+// so with the file and the reason: closing the Options dialog puts the
+// line in the channel tab; a quit also shows it in a box, as the window
+// goes; a close for a stop signal, which nobody may be there to answer,
+// shows none.
+TEST_F(ChatWindowTest, ASaveThatFailsIsSaidAndAtQuitShownInABox) {
+  const std::string before = "[video]\r\nwidth=800\r\n[IRC_USER]\r\nNickName=keeper\r\n";
+  const QString line = QString::fromStdString("* Settings not saved. Could not write " + home_ / "vrlsetup.ini" + ": " +
+                                              std::strerror(EFBIG) + ".");
+  for (const bool unattended : {false, true}) {
+    SCOPED_TRACE(unattended ? "stop signal" : "quit");
+    WriteIni(before);
+    TForm1& form = Open();
+    QStringList boxes;
+    form.ShowMessage = [&boxes](const QString& text) { boxes.append(text); };
+    {
+      vrltest::NoFileGrowth full;
+      form.Options().TimeStamp->setChecked(true);
+      form.Options().Button2->click();
+      EXPECT_TRUE(Channel().endsWith(line)) << WindowStr(Channel());
+      EXPECT_TRUE(boxes.isEmpty());
+      if (unattended) form.CloseUnattended();
+      else form.close();
+    }
+    EXPECT_EQ(Channel().count(line), 2) << WindowStr(Channel());
+    EXPECT_EQ(boxes, unattended ? QStringList{} : QStringList{line});
+    EXPECT_EQ(ReadIni(), before);
+    form_.reset();
+  }
 }
 
 TEST_F(ChatWindowTest, PrivateTabsFromOthersAreLimited) {

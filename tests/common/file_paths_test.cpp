@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/common/no_file_growth.h"
 #include "tests/common/test_dir.h"
 
 using namespace vrl;
@@ -59,6 +63,56 @@ TEST(FilePaths, WriteIsAtomicAndKeepsMode) {
   EXPECT_FALSE(ReadWholeFile(t / "cfg", back, 3));  // over the cap: refused
   EXPECT_TRUE(back.empty());
   EXPECT_FALSE(WriteWholeFile(t / "nodir/cfg", "x"));
+}
+
+// A write that fails leaves errno saying why, for the line that reports
+// it, and leaves what stood at the name as it was, with no temporary file
+// beside it.
+TEST(FilePaths, AFailedWriteSaysWhyAndKeepsWhatWasThere) {
+  const std::string long_name(253, 'n');  // no room for the temporary's suffix
+  const struct Case {
+    const char* what;
+    std::string name;
+    int error;
+  } cases[] = {
+      {"a full disk", "cfg", EFBIG},
+      {"a folder where the file goes", "cfg", EISDIR},
+      {"a folder of the name missing", "nodir/cfg", ENOENT},
+      {"links that loop", "cfg", ELOOP},
+      {"a name too long for the temporary", long_name, ENAMETOOLONG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vrltest::TempDir t;
+    const std::string what = c.what;
+    if (what == "a folder where the file goes") fs::create_directory(t / c.name);
+    else if (what == "links that loop") {
+      fs::create_symlink("hop", t / c.name);
+      fs::create_symlink(c.name, t / "hop");
+    } else if (what != "a folder of the name missing") {
+      std::ofstream(t / c.name) << "old";
+    }
+    const auto before = ListDirectorySorted(t.Path(), {}, false);
+    errno = 0;
+    bool written = true;
+    if (what == "a full disk") {
+      vrltest::NoFileGrowth full;
+      written = WriteWholeFile(t / c.name, "new bytes");
+    } else {
+      written = WriteWholeFile(t / c.name, "new bytes");
+    }
+    const int error = errno;
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, c.error) << std::strerror(error);
+    EXPECT_EQ(ListDirectorySorted(t.Path(), {}, false), before);
+    std::string back;
+    if (ReadWholeFile(t / c.name, back)) {
+      EXPECT_EQ(back, "old");
+    }
+    if (what == "a folder where the file goes") {
+      EXPECT_TRUE(fs::is_directory(t / c.name));
+    }
+  }
 }
 
 // A write to a link reaches the file at the end of the link chain: the

@@ -588,7 +588,7 @@ TEST_F(ConfigTest, AFailedWriteIsReported) {
   EXPECT_EQ(Say("writeconfig nosuchdir/x"), (Lines{"^1Could not write nosuchdir/x.cfg"}));
   {
     vrltest::NoFileGrowth full;
-    EXPECT_EQ(Say("writeconfig z"), (Lines{"^1Could not write z.cfg"}));
+    EXPECT_EQ(Say("writeconfig z"), (Lines{"^1Could not write z.cfg: File too large."}));
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "z.cfg"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "z.cfg.tmp~"));

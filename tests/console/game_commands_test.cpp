@@ -3,8 +3,12 @@
 // join, disconnect, nextmap, gametype and brickreplace.
 #include "game/console/game_commands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "common/file_paths.h"
 #include "game/console/console_exec.h"
 #include "game/console/console_reset.h"
 #include "game/console/console_services.h"
@@ -465,6 +469,35 @@ TEST_F(CommandTest, SaveLogStaysInTheBaseDirectory) {
   Run("savelog ../escaped.txt");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir_.Path()).parent_path() / "escaped.txt"));
   EXPECT_FALSE(WasPrinted("log saved to ../escaped.txt"));
+}
+
+// A savelog that cannot write its file says so and why, never that the
+// log was saved, and what stood at the name stays as it was.
+TEST_F(CommandTest, ASaveLogThatCannotWriteSaysWhyAndKeepsTheFile) {
+  const std::string long_name(253, 'n');  // an existing file with no room beside it for a temporary's name
+  const struct Case {
+    std::string name;
+    int error;
+  } cases[] = {
+      {"folder", EISDIR},
+      {"nosuchdir/x.txt", ENOENT},
+      {long_name, ENAMETOOLONG},
+  };
+  std::filesystem::create_directories(dir_ / "folder");
+  ASSERT_TRUE(vrl::WriteWholeFile(dir_ / "folder/inside.txt", "kept"));
+  std::ofstream(dir_ / long_name) << "precious";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vrl::ResetConsolePrint();
+    Run("savelog " + c.name);
+    EXPECT_TRUE(WasPrinted("^1Could not write " + c.name + ": " + std::strerror(c.error) + "."));
+    EXPECT_FALSE(WasPrinted("log saved to " + c.name));
+  }
+  std::string back;
+  ASSERT_TRUE(vrl::ReadWholeFile(dir_ / "folder/inside.txt", back));
+  EXPECT_EQ(back, "kept");
+  ASSERT_TRUE(vrl::ReadWholeFile(dir_ / long_name, back));
+  EXPECT_EQ(back, "precious");
 }
 
 TEST_F(CommandTest, LoadBrickPaletteMessages) {

@@ -27,10 +27,16 @@ class ChatProgram {
   // Starts vrlchat with VRL_HOME=home, XDG_DATA_HOME=data and the given
   // server list; standard output and error go to `log`. VRL_CHAT_PROGRAM
   // names another build's program (a Release one, for its timings).
-  bool Start(const std::string& home, const std::string& data, const std::string& servers, const std::string& log) {
+  // `launcher` comes before the program (e.g. to run it as another user).
+  bool Start(const std::string& home, const std::string& data, const std::string& servers, const std::string& log,
+             const std::vector<std::string>& launcher = {}) {
     log_ = log;
     const char* other = std::getenv("VRL_CHAT_PROGRAM");
     const std::string program = other && *other ? other : std::string(VRL_BINARY_DIR) + "/chat/vrlchat";
+    std::vector<char*> argv;
+    for (const std::string& word : launcher) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(const_cast<char*>(program.c_str()));
+    argv.push_back(nullptr);
     std::fflush(nullptr);  // nothing buffered is written twice
     pid_ = ::fork();
     if (pid_ < 0) return false;
@@ -45,7 +51,7 @@ class ChatProgram {
       // memory: it is left out.
       ::setenv("ASAN_OPTIONS", "quarantine_size_mb=0:malloc_context_size=0:detect_leaks=0", 1);
       if (!std::freopen(log.c_str(), "w", stdout) || ::dup2(::fileno(stdout), 2) < 0) ::_exit(126);
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::execvp(argv[0], argv.data());
       ::_exit(127);
     }
     return true;

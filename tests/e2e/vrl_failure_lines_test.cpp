@@ -2,10 +2,11 @@
 // copy on the same address cannot open the game port, so creating a game
 // (from the menu or with +map) shows why on the screen and the console and
 // the program stays in the menu instead of waiting for players who cannot
-// reach it, and its search for games on the network says the same; a
-// lobby that cannot be reached at start-up gets one line with
-// its address and the reason; a recording that cannot be saved says so
-// when the program quits or its window closes, as stoprecord does.
+// reach it, and its search for games on the network says the same, on
+// the console and on the LAN page; a lobby that cannot be reached at
+// start-up gets one line with its address and the reason; a recording that
+// cannot be saved says so when the program quits or its window closes, as
+// stoprecord does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,6 +116,33 @@ TEST(VrlFailureLines, ASecondCopySearchingTheNetworkSaysItHasNoPortUntilTheFirst
   EXPECT_EQ(r.Count(kBusyPortLine), 0) << r.out;
   // A server tells its addresses when its game starts.
   EXPECT_EQ(r.Count("console: IPAddress:   Local: " + ip + "  External: " + ip), 1) << r.out;
+}
+
+// The LAN page of a copy whose search could not go out says why under the
+// list, where an empty list alone would read as a network without games,
+// and does not claim to be scanning; the first copy's page, whose search
+// went out, scans with no such line.
+TEST(VrlFailureLines, ASecondCopysLanPageSaysWhyItsSearchCouldNotGoOut) {
+  const std::string ip = "127.200.64.41";
+  vrltest::InputScript lan = vrltest::ToConnectionRow(2);  // "Search for LAN games"
+  lan.Click(80, 570, 440);                                 // next: the search goes out
+  lan.Capture(150);
+  MenuPlayer first;
+  ASSERT_TRUE(first.Start(ip, 0, "first", lan)) << first.Output();
+  Frame24 refused, searching;
+  ASSERT_TRUE(first.Shot(150, searching)) << first.Output();
+  MenuPlayer second;
+  ASSERT_TRUE(second.Start(ip, 0, "second", lan)) << second.Output();
+  ASSERT_TRUE(second.WaitFor("console: LAN search: port 29991 cannot be opened (Address already in use)."))
+      << second.Output();
+  ASSERT_TRUE(second.Shot(150, refused)) << second.Output();
+  // The reason's line under the list, and no "Scanning for servers.".
+  EXPECT_GT(LightPixels(refused, 60, 398, 580, 414), 300);
+  EXPECT_EQ(LightPixels(refused, 300, 420, 480, 452), 0);
+  EXPECT_EQ(LightPixels(searching, 60, 398, 580, 414), 0);
+  EXPECT_GT(LightPixels(searching, 300, 420, 480, 452), 100);
+  second.Stop();
+  first.Stop();
 }
 
 // "+orbana" with a lobby that cannot be reached: one line that names the

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "as_player.h"
 #include "run_program.h"
 
 namespace {
@@ -39,24 +40,9 @@ std::string Repeat(const std::string& line, int times) {
   return s;
 }
 
-// File permissions bind only a user who is not root: a root test runs the
-// game as "nobody", with the test folder open to it.
-// Whether "nobody" can reach and run the game here (a build folder under a
-// closed home folder it cannot).
-bool PlayerCanRunGame() {
-  if (::geteuid() != 0) return true;
-  const std::string cmd =
-      "setpriv --reuid=65534 --regid=65534 --clear-groups test -x '" + vrltest::BinaryDir() + "/game/vrl' 2>/dev/null";
-  return std::system(cmd.c_str()) == 0;
-}
+bool PlayerCanRunGame() { return vrltest::PlayerCanRun(vrltest::BinaryDir() + "/game/vrl"); }
 
-std::vector<std::string> AsPlayer(const vrltest::TempDir& dir) {
-  if (::geteuid() != 0) return {};
-  for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
-    fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
-  fs::permissions(dir.Path(), fs::perms::all, fs::perm_options::add);
-  return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-}
+using vrltest::AsPlayer;
 
 const std::string kPlayerConfig = "name Keeper\r\nbind f7 kill\r\n";
 
@@ -117,22 +103,27 @@ TEST(VrlHostileConfig, AMainFileThatWasNotReadIsKept) {
   }
 }
 
-// A write that fails prints that it failed, and nothing that says it worked.
+// A write that fails prints that it failed and why, and nothing that says
+// it worked; a file that was there (writable itself, in a folder that is
+// not) keeps its bytes.
 TEST(VrlHostileConfig, AFailedWriteSaysOnlyThat) {
   vrltest::TempDir dir;
   if (!PlayerCanRunGame()) GTEST_SKIP() << "needs a user other than root who can run the game";
   const std::string home = vrltest::CopyBase(dir);
+  Write(home + "/kept.txt", "an earlier log");
   const auto launcher = AsPlayer(dir);
   ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
   const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg"}, kHostileConfigHeadless,
-                                       "writeconfig other\nsavelog mylog.txt\nquit\n", launcher);
+                                       "writeconfig other\nsavelog mylog.txt\nsavelog kept.txt\nquit\n", launcher);
   ::chmod(home.c_str(), 0755);
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_EQ(r.Count("console: Could not write other.cfg"), 1) << r.out;
-  EXPECT_EQ(r.Count("console: Could not write mylog.txt"), 1) << r.out;
+  EXPECT_EQ(r.Count("console: Could not write other.cfg: Permission denied."), 1) << r.out;
+  EXPECT_EQ(r.Count("console: Could not write mylog.txt: Permission denied."), 1) << r.out;
+  EXPECT_EQ(r.Count("console: Could not write kept.txt: Permission denied."), 1) << r.out;
   EXPECT_EQ(CountShown(r, "saved"), 0) << r.out;
   EXPECT_FALSE(fs::exists(home + "/other.cfg"));
   EXPECT_FALSE(fs::exists(home + "/mylog.txt"));
+  EXPECT_EQ(vrltest::ReadFile(home + "/kept.txt"), "an earlier log");
 }
 
 // Files that run one another: a cycle is refused with one line however

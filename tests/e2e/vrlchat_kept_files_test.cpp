@@ -2,16 +2,21 @@
 // password file that exists but was not read (too large, not a regular
 // file) is kept as it was, and a line says so. Temporaries that killed
 // saves left beside the settings are cleared; links planted there are not
-// followed.
+// followed. Settings that cannot be written are said, with the reason.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "tests/e2e/as_player.h"
+#include "tests/e2e/line_irc_server.h"
 #include "tests/e2e/run_vrlchat.h"
 
 namespace {
@@ -199,6 +204,46 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
     }
     EXPECT_EQ(chat.Stop(), 0) << chat.Output();
     c.check(files, chat.Output());
+  }
+}
+
+// A nick the server gave at registration is a setting the quit saves; in
+// a folder the program cannot write, the file stays as it was and the quit
+// says so on standard error, naming the file and the reason (a stop signal
+// shows no box: nobody may be there to answer it).
+TEST(VrlchatKeptFiles, SettingsThatCannotBeWrittenAreSaidAtQuit) {
+  const std::string settings = "[video]\nr_mode=3\n[IRC_USER]\nNickName=me\n[IRC_OPTIONS]\nConnectAtStartUp=1\n";
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "a folder it can write" : "a folder it cannot write");
+    TempDir dir;
+    const std::string home = dir / "home", ini = dir / "home/vrlsetup.ini";
+    VrlchatKeptFilesWrite(ini, settings);
+    std::vector<std::string> launcher;
+    if (!writable) {
+      if (!vrltest::PlayerCanRun(std::string(VRL_BINARY_DIR) + "/chat/vrlchat"))
+        GTEST_SKIP() << "needs a user other than root who can run the chat program";
+      launcher = vrltest::AsPlayer(dir);
+      ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
+    }
+    vrltest::LineIrcServer server;
+    ASSERT_TRUE(server.Listen());
+    ChatProgram chat;
+    ASSERT_TRUE(
+        chat.Start(home, dir / "data", "127.0.0.1:" + std::to_string(server.Port()), dir / "chat.log", launcher));
+    // Registered under another nick than the one asked for.
+    ASSERT_TRUE(server.Welcome("renamed")) << chat.Output();
+    ASSERT_TRUE(chat.WaitReady()) << chat.Output();
+    EXPECT_EQ(chat.Stop(), 0) << chat.Output();
+    ::chmod(home.c_str(), 0755);
+    const std::string out = chat.Output();
+    const std::string line = "* Settings not saved. Could not write " + ini + ": " + std::strerror(EACCES) + ".";
+    if (writable) {
+      EXPECT_NE(Read(ini).find("NickName=renamed"), std::string::npos) << Read(ini);
+      EXPECT_EQ(out.find("not saved"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(Read(ini), settings);
+      EXPECT_NE(out.find(line + "\n"), std::string::npos) << out;
+    }
   }
 }
 

@@ -85,7 +85,8 @@ std::vector<uint8_t> LanInfo(const std::string& host, uint8_t players) {
 }
 
 // A copy started while another held the game port has no socket: its LAN
-// search says so, and opens the port once the other copy is gone.
+// search says so (and keeps why for the LAN page), and opens the port once
+// the other copy is gone.
 TEST_F(LanTest, ASearchWithoutTheGamePortSaysWhyAndOpensItWhenFree) {
   vrl::Net().BindAddress = "127.0.0.1";
   vrl::PosixUdpSocket holder;
@@ -105,12 +106,14 @@ TEST_F(LanTest, ASearchWithoutTheGamePortSaysWhyAndOpensItWhenFree) {
       printed = Say(word);
     }
     EXPECT_EQ(printed, refused);
+    EXPECT_EQ("^1" + vrl::Net().LanSearchRefusal, refused[0]);  // for the LAN page
     EXPECT_EQ(vrl::UdpEndpoint().Socket(), nullptr);
   }
   holder.Close();
   const uint64_t before = vrl::ConsoleLinesPrinted();
   vrl::RefreshServerList();
   EXPECT_EQ(PrintedSince(before), Lines{});
+  EXPECT_EQ(vrl::Net().LanSearchRefusal, "");
   ASSERT_NE(vrl::UdpEndpoint().Socket(), nullptr);
   EXPECT_EQ(vrl::UdpEndpoint().LocalPort, port);
 }
