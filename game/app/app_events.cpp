@@ -1,5 +1,6 @@
 #include "game/app/app_events.h"
 
+#include <cerrno>
 #include <exception>
 
 #include "common/file_paths.h"
@@ -87,11 +88,13 @@ void SaveLog() { SaveConsoleLog(!App().GameDir.empty() ? App().GameDir : App().B
 
 void WriteConnectHistory() {
   if (Net().ConnectHistory.empty()) return;
-  IniFile ini(JoinPath(App().BaseDir, "vrlsetup.ini"));
+  const std::string path = JoinPath(App().BaseDir, "vrlsetup.ini");
+  IniFile ini(path);
   for (size_t n = 0; n < 6; ++n)
     ini.WriteString("DirectConnectHistory", "IP" + std::to_string(n),
                     n < Net().ConnectHistory.size() ? Net().ConnectHistory[n] : std::string());
-  ini.Save();
+  // The log is saved by now: the line goes to standard output alone.
+  if (!ini.Save()) ConsoleWindowAddLine(CouldNotWriteText(path, errno));
 }
 
 }  // namespace

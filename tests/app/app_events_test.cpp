@@ -1,6 +1,7 @@
 // The exception handler, activation and the shutdown's files.
 #include "game/app/app_events.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include "common/file_paths.h"
@@ -8,6 +9,7 @@
 #include "game/app/app_state.h"
 #include "game/console/console_paths.h"
 #include "game/console/console_services.h"
+#include "game/frame/console_window.h"
 #include "game/net/net_state.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/test_dir.h"
@@ -105,6 +107,16 @@ TEST_F(Shutdown, WritesConfigLogAndHistory) {
   std::filesystem::remove(dir / "vrlconfig.cfg");
   FormClose();
   EXPECT_FALSE(FileExists(dir / "vrlconfig.cfg"));
+}
+
+TEST_F(Shutdown, AHistoryThatCannotBeWrittenSaysWhy) {
+  // A folder where the settings file belongs: the save cannot replace it.
+  std::filesystem::create_directory(dir / "vrlsetup.ini");
+  Net().ConnectHistory = {"10.0.0.7"};
+  FormClose();
+  const std::string last = ConsoleWindowLineAt(ConsoleWindowLineCount() - 1);
+  EXPECT_EQ(last, CouldNotWriteText(dir / "vrlsetup.ini", EISDIR)) << last;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "vrlsetup.ini"));
 }
 
 TEST_F(Shutdown, CommandLineKeepsTheConfigurationUnwritten) {
