@@ -1,25 +1,30 @@
 // Addresses that never receive get no stream, whatever is sent in their
 // name. A server in a match is watched by a real spectator (the watcher,
-// who acknowledges what it gets) for a minute of the server's time, and
-// the peers attacked in that minute each receive at most 4 KB:
-// - addresses that never joined: a spectator join in the first victim's
-//   name, sent in the same instant as the watcher's own, and the watcher's
-//   acknowledgement of every acknowledged datagram it receives sent again
-//   from the victim (in case the victim's datagrams were the same bytes);
-//   a player's join in the second victim's name with no join request, a
-//   ping in its name every ten seconds and the same forged
-//   acknowledgements. Neither ever joins.
+// who acknowledges what it gets); the server's time is counted in the
+// questions it asks the watcher, one after each second of its silence.
+// The peers attacked meanwhile each receive at most 4 KB:
+// - addresses that never joined, for a minute: a spectator join in the
+//   first victim's name, sent in the same instant as the watcher's own,
+//   and the watcher's acknowledgement of every acknowledged datagram it
+//   receives sent again from the victim (in case the victim's datagrams
+//   were the same bytes); a player's join in the second victim's name with
+//   no join request, a ping in its name every ten seconds and the same
+//   forged acknowledgements. Neither ever joins. The server runs on a
+//   fixed clock, so the minute passes in a few seconds where the machine
+//   is free. On a busy machine the test stops after 40 s with at least
+//   twenty seconds of the server's time behind it: the victims then must
+//   have received nothing at all in the last ten, so that a whole minute
+//   could bring them no more.
 // - the address and port of a player and of a spectator that have just
-//   left, having proven they receive while they were in: a join from each,
-//   sent right after the server took the leave and never acknowledged.
-// The server runs on a fixed clock, so the minute passes in a few seconds
-// where the machine is free; it is counted in the questions the server
-// asks the watcher. On a busy machine the test stops after 40 s with at
-// least twenty seconds of the server's time behind it: the victims then
-// must have received nothing at all in the last ten, so that a whole
-// minute could bring them no more.
+//   left, having proven they receive while they were in: a join from each
+//   0.2 s after the server took the leave, never acknowledged, watched for
+//   longer than a proof used to outlive a leave (15 s). This server runs
+//   on the real clock: a peer that joins and leaves must answer within
+//   the server's time limits, which a fixed clock, running them hundreds
+//   of times faster, shrinks to milliseconds a busy machine can miss.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -35,10 +40,12 @@ using vrltest::NetHost;
 constexpr int kQuestionsPerMinute = 60;
 // Seconds of the server's time after which a victim receives nothing more
 // (its answer's resends and the wait for its join are long over), and the
-// fewest the test must see.
+// fewest a watch of a minute must see.
 constexpr int kSettledQuestions = 10, kFewestQuestions = 20;
 constexpr long kVictimBudget = 4096;
-constexpr int64_t kMinuteDeadlineMs = 40000;
+constexpr int64_t kWatchDeadlineMs = 40000;
+// Seconds a proof of receipt outlived a leave (15), and a few more.
+constexpr int kLongerThanAProofOutlivedALeave = 18;
 
 Bytes Message(const std::string& hex) {
   Bytes m;
@@ -96,30 +103,41 @@ struct Peer {
   }
 };
 
-// A minute of the server's time as the watcher counts it, or less when
-// the deadline came first: the questions asked and the victims' bytes
+// Drains the peers (those that acknowledge answering at once) until `done`
+// or timeout_ms passed; whether `done` came.
+template <class Done>
+bool DrainUntil(const std::vector<Peer*>& peers, const netkit::Endpoint& server, int timeout_ms, Done done) {
+  for (const int64_t deadline = netkit::NowMs() + timeout_ms; netkit::NowMs() < deadline;) {
+    if (done()) return true;
+    for (Peer* p : peers) p->Drain(server, 1);
+  }
+  return done();
+}
+
+// The server's time as the watcher counted it, which is less than asked
+// when the deadline came first: the questions asked and the victims' bytes
 // after kSettledQuestions of them.
-struct Minute {
+struct Watched {
   int questions = 0;
   long settled = 0;
 };
 
-// Drains the watcher and the victims until the watcher was asked a
-// minute's questions or kMinuteDeadlineMs passed; `each` runs every round
+// Drains the watcher and the victims until the watcher was asked
+// `seconds` questions or kWatchDeadlineMs passed; `each` runs every round
 // with the questions so far.
-Minute WatchAMinute(Peer& watcher, const std::vector<Peer*>& victims, const netkit::Endpoint& server,
-                    const std::function<void(int)>& each = {}) {
+Watched WatchServerTime(Peer& watcher, const std::vector<Peer*>& victims, const netkit::Endpoint& server, int seconds,
+                        const std::function<void(int)>& each = {}) {
   const int first = watcher.questions;
   const auto victims_bytes = [&] {
     long sum = 0;
     for (const Peer* v : victims) sum += v->bytes;
     return sum;
   };
-  Minute m;
+  Watched m;
   // Everything waiting is answered at once, so the watcher stays a
   // spectator however fast the server's clock runs.
-  for (const int64_t deadline = netkit::NowMs() + kMinuteDeadlineMs;
-       m.questions < kQuestionsPerMinute && netkit::NowMs() < deadline;) {
+  for (const int64_t deadline = netkit::NowMs() + kWatchDeadlineMs;
+       m.questions < seconds && netkit::NowMs() < deadline;) {
     watcher.Drain(server, 2);
     m.questions = watcher.questions - first;
     if (each) each(m.questions);
@@ -127,23 +145,28 @@ Minute WatchAMinute(Peer& watcher, const std::vector<Peer*>& victims, const netk
     if (m.questions < kSettledQuestions) m.settled = victims_bytes();
   }
   for (Peer* v : victims) v->Drain(server);
-  // A short minute shows only that nothing comes any more.
-  EXPECT_GE(m.questions, kFewestQuestions);
-  if (m.questions < kQuestionsPerMinute) {
+  // A short watch shows only that nothing comes any more.
+  EXPECT_GE(m.questions, std::min(seconds, kFewestQuestions));
+  if (m.questions < seconds) {
     EXPECT_EQ(victims_bytes(), m.settled) << "the victims still receive";
   }
   return m;
 }
 
-TEST(VrlNetForgedReceipt, AddressesThatNeverReceiveGetAtMostTheirAnswerInAMinute) {
-  NetHost server;
-  ASSERT_TRUE(server.Start("127.0.61.1", {{"VRL_FIXED_CLOCK", "1"}})) << server.Output();
+// A server in a match on `net`.1 (on the fixed clock when `fixed_clock`),
+// spectators allowed and the players' states sent every frame, and three
+// peers on `net`.2, .3 and .4; false when one did not come up.
+bool StartWithPeers(NetHost& server, const std::string& net, bool fixed_clock, Peer& first, Peer& second, Peer& third) {
+  if (!server.Start(net + ".1", {{"VRL_FIXED_CLOCK", fixed_clock ? "1" : "0"}})) return false;
   server.Run("sv_allowspectators 1");
   server.Run("sync 1");
+  return first.Open(net + ".2") && second.Open(net + ".3") && third.Open(net + ".4");
+}
+
+TEST(VrlNetForgedReceipt, AddressesThatNeverReceiveGetAtMostTheirAnswerInAMinute) {
+  NetHost server;
   Peer attacker, spectator_victim, player_victim;
-  ASSERT_TRUE(attacker.Open("127.0.61.2"));
-  ASSERT_TRUE(spectator_victim.Open("127.0.61.3"));
-  ASSERT_TRUE(player_victim.Open("127.0.61.4"));
+  ASSERT_TRUE(StartWithPeers(server, "127.0.61", true, attacker, spectator_victim, player_victim)) << server.Output();
   const netkit::Endpoint to = server.Address();
   const Bytes spectator_request = JoinRequest(true);
 
@@ -167,13 +190,14 @@ TEST(VrlNetForgedReceipt, AddressesThatNeverReceiveGetAtMostTheirAnswerInAMinute
     forged_acks += 2;
   };
   const int64_t start = netkit::NowMs();
-  const Minute minute = WatchAMinute(attacker, {&spectator_victim, &player_victim}, to, [&](int questions) {
-    // A ping in the ghost's name every ten seconds of the server's time.
-    if (questions >= pings * 10) {
-      player_victim.port.SendTo(to, netkit::Bundle(false, {{0x1A, 0, 0, 1, 0}}));
-      ++pings;
-    }
-  });
+  const Watched minute =
+      WatchServerTime(attacker, {&spectator_victim, &player_victim}, to, kQuestionsPerMinute, [&](int questions) {
+        // A ping in the ghost's name every ten seconds of the server's time.
+        if (questions >= pings * 10) {
+          player_victim.port.SendTo(to, netkit::Bundle(false, {{0x1A, 0, 0, 1, 0}}));
+          ++pings;
+        }
+      });
   std::printf(
       "%d questions to the attacker in %lld ms, %ld bytes of stream, %d forged acknowledgements; "
       "spectator victim %ld bytes in %d datagrams, player victim %ld bytes in %d datagrams\n",
@@ -192,16 +216,12 @@ TEST(VrlNetForgedReceipt, AddressesThatNeverReceiveGetAtMostTheirAnswerInAMinute
   EXPECT_EQ(server.Quit(), 0);
 }
 
-TEST(VrlNetForgedReceipt, AJoinFromTheAddressOfAPeerThatJustLeftGetsAtMostItsAnswerInAMinute) {
+TEST(VrlNetForgedReceipt, AJoinFromTheAddressOfAPeerThatJustLeftGetsAtMostItsAnswer) {
   NetHost server;
-  ASSERT_TRUE(server.Start("127.0.62.1", {{"VRL_FIXED_CLOCK", "1"}})) << server.Output();
-  server.Run("sv_allowspectators 1");
-  server.Run("sync 1");
   Peer watcher, player, spectator;
-  ASSERT_TRUE(watcher.Open("127.0.62.2"));
-  ASSERT_TRUE(player.Open("127.0.62.3"));
-  ASSERT_TRUE(spectator.Open("127.0.62.4"));
+  ASSERT_TRUE(StartWithPeers(server, "127.0.62", false, watcher, player, spectator)) << server.Output();
   const netkit::Endpoint to = server.Address();
+  const std::vector<Peer*> all = {&watcher, &player, &spectator};
   const Bytes spectator_join = Message(vrltest::SpectatorJoinHex("gone"));
   const Bytes player_join = Message(vrltest::NewPlayerHex("leaver", "dovav+default", 5));
 
@@ -209,7 +229,7 @@ TEST(VrlNetForgedReceipt, AJoinFromTheAddressOfAPeerThatJustLeftGetsAtMostItsAns
   // the player learns its id from its own description (MMP_PLAYERINFO,
   // the one carrying its join token), the spectator is in once the
   // match's stream reaches it.
-  for (Peer* p : {&watcher, &player, &spectator}) p->acks = true;
+  for (Peer* p : all) p->acks = true;
   vrltest::Described own;
   player.seen = [&](const Bytes& d) {
     for (const Bytes& m : MessagesOf(d)) vrltest::DescribesOwnPlayer(m, 5, own);
@@ -219,40 +239,35 @@ TEST(VrlNetForgedReceipt, AJoinFromTheAddressOfAPeerThatJustLeftGetsAtMostItsAns
   watcher.port.SendTo(to, netkit::Bundle(true, {Message(vrltest::SpectatorJoinHex("eye"))}));
   player.port.SendTo(to, netkit::Bundle(true, {JoinRequest(false), player_join}));
   spectator.port.SendTo(to, netkit::Bundle(true, {JoinRequest(true), spectator_join}));
-  for (const int64_t deadline = netkit::NowMs() + 30000; (own.id < 0 || !watching) && netkit::NowMs() < deadline;)
-    for (Peer* p : {&watcher, &player, &spectator}) p->Drain(to, 1);
-  ASSERT_GE(own.id, 0) << server.Output();
-  ASSERT_TRUE(watching) << server.Output();
+  ASSERT_TRUE(DrainUntil(all, to, 30000, [&] { return own.id >= 0 && watching; })) << server.Output();
 
-  // Both leave and from then on acknowledge nothing. The moment the
-  // server acknowledges a leave it has taken it: a join from that address
-  // and port goes at once (the join alone, 73 and 36 bytes, not the
-  // datagram that joined, which the server would take for a resend),
-  // proving nothing.
-  const Bytes player_leave = netkit::Bundle(true, {Message(vrltest::LeavingHex(own.id))});
-  const Bytes spectator_leave = netkit::Bundle(true, {Message(vrltest::SpectatorLeaveHex("gone"))});
-  struct Leaving {
-    Peer& peer;
-    Bytes leave, join;
-    bool taken = false;
-  } leaving[] = {{player, player_leave, netkit::Bundle(true, {player_join})},
-                 {spectator, spectator_leave, netkit::Bundle(true, {spectator_join})}};
-  for (Leaving& l : leaving) {
-    l.peer.acks = false;
-    const Bytes taken = netkit::Ack(netkit::KeyOf(l.leave));
-    l.peer.seen = [&l, &to, taken](const Bytes& d) {
-      if (l.taken || d != taken) return;
-      l.taken = true;
-      l.peer.bytes = 0;
-      l.peer.datagrams = 0;
-      l.peer.port.SendTo(to, l.join);
-    };
-    l.peer.port.SendTo(to, l.leave);
+  // Both leave and from then on acknowledge nothing; the server's
+  // acknowledgement of a leave shows it has taken it.
+  const Bytes leaves[] = {netkit::Bundle(true, {Message(vrltest::LeavingHex(own.id))}),
+                          netkit::Bundle(true, {Message(vrltest::SpectatorLeaveHex("gone"))})};
+  Peer* leaving[] = {&player, &spectator};
+  int taken = 0;
+  for (int i = 0; i < 2; ++i) {
+    leaving[i]->acks = false;
+    leaving[i]->seen = [&taken, ack = netkit::Ack(netkit::KeyOf(leaves[i]))](const Bytes& d) { taken += d == ack; };
+    leaving[i]->port.SendTo(to, leaves[i]);
   }
-  const Minute minute = WatchAMinute(watcher, {&player, &spectator}, to);
-  std::printf("%d questions to the watcher; left player %ld bytes in %d datagrams, left spectator %ld in %d\n",
-              minute.questions, player.bytes, player.datagrams, spectator.bytes, spectator.datagrams);
-  for (const Leaving& l : leaving) EXPECT_TRUE(l.taken) << server.Output();
+  ASSERT_TRUE(DrainUntil(all, to, 10000, [&] { return taken == 2; })) << server.Output();
+  const int64_t left = netkit::NowMs();
+  DrainUntil(all, to, 200, [] { return false; });
+  const int64_t after = netkit::NowMs() - left;
+  // 0.2 s later a join from each of their addresses and ports: the join
+  // alone (73 and 36 bytes, not the datagram that joined, which the server
+  // would take for a resend of it), never acknowledged.
+  for (Peer* p : leaving) p->bytes = p->datagrams = 0;
+  player.port.SendTo(to, netkit::Bundle(true, {player_join}));
+  spectator.port.SendTo(to, netkit::Bundle(true, {spectator_join}));
+  const Watched watched = WatchServerTime(watcher, {&player, &spectator}, to, kLongerThanAProofOutlivedALeave);
+  std::printf(
+      "joins %lld ms after the leaves, %d questions to the watcher; left player %ld bytes in %d datagrams, "
+      "left spectator %ld in %d\n",
+      static_cast<long long>(after), watched.questions, player.bytes, player.datagrams, spectator.bytes,
+      spectator.datagrams);
   EXPECT_TRUE(server.WaitFor("console: leaver has left the game.", 1000)) << server.Output();
   EXPECT_TRUE(server.WaitFor("console: Spectator gone disconnected.", 1000)) << server.Output();
   EXPECT_LE(player.bytes, kVictimBudget);
