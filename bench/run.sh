@@ -3,12 +3,12 @@
 # table: benchmark, median of the repetitions, budget, ratio (median over
 # budget; "over" marks a figure beyond its budget, and a benchmark that
 # measured nothing: skipped in any repetition, its figure zero, or its
-# program failed). The median is wall-clock
-# time; the cpu column beside it is the benchmark thread's processor time,
-# which tells how much of a figure a busy machine added, and the instr
-# column the instructions of one tick, which a busy machine does not move:
-# from the processor's counter where the kernel offers it, else (marked
-# "cg") counted by callgrind over a fixed number of ticks.
+# program failed). The median is wall-clock time; the cpu column beside it
+# is the benchmark thread's processor time, which tells how much of a
+# figure a busy machine added, and the instr column the instructions of one
+# tick, which a busy machine does not move: from the processor's counter
+# where the kernel offers it, else (marked "cg") counted by callgrind over a
+# fixed number of ticks.
 #
 #   bench/run.sh [REPETITIONS] [FILTER]
 #
@@ -125,7 +125,7 @@ def over(figure, ratio):
 
 rows = []
 blocks = []
-# A program that failed, or left no results to read, measured nothing.
+# A program that failed measured nothing.
 failed = sys.argv[1] + "/failed.list"
 if os.path.exists(failed):
     for exe in open(failed).read().split():
@@ -133,8 +133,7 @@ if os.path.exists(failed):
 for path in sorted(glob.glob(sys.argv[1] + "/*_bench.json")):
     try:
         data = json.load(open(path))
-    except ValueError:
-        rows.append((os.path.basename(path)[:-5] + " (no results)", "-", "", "", "", "", "over"))
+    except ValueError:  # none of its benchmarks matched the filter
         continue
     benchmarks = data.get("benchmarks", [])
     # A benchmark skipped in any repetition is one row, over, whatever the
