@@ -1,10 +1,16 @@
 // A server's share of network play with eight players: one host player and
 // seven remote clients whose updates arrive as datagrams through the real
 // receive path each tick, then the server's own synchronisation and the
-// flush of its queue. Two figures: the time of one such tick, and the
-// bytes the server sends the client it sends most to, in that client's
-// busiest second (a mean over all clients would hide one client that is
-// sent twice what the others get).
+// flush of its queue. The clients prove they receive as the game's
+// programs do: each acknowledges every acknowledged bundle it is sent
+// (the server's questions after each second of a client's silence among
+// them), and the acknowledgement arrives with the client's next update.
+// Two figures: the time of one such tick, and the bytes the server sends
+// the client it sends most to, in that client's busiest second (a mean
+// over all clients would hide one client that is sent twice what the
+// others get). A run in which the updates did not go through, a client was
+// sent no updates or did not prove it receives measures nothing and is
+// reported as an error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +30,10 @@
 #include "game/net/player_sync.h"
 #include "game/net/player_sync_codec.h"
 #include "game/net/player_sync_receive.h"
+#include "game/net/receipt_proof.h"
+#include "game/net/reliable_delivery.h"
+#include "game/net/send_operations.h"
+#include "game/net/spectator_watch.h"
 #include "game/net/udp_endpoint.h"
 #include "game/net/udp_socket.h"
 #include "game/protocol/protocol.h"
@@ -76,13 +86,22 @@ class SecondsPerDestination {
   size_t worst_payload_ = 0, worst_wire_ = 0, total_payload_ = 0;
 };
 
-// Hands the queued datagrams to the endpoint and counts what it sends.
+// Hands the queued datagrams to the endpoint and counts what it sends, and
+// the plain bundles (the match's stream) to each destination; a client
+// acknowledges each acknowledged bundle sent to it.
 class BenchSocket final : public vrl::DatagramSocket {
  public:
   std::deque<Incoming>* incoming = nullptr;
   SecondsPerDestination* sent = nullptr;
-  int SendTo(const uint8_t*, size_t size, uint32_t address, uint16_t) override {
+  std::map<uint32_t, int>* stream = nullptr;
+  int SendTo(const uint8_t* data, size_t size, uint32_t address, uint16_t port) override {
     sent->Add(address, size);
+    if (size > 0 && data[0] == vrl::kPlainBundle) ++(*stream)[address];
+    if (size > 0 && data[0] == vrl::kReliableBundle) {
+      uint8_t ack[vrl::AckDatagram::kSize];
+      const size_t n = vrl::EncodeDatagram(vrl::AckOf(data, size), ack);
+      incoming->push_back(Incoming{std::vector<uint8_t>(ack, ack + n), address, port});
+    }
     return 0;
   }
   bool Receive(uint8_t* buffer, size_t capacity, size_t& size, uint32_t& address, uint16_t& port) override {
@@ -103,6 +122,7 @@ std::string ClientAddress(int i) { return "127.0.0." + std::to_string(11 + i); }
 struct EightPlayerServer {
   std::deque<Incoming> incoming;
   SecondsPerDestination sent;
+  std::map<uint32_t, int> stream;  // plain bundles sent to each destination
   uint32_t addresses[kClients] = {};
   vrl::Tplayer clients[kClients];  // the clients' own view of their players
   uint32_t tick = 0;
@@ -113,8 +133,10 @@ struct EightPlayerServer {
     auto socket = std::make_unique<BenchSocket>();
     socket->incoming = &incoming;
     socket->sent = &sent;
+    socket->stream = &stream;
     vrl::UseSocketForTests(std::move(socket));
     vrl::RegisterPlayerSyncHandlers();
+    vrl::InstallNetTransport();
     vrl::Frame().DXTimer.MayProcess = true;
     vrl::Frame().InMenu = 0;  // in a game: the sender filter knows the players
     vrl::Net().LocalAddressText = "127.0.0.10";
@@ -153,15 +175,34 @@ struct EightPlayerServer {
       incoming.push_back(Incoming{std::move(d), addresses[i], kPort});
     }
   }
-  // One server tick: receive, the host moves, synchronise, flush.
+  // One server tick: receive, the host moves, the clients' silence grows
+  // (the world's step of a remote player, which the players moved by hand
+  // here stand in for), synchronise, flush.
   void Tick(bool every_frame) {
     ++tick;
     vrl::Frame().FrameTime += 20;
     QueueClientUpdates(every_frame);
     vrl::PollNetwork(vrl::Frame().FrameTime);
     vrl::Player(0)->y = 100 + tick % 300;
+    for (int i = 0; i < kClients; ++i) ++vrl::Player(1 + i)->silentframes;
     vrl::SyncFrame();
     vrl::FlushQueue();
+  }
+  // Whether every client has proven lately that it receives.
+  bool ClientsProven() const {
+    for (int i = 0; i < kClients; ++i)
+      if (!vrl::Proven(ClientAddress(i), kPort)) return false;
+    return true;
+  }
+  // What makes a run measure nothing: empty when it measured the server's
+  // real work, the stream to every client among it (since `stream` was
+  // last cleared).
+  const char* Fault() const {
+    if (!ClientsApplied()) return "the updates did not go through";
+    for (uint32_t address : addresses)
+      if (!stream.contains(address)) return "a client was sent no updates";
+    if (!ClientsProven()) return "a client did not prove that it receives";
+    return "";
   }
   // Whether the server holds every client's last sent position: the
   // updates really went through the receive path.
@@ -175,7 +216,10 @@ struct EightPlayerServer {
 void BM_ServerTickSevenRemoteClients(benchmark::State& state) {
   EightPlayerServer server;
   vrl::Vars().sync = 1;  // the heaviest setting: bundles every frame
-  const uint32_t sent_before = vrl::UdpEndpoint().BytesOutTotal;
+  // The clients' first second: asked, they prove they receive, as they do
+  // from then on once a second.
+  for (int t = 0; t <= vrl::kSpectatorAskFrames + 1; ++t) server.Tick(true);
+  server.stream.clear();
   vrlbench::InstructionCount instructions;
   for (auto _ : state) {
     instructions.Start();
@@ -183,8 +227,7 @@ void BM_ServerTickSevenRemoteClients(benchmark::State& state) {
     instructions.Stop();
   }
   instructions.Report(state);
-  if (!server.ClientsApplied() || vrl::UdpEndpoint().BytesOutTotal == sent_before)
-    state.SkipWithError("the updates did not go through");
+  if (const char* fault = server.Fault(); *fault != 0) state.SkipWithError(fault);
   vrlbench::Budget(state, 100);  // microseconds
 }
 BENCHMARK(BM_ServerTickSevenRemoteClients)->Unit(benchmark::kMicrosecond)->Apply(vrlbench::IterationsWhenAsked);
@@ -201,7 +244,7 @@ void BM_ServerUpstreamWorstClientSecondAtEightPlayers(benchmark::State& state) {
       server.Tick(false);
       if (t % kTicksPerSecond == 0) server.sent.EndSecond();
     }
-    if (!server.ClientsApplied()) state.SkipWithError("the updates did not go through");
+    if (const char* fault = server.Fault(); *fault != 0) state.SkipWithError(fault);
     worst_kbit = static_cast<double>(server.sent.WorstPayload()) * kBitsPerByte / kBitsPerKbit;
     worst_wire_kbit = static_cast<double>(server.sent.WorstWire()) * kBitsPerByte / kBitsPerKbit;
     mean_kbit = static_cast<double>(server.sent.TotalPayload()) * kBitsPerByte / kBitsPerKbit / kSeconds / kClients;

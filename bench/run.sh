@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release, runs every one of them and prints one
 # table: benchmark, median of the repetitions, budget, ratio (median over
-# budget; "over" marks a figure beyond its budget). The median is wall-clock
-# time; the cpu column beside it is the benchmark thread's processor time,
-# which tells how much of a figure a busy machine added, and the instr
-# column the instructions of one tick, which a busy machine does not move:
-# from the processor's counter where the kernel offers it, else (marked
-# "cg") counted by callgrind over a fixed number of ticks.
+# budget; "over" marks a figure beyond its budget, and a benchmark that
+# measured nothing: skipped in any repetition, its figure zero, or its
+# program failed). The median is wall-clock time; the cpu column beside it
+# is the benchmark thread's processor time, which tells how much of a
+# figure a busy machine added, and the instr column the instructions of one
+# tick, which a busy machine does not move: from the processor's counter
+# where the kernel offers it, else (marked "cg") counted by callgrind over a
+# fixed number of ticks.
 #
 #   bench/run.sh [REPETITIONS] [FILTER]
 #
@@ -23,7 +25,7 @@
 # The window back end's benchmark draws in a window: with no DISPLAY set, a
 # virtual display (Xvfb) is started for the run and stopped after it; the
 # table's heading says which display was used, or that there was none (the
-# window rows are then marked skipped). Its rows are the highest median of
+# window rows are then marked skipped, and over). Its rows are the highest median of
 # a 100-frame block and the worst frame; every block's median follows
 # the table, with the pixels the frames' quads fill (a figure the load
 # does not move). Its frames follow each other at once; VRL_BENCH_PACE=1
@@ -61,6 +63,7 @@ for exe in "$build"/bench/*_bench; do
     --benchmark_out_format=json >/dev/null 2>"$out/$name.err" || {
     echo "$name failed:" >&2
     cat "$out/$name.err" >&2
+    echo "$name" >>"$out/failed.list"
   }
 done
 
@@ -103,7 +106,7 @@ fi
 
 echo "# $(date -u '+%Y-%m-%d %H:%M:%S UTC') $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $reps repetitions, $display_note"
 python3 - "$out" <<'PY'
-import glob, json, os, sys
+import glob, json, math, os, sys
 
 counted = {}
 counts = sys.argv[1] + "/callgrind.counts"
@@ -115,18 +118,36 @@ if os.path.exists(counts):
 def instructions(n):
     return "%.3gM" % (n / 1e6) if n >= 1e5 else "%.0f" % n
 
+# Over: beyond the budget, or nothing measured (a figure of zero or no
+# number at all), budget or not.
+def over(figure, ratio):
+    return "over" if not figure or not math.isfinite(figure) or (ratio is not None and ratio > 1) else ""
+
 rows = []
 blocks = []
+# A program that failed measured nothing.
+failed = sys.argv[1] + "/failed.list"
+if os.path.exists(failed):
+    for exe in open(failed).read().split():
+        rows.append((exe + " (the program failed)", "-", "", "", "", "", "over"))
 for path in sorted(glob.glob(sys.argv[1] + "/*_bench.json")):
     try:
         data = json.load(open(path))
-    except ValueError:
+    except ValueError:  # none of its benchmarks matched the filter
         continue
-    for b in data.get("benchmarks", []):
+    benchmarks = data.get("benchmarks", [])
+    # A benchmark skipped in any repetition is one row, over, whatever the
+    # other repetitions measured.
+    skipped = {}
+    for b in benchmarks:
+        if b.get("error_occurred"):
+            skipped.setdefault(b["run_name"], b.get("error_message", ""))
+    for name, message in skipped.items():
+        rows.append((name, "skipped: " + message, "", "", "", "", "over"))
+    for b in benchmarks:
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        if b.get("error_occurred"):
-            rows.append((b["run_name"], "skipped: " + b.get("error_message", ""), "", "", "", "", ""))
+        if b["run_name"] in skipped:
             continue
         cpu = "%.3f" % b["cpu_ms"] if "cpu_ms" in b else "-"
         instr = "-"
@@ -145,7 +166,7 @@ for path in sorted(glob.glob(sys.argv[1] + "/*_bench.json")):
         rows.append((b["run_name"], "%.3f %s" % (figure, unit) if unit else "%.3f" % figure, cpu, instr,
                      "%g" % budget if budget else "-",
                      "%.2f" % ratio if ratio is not None else "-",
-                     "over" if ratio is not None and ratio > 1 else ""))
+                     over(figure, ratio)))
         # A frame benchmark's worst single frame, held to a budget of its own.
         if "worst_frame" in b:
             worst, limit = b["worst_frame"], b.get("worst_budget", 0)
@@ -153,7 +174,7 @@ for path in sorted(glob.glob(sys.argv[1] + "/*_bench.json")):
             rows.append((b["run_name"] + " worst frame", "%.3f %s" % (worst, unit), "-", "-",
                          "%g" % limit if limit else "-",
                          "%.2f" % wratio if wratio is not None else "-",
-                         "over" if wratio is not None and wratio > 1 else ""))
+                         over(worst, wratio)))
         names = sorted(k for k in b if k.startswith("block") and k[5:].isdigit())
         if names:
             blocks.append((b["run_name"], [b[k] for k in names], b.get("mpixels"), b.get("mpixels_block"),

@@ -47,7 +47,8 @@ void ReceiveReliable(const uint8_t* d, size_t size, const std::string& address, 
   auto& delivered = Reliable().Delivered;
   uint32_t ip = 0;
   if (!ParseDottedAddress(address, ip)) return;
-  const DatagramKey key{DatagramCrc(d, size), static_cast<uint8_t>(size), ip, port};
+  const AckDatagram ack = AckOf(d, size);
+  const DatagramKey key{ack.crc, ack.size, ip, port};
   const bool seen = delivered.Contains(key);
   if (!seen && !delivered.HasRoomFor(ip)) {
     TraceDrop(address, port, "too many reliable datagrams awaiting their resend span");

@@ -78,6 +78,7 @@ void OnJoinRequest(const JoinRequestMsg& msg, const Sender& from) {
   // with them.
   if (Vars().net_guaranteed == 0 && AwaitsProof(from.address, from.port)) AskForProof(from.address, from.port);
   if (result == kJoinAccepted || result == kJoinMatchRunning) SendJoinerState(from.address, from.port);
+  if (result != kJoinAccepted) PeerDeparted(from.address, from.port);
 }
 
 // Joins from addresses that have not yet proven they receive, one per
@@ -131,7 +132,10 @@ uint8_t NewcomerTeam() {
 // Whether a sender may add a player or a spectator now: not banned, and
 // no player already joined from that address and port.
 bool MayAdd(const std::string& address, uint16_t port, const char* what) {
-  if (Banned(address)) return false;
+  if (Banned(address)) {
+    PeerDeparted(address, port);
+    return false;
+  }
   if (SlotOfSender(address, port) >= 0) {
     TraceDrop(address, port, std::string("a player joined from there already: no ") + what);
     return false;
@@ -149,6 +153,7 @@ void OnNewPlayer(const NewPlayerMsg& msg, const Sender& from) {
   if (!MayAdd(from.address, from.port, "second player") || HoldUnproven(msg, from)) return;
   if (JoinMatchClosed() || SlotsFull()) {
     TraceDrop(from.address, from.port, "no free slot for a player");
+    PeerDeparted(from.address, from.port);
     return;
   }
   if (!Answerable(from.address)) {
@@ -204,6 +209,7 @@ void OnSpectatorJoin(const SpectatorJoinMsg& msg, const Sender& from) {
     SendToAddress(
         from.address, from.port,
         SpectatorRefusedMsg{.reason = v.sv_allowspectators == 0 ? kSpectatorsNotAllowed : kTooManySpectators});
+    PeerDeparted(from.address, from.port);
     return;
   }
   AnnounceSpectator(msg.name.Str(), true);
@@ -227,9 +233,7 @@ void OnSpectatorLeave(const SpectatorLeaveMsg& msg, const Sender& from) {
     TraceDrop(from.address, from.port, "no spectator at that address and port");
     return;
   }
-  AnnounceSpectator(msg.name.Str(), false);
-  auto& list = Net().Spectators;
-  list.erase(list.begin() + known);
+  TakeOutSpectator(static_cast<size_t>(known), msg.name.Str());
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // address are limited per time window (join_guard.h). A player or a
 // spectator joins only from an address that has proven it receives
 // (receipt_proof.h): a join from any other waits a few seconds for that
-// proof, the server asking for it meanwhile, and is then dropped.
+// proof, the server asking for it meanwhile, and is then dropped. A peer
+// refused, like a player or spectator gone, has that proof forgotten
+// (PeerDeparted, membership.h).
 #pragma once
 #include <cstdint>
 #include <string>

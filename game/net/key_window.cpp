@@ -9,13 +9,26 @@ KeyWindow::KeyWindow(size_t capacity, size_t per_address) : ring_(capacity), per
   per_address_count_.reserve(capacity);
 }
 
+void KeyWindow::Release(const DatagramKey& key) {
+  if (auto it = keys_.find(key); it != keys_.end() && --it->second == 0) keys_.erase(it);
+  if (auto it = per_address_count_.find(key.address); it != per_address_count_.end() && --it->second == 0)
+    per_address_count_.erase(it);
+}
+
 void KeyWindow::DropOldest() {
   const Entry& e = ring_[head_];
-  if (auto it = keys_.find(e.key); it != keys_.end() && --it->second == 0) keys_.erase(it);
-  if (auto it = per_address_count_.find(e.key.address); it != per_address_count_.end() && --it->second == 0)
-    per_address_count_.erase(it);
+  if (e.live) Release(e.key);
   head_ = (head_ + 1) % ring_.size();
   --count_;
+}
+
+void KeyWindow::Forget(uint32_t address, uint16_t port) {
+  for (size_t i = 0; i < count_; ++i) {
+    Entry& e = ring_[(head_ + i) % ring_.size()];
+    if (!e.live || e.key.address != address || e.key.port != port) continue;
+    Release(e.key);
+    e.live = false;
+  }
 }
 
 void KeyWindow::Expire(uint32_t now) {
@@ -32,7 +45,7 @@ bool KeyWindow::HasRoomFor(uint32_t address) const {
 
 bool KeyWindow::Add(const DatagramKey& key, uint32_t due) {
   if (!HasRoomFor(key.address)) return false;
-  ring_[(head_ + count_) % ring_.size()] = Entry{key, due};
+  ring_[(head_ + count_) % ring_.size()] = Entry{key, due, true};
   ++count_;
   ++keys_[key];
   ++per_address_count_[key.address];

@@ -43,6 +43,9 @@ class KeyWindow {
   bool Add(const DatagramKey& key, uint32_t due);
   // Whether one more key of this address would fit.
   bool HasRoomFor(uint32_t address) const;
+  // Forgets every key of the peer at address:port at once (their places in
+  // the window stay taken until their time is up).
+  void Forget(uint32_t address, uint16_t port);
   size_t Size() const { return count_; }
   size_t Capacity() const { return ring_.size(); }
   void Clear();
@@ -51,7 +54,9 @@ class KeyWindow {
   struct Entry {
     DatagramKey key;
     uint32_t due = 0;
+    bool live = true;  // false once forgotten
   };
+  void Release(const DatagramKey& key);
   void DropOldest();
   std::vector<Entry> ring_;
   size_t head_ = 0, count_ = 0;

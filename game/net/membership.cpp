@@ -4,7 +4,9 @@
 
 #include "common/game_math.h"
 #include "game/net/lobby_client.h"
+#include "game/net/message_queue.h"
 #include "game/net/net_state.h"
+#include "game/net/receipt_proof.h"
 #include "game/protocol/protocol.h"
 #include "game/world/match/ctf.h"
 #include "game/world/match/match_start.h"
@@ -76,8 +78,30 @@ void TakeOutPlayer(int slot, const std::string& suffix, bool left) {
   WriteDemoRecord(PlayerLeftRecord{.player = p->dxid});
   if (left) RememberDroppedPlayer(p->name.Str(), p->model.Str(), p->frags);
   if (BotDllActive()) BotPort().RemovePlayer(p->dxid);
+  const bool remote = p->remote != 0;
+  const std::string address = p->ip.Str();
+  const uint16_t port = p->port;
   RemovePlayer(slot);
+  if (remote) PeerDeparted(address, port);
   if (server) LobbySetPlayers(OccupiedSlotCount());
+}
+
+void TakeOutSpectator(size_t index, std::string name) {
+  auto& list = Net().Spectators;
+  if (index >= list.size()) return;
+  const TSpectator gone = list[index];
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+  AnnounceSpectator(name, false);
+  PeerDeparted(gone.address, gone.port);
+}
+
+void PeerDeparted(const std::string& address, uint16_t port) {
+  if (NetworkRole() != NetRole::kServer || SlotOfSender(address, port) >= 0 || SpectatorAt(address, port) >= 0) return;
+  // What is queued for the peer (its kick, its refusal) leaves now, so
+  // that the keys forgotten next cover every proof-carrying datagram sent
+  // there: no acknowledgement of one, late or forged, proves it again.
+  FlushQueueTo(address, port);
+  ForgetProof(address, port);
 }
 
 void DropPlayerByTimeout(int slot) {

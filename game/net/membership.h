@@ -1,7 +1,9 @@
 // The player slots and the spectator list as network play keeps them:
-// finding a remote player by id or by sender, taking one out of the match,
-// and a server's memory of the frags of players who left.
+// finding a remote player by id or by sender, taking a player or a
+// spectator out of the match (a server then forgets that the peer there
+// receives), and a server's memory of the frags of players who left.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +30,15 @@ uint8_t OccupiedSlotCount();
 // player left on purpose, so a server's flag carrier drops the flag and
 // the frags are remembered for a return.
 void TakeOutPlayer(int slot, const std::string& suffix, bool left);
+// Takes the spectator at `index` of the list off it, with the line and
+// the record of a spectator's leave under `name`.
+void TakeOutSpectator(size_t index, std::string name);
+// Server: no player or spectator is at address:port any more (it left,
+// was kicked, dropped or refused). What is queued for it goes at once,
+// then its proof of receipt is forgotten: a join from there must prove
+// again that it receives. Does nothing while a player or a spectator is
+// still there.
+void PeerDeparted(const std::string& address, uint16_t port);
 // Server: the player in `slot` was silent too long: MMP_DROPPED to all,
 // then taken out as one who left (its flag dropped first, its frags kept).
 void DropPlayerByTimeout(int slot);

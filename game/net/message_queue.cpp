@@ -116,6 +116,12 @@ void FlushQueue() {
   q.clear();
 }
 
+void FlushQueueTo(const std::string& address, uint16_t port) {
+  auto& q = OutgoingQueue();
+  for (size_t first = 0; first < q.size(); ++first)
+    if (q[first].active && q[first].port == port && q[first].address == address) SendQueuedBundle(q, first);
+}
+
 void SendProbe(const std::string& address, uint16_t port, uint8_t step) {
   uint8_t probe[ProbeDatagram::kSize];
   const size_t size = EncodeDatagram(ProbeDatagram{.step = step}, probe);

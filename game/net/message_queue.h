@@ -36,6 +36,8 @@ void QueueMessage(const uint8_t* data, size_t length, const std::string& address
 // queue is empty afterwards. A socket failure met on the way is kept by
 // the endpoint and told by the next PollNetwork.
 void FlushQueue();
+// Sends at once what is queued for address:port (the rest stays queued).
+void FlushQueueTo(const std::string& address, uint16_t port);
 // The probe of that step at once, past the queue.
 void SendProbe(const std::string& address, uint16_t port, uint8_t step);
 

@@ -120,6 +120,7 @@ void EndNetwork() {
   FlushQueue();
   OutgoingQueue().clear();
   EndReliableDelivery();
+  ForgetAllProofs();  // every player and spectator is gone
   ClearHeldJoins();
   EndMembership();
   ClearVote();

@@ -35,7 +35,8 @@ bool SetLocalPort(uint16_t port);
 bool LanSearchCanSend();
 // Ending a game, the transport's share: the queue is sent, then the queue,
 // the list of datagrams awaiting acknowledgement and the rebroadcasts are
-// emptied; then joining's share (leave_game.h, EndMembership).
+// emptied and every proof of receipt is forgotten; then joining's share
+// (leave_game.h, EndMembership).
 void EndNetwork();
 // Once per frame: a pending connect past its deadline is given up, then
 // the queue is sent.

@@ -143,11 +143,23 @@ bool ProofFromAck(uint32_t crc, uint8_t size, const std::string& address, uint16
   return true;
 }
 
-void ClearProofs() {
+void ForgetProof(const std::string& address, uint16_t port) {
+  uint32_t ip = 0;
+  if (!ParseDottedAddress(address, ip)) return;
+  ProofState& s = Proofs();
+  s.sent.Forget(ip, port);
+  std::erase_if(s.proven, [&](const ProvenPeer& p) { return p.ip == ip && p.port == port; });
+}
+
+void ForgetAllProofs() {
   ProofState& s = Proofs();
   s.sent.Clear();
   s.proven.clear();
-  s.required = true;
+}
+
+void ClearProofs() {
+  ForgetAllProofs();
+  Proofs().required = true;
 }
 
 void SetProofsRequired(bool required) { Proofs().required = required; }

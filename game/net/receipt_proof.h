@@ -8,7 +8,8 @@
 // holding four bytes drawn for that datagram alone from the system's
 // random source. Its acknowledgement carries a key only the receiver of
 // that datagram can know: that, and nothing else, shows the peer there
-// receives (its address is then proven for a while, kProofLifetimeMs).
+// receives (its address is then proven for a while, kProofLifetimeMs,
+// or until the player or spectator there is gone).
 //
 // Until its address is proven a peer gets its join answer and the
 // answer's resends, and its join as player or spectator waits (the server
@@ -51,7 +52,13 @@ void AskForProof(const std::string& address, uint16_t port);
 // An acknowledgement from address:port: true when it is one of a
 // proof-carrying datagram sent there lately (the address is then proven).
 bool ProofFromAck(uint32_t crc, uint8_t size, const std::string& address, uint16_t port);
-// Forgets what was proven and asked (a new game, tests).
+// Forgets that address:port has proven it receives, and the keys of the
+// proof-carrying datagrams sent there, so that no acknowledgement, however
+// late, proves it again: only a new proof does.
+void ForgetProof(const std::string& address, uint16_t port);
+// Forgets what was proven and asked (the game ended).
+void ForgetAllProofs();
+// ForgetAllProofs, and proofs are required again (a new network, tests).
 void ClearProofs();
 // Tests: address:port counts as proven from now on.
 void MarkProven(const std::string& address, uint16_t port);

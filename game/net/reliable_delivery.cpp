@@ -69,6 +69,10 @@ void AddReliableEntry(const uint8_t* data, size_t size, const std::string& addre
   e.crc = DatagramCrc(data, size);
 }
 
+AckDatagram AckOf(const uint8_t* datagram, size_t size) {
+  return AckDatagram{.crc = DatagramCrc(datagram, size), .size = static_cast<uint8_t>(size)};
+}
+
 void SendAck(uint32_t crc, uint8_t size, const std::string& address, uint16_t port) {
   uint8_t ack[AckDatagram::kSize];
   const size_t bytes = EncodeDatagram(AckDatagram{.crc = crc, .size = size}, ack);

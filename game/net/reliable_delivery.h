@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/net/key_window.h"
+#include "game/protocol/datagram_framing.h"
 
 namespace vrl {
 
@@ -78,6 +79,8 @@ uint32_t DatagramCrc(const uint8_t* data, size_t size);
 // peer's resend delay is above kMaxRecordedDelay, or the list is full: then
 // it was sent once).
 void AddReliableEntry(const uint8_t* data, size_t size, const std::string& address, uint16_t port);
+// The acknowledgement a receiver sends of a reliable datagram.
+AckDatagram AckOf(const uint8_t* datagram, size_t size);
 // Sends the acknowledgement of (crc, size) to address:port at once.
 void SendAck(uint32_t crc, uint8_t size, const std::string& address, uint16_t port);
 // An acknowledgement from address:port: the first live entry sent there

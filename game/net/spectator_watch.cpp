@@ -45,9 +45,7 @@ void WatchSpectators() {
     TSpectator& s = list[i];
     if (s.silentframes < UINT16_MAX) ++s.silentframes;
     if (s.silentframes > kSilentDropFrames) {
-      const std::string name = s.name;
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      AnnounceSpectator(name, false);
+      TakeOutSpectator(i, s.name);
       continue;
     }
     if (s.silentframes % kSpectatorAskFrames == 0) AskSpectator(s);

@@ -181,6 +181,32 @@ inline std::string SpectatorJoinHex(const std::string& name) {
   AppendShortString(m, name, 30);
   return netkit::Hex(m);
 }
+// A player's leave (MMP_PLAYERLEFT) and a spectator's (MMP_SPECTATORLEAVE),
+// in hex for the probe.
+inline std::string LeavingHex(int id) {
+  return netkit::Hex({0x4B, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)});
+}
+inline std::string SpectatorLeaveHex(const std::string& name) {
+  netkit::Bytes m = {0x26};
+  AppendShortString(m, name, 30);
+  return netkit::Hex(m);
+}
+
+// The little-endian word at `at` of a message.
+inline uint16_t Word(const netkit::Bytes& m, size_t at) { return static_cast<uint16_t>(m[at] | m[at + 1] << 8); }
+
+// A player as the server describes it (MMP_PLAYERINFO, 95 bytes).
+struct Described {
+  int team = -1, id = -1;
+};
+// Whether `m` is the description the server sends a joiner of its own
+// player, the one that carries the joiner's token; then `d` is its team
+// and id.
+inline bool DescribesOwnPlayer(const netkit::Bytes& m, uint16_t token, Described& d) {
+  if (m.size() != 95 || m[0] != 0x02 || Word(m, 13) != token) return false;
+  d = Described{m[1], Word(m, 11)};
+  return true;
+}
 
 // A weapon lying in the field (MMP_WEAPONDROP) of no dropper, at rest.
 inline netkit::Bytes WeaponDrop(uint8_t weapon, uint16_t id, float x, float y) {

@@ -303,18 +303,14 @@ std::vector<netkit::Bytes> MessagesIn(const std::vector<std::string>& lines) {
   return out;
 }
 
-uint16_t Word(const netkit::Bytes& m, size_t at) { return static_cast<uint16_t>(m[at] | m[at + 1] << 8); }
+using vrltest::Described;
+using vrltest::Word;
 
-// A player as the server describes it (MMP_PLAYERINFO, 95 bytes).
-struct Described {
-  int team = -1, id = -1;
-};
 // The description the server sent a joiner of its own player: the one
 // that carries the joiner's token.
 Described OwnPlayer(const std::vector<std::string>& lines, uint16_t token) {
   Described d;
-  for (const netkit::Bytes& m : MessagesIn(lines))
-    if (m.size() == 95 && m[0] == 0x02 && Word(m, 13) == token) d = Described{m[1], Word(m, 11)};
+  for (const netkit::Bytes& m : MessagesIn(lines)) vrltest::DescribesOwnPlayer(m, token, d);
   return d;
 }
 // The frags the server last told for player `id` (MMP_PLAYERVITALS); -999
@@ -340,7 +336,6 @@ std::string StandingAt(int id, float x, float y) {
   m.insert(m.end(), {0x00, 0x00, 0x30, 0x01});
   return netkit::Hex(m);
 }
-std::string LeavingHex(int id) { return netkit::Hex({0x4B, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)}); }
 
 // A capture-the-flag corridor: the red base (41) and red spawn at the
 // left end, the blue ones at the right, a neutral spawn between. A player
@@ -416,7 +411,7 @@ TEST(VrlNetJoin, APlayerWhoReturnsGetsItsFragsBack) {
   EXPECT_EQ(capture(first, 0), 5) << server.Output();
 
   size_t mark = server.Lines().size();
-  server.Probe(ghost, {"--ack", "--wait", "500", "reliable:" + LeavingHex(first.id)});
+  server.Probe(ghost, {"--ack", "--wait", "500", "reliable:" + vrltest::LeavingHex(first.id)});
   ASSERT_TRUE(server.WaitFor("console: ghost has left the game.", kNetJoinJoinMs, mark)) << server.Output();
 
   // Back, with a new join token as a program that connects again has. The

@@ -4,14 +4,16 @@
 // only the acknowledgement of such a datagram, from the address and port
 // it went to, proves the peer, lets its join in and marks it heard. A
 // spectator that stops proving is taken off the list in the time a silent
-// player is kept.
+// player is kept. A peer gone or refused must prove again.
 #include "game/net/spectator_watch.h"
 
+#include <functional>
 #include <map>
 
 #include "game/frame/match_clock.h"
 #include "game/net/join_handlers.h"
 #include "game/net/join_server.h"
+#include "game/net/join_words.h"
 #include "game/net/membership.h"
 #include "game/net/receipt_proof.h"
 #include "tests/net/sync_fixture.h"
@@ -35,14 +37,29 @@ class SpectatorWatch : public SyncTest {
     AddLocalPlayer(1);  // the host: its state goes to all every frame
   }
 
-  // A spectator's join from address, then the acknowledgement of the
+  // A spectator's join from address:port, then the acknowledgement of the
   // question it was asked when `proves`.
-  void Join(const std::string& name, const std::string& address, bool proves = true) {
+  void Join(const std::string& name, const std::string& address, bool proves = true, uint16_t port = kPort) {
     vrl::SpectatorJoinMsg m;
     m.name.Assign(name);
-    Receive(Encode(m), address, kPort);
+    Receive(Encode(m), address, port);
     Flush();
-    if (proves) AcknowledgeAll(address);
+    if (proves) AcknowledgeAll(address, port);
+  }
+  // A player's join (MMP_NEWPLAYER).
+  static Bytes NewPlayer(const std::string& name) {
+    vrl::NewPlayerMsg m{.magic = 0xBEFA, .client_id = 7};
+    m.name.Assign(name);
+    m.model.Assign("dovav+default");
+    return Encode(m);
+  }
+  // A player's join from address, acknowledging what it is sent; its slot
+  // once it is in, else -1.
+  int JoinPlayer(const std::string& name, const std::string& address) {
+    Receive(NewPlayer(name), address, kPort);
+    Flush();
+    AcknowledgeAll(address);
+    return vrl::SlotOfSender(address, kPort);
   }
   // One server frame: the watch and the player states, then the flush;
   // returns the lines printed meanwhile.
@@ -144,10 +161,7 @@ TEST_F(SpectatorWatch, AJoinWaitsForTheProofAndIsDroppedWithoutIt) {
     vrl::Net().Spectators.clear();
     Sent().clear();
     if (c.player) {
-      vrl::NewPlayerMsg m{.magic = 0xBEFA, .client_id = 7};
-      m.name.Assign("newcomer");
-      m.model.Assign("dovav+default");
-      Receive(Encode(m), address, kPort);
+      Receive(NewPlayer("newcomer"), address, kPort);
     } else {
       vrl::SpectatorJoinMsg m;
       m.name.Assign("eye");
@@ -235,6 +249,121 @@ TEST_F(SpectatorWatch, ASpectatorThatStopsProvingIsTakenOffInTheTimeASilentPlaye
   // The stayer was asked about once a second: only its answers to the
   // questions count.
   EXPECT_GE(questions["stayer"], kFrames / vrl::kSpectatorAskFrames - 1);
+}
+
+TEST_F(SpectatorWatch, APeerGoneOrRefusedMustProveAgainThatItReceives) {
+  vrl::RegisterJoinWords();
+  vrl::Vars().sv_maxspectators = 32;
+  vrl::Vars().sv_maxplayers = vrl::kMaxPlayers;
+  const auto leave = [this](const std::string& address) {
+    vrl::SpectatorLeaveMsg m;
+    m.name.Assign("eye");
+    Receive(Encode(m), address, kPort);
+  };
+  // A player in, with a question in flight (asked, not yet answered),
+  // then `go` takes it out.
+  const auto player_goes = [this](std::function<void(int slot, const std::string& address)> go) {
+    return [this, go](const std::string& address) {
+      const int slot = JoinPlayer("gone", address);
+      ASSERT_GE(slot, 0);
+      vrl::AskForProof(address, kPort);
+      go(slot, address);
+    };
+  };
+  // Each road by which a peer stops being a player or spectator here: it
+  // joins proving that it receives, and goes or is refused.
+  const struct {
+    const char* what;
+    std::function<void(const std::string& address)> join_and_go;
+    bool may_return;
+  } cases[] = {
+      {"a player who leaves", player_goes([this](int slot, const std::string& address) {
+         Receive(Encode(vrl::PlayerLeftMsg{.player = vrl::Player(slot)->dxid}), address, kPort);
+       }),
+       true},
+      {"a player kicked", player_goes([this](int slot, auto&) { Run("kickplayer " + std::to_string(slot)); }), true},
+      {"a player banned", player_goes([this](int slot, auto&) { Run("banplayer " + std::to_string(slot)); }), false},
+      {"a player dropped by the time-out", player_goes([](int slot, auto&) { vrl::DropPlayerByTimeout(slot); }), true},
+      {"a spectator who leaves",
+       [&](const std::string& address) {
+         Join("eye", address);
+         vrl::AskForProof(address, kPort);
+         leave(address);
+       },
+       true},
+      {"a spectator that stops proving",
+       [this](const std::string& address) {
+         Join("eye", address);
+         // Its neighbour on the next port goes on answering.
+         for (int frame = 0; frame <= vrl::kSilentDropFrames && Listed("eye"); ++frame) {
+           const size_t before = Sent().size();
+           RunFrame();
+           for (size_t i = before; i < Sent().size(); ++i)
+             if (Sent()[i].port == kPort + 1 && Sent()[i].bytes[0] == vrl::kReliableBundle)
+               Arrive(AckFor(Sent()[i].bytes), address, kPort + 1);
+         }
+         EXPECT_FALSE(Listed("eye"));
+       },
+       true},
+      {"a spectator refused",
+       [this](const std::string& address) {
+         vrl::Vars().sv_allowspectators = 0;
+         Join("eye", address);
+         vrl::Vars().sv_allowspectators = 1;
+       },
+       true},
+      {"a player finding no free slot",
+       [&](const std::string& address) {
+         vrl::Vars().sv_maxplayers = 1;  // the host's own player fills it
+         EXPECT_EQ(JoinPlayer("gone", address), -1);
+         vrl::Vars().sv_maxplayers = vrl::kMaxPlayers;
+       },
+       true},
+      {"a join request refused",
+       [&](const std::string& address) {
+         vrl::Vars().sv_maxplayers = 1;
+         Receive(Encode(vrl::JoinRequestMsg{.magic = 0xBEFA, .spectator = 0}), address, kPort);
+         Flush();
+         AcknowledgeAll(address);
+         vrl::Vars().sv_maxplayers = vrl::kMaxPlayers;
+       },
+       true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string address = "10.0.1." + std::to_string(++n);
+    Join("neighbour", address, true, kPort + 1);
+    ASSERT_TRUE(vrl::Proven(address, kPort + 1));
+    c.join_and_go(address);
+    Flush();
+    EXPECT_FALSE(vrl::Proven(address, kPort));
+    // Only that port forgets: the neighbour at the same address stays.
+    EXPECT_TRUE(vrl::Proven(address, kPort + 1));
+    // Acknowledgements of what went there before, late, prove nothing.
+    AcknowledgeAll(address);
+    EXPECT_FALSE(vrl::Proven(address, kPort));
+    // A join in its name, never acknowledged, waits and is dropped: the
+    // match's stream never goes there.
+    const size_t before = Sent().size();
+    Receive(NewPlayer("ghost"), address, kPort);
+    Flush();
+    for (int frame = 0; frame < 200; ++frame) RunFrame();
+    EXPECT_EQ(vrl::SlotOfSender(address, kPort), -1);
+    int stream = 0;
+    for (size_t i = before; i < Sent().size(); ++i)
+      stream += Sent()[i].address == address && Sent()[i].port == kPort && Sent()[i].bytes[0] == vrl::kPlainBundle;
+    EXPECT_EQ(stream, 0);
+    // The peer itself, acknowledging as every peer does, is in again at
+    // once.
+    if (c.may_return) {
+      Join("back", address);
+      EXPECT_TRUE(Listed("back"));
+      leave(address);
+    }
+    if (const int ghost_slot = vrl::SlotOfSender(address, kPort); ghost_slot >= 0) vrl::RemovePlayer(ghost_slot);
+    Sent().clear();
+  }
 }
 
 }  // namespace
