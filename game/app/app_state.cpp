@@ -20,6 +20,11 @@ ProgramSwitches ReadProgramSwitches() {
     }
   }
   if (const char* v = std::getenv("VRL_BIND")) s.bind_address = v;
+  if (const char* v = std::getenv("VRL_PORT"); v != nullptr && *v != 0) {
+    char* end = nullptr;
+    const long long n = std::strtoll(v, &end, 10);
+    if (end != nullptr && *end == 0) s.game_port = n;
+  }
   if (const char* v = std::getenv("VRL_QUIT_AFTER"); v != nullptr && *v != 0) {
     char* end = nullptr;
     const long long n = std::strtoll(v, &end, 10);

@@ -24,6 +24,7 @@ struct ProgramSwitches {
   bool has_seed = false;                      // VRL_SEED
   uint32_t seed = 0;
   std::string bind_address;  // VRL_BIND (for the UDP endpoint)
+  int64_t game_port = -1;    // VRL_PORT: the game port in place of the default; -1 none
   int64_t quit_after = -1;   // VRL_QUIT_AFTER: ticks; -1 never
   std::string input_script;  // VRL_INPUT_SCRIPT file
   std::string home;          // VRL_HOME

@@ -210,8 +210,10 @@ void ReadCommandLine() {
   SetBaseDir(App().BaseDir);
   SetGameDir(App().GameDir, App().GameDirName);
   Console().Params = App().Params;
-  // The network's host address (VRL_BIND) and "+nonet": no address look-up.
+  // The network's host address (VRL_BIND), its game port (VRL_PORT, where
+  // sv_port would take it) and "+nonet": no address look-up.
   Net().BindAddress = App().Switches.bind_address;
+  if (IsAllowedGamePort(App().Switches.game_port)) UseGamePort(static_cast<uint16_t>(App().Switches.game_port));
   Net().NoNet = 0;
   for (const std::string& p : App().Params)
     if (LowerCase(p) == "+nonet") Net().NoNet = 1;

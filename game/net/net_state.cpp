@@ -14,6 +14,11 @@ NetState& Net() {
 
 void ResetNetState() { Net() = NetState{}; }
 
+void UseGamePort(uint16_t port) {
+  auto& net = Net();
+  net.GamePort = net.ServerPort = net.ConnectPort = port;
+}
+
 size_t SpectatorCount() { return Net().Spectators.size(); }
 
 const char* SpectatorName(size_t index) {

@@ -15,6 +15,9 @@ namespace vrl {
 inline constexpr uint8_t kLobbyListScreen = 1, kLanListScreen = 4;
 
 inline constexpr uint16_t kDefaultGamePort = 29991;
+// The ports a game port may be moved to (sv_port, VRL_PORT): 1024..65535,
+// except 29990.
+inline bool IsAllowedGamePort(int64_t port) { return port >= 1024 && port <= 65535 && port != 29990; }
 
 struct TSpectator {
   std::string name;     // at most 30 characters
@@ -80,6 +83,10 @@ struct NetState {
 };
 
 NetState& Net();
+// VRL_PORT: `port` in place of the default game port, as this program's
+// own port and as the one it takes a server to have until a join answer
+// tells it the server's.
+void UseGamePort(uint16_t port);
 // The scoreboard's view of the spectator list: its length, and the name of
 // an entry ("" past the end).
 size_t SpectatorCount();

@@ -42,7 +42,7 @@ void SvPortCommand(const std::string& word0, const std::string& word1) {
   }
   int32_t port = 0;
   if (!ParseConsoleInt(word1, &port)) return;
-  if (port < 1024 || port > 65535 || port == 29990) {
+  if (!IsAllowedGamePort(port)) {
     ConsolePrint("Invalid value (1024-65535, not 29990)");
     return;
   }

@@ -23,24 +23,23 @@ class MenuPlayer {
   static constexpr int kWaitMs = 30000;
 
   // Starts the program on `ip` (empty: every address it has), using the
-  // game port `port` (0: the default one), under the name `name`, driven by
-  // `script`; `setup`
-  // goes at the end of its settings file, and `launcher` before the program
-  // (e.g. to run it inside a network namespace).
+  // game port `port` (0: one free on `ip` now), under the name `name`,
+  // driven by `script`; `setup` goes at the end of its settings file, and
+  // `launcher` before the program (e.g. to run it inside a network
+  // namespace).
   bool Start(const std::string& ip, uint16_t port, const std::string& name, const InputScript& script,
              const std::string& setup = "", const std::vector<std::string>& launcher = {}) {
     home_ = CopyBase(dir_);
     if (!setup.empty()) std::ofstream(home_ + "/vrlsetup.ini", std::ios::app) << setup;
-    std::ofstream autoexec(home_ + "/autoexec.cfg");
-    if (port != 0) autoexec << "sv_port " << port << "\n";
-    autoexec << "name " << name << "\n";
-    autoexec.close();
+    std::ofstream(home_ + "/autoexec.cfg") << "name " << name << "\n";
+    port_ = port != 0 ? port : FreeGamePort(ip);
     const std::string script_file = dir_ / "input.txt";
     std::ofstream(script_file) << script.Text();
     const std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},
                                                     {"VRL_HOME", home_},
                                                     {"VRL_VIDEO", "soft"},
                                                     {"VRL_BIND", ip},
+                                                    {"VRL_PORT", std::to_string(port_)},
                                                     {"VRL_INPUT_SCRIPT", script_file},
                                                     {"VRL_SHOT_TICKS", script.Captures()}};
     std::vector<std::string> argv = launcher;
@@ -57,6 +56,8 @@ class MenuPlayer {
     }
     return false;
   }
+  // The game port it was started on.
+  uint16_t Port() const { return port_; }
   // A line typed at the program's console.
   void Line(const std::string& line) { vrl_.WriteLine(line); }
   std::string Output() const { return vrl_.Output(); }
@@ -76,6 +77,7 @@ class MenuPlayer {
  private:
   TempDir dir_;
   std::string home_;
+  uint16_t port_ = 0;
   netkit::ChildProcess vrl_;
 };
 

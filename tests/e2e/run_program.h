@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/common/test_dir.h"
+#include "tests/tools/net_probe_udp.h"
 
 namespace vrltest {
 
@@ -83,6 +84,39 @@ inline std::string OwnLoopbackAddress() {
          std::to_string(id & 255);
 }
 
+// A game port for a program about to start on `ip` (empty: every address of
+// the host), free there now: the system picks it. Every program a test
+// starts takes one through VRL_PORT, so that no other program holds it,
+// not even a copy of the game someone plays on the machine (on the default
+// port of every address).
+inline uint16_t FreeGamePort(const std::string& ip) { return netkit::FreePort(ip.empty() ? "0.0.0.0" : ip); }
+
+// The switches that put a program a test starts on the address `ip`
+// (OwnLoopbackAddress() unless given) and a game port free there now:
+// VRL_BIND and VRL_PORT.
+inline std::map<std::string, std::string> OwnAddress(const std::string& ip = OwnLoopbackAddress()) {
+  return {{"VRL_BIND", ip}, {"VRL_PORT", std::to_string(FreeGamePort(ip))}};
+}
+// The same as the words "VRL_BIND=... VRL_PORT=..." of a command line.
+inline std::string OwnAddressWords(const std::string& ip = OwnLoopbackAddress()) {
+  std::string words;
+  for (const auto& [k, v] : OwnAddress(ip)) words += (words.empty() ? "" : " ") + k + "=" + v;
+  return words;
+}
+
+// For a test whose behaviour needs the default game port itself: why that
+// port cannot be had on every address of `ips` now (another program holds
+// it, such as a copy of the game someone plays, which holds it on every
+// address); empty when it can.
+inline std::string DefaultPortHeld(const std::vector<std::string>& ips) {
+  for (const std::string& ip : ips) {
+    netkit::UdpPort port;
+    if (!port.Open({ip, 29991}))
+      return "another program holds the default game port, which this test needs itself: " + port.Error();
+  }
+  return "";
+}
+
 // Runs a shell command and waits for it; its exit status and the largest
 // resident size of it and the processes it waited for.
 inline int RunShell(const std::string& cmd, long& peak_kb) {
@@ -109,7 +143,8 @@ inline ProgramRun RunToFile(const std::string& cmd, const std::string& out_file)
 }
 
 // Runs vrl with VRL_HOME=home and the given extra environment (VRL_BIND
-// OwnLoopbackAddress() unless it is given), arguments and standard input,
+// OwnLoopbackAddress() and VRL_PORT a free game port there unless they are
+// given), arguments and standard input,
 // under a time limit. `launcher` comes before the program (e.g. to run it
 // as another user).
 inline ProgramRun RunVrl(const TempDir& dir, const std::string& home, const std::vector<std::string>& args,
@@ -124,8 +159,10 @@ inline ProgramRun RunVrl(const TempDir& dir, const std::string& home, const std:
   // Output beyond about half a gigabyte ends the run (a runaway program
   // does not fill the disk).
   std::string cmd = "cd '" + dir.Path() + "' && ulimit -f 1000000 && env SDL_AUDIODRIVER=dummy VRL_HOME='" + home + "'";
-  for (const auto& [k, v] : env) cmd += " " + k + "='" + v + "'";
-  if (env.count("VRL_BIND") == 0) cmd += " VRL_BIND=" + OwnLoopbackAddress();
+  const auto bind = env.find("VRL_BIND");
+  std::map<std::string, std::string> all = OwnAddress(bind != env.end() ? bind->second : OwnLoopbackAddress());
+  for (const auto& [k, v] : env) all[k] = v;
+  for (const auto& [k, v] : all) cmd += " " + k + "='" + v + "'";
   cmd += " timeout 120";
   for (const auto& l : launcher) cmd += " '" + l + "'";
   cmd += " '" + BinaryDir() + "/game/vrl'";

@@ -48,26 +48,26 @@ class BotGame {
     std::filesystem::copy_file(source, to, std::filesystem::copy_options::overwrite_existing);
   }
 
-  // Starts the program headless on `ip` with the arguments and environment
-  // given; false when it did not start.
+  // Starts the program headless on `ip` and a game port free there, with the
+  // arguments and environment given; false when it did not start.
   bool Start(const std::string& ip, const std::vector<std::string>& args = {},
              const std::map<std::string, std::string>& extra_env = {}) {
+    address_ = {ip, FreeGamePort(ip)};
     std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},
                                               {"VRL_HOME", home_},
                                               {"VRL_VIDEO", "null"},
                                               {"VRL_BIND", ip},
+                                              {"VRL_PORT", std::to_string(address_.port)},
                                               {"VRLBOT_LOG", LogPath()}};
     for (const auto& [k, v] : extra_env) env[k] = v;
     std::vector<std::string> argv = {program_dir_ + "/vrl", "+nosound"};
     argv.insert(argv.end(), args.begin(), args.end());
-    address_ = {ip, netkit::FreePort(ip)};
     return vrl_.Start(argv, env, dir_ / "out.txt", dir_.Path());
   }
 
-  // Hosts dm2 on a free port of its address; false when the match did not
-  // come up in time.
+  // Hosts dm2 on its game port; false when the match did not come up in
+  // time.
   bool Host() {
-    Line("sv_port " + std::to_string(address_.port));
     Line("map dm2");
     return WaitFor("console: Map reborned (Crucible)", 60000);
   }

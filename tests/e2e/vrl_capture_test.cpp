@@ -91,8 +91,7 @@ TEST(VrlCapture, NothingIsCapturedInTheMenu) {
 TEST(VrlSignal, StopSignalEndsThroughTheShutdown) {
   vrltest::TempDir dir;
   const std::string home = vrltest::CopyBase(dir);
-  const std::string cmd = "cd '" + dir.Path() +
-                          "' && (env SDL_AUDIODRIVER=dummy VRL_BIND=" + vrltest::OwnLoopbackAddress() +
+  const std::string cmd = "cd '" + dir.Path() + "' && (env SDL_AUDIODRIVER=dummy " + vrltest::OwnAddressWords() +
                           " VRL_VIDEO=null VRL_HOME='" + home + "' '" + vrltest::BinaryDir() +
                           "/game/vrl' +nosound < /dev/null > out.txt 2>&1 & pid=$!; " +
                           "for i in $(seq 300); do grep -q 'Fs_Video' out.txt && break; sleep 0.1; done; sleep 0.5; " +
@@ -119,8 +118,7 @@ TEST(VrlWindow, OpensAWindowUnderAVirtualDisplayAndCapturesItsFrame) {
     in << "cl_avimode 1\ncl_avidemo\n";
   }
   // The X client libraries keep some allocations for the whole process.
-  const std::string cmd = "cd '" + dir.Path() +
-                          "' && env SDL_AUDIODRIVER=dummy VRL_BIND=" + vrltest::OwnLoopbackAddress() +
+  const std::string cmd = "cd '" + dir.Path() + "' && env SDL_AUDIODRIVER=dummy " + vrltest::OwnAddressWords() +
                           " VRL_VIDEO=window VRL_FIXED_CLOCK=1 VRL_QUIT_AFTER=6 "
                           "ASAN_OPTIONS=detect_leaks=0 VRL_HOME='" +
                           home + "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" + vrltest::BinaryDir() +

@@ -95,11 +95,10 @@ TEST(VrlDisplayLoss, EveryEndingRunsTheNormalShutdown) {
     const std::string out = dir / "out.txt";
     // The X and GL client libraries keep allocations for the life of the
     // process; they are not ours to free.
-    const pid_t vrl =
-        Spawn(args,
-              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "VRL_VIDEO=window",
-               "VRL_HOME=" + home, "VRL_BIND=" + vrltest::OwnLoopbackAddress(), "ASAN_OPTIONS=detect_leaks=0"},
-              in[0], out);
+    std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                    "VRL_VIDEO=window",   "VRL_HOME=" + home,    "ASAN_OPTIONS=detect_leaks=0"};
+    for (const auto& [k, v] : vrltest::OwnAddress()) env.push_back(k + "=" + v);
+    const pid_t vrl = Spawn(args, env, in[0], out);
     close(in[0]);
     // Running its frames: a typed line has been answered.
     const std::string line = "echo running-now\n";

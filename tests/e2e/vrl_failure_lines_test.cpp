@@ -28,7 +28,10 @@ using vrltest::LightPixels;
 using vrltest::MenuPlayer;
 using vrltest::ProgramRun;
 
-const std::string kBusyPortLine = "console: Can't create game: port 29991 cannot be opened (Address already in use).";
+// The line of a copy that cannot create a game on `port`, held by another.
+std::string BusyPortLine(uint16_t port) {
+  return "console: Can't create game: port " + std::to_string(port) + " cannot be opened (Address already in use).";
+}
 
 // The message box over the main page: the page's second item is dimmed
 // under it; its two lines and its OK button.
@@ -38,8 +41,8 @@ void ExpectMessageBox(const Frame24& f) {
   EXPECT_GT(LightPixels(f, 280, 268, 356, 290), 40);
 }
 
-// A program on the default game port of `ip`, in the menu, once its
-// endpoint is open.
+// A program on a game port of `ip`, in the menu, once its endpoint is
+// open.
 bool StartFirstCopy(MenuPlayer& first, const std::string& ip) {
   if (!first.Start(ip, 0, "first", vrltest::InputScript())) return false;
   first.Line("echo first is up");
@@ -56,8 +59,8 @@ TEST(VrlFailureLines, ASecondCopyCreatingAGameFromTheMenuSaysItCannotAndStaysInT
   create.Key(150, "f");                                       // fight
   create.Capture(220);
   MenuPlayer second;
-  ASSERT_TRUE(second.Start(ip, 0, "second", create)) << second.Output();
-  ASSERT_TRUE(second.WaitFor(kBusyPortLine)) << second.Output();
+  ASSERT_TRUE(second.Start(ip, first.Port(), "second", create)) << second.Output();
+  ASSERT_TRUE(second.WaitFor(BusyPortLine(first.Port()))) << second.Output();
   Frame24 shot;
   ASSERT_TRUE(second.Shot(220, shot)) << second.Output();
   ExpectMessageBox(shot);
@@ -75,12 +78,13 @@ TEST(VrlFailureLines, ASecondCopyStartedWithAMapSaysItCannotHostAndStaysInTheMen
   const std::string home = vrltest::CopyBase(dir);
   auto env = vrltest::FixedClockEnv(vrltest::TypedScript().Write(dir), 40);
   env["VRL_BIND"] = ip;
+  env["VRL_PORT"] = std::to_string(first.Port());
   env["VRL_VIDEO"] = "soft";
   env["VRL_SHOT_TICKS"] = "30";
   const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, env);
   first.Stop();
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_EQ(r.Count(kBusyPortLine), 1) << r.out;
+  EXPECT_EQ(r.Count(BusyPortLine(first.Port())), 1) << r.out;
   EXPECT_EQ(r.out.find("join the game"), std::string::npos) << r.out;
   Frame24 shot;
   ASSERT_TRUE(vrltest::LoadBmp24(home + "/shot30.bmp", shot)) << r.out;
@@ -93,9 +97,10 @@ TEST(VrlFailureLines, ASecondCopySearchingTheNetworkSaysItHasNoPortUntilTheFirst
   const std::string ip = "127.200.64.31";
   MenuPlayer first;
   ASSERT_TRUE(StartFirstCopy(first, ip)) << first.Output();
+  const std::string port = std::to_string(first.Port());
   MenuPlayer second;
-  ASSERT_TRUE(second.Start(ip, 0, "second", vrltest::InputScript())) << second.Output();
-  const std::string no_port = "console: LAN search: port 29991 cannot be opened (Address already in use).";
+  ASSERT_TRUE(second.Start(ip, first.Port(), "second", vrltest::InputScript())) << second.Output();
+  const std::string no_port = "console: LAN search: port " + port + " cannot be opened (Address already in use).";
   second.Line("scan " + ip);
   ASSERT_TRUE(second.WaitFor(no_port)) << second.Output();
   first.Stop();
@@ -104,8 +109,8 @@ TEST(VrlFailureLines, ASecondCopySearchingTheNetworkSaysItHasNoPortUntilTheFirst
   ASSERT_TRUE(second.WaitFor("console: searched again")) << second.Output();
   // The port is the second copy's now: setting it again keeps it, and a
   // game can be created on it.
-  second.Line("sv_port 29991");
-  ASSERT_TRUE(second.WaitFor("console: sv_port is set to \"29991\"")) << second.Output();
+  second.Line("sv_port " + port);
+  ASSERT_TRUE(second.WaitFor("console: sv_port is set to \"" + port + "\"")) << second.Output();
   second.Line("map dm1");
   second.Line("echo hosted");
   ASSERT_TRUE(second.WaitFor("console: hosted")) << second.Output();
@@ -113,7 +118,7 @@ TEST(VrlFailureLines, ASecondCopySearchingTheNetworkSaysItHasNoPortUntilTheFirst
   ProgramRun r;
   r.out = second.Output();
   EXPECT_EQ(r.Count(no_port), 1) << r.out;
-  EXPECT_EQ(r.Count(kBusyPortLine), 0) << r.out;
+  EXPECT_EQ(r.Count(BusyPortLine(first.Port())), 0) << r.out;
   // A server tells its addresses when its game starts.
   EXPECT_EQ(r.Count("console: IPAddress:   Local: " + ip + "  External: " + ip), 1) << r.out;
 }

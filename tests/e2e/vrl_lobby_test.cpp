@@ -34,8 +34,8 @@ class LobbyProgram {
     if (!autoexec.empty()) std::ofstream(home_ + "/autoexec.cfg") << autoexec;
     std::vector<std::string> argv = {vrltest::BinaryDir() + "/game/vrl", "+nosound"};
     argv.insert(argv.end(), args.begin(), args.end());
-    const std::map<std::string, std::string> env = {
-        {"SDL_AUDIODRIVER", "dummy"}, {"VRL_HOME", home_}, {"VRL_VIDEO", "null"}, {"VRL_BIND", ip}};
+    std::map<std::string, std::string> env = vrltest::OwnAddress(ip);
+    env.insert({{"SDL_AUDIODRIVER", "dummy"}, {"VRL_HOME", home_}, {"VRL_VIDEO", "null"}});
     return vrl_.Start(argv, env, dir_ / "out.txt", dir_.Path());
   }
   void Line(const std::string& line) { vrl_.WriteLine(line); }
@@ -119,8 +119,12 @@ TEST(VrlLobby, AClientChecksTheVersionAndPingsTheListedGames) {
   EXPECT_EQ(client.Quit(), 0);
 }
 
+// A server on the lobby has the default game port, and invites players at
+// that port: the tests of both need it free on their addresses.
+
 TEST(VrlLobby, AServerRegistersAndInvitesThePlayerTheLobbyNames) {
   const std::string lobby_ip = "127.200.39.11", server_ip = "127.200.39.12", player_ip = "127.200.39.13";
+  if (const std::string why = vrltest::DefaultPortHeld({server_ip, player_ip}); !why.empty()) GTEST_SKIP() << why;
   FakeLobby lobby;
   ASSERT_TRUE(lobby.Start(lobby_ip));
   LobbyProgram server, player;
@@ -142,9 +146,9 @@ TEST(VrlLobby, AServerRegistersAndInvitesThePlayerTheLobbyNames) {
   ASSERT_TRUE(lobby.Send({LobbyReply("r")}));
   EXPECT_TRUE(server.WaitFor("console: ORBANA: Your server successfully registered. Please wait for players."))
       << server.Output();
-  // The player waits in the menu on the game's port; the lobby passes its
-  // address on, the server invites it and it joins.
-  ASSERT_TRUE(player.Start(player_ip, lobby_ip, lobby, {}, "name lobbyguest\n"));
+  // The player waits in the menu on the default game port; the lobby passes
+  // its address on, the server invites it and it joins.
+  ASSERT_TRUE(player.Start(player_ip, lobby_ip, lobby, {}, "name lobbyguest\nsv_port 29991\n"));
   player.Line("echo ready");
   ASSERT_TRUE(player.WaitFor("console: ready")) << player.Output();
   ASSERT_TRUE(lobby.Send({LobbyReply("x" + player_ip)}));
@@ -163,6 +167,7 @@ TEST(VrlLobby, AServerRegistersAndInvitesThePlayerTheLobbyNames) {
 
 TEST(VrlLobby, AHostileLobbyNeitherFloodsTheNetworkNorEndsTheHostedMatch) {
   const std::string lobby_ip = "127.200.39.31", server_ip = "127.200.39.32";
+  if (const std::string why = vrltest::DefaultPortHeld({server_ip, "127.200.40.1"}); !why.empty()) GTEST_SKIP() << why;
   FakeLobby lobby;
   ASSERT_TRUE(lobby.Start(lobby_ip));
   LobbyProgram server;

@@ -475,8 +475,7 @@ TEST(VrlLocalGame, ANewcomerStartsALocalMatchWithThePointerUnderXvfb) {
   s.Capture(120);
   std::ofstream(dir / "input.txt") << s.Text();
   // The X client libraries keep some allocations for the whole process.
-  const std::string cmd = "cd '" + dir.Path() +
-                          "' && env SDL_AUDIODRIVER=dummy VRL_BIND=" + vrltest::OwnLoopbackAddress() +
+  const std::string cmd = "cd '" + dir.Path() + "' && env SDL_AUDIODRIVER=dummy " + vrltest::OwnAddressWords() +
                           " VRL_VIDEO=window VRL_FIXED_CLOCK=1 VRL_QUIT_AFTER=122 "
                           "VRL_INPUT_SCRIPT=input.txt VRL_SHOT_TICKS=" +
                           s.Captures() + " ASAN_OPTIONS=detect_leaks=0 VRL_HOME='" + home +

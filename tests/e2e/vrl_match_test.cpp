@@ -125,11 +125,14 @@ TEST(VrlMatch, GivenRocketsFiredAtTheFloorKillTheShooter) {
   const std::string script = aim + "40 button down 1\n1400 button up 1\n";
   const std::string obituary = "console: player blew himself up.";
   ProgramRun armed[2];
+  // One game port for both runs, which the match's set-up prints.
+  const std::string port = std::to_string(vrltest::FreeGamePort(vrltest::OwnLoopbackAddress()));
   for (auto& r : armed) {
     vrltest::TempDir dir;
     const std::string home = vrltest::CopyBase(dir);
-    r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"},
-                        MatchEnv(WriteScript(dir, "input.txt", script), "null", 1400), "bind 4 weapon4\ngive all\n");
+    auto env = MatchEnv(WriteScript(dir, "input.txt", script), "null", 1400);
+    env["VRL_PORT"] = port;
+    r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm1"}, env, "bind 4 weapon4\ngive all\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
   }
   EXPECT_EQ(armed[0].Count(obituary), 1) << armed[0].out;

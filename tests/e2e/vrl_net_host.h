@@ -1,7 +1,8 @@
 // A game program hosting a match on a loopback address of its own, for the
-// network whole-program tests: started headless beside the test, its
-// endpoint moved to a free port with "sv_port" before "map dm2" hosts, fed
-// console lines while it runs, and talked to with the probe program.
+// network whole-program tests: started headless beside the test on a free
+// game port (VRL_PORT), hosting with "map dm2" once "sv_port" has said
+// the port, fed console lines while it runs, and talked to with the probe
+// program.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -29,9 +30,12 @@ class NetHost {
   // false when it did not come up in time.
   bool Start(const std::string& ip, const std::map<std::string, std::string>& extra_env = {}, bool host = true) {
     home_ = CopyBase(dir_);
-    address_ = {ip, port_ != 0 ? port_ : netkit::FreePort(ip)};
-    std::map<std::string, std::string> env = {
-        {"SDL_AUDIODRIVER", "dummy"}, {"VRL_HOME", home_}, {"VRL_VIDEO", "null"}, {"VRL_BIND", ip}};
+    address_ = {ip, port_ != 0 ? port_ : FreeGamePort(ip)};
+    std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},
+                                              {"VRL_HOME", home_},
+                                              {"VRL_VIDEO", "null"},
+                                              {"VRL_BIND", ip},
+                                              {"VRL_PORT", std::to_string(address_.port)}};
     for (const auto& [k, v] : extra_env) env[k] = v;
     std::vector<std::string> argv = launcher_;
     argv.insert(argv.end(), {BinaryDir() + "/game/vrl", "+nosound"});

@@ -59,6 +59,65 @@ bool IsCount(const std::string& line, const std::string& head) {
          line.find_first_not_of("0123456789", head.size()) == std::string::npos;
 }
 
+// VRL_PORT takes the default game port's place: a program started with it
+// hosts on that port while the default one is held on its address; a
+// value sv_port refuses leaves the default port.
+TEST(VrlNetWords, ThePortSwitchTakesTheDefaultPortsPlace) {
+  const std::string ip = "127.200.70.1";
+  // The default port held on the address: here, unless another program
+  // holds it already (on every address, as a copy of the game does).
+  netkit::UdpPort holder;
+  holder.Open({ip, 29991});
+  const std::string port = std::to_string(vrltest::FreeGamePort(ip));
+  const std::string busy = "console: Can't create game: port 29991 cannot be opened (Address already in use).";
+  const struct {
+    std::string value;
+    std::vector<std::string> printed;
+  } cases[] = {
+      {port, {"console: sv_port is \"" + port + "\"", "console: Port: " + port, "console: Map reborned (Crucible)"}},
+      {"29990", {"console: sv_port is \"29991\"", busy}},
+      {"80", {"console: sv_port is \"29991\"", busy}},
+      {port + "x", {"console: sv_port is \"29991\"", busy}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    const auto r = vrltest::RunVrl(dir, home, {"+nosound", "+map", "dm2"},
+                                   {{"VRL_VIDEO", "null"},
+                                    {"VRL_FIXED_CLOCK", "1"},
+                                    {"VRL_QUIT_AFTER", "20"},
+                                    {"VRL_BIND", ip},
+                                    {"VRL_PORT", c.value}},
+                                   "sv_port\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    for (const std::string& line : c.printed) EXPECT_EQ(r.Count(line), 1) << line << "\n" << r.out;
+  }
+}
+
+// A program on VRL_PORT asks a server it connects to at the named port
+// alone, not at the default port as well.
+TEST(VrlNetWords, AProgramOnThePortSwitchLeavesTheDefaultPortAlone) {
+  const std::string server_ip = "127.200.70.2";
+  netkit::UdpPort named, default_port;
+  ASSERT_TRUE(named.Open({server_ip, 0})) << named.Error();
+  if (!default_port.Open({server_ip, 29991}))
+    GTEST_SKIP() << "another program holds the default game port, so what reaches it cannot be watched: "
+                 << default_port.Error();
+  vrltest::TempDir dir;
+  const std::string home = vrltest::CopyBase(dir);
+  const auto own = vrltest::OwnAddress("127.200.70.3");
+  auto env = own;
+  env.insert({{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}, {"VRL_QUIT_AFTER", "20"}});
+  const auto r = vrltest::RunVrl(dir, home, {"+nosound"}, env, "connect " + named.Local().Text() + "\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  netkit::Bytes data;
+  netkit::Endpoint from;
+  ASSERT_TRUE(named.Receive(data, from, 0)) << r.out;
+  EXPECT_EQ(from.port, std::stoi(own.at("VRL_PORT")));
+  EXPECT_FALSE(default_port.Receive(data, from, 0)) << netkit::Describe(data);
+}
+
 TEST(VrlNetWords, TrafficCountsEveryByteBothWays) {
   NetHost host;
   ASSERT_TRUE(host.Start("127.0.0.122")) << host.Output();

@@ -485,8 +485,7 @@ TEST(VrlScreens, EndOfMatchScoreboardInAWindow) {
   std::ofstream(dir / "input.txt") << GauntletMatchScript() + ScreensHold("space", 590, 600) + ScreensPress("f9", 596);
   std::ofstream(dir / "stdin.txt") << "map arena\n";
   // The X client libraries keep some allocations for the whole process.
-  const std::string cmd = "cd '" + dir.Path() +
-                          "' && env SDL_AUDIODRIVER=dummy VRL_BIND=" + vrltest::OwnLoopbackAddress() +
+  const std::string cmd = "cd '" + dir.Path() + "' && env SDL_AUDIODRIVER=dummy " + vrltest::OwnAddressWords() +
                           " VRL_VIDEO=window VRL_FIXED_CLOCK=1 VRL_SEED=1 "
                           "VRL_QUIT_AFTER=600 VRL_INPUT_SCRIPT=input.txt ASAN_OPTIONS=detect_leaks=0 VRL_HOME='" +
                           home + "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" + vrltest::BinaryDir() +

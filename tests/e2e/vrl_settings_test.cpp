@@ -82,8 +82,8 @@ TEST(VrlSettings, GameAndSetupFindTheSameBaseDirectory) {
   ASSERT_TRUE(vrl::SaveSetupSettings(paths.ini_name, s));
 
   const std::string cmd =
-      "cd '" + dir.Path() + "' && env -u VRL_HOME SDL_AUDIODRIVER=dummy VRL_VIDEO=null VRL_FIXED_CLOCK=1 VRL_BIND=" +
-      vrltest::OwnLoopbackAddress() + " timeout 120 '" + paths.game_program + "' +dontsavecfg > out.txt 2>&1 <<< quit";
+      "cd '" + dir.Path() + "' && env -u VRL_HOME SDL_AUDIODRIVER=dummy VRL_VIDEO=null VRL_FIXED_CLOCK=1 " +
+      vrltest::OwnAddressWords() + " timeout 120 '" + paths.game_program + "' +dontsavecfg > out.txt 2>&1 <<< quit";
   const std::string script = dir / "run.sh";
   std::ofstream(script) << cmd << "\n";
   const int status = std::system(("bash '" + script + "'").c_str());

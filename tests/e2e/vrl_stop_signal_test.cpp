@@ -42,7 +42,7 @@ class RunningVrl {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("VRL_HOME", home.c_str(), 1);
     // A port of its own, so that no other test's game finds it taken.
-    ::setenv("VRL_BIND", vrltest::OwnLoopbackAddress().c_str(), 1);
+    for (const auto& [k, v] : vrltest::OwnAddress()) ::setenv(k.c_str(), v.c_str(), 1);
     for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

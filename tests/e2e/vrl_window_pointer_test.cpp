@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "bmp_pixels.h"
@@ -68,20 +69,19 @@ TEST(VrlWindowPointer, ALeftClickOnNextLeavesThePointerAtItsPlaceInTheOwnRasteri
   s.Capture(120);
   std::ofstream(dir / "input.txt") << s.Text();
   netkit::ChildProcess vrl;
+  std::map<std::string, std::string> env = vrltest::OwnAddress();
   // The X client libraries keep allocations for the life of the process;
   // they are not ours to free.
-  ASSERT_TRUE(vrl.Start({vrltest::BinaryDir() + "/game/vrl", "+nosound"},
-                        {{"DISPLAY", xvfb.name},
-                         {"SDL_VIDEODRIVER", "x11"},
-                         {"SDL_AUDIODRIVER", "dummy"},
-                         {"VRL_VIDEO", "window"},
-                         {"VRL_RASTER", "own"},
-                         {"VRL_HOME", home},
-                         {"VRL_BIND", vrltest::OwnLoopbackAddress()},
-                         {"VRL_INPUT_SCRIPT", dir / "input.txt"},
-                         {"VRL_SHOT_TICKS", s.Captures()},
-                         {"ASAN_OPTIONS", "detect_leaks=0"}},
-                        dir / "out.txt", dir.Path()));
+  env.insert({{"DISPLAY", xvfb.name},
+              {"SDL_VIDEODRIVER", "x11"},
+              {"SDL_AUDIODRIVER", "dummy"},
+              {"VRL_VIDEO", "window"},
+              {"VRL_RASTER", "own"},
+              {"VRL_HOME", home},
+              {"VRL_INPUT_SCRIPT", dir / "input.txt"},
+              {"VRL_SHOT_TICKS", s.Captures()},
+              {"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_TRUE(vrl.Start({vrltest::BinaryDir() + "/game/vrl", "+nosound"}, env, dir / "out.txt", dir.Path()));
   // Past the click once the frame of tick 120 is saved.
   vrltest::Frame24 shot;
   const int64_t end = netkit::NowMs() + 60000;
