@@ -137,8 +137,9 @@ TEST(VrlFailureLines, ASecondCopysLanPageSaysWhyItsSearchCouldNotGoOut) {
   Frame24 refused, searching;
   ASSERT_TRUE(first.Shot(150, searching)) << first.Output();
   MenuPlayer second;
-  ASSERT_TRUE(second.Start(ip, 0, "second", lan)) << second.Output();
-  ASSERT_TRUE(second.WaitFor("console: LAN search: port 29991 cannot be opened (Address already in use)."))
+  ASSERT_TRUE(second.Start(ip, first.Port(), "second", lan)) << second.Output();
+  ASSERT_TRUE(second.WaitFor("console: LAN search: port " + std::to_string(first.Port()) +
+                             " cannot be opened (Address already in use)."))
       << second.Output();
   ASSERT_TRUE(second.Shot(150, refused)) << second.Output();
   // The reason's line under the list, and no "Scanning for servers.".
