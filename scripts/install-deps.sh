@@ -24,6 +24,8 @@ PACKAGES=(
   fonts-dejavu-extra libfreetype-dev espeak-ng
   # base data: the MP3 encoder for the music tracks
   lame
+  # library check tests: the test plug-in linked by every linker Debian ships
+  lld lld-16 mold
   # chat tests: real IRC servers on loopback
   ngircd inspircd
   # game window tests: a virtual X display, and the X library's headers to
