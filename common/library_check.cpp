@@ -68,6 +68,7 @@ uint64_t BytesReadInMemory(const Phdr& ph, uint16_t phnum) {
     case PT_INTERP:
     case PT_NOTE:
     case PT_GNU_EH_FRAME:
+    case PT_GNU_RELRO:
     case PT_GNU_PROPERTY:
       return ph.p_memsz;
     default:
@@ -159,12 +160,11 @@ ElfVerdict CheckElfHeaders(const uint8_t* head, size_t head_size, uint64_t file_
     // as the segment says.
     if (ph.p_type == PT_TLS && (ph.p_filesz > ph.p_memsz || (ph.p_align & (ph.p_align - 1)) != 0))
       return ElfVerdict::kBadHeaders;
-    const bool relro = ph.p_type == PT_GNU_RELRO;
     const uint64_t in_memory = BytesReadInMemory(ph, eh.e_phnum);
-    if (in_memory == 0 && !relro) continue;
+    if (in_memory == 0) continue;
     const bool in_file = Within(ph.p_offset, ph.p_filesz, file_size);
-    const bool inside =
-        relro ? RelroInsideOneLoad(table, ph, LoaderPageSize()) : InsideOneLoad(table, ph.p_vaddr, in_memory);
+    const bool inside = ph.p_type == PT_GNU_RELRO ? RelroInsideOneLoad(table, ph, LoaderPageSize())
+                                                  : InsideOneLoad(table, ph.p_vaddr, in_memory);
     if (!in_file || !inside) {
       if (segment != nullptr) *segment = ph.p_type;
       return in_file ? ElfVerdict::kOutsideLoads : ElfVerdict::kOutsideFile;

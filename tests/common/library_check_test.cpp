@@ -188,6 +188,8 @@ TEST(LibraryCheck, MalformedHeadersGetTheirVerdict) {
        [](Image& i) { i.Relro(0x280, PagesEnd(0x1200) - 0x280 + Page()); }, ElfVerdict::kOutsideLoads},
       {"the relocated range within a page past every segment's pages: nothing protected, still refused",
        [](Image& i) { i.Relro(PagesEnd(0x1200) + 0x10, 0x10); }, ElfVerdict::kOutsideLoads},
+      {"an empty relocated range past every segment: nothing is protected", [](Image& i) { i.Relro(0x40000000, 0); },
+       ElfVerdict::kOk},
       {"the relocated range whose end wraps around",
        [](Image& i) { i.Relro(0x280, ~decltype(i.Program(2).p_memsz){0} - 0x100); }, ElfVerdict::kOutsideLoads},
       {"a segment nothing reads reaching past the end: no harm",
