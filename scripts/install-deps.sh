@@ -36,6 +36,8 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # benchmark instruction counts where the processor has no counter (callgrind)
   valgrind
+  # library check tests: the test plug-in linked by every linker Debian ships
+  lld lld-16 mold
   # chat tests: real IRC servers on loopback, started by the tests themselves
   ngircd inspircd
   # game window tests: a virtual X display
