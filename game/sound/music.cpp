@@ -4,6 +4,7 @@
 
 #include "common/file_paths.h"
 #include "common/game_math.h"
+#include "common/text_lines.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_file_check.h"
 #include "game/sound/sound_host.h"
@@ -72,12 +73,8 @@ MusicState& Music() {
 
 std::vector<std::string> ParseMusicList(std::string_view text) {
   std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size() && lines.size() < kMusicListMaxLines) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+  TextLines walk(text);
+  for (std::string_view line; lines.size() < kMusicListMaxLines && walk.Next(line);) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.empty() || line.size() > kMusicListMaxLineLength) continue;

@@ -44,6 +44,11 @@ TEST(MusicListParse, HostileLines) {
       {"inner blanks kept", "my song.mp3\n", {"my song.mp3"}},
       {"control characters refused", std::string("a\0b.mp3\nc\x1b.mp3\nok.mp3\n", 22), {"ok.mp3"}},
       {"over-long line refused", std::string(2000, 'x') + "\nok.mp3", {"ok.mp3"}},
+      {"byte-order mark before the first line",
+       "\xEF\xBB\xBF"
+       "a.mp3\r\nb.mp3",
+       {"a.mp3", "b.mp3"}},
+      {"only a byte-order mark", "\xEF\xBB\xBF", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
