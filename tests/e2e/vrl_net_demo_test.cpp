@@ -48,7 +48,7 @@ TEST(VrlNetDemo, TheServersAndTheClientsRecordingsPlayBack) {
   client.Line("name joiner");
   client.Line("connect " + server.Address().Text());
   ASSERT_TRUE(server.WaitFor("console: joiner join the game", kNetDemoWaitMs)) << server.Output() << client.Output();
-  ASSERT_TRUE(client.WaitFor("console: player already in the game.", kNetDemoWaitMs)) << client.Output();
+  ASSERT_TRUE(client.WaitForPlayerTold("player", kNetDemoWaitMs)) << client.Output();
   client.Line("record joined");
   ASSERT_TRUE(client.WaitFor("console: recording joined.vdm", kNetDemoWaitMs)) << client.Output();
   // Leaving ends the client's recording; then the server stops its own.

@@ -80,13 +80,27 @@ class NetHost {
   }
   // Waits until the line `line` shows (counted from `mark` on).
   bool WaitFor(const std::string& line, int timeout_ms, size_t mark = 0) const {
+    return WaitForAny({line}, timeout_ms, mark);
+  }
+  // Waits until one of `lines` shows (counted from `mark` on).
+  bool WaitForAny(const std::vector<std::string>& lines, int timeout_ms, size_t mark = 0) const {
     const int64_t end = netkit::NowMs() + timeout_ms;
     do {
       for (const std::string& l : LinesSince(mark))
-        if (l == line) return true;
+        for (const std::string& line : lines)
+          if (l == line) return true;
       usleep(10000);
     } while (netkit::NowMs() < end);
     return false;
+  }
+  // Waits until a joining client tells the server's player `name`: "already
+  // in the game." while the match clock the server sent is in its first
+  // second, else "connected". Which of the two depends on how long the
+  // machine took over the join, so a test that only needs the player told
+  // takes either.
+  bool WaitForPlayerTold(const std::string& name, int timeout_ms, size_t mark = 0) const {
+    return WaitForAny({"console: " + name + " already in the game.", "console: " + name + " connected"}, timeout_ms,
+                      mark);
   }
   // Runs a console line and gives what it printed: the lines up to the
   // output of a second line, "echo markN", sent right after it.

@@ -44,8 +44,8 @@ TEST(VrlNetJoin, AClientJoinsAndBothSidesPrintTheirLines) {
   ASSERT_TRUE(JoinAs(server, client, "127.0.0.202", "joiner")) << server.Output() << client.Output();
   EXPECT_TRUE(server.WaitFor("console: Connection attempt from 127.0.0.202", 1000));
   ASSERT_TRUE(client.WaitFor("console: Server's maxplayers is: 4", kNetJoinJoinMs)) << client.Output();
-  // The server's own player is told to the client as already there.
-  EXPECT_TRUE(client.WaitFor("console: player already in the game.", kNetJoinJoinMs)) << client.Output();
+  // The server's own player is told to the client.
+  EXPECT_TRUE(client.WaitForPlayerTold("player", kNetJoinJoinMs)) << client.Output();
   // The client has printed all that joining prints before its words run.
   ASSERT_TRUE(client.WaitFor("Player created: #1 joiner", kNetJoinJoinMs)) << client.Output();
 
