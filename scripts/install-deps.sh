@@ -31,6 +31,8 @@ PACKAGES=(
   xvfb libx11-dev
   # local network tests: network namespaces, a bridge and veth links
   iproute2
+  # picture tests: the run-length-coded BMPs that ImageMagick writes
+  imagemagick
   # chat program: per-user credential store for the nick-service password
   qtkeychain-qt6-dev
 )
