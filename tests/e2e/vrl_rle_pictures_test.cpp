@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,21 @@ bool BreakFirstRow(const std::string& path) {
   return vrl::WriteWholeFile(path, b);
 }
 
+const char kPaletteRefused[] = "console: Bitmap image is not valid (map palette)";
+
+// Whether every run ended well and left its frame, with the `refusal`
+// line once in the run `refusing` and never in the others.
+bool RanAndRefusedOnlyIn(std::initializer_list<const Shown*> runs, const Shown* refusing, const std::string& refusal) {
+  bool ok = true;
+  for (const Shown* s : runs) {
+    EXPECT_EQ(s->run.exit_code, 0) << s->run.out;
+    EXPECT_GT(s->frame.w, 0) << s->run.out;
+    EXPECT_EQ(s->run.Count(refusal), s == refusing ? 1 : 0) << s->run.out;
+    ok = ok && s->run.exit_code == 0 && s->frame.w > 0 && s->run.Count(refusal) == (s == refusing ? 1 : 0);
+  }
+  return ok;
+}
+
 // The pixels where two frames differ, from row `top` down.
 std::vector<std::pair<int, int>> Differences(const Frame24& a, const Frame24& b, int top = 0) {
   std::vector<std::pair<int, int>> d;
@@ -124,12 +140,7 @@ TEST_F(VrlRlePictures, BrickPaletteAsImageMagickWritesIt) {
         "loadbrickpallette pal.bmp\n");
   };
   const Shown plain = with(true, false), coded = with(false, false), broken = with(false, true);
-  const std::string refused = "console: Bitmap image is not valid (map palette)";
-  for (const Shown* s : {&plain, &coded, &broken}) {
-    ASSERT_EQ(s->run.exit_code, 0) << s->run.out;
-    ASSERT_GT(s->frame.w, 0) << s->run.out;
-    EXPECT_EQ(s->run.Count(refused), s == &broken ? 1 : 0) << s->run.out;
-  }
+  ASSERT_TRUE(RanAndRefusedOnlyIn({&plain, &coded, &broken}, &broken, kPaletteRefused));
   EXPECT_TRUE(coded.run.Has("console: Loading brickpallette: pal.bmp")) << coded.run.out;
   EXPECT_EQ(Differences(plain.frame, coded.frame).size(), 0u);
   // 66 wall cells of 32 x 16 pixels: most of them on the screen.
@@ -160,11 +171,7 @@ TEST_F(VrlRlePictures, FourBitBrickPalette) {
   const Shown plain = with(true), coded = with(false),
               none = Play(
                   port_, [](const std::string&) {}, "");
-  for (const Shown* s : {&plain, &coded, &none}) {
-    ASSERT_EQ(s->run.exit_code, 0) << s->run.out;
-    ASSERT_GT(s->frame.w, 0) << s->run.out;
-    EXPECT_EQ(s->run.out.find("(map palette)"), std::string::npos) << s->run.out;
-  }
+  ASSERT_TRUE(RanAndRefusedOnlyIn({&plain, &coded, &none}, nullptr, kPaletteRefused));
   EXPECT_EQ(Differences(plain.frame, coded.frame).size(), 0u);
   EXPECT_GT(Differences(none.frame, coded.frame).size(), 20000u);  // the walls are the palette's
 }
@@ -193,12 +200,8 @@ TEST_F(VrlRlePictures, ModelSheetsAsImageMagickWritesThem) {
         "model kestrel+default\n");
   };
   const Shown base = with(false, false), coded = with(true, false), broken = with(true, true);
-  const std::string refused = "console: Error loading walk bitmap for kestrel+default";
-  for (const Shown* s : {&base, &coded, &broken}) {
-    ASSERT_EQ(s->run.exit_code, 0) << s->run.out;
-    ASSERT_GT(s->frame.w, 0) << s->run.out;
-    EXPECT_EQ(s->run.Count(refused), s == &broken ? 1 : 0) << s->run.out;
-  }
+  ASSERT_TRUE(
+      RanAndRefusedOnlyIn({&base, &coded, &broken}, &broken, "console: Error loading walk bitmap for kestrel+default"));
   EXPECT_EQ(Differences(base.frame, coded.frame).size(), 0u);
   // Below the console's last lines, where the refusal is one more.
   const auto missing = Differences(base.frame, broken.frame, 60);
