@@ -202,6 +202,8 @@ TEST_F(VrlRlePictures, ModelSheetsAsImageMagickWritesThem) {
   const Shown base = with(false, false), coded = with(true, false), broken = with(true, true);
   ASSERT_TRUE(
       RanAndRefusedOnlyIn({&base, &coded, &broken}, &broken, "console: Error loading walk bitmap for kestrel+default"));
+  // All five sheets load with the model, none refused.
+  EXPECT_EQ(coded.run.out.find("Error loading"), std::string::npos) << coded.run.out;
   EXPECT_EQ(Differences(base.frame, coded.frame).size(), 0u);
   // Below the console's last lines, where the refusal is one more.
   const auto missing = Differences(base.frame, broken.frame, 60);
