@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/file_paths.h"
 #include "game/assets/bitmap_ex.h"
-#include "tests/assets/asset_fixtures.h"
 #include "tests/assets/rle_bmp_writer.h"
 #include "tests/common/test_dir.h"
 
