@@ -14,7 +14,7 @@ StartVirtualDisplay() {
   display_note="display ${DISPLAY:-none}"
   [ -n "${DISPLAY:-}" ] && return 0
   if ! command -v Xvfb >/dev/null 2>&1; then
-    display_note="no display and no Xvfb (scripts/install-deps.sh installs it): the window benchmark is skipped"
+    display_note="no display and no Xvfb (scripts/install-deps.sh --tests installs it): the window benchmark is skipped"
     return 0
   fi
   # Xvfb picks a free display number itself and writes it to fd 3.

@@ -119,3 +119,71 @@ function(vrl_labelled_e2e_test name label)
     PROPERTIES LABELS ${label}
                ENVIRONMENT "VRL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VRL_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
+
+# vrl_link_variants(<prefix> <objects>): the module <prefix>_<linker>_<flags>
+# linked from the object library <objects> by each linker Debian ships that
+# is installed here (GNU ld "bfd", "gold", lld 14 "lld", lld 16 "lld16",
+# "mold"), each with its own defaults ("default": none of the build's link
+# options but the sanitizers'), "-z now", "-z norelro" and
+# "-z separate-code" (gold has no such option). Sets VRL_LINK_VARIANTS in
+# the caller to the <linker>_<flags> names made, and VRL_LINKERS_MISSING to
+# the linkers not found.
+function(vrl_link_variants prefix objects)
+  set(made)
+  set(missing)
+  foreach(linker bfd gold lld lld16 mold)
+    set(kind ${linker})
+    set(program ld.${linker})
+    if(linker STREQUAL "lld16")
+      set(kind lld)
+      set(program ld.lld-16)
+    endif()
+    find_program(VRL_LD_${linker} ${program})
+    if(NOT VRL_LD_${linker})
+      list(APPEND missing ${program})
+      continue()
+    endif()
+    # The compiler driver looks for ld.<kind> in this folder first.
+    set(dir ${PROJECT_BINARY_DIR}/linkers/${linker})
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${VRL_LD_${linker}} ${dir}/ld.${kind} SYMBOLIC)
+    foreach(flags default now norelro separate-code)
+      if(linker STREQUAL "gold" AND flags STREQUAL "separate-code")
+        continue()
+      endif()
+      string(REPLACE "-" "_" variant ${linker}_${flags})
+      set(name ${prefix}_${variant})
+      add_library(${name} MODULE $<TARGET_OBJECTS:${objects}>)
+      set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name} LINK_OPTIONS "")
+      target_link_options(${name} PRIVATE -fuse-ld=${kind} -B${dir}/)
+      if(VRL_SANITIZE)
+        target_link_options(${name} PRIVATE -fsanitize=address,undefined)
+      endif()
+      if(NOT flags STREQUAL "default")
+        target_link_options(${name} PRIVATE -Wl,-z,${flags})
+      endif()
+      list(APPEND made ${variant})
+    endforeach()
+  endforeach()
+  set(VRL_LINK_VARIANTS ${made} PARENT_SCOPE)
+  set(VRL_LINKERS_MISSING ${missing} PARENT_SCOPE)
+  set_property(GLOBAL PROPERTY VRL_LINK_VARIANTS ${made})
+  set_property(GLOBAL PROPERTY VRL_LINKERS_MISSING ${missing})
+endfunction()
+
+# vrl_link_variants_known(<target> <prefix>...): <target> is built after
+# the variants of each prefix, and knows their names as the definition
+# VRL_LINK_VARIANTS (a text, names separated by ",") and the linkers not
+# found as VRL_LINKERS_MISSING.
+function(vrl_link_variants_known target)
+  get_property(variants GLOBAL PROPERTY VRL_LINK_VARIANTS)
+  get_property(missing GLOBAL PROPERTY VRL_LINKERS_MISSING)
+  foreach(prefix ${ARGN})
+    foreach(variant ${variants})
+      add_dependencies(${target} ${prefix}_${variant})
+    endforeach()
+  endforeach()
+  string(REPLACE ";" "," variants "${variants}")
+  string(REPLACE ";" "," missing "${missing}")
+  target_compile_definitions(${target} PRIVATE VRL_LINK_VARIANTS="${variants}" VRL_LINKERS_MISSING="${missing}")
+endfunction()

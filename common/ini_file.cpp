@@ -1,6 +1,7 @@
 #include "common/ini_file.h"
 
 #include "common/file_paths.h"
+#include "common/text_lines.h"
 #include "common/text_words.h"
 
 namespace vrl {
@@ -74,25 +75,18 @@ bool ParseInt32(std::string_view text, int32_t& out) {
 
 void IniFile::Reload() {
   lines_.clear();
+  byte_order_mark_ = false;
   std::string text;
   if (!path_.empty() && ReadWholeFile(path_, text, 16u << 20)) LoadFromText(text);
 }
 
 void IniFile::LoadFromText(std::string_view text) {
-  lines_.clear();
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string_view::npos) nl = text.size();
-    std::string_view line = text.substr(start, nl - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines_.emplace_back(line);
-    start = nl + 1;
-  }
+  byte_order_mark_ = StartsWithByteOrderMark(text);
+  lines_ = SplitTextLines(text);
 }
 
 std::string IniFile::ToText() const {
-  std::string out;
+  std::string out(byte_order_mark_ ? kByteOrderMark : std::string_view());
   for (const auto& l : lines_) {
     out += l;
     out += "\r\n";

@@ -2,7 +2,8 @@
 // game, the chat program and the settings program: section and key names are
 // case-insensitive, the first match wins, values are read raw (only the
 // blanks around them are trimmed), and writing a key keeps every other line
-// of the file as it was.
+// of the file as it was. A UTF-8 byte-order mark at the start of the text is
+// not part of its first line; a file read with one is written with one.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -52,6 +53,7 @@ class IniFile {
   int SectionEnd(int header) const;  // index after the section's last line
   std::string path_;
   std::vector<std::string> lines_;
+  bool byte_order_mark_ = false;
 };
 
 // Parses a whole number as the settings code does: optional sign, decimal,

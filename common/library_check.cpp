@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/library_tables.h"
+
 namespace vrl {
 
 namespace {
@@ -83,6 +85,34 @@ bool InsideOneLoad(const std::vector<Phdr>& table, uint64_t vaddr, uint64_t size
   return false;
 }
 
+// Whether the pages the loader protects after relocation lie in the pages
+// of one loadable segment. The loader maps each segment in whole pages and
+// protects the relocated range from the page its start lies in to the page
+// its end lies in (that one left out), so a range whose end runs past its
+// segment's memory into the segment's last page (as several linkers make
+// it) protects only that segment's pages. The range's first page is one of
+// the segment's too, even where nothing is protected.
+bool RelroInsideOneLoad(const std::vector<Phdr>& table, const Phdr& relro, uint64_t page) {
+  if (!Within(relro.p_vaddr, relro.p_memsz, kAddressMax)) return false;
+  const uint64_t first = relro.p_vaddr & ~(page - 1);
+  const uint64_t end = (relro.p_vaddr + relro.p_memsz) & ~(page - 1);
+  for (const Phdr& load : table) {
+    if (load.p_type != PT_LOAD) continue;
+    const uint64_t load_first = load.p_vaddr & ~(page - 1);
+    const uint64_t load_end = load.p_vaddr + load.p_memsz;  // no wrap: checked with the loadable segments
+    const uint64_t load_pages_end =
+        load_end > kAddressMax - (page - 1) ? kAddressMax : (load_end + page - 1) & ~(page - 1);
+    if (first >= load_first && first < load_pages_end && end <= load_pages_end) return true;
+  }
+  return false;
+}
+
+// The size of the pages the loader maps and protects on this machine.
+uint64_t LoaderPageSize() {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  return page > 0 && (page & (page - 1)) == 0 ? static_cast<uint64_t>(page) : 4096;
+}
+
 }  // namespace
 
 ElfVerdict CheckElfHeaders(const uint8_t* head, size_t head_size, uint64_t file_size, uint32_t* segment) {
@@ -133,7 +163,9 @@ ElfVerdict CheckElfHeaders(const uint8_t* head, size_t head_size, uint64_t file_
     const uint64_t in_memory = BytesReadInMemory(ph, eh.e_phnum);
     if (in_memory == 0) continue;
     const bool in_file = Within(ph.p_offset, ph.p_filesz, file_size);
-    if (!in_file || !InsideOneLoad(table, ph.p_vaddr, in_memory)) {
+    const bool inside = ph.p_type == PT_GNU_RELRO ? RelroInsideOneLoad(table, ph, LoaderPageSize())
+                                                  : InsideOneLoad(table, ph.p_vaddr, in_memory);
+    if (!in_file || !inside) {
       if (segment != nullptr) *segment = ph.p_type;
       return in_file ? ElfVerdict::kOutsideLoads : ElfVerdict::kOutsideFile;
     }
@@ -167,6 +199,9 @@ const char* SegmentText(uint32_t segment) {
   }
 }
 
+// The verb for what a segment of this type holds: notes are many.
+const char* Lie(uint32_t segment) { return segment == PT_NOTE || segment == PT_GNU_PROPERTY ? " lie" : " lies"; }
+
 }  // namespace
 
 std::string ElfVerdictText(ElfVerdict verdict, uint32_t segment) {
@@ -184,12 +219,28 @@ std::string ElfVerdictText(ElfVerdict verdict, uint32_t segment) {
     case ElfVerdict::kCutShort:
       return "the file is cut short";
     case ElfVerdict::kOutsideLoads:
-      return std::string(SegmentText(segment)) + " lies outside its loaded segments";
+      return std::string(SegmentText(segment)) + Lie(segment) + " outside its loaded segments";
     case ElfVerdict::kOutsideFile:
-      return std::string(SegmentText(segment)) + " lies past the end of the file";
+      return std::string(SegmentText(segment)) + Lie(segment) + " past the end of the file";
   }
   return "its headers are damaged";
 }
+
+namespace {
+
+// Reads up to `count` bytes of the file at `offset`; how many it read.
+size_t ReadUpTo(int fd, uint64_t offset, uint8_t* out, size_t count) {
+  size_t got = 0;
+  while (got < count && offset + got <= static_cast<uint64_t>(INT64_MAX)) {
+    const ssize_t n = ::pread(fd, out + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+}  // namespace
 
 std::string LibraryRefusal(const std::string& path) {
   // Without waiting: a pipe of that name does not hold the start.
@@ -201,22 +252,23 @@ std::string LibraryRefusal(const std::string& path) {
     return "it is not a regular file";
   }
   const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  const LibraryFileReader read = [fd](uint64_t offset, uint8_t* out, size_t count) {
+    return ReadUpTo(fd, offset, out, count) == count;
+  };
   std::vector<uint8_t> head(size < kElfHeadBytes ? static_cast<size_t>(size) : kElfHeadBytes);
-  size_t got = 0;
-  while (got < head.size()) {
-    const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
+  const size_t got = ReadUpTo(fd, 0, head.data(), head.size());
   // A file that shrank while it was read is judged by what it held.
   uint32_t segment = PT_NULL;
   const ElfVerdict verdict = CheckElfHeaders(head.data(), got, got < head.size() ? got : size, &segment);
-  if (verdict == ElfVerdict::kOk) return {};
-  std::string why = ElfVerdictText(verdict, segment);
-  if (verdict == ElfVerdict::kCutShort || verdict == ElfVerdict::kOutsideFile)
-    why += " (" + std::to_string(size) + " bytes)";
+  std::string why;
+  if (verdict != ElfVerdict::kOk) {
+    why = ElfVerdictText(verdict, segment);
+    if (verdict == ElfVerdict::kCutShort || verdict == ElfVerdict::kOutsideFile)
+      why += " (" + std::to_string(size) + " bytes)";
+  } else {
+    why = DynamicTablesRefusal(head.data(), got, size, read);
+  }
+  ::close(fd);
   return why;
 }
 

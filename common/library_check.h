@@ -5,10 +5,12 @@
 // any of the library's code runs the loader also reads its dynamic section,
 // program header table, notes and thread-local data where their headers
 // say they are mapped, and protects its relocated range: each must lie
-// inside one loaded segment, or the loader reads (or protects) memory that
-// is not the library's. The compression modules and the bot plug-in are
-// checked here first, and a library this build cannot run (another
-// machine, class or byte order) is named as such.
+// inside one loaded segment (the relocated range in the pages of one, as
+// the loader protects it page by page), or the loader reads (or protects)
+// memory that is not the library's; then it follows the tables the
+// dynamic section points to (library_tables.h). The compression modules
+// and the bot plug-in are checked here first, and a library this build
+// cannot run (another machine, class or byte order) is named as such.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +40,9 @@ constexpr size_t kElfHeadBytes = 64 * 1024;
 // loadable segment's range in the file against the file's size and in
 // memory against the address space and the segments before it, and every
 // segment the loader reads (dynamic section, interpreter name, program
-// header table, notes, thread-local data, relocated range, unwind table)
-// inside one loadable segment by address and inside the file by offset.
+// header table, notes, thread-local data, unwind table) inside one
+// loadable segment by address, the pages of the relocated range inside the
+// pages of one, and each inside the file by offset.
 // For kOutsideLoads and kOutsideFile, `segment` (when given) receives the
 // type of the segment at fault.
 ElfVerdict CheckElfHeaders(const uint8_t* head, size_t head_size, uint64_t file_size, uint32_t* segment = nullptr);
@@ -48,8 +51,9 @@ ElfVerdict CheckElfHeaders(const uint8_t* head, size_t head_size, uint64_t file_
 // segment out of place, naming what the segment of type `segment` holds.
 std::string ElfVerdictText(ElfVerdict verdict, uint32_t segment = 0);
 
-// Reads the headers of the file at `path` and judges them: empty when the
-// library may be mapped, else why not, in a few words.
+// Reads the headers of the file at `path` and judges them, then the tables
+// its dynamic section points to: empty when the library may be mapped,
+// else why not, in a few words.
 std::string LibraryRefusal(const std::string& path);
 
 }  // namespace vrl

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/library_check.h"
+#include "common/library_open.h"
 
 namespace vrl {
 
@@ -108,12 +109,10 @@ int PowerArc::RegisterCompressionModule(const std::string& path, std::string* re
   if (path.empty() || path[0] != '/') return refuse(nullptr, "a module is loaded only by its absolute path");
   // Mapped only once its headers fit the file and this build.
   if (std::string why = LibraryRefusal(path); !why.empty()) return refuse(nullptr, why);
-  ::dlerror();
-  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = ::dlerror();
-    return refuse(nullptr, std::string("it is not a library that loads") + (why ? std::string(" (") + why + ")" : ""));
-  }
+  std::string error;
+  void* library = OpenLibraryWatched(path, path.substr(path.rfind('/') + 1), &error);
+  if (library == nullptr)
+    return refuse(nullptr, "it is not a library that loads" + (error.empty() ? "" : " (" + error + ")"));
   const auto get_info = Export<GetPowerArcModuleInfo_t>(library, "GetPowerArcModuleInfo");
   if (get_info == nullptr) return refuse(library, "it lacks the export GetPowerArcModuleInfo");
   const TPowerArcModuleInfo* info = get_info();

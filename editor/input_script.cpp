@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "common/key_codes.h"
+#include "common/text_lines.h"
 
 namespace vrl::editor {
 
@@ -81,12 +82,9 @@ ParsedScript ParseInputScript(std::string_view text) {
     return out;
   }
   int number = 0;
-  while (!text.empty()) {
-    const size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+  TextLines walk(text);
+  for (std::string_view line; walk.Next(line);) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::vector<std::string_view> words = Words(line);
     if (words.empty() || words[0].front() == '#') continue;
     ScriptEvent e;

@@ -112,8 +112,9 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   say.player = 1;
   say.text.Assign("hello");
   const auto d = Encoded(damage), r = Encoded(respawn), j = Encoded(join), s = Encoded(say);
-  AddSeed(seeds, 2, 1, Bundle(1, {d, r, s}));           // a client hears its server
+  AddSeed(seeds, 0x42, 1, Bundle(1, {d, r, s}));        // a client hears its server
   AddSeed(seeds, 1, 1, Bundle(0, {j, s}));              // a server hears a joiner and a player
+  AddSeed(seeds, 0x81, 1, Bundle(1, {s, j}));           // a stranger asks to join
   AddSeed(seeds, 0x11, 0, Bundle(1, {s, {}, {0x48}}));  // trace on, zero-length entry, no map
   AddSeed(seeds, 0x21, 1, Bundle(0, {{0x54}, {0x63}, {0x1B}}));
   AddSeed(seeds, 1, 1, {4, 0, 2});

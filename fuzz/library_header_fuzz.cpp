@@ -3,7 +3,9 @@
 // past what was given, and a library judged fit stays fit only while every
 // byte it was judged by is there (a file one byte shorter than the end of
 // its last loadable segment or of its dynamic section is never fit), and
-// has its dynamic section inside the memory of one loadable segment.
+// has its dynamic section inside the memory of one loadable segment. The
+// tables its dynamic section points to are then judged from the same
+// bytes, within the work bound, with a refusal of one line.
 #include <elf.h>
 #include <link.h>
 
@@ -11,10 +13,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/library_check.h"
+#include "common/library_tables.h"
 #include "fuzz/fuzz_seeds.h"
+#include "tests/common/library_image.h"
 
 namespace {
 
@@ -95,6 +100,18 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   d.p_vaddr = 0x2000;
   std::memcpy(image.data() + sizeof(Ehdr) + 2 * sizeof(Phdr), &d, sizeof d);
   seeds.push_back(image);
+  // A library with every table the loader follows, and the same with one
+  // table, or a relocation's target, a gigabyte away.
+  constexpr uint64_t kFar = 0x40000000;
+  seeds.push_back(vrltest::LibraryImage().Bytes());
+  for (const int64_t tag : {DT_STRTAB, DT_SYMTAB, DT_GNU_HASH, DT_RELA, DT_INIT_ARRAY}) {
+    vrltest::LibraryImage far;
+    far.Set(tag, kFar);
+    seeds.push_back(far.Bytes());
+  }
+  vrltest::LibraryImage target;
+  target.Put(vrltest::LibraryImage::kRelocations, vrltest::LibraryImage::Relocation(kFar, 0, 8));
+  seeds.push_back(target.Bytes());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,6 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint64_t end = FileEnd(programs);
     if (end > size || !DynamicInsideALoad(programs)) std::abort();
     if (end > 0 && vrl::CheckElfHeaders(bytes, end - 1, end - 1) == vrl::ElfVerdict::kOk) std::abort();
+  }
+  // The tables, read from the same bytes.
+  if (vrl::CheckElfHeaders(bytes, size, size) == vrl::ElfVerdict::kOk) {
+    const vrl::LibraryFileReader read = [&](uint64_t offset, uint8_t* out, size_t count) {
+      if (offset > size || count > size - offset) return false;
+      std::memcpy(out, bytes + offset, count);
+      return true;
+    };
+    const std::string why = vrl::DynamicTablesRefusal(bytes, size, size, read);
+    if (why.find('\n') != std::string::npos) std::abort();
   }
   // The same bytes as the start of a file that goes on.
   const uint64_t longer = size + (size > 0 ? uint64_t{copy[0]} << 12 : 1);

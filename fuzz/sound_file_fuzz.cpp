@@ -65,7 +65,7 @@ class CheckingBackend : public vrl::SoundBackend {
     return true;
   }
   void MidiStop() override {}
-  bool TakeMidiEndNotice() override { return false; }
+  std::optional<uint32_t> TakeMidiEndNotice() override { return std::nullopt; }
 };
 
 // A folder of this run's own, removed at exit (kept on the heap, so it

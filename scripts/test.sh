@@ -42,7 +42,7 @@ print_steps() {
 trap print_steps EXIT
 
 step "installs"
-bash "$ROOT/scripts/install-deps.sh"
+bash "$ROOT/scripts/install-deps.sh" --tests
 # The layout first: a file that differs fails the run before the build.
 step "format check"
 bash "$ROOT/scripts/check-format.sh" "$ROOT"

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/file_paths.h"
+#include "common/library_open.h"
 #include "common/read_status.h"
 #include "game/app/app_events.h"
 #include "game/app/app_state.h"
@@ -156,6 +157,8 @@ int RunProgram(int argc, char** argv) {
   // the output and the log.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   InstallStopSignalHandlers(LastMomentLine);
+  // A library the system's loader fails on gets the same last line.
+  SetLibraryFaultSink(LastMomentLine);
   // A write to a connection the other side closed (the display, a TCP
   // peer) fails with an error for the caller to handle instead of ending
   // the process.
@@ -166,7 +169,9 @@ int RunProgram(int argc, char** argv) {
 
   // The demo compression modules, before the main window: module 0 and the
   // optional libraries beside the program.
-  for (const std::string& refusal : RegisterDemoModules(App().ProgramDir)) ConsolePrint("^1" + refusal);
+  // Each refusal is printed as it comes, so that it is out should the
+  // loader fail on the next library.
+  RegisterDemoModules(App().ProgramDir, [](const std::string& refusal) { ConsolePrint("^1" + refusal); });
 
   bool started = false;
   try {

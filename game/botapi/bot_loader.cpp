@@ -6,6 +6,7 @@
 
 #include "common/file_paths.h"
 #include "common/library_check.h"
+#include "common/library_open.h"
 #include "common/text_words.h"
 #include "game/botapi/bot_bindings.h"
 #include "game/botapi/bot_host.h"
@@ -102,10 +103,10 @@ void LoadBotDll(const std::string& name, const std::string& program_dir) {
     NotLoaded(file, file + " refused: " + why);
     return;
   }
-  void* handle = ::dlopen(found.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string error;
+  void* handle = OpenLibraryWatched(found.path, found.shown, &error);
   if (handle == nullptr) {
-    const char* why = ::dlerror();
-    NotLoaded(file, why != nullptr ? why : "the library could not be loaded");
+    NotLoaded(file, !error.empty() ? error : "the library could not be loaded");
     return;
   }
   const std::string missing = LookUpExports(handle);

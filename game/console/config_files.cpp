@@ -8,6 +8,7 @@
 #include "common/file_paths.h"
 #include "common/read_status.h"
 #include "common/stale_temporaries.h"
+#include "common/text_lines.h"
 #include "common/text_words.h"
 #include "game/console/config_run_guard.h"
 #include "game/console/config_text_lines.h"
@@ -69,22 +70,8 @@ ReadStatus ReadConfigFile(const std::string& path, std::string& data, std::strin
   return read;
 }
 
-std::vector<std::string> SplitLines(std::string_view data) {
-  std::vector<std::string> lines;
-  std::string cur;
-  for (size_t i = 0; i < data.size(); ++i) {
-    const char c = data[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    } else {
-      cur.push_back(c);
-    }
-  }
-  if (!cur.empty()) lines.push_back(cur);
-  return lines;
-}
+// A configuration line ends at CR LF, LF or a lone CR.
+std::vector<std::string> SplitLines(std::string_view data) { return SplitTextLines(data, LineEnds::kCrOrLf); }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
   const std::string la = LowerCase(a), lb = LowerCase(b);

@@ -75,7 +75,8 @@ PowerArc& DemoModules() {
   return registry;
 }
 
-std::vector<std::string> RegisterDemoModules(const std::string& program_dir) {
+std::vector<std::string> RegisterDemoModules(const std::string& program_dir,
+                                             const std::function<void(const std::string&)>& refused) {
   PowerArc& arc = DemoModules();
   arc.RegisterBuiltinModule();
   std::vector<std::string> lines;
@@ -84,8 +85,9 @@ std::vector<std::string> RegisterDemoModules(const std::string& program_dir) {
     const std::string path = JoinPath(program_dir, file);
     if (program_dir.empty() || program_dir[0] != '/' || !FileExists(path)) continue;
     std::string why;
-    if (arc.RegisterCompressionModule(path, &why) < 0)
-      lines.push_back("Compression module " + file + " refused: " + why);
+    if (arc.RegisterCompressionModule(path, &why) >= 0) continue;
+    lines.push_back("Compression module " + file + " refused: " + why);
+    if (refused) refused(lines.back());
   }
   return lines;
 }

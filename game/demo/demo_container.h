@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,10 @@ const TPowerArcModuleInfo& BZModuleInfo();
 PowerArc& DemoModules();
 // The registry built at start: module 0, then each optional library that
 // exists beside the program. One line per library that is there but
-// refused; a missing one is skipped without a word. Returns those lines.
-std::vector<std::string> RegisterDemoModules(const std::string& program_dir);
+// refused; a missing one is skipped without a word. Returns those lines,
+// each handed to `refused` (when given) as soon as it is known.
+std::vector<std::string> RegisterDemoModules(const std::string& program_dir,
+                                             const std::function<void(const std::string&)>& refused = nullptr);
 // Releases the module libraries at the end.
 void UnloadDemoModules();
 

@@ -2,6 +2,7 @@
 
 #include "common/byte_io.h"
 #include "game/frame/frame_state.h"
+#include "game/net/acknowledged_senders.h"
 #include "game/net/message_dispatch.h"
 #include "game/net/message_queue.h"
 #include "game/net/receipt_proof.h"
@@ -29,24 +30,25 @@ bool BundleWellFormed(const uint8_t* d, size_t size, BundleHeader& header) {
 
 // The messages of a well-formed bundle, one by one, to the dispatcher.
 void DeliverBundle(const uint8_t* d, size_t size, const std::string& address, uint16_t port) {
-  ByteReader r(d, size);
-  BundleHeader header;
-  if (!header.Read(r)) return;
-  const uint8_t* message = nullptr;
-  size_t length = 0;
-  for (unsigned n = 0; n < header.count && ReadBundleEntry(r, message, length); ++n) {
+  ForEachBundleEntry(d, size, [&](const uint8_t* message, size_t length) {
     if (length == 0) ConsolePrint("^1NETUNIT ERROR: ZERO SIZED DATA!");
     else BNET_VRL_ReceiveData(message, address, length, port);
-  }
+  });
 }
 
-// A reliable bundle: acknowledged always, delivered once. When no mark of
-// it can be kept (the sender's share of marks is full), it is neither
-// acknowledged nor delivered, so its sender tries again later.
+// A reliable bundle from a peer of the session (or one asking to join it):
+// acknowledged always, delivered once. From anyone else it is neither
+// acknowledged nor delivered. When no mark of it can be kept (the sender's
+// share of marks is full), it is neither acknowledged nor delivered, so
+// its sender tries again later.
 void ReceiveReliable(const uint8_t* d, size_t size, const std::string& address, uint16_t port) {
   auto& delivered = Reliable().Delivered;
   uint32_t ip = 0;
   if (!ParseDottedAddress(address, ip)) return;
+  if (!AcknowledgesBundleFrom(d, size, address, port)) {
+    TraceDrop(address, port, "reliable datagram from no peer of this session");
+    return;
+  }
   const AckDatagram ack = AckOf(d, size);
   const DatagramKey key{ack.crc, ack.size, ip, port};
   const bool seen = delivered.Contains(key);

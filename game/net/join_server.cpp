@@ -129,15 +129,22 @@ uint8_t NewcomerTeam() {
   return static_cast<uint8_t>(Random(2));
 }
 
-// Whether a sender may add a player or a spectator now: not banned, and
-// no player already joined from that address and port.
-bool MayAdd(const std::string& address, uint16_t port, const char* what) {
+// Whether a sender may add a player (or, with `player` false, a
+// spectator) now: not banned, no player already joined from that address
+// and port, and for a player no spectator watching from there either: one
+// address and port is one peer, a player or a spectator.
+bool MayAdd(const std::string& address, uint16_t port, bool player) {
   if (Banned(address)) {
     PeerDeparted(address, port);
     return false;
   }
   if (SlotOfSender(address, port) >= 0) {
-    TraceDrop(address, port, std::string("a player joined from there already: no ") + what);
+    TraceDrop(address, port,
+              std::string("a player joined from there already: no ") + (player ? "second player" : "spectator"));
+    return false;
+  }
+  if (player && SpectatorAt(address, port) >= 0) {
+    TraceDrop(address, port, "a spectator watches from there already: no player");
     return false;
   }
   return true;
@@ -150,7 +157,7 @@ void OnNewPlayer(const NewPlayerMsg& msg, const Sender& from) {
   RestoreOwnWindow("Vorlane");
   const int same = SlotOfSender(from.address, from.port);
   if (same >= 0 && Player(same)->name == msg.name.View() && Player(same)->model == msg.model.View()) return;
-  if (!MayAdd(from.address, from.port, "second player") || HoldUnproven(msg, from)) return;
+  if (!MayAdd(from.address, from.port, true) || HoldUnproven(msg, from)) return;
   if (JoinMatchClosed() || SlotsFull()) {
     TraceDrop(from.address, from.port, "no free slot for a player");
     PeerDeparted(from.address, from.port);
@@ -196,7 +203,7 @@ void OnNewPlayer(const NewPlayerMsg& msg, const Sender& from) {
 }
 
 void OnSpectatorJoin(const SpectatorJoinMsg& msg, const Sender& from) {
-  if (!MayAdd(from.address, from.port, "spectator")) return;
+  if (!MayAdd(from.address, from.port, false)) return;
   if (NetworkRole() == NetRole::kServer && HoldUnproven(msg, from)) return;
   const auto& v = Vars();
   auto& list = Net().Spectators;

@@ -1,13 +1,13 @@
 // A server's side of joining: the join request and its answer, players and
 // spectators coming and going. Every message that adds a player or a
 // spectator is held to the same limits (bans, free slots, spectators
-// allowed, one player per address and port), and the answers to any one
-// address are limited per time window (join_guard.h). A player or a
-// spectator joins only from an address that has proven it receives
-// (receipt_proof.h): a join from any other waits a few seconds for that
-// proof, the server asking for it meanwhile, and is then dropped. A peer
-// refused, like a player or spectator gone, has that proof forgotten
-// (PeerDeparted, membership.h).
+// allowed, one player or spectator per address and port), and the answers
+// to any one address are limited per time window (join_guard.h). A
+// player or a spectator joins only from an address that has proven it
+// receives (receipt_proof.h): a join from any other waits a few seconds
+// for that proof, the server asking for it meanwhile, and is then
+// dropped. A peer refused, like a player or spectator gone, has that
+// proof forgotten (PeerDeparted, membership.h).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -25,9 +25,13 @@ bool IsServerEndpoint(std::string_view address, uint16_t port) {
   return IsServerAddress(address) && port == Net().ServerPort;
 }
 
-bool IsJoinAnswerFromConnectPort(uint8_t kind, std::string_view address, uint16_t port) {
+bool IsConnectEndpoint(std::string_view address, uint16_t port) {
   const auto& net = Net();
-  return kind == MMP_JOINANSWER && net.ConnectPending && port == net.ConnectPort && IsServerAddress(address);
+  return net.ConnectPending != 0 && port == net.ConnectPort && IsServerAddress(address);
+}
+
+bool IsJoinAnswerFromConnectPort(uint8_t kind, std::string_view address, uint16_t port) {
+  return kind == MMP_JOINANSWER && IsConnectEndpoint(address, port);
 }
 
 bool IsKnownAddress(std::string_view address) {

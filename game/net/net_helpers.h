@@ -19,6 +19,9 @@ bool IsKnownAddress(std::string_view address);
 bool IsServerAddress(std::string_view address);
 // The address and the port a client's server has.
 bool IsServerEndpoint(std::string_view address, uint16_t port);
+// While a connect is pending: the server's address and the port the
+// connect named (the server being joined may answer from there).
+bool IsConnectEndpoint(std::string_view address, uint16_t port);
 // While a connect is pending, the join answer may come from the port the
 // connect named: the server's port is learned from that answer.
 bool IsJoinAnswerFromConnectPort(uint8_t kind, std::string_view address, uint16_t port);

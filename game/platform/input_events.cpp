@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/text_lines.h"
 #include "common/text_words.h"
 #include "game/platform/scancode_keys.h"
 
@@ -124,15 +125,10 @@ bool ParseLine(std::string_view line, std::vector<InputEvent>& out) {
 bool ParseInputScript(std::string_view text, std::vector<InputEvent>& out, std::string& error) {
   out.clear();
   error.clear();
-  size_t pos = 0;
   int line_no = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+  TextLines walk(text);
+  for (std::string_view line; walk.Next(line);) {
     ++line_no;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos || line[first] == '#') continue;
     if (!ParseLine(line, out) || out.size() > kInputScriptMaxEvents) {

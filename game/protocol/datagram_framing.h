@@ -146,6 +146,19 @@ inline bool ReadBundleEntry(ByteReader& r, const uint8_t*& message, size_t& leng
   return true;
 }
 
+// Calls fn(message, length) for each entry of a bundle in order, up to its
+// count or the first entry that does not read; nothing when the header
+// does not read.
+template <class Fn>
+void ForEachBundleEntry(const uint8_t* bundle, size_t size, Fn&& fn) {
+  ByteReader r(bundle, size);
+  BundleHeader header;
+  if (!header.Read(r)) return;
+  const uint8_t* message = nullptr;
+  size_t length = 0;
+  for (unsigned n = 0; n < header.count && ReadBundleEntry(r, message, length); ++n) fn(message, length);
+}
+
 // The kind byte of a bundle's first message; 0 when the bundle does not
 // read or holds no message.
 inline uint8_t FirstMessageKind(const uint8_t* bundle, size_t size) {

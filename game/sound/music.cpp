@@ -4,6 +4,7 @@
 
 #include "common/file_paths.h"
 #include "common/game_math.h"
+#include "common/text_lines.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_file_check.h"
 #include "game/sound/sound_host.h"
@@ -15,11 +16,6 @@ namespace {
 
 constexpr const char* kNotFound = "file mp3list.dat not found in the basevrl\\music\\";
 constexpr const char* kEmpty = "file mp3list.dat is empty";
-
-std::string MusicDir() {
-  const std::string& base = Sound().BaseDir;
-  return ResolveName(base, "music").value_or(JoinPath(base, "music"));
-}
 
 // The play list file, when it exists.
 std::optional<std::string> MusicListPath() { return ResolveName(Sound().BaseDir, "music/mp3list.dat"); }
@@ -72,12 +68,8 @@ MusicState& Music() {
 
 std::vector<std::string> ParseMusicList(std::string_view text) {
   std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size() && lines.size() < kMusicListMaxLines) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+  TextLines walk(text);
+  for (std::string_view line; lines.size() < kMusicListMaxLines && walk.Next(line);) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.empty() || line.size() > kMusicListMaxLineLength) continue;
@@ -185,41 +177,7 @@ void MusicFrame() {
       ++m.MusicCheckCounter;
     }
   }
-  // The MIDI player's end notice, collected from the audio thread.
-  if (b && b->TakeMidiEndNotice() && m.MidiEnabled) PlayRandomMidi(!m.MidiList.empty());
-}
-
-void PlayRandomMidi(bool keep_list) {
-  MusicState& m = Music();
-  SoundBackend* b = Backend();
-  if (!Sound().SoundEnabled || !b) return;  // without sound nothing plays
-  if (!keep_list)
-    for (std::string& name : ListDirectorySorted(MusicDir(), ".mid")) m.MidiList.push_back(std::move(name));
-  if (m.MidiList.empty()) return;  // no MIDI file: nothing plays
-  const size_t index = static_cast<size_t>(Random(static_cast<int32_t>(m.MidiList.size())));
-  const std::string name = m.MidiList[index];
-  if (m.MusicPlaying) MusicStop();  // the music slot goes to the MIDI player
-  const std::string path = JoinPath(MusicDir(), name);
-  if (SoundFileUsable(path, kMaxMusicFileBytes)) b->MidiPlay(path);
-  ConsolePrint("Playing midi \"^3" + name + "^7\"");
-  m.MidiList.erase(m.MidiList.begin() + static_cast<std::ptrdiff_t>(index));
-}
-
-void MidiPlayCommand() {
-  MusicState& m = Music();
-  if (m.MidiEnabled) return;
-  m.MidiEnabled = 1;
-  PlayRandomMidi(false);
-}
-
-void MidiNextCommand() {
-  if (!Music().MidiEnabled) return;
-  if (SoundBackend* b = Backend()) b->MidiStop();
-}
-
-void MidiStopCommand() {
-  Music().MidiEnabled = 0;
-  if (SoundBackend* b = Backend()) b->MidiStop();
+  MidiFrame();
 }
 
 bool StartDemoComment(const std::string& path) {

@@ -13,14 +13,18 @@
 namespace vrl {
 
 struct MusicState {
-  std::vector<std::string> Mp3List;   // play list lines not yet played
-  uint8_t MusicPlaying = 0;           // a stream plays
-  uint8_t MusicCheckCounter = 0;      // frames since the last end-of-track test
-  uint8_t DemoCommentPlaying = 0;     // the stream is a demo's audio comment
-  uint8_t MusicAutoPlay = 0;          // mp3play was asked for during start-up
-  uint8_t StreamOpen = 0;             // a stream is open (kept until the next replaces it)
-  std::vector<std::string> MidiList;  // .mid names not yet played
-  uint8_t MidiEnabled = 0;            // the MIDI player is on
+  std::vector<std::string> Mp3List;     // play list lines not yet played
+  uint8_t MusicPlaying = 0;             // a stream plays
+  uint8_t MusicCheckCounter = 0;        // frames since the last end-of-track test
+  uint8_t DemoCommentPlaying = 0;       // the stream is a demo's audio comment
+  uint8_t MusicAutoPlay = 0;            // mp3play was asked for during start-up
+  uint8_t StreamOpen = 0;               // a stream is open (kept until the next replaces it)
+  std::vector<std::string> MidiList;    // .mid names not yet played
+  uint8_t MidiEnabled = 0;              // the MIDI player is on
+  std::string MidiName;                 // the file started last
+  uint8_t MidiSkipAsked = 0;            // midinext stopped it: its end is no failure
+  std::vector<std::string> MidiFolder;  // the .mid names of the last folder scan
+  std::vector<std::string> MidiFailed;  // names not played since the last file that played
 };
 
 MusicState& Music();
@@ -49,9 +53,22 @@ void MusicReset();     // mp3reset
 // player (every 51st frame) and the MIDI player's end notice.
 void MusicFrame();
 
+// A MIDI file whose end notice comes sooner than this after its start was
+// not played: the synthesizer opened it but found nothing it could play.
+// The shortest real tune, a single note, lasts seconds, as the synthesizer
+// lets it ring out; a file it cannot read ends within a few milliseconds.
+constexpr uint32_t kMidiShortestPlayMs = 1000;
+
 // Plays a random file of the MIDI list; keep_list false scans the music
-// folder first.
+// folder first. A file that cannot be started is named on the console and
+// the next one is tried, until one starts or every file of the folder has
+// failed since the last one that played: the player then says so and
+// stops as midistop does.
 void PlayRandomMidi(bool keep_list);
+// The MIDI player's step of MusicFrame: its end notice starts the next file.
+// A file that ended sooner than kMidiShortestPlayMs after its start, without
+// midinext, failed like one that could not be started.
+void MidiFrame();
 void MidiPlayCommand();  // midiplay
 void MidiNextCommand();  // midinext
 void MidiStopCommand();  // midistop

@@ -20,8 +20,12 @@ namespace vrl {
 namespace {
 
 std::atomic<bool> g_music_finished{false};
+std::atomic<uint32_t> g_music_finished_ticks{0};  // SDL_GetTicks at the end
 
-void OnMusicFinished() { g_music_finished.store(true); }
+void OnMusicFinished() {
+  g_music_finished_ticks.store(SDL_GetTicks());
+  g_music_finished.store(true);
+}
 
 // General MIDI sound fonts from Debian's packages, first found wins; a
 // soundfont named in SDL_SOUNDFONTS is left alone.
@@ -204,12 +208,15 @@ class SdlMixerBackend final : public SoundBackend {
     }
     if (midi_) Mix_FreeMusic(midi_);
     midi_ = Mix_LoadMUS(path.c_str());
+    // A file the synthesizer cannot read may end on the audio thread before
+    // Mix_PlayMusic returns: the flag is cleared and the start taken first.
+    g_music_finished.store(false);
+    midi_start_ticks_ = SDL_GetTicks();
     if (!midi_ || Mix_PlayMusic(midi_, 0) != 0) {
       error_ = Mix_GetError();
       return false;
     }
     playing_ = Playing::kMidi;
-    g_music_finished.store(false);
     return true;
   }
 
@@ -217,11 +224,11 @@ class SdlMixerBackend final : public SoundBackend {
     if (open_ && playing_ == Playing::kMidi) Mix_HaltMusic();
   }
 
-  bool TakeMidiEndNotice() override {
-    if (!g_music_finished.exchange(false)) return false;
-    if (playing_ != Playing::kMidi) return false;  // a music stream ended: polled elsewhere
+  std::optional<uint32_t> TakeMidiEndNotice() override {
+    if (!g_music_finished.exchange(false)) return std::nullopt;
+    if (playing_ != Playing::kMidi) return std::nullopt;  // a music stream ended: polled elsewhere
     playing_ = Playing::kNone;
-    return true;
+    return g_music_finished_ticks.load() - midi_start_ticks_;
   }
 
  private:
@@ -240,6 +247,7 @@ class SdlMixerBackend final : public SoundBackend {
   Mix_Music* midi_ = nullptr;
   Playing playing_ = Playing::kNone;
   uint32_t stream_start_ticks_ = 0;
+  uint32_t midi_start_ticks_ = 0;
 };
 
 }  // namespace

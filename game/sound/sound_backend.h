@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vrl {
@@ -50,10 +51,12 @@ class SoundBackend {
   virtual uint32_t StreamLengthMs() = 0;
 
   // MIDI files. The end notice (the file ended or was stopped) is collected
-  // here and handed over on the main thread by TakeMidiEndNotice.
+  // here and handed over on the main thread by TakeMidiEndNotice, once per
+  // end, with the milliseconds of real time the file played; nothing while
+  // no end came.
   virtual bool MidiPlay(const std::string& path) = 0;
   virtual void MidiStop() = 0;
-  virtual bool TakeMidiEndNotice() = 0;
+  virtual std::optional<uint32_t> TakeMidiEndNotice() = 0;
 };
 
 // The program's backend over SDL2_mixer.

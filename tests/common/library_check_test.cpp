@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/library_image.h"
 #include "tests/common/spoilt_library.h"
 #include "tests/common/test_dir.h"
 
@@ -48,6 +50,11 @@ std::string LoadedLibrary(const std::string& name) {
   return "";
 }
 
+// The loader's page size, and the end of the page holding the byte before
+// `end`.
+uint64_t Page() { return static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)); }
+uint64_t PagesEnd(uint64_t end) { return (end + Page() - 1) & ~(Page() - 1); }
+
 // A library image as this build makes them, 0x300 bytes: the ELF header,
 // three program headers (two loadable segments that end at the file's
 // end, and the dynamic section inside the second), zeros after them.
@@ -55,6 +62,12 @@ struct Image {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(0x300, 0);
   Ehdr& Header() { return *reinterpret_cast<Ehdr*>(bytes.data()); }
   Phdr& Program(size_t i) { return *reinterpret_cast<Phdr*>(bytes.data() + sizeof(Ehdr) + i * sizeof(Phdr)); }
+  // The third segment made the relocated range at [vaddr, vaddr + size).
+  void Relro(uint64_t vaddr, uint64_t size) {
+    Program(2).p_type = PT_GNU_RELRO;
+    Program(2).p_vaddr = vaddr;
+    Program(2).p_memsz = size;
+  }
   Image() {
     Ehdr& h = Header();
     std::memcpy(h.e_ident, ELFMAG, SELFMAG);
@@ -62,7 +75,7 @@ struct Image {
     h.e_ident[EI_DATA] = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
     h.e_ident[EI_VERSION] = EV_CURRENT;
     h.e_type = ET_DYN;
-    h.e_machine = HostMachine();
+    h.e_machine = vrltest::LibraryImage::HostMachine();
     h.e_version = EV_CURRENT;
     h.e_phoff = sizeof(Ehdr);
     h.e_ehsize = sizeof(Ehdr);
@@ -80,13 +93,6 @@ struct Image {
     Program(2).p_type = PT_DYNAMIC;
     Program(2).p_offset = Program(2).p_vaddr = 0x280;
     Program(2).p_filesz = Program(2).p_memsz = 0x80;
-  }
-  // The machine of the program running this test, from its own header.
-  static uint16_t HostMachine() {
-    std::ifstream self("/proc/self/exe", std::ios::binary);
-    Ehdr h{};
-    self.read(reinterpret_cast<char*>(&h), sizeof h);
-    return h.e_machine;
   }
 };
 
@@ -172,6 +178,20 @@ TEST(LibraryCheck, MalformedHeadersGetTheirVerdict) {
        [](Image& i) { i.Program(2).p_type = PT_TLS, i.Program(2).p_memsz = 0x40; }, ElfVerdict::kBadHeaders},
       {"thread-local data aligned to no power of two",
        [](Image& i) { i.Program(2).p_type = PT_TLS, i.Program(2).p_align = 24; }, ElfVerdict::kBadHeaders},
+      // The relocated range is protected in whole pages: from the page of
+      // its start to the page of its end, that one left out.
+      {"the relocated range running on to its segment's last page end",
+       [](Image& i) { i.Relro(0x280, PagesEnd(0x1200) - 0x280); }, ElfVerdict::kOk},
+      {"the relocated range running a byte into the page after: that page is not protected",
+       [](Image& i) { i.Relro(0x280, PagesEnd(0x1200) - 0x280 + 1); }, ElfVerdict::kOk},
+      {"the relocated range running a page past its segment's pages",
+       [](Image& i) { i.Relro(0x280, PagesEnd(0x1200) - 0x280 + Page()); }, ElfVerdict::kOutsideLoads},
+      {"the relocated range within a page past every segment's pages: nothing protected, still refused",
+       [](Image& i) { i.Relro(PagesEnd(0x1200) + 0x10, 0x10); }, ElfVerdict::kOutsideLoads},
+      {"an empty relocated range past every segment: nothing is protected", [](Image& i) { i.Relro(0x40000000, 0); },
+       ElfVerdict::kOk},
+      {"the relocated range whose end wraps around",
+       [](Image& i) { i.Relro(0x280, ~decltype(i.Program(2).p_memsz){0} - 0x100); }, ElfVerdict::kOutsideLoads},
       {"a segment nothing reads reaching past the end: no harm",
        [](Image& i) { i.Program(2).p_type = PT_GNU_STACK, i.Program(2).p_offset = 0x10000; }, ElfVerdict::kOk},
   };
@@ -203,10 +223,13 @@ TEST(LibraryCheck, EverySegmentTheLoaderReadsLiesInsideALoadedOne) {
               ElfVerdict::kOutsideLoads)
         << type;
     EXPECT_EQ(segment, type);
-    // The refusal names what the segment holds.
+    // The refusal names what the segment holds, the verb agreeing with it.
     const std::string why = vrl::ElfVerdictText(ElfVerdict::kOutsideLoads, type);
+    const bool many = type == PT_NOTE || type == PT_GNU_PROPERTY;
     EXPECT_EQ(why.rfind("its ", 0), 0u) << why;
-    EXPECT_NE(why.find(" lies outside its loaded segments"), std::string::npos) << why;
+    EXPECT_NE(why.find(many ? "notes lie outside its loaded segments" : " lies outside its loaded segments"),
+              std::string::npos)
+        << why;
   }
 }
 

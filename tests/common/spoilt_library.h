@@ -1,15 +1,19 @@
 // Copies of real libraries spoilt as a file can be spoilt: cut short to
 // 3,000 bytes; built for another processor than this build's (the header's
-// machine field changed); or with the program header of its dynamic section
+// machine field changed); with the program header of its dynamic section
 // pointing past every loaded segment (by address) or past the end of the
-// file (by offset), the file's size and its loaded segments intact.
+// file (by offset), the file's size and its loaded segments intact; or
+// with a dynamic entry (or its first relocation's target) pointing a
+// gigabyte away, its program headers intact.
 #pragma once
 #include <elf.h>
 #include <link.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,20 +34,62 @@ inline void ForAnotherMachine(const std::string& path) {
 
 namespace spoilt_detail {
 
+using Ehdr = ElfW(Ehdr);
+using Phdr = ElfW(Phdr);
+using Dyn = ElfW(Dyn);
+
+// Reads the program header table of the library open in `f` (one of this
+// build's); false when it cannot.
+inline bool ReadPrograms(std::fstream& f, Ehdr& h, std::vector<Phdr>& table) {
+  if (!f.read(reinterpret_cast<char*>(&h), sizeof h) || h.e_phentsize != sizeof(Phdr)) return false;
+  table.resize(h.e_phnum);
+  f.seekg(static_cast<std::streamoff>(h.e_phoff));
+  return static_cast<bool>(
+      f.read(reinterpret_cast<char*>(table.data()), static_cast<std::streamsize>(table.size() * sizeof(Phdr))));
+}
+
+// Where the byte at `address` lies in the file, through the loaded
+// segment's part of the file that holds it; 0 when none does.
+inline uint64_t FileOffset(const std::vector<Phdr>& table, uint64_t address) {
+  for (const Phdr& p : table)
+    if (p.p_type == PT_LOAD && address >= p.p_vaddr && address - p.p_vaddr < p.p_filesz)
+      return p.p_offset + (address - p.p_vaddr);
+  return 0;
+}
+
+// Calls `change` with the first dynamic entry of `tag` of the library at
+// `path` and the program headers, and writes the entry back; false when
+// there is none.
+template <typename Change>
+bool ChangeDynamicEntry(const std::string& path, int64_t tag, Change change) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  Ehdr h{};
+  std::vector<Phdr> table;
+  if (!ReadPrograms(f, h, table)) return false;
+  for (const Phdr& p : table) {
+    if (p.p_type != PT_DYNAMIC) continue;
+    for (uint64_t at = p.p_offset; at + sizeof(Dyn) <= p.p_offset + p.p_filesz; at += sizeof(Dyn)) {
+      Dyn d{};
+      f.seekg(static_cast<std::streamoff>(at));
+      if (!f.read(reinterpret_cast<char*>(&d), sizeof d) || d.d_tag == DT_NULL) return false;
+      if (d.d_tag != tag) continue;
+      if (!change(f, table, d)) return false;
+      f.seekp(static_cast<std::streamoff>(at));
+      return static_cast<bool>(f.write(reinterpret_cast<const char*>(&d), sizeof d));
+    }
+  }
+  return false;
+}
+
 // Rewrites the dynamic section's program header of the library at `path`
 // (one of this build's) with `move`, given the end of the loaded segments'
 // memory and the file's size; false when the file has no such header.
 template <typename Move>
 bool MoveDynamic(const std::string& path, Move move) {
-  using Ehdr = ElfW(Ehdr);
-  using Phdr = ElfW(Phdr);
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
   Ehdr h{};
-  if (!f.read(reinterpret_cast<char*>(&h), sizeof h) || h.e_phentsize != sizeof(Phdr)) return false;
-  std::vector<Phdr> table(h.e_phnum);
-  f.seekg(static_cast<std::streamoff>(h.e_phoff));
-  if (!f.read(reinterpret_cast<char*>(table.data()), static_cast<std::streamsize>(table.size() * sizeof(Phdr))))
-    return false;
+  std::vector<Phdr> table;
+  if (!ReadPrograms(f, h, table)) return false;
   uint64_t loaded_end = 0;
   for (const Phdr& p : table)
     if (p.p_type == PT_LOAD && p.p_vaddr + p.p_memsz > loaded_end) loaded_end = p.p_vaddr + p.p_memsz;
@@ -70,6 +116,48 @@ inline bool MoveDynamicOutsideLoads(const std::string& path) {
 inline bool MoveDynamicPastFileEnd(const std::string& path) {
   return spoilt_detail::MoveDynamic(
       path, [](ElfW(Phdr) & p, uint64_t, uint64_t file_size) { p.p_offset = file_size + (1u << 20); });
+}
+
+// Where the damaged tables point: a gigabyte up, past the loaded segments
+// of any small library.
+constexpr uint64_t kFarAddress = 0x40000000;
+
+// The dynamic entry of `tag` pointed at kFarAddress.
+inline bool PointDynamicEntryFar(const std::string& path, int64_t tag) {
+  return spoilt_detail::ChangeDynamicEntry(path, tag, [](std::fstream&, const auto&, ElfW(Dyn) & d) {
+    d.d_un.d_ptr = kFarAddress;
+    return true;
+  });
+}
+
+// The first relocation's target pointed at kFarAddress.
+inline bool PointFirstRelocationFar(const std::string& path) {
+  return spoilt_detail::ChangeDynamicEntry(path, DT_RELA, [](std::fstream& f, const auto& table, ElfW(Dyn) & d) {
+    const uint64_t at = spoilt_detail::FileOffset(table, d.d_un.d_ptr);
+    const ElfW(Addr) target = kFarAddress;
+    f.seekp(static_cast<std::streamoff>(at + offsetof(ElfW(Rela), r_offset)));
+    return at != 0 && static_cast<bool>(f.write(reinterpret_cast<const char*>(&target), sizeof target));
+  });
+}
+
+// A damage done to a table of a library, and the refusal it earns.
+struct TableDamage {
+  const char* name;
+  std::function<bool(const std::string& path)> spoil;
+  std::string refusal;
+};
+
+inline std::vector<TableDamage> TableDamages() {
+  const auto entry = [](int64_t tag) {
+    return [tag](const std::string& path) { return PointDynamicEntryFar(path, tag); };
+  };
+  const std::string far = " at 0x40000000 lies outside its loaded segments";
+  return {{"strtab", entry(DT_STRTAB), "its string table" + far},
+          {"symtab", entry(DT_SYMTAB), "its symbol table" + far},
+          {"gnu_hash", entry(DT_GNU_HASH), "its GNU symbol hash table" + far},
+          {"rela", entry(DT_RELA), "its relocation table" + far},
+          {"init_array", entry(DT_INIT_ARRAY), "its init array" + far},
+          {"rela_target", PointFirstRelocationFar, "a relocation's target" + far}};
 }
 
 }  // namespace vrltest

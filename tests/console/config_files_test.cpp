@@ -394,6 +394,23 @@ TEST_F(ConfigTest, ExecFindsFilesAndSkipsItself) {
   EXPECT_EQ(PrintedSince(before), Lines{"missing.cfg not found."});
 }
 
+// A file saved with a UTF-8 byte-order mark runs its first line; a mark
+// anywhere else stays part of its line, which is then no known word.
+TEST_F(ConfigTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Write("marked.cfg", mark + "fraglimit 12\r\n" + mark + "timelimit 9\r\n");
+  vrl::Vars().fraglimit = 0;
+  vrl::Vars().timelimit = 0;
+  vrl::ExecConfig("marked", false);
+  EXPECT_EQ(vrl::Vars().fraglimit, 12);
+  EXPECT_EQ(vrl::Vars().timelimit, 0);
+  // Lines ended by a lone CR too.
+  Write("marked.cfg", mark + "fraglimit 13\rtimelimit 8");
+  vrl::ExecConfig("marked", false);
+  EXPECT_EQ(vrl::Vars().fraglimit, 13);
+  EXPECT_EQ(vrl::Vars().timelimit, 8);
+}
+
 // A file over the size limit is named as too large, typed or not, and
 // nothing of it runs; one at the limit runs.
 TEST_F(ConfigTest, AFileOverTheLimitIsCalledTooLarge) {

@@ -3,7 +3,9 @@
 // (CRC-32 and length), its messages reach the dispatcher once however often
 // the bundle comes while its sender may still resend it, and a flood of
 // different acknowledged bundles from one address leaves the game's memory
-// where it was.
+// where it was. The probe is no player of the match, so each of its
+// bundles asks to join: it begins with a join request without the magic,
+// which the server takes and then ignores.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,6 +29,15 @@ std::vector<std::string> Traces(const std::vector<std::string>& lines) {
   return vrltest::Starting(lines, "console: RECV ");
 }
 
+// A join request without the magic.
+const netkit::Bytes kAsksToJoin = {0x21, 0, 0, 0};
+
+// The traces of a bundle of the join request and messages of kinds 100
+// and 101 from `from`.
+std::vector<std::string> BundleTraces(const std::string& from) {
+  return {vrltest::RecvLine(from, 0x21), vrltest::RecvLine(from, 100), vrltest::RecvLine(from, 101)};
+}
+
 TEST(VrlNetAcks, EachCopyIsAcknowledgedAndAppliedOnce) {
   NetHost host;
   ASSERT_TRUE(host.Start("127.0.0.115")) << host.Output();
@@ -34,8 +45,8 @@ TEST(VrlNetAcks, EachCopyIsAcknowledgedAndAppliedOnce) {
   const std::string from = "127.0.0.116:" + std::to_string(netkit::FreePort("127.0.0.116"));
   const std::string ack = "recv " + host.Address().Text() + " size=6 ack ";
   // Messages of kinds above the catalogue: traced, never handled.
-  const netkit::Bytes bundle = netkit::Bundle(true, {{100, 1, 2, 3}, {101, 4, 5}});
-  const std::string step = "reliable:64010203,650405";
+  const netkit::Bytes bundle = netkit::Bundle(true, {kAsksToJoin, {100, 1, 2, 3}, {101, 4, 5}});
+  const std::string step = "reliable:21000000,64010203,650405";
 
   // The first copy and a second one at once: both acknowledged with the
   // bundle's own key, the messages traced once.
@@ -43,8 +54,7 @@ TEST(VrlNetAcks, EachCopyIsAcknowledgedAndAppliedOnce) {
   auto lines = host.Probe(from, {"--stop-after", "2", "--wait", "3000", step, step});
   EXPECT_EQ(vrltest::Starting(lines, "recv "),
             (std::vector<std::string>{ack + KeyText(bundle), ack + KeyText(bundle)}));
-  EXPECT_EQ(Traces(host.LinesSince(mark)),
-            (std::vector<std::string>{vrltest::RecvLine(from, 100), vrltest::RecvLine(from, 101)}));
+  EXPECT_EQ(Traces(host.LinesSince(mark)), BundleTraces(from));
 
   // A late copy, as a sender's last resend would come (three resends 400 ms
   // apart, the default for a peer without a ping): acknowledged again, not
@@ -58,24 +68,23 @@ TEST(VrlNetAcks, EachCopyIsAcknowledgedAndAppliedOnce) {
   EXPECT_EQ(Traces(host.LinesSince(mark)), std::vector<std::string>{});
 
   // A different bundle is new, and keys differ with every byte and length.
-  const netkit::Bytes other = netkit::Bundle(true, {{100, 1, 2, 4}, {101, 4, 5}});
+  const netkit::Bytes other = netkit::Bundle(true, {kAsksToJoin, {100, 1, 2, 4}, {101, 4, 5}});
   ASSERT_NE(KeyText(other), KeyText(bundle));
   mark = host.Lines().size();
-  lines = host.Probe(from, {"--stop-after", "1", "--wait", "3000", "reliable:64010204,650405"});
+  lines = host.Probe(from, {"--stop-after", "1", "--wait", "3000", "reliable:21000000,64010204,650405"});
   EXPECT_EQ(vrltest::Starting(lines, "recv "), std::vector<std::string>{ack + KeyText(other)});
-  EXPECT_EQ(Traces(host.LinesSince(mark)),
-            (std::vector<std::string>{vrltest::RecvLine(from, 100), vrltest::RecvLine(from, 101)}));
+  EXPECT_EQ(Traces(host.LinesSince(mark)), BundleTraces(from));
   EXPECT_EQ(host.Quit(), 0) << host.Output();
 }
 
-// The probe sends `count` different acknowledged bundles of 9 bytes from
+// The probe sends `count` different acknowledged bundles of 14 bytes from
 // `first` on at `rate` a second; afterwards the game's resident kilobytes
 // and, in `taken`, the share of the flood's bytes it received.
 long FloodAndMeasure(NetHost& host, const std::string& from, int first, int count, int rate, double& taken) {
   const long before = host.Traffic().second;
   host.Probe(from, {"--quiet", "--wait", "100",
                     "flood:" + std::to_string(count) + ":" + std::to_string(rate) + ":" + std::to_string(first)});
-  taken = static_cast<double>(host.Traffic().second - before) / (9.0 * count);
+  taken = static_cast<double>(host.Traffic().second - before) / (14.0 * count);
   return netkit::ResidentKb(host.Pid());
 }
 
@@ -99,11 +108,12 @@ TEST(VrlNetAcks, AFloodOfDifferentBundlesKeepsMemoryFlat) {
   ASSERT_EQ(host.Run("ps"), std::vector<std::string>{"console: PS ENABLED"});
   const std::string other = "127.0.0.119:" + std::to_string(netkit::FreePort("127.0.0.119"));
   const size_t mark = host.Lines().size();
-  const auto lines = host.Probe(other, {"--stop-after", "1", "--wait", "3000", "reliable:6401"});
+  const auto lines = host.Probe(other, {"--stop-after", "1", "--wait", "3000", "reliable:21000000,6401"});
   EXPECT_EQ(vrltest::Starting(lines, "recv "),
             std::vector<std::string>{"recv " + host.Address().Text() + " size=6 ack " +
-                                     KeyText(netkit::Bundle(true, {{100, 1}}))});
-  EXPECT_EQ(Traces(host.LinesSince(mark)), std::vector<std::string>{vrltest::RecvLine(other, 100)});
+                                     KeyText(netkit::Bundle(true, {kAsksToJoin, {100, 1}}))});
+  EXPECT_EQ(Traces(host.LinesSince(mark)),
+            (std::vector<std::string>{vrltest::RecvLine(other, 0x21), vrltest::RecvLine(other, 100)}));
   EXPECT_EQ(host.Quit(), 0);
 }
 

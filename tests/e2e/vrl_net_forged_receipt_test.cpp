@@ -22,10 +22,24 @@
 //   on the real clock: a peer that joins and leaves must answer within
 //   the server's time limits, which a fixed clock, running them hundreds
 //   of times faster, shrinks to milliseconds a busy machine can miss.
+// - running games: a game in its menu and a game hosting a match, each on
+//   a game port of its own address, named as the senders of a spectator's
+//   join and then a player's join to a server on the real clock. Neither
+//   acknowledges what that server sends it, so neither proves it receives:
+//   watched for 18 s, each receives at most 4 KB from the server, which
+//   admits nobody in their names. A real client joins the same server
+//   meanwhile and plays on, still in the match after a silent player
+//   would have been dropped.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +60,8 @@ constexpr long kVictimBudget = 4096;
 constexpr int64_t kWatchDeadlineMs = 40000;
 // Seconds a proof of receipt outlived a leave (15), and a few more.
 constexpr int kLongerThanAProofOutlivedALeave = 18;
+// How long a real client may take to join.
+constexpr int kRealJoinMs = 20000;
 
 Bytes Message(const std::string& hex) {
   Bytes m;
@@ -72,6 +88,43 @@ std::vector<Bytes> MessagesOf(const Bytes& d) {
     at += 1 + d[at];
   }
   return out;
+}
+
+// Sends `data` to `to` with the source address and port of `victim`: from
+// a socket on `via` bound to the victim's port, the source address named
+// with IP_PKTINFO (a sender may name any address of its own host, and
+// every loopback address is one).
+bool SendInNameOf(const netkit::Endpoint& victim, const std::string& via, const netkit::Endpoint& to,
+                  const Bytes& data) {
+  netkit::UdpPort socket;
+  if (!socket.Open({via, victim.port})) {
+    ADD_FAILURE() << socket.Error();
+    return false;
+  }
+  sockaddr_in dest{};
+  dest.sin_family = AF_INET;
+  dest.sin_port = htons(to.port);
+  in_pktinfo info{};
+  if (inet_pton(AF_INET, to.ip.c_str(), &dest.sin_addr) != 1 ||
+      inet_pton(AF_INET, victim.ip.c_str(), &info.ipi_spec_dst) != 1)
+    return false;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof info)] = {};
+  iovec part{const_cast<uint8_t*>(data.data()), data.size()};
+  msghdr msg{};
+  msg.msg_name = &dest;
+  msg.msg_namelen = sizeof dest;
+  msg.msg_iov = &part;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  cmsghdr* c = CMSG_FIRSTHDR(&msg);
+  c->cmsg_level = IPPROTO_IP;
+  c->cmsg_type = IP_PKTINFO;
+  c->cmsg_len = CMSG_LEN(sizeof info);
+  std::memcpy(CMSG_DATA(c), &info, sizeof info);
+  const bool sent = sendmsg(socket.Fd(), &msg, 0) == static_cast<ssize_t>(data.size());
+  EXPECT_TRUE(sent) << std::strerror(errno);
+  return sent;
 }
 
 struct Peer {
@@ -276,6 +329,52 @@ TEST(VrlNetForgedReceipt, AJoinFromTheAddressOfAPeerThatJustLeftGetsAtMostItsAns
   EXPECT_EQ(vrltest::Starting(server.Lines(), "console: leaver join the game").size(), 1u) << server.Output();
   EXPECT_EQ(vrltest::Starting(server.Lines(), "console: gone joined as spectator.").size(), 1u);
   EXPECT_EQ(server.Quit(), 0);
+}
+
+TEST(VrlNetForgedReceipt, RunningGamesVouchForNoJoinForgedInTheirName) {
+  NetHost server, in_menu, hosting, client;
+  ASSERT_TRUE(server.Start("127.0.63.1", {{"VRL_FIXED_CLOCK", "0"}})) << server.Output();
+  server.Run("sv_allowspectators 1");
+  server.Run("sync 1");
+  ASSERT_TRUE(in_menu.Start("127.0.63.2", {}, false)) << in_menu.Output();
+  ASSERT_TRUE(hosting.Start("127.0.63.3")) << hosting.Output();
+  ASSERT_TRUE(client.Start("127.0.63.4", {}, false)) << client.Output();
+  client.Line("name player");
+  NetHost* victims[] = {&in_menu, &hosting};
+  long before[2];
+  for (int i = 0; i < 2; ++i) before[i] = victims[i]->Traffic().second;
+
+  // In each victim's name a spectator's join (with its join request), and
+  // a second later a player's join; the real client connects meanwhile.
+  const Bytes spectator = netkit::Bundle(true, {{0x21, 0xFA, 0xBE, 1}, Message(vrltest::SpectatorJoinHex("eye"))});
+  const Bytes player = netkit::Bundle(true, {Message(vrltest::NewPlayerHex("ghost"))});
+  for (NetHost* v : victims) ASSERT_TRUE(SendInNameOf(v->Address(), "127.0.63.5", server.Address(), spectator));
+  client.Line("connect " + server.Address().Text());
+  usleep(1000 * 1000);
+  for (NetHost* v : victims) ASSERT_TRUE(SendInNameOf(v->Address(), "127.0.63.5", server.Address(), player));
+  ASSERT_TRUE(server.WaitFor("console: player join the game", kRealJoinMs)) << server.Output() << client.Output();
+  const int64_t start = netkit::NowMs();
+  usleep(kLongerThanAProofOutlivedALeave * 1000 * 1000);
+
+  for (int i = 0; i < 2; ++i) {
+    const long received = victims[i]->Traffic().second - before[i];
+    std::printf("victim %d received %ld bytes in %lld ms\n", i, received,
+                static_cast<long long>(netkit::NowMs() - start));
+    EXPECT_LE(received, kVictimBudget) << "victim " << i;
+  }
+  for (const std::string& l : server.Lines()) {
+    EXPECT_EQ(l.find("eye joined"), std::string::npos) << l;
+    EXPECT_EQ(l.find("ghost join"), std::string::npos) << l;
+  }
+  // The real client is still in after 18 s (a player that stops proving it
+  // receives is dropped after 15), and its chat reaches the server.
+  const auto players = vrltest::PlayersListed(server);
+  EXPECT_EQ(players.count("ghost"), 0u);
+  EXPECT_EQ(players.count("player"), 1u) << server.Output();
+  const size_t mark = server.Lines().size();
+  client.Line("say still here");
+  EXPECT_TRUE(server.WaitFor("console: player: still here", 5000, mark)) << server.Output();
+  for (NetHost* host : {&client, &hosting, &in_menu, &server}) EXPECT_EQ(host->Quit(), 0);
 }
 
 }  // namespace

@@ -60,11 +60,13 @@ TEST(VrlNetRelay, LossyDuplicatedReorderedCopiesAreAppliedExactlyOnce) {
   const std::string via = first.substr(first.find(" via=") + 5, first.find(" target=") - first.find(" via=") - 5);
 
   // 150 bundles, one message each of its own kind (100..249, above the
-  // catalogue: traced, never handled), each sent four times.
+  // catalogue: traced, never handled) after a join request without the
+  // magic (the probe is no player: its bundles ask to join, and the request
+  // is then ignored), each sent four times.
   // A pause between bundles keeps the relay's socket from overflowing.
   std::vector<std::string> args = {"--ack", "--quiet", "--wait", "300", "--gap", "3"};
   for (int kind = 100; kind < 100 + kBundles; ++kind)
-    args.push_back("repeat:" + std::to_string(kCopies) + ":reliable:" + netkit::Hex({uint8_t(kind), 1, 2}));
+    args.push_back("repeat:" + std::to_string(kCopies) + ":reliable:21000000," + netkit::Hex({uint8_t(kind), 1, 2}));
   const size_t mark = host.Lines().size();
   const auto lines = host.Probe("127.0.0.129", args, listen.Text());
   ASSERT_FALSE(lines.empty());
@@ -75,7 +77,7 @@ TEST(VrlNetRelay, LossyDuplicatedReorderedCopiesAreAppliedExactlyOnce) {
 
   std::map<int, int> traced;
   for (const std::string& l : vrltest::Starting(host.LinesSince(mark), "console: RECV " + via + " -- "))
-    ++traced[std::stoi(l.substr(l.rfind(' ') + 1))];
+    if (const int kind = std::stoi(l.substr(l.rfind(' ') + 1)); kind != 0x21) ++traced[kind];
   for (int b = 0; b < kBundles; ++b) EXPECT_EQ(traced[100 + b], arrives[b] ? 1 : 0) << "kind " << 100 + b;
   EXPECT_EQ(traced.size(), static_cast<size_t>(kBundles));
   // The relay lost, duplicated and held back copies on the way, as planned.

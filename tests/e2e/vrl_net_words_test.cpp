@@ -129,15 +129,16 @@ TEST(VrlNetWords, TrafficCountsEveryByteBothWays) {
   const auto before = host.Traffic();
   ASSERT_GE(before.first, 0) << host.Output();
   ASSERT_GE(before.second, 0) << host.Output();
-  // In: a plain bundle (10), an acknowledged one (12), a probe (3) and an
-  // unknown datagram (4). Out: the acknowledgement (6) and the probe's
-  // answer (3).
+  // In: a plain bundle (10), an acknowledged one (17: it asks to join with
+  // a join request without the magic, which the server then ignores, so it
+  // is taken from a stranger), a probe (3) and an unknown datagram (4).
+  // Out: the acknowledgement (6) and the probe's answer (3).
   const auto lines = host.Probe("127.0.0.123", {"--stop-on-probe", "--wait", "3000", "plain:6401,650203",
-                                                "reliable:64010203,650405", "hex:0a0b0c0d", "probe:0"});
+                                                "reliable:21000000,64010203,650405", "hex:0a0b0c0d", "probe:0"});
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "done sent=4 recv=2 ack=1 probe=1 plain=0 reliable=0 other=0");
   const auto after = host.Traffic();
-  EXPECT_EQ(after.second - before.second, 10 + 12 + 4 + 3);
+  EXPECT_EQ(after.second - before.second, 10 + 17 + 4 + 3);
   EXPECT_EQ(after.first - before.first, 6 + 3);
   EXPECT_EQ(host.Quit(), 0) << host.Output();
 }

@@ -85,6 +85,20 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
          EXPECT_EQ(out.find("not saved"), std::string::npos) << out;
          EXPECT_EQ(out.find("was not read"), std::string::npos) << out;
        }},
+      {"a settings file saved with a UTF-8 byte-order mark: its first section read, one mark kept",
+       [](const Files& f) {
+         VrlchatKeptFilesWrite(f.ini, "\xEF\xBB\xBF[IRC_USER]\nNickName=keeper\n[video]\nr_mode=3\n");
+       },
+       [](const Files& f, const std::string& out) {
+         const std::string ini = Read(f.ini);
+         EXPECT_EQ(ini.rfind("\xEF\xBB\xBF[IRC_USER]\r\n", 0), 0u) << ini;
+         EXPECT_EQ(ini.find("\xEF\xBB\xBF", 1), std::string::npos) << ini;
+         // Read, the section is written in place: no second one with a nick made up.
+         EXPECT_EQ(ini.find("\nNickName="), ini.find("\nNickName=keeper")) << ini;
+         EXPECT_EQ(ini.find("\nNickName=", ini.find("\nNickName=") + 1), std::string::npos) << ini;
+         EXPECT_EQ(ini.find("[IRC_USER]", ini.find("[IRC_USER]") + 1), std::string::npos) << ini;
+         EXPECT_NE(ini.find("SERVERID=0"), std::string::npos) << out;
+       }},
       {"a settings file reached through a link: written through it",
        [](const Files& f) {
          const std::string target = std::filesystem::path(f.ini).parent_path() / "shared" / "vrlsetup.ini";

@@ -42,6 +42,15 @@ TEST(EditorInputScript, EachLineGivesItsEvent) {
   }
 }
 
+TEST(EditorInputScript, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  const auto script = ParseInputScript(
+      "\xEF\xBB\xBF"
+      "5 key down SPACE\r\n");
+  ASSERT_TRUE(script.Ok()) << script.error;
+  ASSERT_EQ(script.events.size(), 1u);
+  EXPECT_EQ(script.events[0].key, vrl::kKeySpace);
+}
+
 TEST(EditorInputScript, RefusedLinesAreNamedAndNothingIsPlayed) {
   const struct {
     const char* text;

@@ -1,7 +1,8 @@
 // A server's membership rules as messages from other hosts meet them: who
 // may add a player or a spectator (bans, slot and spectator limits, one
-// player per address and port), who may speak for a player, the answers a
-// sender can draw, and the frags kept for a returning player.
+// player or spectator per address and port), who may speak for a player,
+// the answers a sender can draw, and the frags kept for a returning
+// player.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,6 +96,16 @@ TEST_F(JoinServer, EveryMessageThatAddsAPlayerOrSpectatorKeepsTheLimits) {
       {"one address and port holds one player", true, [] {}, NewPlayer("second"), "10.0.0.2", 2, 2, 0},
       {"the same address on another port is another host", true, [] {}, NewPlayer("second"), "10.0.0.2", 3, 3, 0},
       {"a player's address and port adds no spectator", true, [] {}, SpectatorJoin("eye"), "10.0.0.2", 2, 2, 0},
+      {"a spectator's address and port adds no player", false,
+       [] {
+         vrl::Net().Spectators.push_back(vrl::TSpectator{"eye", "10.0.0.6", 6});
+       },
+       NewPlayer("ghost"), "10.0.0.6", 6, 0, 1},
+      {"the spectator's address on another port adds a player", false,
+       [] {
+         vrl::Net().Spectators.push_back(vrl::TSpectator{"eye", "10.0.0.6", 6});
+       },
+       NewPlayer("newbie"), "10.0.0.6", 7, 1, 1},
       {"spectators not allowed", false, [] { vrl::Vars().sv_allowspectators = 0; }, SpectatorJoin("eye"), "10.0.0.5", 5,
        0, 0},
       {"a spectator joins", false, [] {}, SpectatorJoin("eye"), "10.0.0.5", 5, 0, 1},

@@ -58,6 +58,8 @@ TEST_F(Reliable, AGameBegunAgainAtOnceRepeatsNoDatagramThePeerHolds) {
   EXPECT_NE(sent[0], sent[1]);
   // The peer's side: both are delivered.
   vrl::ClearReliableLists();
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
+  AddRemotePlayer("10.0.0.2", 29991);
   for (const Bytes& d : sent) Arrive(d, "10.0.0.2", 29991);
   int leaves = 0;
   for (const Handled& h : handled()) leaves += h.bytes == leave ? 1 : 0;
@@ -68,6 +70,7 @@ TEST_F(Reliable, AGameBegunAgainAtOnceRepeatsNoDatagramThePeerHolds) {
 // first copy; a copy arriving that late is still not delivered again.
 TEST_F(Reliable, MarksLastForTheWholeResendSpan) {
   const Bytes bundle = Bundle(1, {{0x04, 1, 0, 0}});
+  AddRemotePlayer("10.0.0.2", 5000);
   Arrive(bundle, "10.0.0.2", 5000);
   for (uint32_t t = 0; t <= 8 * 600; t += 600) {
     vrl::Frame().FrameTime += 600;
@@ -189,6 +192,9 @@ TEST_F(Reliable, AnAcknowledgementEndsOnlyTheEntrySentToThePeerItCameFrom) {
 // refused bundle is neither acknowledged nor delivered, and once the share
 // is full the flood costs no memory at all.
 TEST_F(Reliable, AFloodOfUniqueBundlesKeepsTheListsBounded) {
+  // The flooder's players on seven ports of one address, and another peer.
+  for (uint16_t port = 1000; port < 1007; ++port) AddRemotePlayer("10.0.0.66", port);
+  AddRemotePlayer("10.0.0.7", 5000);
   auto flood = [](size_t from, size_t count) {
     for (size_t i = from; i < from + count; ++i) {
       const Bytes b = Bundle(1, {{0x04, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0}});

@@ -119,6 +119,24 @@ TEST(InputScript, ParsesEveryForm) {
   EXPECT_EQ(ev[12].tick, 8);
 }
 
+TEST(InputScript, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  std::vector<InputEvent> ev;
+  std::string err;
+  ASSERT_TRUE(
+      ParseInputScript("\xEF\xBB\xBF"
+                       "3 key down enter\n",
+                       ev, err))
+      << err;
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].tick, 3);
+  // Anywhere else the mark is text, and the line is not understood.
+  EXPECT_FALSE(
+      ParseInputScript("3 key down enter\n\xEF\xBB\xBF"
+                       "4 key up enter\n",
+                       ev, err));
+  EXPECT_EQ(err, "input script line 2 not understood");
+}
+
 TEST(InputScript, RefusesBadLinesWhole) {
   const char* bad[] = {
       "x key down a",

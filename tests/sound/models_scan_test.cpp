@@ -84,6 +84,19 @@ TEST_F(ModelScanTest, CorrectedValues) {
   EXPECT_EQ(m[3].framerefreshtime, 10);
 }
 
+// A description saved with a UTF-8 byte-order mark before its [main]
+// header is read as without one.
+TEST_F(ModelScanTest, AByteOrderMarkBeforeTheSectionIsSkipped) {
+  WriteModel("marked", "default");
+  const std::string plain = Description("default", {});
+  WriteFile("models/marked/default.vmdl", "\xEF\xBB\xBF" + plain.substr(plain.find("[main]")));
+  ASSERT_TRUE(vrl::LoadModels());
+  ASSERT_EQ(vrl::ModelTable().ModelCount, 1);
+  EXPECT_EQ(vrl::ModelEntryName(vrl::ModelTable().Models[0]), "marked+default");
+  EXPECT_EQ(vrl::ModelTable().Models[0].walkframes, 10);
+  EXPECT_FALSE(WindowLine("model \"marked\\default.vmdl\" is invalid. ignored."));
+}
+
 TEST_F(ModelScanTest, InvalidDescriptionsReportedAndSkipped) {
   struct Case {
     const char* what;

@@ -2,6 +2,7 @@
 // audio comment), the MIDI player, and the play list parser.
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 #include "tests/sound/sound_fixture.h"
@@ -44,6 +45,11 @@ TEST(MusicListParse, HostileLines) {
       {"inner blanks kept", "my song.mp3\n", {"my song.mp3"}},
       {"control characters refused", std::string("a\0b.mp3\nc\x1b.mp3\nok.mp3\n", 22), {"ok.mp3"}},
       {"over-long line refused", std::string(2000, 'x') + "\nok.mp3", {"ok.mp3"}},
+      {"byte-order mark before the first line",
+       "\xEF\xBB\xBF"
+       "a.mp3\r\nb.mp3",
+       {"a.mp3", "b.mp3"}},
+      {"only a byte-order mark", "\xEF\xBB\xBF", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -266,6 +272,87 @@ TEST_F(MusicTest, PlayersShareTheMusicSlot) {
   // The MIDI stop's notice does not start MIDI again.
   vrl::MusicFrame();
   EXPECT_EQ(fake_->midis.size(), 1u);
+}
+
+// MIDI files the mixer cannot play, some refused at the start, some ended at
+// once: each failure is one line and the next file is tried; when every
+// file of the folder has failed since the last one that played, the player
+// says so and stops, and only a later midiplay tries again.
+TEST_F(MusicTest, MidiFilesThatCannotBePlayedAreNotStartedAgainAndAgain) {
+  enum Kind { kPlays, kEndsAtOnce, kRefused };
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, Kind>> files;
+    int playing;  // "Playing midi" lines after up to eight ends; -1: at least two
+    int errors;   // failures named; -1: at least one
+    bool stopped;
+  } cases[] = {
+      {"a file that plays plays on", {{"good.mid", kPlays}}, 9, 0, false},
+      {"a file refused at the start", {{"bad.mid", kRefused}}, 0, 1, true},
+      {"a file that ends at once", {{"riff.mid", kEndsAtOnce}}, 1, 1, true},
+      {"one that plays beside one that ends at once", {{"good.mid", kPlays}, {"riff.mid", kEndsAtOnce}}, -1, -1, false},
+      {"every file fails", {{"bad.mid", kRefused}, {"riff.mid", kEndsAtOnce}}, 1, 2, true},
+  };
+  const std::string stop_line = "No midi file of the music folder can be played: midi stopped";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::filesystem::remove_all(dir_ / "music");
+    vrl::ClearConsoleHistory();
+    std::map<std::string, Kind> kinds;
+    for (const auto& [name, kind] : c.files) {
+      WriteFile("music/" + name);
+      kinds[name] = kind;
+      if (kind == kRefused) fake_->midi_refused.push_back(name);
+    }
+    const auto count = [this](const std::string& prefix) {
+      int n = 0;
+      for (const std::string& line : Printed()) n += line.rfind(prefix, 0) == 0;
+      return n;
+    };
+    vrl::MidiPlayCommand();
+    // Each file that starts ends after the time it plays.
+    for (int end = 0; end < 8 && vrl::Music().MidiEnabled && !fake_->midis.empty(); ++end) {
+      const std::string& path = fake_->midis.back();
+      fake_->midi_end = kinds[path.substr(path.rfind('/') + 1)] == kPlays ? 90000 : 20;
+      vrl::MusicFrame();
+    }
+    const int playing = count("Playing midi ");
+    const int errors = count("Error playing midi ");
+    if (c.playing >= 0) EXPECT_EQ(playing, c.playing);
+    else EXPECT_GE(count("Playing midi \"^3good.mid"), 2);
+    if (c.errors >= 0) EXPECT_EQ(errors, c.errors);
+    else EXPECT_GE(errors, 1);
+    EXPECT_EQ(count(stop_line), c.stopped ? 1 : 0);
+    EXPECT_EQ(vrl::Music().MidiEnabled, c.stopped ? 0 : 1);
+    // Nothing more happens by itself; midiplay tries the files again.
+    fake_->midi_end.reset();
+    Frames(100);
+    EXPECT_EQ(count("Playing midi ") + count("Error playing midi "), playing + errors);
+    vrl::MidiPlayCommand();
+    EXPECT_EQ(count("Playing midi ") + count("Error playing midi ") > playing + errors, c.stopped);
+  }
+  // The lines name the file and the reason.
+  EXPECT_TRUE(PrintedLine("Error playing midi \"^3bad.mid^7\" (cannot read bad.mid)"));
+  EXPECT_TRUE(PrintedLine("Error playing midi \"^3riff.mid^7\" (it ended at once)"));
+}
+
+// midinext stops a file at once; that end is no failure, even for the only
+// file of the folder.
+TEST_F(MusicTest, MidiNextRightAfterTheStartIsNoFailure) {
+  WriteFile("music/one.mid");
+  vrl::MidiPlayCommand();
+  for (int i = 0; i < 3; ++i) {
+    vrl::MidiNextCommand();
+    vrl::MusicFrame();
+  }
+  EXPECT_EQ(fake_->midis.size(), 4u);
+  EXPECT_EQ(vrl::Music().MidiEnabled, 1);
+  // A file that then ends at once on its own is one.
+  fake_->midi_end = 20;
+  vrl::MusicFrame();
+  EXPECT_EQ(vrl::Music().MidiEnabled, 0);
 }
 
 // SDL2_mixer on the dummy driver: the track really plays, its position

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,10 @@ class FakeBackend : public vrl::SoundBackend {
   int stream_volume = -1;
   uint32_t stream_time = 1000, stream_length = 60000;
   std::vector<std::string> streams_opened;
-  std::vector<std::string> midis;
+  std::vector<std::string> midis;         // MIDI files started
+  std::vector<std::string> midi_refused;  // file names MidiPlay refuses
   int midi_stops = 0;
-  bool midi_notice = false;
+  std::optional<uint32_t> midi_end;  // the end notice not yet taken: ms played
 
   bool Init(int, int) override {
     ++init_calls;
@@ -101,16 +103,21 @@ class FakeBackend : public vrl::SoundBackend {
   uint32_t StreamTimeMs() override { return stream_playing ? stream_time : 0; }
   uint32_t StreamLengthMs() override { return stream_length; }
   bool MidiPlay(const std::string& path) override {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (std::find(midi_refused.begin(), midi_refused.end(), name) != midi_refused.end()) {
+      error = "cannot read " + name;
+      return false;
+    }
     midis.push_back(path);
     return true;
   }
   void MidiStop() override {
     ++midi_stops;
-    midi_notice = true;
+    midi_end = 0;  // stopped at once
   }
-  bool TakeMidiEndNotice() override {
-    const bool n = midi_notice;
-    midi_notice = false;
+  std::optional<uint32_t> TakeMidiEndNotice() override {
+    const std::optional<uint32_t> n = midi_end;
+    midi_end.reset();
     return n;
   }
 };

@@ -95,7 +95,7 @@ bool RunProbe(const ProbeScript& script, const std::function<void(const std::str
         for (int i = 0; i < step.flood_count; ++i) {
           if (step.flood_rate > 0) session.ListenUntil(start + int64_t{i} * 1000 / step.flood_rate);
           else if (i % 50 == 49) session.ListenUntil(0, true);
-          session.Send(Bundle(true, {FloodMessage(static_cast<uint32_t>(step.flood_first + i))}), false);
+          session.Send(FloodBundle(static_cast<uint32_t>(step.flood_first + i)), false);
         }
         out("sent " + script.to.Text() + " flood n=" + std::to_string(step.flood_count));
         break;

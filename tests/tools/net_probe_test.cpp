@@ -309,7 +309,7 @@ TEST(NetProbeProgram, FloodsNumberedBundlesAtTheGivenRate) {
   peer.Join();
   ASSERT_EQ(peer.received.size(), 40u) << testing::PrintToString(lines);
   for (size_t i = 0; i < peer.received.size(); ++i)
-    EXPECT_EQ(peer.received[i].second, netkit::Bundle(true, {netkit::FloodMessage(static_cast<uint32_t>(500 + i))}));
+    EXPECT_EQ(peer.received[i].second, netkit::FloodBundle(static_cast<uint32_t>(500 + i)));
   // 40 at 200 a second take at least 195 ms.
   EXPECT_GE(took, 195);
   EXPECT_EQ(lines, (std::vector<std::string>{"sent " + peer.port.Local().Text() + " flood n=40",

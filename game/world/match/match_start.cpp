@@ -1,11 +1,11 @@
 #include "game/world/match/match_start.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 
 #include "common/file_paths.h"
 #include "common/game_math.h"
+#include "common/text_lines.h"
 #include "game/protocol/sounds.h"
 #include "game/protocol/wire_values.h"
 #include "game/world/map/map_grid.h"
@@ -75,25 +75,10 @@ void RespawnSlot(int slot) {
   if (Tplayer* p = Player(slot)) RespawnPlayer(*p, false);
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
-}
-
 bool ReadList(const std::string& path, std::vector<std::string>& out) {
   std::string text;
   if (!ReadWholeFile(path, text, 1u << 20)) return false;
-  out = SplitLines(text);
+  out = SplitTextLines(text);
   return true;
 }
 

@@ -246,6 +246,17 @@ TEST_F(RotationTest, PicksLinesUntilTheListIsUsedUpThenRereadsIt) {
   EXPECT_TRUE(vrl::PickRandomMap());  // read again
 }
 
+// A list saved with a UTF-8 byte-order mark: its first map is picked by
+// its name.
+TEST_F(RotationTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  WriteList(
+      "\xEF\xBB\xBF"
+      "dm1\r\n");
+  vrl::SetNetworkRole(vrl::NetRole::kServer);
+  EXPECT_TRUE(vrl::PickRandomMap());
+  EXPECT_EQ(MapLines(), std::vector<std::string>{"dm1"});
+}
+
 TEST_F(RotationTest, ListOfOnlyEmptyLinesEnds) {
   WriteList("\n\n\n\n");
   EXPECT_FALSE(vrl::PickRandomMap());

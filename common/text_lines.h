@@ -1,0 +1,41 @@
+// Lines of a text file as every program reads them. Editors on Windows
+// ("UTF-8 with BOM") and PowerShell write a UTF-8 byte-order mark before the
+// first line; it is not part of the text, so it is skipped here, once, at
+// the start of the text only. Nothing else about the text changes.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrl {
+
+// The bytes EF BB BF of a UTF-8 byte-order mark.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text without the byte-order mark at its very start (a mark anywhere
+// else is text and stays).
+std::string_view SkipByteOrderMark(std::string_view text);
+bool StartsWithByteOrderMark(std::string_view text);
+
+// What ends a line: LF alone (a CR right before it is dropped, so CR LF
+// ends a line too), or any of CR LF, LF and a lone CR.
+enum class LineEnds { kLf, kCrOrLf };
+
+// Walks the lines of a text, the byte-order mark skipped. An empty text has
+// no lines; a final line break ends the last line and opens none.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text, LineEnds ends = LineEnds::kLf)
+      : rest_(SkipByteOrderMark(text)), ends_(ends) {}
+  // The next line, without its line break; false after the last one.
+  bool Next(std::string_view& line);
+
+ private:
+  std::string_view rest_;
+  LineEnds ends_;
+};
+
+// Every line of the text, as TextLines gives them.
+std::vector<std::string> SplitTextLines(std::string_view text, LineEnds ends = LineEnds::kLf);
+
+}  // namespace vrl
