@@ -44,6 +44,8 @@ TEST_PACKAGES=(
   xvfb
   # local network tests: network namespaces, a bridge and veth links
   iproute2
+  # picture tests: the run-length-coded BMPs that ImageMagick writes
+  imagemagick
 )
 # Servers the tests start on their own: never left to run as system services.
 TEST_SERVICES=(ngircd inspircd)

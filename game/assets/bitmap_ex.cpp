@@ -9,6 +9,7 @@
 #include "common/byte_io.h"
 #include "common/file_paths.h"
 #include "common/text_words.h"
+#include "game/assets/bmp_rle.h"
 
 namespace vrl {
 
@@ -220,7 +221,10 @@ void TBitmapEx::LoadBmp(const uint8_t* data, size_t size) {
   if (h < 0) h = -h;
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || w * h > kMaxImagePixels)
     throw ImageLoadError(w <= 0 || h <= 0 ? kBadBitmap : kPictureTooLarge);
-  if (!(compression == 0 || (compression == 3 && (bpp == 16 || bpp == 32)))) throw ImageLoadError(kBadBitmap);
+  // Run-length coding: compression 1 at 8 bits, 2 at 4 bits, bottom-up only.
+  const bool rle = (compression == 1 && bpp == 8) || (compression == 2 && bpp == 4);
+  if (!(compression == 0 || rle || (compression == 3 && (bpp == 16 || bpp == 32)))) throw ImageLoadError(kBadBitmap);
+  if (rle && top_down) throw ImageLoadError(kBadBitmap);
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) throw ImageLoadError(kBadBitmap);
   // Palette.
   uint32_t palette[256];
@@ -244,11 +248,18 @@ void TBitmapEx::LoadBmp(const uint8_t* data, size_t size) {
   }
   Channel cr(masks[0]), cg(masks[1]), cb(masks[2]), ca(masks[3]);
   const size_t stride = static_cast<size_t>((w * bpp + 31) / 32) * 4;
-  if (off_bits > size || stride * static_cast<size_t>(h) > size - off_bits) throw ImageLoadError(kBadBitmap);
+  if (off_bits > size || (!rle && stride * static_cast<size_t>(h) > size - off_bits)) throw ImageLoadError(kBadBitmap);
   TBitmapEx out;
   out.SetSize(static_cast<int>(w), static_cast<int>(h));
   out.SourceBits = bpp;
-  for (int64_t sy = 0; sy < h; ++sy) {
+  if (rle) {
+    std::vector<uint8_t> indices;
+    if (!DecodeBmpRle(data + off_bits, size - off_bits, bpp, static_cast<int>(w), static_cast<int>(h), indices))
+      throw ImageLoadError(kBadBitmap);
+    for (size_t i = 0; i < indices.size(); ++i) out.Pixels[i] = palette[indices[i]];
+  }
+  // Uncompressed rows, stored bottom row first unless the height is negative.
+  for (int64_t sy = 0; sy < h && !rle; ++sy) {
     const uint8_t* s = data + off_bits + stride * sy;
     uint32_t* d = &out.Pixels[static_cast<size_t>(top_down ? sy : h - 1 - sy) * w];
     for (int64_t x = 0; x < w; ++x) {

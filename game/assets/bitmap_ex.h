@@ -1,7 +1,8 @@
 // The image file loader: every loose picture (model sheets, custom
 // backgrounds and console pictures, a map's brick palette) enters through
 // TBitmapEx. It reads true-colour TGA itself, JPEG through libjpeg and BMP
-// with its own reader; a missing file gives the "NO IMAGE" placeholder.
+// (uncompressed, bit fields, run-length coded at 8 and 4 bits) with its own
+// reader; a missing file gives the "NO IMAGE" placeholder.
 // The result is a 32-bit picture, top row first, pixels A8R8G8B8
 // (0xAARRGGBB); pictures without alpha get full alpha.
 #pragma once

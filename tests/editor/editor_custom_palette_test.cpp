@@ -12,6 +12,7 @@
 #include "editor/editor_state.h"
 #include "editor/map_io.h"
 #include "game/assets/bitmap_ex.h"
+#include "tests/assets/rle_bmp_writer.h"
 #include "tests/common/test_dir.h"
 
 namespace {
@@ -35,6 +36,19 @@ std::vector<uint8_t> Claimed(int w, int h, int bpp, size_t pixels) {
   return out;
 }
 
+// A run-length-coded sheet (8 or 4 bits a pixel); `cut` ends its codes
+// that many bytes early.
+std::vector<uint8_t> RleSheet(int w, int h, int bits, size_t cut = 0) {
+  std::vector<uint8_t> indices(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < indices.size(); ++i)
+    indices[i] = static_cast<uint8_t>((i / 5 + i / w) % (bits == 8 ? 200 : 16));
+  std::vector<uint32_t> colours(bits == 8 ? 200 : 16);
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint32_t>(i * 0x010305u);
+  std::vector<uint8_t> file = vrltest::EncodeRleBmp(indices, w, h, bits, colours);
+  file.resize(file.size() - cut);
+  return file;
+}
+
 EditorState WithPalette() {
   EditorState s;
   std::string message;
@@ -51,6 +65,9 @@ TEST(EditorCustomPalette, PicturesUpTo256PixelsAreTakenAndOthersRefused) {
   } cases[] = {
       {"256 x 256", Sheet(256, 256), ""},
       {"32 x 16", Sheet(32, 16), ""},
+      {"run-length coded, 8 bits", RleSheet(64, 32, 8), ""},
+      {"run-length coded, 4 bits", RleSheet(33, 16, 4), ""},
+      {"run-length coded, cut short", RleSheet(64, 32, 8, 60), "Can't use this bitmap\n"},
       {"300 x 100", Sheet(300, 100), too_large},
       {"100 x 257", Sheet(100, 257), too_large},
       {"9000 wide", Claimed(9000, 2, 24, 9000 * 3 * 2), too_large},

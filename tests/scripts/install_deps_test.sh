@@ -51,7 +51,7 @@ run() {
 install_line() { grep '^apt-get install' "$LOG"; }
 has_word() { install_line | tr ' ' '\n' | grep -qx "$1"; }
 
-TEST_ONLY=(ngircd inspircd libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb clang-format lld lld-16 mold)
+TEST_ONLY=(ngircd inspircd libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb clang-format lld lld-16 mold imagemagick)
 PROGRAMS=(build-essential cmake ninja-build libsdl2-dev libsdl2-mixer-dev libjpeg62-turbo-dev libbz2-dev
   qt6-base-dev qtkeychain-qt6-dev libfreetype-dev lame espeak-ng timgm6mb-soundfont)
 
