@@ -80,9 +80,10 @@ TEST(TextEncoding, DecodesUtf16ToWhatTheReaderTakes) {
     // Whatever was read whole is written back byte for byte.
     if (c.unrepresentable == 0 && c.broken == 0) {
       EXPECT_EQ(vrl::EncodeTextFile(eight.text, eight.encoding), c.bytes);
+    }
+    if (c.broken == 0) {
       EXPECT_EQ(vrl::EncodeTextFile(utf8.text, utf8.encoding, TextCharset::kUtf8), c.bytes);
     }
-    if (c.broken == 0) EXPECT_EQ(vrl::EncodeTextFile(utf8.text, utf8.encoding, TextCharset::kUtf8), c.bytes);
   }
 }
 

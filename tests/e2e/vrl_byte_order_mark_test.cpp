@@ -98,7 +98,9 @@ TEST(VrlByteOrderMark, TheConfigurationFilesRunAndTheSettingsSurvive) {
       } else {
         EXPECT_NE(saved.find("\nname Alpha\r\n"), std::string::npos) << saved;
         // A UTF-8 file's bytes are read as they are; UTF-16 is read as 8-bit text.
-        if (e.saved != Saved::kUtf8Mark) EXPECT_NE(saved.find("\nsv_hostname Caf\xE9\r\n"), std::string::npos) << saved;
+        if (e.saved != Saved::kUtf8Mark) {
+          EXPECT_NE(saved.find("\nsv_hostname Caf\xE9\r\n"), std::string::npos) << saved;
+        }
         EXPECT_EQ(saved.find("\xEF\xBB\xBF"), std::string::npos) << saved;
       }
       if (!wide) continue;
