@@ -9,10 +9,10 @@ namespace {
 
 // Windows-1252 bytes 0x80..0x9F; the five it leaves free stand for the C1
 // controls of the same number, as Windows converts them.
-constexpr std::array<char32_t, 32> kHighCodes = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kHighCodes = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char32_t CodeOfByte(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kHighCodes[b - 0x80] : b; }
 
@@ -163,8 +163,7 @@ std::string DecodeLossLine(std::string_view file, size_t unrepresentable, size_t
   std::string line = std::string(file) + ": ";
   if (unrepresentable > 0)
     line += std::to_string(unrepresentable) + (unrepresentable == 1 ? " character" : " characters") +
-            " of its text cannot be held as 8-bit text and " + (unrepresentable == 1 ? "is" : "are") +
-            " read as \"?\"";
+            " of its text cannot be held as 8-bit text and " + (unrepresentable == 1 ? "is" : "are") + " read as \"?\"";
   if (unrepresentable > 0 && broken > 0) line += "; ";
   if (broken > 0)
     line += "its UTF-16 text has " + std::to_string(broken) + (broken == 1 ? " broken place" : " broken places") +

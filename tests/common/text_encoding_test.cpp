@@ -56,14 +56,15 @@ TEST(TextEncoding, DecodesUtf16ToWhatTheReaderTakes) {
        "a\xD0\x96\xC2\x80"
        "b",
        2, 0},
-      {"a surrogate pair is one character", Le(u"a\xD83D\xDE00z"), FileEncoding::kUtf16Le, "a?z",
-       "a\xF0\x9F\x98\x80z", 1, 0},
+      {"a surrogate pair is one character", Le(u"a\xD83D\xDE00z"), FileEncoding::kUtf16Le, "a?z", "a\xF0\x9F\x98\x80z",
+       1, 0},
       {"an unpaired high surrogate", Le(u"a\xD83Dz"), FileEncoding::kUtf16Le, "a?z", "a?z", 0, 1},
       {"an unpaired low surrogate", Be(u"\xDE00z"), FileEncoding::kUtf16Be, "?z", "?z", 0, 1},
       {"a high surrogate last", Le(u"a\xD83D"), FileEncoding::kUtf16Le, "a?", "a?", 0, 1},
       {"an odd last byte is dropped", Le(u"ab") + "c", FileEncoding::kUtf16Le, "ab", "ab", 0, 1},
-      {"the mark and one byte", "\xFF\xFE"
-                                "c",
+      {"the mark and one byte",
+       "\xFF\xFE"
+       "c",
        FileEncoding::kUtf16Le, "", "", 0, 1},
   };
   for (const auto& c : cases) {
@@ -108,8 +109,7 @@ TEST(TextEncoding, TheLossLineNamesTheFile) {
 // each reads its keys, a key written keeps every other line (characters
 // the game cannot hold included) and the file stays UTF-16 with its mark.
 TEST(TextEncoding, IniFileReadsAndWritesUtf16) {
-  const std::u16string text =
-      u"[video]\r\nfullscreen=0\r\n[IRC_USER]\r\nNickName=\u0416uk\r\nRealName=Zo\u00EB\r\n";
+  const std::u16string text = u"[video]\r\nfullscreen=0\r\n[IRC_USER]\r\nNickName=\u0416uk\r\nRealName=Zo\u00EB\r\n";
   vrltest::TempDir dir;
   const std::string path = dir / "vrlsetup.ini";
   for (const bool big : {false, true}) {
@@ -128,8 +128,9 @@ TEST(TextEncoding, IniFileReadsAndWritesUtf16) {
     ASSERT_TRUE(game.Save());
     std::string saved;
     ASSERT_TRUE(vrl::ReadWholeFile(path, saved));
-    EXPECT_EQ(saved, encode(u"[video]\r\nfullscreen=0\r\nr_mode=2\r\n[IRC_USER]\r\nNickName=\u0416uk\r\nRealName=Zo\u00EB"
-                            u"\r\n\r\n[DirectConnectHistory]\r\nIP0=Caf\u00E9\r\n"));
+    EXPECT_EQ(saved,
+              encode(u"[video]\r\nfullscreen=0\r\nr_mode=2\r\n[IRC_USER]\r\nNickName=\u0416uk\r\nRealName=Zo\u00EB"
+                     u"\r\n\r\n[DirectConnectHistory]\r\nIP0=Caf\u00E9\r\n"));
     // The chat program: UTF-8 text.
     vrl::IniFile chat;
     chat.LoadFromText(saved, TextCharset::kUtf8);
