@@ -74,24 +74,38 @@ bool ParseInt32(std::string_view text, int32_t& out) {
 }
 
 void IniFile::Reload() {
-  lines_.clear();
-  byte_order_mark_ = false;
   std::string text;
-  if (!path_.empty() && ReadWholeFile(path_, text, 16u << 20)) LoadFromText(text);
+  if (path_.empty() || !ReadWholeFile(path_, text, 16u << 20)) text.clear();
+  LoadFromText(text, charset_);
 }
 
-void IniFile::LoadFromText(std::string_view text) {
-  byte_order_mark_ = StartsWithByteOrderMark(text);
-  lines_ = SplitTextLines(text);
+void IniFile::LoadFromText(std::string_view text, TextCharset charset) {
+  charset_ = charset;
+  // UTF-16 is decoded to UTF-8, which holds every character it can.
+  const DecodedText d = DecodeTextFile(text, TextCharset::kUtf8);
+  encoding_ = d.encoding;
+  broken_ = d.broken;
+  unrepresentable_ = 0;
+  if (Converts()) Utf8ToWindows1252(d.text, unrepresentable_);
+  lines_ = SplitTextLines(d.text);
 }
 
 std::string IniFile::ToText() const {
-  std::string out(byte_order_mark_ ? kByteOrderMark : std::string_view());
+  std::string out;
   for (const auto& l : lines_) {
     out += l;
     out += "\r\n";
   }
-  return out;
+  return EncodeTextFile(out, encoding_, TextCharset::kUtf8);
+}
+
+std::string IniFile::Held(std::string_view text) const {
+  return Converts() ? Windows1252ToUtf8(text) : std::string(text);
+}
+
+std::string IniFile::Given(std::string_view held) const {
+  size_t unrepresentable = 0;
+  return Converts() ? Utf8ToWindows1252(held, unrepresentable) : std::string(held);
 }
 
 bool IniFile::Save(unsigned mode) const { return SaveAs(path_, mode); }
@@ -102,9 +116,10 @@ bool IniFile::SaveAs(const std::string& path, unsigned mode) const {
 }
 
 int IniFile::FindSection(std::string_view section) const {
+  const std::string wanted = Held(Trim(section));
   for (size_t i = 0; i < lines_.size(); ++i) {
     std::string_view name;
-    if (HeaderName(lines_[i], name) && SameText(name, Trim(section))) return static_cast<int>(i);
+    if (HeaderName(lines_[i], name) && SameText(name, wanted)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -117,10 +132,11 @@ int IniFile::SectionEnd(int header) const {
 }
 
 int IniFile::FindKey(int header, std::string_view key) const {
+  const std::string wanted = Held(Trim(key));
   int end = SectionEnd(header);
   for (int i = header + 1; i < end; ++i) {
     std::string_view k, v;
-    if (KeyOf(lines_[i], k, v) && SameText(k, Trim(key))) return i;
+    if (KeyOf(lines_[i], k, v) && SameText(k, wanted)) return i;
   }
   return -1;
 }
@@ -139,7 +155,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
   if (k < 0) return std::string(def);
   std::string_view kk, v;
   KeyOf(lines_[k], kk, v);
-  return std::string(v);
+  return Given(v);
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
@@ -156,7 +172,7 @@ std::vector<std::string> IniFile::SectionNames() const {
   std::vector<std::string> out;
   for (const auto& l : lines_) {
     std::string_view name;
-    if (HeaderName(l, name)) out.emplace_back(name);
+    if (HeaderName(l, name)) out.push_back(Given(name));
   }
   return out;
 }
@@ -168,17 +184,17 @@ std::vector<std::string> IniFile::SectionKeys(std::string_view section) const {
   int end = SectionEnd(h);
   for (int i = h + 1; i < end; ++i) {
     std::string_view k, v;
-    if (KeyOf(lines_[i], k, v)) out.emplace_back(k);
+    if (KeyOf(lines_[i], k, v)) out.push_back(Given(k));
   }
   return out;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  std::string line = std::string(Trim(key)) + "=" + std::string(value);
+  std::string line = Held(Trim(key)) + "=" + Held(value);
   int h = FindSection(section);
   if (h < 0) {
     if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(Trim(section)) + "]");
+    lines_.push_back("[" + Held(Trim(section)) + "]");
     lines_.push_back(line);
     return;
   }

@@ -3,25 +3,37 @@
 // case-insensitive, the first match wins, values are read raw (only the
 // blanks around them are trimmed), and writing a key keeps every other line
 // of the file as it was. A UTF-8 byte-order mark at the start of the text is
-// not part of its first line; a file read with one is written with one.
+// not part of its first line; a file read with one is written with one. A
+// UTF-16 file is held as UTF-8, so that every line is written back as it
+// was read, in UTF-16 with its mark again; its names and values reach the
+// caller in the charset it takes (8-bit for the game and the settings
+// program, UTF-8 for the chat program).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/text_encoding.h"
+
 namespace vrl {
 
 class IniFile {
  public:
   IniFile() = default;
-  explicit IniFile(std::string path) : path_(std::move(path)) { Reload(); }
+  explicit IniFile(std::string path, TextCharset charset = TextCharset::kWindows1252)
+      : path_(std::move(path)), charset_(charset) {
+    Reload();
+  }
 
   // Reads the file again; a missing or unreadable file reads as empty.
   void Reload();
-  // Parses text in place of the file's contents (also used by tests).
-  void LoadFromText(std::string_view text);
+  // Parses a file's bytes in place of its contents (also used by tests).
+  void LoadFromText(std::string_view text, TextCharset charset = TextCharset::kWindows1252);
   std::string ToText() const;
+  // The line saying which characters of the text read last could not be
+  // read (named as `file`), or empty.
+  std::string LossLine(std::string_view file) const { return DecodeLossLine(file, unrepresentable_, broken_); }
   // Writes the file (through a temporary and a rename). mode: permission
   // bits for a new file. Returns false when it could not be written.
   bool Save(unsigned mode = 0644) const;
@@ -51,9 +63,16 @@ class IniFile {
   // Index of the first line of the key inside the section at `header`, or -1.
   int FindKey(int header, std::string_view key) const;
   int SectionEnd(int header) const;  // index after the section's last line
+  // Whether the lines hold UTF-8 for a caller that takes 8-bit text.
+  bool Converts() const { return IsUtf16(encoding_) && charset_ == TextCharset::kWindows1252; }
+  // The caller's text as the lines hold it, and back.
+  std::string Held(std::string_view text) const;
+  std::string Given(std::string_view held) const;
   std::string path_;
   std::vector<std::string> lines_;
-  bool byte_order_mark_ = false;
+  TextCharset charset_ = TextCharset::kWindows1252;
+  FileEncoding encoding_ = FileEncoding::kPlain;
+  size_t unrepresentable_ = 0, broken_ = 0;
 };
 
 // Parses a whole number as the settings code does: optional sign, decimal,

@@ -8,6 +8,15 @@ std::string_view SkipByteOrderMark(std::string_view text) {
   return StartsWithByteOrderMark(text) ? text.substr(kByteOrderMark.size()) : text;
 }
 
+TextLines::TextLines(std::string_view text, LineEnds ends) : ends_(ends) {
+  if (IsUtf16(DetectFileEncoding(text))) {
+    decoded_ = DecodeTextFile(text).text;
+    rest_ = decoded_;
+  } else {
+    rest_ = SkipByteOrderMark(text);
+  }
+}
+
 bool TextLines::Next(std::string_view& line) {
   if (rest_.empty()) return false;
   const size_t end = rest_.find_first_of(ends_ == LineEnds::kLf ? std::string_view("\n") : std::string_view("\r\n"));

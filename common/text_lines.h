@@ -1,11 +1,16 @@
 // Lines of a text file as every program reads them. Editors on Windows
 // ("UTF-8 with BOM") and PowerShell write a UTF-8 byte-order mark before the
 // first line; it is not part of the text, so it is skipped here, once, at
-// the start of the text only. Nothing else about the text changes.
+// the start of the text only. A file saved as UTF-16 (with its mark) is
+// decoded to the 8-bit text the readers take (text_encoding.h); a reader
+// that names its file decodes it first, with DecodeTextFile, to say what
+// could not be read. Nothing else about the text changes.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/text_encoding.h"
 
 namespace vrl {
 
@@ -21,16 +26,19 @@ bool StartsWithByteOrderMark(std::string_view text);
 // ends a line too), or any of CR LF, LF and a lone CR.
 enum class LineEnds { kLf, kCrOrLf };
 
-// Walks the lines of a text, the byte-order mark skipped. An empty text has
-// no lines; a final line break ends the last line and opens none.
+// Walks the lines of a text, the byte-order mark skipped (UTF-16 decoded).
+// An empty text has no lines; a final line break ends the last line and
+// opens none.
 class TextLines {
  public:
-  explicit TextLines(std::string_view text, LineEnds ends = LineEnds::kLf)
-      : rest_(SkipByteOrderMark(text)), ends_(ends) {}
+  explicit TextLines(std::string_view text, LineEnds ends = LineEnds::kLf);
+  TextLines(const TextLines&) = delete;  // the lines may point into decoded_
+  TextLines& operator=(const TextLines&) = delete;
   // The next line, without its line break; false after the last one.
   bool Next(std::string_view& line);
 
  private:
+  std::string decoded_;  // the text of a UTF-16 file
   std::string_view rest_;
   LineEnds ends_;
 };

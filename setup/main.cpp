@@ -4,10 +4,13 @@
 #include <QScreen>
 #include <cstdlib>
 
+#include "common/display_check.h"
 #include "setup/setup_dialog.h"
 #include "setup/setup_paths.h"
 
 int main(int argc, char** argv) {
+  // Before Qt, which would abort without a display.
+  if (!vrl::QtDisplayReady("setup", argc, argv)) return 1;
   QApplication app(argc, argv);
   const vrl::SetupPaths paths =
       vrl::FindSetupPaths(QCoreApplication::applicationDirPath().toStdString(), std::getenv("VRL_HOME"));

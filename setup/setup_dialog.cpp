@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 
 #include "common/ini_file.h"
 #include "setup/setup_paths.h"
@@ -140,6 +141,7 @@ void TForm1::FormCreate() {
   Resolution->setCurrentIndex(0);
   // A missing or unreadable file reads as empty: every default stands.
   IniFile ini(setup_ini_name_);
+  if (const std::string loss = ini.LossLine(setup_ini_name_); !loss.empty()) std::fprintf(stderr, "%s\n", loss.c_str());
   SetSettings(ReadSetupSettings(ini));
 }
 

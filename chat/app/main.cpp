@@ -3,8 +3,11 @@
 
 #include "chat/app/stop_signals.h"
 #include "chat/window/chat_form.h"
+#include "common/display_check.h"
 
 int main(int argc, char** argv) {
+  // Before Qt, which would abort without a display.
+  if (!vrl::QtDisplayReady("vrlchat", argc, argv)) return 1;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VRL Chat"));
   vrl::chat::TForm1 form1;

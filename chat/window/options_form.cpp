@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 #include <cerrno>
+#include <cstdio>
 
 #include "chat/kept_file.h"
 #include "chat/window/chat_form.h"
@@ -96,8 +97,11 @@ void TForm2::ReadSettings() {
   // when the settings are saved).
   std::string text;
   ReadKeptFile(SettingsPath().toStdString(), text, kMaxChatSettingsFile);
+  // The chat program's settings are UTF-8 text.
   IniFile ini;
-  ini.LoadFromText(text);
+  ini.LoadFromText(text, TextCharset::kUtf8);
+  if (const std::string loss = ini.LossLine(SettingsPath().toStdString()); !loss.empty())
+    std::fprintf(stderr, "%s\n", loss.c_str());
   const TChatSettings s = ReadChatSettings(ini, static_cast<int>(form1_.Servers().size()), RandomNickNumber);
   TircClient& irc = form1_.IrcClient();
   irc.NickName = s.NickName;
@@ -152,7 +156,7 @@ bool TForm2::SaveSettings() {
     return false;
   }
   IniFile ini;
-  ini.LoadFromText(text);
+  ini.LoadFromText(text, TextCharset::kUtf8);
   s.QuitMessage = QuitMsg->text();
   s.NickName = irc.NickName;
   s.AltNickName = irc.AltNickName;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/display_check.h"
 #include "editor/compression_modules.h"
 #include "editor/window/editor_images.h"
 #include "editor/window/main_window.h"
@@ -15,6 +16,8 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1\n"; }
 
 int main(int argc, char** argv) {
+  // Before Qt, which would abort without a display.
+  if (!vrl::QtDisplayReady("tessarc", argc, argv)) return 1;
   // The compression registry before the main window, torn down at the end.
   vrl::editor::CompressionModules().RegisterBuiltinModule();
   QApplication app(argc, argv);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "common/display_check.h"
 #include "common/file_paths.h"
 #include "common/library_open.h"
 #include "common/read_status.h"
@@ -146,6 +147,12 @@ int RunProgram(int argc, char** argv) {
   App().Params.clear();
   for (int i = 1; i < argc; ++i) App().Params.emplace_back(argv[i]);
   App().Switches = ReadProgramSwitches();
+  // Started where no display is (over ssh, say), the game runs without a
+  // window, as a headless server does, and says so.
+  if (App().Switches.video == VideoBackend::Window && GameLacksDisplay()) {
+    App().Switches.video = VideoBackend::Null;
+    ConsolePrint(kGameNoDisplayLine);
+  }
   ReadShotTicks();
   UseFixedClock(App().Switches.fixed_clock);
   f.DXTimer.SetFixedClock(App().Switches.fixed_clock);

@@ -423,7 +423,9 @@ bool FormCreate() {
 
   PrepareProgram();
   ReadCommandLine();
-  const SetupIniValues ini = ReadSetupIniValues(IniFile(JoinPath(App().BaseDir, "vrlsetup.ini")));
+  const IniFile setup_file(JoinPath(App().BaseDir, "vrlsetup.ini"));
+  if (const std::string loss = setup_file.LossLine("vrlsetup.ini"); !loss.empty()) ConsolePrint("^3" + loss);
+  const SetupIniValues ini = ReadSetupIniValues(setup_file);
   ReadSetupFile(ini);
   // Archive decoding is compiled into the program: no outside drawing
   // library is loaded, and nothing from the current directory.

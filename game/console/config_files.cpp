@@ -8,6 +8,7 @@
 #include "common/file_paths.h"
 #include "common/read_status.h"
 #include "common/stale_temporaries.h"
+#include "common/text_encoding.h"
 #include "common/text_lines.h"
 #include "common/text_words.h"
 #include "game/console/config_run_guard.h"
@@ -163,7 +164,10 @@ void ExecConfig(const std::string& name, bool announce) {
   const bool main_file = ConfigKey(file) == "vrlconfig.cfg";
   std::string data, why;
   const ReadStatus read = ReadConfigFile(FindConfigFile(file), data, why);
-  if (main_file) con.MainConfigRefused = why;
+  if (main_file) {
+    con.MainConfigRefused = why;
+    con.MainConfigEncoding = FileEncoding::kPlain;
+  }
   if (read == ReadStatus::kMissing) {
     ConsolePrint(file + " not found.");
     return;
@@ -172,7 +176,10 @@ void ExecConfig(const std::string& name, bool announce) {
     ConsolePrintForced("^1" + file + " not run: " + why + ".");
     return;
   }
-  RunConfigLines(name, data);
+  const DecodedText text = DecodeTextFile(data);
+  if (main_file) con.MainConfigEncoding = text.encoding;
+  if (const std::string loss = DecodeLossLine(file, text); !loss.empty()) ConsolePrintForced("^3" + loss);
+  RunConfigLines(name, text.text);
   if (announce) ConsolePrintForced("execing " + file);
 }
 
@@ -244,6 +251,9 @@ bool WriteConfig(const std::string& name) {
     data += l;
     data += "\r\n";
   }
+  // A main file saved as UTF-16 (Notepad's "Unicode") is written back so;
+  // the 8-bit lines would read wrong after a UTF-8 mark, so that mark is not.
+  if (name == "vrlconfig" && IsUtf16(con.MainConfigEncoding)) data = EncodeTextFile(data, con.MainConfigEncoding);
   if (!WriteWholeFile(*path, data, kConfigFileMode)) {
     const int error = errno;
     ConsolePrint("^1" + CouldNotWriteText(file, error));
@@ -266,7 +276,9 @@ bool LoadCommandNames() {
   const auto path = ResolveName(Paths().BaseDir, "system/contab.dat", true);
   std::string data;
   if (!path || !ReadWholeFile(*path, data, kMaxConfigFileSize)) return false;
-  for (auto& l : SplitLines(data))
+  const DecodedText text = DecodeTextFile(data);
+  if (const std::string loss = DecodeLossLine("contab.dat", text); !loss.empty()) ConsolePrint("^3" + loss);
+  for (auto& l : SplitLines(text.text))
     if (!l.empty()) names.push_back(std::move(l));
   std::sort(names.begin(), names.end(), LessNoCase);
   return true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/text_encoding.h"
+
 namespace vrl {
 
 // Typed-line history: entry 0 is the empty line, entry 1 the newest line.
@@ -39,6 +41,8 @@ struct ConsoleState {
   // Why the main configuration file was found but not read; while set, it
   // is kept as it is instead of being written over.
   std::string MainConfigRefused;
+  // How the main configuration file was saved (UTF-16 is written back so).
+  FileEncoding MainConfigEncoding = FileEncoding::kPlain;
 };
 
 ConsoleState& Console();

@@ -23,7 +23,9 @@ std::optional<std::string> MusicListPath() { return ResolveName(Sound().BaseDir,
 std::vector<std::string> ReadMusicList(const std::string& path) {
   std::string text;
   if (!SoundFileUsable(path, kMusicListMaxBytes) || !ReadWholeFile(path, text, kMusicListMaxBytes)) return {};
-  return ParseMusicList(text);
+  const DecodedText list = DecodeTextFile(text);
+  if (const std::string loss = DecodeLossLine("mp3list.dat", list); !loss.empty()) ConsolePrint("^3" + loss);
+  return ParseMusicList(list.text);
 }
 
 std::string BaseName(const std::string& path) {

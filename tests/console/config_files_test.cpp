@@ -11,6 +11,7 @@
 #include <set>
 
 #include "common/file_paths.h"
+#include "common/text_encoding.h"
 #include "common/text_words.h"
 #include "game/console/config_text_lines.h"
 #include "tests/common/no_file_growth.h"
@@ -409,6 +410,61 @@ TEST_F(ConfigTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
   vrl::ExecConfig("marked", false);
   EXPECT_EQ(vrl::Vars().fraglimit, 13);
   EXPECT_EQ(vrl::Vars().timelimit, 8);
+}
+
+// UTF-16 bytes, little or big endian, of text of 16-bit characters.
+std::string Utf16(std::u16string_view text, bool big) {
+  std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t u : text) {
+    out.push_back(static_cast<char>(big ? u >> 8 : u & 0xFF));
+    out.push_back(static_cast<char>(big ? u & 0xFF : u >> 8));
+  }
+  return out;
+}
+
+// A file saved as UTF-16 runs as its 8-bit copy would; a character the
+// game's 8-bit text cannot hold is said in one line naming the file. The
+// main file read so is written back so, with the settings it set.
+TEST_F(ConfigTest, Utf16FilesRunAndTheMainFileIsWrittenBackAsRead) {
+  for (const bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big endian" : "little endian");
+    Write("wide.cfg", Utf16(u"fraglimit 12\r\ntimelimit 9\rsv_hostname Zo\u00EB\u0416\n", big));
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    vrl::ExecConfig("wide", false);
+    EXPECT_EQ(vrl::Vars().fraglimit, 12);
+    EXPECT_EQ(vrl::Vars().timelimit, 9);
+    EXPECT_EQ(vrl::Vars().sv_hostname.Str(), "Zo\xEB?");
+    EXPECT_EQ(PrintedSince(before),
+              Lines{"^3wide.cfg: 1 character of its text cannot be held as 8-bit text and is read as \"?\""});
+
+    Write("vrlconfig.cfg", Utf16(u"sv_hostname Zo\u00EB\u20AC\r\n", big));
+    vrl::ExecConfig("vrlconfig", false);
+    EXPECT_EQ(vrl::Vars().sv_hostname.Str(), "Zo\xEB\x80");
+    vrl::Vars().fraglimit = 33;
+    ASSERT_TRUE(vrl::WriteConfig("vrlconfig"));
+    const std::string saved = Read("vrlconfig.cfg");
+    const std::string lines = vrl::DecodeTextFile(saved).text;
+    EXPECT_EQ(vrl::DetectFileEncoding(saved), big ? vrl::FileEncoding::kUtf16Be : vrl::FileEncoding::kUtf16Le);
+    EXPECT_NE(lines.find("\r\nfraglimit 33\r\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\r\nsv_hostname Zo\xEB\x80\r\n"), std::string::npos) << lines;
+    // Exactly those lines, each character in its UTF-16 form.
+    EXPECT_NE(saved.find(Utf16(u"sv_hostname Zo\u00EB\u20AC\r\n", big).substr(2)), std::string::npos);
+    // Another file read after it does not change how it is written.
+    Write("plain.cfg", "timelimit 3\r\n");
+    vrl::ExecConfig("plain", false);
+    ASSERT_TRUE(vrl::WriteConfig("vrlconfig"));
+    EXPECT_TRUE(IsUtf16(vrl::DetectFileEncoding(Read("vrlconfig.cfg"))));
+    // Read as 8-bit text, it is written as 8-bit text.
+    Write("vrlconfig.cfg", "sv_hostname Alpha\r\n");
+    vrl::ExecConfig("vrlconfig", false);
+    ASSERT_TRUE(vrl::WriteConfig("vrlconfig"));
+    EXPECT_EQ(vrl::DetectFileEncoding(Read("vrlconfig.cfg")), vrl::FileEncoding::kPlain);
+  }
+  // The command list too.
+  std::filesystem::create_directories(dir_ / "system");
+  Write("system/contab.dat", Utf16(u"zeta\r\nAlpha\r\n", true));
+  ASSERT_TRUE(vrl::LoadCommandNames());
+  EXPECT_EQ(vrl::Console().CommandNames, (std::vector<std::string>{"Alpha", "zeta"}));
 }
 
 // A file over the size limit is named as too large, typed or not, and

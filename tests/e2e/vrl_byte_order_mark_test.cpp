@@ -1,6 +1,8 @@
-// Text files saved with a UTF-8 byte-order mark before their first line, as
-// Windows editors write them: the game reads that first line or section,
-// and the files it writes back keep it (and no second mark).
+// Text files as Windows editors save them: UTF-8 with a byte-order mark
+// before the first line, and UTF-16 with its mark (Notepad's "Unicode",
+// little endian, and "Unicode big endian"). The game reads each as it reads
+// its 8-bit copy, and the files it writes back keep the encoding they were
+// read in, with the settings they held.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,7 +13,33 @@ namespace {
 
 using vrltest::ProgramRun;
 
-const std::string kMark = "\xEF\xBB\xBF";
+enum class Saved { kUtf8Mark, kUtf16Le, kUtf16Be };
+
+struct Encoding {
+  const char* what;
+  Saved saved;
+};
+const Encoding kEncodings[] = {
+    {"UTF-8 with a mark", Saved::kUtf8Mark},
+    {"UTF-16 little endian", Saved::kUtf16Le},
+    {"UTF-16 big endian", Saved::kUtf16Be},
+};
+
+// The bytes an editor writes for text of 16-bit characters.
+std::string Bytes(std::u16string_view text, Saved saved) {
+  std::string out = saved == Saved::kUtf8Mark ? "\xEF\xBB\xBF" : saved == Saved::kUtf16Le ? "\xFF\xFE" : "\xFE\xFF";
+  for (char16_t u : text) {
+    const auto put = [&](int b) { out.push_back(static_cast<char>(b)); };
+    if (saved == Saved::kUtf16Le) put(u & 0xFF), put(u >> 8);
+    else if (saved == Saved::kUtf16Be) put(u >> 8), put(u & 0xFF);
+    else if (u < 0x80) put(u);
+    else if (u < 0x800) put(0xC0 | u >> 6), put(0x80 | (u & 0x3F));
+    else put(0xE0 | u >> 12), put(0x80 | ((u >> 6) & 0x3F)), put(0x80 | (u & 0x3F));
+  }
+  return out;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 int Occurrences(const std::string& text, const std::string& part) {
   int n = 0;
@@ -19,39 +47,82 @@ int Occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-TEST(VrlByteOrderMark, TheSettingsFilesFirstSectionIsRead) {
-  vrltest::TempDir dir;
-  const std::string home = vrltest::CopyBase(dir);
-  std::ofstream(home + "/vrlsetup.ini", std::ios::binary)
-      << kMark << "[sound]\r\nsoundtype=0\r\n[DirectConnectHistory]\r\nIP0=127.0.0.9\r\n";
-  const ProgramRun r =
-      vrltest::RunVrl(dir, home, {"+dontsavecfg"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}}, "quit\n");
-  ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_TRUE(r.Has("Sound disabled.")) << r.out;
-  // Written back at exit with the connect history it read: one mark, the
-  // first section kept.
-  const std::string ini = vrltest::ReadFile(home + "/vrlsetup.ini");
-  EXPECT_EQ(ini.rfind(kMark + "[sound]\r\nsoundtype=0\r\n[DirectConnectHistory]\r\nIP0=127.0.0.9\r\nIP1=\r\n", 0), 0u)
-      << ini;
-  EXPECT_EQ(Occurrences(ini, kMark), 1) << ini;
-  EXPECT_EQ(Occurrences(ini, "[sound]"), 1) << ini;
-}
-
-// A marked first line of either configuration file runs, and the settings
-// file written at exit holds its setting.
-TEST(VrlByteOrderMark, TheConfigurationFilesFirstLineRuns) {
-  for (const char* file : {"autoexec.cfg", "vrlconfig.cfg"}) {
-    SCOPED_TRACE(file);
+// The settings file's sections are read (sound off, the connect history),
+// and it is written back at exit in its encoding with the history it read,
+// one mark, its sections in place and another program's characters kept.
+TEST(VrlByteOrderMark, TheSettingsFileIsReadAndWrittenBackAsSaved) {
+  for (const Encoding& e : kEncodings) {
+    SCOPED_TRACE(e.what);
     vrltest::TempDir dir;
     const std::string home = vrltest::CopyBase(dir);
-    std::ofstream(home + "/" + file, std::ios::binary) << kMark << "name Alpha\r\n";
+    const std::u16string head = u"[sound]\r\nsoundtype=0\r\n[DirectConnectHistory]\r\nIP0=127.0.0.9\r\n";
+    const std::u16string chat = u"[IRC_USER]\r\nNickName=\u0416uk\r\n";
+    WriteFile(home + "/vrlsetup.ini", Bytes(head + chat, e.saved));
     const ProgramRun r =
-        vrltest::RunVrl(dir, home, {"+nosound"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}}, "name\nquit\n");
+        vrltest::RunVrl(dir, home, {"+dontsavecfg"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}}, "quit\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_TRUE(r.Has("console: \"name\" is \"Alpha\"")) << r.out;
-    const std::string saved = vrltest::ReadFile(home + "/vrlconfig.cfg");
-    EXPECT_NE(saved.find("\nname Alpha\r\n"), std::string::npos) << saved;
-    EXPECT_EQ(saved.find(kMark), std::string::npos) << saved;
+    EXPECT_TRUE(r.Has("Sound disabled.")) << r.out;
+    // The chat program's nick has no 8-bit form: said, and kept in the file.
+    EXPECT_EQ(r.Has("console: vrlsetup.ini: 1 character of its text cannot be held as 8-bit text and is read as \"?\""),
+              e.saved != Saved::kUtf8Mark)
+        << r.out;
+    const std::string ini = vrltest::ReadFile(home + "/vrlsetup.ini");
+    const std::string mark = Bytes(u"", e.saved);
+    EXPECT_EQ(ini.rfind(Bytes(head + u"IP1=\r\n", e.saved), 0), 0u) << ini;
+    EXPECT_NE(ini.find(Bytes(chat, e.saved).substr(mark.size())), std::string::npos) << ini;
+    EXPECT_EQ(Occurrences(ini, mark), 1) << ini;
+    EXPECT_EQ(Occurrences(ini, Bytes(u"[sound]", e.saved).substr(mark.size())), 1) << ini;
+  }
+}
+
+// The first line of either configuration file runs; the main file is
+// written at exit with the settings it set, in UTF-16 when it was read so
+// (a UTF-8 mark is not written before the game's 8-bit lines).
+TEST(VrlByteOrderMark, TheConfigurationFilesRunAndTheSettingsSurvive) {
+  for (const Encoding& e : kEncodings) {
+    for (const char* file : {"autoexec.cfg", "vrlconfig.cfg"}) {
+      SCOPED_TRACE(std::string(e.what) + " " + file);
+      vrltest::TempDir dir;
+      const std::string home = vrltest::CopyBase(dir);
+      WriteFile(home + "/" + file, Bytes(u"name Alpha\r\nsv_hostname Caf\u00E9\r\n", e.saved));
+      const ProgramRun r =
+          vrltest::RunVrl(dir, home, {"+nosound"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}}, "name\nquit\n");
+      ASSERT_EQ(r.exit_code, 0) << r.out;
+      EXPECT_TRUE(r.Has("console: \"name\" is \"Alpha\"")) << r.out;
+      const std::string saved = vrltest::ReadFile(home + "/vrlconfig.cfg");
+      const bool wide = e.saved != Saved::kUtf8Mark && std::string(file) == "vrlconfig.cfg";
+      if (wide) {
+        EXPECT_EQ(saved.rfind(Bytes(u"", e.saved), 0), 0u) << saved;
+        EXPECT_NE(saved.find(Bytes(u"\r\nname Alpha\r\n", e.saved).substr(2)), std::string::npos) << saved;
+        EXPECT_NE(saved.find(Bytes(u"\r\nsv_hostname Caf\u00E9\r\n", e.saved).substr(2)), std::string::npos) << saved;
+      } else {
+        EXPECT_NE(saved.find("\nname Alpha\r\n"), std::string::npos) << saved;
+        // A UTF-8 file's bytes are read as they are; UTF-16 is read as 8-bit text.
+        if (e.saved != Saved::kUtf8Mark) {
+          EXPECT_NE(saved.find("\nsv_hostname Caf\xE9\r\n"), std::string::npos) << saved;
+        }
+        EXPECT_EQ(saved.find("\xEF\xBB\xBF"), std::string::npos) << saved;
+      }
+      if (!wide) continue;
+      // Read again at the next start, the settings are there.
+      const ProgramRun again =
+          vrltest::RunVrl(dir, home, {"+nosound"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}}, "name\nquit\n");
+      EXPECT_TRUE(again.Has("console: \"name\" is \"Alpha\"")) << again.out;
+    }
+  }
+}
+
+// The map rotation list of a server: its map is picked by its name.
+TEST(VrlByteOrderMark, TheMapListIsRead) {
+  for (const Encoding& e : kEncodings) {
+    SCOPED_TRACE(e.what);
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    WriteFile(home + "/maplist.txt", Bytes(u"dm1\r\n", e.saved));
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound", "+dontsavecfg", "+map", "dm1"},
+                                         {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}}, "nextmap\nquit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(r.Has("console: Random map picked from maplist is: dm1")) << r.out;
   }
 }
 

@@ -56,6 +56,16 @@ std::string LargeSettings() {
   return text;
 }
 
+// UTF-16 little-endian bytes with their mark, as Notepad saves "Unicode".
+std::string Utf16Le(std::u16string_view text) {
+  std::string out = "\xFF\xFE";
+  for (char16_t u : text) {
+    out.push_back(static_cast<char>(u & 0xFF));
+    out.push_back(static_cast<char>(u >> 8));
+  }
+  return out;
+}
+
 constexpr bool kNotAsRoot = true;
 
 const char* kPlainSettings = "[video]\nr_mode=3\n[IRC_USER]\nNickName=keeper\n";
@@ -98,6 +108,19 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
          EXPECT_EQ(ini.find("\nNickName=", ini.find("\nNickName=") + 1), std::string::npos) << ini;
          EXPECT_EQ(ini.find("[IRC_USER]", ini.find("[IRC_USER]") + 1), std::string::npos) << ini;
          EXPECT_NE(ini.find("SERVERID=0"), std::string::npos) << out;
+       }},
+      {"a settings file saved as UTF-16: its nick read whole, the file kept UTF-16",
+       [](const Files& f) {
+         VrlchatKeptFilesWrite(f.ini, Utf16Le(u"[video]\r\nr_mode=3\r\n[IRC_USER]\r\nNickName=\u0416uk\r\n"));
+       },
+       [](const Files& f, const std::string& out) {
+         const std::string ini = Read(f.ini);
+         EXPECT_EQ(ini.rfind(Utf16Le(u"[video]\r\nr_mode=3\r\n[IRC_USER]\r\nNickName=\u0416uk\r\n"), 0), 0u) << ini;
+         const std::string nick = Utf16Le(u"\r\nNickName=\u0416uk\r\n").substr(2);
+         EXPECT_NE(ini.find(nick), std::string::npos) << ini;
+         EXPECT_EQ(ini.find(nick, ini.find(nick) + 1), std::string::npos) << ini;
+         EXPECT_NE(ini.find(Utf16Le(u"SERVERID=0").substr(2)), std::string::npos) << out;
+         EXPECT_EQ(ini.find("[IRC_USER]"), std::string::npos) << ini;  // nothing 8-bit added
        }},
       {"a settings file reached through a link: written through it",
        [](const Files& f) {

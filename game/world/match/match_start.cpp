@@ -78,7 +78,11 @@ void RespawnSlot(int slot) {
 bool ReadList(const std::string& path, std::vector<std::string>& out) {
   std::string text;
   if (!ReadWholeFile(path, text, 1u << 20)) return false;
-  out = SplitTextLines(text);
+  const DecodedText list = DecodeTextFile(text);
+  const size_t cut = path.find_last_of('/');
+  const std::string loss = DecodeLossLine(cut == std::string::npos ? path : path.substr(cut + 1), list);
+  if (!loss.empty()) ConsolePrint("^3" + loss);
+  out = SplitTextLines(list.text);
   return true;
 }
 
