@@ -38,10 +38,10 @@ void DeliverBundle(const uint8_t* d, size_t size, const std::string& address, ui
 
 // A reliable bundle from a peer of the session (or one asking to join it):
 // acknowledged always, delivered once. From anyone else it is neither
-// acknowledged nor delivered. When no mark of a peer's bundle can be kept
-// (the sender's share of marks is full), it is neither acknowledged nor
-// delivered, so its sender tries again later; a stranger's join whose
-// room of marks is full goes without one.
+// acknowledged nor delivered. When the sender's share of marks is taken
+// (or a peer's window is full), the bundle is neither acknowledged nor
+// delivered, so its sender tries again later; a stranger's join that
+// finds the strangers' room full goes without a mark.
 void ReceiveReliable(const uint8_t* d, size_t size, const std::string& address, uint16_t port) {
   auto& r = Reliable();
   uint32_t ip = 0;
@@ -57,7 +57,8 @@ void ReceiveReliable(const uint8_t* d, size_t size, const std::string& address, 
   // the sender is a peer (its join taken), and the other way (it left).
   const bool seen = r.Delivered.Contains(key) || r.StrangersDelivered.Contains(key);
   KeyWindow& marks = sender == BundleSender::kPeer ? r.Delivered : r.StrangersDelivered;
-  if (!seen && sender == BundleSender::kPeer && !marks.HasRoomFor(ip)) {
+  const bool refused = sender == BundleSender::kPeer ? !marks.HasRoomFor(ip) : marks.ShareTaken(ip);
+  if (!seen && refused) {
     TraceDrop(address, port, "too many reliable datagrams awaiting their resend span");
     return;
   }

@@ -32,8 +32,8 @@ inline constexpr uint32_t kMarkLifetime = 8 * kMaxRecordedDelay + 1200;
 inline constexpr size_t kMaxAwaiting = 2048;
 inline constexpr size_t kMaxMarks = 16384;
 inline constexpr size_t kMaxMarksPerAddress = 4096;
-inline constexpr size_t kMaxStrangerMarks = 1024;
-inline constexpr size_t kMaxStrangerMarksPerAddress = 64;
+inline constexpr size_t kMaxStrangerMarks = 4096;
+inline constexpr size_t kMaxStrangerMarksPerAddress = 256;
 inline constexpr size_t kMaxRebroadcasts = 256;
 
 // One datagram sent and awaiting its acknowledgement.
@@ -60,9 +60,11 @@ struct ReliableState {
   std::vector<TAPLentry> ReliableList;  // in order of sending
   // Marks of delivered datagrams: the peers' own, and apart from them
   // those of strangers' bundles that ask to join, so that strangers,
-  // however many, never take the peers' places. A stranger's bundle
-  // that finds no room is delivered without a mark: a join taken twice is
-  // answered within the join limits and otherwise ignored.
+  // however many, never take the peers' places. A stranger whose share
+  // of its room is taken is refused like a peer; one that finds the room
+  // full with the others' marks is delivered without a mark, so that a
+  // newcomer still gets in: a join taken twice is answered within the
+  // join limits and otherwise ignored.
   KeyWindow Delivered{kMaxMarks, kMaxMarksPerAddress};
   KeyWindow StrangersDelivered{kMaxStrangerMarks, kMaxStrangerMarksPerAddress};
   // Reliable datagrams sent lately, per peer: a new one that would be

@@ -1,6 +1,6 @@
 // A server flooded with acknowledged bundles that ask to join, each one
-// different, from a few loopback addresses, faster than the marks of its
-// players' bundles could hold them for their resend span: a joined
+// different, from two dozen loopback addresses, faster than the marks of
+// its players' bundles could hold them for their resend span: a joined
 // client's chat lines all reach it, and a player who joins during the
 // flood and leaves is seen to leave, not dropped by the time-out.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace {
 using vrltest::NetHost;
 
 constexpr int kFloodJoinMs = 20000;
-constexpr int kJoinFloodSenders = 6;
+constexpr int kJoinFloodSenders = 24;
 constexpr int kJoinFloodPerSecond = 10000;
 // The flood runs this long before the first chat line: the marks a
 // server kept for its peers would be full by then.
@@ -76,6 +76,7 @@ TEST(VrlNetJoinFlood, PlayersAreHeardWhileStrangersFloodTheServerWithJoins) {
   leaver.Line("name leaver");
 
   JoinFlood flood;
+  const long before = server.Traffic().second;
   const int64_t start = netkit::NowMs();
   flood.Start(server.Address(), "127.0.68", kJoinFloodSenders, kJoinFloodPerSecond);
   usleep(kJoinFloodLeadMs * 1000);
@@ -102,12 +103,14 @@ TEST(VrlNetJoinFlood, PlayersAreHeardWhileStrangersFloodTheServerWithJoins) {
   EXPECT_TRUE(server.WaitFor("console: leaver has left the game.", 5000, mark)) << server.Output();
   flood.Stop();
   const int64_t took = netkit::NowMs() - start;
-  std::printf("flood of %ld join bundles in %lld ms from %d addresses, %ld acknowledged\n", flood.sent,
-              static_cast<long long>(took), kJoinFloodSenders, flood.acknowledged);
+  // The flood's bundles are 14 bytes each.
+  const double taken = static_cast<double>(server.Traffic().second - before) / (14.0 * static_cast<double>(flood.sent));
+  std::printf("flood of %ld join bundles in %lld ms from %d addresses, %.2f of it received, %ld acknowledged\n",
+              flood.sent, static_cast<long long>(took), kJoinFloodSenders, taken, flood.acknowledged);
   // The flood reached the server, more than its players' marks could hold
   // for their span.
   EXPECT_GT(flood.sent, 20000) << "the flood was too slow to show anything";
-  EXPECT_GT(flood.acknowledged, flood.sent / 2);
+  EXPECT_GT(taken, 0.5) << "the flood did not reach the server";
   for (const std::string& l : server.Lines()) EXPECT_EQ(l.find("dropped by timeout"), std::string::npos) << l;
   EXPECT_EQ(leaver.Quit(), 0);
   EXPECT_EQ(chatter.Quit(), 0);

@@ -233,23 +233,31 @@ TEST_F(Reliable, AFloodOfUniqueBundlesKeepsTheListsBounded) {
 // their own, and every bundle of the server's player and spectator is
 // still acknowledged each time it comes and delivered once. A newcomer
 // whose join finds the strangers' room full is acknowledged and heard all
-// the same.
+// the same; one stranger alone gets no more than its share of the room.
 TEST_F(Reliable, AFloodOfStrangersJoinsNeverTakesThePlacesOfThePeersMarks) {
   AddRemotePlayer("10.0.0.7", 5000);
   vrl::Net().Spectators.push_back(vrl::TSpectator{.name = "eye", .address = "10.0.0.8", .port = 5000});
-  constexpr size_t kStrangers = 100;
-  const size_t each = vrl::kMaxMarks / kStrangers + 10;
-  for (size_t n = 0; n < each; ++n)
-    for (size_t s = 0; s < kStrangers; ++s)
-      Script().incoming.push_back(
-          Datagram{Bundle(1, {{0x21, 0xFA, 0xBE, 1}, {0x00, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)}}),
-                   "10.1.0." + std::to_string(s + 1), 29991});
-  while (!Script().incoming.empty()) vrl::PollNetwork(vrl::Frame().FrameTime);
+  const auto flood = [](size_t strangers, size_t each, const std::string& net) {
+    for (size_t n = 0; n < each; ++n)
+      for (size_t s = 0; s < strangers; ++s)
+        Script().incoming.push_back(
+            Datagram{Bundle(1, {{0x21, 0xFA, 0xBE, 1}, {0x00, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)}}),
+                     net + std::to_string(s + 1), 29991});
+    while (!Script().incoming.empty()) vrl::PollNetwork(vrl::Frame().FrameTime);
+  };
   const auto joins = [] {
     size_t n = 0;
     for (const Handled& h : handled()) n += h.bytes[0] == 0x21;
     return n;
   };
+  flood(1, vrl::kMaxStrangerMarksPerAddress + 10, "10.3.0.");
+  EXPECT_EQ(joins(), vrl::kMaxStrangerMarksPerAddress);
+  EXPECT_EQ(Sent().size(), vrl::kMaxStrangerMarksPerAddress);
+  handled().clear();
+  Sent().clear();
+  constexpr size_t kStrangers = 100;
+  const size_t each = vrl::kMaxMarks / kStrangers + 10;
+  flood(kStrangers, each, "10.1.0.");
   EXPECT_EQ(joins(), kStrangers * each);
   EXPECT_EQ(Sent().size(), kStrangers * each);
   EXPECT_LE(vrl::AcknowledgementListSize(), vrl::kMaxStrangerMarks);
