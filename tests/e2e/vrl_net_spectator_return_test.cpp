@@ -36,7 +36,7 @@ bool ReturnStartClient(NetHost& client, const std::string& ip, uint16_t port, co
 
 // A relay on `listen` that passes everything on to the server from `via`.
 bool ReturnStartRelay(netkit::ChildProcess& relay, const vrltest::TempDir& dir, const std::string& file,
-                const netkit::Endpoint& listen, const netkit::Endpoint& via, const NetHost& server) {
+                      const netkit::Endpoint& listen, const netkit::Endpoint& via, const NetHost& server) {
   return relay.Start({vrltest::NetToolPath("net_relay"), "--listen", listen.Text(), "--via", via.Text(), "--target",
                       server.Address().Text()},
                      {}, dir / file) &&
@@ -125,7 +125,8 @@ TEST(VrlNetSpectatorReturn, ASpectatorGoneWithoutItsLeaveComesBackAtOnce) {
       EXPECT_EQ(vrltest::PlayersListed(server).count(name), 1u) << server.Output();
     }
     back.Line("disconnect");
-    EXPECT_TRUE(server.WaitForAny({"console: " + name + " has left the game.", left}, kReturnJoinMs, mark + since.size()))
+    EXPECT_TRUE(
+        server.WaitForAny({"console: " + name + " has left the game.", left}, kReturnJoinMs, mark + since.size()))
         << server.Output();
     EXPECT_EQ(back.Quit(), 0);
     if (relay.Running()) {
