@@ -147,7 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrl::PollNetwork(vrl::Frame().FrameTime);
   vrl::FlushQueue();
   const auto& r = vrl::Reliable();
-  if (r.Delivered.Size() > vrl::kMaxMarks || r.ReliableList.size() > vrl::kMaxAwaiting) std::abort();
+  if (r.Delivered.Size() > vrl::kMaxMarks || r.StrangersDelivered.Size() > vrl::kMaxStrangerMarks ||
+      r.ReliableList.size() > vrl::kMaxAwaiting)
+    std::abort();
   if (!vrl::OutgoingQueue().empty()) std::abort();
   return 0;
 }

@@ -22,14 +22,16 @@ bool BundleAsksToJoin(const uint8_t* d, size_t size) {
 
 }  // namespace
 
-bool AcknowledgesBundleFrom(const uint8_t* d, size_t size, const std::string& address, uint16_t port) {
+BundleSender BundleSenderOf(const uint8_t* d, size_t size, const std::string& address, uint16_t port) {
   switch (NetworkRole()) {
     case NetRole::kClient:
-      return IsServerEndpoint(address, port) || IsConnectEndpoint(address, port);
+      if (IsServerEndpoint(address, port) || IsConnectEndpoint(address, port)) return BundleSender::kPeer;
+      return BundleSender::kNobody;
     case NetRole::kServer:
-      return SlotOfSender(address, port) >= 0 || SpectatorAt(address, port) >= 0 || BundleAsksToJoin(d, size);
+      if (SlotOfSender(address, port) >= 0 || SpectatorAt(address, port) >= 0) return BundleSender::kPeer;
+      return BundleAsksToJoin(d, size) ? BundleSender::kStranger : BundleSender::kNobody;
     default:
-      return false;
+      return BundleSender::kNobody;
   }
 }
 

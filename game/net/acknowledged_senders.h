@@ -10,7 +10,10 @@
 //     join);
 //   a local game, a game in its menu and a demo's playback: nobody.
 // A bundle from anyone else is dropped unacknowledged and undelivered, so
-// no running program vouches for a join it never made.
+// no running program vouches for a join it never made. A stranger's
+// bundle that asks to join is told apart from a peer's: its mark of
+// delivery is kept apart from the peers' marks (reliable_delivery.h), so
+// that no flood of joins can take the peers' places.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +21,15 @@
 
 namespace vrl {
 
-// Whether the reliable bundle d[0..size) from address:port is acknowledged
-// (and delivered) in this program's present role.
-bool AcknowledgesBundleFrom(const uint8_t* d, size_t size, const std::string& address, uint16_t port);
+// Who sent a reliable bundle, as acknowledging it goes.
+enum class BundleSender {
+  kNobody,    // neither acknowledged nor delivered
+  kPeer,      // a peer of the session
+  kStranger,  // no peer, but the bundle asks to join
+};
+
+// Who sent the reliable bundle d[0..size) from address:port, in this
+// program's present role.
+BundleSender BundleSenderOf(const uint8_t* d, size_t size, const std::string& address, uint16_t port);
 
 }  // namespace vrl

@@ -38,21 +38,27 @@ void DeliverBundle(const uint8_t* d, size_t size, const std::string& address, ui
 
 // A reliable bundle from a peer of the session (or one asking to join it):
 // acknowledged always, delivered once. From anyone else it is neither
-// acknowledged nor delivered. When no mark of it can be kept (the sender's
-// share of marks is full), it is neither acknowledged nor delivered, so
-// its sender tries again later.
+// acknowledged nor delivered. When the sender's share of marks is taken
+// (or a peer's window is full), the bundle is neither acknowledged nor
+// delivered, so its sender tries again later; a stranger's join that
+// finds the strangers' room full goes without a mark.
 void ReceiveReliable(const uint8_t* d, size_t size, const std::string& address, uint16_t port) {
-  auto& delivered = Reliable().Delivered;
+  auto& r = Reliable();
   uint32_t ip = 0;
   if (!ParseDottedAddress(address, ip)) return;
-  if (!AcknowledgesBundleFrom(d, size, address, port)) {
+  const BundleSender sender = BundleSenderOf(d, size, address, port);
+  if (sender == BundleSender::kNobody) {
     TraceDrop(address, port, "reliable datagram from no peer of this session");
     return;
   }
   const AckDatagram ack = AckOf(d, size);
   const DatagramKey key{ack.crc, ack.size, ip, port};
-  const bool seen = delivered.Contains(key);
-  if (!seen && !delivered.HasRoomFor(ip)) {
+  // A bundle marked while its sender was a stranger may come again once
+  // the sender is a peer (its join taken), and the other way (it left).
+  const bool seen = r.Delivered.Contains(key) || r.StrangersDelivered.Contains(key);
+  KeyWindow& marks = sender == BundleSender::kPeer ? r.Delivered : r.StrangersDelivered;
+  const bool refused = sender == BundleSender::kPeer ? !marks.HasRoomFor(ip) : marks.ShareTaken(ip);
+  if (!seen && refused) {
     TraceDrop(address, port, "too many reliable datagrams awaiting their resend span");
     return;
   }
@@ -61,7 +67,7 @@ void ReceiveReliable(const uint8_t* d, size_t size, const std::string& address, 
     TraceDrop(address, port, "reliable datagram already delivered");
     return;
   }
-  delivered.Add(key, Frame().FrameTime + kMarkLifetime);
+  marks.Add(key, Frame().FrameTime + kMarkLifetime);
   DeliverBundle(d, size, address, port);
 }
 

@@ -130,9 +130,12 @@ uint8_t NewcomerTeam() {
 }
 
 // Whether a sender may add a player (or, with `player` false, a
-// spectator) now: not banned, no player already joined from that address
-// and port, and for a player no spectator watching from there either: one
-// address and port is one peer, a player or a spectator.
+// spectator) now: not banned, and no player already joined from that
+// address and port. One address and port is one peer: a player's join
+// from where a spectator watches ends that spectator (its program came
+// back as a player, its leave lost or never sent), as a spectator's join
+// there takes the entry over; like any peer gone, the address must then
+// prove again that it receives before the player is in.
 bool MayAdd(const std::string& address, uint16_t port, bool player) {
   if (Banned(address)) {
     PeerDeparted(address, port);
@@ -143,9 +146,10 @@ bool MayAdd(const std::string& address, uint16_t port, bool player) {
               std::string("a player joined from there already: no ") + (player ? "second player" : "spectator"));
     return false;
   }
-  if (player && SpectatorAt(address, port) >= 0) {
-    TraceDrop(address, port, "a spectator watches from there already: no player");
-    return false;
+  const int spectator = SpectatorAt(address, port);
+  if (player && spectator >= 0) {
+    const size_t index = static_cast<size_t>(spectator);
+    TakeOutSpectator(index, Net().Spectators[index].name);
   }
   return true;
 }

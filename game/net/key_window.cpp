@@ -37,11 +37,12 @@ void KeyWindow::Expire(uint32_t now) {
 
 bool KeyWindow::Contains(const DatagramKey& key) const { return keys_.count(key) != 0; }
 
-bool KeyWindow::HasRoomFor(uint32_t address) const {
-  if (count_ >= ring_.size()) return false;
+bool KeyWindow::ShareTaken(uint32_t address) const {
   const auto it = per_address_count_.find(address);
-  return it == per_address_count_.end() || it->second < per_address_;
+  return it != per_address_count_.end() && it->second >= per_address_;
 }
+
+bool KeyWindow::HasRoomFor(uint32_t address) const { return !Full() && !ShareTaken(address); }
 
 bool KeyWindow::Add(const DatagramKey& key, uint32_t due) {
   if (!HasRoomFor(key.address)) return false;

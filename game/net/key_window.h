@@ -43,6 +43,9 @@ class KeyWindow {
   bool Add(const DatagramKey& key, uint32_t due);
   // Whether one more key of this address would fit.
   bool HasRoomFor(uint32_t address) const;
+  // Whether the address holds its whole share, whatever room is left.
+  bool ShareTaken(uint32_t address) const;
+  bool Full() const { return count_ >= ring_.size(); }
   // Forgets every key of the peer at address:port at once (their places in
   // the window stay taken until their time is up).
   void Forget(uint32_t address, uint16_t port);

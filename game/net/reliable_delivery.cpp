@@ -25,6 +25,7 @@ void EndReliableDelivery() {
   auto& r = Reliable();
   r.ReliableList.clear();
   r.Delivered.Clear();
+  r.StrangersDelivered.Clear();
   r.RebroadcastList.clear();
 }
 
@@ -102,10 +103,14 @@ void ResendPending() {
   }
   std::erase_if(r.ReliableList, [](const TAPLentry& e) { return !e.active; });
   r.Delivered.Expire(now);
+  r.StrangersDelivered.Expire(now);
   r.RecentlySent.Expire(now);
 }
 
-size_t AcknowledgementListSize() { return Reliable().ReliableList.size() + Reliable().Delivered.Size(); }
+size_t AcknowledgementListSize() {
+  const auto& r = Reliable();
+  return r.ReliableList.size() + r.Delivered.Size() + r.StrangersDelivered.Size();
+}
 
 void ScheduleRebroadcast(const uint8_t* data, size_t length) {
   auto& list = Reliable().RebroadcastList;

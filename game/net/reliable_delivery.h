@@ -26,11 +26,14 @@ namespace vrl {
 inline constexpr uint32_t kMaxRecordedDelay = 600;
 inline constexpr uint32_t kMarkLifetime = 8 * kMaxRecordedDelay + 1200;
 // The bounds of the lists: datagrams awaiting an acknowledgement, marks of
-// delivered datagrams (in all and per sending address), messages waiting to
-// be broadcast again.
+// datagrams delivered from peers of the session and from strangers asking
+// to join (each in all and per sending address), messages waiting to be
+// broadcast again.
 inline constexpr size_t kMaxAwaiting = 2048;
 inline constexpr size_t kMaxMarks = 16384;
 inline constexpr size_t kMaxMarksPerAddress = 4096;
+inline constexpr size_t kMaxStrangerMarks = 4096;
+inline constexpr size_t kMaxStrangerMarksPerAddress = 256;
 inline constexpr size_t kMaxRebroadcasts = 256;
 
 // One datagram sent and awaiting its acknowledgement.
@@ -55,7 +58,15 @@ struct TRebroadcastEntry {
 
 struct ReliableState {
   std::vector<TAPLentry> ReliableList;  // in order of sending
+  // Marks of delivered datagrams: the peers' own, and apart from them
+  // those of strangers' bundles that ask to join, so that strangers,
+  // however many, never take the peers' places. A stranger whose share
+  // of its room is taken is refused like a peer; one that finds the room
+  // full with the others' marks is delivered without a mark, so that a
+  // newcomer still gets in: a join taken twice is answered within the
+  // join limits and otherwise ignored.
   KeyWindow Delivered{kMaxMarks, kMaxMarksPerAddress};
+  KeyWindow StrangersDelivered{kMaxStrangerMarks, kMaxStrangerMarksPerAddress};
   // Reliable datagrams sent lately, per peer: a new one that would be
   // byte-identical to one of them is made to differ (see FlushQueue), so
   // the peer does not take it for a resend.

@@ -1,8 +1,8 @@
 // A server's membership rules as messages from other hosts meet them: who
 // may add a player or a spectator (bans, slot and spectator limits, one
-// player or spectator per address and port), who may speak for a player,
-// the answers a sender can draw, and the frags kept for a returning
-// player.
+// player or spectator per address and port: a player's join ends the
+// spectator there), who may speak for a player, the answers a sender can
+// draw, and the frags kept for a returning player.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,11 +96,17 @@ TEST_F(JoinServer, EveryMessageThatAddsAPlayerOrSpectatorKeepsTheLimits) {
       {"one address and port holds one player", true, [] {}, NewPlayer("second"), "10.0.0.2", 2, 2, 0},
       {"the same address on another port is another host", true, [] {}, NewPlayer("second"), "10.0.0.2", 3, 3, 0},
       {"a player's address and port adds no spectator", true, [] {}, SpectatorJoin("eye"), "10.0.0.2", 2, 2, 0},
-      {"a spectator's address and port adds no player", false,
+      {"a player's join where a spectator watches ends the spectator", false,
        [] {
          vrl::Net().Spectators.push_back(vrl::TSpectator{"eye", "10.0.0.6", 6});
        },
-       NewPlayer("ghost"), "10.0.0.6", 6, 0, 1},
+       NewPlayer("back"), "10.0.0.6", 6, 1, 0},
+      {"a banned spectator's address ends no spectator", false,
+       [] {
+         vrl::Net().Spectators.push_back(vrl::TSpectator{"eye", "10.0.0.6", 6});
+         vrl::AddBan("10.0.0.6");
+       },
+       NewPlayer("back"), "10.0.0.6", 6, 0, 1},
       {"the spectator's address on another port adds a player", false,
        [] {
          vrl::Net().Spectators.push_back(vrl::TSpectator{"eye", "10.0.0.6", 6});

@@ -17,6 +17,9 @@ TEST(KeyWindow, ForgettingAPeerDropsOnlyItsKeysAndAKeyKeptAgainLastsItsOwnTime) 
   ASSERT_TRUE(window.Add(other_port, 100));
   ASSERT_TRUE(window.Add(other_address, 100));
   EXPECT_FALSE(window.HasRoomFor(kAddress));  // its share of two is taken
+  EXPECT_TRUE(window.ShareTaken(kAddress));
+  EXPECT_FALSE(window.ShareTaken(kOther));
+  EXPECT_FALSE(window.Full());
 
   window.Forget(kAddress, 29991);
   EXPECT_FALSE(window.Contains(gone));

@@ -35,6 +35,8 @@ TEST_F(Reliable, EveryReliableBundleIsAcknowledgedWithItsCrcAndDeliveredOnce) {
     EXPECT_EQ(Sent()[0].port, 5000);
     EXPECT_EQ(handled().size(), 2u);
     vrl::Frame().FrameTime += 1000;
+    // The join taken: the copies that follow come from a player.
+    if (copy == 0) AddRemotePlayer("10.0.0.2", 5000);
   }
   // The same bytes from another peer are that peer's own datagram.
   Arrive(bundle, "10.0.0.3", 5000);
@@ -224,6 +226,61 @@ TEST_F(Reliable, AFloodOfUniqueBundlesKeepsTheListsBounded) {
   EXPECT_EQ(vrl::Reliable().Delivered.Size(), 0u);
   flood(5000, 10);
   EXPECT_EQ(handled().size(), vrl::kMaxMarksPerAddress + 11);
+}
+
+// Bundles that ask to join, from a hundred strangers, more than the peers'
+// marks could hold: each is delivered, their marks stay within a room of
+// their own, and every bundle of the server's player and spectator is
+// still acknowledged each time it comes and delivered once. A newcomer
+// whose join finds the strangers' room full is acknowledged and heard all
+// the same; one stranger alone gets no more than its share of the room.
+TEST_F(Reliable, AFloodOfStrangersJoinsNeverTakesThePlacesOfThePeersMarks) {
+  AddRemotePlayer("10.0.0.7", 5000);
+  vrl::Net().Spectators.push_back(vrl::TSpectator{.name = "eye", .address = "10.0.0.8", .port = 5000});
+  const auto flood = [](size_t strangers, size_t each, const std::string& net) {
+    for (size_t n = 0; n < each; ++n)
+      for (size_t s = 0; s < strangers; ++s)
+        Script().incoming.push_back(
+            Datagram{Bundle(1, {{0x21, 0xFA, 0xBE, 1}, {0x00, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)}}),
+                     net + std::to_string(s + 1), 29991});
+    while (!Script().incoming.empty()) vrl::PollNetwork(vrl::Frame().FrameTime);
+  };
+  const auto joins = [] {
+    size_t n = 0;
+    for (const Handled& h : handled()) n += h.bytes[0] == 0x21;
+    return n;
+  };
+  flood(1, vrl::kMaxStrangerMarksPerAddress + 10, "10.3.0.");
+  EXPECT_EQ(joins(), vrl::kMaxStrangerMarksPerAddress);
+  EXPECT_EQ(Sent().size(), vrl::kMaxStrangerMarksPerAddress);
+  handled().clear();
+  Sent().clear();
+  constexpr size_t kStrangers = 100;
+  const size_t each = vrl::kMaxMarks / kStrangers + 10;
+  flood(kStrangers, each, "10.1.0.");
+  EXPECT_EQ(joins(), kStrangers * each);
+  EXPECT_EQ(Sent().size(), kStrangers * each);
+  EXPECT_LE(vrl::AcknowledgementListSize(), vrl::kMaxStrangerMarks);
+  for (const char* peer : {"10.0.0.7", "10.0.0.8"}) {
+    SCOPED_TRACE(peer);
+    for (uint8_t line = 1; line <= 3; ++line) {
+      const Bytes said = Bundle(1, {{0x04, line, 0, 0}});
+      handled().clear();
+      Sent().clear();
+      Arrive(said, peer, 5000);
+      Arrive(said, peer, 5000);
+      ASSERT_EQ(Sent().size(), 2u);
+      EXPECT_EQ(Sent()[1].bytes, AckFor(said));
+      EXPECT_EQ(handled().size(), 1u);
+    }
+  }
+  handled().clear();
+  Sent().clear();
+  const Bytes join = Bundle(1, {{0x21, 0xFA, 0xBE, 0}});
+  Arrive(join, "10.2.0.1", 29991);
+  ASSERT_EQ(Sent().size(), 1u);
+  EXPECT_EQ(Sent()[0].bytes, AckFor(join));
+  EXPECT_EQ(joins(), 1u);
 }
 
 TEST_F(Reliable, TheAwaitingListIsBounded) {

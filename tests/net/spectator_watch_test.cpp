@@ -7,6 +7,7 @@
 // player is kept. A peer gone or refused must prove again.
 #include "game/net/spectator_watch.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -186,6 +187,38 @@ TEST_F(SpectatorWatch, AJoinWaitsForTheProofAndIsDroppedWithoutIt) {
     int sent = 0;
     for (const Bytes& d : SentTo(address)) sent += static_cast<int>(d.size());
     EXPECT_LE(sent, 9);
+  }
+}
+
+// A spectator's program that comes back from the same address and port as
+// a player (it was killed, or its leave was lost): the player's join ends
+// the spectator there, and the player is in once the address proves again
+// that it receives. A join there that never proves it lets nobody in,
+// whatever the spectator had proven.
+TEST_F(SpectatorWatch, APlayersJoinWhereASpectatorWatchedEndsTheSpectatorAndMustProveAgain) {
+  for (const bool proves : {true, false}) {
+    SCOPED_TRACE(proves ? "the spectator's program, which receives" : "in the spectator's name, never proven");
+    const std::string address = proves ? "10.0.2.1" : "10.0.2.2";
+    Join("eye", address);
+    ASSERT_TRUE(Listed("eye"));
+    ASSERT_TRUE(vrl::Proven(address, kPort));
+    Sent().clear();
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    Receive(NewPlayer("back"), address, kPort);
+    Flush();
+    const std::vector<std::string> lines = PrintedSince(before);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Spectator eye ^7^ndisconnected."), lines.end());
+    EXPECT_FALSE(Listed("eye"));
+    EXPECT_FALSE(vrl::Proven(address, kPort));
+    // The join waits for the proof: the address is asked.
+    EXPECT_EQ(vrl::SlotOfSender(address, kPort), -1);
+    const std::vector<Bytes> asked = SentTo(address);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_TRUE(IsQuestion(asked.back()));
+    if (proves) AcknowledgeAll(address);
+    for (int frame = 0; frame < 200; ++frame) RunFrame();
+    EXPECT_EQ(vrl::SlotOfSender(address, kPort) >= 0, proves);
+    EXPECT_FALSE(Listed("eye"));
   }
 }
 

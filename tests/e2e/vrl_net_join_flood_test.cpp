@@ -1,0 +1,120 @@
+// A server flooded with acknowledged bundles that ask to join, each one
+// different, from two dozen loopback addresses, faster than the marks of
+// its players' bundles could hold them for their resend span: a joined
+// client's chat lines all reach it, and a player who joins during the
+// flood and leaves is seen to leave, not dropped by the time-out.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/tools/net_probe_script.h"
+#include "vrl_net_host.h"
+
+namespace {
+
+using vrltest::NetHost;
+
+constexpr int kFloodJoinMs = 20000;
+constexpr int kJoinFloodSenders = 24;
+constexpr int kJoinFloodPerSecond = 10000;
+// The flood runs this long before the first chat line: the marks a
+// server kept for its peers would be full by then.
+constexpr int kJoinFloodLeadMs = 3000;
+constexpr int kJoinFloodChatLines = 10;
+constexpr int kJoinFloodChatGapMs = 400;
+
+// Sends different join bundles (a join request without the magic, then a
+// numbered empty message) from `senders` addresses of `prefix`, in turn,
+// at `per_second`, until `stop`; counts what it sent and the
+// acknowledgements that came back.
+struct JoinFlood {
+  std::atomic<bool> stop{false};
+  long sent = 0, acknowledged = 0;
+  std::thread thread;
+
+  void Start(const netkit::Endpoint& to, const std::string& prefix, int senders, int per_second) {
+    thread = std::thread([this, to, prefix, senders, per_second] {
+      std::vector<std::unique_ptr<netkit::UdpPort>> ports;
+      for (int i = 0; i < senders; ++i) {
+        ports.push_back(std::make_unique<netkit::UdpPort>());
+        if (!ports.back()->Open({prefix + "." + std::to_string(i + 1), 0})) return;
+      }
+      const int64_t start = netkit::NowMs();
+      netkit::Bytes in;
+      netkit::Endpoint from;
+      for (uint32_t n = 0; !stop; ++n) {
+        // Paced in steps of a millisecond.
+        while (!stop && (netkit::NowMs() - start) * per_second < int64_t{n} * 1000) {
+          for (auto& p : ports)
+            while (p->Receive(in, from, 0)) acknowledged += !in.empty() && in[0] == netkit::kAck;
+          usleep(1000);
+        }
+        sent += ports[n % ports.size()]->SendTo(to, netkit::FloodBundle(n)) ? 1 : 0;
+      }
+    });
+  }
+  void Stop() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+  }
+  ~JoinFlood() { Stop(); }
+};
+
+TEST(VrlNetJoinFlood, PlayersAreHeardWhileStrangersFloodTheServerWithJoins) {
+  NetHost server, chatter, leaver;
+  ASSERT_TRUE(server.Start("127.0.67.1")) << server.Output();
+  ASSERT_TRUE(chatter.Start("127.0.67.2", {}, false)) << chatter.Output();
+  chatter.Line("name chatter");
+  chatter.Line("connect " + server.Address().Text());
+  ASSERT_TRUE(server.WaitFor("console: chatter join the game", kFloodJoinMs)) << server.Output() << chatter.Output();
+  ASSERT_TRUE(leaver.Start("127.0.67.3", {}, false)) << leaver.Output();
+  leaver.Line("name leaver");
+
+  JoinFlood flood;
+  const long before = server.Traffic().second;
+  const int64_t start = netkit::NowMs();
+  flood.Start(server.Address(), "127.0.68", kJoinFloodSenders, kJoinFloodPerSecond);
+  usleep(kJoinFloodLeadMs * 1000);
+  size_t mark = server.Lines().size();
+  for (int i = 1; i <= kJoinFloodChatLines; ++i) {
+    chatter.Line("say line " + std::to_string(i));
+    usleep(kJoinFloodChatGapMs * 1000);
+  }
+  // Every line, once.
+  for (int i = 1; i <= kJoinFloodChatLines; ++i) {
+    const std::string line = "console: chatter: line " + std::to_string(i);
+    EXPECT_TRUE(server.WaitFor(line, 5000, mark)) << line;
+  }
+  int said = 0;
+  for (const std::string& l : server.LinesSince(mark)) said += l.rfind("console: chatter: line ", 0) == 0;
+  EXPECT_EQ(said, kJoinFloodChatLines);
+
+  // A newcomer joins and leaves while the flood goes on.
+  mark = server.Lines().size();
+  leaver.Line("connect " + server.Address().Text());
+  EXPECT_TRUE(server.WaitFor("console: leaver join the game", kFloodJoinMs, mark)) << server.Output();
+  EXPECT_TRUE(leaver.WaitForPlayerTold("player", kFloodJoinMs)) << leaver.Output();
+  leaver.Line("disconnect");
+  EXPECT_TRUE(server.WaitFor("console: leaver has left the game.", 5000, mark)) << server.Output();
+  flood.Stop();
+  const int64_t took = netkit::NowMs() - start;
+  // The flood's bundles are 14 bytes each.
+  const double taken = static_cast<double>(server.Traffic().second - before) / (14.0 * static_cast<double>(flood.sent));
+  std::printf("flood of %ld join bundles in %lld ms from %d addresses, %.2f of it received, %ld acknowledged\n",
+              flood.sent, static_cast<long long>(took), kJoinFloodSenders, taken, flood.acknowledged);
+  // The flood reached the server, more than its players' marks could hold
+  // for their span.
+  EXPECT_GT(flood.sent, 20000) << "the flood was too slow to show anything";
+  EXPECT_GT(taken, 0.5) << "the flood did not reach the server";
+  for (const std::string& l : server.Lines()) EXPECT_EQ(l.find("dropped by timeout"), std::string::npos) << l;
+  EXPECT_EQ(leaver.Quit(), 0);
+  EXPECT_EQ(chatter.Quit(), 0);
+  EXPECT_EQ(server.Quit(), 0);
+}
+
+}  // namespace
