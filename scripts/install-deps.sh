@@ -40,12 +40,17 @@ TEST_PACKAGES=(
   lld lld-16 mold
   # chat tests: real IRC servers on loopback, started by the tests themselves
   ngircd inspircd
-  # game window tests: a virtual X display
-  xvfb
+  # game window tests: a virtual X display, and the authority tool that
+  # xvfb-run needs to start one
+  xvfb xauth
   # local network tests: network namespaces, a bridge and veth links
   iproute2
   # picture tests: the run-length-coded BMPs that ImageMagick writes
   imagemagick
+  # demo tests: the system's own bzip2 reads a demo's body
+  bzip2
+  # benchmarks: the table of results and budgets (bench/run.sh)
+  python3
 )
 # Servers the tests start on their own: never left to run as system services.
 TEST_SERVICES=(ngircd inspircd)
@@ -85,26 +90,55 @@ done
 
 # While they are installed, the package scripts may start no service: a
 # policy that refuses every start stands in place for the install, unless
-# the machine has a policy of its own.
+# the machine has a policy of its own. The policy cannot outlive the
+# install: it refuses only while a lock on its own file is held, which this
+# script and the package tool it starts hold until they end, however they
+# end (a kill with no chance to clean up frees it too); once the lock is
+# free it allows every start and removes itself.
 POLICY="${DPKG_ROOT:-}/usr/sbin/policy-rc.d"
-own_policy=0
+POLICY_MARK="# Written by install-deps.sh"
+our_policy=0
 remove_policy() {
-  if [ "$own_policy" -eq 1 ]; then $SUDO rm -f "$POLICY"; fi
+  if [ "$our_policy" -eq 1 ]; then
+    $SUDO rm -f "$POLICY" "$POLICY.new"
+    exec 9<&-
+    our_policy=0
+  fi
 }
-if [ ${#new_services[@]} -gt 0 ] && [ ! -e "$POLICY" ]; then
-  trap remove_policy EXIT
-  printf '#!/bin/sh\n# Written by install-deps.sh for one install: no service starts.\nexit 101\n' |
-    $SUDO tee "$POLICY" >/dev/null
-  $SUDO chmod 755 "$POLICY"
-  own_policy=1
+write_policy() {
+  # Written beside its place and locked before it is moved there, so that
+  # it never stands unlocked.
+  printf '%s\n' '#!/bin/sh' "$POLICY_MARK for one install: no service starts while" \
+    '# it or its package tool runs (they hold a lock on this file); then every' \
+    '# start is allowed again and the file removes itself.' \
+    "flock -n -E 101 '$POLICY' true" \
+    '[ $? -ne 101 ] || exit 101' \
+    "rm -f '$POLICY'" \
+    'exit 0' | $SUDO tee "$POLICY.new" >/dev/null
+  $SUDO chmod 755 "$POLICY.new"
+  exec 9<"$POLICY.new"
+  flock -s 9
+  $SUDO mv -f "$POLICY.new" "$POLICY"
+}
+if [ ${#new_services[@]} -gt 0 ]; then
+  # A policy of ours left behind by a run that was killed is not the
+  # machine's own.
+  if [ ! -e "$POLICY" ] || grep -qF "$POLICY_MARK" "$POLICY" 2>/dev/null; then
+    our_policy=1
+    trap remove_policy EXIT
+    write_policy
+  fi
 fi
 
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+install=(apt-get install -y -q --no-install-recommends "${missing[@]}")
+# The package tool holds the policy's lock as well, so that the policy
+# outlives this script while the install goes on without it.
+if [ "$our_policy" -eq 1 ]; then install=(flock -s "$POLICY" "${install[@]}"); fi
+$SUDO "${install[@]}"
 remove_policy
-own_policy=0
 
 # The test servers are neither enabled nor running as system services.
 for s in "${new_services[@]}"; do

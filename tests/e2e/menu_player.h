@@ -21,6 +21,10 @@ namespace vrltest {
 class MenuPlayer {
  public:
   static constexpr int kWaitMs = 30000;
+  // Runs the program on the fixed clock: every timer counts frames, so a
+  // script that talks to no other program acts the same however busy the
+  // machine is.
+  bool fixed_clock = false;
 
   // Starts the program on `ip` (empty: every address it has), using the
   // game port `port` (0: one free on `ip` now), under the name `name`,
@@ -35,13 +39,14 @@ class MenuPlayer {
     port_ = port != 0 ? port : FreeGamePort(ip);
     const std::string script_file = dir_ / "input.txt";
     std::ofstream(script_file) << script.Text();
-    const std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},
-                                                    {"VRL_HOME", home_},
-                                                    {"VRL_VIDEO", "soft"},
-                                                    {"VRL_BIND", ip},
-                                                    {"VRL_PORT", std::to_string(port_)},
-                                                    {"VRL_INPUT_SCRIPT", script_file},
-                                                    {"VRL_SHOT_TICKS", script.Captures()}};
+    std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},
+                                              {"VRL_HOME", home_},
+                                              {"VRL_VIDEO", "soft"},
+                                              {"VRL_BIND", ip},
+                                              {"VRL_PORT", std::to_string(port_)},
+                                              {"VRL_INPUT_SCRIPT", script_file},
+                                              {"VRL_SHOT_TICKS", script.Captures()}};
+    if (fixed_clock) env["VRL_FIXED_CLOCK"] = "1";
     std::vector<std::string> argv = launcher;
     argv.insert(argv.end(), {BinaryDir() + "/game/vrl", "+nosound"});
     return vrl_.Start(argv, env, dir_ / "out.txt", dir_.Path());

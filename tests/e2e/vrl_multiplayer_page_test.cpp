@@ -133,6 +133,7 @@ TEST(VrlMultiplayerPage, AHeldClickOnNextShowsTheServerSettingsWithThePointerMov
   s.Line(95, "button up 1");  // held 15 frames
   s.Capture(160);
   MenuPlayer player;
+  player.fixed_clock = true;
   ASSERT_TRUE(player.Start(ip, port, "slowclicker", s)) << player.Output();
   Frame24 shot;
   ASSERT_TRUE(player.Shot(160, shot)) << player.Output();

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -69,29 +69,30 @@ TEST(VrlNetDelivery, OnePeersAcknowledgementLeavesTheOthersResends) {
   std::vector<std::string> acking, silent;
   const size_t mark = host.Lines().size();
   // The second peer shows it receives while it joins (a peer is let in
-  // only then) and acknowledges nothing after its first second.
-  constexpr int kSilentAfterMs = 1000;
-  std::atomic<int64_t> silent_start{0};
+  // only then) and acknowledges nothing once both are in: from the moment
+  // the test writes the file that tells it so.
+  vrltest::TempDir dir;
+  const std::string quiet = dir / "quiet";
   std::thread first([&] { acking = host.Probe("127.0.0.226", {"--ack", "--wait", "12000", JoinStep()}); });
   std::thread second([&] {
     usleep(1000 * 1000);
-    silent_start = netkit::NowMs();
-    silent = host.Probe("127.0.0.227", {"--ack-for", std::to_string(kSilentAfterMs), "--wait", "10000", JoinStep()});
+    silent = host.Probe("127.0.0.227", {"--ack-until", quiet, "--wait", "10000", JoinStep()});
   });
   // Both joined: a match setting changes and is sent to all, acknowledged.
   // The second join is waited for, not slept for: a loaded machine may be
   // slow to start the probes.
-  const int64_t until = netkit::NowMs() + 6000;
-  while (netkit::NowMs() < until) {
-    int joined = 0;
-    for (const std::string& l : host.LinesSince(mark)) joined += l == "console: probe join the game";
-    if (joined >= 2) break;
+  const int64_t until = netkit::NowMs() + 8000;
+  int joined = 0;
+  while (joined < 2 && netkit::NowMs() < until) {
     usleep(20000);
+    joined = 0;
+    for (const std::string& l : host.LinesSince(mark)) joined += l == "console: probe join the game";
   }
-  while (silent_start == 0 || netkit::NowMs() < silent_start + kSilentAfterMs + 300) usleep(20000);
+  std::ofstream(quiet) << "quiet\n";
   host.Line("fraglimit 17");
   first.join();
   second.join();
+  EXPECT_EQ(joined, 2) << host.Output();
   // The broadcast: MMP_MATCHSETTINGS with fraglimit 17 (0x11 0x00 at its
   // offsets 7 and 8) and nothing else in its bundle.
   auto broadcast = [](const std::map<std::string, int>& copies) {

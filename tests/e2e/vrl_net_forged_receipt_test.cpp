@@ -4,7 +4,8 @@
 // questions it asks the watcher, one after each second of its silence.
 // The peers attacked meanwhile each receive at most 4 KB:
 // - addresses that never joined, for a minute: a spectator join in the
-//   first victim's name, sent in the same instant as the watcher's own,
+//   first victim's name, sent in the same instant as the watcher's own
+//   (both again, until the watcher is in),
 //   and the watcher's acknowledgement of every acknowledged datagram it
 //   receives sent again from the victim (in case the victim's datagrams
 //   were the same bytes); a player's join in the second victim's name with
@@ -62,6 +63,9 @@ constexpr int64_t kWatchDeadlineMs = 40000;
 constexpr int kLongerThanAProofOutlivedALeave = 18;
 // How long a real client may take to join.
 constexpr int kRealJoinMs = 20000;
+// Rounds of a spectator's join that waits for its proof on the fixed
+// clock, and how long each waits for the join to be taken.
+constexpr int kJoinRounds = 10, kJoinRoundMs = 2000;
 
 Bytes Message(const std::string& hex) {
   Bytes m;
@@ -223,13 +227,6 @@ TEST(VrlNetForgedReceipt, AddressesThatNeverReceiveGetAtMostTheirAnswerInAMinute
   const netkit::Endpoint to = server.Address();
   const Bytes spectator_request = JoinRequest(true);
 
-  // The same instant: the attacker's spectator join and the one in the
-  // first victim's name; the player's join in the second victim's name.
-  attacker.port.SendTo(to, netkit::Bundle(true, {spectator_request, Message(vrltest::SpectatorJoinHex("eye"))}));
-  spectator_victim.port.SendTo(to,
-                               netkit::Bundle(true, {spectator_request, Message(vrltest::SpectatorJoinHex("victim"))}));
-  player_victim.port.SendTo(to, netkit::Bundle(true, {Message(vrltest::NewPlayerHex("ghost"))}));
-
   // The attacker's acknowledgements go again from both victims.
   attacker.acks = true;
   long stream = 0;
@@ -242,6 +239,37 @@ TEST(VrlNetForgedReceipt, AddressesThatNeverReceiveGetAtMostTheirAnswerInAMinute
     player_victim.port.SendTo(to, ack);
     forged_acks += 2;
   };
+
+  // The same instant: the attacker's spectator join and the one in the
+  // first victim's name; the player's join in the second victim's name.
+  // A join waits for its proof a few seconds of the server's time, which
+  // the fixed clock makes a fraction of a second that a busy machine can
+  // let pass before the attacker answers: the two spectator joins then go
+  // again together, as a client's join that was lost, until the attacker
+  // is in (each round's bundles end with a message of kind 0, taken and
+  // ignored, that makes them new datagrams, not resends of the last).
+  player_victim.port.SendTo(to, netkit::Bundle(true, {Message(vrltest::NewPlayerHex("ghost"))}));
+  const std::string attacker_in = "console: eye joined as spectator.";
+  bool in = false;
+  for (uint8_t round = 0; round < kJoinRounds && !in; ++round) {
+    const Bytes again = {0x00, round};
+    std::vector<Bytes> attacker_join = {Message(vrltest::SpectatorJoinHex("eye")), again};
+    std::vector<Bytes> victim_join = {Message(vrltest::SpectatorJoinHex("victim")), again};
+    if (round == 0) {
+      attacker_join.insert(attacker_join.begin(), spectator_request);
+      victim_join.insert(victim_join.begin(), spectator_request);
+    }
+    attacker.port.SendTo(to, netkit::Bundle(true, attacker_join));
+    spectator_victim.port.SendTo(to, netkit::Bundle(true, victim_join));
+    int64_t next_look = 0;
+    in = DrainUntil({&attacker, &spectator_victim, &player_victim}, to, kJoinRoundMs, [&] {
+      if (netkit::NowMs() < next_look) return false;
+      next_look = netkit::NowMs() + 20;
+      const std::vector<std::string> lines = server.Lines();
+      return std::find(lines.begin(), lines.end(), attacker_in) != lines.end();
+    });
+  }
+  ASSERT_TRUE(in) << server.Output();
   const int64_t start = netkit::NowMs();
   const Watched minute =
       WatchServerTime(attacker, {&spectator_victim, &player_victim}, to, kQuestionsPerMinute, [&](int questions) {
@@ -258,7 +286,6 @@ TEST(VrlNetForgedReceipt, AddressesThatNeverReceiveGetAtMostTheirAnswerInAMinute
       spectator_victim.datagrams, player_victim.bytes, player_victim.datagrams);
   // The attacker, a real spectator, got the match's stream all along.
   EXPECT_GT(stream, 10 * kVictimBudget);
-  EXPECT_TRUE(server.WaitFor("console: eye joined as spectator.", 1000)) << server.Output();
   EXPECT_LE(spectator_victim.bytes, kVictimBudget);
   EXPECT_LE(player_victim.bytes, kVictimBudget);
   for (const std::string& l : server.Lines()) {

@@ -76,6 +76,7 @@ TEST(VrlWindowPointer, ALeftClickOnNextLeavesThePointerAtItsPlaceInTheOwnRasteri
               {"SDL_VIDEODRIVER", "x11"},
               {"SDL_AUDIODRIVER", "dummy"},
               {"VRL_VIDEO", "window"},
+              {"VRL_FIXED_CLOCK", "1"},
               {"VRL_RASTER", "own"},
               {"VRL_HOME", home},
               {"VRL_INPUT_SCRIPT", dir / "input.txt"},

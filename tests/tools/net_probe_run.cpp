@@ -1,5 +1,7 @@
 #include "net_probe_run.h"
 
+#include <unistd.h>
+
 namespace netkit {
 
 std::string ProbeCounts::Text() const {
@@ -61,7 +63,7 @@ class ProbeSession {
     else if (kind == kReliableBundle) ++counts_.reliable;
     else ++counts_.other;
     if (!script_.quiet) out_("recv " + from.Text() + " " + Describe(d));
-    const bool acking = script_.ack && (script_.ack_for_ms == 0 || NowMs() - start_ms_ < script_.ack_for_ms);
+    const bool acking = script_.ack && (script_.ack_until.empty() || ::access(script_.ack_until.c_str(), F_OK) != 0);
     if (acking && kind == kReliableBundle) {
       const Bytes ack = Ack(KeyOf(d));
       port_.SendTo(from, ack);
@@ -74,7 +76,6 @@ class ProbeSession {
   const std::function<void(const std::string&)>& out_;
   ProbeCounts& counts_;
   UdpPort port_;
-  int64_t start_ms_ = NowMs();
 };
 
 }  // namespace

@@ -154,12 +154,13 @@ TEST(NetProbeScript, ReadsStepsAndOptions) {
   EXPECT_EQ(s.steps[2].flood_count, 7);
   EXPECT_EQ(s.steps[2].flood_rate, 300);
   EXPECT_EQ(s.steps[2].flood_first, 1000);
-  EXPECT_EQ(s.ack_for_ms, 0);
+  EXPECT_EQ(s.ack_until, "");
   // Acknowledging only for a while is acknowledging.
   netkit::ProbeScript quiet_later;
-  ASSERT_TRUE(netkit::ParseProbeArgs({"--to", "127.0.0.2:1", "--ack-for", "1500"}, quiet_later, error)) << error;
+  ASSERT_TRUE(netkit::ParseProbeArgs({"--to", "127.0.0.2:1", "--ack-until", "/tmp/quiet"}, quiet_later, error))
+      << error;
   EXPECT_TRUE(quiet_later.ack);
-  EXPECT_EQ(quiet_later.ack_for_ms, 1500);
+  EXPECT_EQ(quiet_later.ack_until, "/tmp/quiet");
 }
 
 TEST(NetProbeScript, RandomDatagramsAreSeededAndMixed) {
@@ -202,7 +203,7 @@ TEST(NetProbeScript, RefusesBadArguments) {
       {"--to", "127.0.0.2:1", "flood:0"},    // nothing to flood
       {"--to", "127.0.0.2:1", "flood:5:x"},  // bad rate
       {"--to", "127.0.0.2:1", "--wait"},
-      {"--to", "127.0.0.2:1", "--ack-for", "0"},  // no time
+      {"--to", "127.0.0.2:1", "--ack-until", ""},  // no file
   };
   for (const auto& args : cases) {
     netkit::ProbeScript s;
