@@ -31,7 +31,11 @@ void* OpenLibraryWatched(const std::string& path, const std::string& shown, std:
 // Flushes standard output, then unmaps the library of `handle` (from
 // OpenLibraryWatched; nothing for nullptr), which runs its destructors and
 // fini routines when this was its last use, watched as above, the line
-// reading "while unloading the library `shown`".
+// reading "while unloading the library `shown`". A library the loader
+// keeps mapped all the same (as it does a C++ library with a symbol of
+// which the process holds one copy) runs them only as the process ends:
+// its code stays watched to the end, the same line going to standard
+// output alone (standard error without a sink).
 void CloseLibraryWatched(void* handle, const std::string& shown);
 
 }  // namespace vrl
