@@ -5,10 +5,13 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace vrl {
 
@@ -143,6 +146,19 @@ int FindMappedCode(struct dl_phdr_info* info, size_t, void* data) {
   return 1;
 }
 
+// The libraries mapped here, by handle: their names and load addresses as
+// the loader's list of mapped libraries has them. Never destroyed, so that
+// a library unmapped as the program ends still finds its entry.
+struct Opened {
+  void* handle;
+  std::string name;
+  uintptr_t base;
+};
+std::vector<Opened>& OpenedLibraries() {
+  static auto* opened = new std::vector<Opened>;
+  return *opened;
+}
+
 // Keeps the watch on for a library still mapped after its unload.
 void WatchKeptLibrary(const MappedCode& code, const std::string& shown) {
   const std::sig_atomic_t k = g_kept_count;
@@ -194,18 +210,23 @@ void* OpenLibraryWatched(const std::string& path, const std::string& shown, std:
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   const char* why = handle == nullptr ? ::dlerror() : nullptr;
   if (handle == nullptr && error != nullptr) *error = why != nullptr ? why : "";
+  struct link_map* map = nullptr;
+  if (handle != nullptr && ::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr)
+    OpenedLibraries().push_back({handle, map->l_name, static_cast<uintptr_t>(map->l_addr)});
   return handle;
 }
 
 void CloseLibraryWatched(void* handle, const std::string& shown) {
   if (handle == nullptr) return;
-  struct link_map* map = nullptr;
   std::string name;
   MappedCode code;
-  if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr) {
-    name = map->l_name;
-    code.base = map->l_addr;
+  auto& opened = OpenedLibraries();
+  const auto it = std::find_if(opened.begin(), opened.end(), [&](const Opened& o) { return o.handle == handle; });
+  if (it != opened.end()) {
+    name = it->name;
+    code.base = it->base;
     code.name = name.c_str();
+    opened.erase(it);
   }
   {
     const LoaderWatch watch("unloading", shown);
