@@ -157,6 +157,7 @@ class TableCheck {
     for (const Phdr& p : programs_)
       if (p.p_type == PT_DYNAMIC) dynamic = &p;
     if (dynamic == nullptr) return {};
+    has_dynamic_ = true;
     const Phdr* load = Holding(dynamic->p_vaddr, sizeof(Dyn));
     if (load == nullptr) return Outside("its dynamic section", dynamic->p_vaddr);
     const uint64_t room = (load->p_vaddr + load->p_memsz - dynamic->p_vaddr) / sizeof(Dyn);
@@ -419,13 +420,14 @@ class TableCheck {
     return why;
   }
 
-  // The symbol table, as far as the hash tables and the relocations
-  // reach: inside a loaded segment, each name in the string table, and
-  // each resolver the loader calls in an executable segment.
+  // The symbol table, which the loader reads whether or not anything
+  // names a symbol, as far as the hash tables and the relocations reach:
+  // inside a loaded segment, each name in the string table, and each
+  // resolver the loader calls in an executable segment.
   std::string CheckSymbols() {
-    if (Has(DT_SYMTAB)) symbols_ = std::max<uint64_t>(symbols_, 1);
-    if (symbols_ == 0) return {};
-    if (!Has(DT_SYMTAB)) return "it names symbols but has no symbol table";
+    if (!has_dynamic_) return {};
+    if (!Has(DT_SYMTAB)) return "it has no symbol table";
+    symbols_ = std::max<uint64_t>(symbols_, 1);
     const uint64_t address = Value(DT_SYMTAB);
     if (symbols_ > UINT64_MAX / sizeof(Sym)) return Outside("its symbol table", address);
     const Phdr* load = Holding(address, symbols_ * sizeof(Sym));
@@ -519,6 +521,7 @@ class TableCheck {
   uint64_t budget_ = kTableBytesChecked;
   uint64_t searches_ = kTargetSearches;
   bool over_budget_ = false;
+  bool has_dynamic_ = false;
   bool found_end_ = false;  // the entry a walk ends at was found
   std::map<int64_t, uint64_t> values_;
   std::vector<uint64_t> names_;

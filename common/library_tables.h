@@ -23,14 +23,14 @@ namespace vrl {
 using LibraryFileReader = std::function<bool(uint64_t offset, uint8_t* out, size_t size)>;
 
 // The most bytes of tables read to judge one library, whatever the file's
-// size: the largest libraries there are read a few tens of megabytes.
+// size: of the largest libraries there are, some 15 megabytes are read.
 // The most searches for the segment that holds a relocation's target (a
 // target in the segment of the one before needs none), and the most
 // entries of the chains of a symbol hash table, which are held in memory
 // while they are followed. A library whose tables reach further is refused
 // as too large to check, so that judging any file takes well under a
 // second and a few tens of megabytes.
-constexpr uint64_t kTableBytesChecked = 256u << 20;
+constexpr uint64_t kTableBytesChecked = 128u << 20;
 constexpr uint64_t kTargetSearches = 1u << 22;
 constexpr uint64_t kHashChains = 1u << 21;
 // The most dynamic entries read (real libraries have a few dozen).

@@ -57,6 +57,8 @@ TEST(LibraryTables, EachTableTargetAndRoutineMustLieWhereItIsMapped) {
          i.Set(DT_STRSZ, sizeof LibraryImage::kStringTable + 3), i.Set(DT_SONAME, 16);
        },
        "a name at 0x10 runs outside its string table"},
+      // The loader reads it even where nothing names a symbol.
+      {"no symbol table", [](LibraryImage& i) { i.Drop(DT_SYMTAB); }, "it has no symbol table"},
       {"the symbol table far away", [](LibraryImage& i) { i.Set(DT_SYMTAB, kFar); },
        "its symbol table at 0x40000000 lies outside its loaded segments"},
       {"another symbol entry size", [](LibraryImage& i) { i.Set(DT_SYMENT, 16); },
