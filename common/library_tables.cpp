@@ -210,11 +210,14 @@ class TableCheck {
     return {};
   }
 
-  // The string table: inside a loaded segment, and where its names end,
-  // one past its last zero byte, found from its end (in real tables, its
-  // last byte). Every name the loader reads must begin before that.
+  // The string table, which the loader's symbol look-up reads (in every
+  // library with a dynamic section): inside a loaded segment, and where
+  // its names end, one past its last zero byte, found from its end (in
+  // real tables, its last byte). Every name the loader reads must begin
+  // before that.
   std::string FindNamesEnd() {
-    if (!Has(DT_STRTAB)) return {};
+    if (!has_dynamic_) return {};
+    if (!Has(DT_STRTAB)) return "it has no string table";
     if (!Has(DT_STRSZ)) return "its string table has no size";
     const uint64_t address = Value(DT_STRTAB);
     strings_size_ = Value(DT_STRSZ);

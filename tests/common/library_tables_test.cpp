@@ -39,6 +39,8 @@ TEST(LibraryTables, EachTableTargetAndRoutineMustLieWhereItIsMapped) {
       {"the string table running past the segment", [](LibraryImage& i) { i.Set(DT_STRSZ, 0x1000); },
        "its string table at 0x100 lies outside its loaded segments"},
       {"a string table without a size", [](LibraryImage& i) { i.Drop(DT_STRSZ); }, "its string table has no size"},
+      // The loader's symbol look-up reads it in every library.
+      {"no string table", [](LibraryImage& i) { i.Drop(DT_STRTAB); }, "it has no string table"},
       {"a needed name past the string table", [](LibraryImage& i) { i.Set(DT_NEEDED, 0x10); },
        "a name at 0x10 runs outside its string table"},
       {"a name not ended inside the string table", [](LibraryImage& i) { i.Set(DT_STRSZ, 14); },
