@@ -266,7 +266,7 @@ std::string LibraryRefusal(const std::string& path) {
     if (verdict == ElfVerdict::kCutShort || verdict == ElfVerdict::kOutsideFile)
       why += " (" + std::to_string(size) + " bytes)";
   } else {
-    why = DynamicTablesRefusal(head.data(), got, size, read);
+    why = DynamicTablesRefusal(head.data(), got, read);
   }
   ::close(fd);
   return why;

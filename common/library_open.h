@@ -1,8 +1,11 @@
 // Maps a library that passed the check (library_check.h) with the system's
-// loader, watched: should the loader still fail on the library with a
-// fatal signal, the lines printed so far are already out, and one last
-// line names the library being loaded before the signal takes its course.
-// The bot plug-in and the compression modules are mapped through here.
+// loader, and unmaps it again, watched: should the loader (or the
+// library's own code that it runs, its constructors and destructors) fail
+// with a fatal signal, the lines printed so far are already out, and one
+// last line names the library being loaded or unloaded before the signal
+// takes its course. The bot plug-in and the compression modules are mapped
+// and unmapped through here, so that they are unmapped before the program
+// ends.
 #pragma once
 #include <string>
 
@@ -24,5 +27,15 @@ void SetLibraryFaultSink(LibraryFaultSink sink);
 // before takes the signal). Returns the handle, or nullptr with `error`
 // set to what the loader said.
 void* OpenLibraryWatched(const std::string& path, const std::string& shown, std::string* error);
+
+// Flushes standard output, then unmaps the library of `handle` (from
+// OpenLibraryWatched; nothing for nullptr), which runs its destructors and
+// fini routines when this was its last use, watched as above, the line
+// reading "while unloading the library `shown`". A library the loader
+// keeps mapped all the same (as it does a C++ library with a symbol of
+// which the process holds one copy) runs them only as the process ends:
+// its code stays watched to the end, the same line going to standard
+// output alone (standard error without a sink).
+void CloseLibraryWatched(void* handle, const std::string& shown);
 
 }  // namespace vrl

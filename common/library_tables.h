@@ -6,7 +6,10 @@
 // reads each where it is mapped, writes each relocation's target, and
 // calls the routines. A table (or a target, or a routine) outside the
 // loaded segments makes it read, write or jump into memory that is not
-// the library's, which ends the process; such a library is refused here.
+// the library's, which ends the process; so does an init, fini or preinit
+// array without its size, whose size the loader reads all the same. A
+// symbol hash chain that never ends keeps the loader's symbol look-up
+// going for ever. Such a library is refused here.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,19 +22,25 @@ namespace vrl {
 // file does not hold them all.
 using LibraryFileReader = std::function<bool(uint64_t offset, uint8_t* out, size_t size)>;
 
-// The most bytes of tables read to judge one library, beyond four times
-// the file's size: tables in the file are read about once each, and what
-// the loader zero-fills (where a table could claim any size) adds at most
-// this much. A library whose tables reach further is refused as too large
-// to check.
-constexpr uint64_t kTableBytesBeyondFile = 64u << 20;
+// The most bytes of tables read to judge one library, whatever the file's
+// size: of the largest libraries there are, some 15 megabytes are read.
+// The most searches for the segment that holds a relocation's target (a
+// target in the segment of the one before needs none), and the most
+// entries of the chains of a symbol hash table, which are held in memory
+// while they are followed. A library whose tables reach further is refused
+// as too large to check, so that judging any file takes well under a
+// second and a few tens of megabytes.
+constexpr uint64_t kTableBytesChecked = 128u << 20;
+constexpr uint64_t kTargetSearches = 1u << 22;
+constexpr uint64_t kHashChains = 1u << 21;
+// The most dynamic entries read (real libraries have a few dozen).
+constexpr uint64_t kDynamicEntries = 1u << 16;
 
 // Judges the tables of a library whose headers CheckElfHeaders judged fit
-// (`head`, the first `head_size` bytes of the file of `file_size` bytes;
-// `read` reads any part of that file): empty when every table, target and
-// routine lies where the loader finds it mapped and every count fits its
-// table, else why not, in a few words.
-std::string DynamicTablesRefusal(const uint8_t* head, size_t head_size, uint64_t file_size,
-                                 const LibraryFileReader& read);
+// (`head`, the first `head_size` bytes of the file; `read` reads any part
+// of that file): empty when every table, target and routine lies where the
+// loader finds it mapped, every count fits its table and every chain the
+// loader follows ends, else why not, in a few words.
+std::string DynamicTablesRefusal(const uint8_t* head, size_t head_size, const LibraryFileReader& read);
 
 }  // namespace vrl

@@ -67,6 +67,9 @@ bool SameSignature(const TPowerArcModuleInfo& a, const char* b) {
   return std::memcmp(a.signature, b, kSignatureSize) == 0;
 }
 
+// A module library as lines name it: its file's name.
+std::string LibraryShown(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 template <class Fn>
 Fn Export(void* library, const char* name) {
   return reinterpret_cast<Fn>(::dlsym(library, name));
@@ -101,8 +104,9 @@ void PowerArc::RegisterBuiltinModule() {
 }
 
 int PowerArc::RegisterCompressionModule(const std::string& path, std::string* refusal) {
+  const std::string shown = LibraryShown(path);
   auto refuse = [&](void* library, const std::string& why) {
-    if (library != nullptr) ::dlclose(library);
+    CloseLibraryWatched(library, shown);
     if (refusal != nullptr) *refusal = why;
     return -1;
   };
@@ -110,7 +114,7 @@ int PowerArc::RegisterCompressionModule(const std::string& path, std::string* re
   // Mapped only once its headers fit the file and this build.
   if (std::string why = LibraryRefusal(path); !why.empty()) return refuse(nullptr, why);
   std::string error;
-  void* library = OpenLibraryWatched(path, path.substr(path.rfind('/') + 1), &error);
+  void* library = OpenLibraryWatched(path, shown, &error);
   if (library == nullptr)
     return refuse(nullptr, "it is not a library that loads" + (error.empty() ? "" : " (" + error + ")"));
   const auto get_info = Export<GetPowerArcModuleInfo_t>(library, "GetPowerArcModuleInfo");
@@ -121,7 +125,7 @@ int PowerArc::RegisterCompressionModule(const std::string& path, std::string* re
     return refuse(library, "its interface id is not " VRL_ARC_INTERFACE_ID);
   for (size_t i = 0; i < modules_.size(); ++i) {
     if (SameSignature(*modules_[i].info, info->signature)) {
-      ::dlclose(library);
+      CloseLibraryWatched(library, shown);
       return static_cast<int>(i);
     }
   }
@@ -146,7 +150,7 @@ int PowerArc::RegisterCompressionModule(const std::string& path, std::string* re
 
 void PowerArc::UnloadCompressionModules() {
   for (TPowerArcModule& m : modules_)
-    if (m.library != nullptr) ::dlclose(m.library);
+    if (m.library != nullptr) CloseLibraryWatched(m.library, LibraryShown(m.name));
   modules_.clear();
 }
 

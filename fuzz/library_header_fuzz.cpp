@@ -5,7 +5,7 @@
 // its last loadable segment or of its dynamic section is never fit), and
 // has its dynamic section inside the memory of one loadable segment. The
 // tables its dynamic section points to are then judged from the same
-// bytes, within the work bound, with a refusal of one line.
+// bytes, within the bound on the bytes read, with a refusal of one line.
 #include <elf.h>
 #include <link.h>
 
@@ -112,6 +112,25 @@ extern "C" void VrlFuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   vrltest::LibraryImage target;
   target.Put(vrltest::LibraryImage::kRelocations, vrltest::LibraryImage::Relocation(kFar, 0, 8));
   seeds.push_back(target.Bytes());
+  // A hash chain in a loop; a GNU hash chain without its end; an init,
+  // fini or preinit array without its size; a string table of no bytes.
+  vrltest::LibraryImage loop;
+  loop.Put(vrltest::LibraryImage::kHash, std::vector<uint32_t>{1, 3, 1, 0, 2, 1});
+  seeds.push_back(loop.Bytes());
+  vrltest::LibraryImage unended;
+  unended.Put(vrltest::LibraryImage::kGnuHash + 16 + sizeof(vrltest::LibraryImage::Word), uint32_t{810});
+  seeds.push_back(unended.Bytes());
+  for (const int64_t tag : {DT_INIT_ARRAYSZ, DT_FINI_ARRAYSZ}) {
+    vrltest::LibraryImage sizeless;
+    sizeless.Drop(tag);
+    seeds.push_back(sizeless.Bytes());
+  }
+  vrltest::LibraryImage preinit;
+  preinit.Set(DT_PREINIT_ARRAY, vrltest::LibraryImage::kInitArray);
+  seeds.push_back(preinit.Bytes());
+  vrltest::LibraryImage no_strings;
+  no_strings.Set(DT_STRSZ, 0);
+  seeds.push_back(no_strings.Bytes());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -126,13 +145,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The tables, read from the same bytes.
   if (vrl::CheckElfHeaders(bytes, size, size) == vrl::ElfVerdict::kOk) {
+    uint64_t read_total = 0;
     const vrl::LibraryFileReader read = [&](uint64_t offset, uint8_t* out, size_t count) {
       if (offset > size || count > size - offset) return false;
       std::memcpy(out, bytes + offset, count);
+      read_total += count;
       return true;
     };
-    const std::string why = vrl::DynamicTablesRefusal(bytes, size, size, read);
-    if (why.find('\n') != std::string::npos) std::abort();
+    const std::string why = vrl::DynamicTablesRefusal(bytes, size, read);
+    if (why.find('\n') != std::string::npos || read_total > vrl::kTableBytesChecked) std::abort();
   }
   // The same bytes as the start of a file that goes on.
   const uint64_t longer = size + (size > 0 ? uint64_t{copy[0]} << 12 : 1);

@@ -1,7 +1,6 @@
 #include "game/botapi/bot_host.h"
 
-#include <dlfcn.h>
-
+#include "common/library_open.h"
 #include "game/platform/stop_signal.h"
 #include "game/world/state/match_state.h"
 
@@ -58,7 +57,7 @@ void CloseLibrary() {
   BotHost().BotDllHandle = nullptr;
   for (void*& cell : BotDll().BotDllExports) cell = nullptr;
   BotDll().UnloadPending = 0;
-  if (handle != nullptr) ::dlclose(handle);
+  CloseLibraryWatched(handle, BotDll().BotDllShown);
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ struct BotDllState {
   void* BotDllExports[kBotExportCount] = {};
   uint8_t BotDllLoadTried = 0;
   std::string BotDllName = "bot.dll";  // the plug-in's name as the command line gave it ("+dll")
+  std::string BotDllShown;             // the loaded library's file, as lines name it
   uint8_t Bot25Mode = 0;
   uint8_t Bot25Phase = 0;
   int CallDepth = 0;          // plug-in calls running, nested

@@ -112,11 +112,12 @@ void LoadBotDll(const std::string& name, const std::string& program_dir) {
   const std::string missing = LookUpExports(handle);
   if (!missing.empty()) {
     for (void*& cell : state.BotDllExports) cell = nullptr;
-    ::dlclose(handle);
+    CloseLibraryWatched(handle, found.shown);
     NotLoaded(file, file + " lacks the export " + missing + ": refused");
     return;
   }
   BotHost().BotDllHandle = handle;
+  state.BotDllShown = found.shown;
   SetPluginName(found.shown);
   ForgetBotFaults();
   for (int i = kRequiredBotExports; i < kBotExportCount && BotDllLoaded(); ++i)

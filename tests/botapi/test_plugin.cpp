@@ -4,9 +4,10 @@
 // loop call: add, steer, patch and remove bots, ask queries, read records,
 // draw, run console lines; and misbehave: never return from its frame call
 // (tb_hang), crash in it (tb_crash) or end the process from it (tb_exit).
-// Built in three variants: full (every export), minimal (the required
-// exports only) and broken (one required export missing). A test fixture,
-// not a playing bot.
+// Built in four variants: full (every export), minimal (the required
+// exports only), broken (one required export missing) and faultexit (as
+// full, with a fault while the loader runs its destructors). A test
+// fixture, not a playing bot.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -297,6 +298,13 @@ VRLBOT_EXPORT void DLL_RegisterProc12(BD_BotSay_t p) {
   Log("register 12");
   g_say = p;
 }
+
+#ifdef VRLBOT_FAULT_AT_UNLOAD
+__attribute__((destructor)) static void FaultAtUnload() {
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+}
+#endif
 
 VRLBOT_EXPORT void DLL_EVENT_BeginGame(void) { Log("event BeginGame"); }
 VRLBOT_EXPORT void DLL_EVENT_ResetGame(void) { Log("event ResetGame"); }

@@ -1,7 +1,8 @@
 // Libraries as every linker Debian ships makes them (GNU ld, gold, lld 14,
 // lld 16, mold; each with its defaults, -z now, -z norelro and
 // -z separate-code) pass the library check and load; and a library the
-// system's loader fails on ends the process with a line naming it.
+// system's loader fails on, as it loads or unloads it, ends the process
+// with a line naming it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -47,6 +48,21 @@ TEST(LibraryLinkersDeathTest, ALoaderFailureNamesTheLibrary) {
   ASSERT_EQ(vrl::LibraryRefusal(crashing), "");
   EXPECT_DEATH(vrl::OpenLibraryWatched(crashing, "PowerZIP.so", nullptr),
                "Fatal signal 11 \\(SIGSEGV\\) while loading the library PowerZIP.so: the program ends.");
+}
+
+// A library whose own code fails while the loader unloads it: the line
+// comes before the process ends.
+TEST(LibraryLinkersDeathTest, AnUnloadFailureNamesTheLibrary) {
+  const std::string faulting = std::string(VRL_BINARY_DIR) + "/tests/common/vrlarc_faultexit.so";
+  ASSERT_EQ(vrl::LibraryRefusal(faulting), "");
+  const auto load_and_unload = [&] {
+    std::string error;
+    void* library = vrl::OpenLibraryWatched(faulting, "PowerZIP.so", &error);
+    if (library == nullptr) return;
+    vrl::CloseLibraryWatched(library, "PowerZIP.so");
+  };
+  EXPECT_DEATH(load_and_unload(),
+               "Fatal signal 11 \\(SIGSEGV\\) while unloading the library PowerZIP.so: the program ends.");
 }
 
 }  // namespace

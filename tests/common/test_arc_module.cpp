@@ -2,10 +2,12 @@
 // export, its own signature "VRLTEST1", two option names), "twin" (the
 // built-in module's signature "VRLDEMO-"), "wrongid" (another interface
 // id, and the built-in signature too: a wrong id is refused even under a
-// signature already registered) and "noexport" (no Decompress,
-// "VRLTEST3": a signature already registered would be answered before the
-// export check). Its "compression" turns every byte over (XOR 0x5A), so a packed
-// stream is easy to make in a test. A test fixture, not a compressor.
+// signature already registered), "noexport" (no Decompress, "VRLTEST3": a
+// signature already registered would be answered before the export check)
+// and "faultexit" (as good, "VRLTEST4", with a fault while the loader runs
+// its destructors). Its "compression" turns every byte over (XOR 0x5A), so
+// a packed stream is easy to make in a test. A test fixture, not a
+// compressor.
 #include <stdint.h>
 
 #include "common/vrl_arc_module.h"
@@ -41,6 +43,13 @@ int32_t Turn(void* context, PowerArcRead_t read, PowerArcWrite_t write) {
 }
 
 }  // namespace
+
+#ifdef ARC_FAULT_AT_UNLOAD
+__attribute__((destructor)) static void FaultAtUnload() {
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+}
+#endif
 
 VRLARC_EXPORT const TPowerArcModuleInfo* GetPowerArcModuleInfo(void) { return &kInfo; }
 VRLARC_EXPORT int32_t SetOptions(const char*) { return 0; }

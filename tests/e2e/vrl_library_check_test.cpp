@@ -3,8 +3,10 @@
 // its bot joins, while a small library from the same linker as PowerZIP.so
 // is refused only for its missing export; libraries with one table of
 // their dynamic section (or a relocation's target) pointing outside their
-// loaded segments are refused with a line each and the game goes on; and
-// a library the system's loader fails on ends the game with a line naming
+// loaded segments, a chain that loops, an array without its size or a
+// table of a gigabyte are refused with a line each and the game goes on;
+// and a library the system's loader fails on, as it loads the library or
+// as it unloads it at the game's end, ends the game with a line naming
 // it, after the lines printed before.
 #include <gtest/gtest.h>
 
@@ -31,6 +33,17 @@ int CountStarting(const std::vector<std::string>& lines, const std::string& head
   int n = 0;
   for (const auto& l : lines) n += l.rfind(head, 0) == 0;
   return n;
+}
+
+// The sanitizers' options with their own fault handler off: it would end
+// the program before the game's handler has a say.
+std::map<std::string, std::string> WithoutSanitizerFaultHandler() {
+  std::map<std::string, std::string> env;
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* now = std::getenv(name);
+    env[name] = std::string(now != nullptr ? now : "") + ":handle_segv=0";
+  }
+  return env;
 }
 
 TEST(VrlLibraryCheck, EveryLinkersPluginLoadsAndItsBotJoins) {
@@ -91,13 +104,7 @@ TEST(VrlLibraryCheck, ALoaderFailureEndsTheGameNamingTheLibrary) {
       {"PowerZIP.so", "console: Compression module PowerRANK.so refused: it is not a library", false},
       {"bot.so", "console: bot dll: bot.so", true},
   };
-  // The address sanitizer's own fault handler would end the program before
-  // the game's handler has a say.
-  std::map<std::string, std::string> env;
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    const char* now = std::getenv(name);
-    env[name] = std::string(now != nullptr ? now : "") + ":handle_segv=0";
-  }
+  const std::map<std::string, std::string> env = WithoutSanitizerFaultHandler();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.placed_as);
     BotGame g;
@@ -117,6 +124,33 @@ TEST(VrlLibraryCheck, ALoaderFailureEndsTheGameNamingTheLibrary) {
       EXPECT_NE(log.find(c.line_before + "\n"), std::string::npos) << log;
       EXPECT_NE(log.find("\n" + last + "\n"), std::string::npos) << log;
     }
+  }
+}
+
+// A library that passes the check and loads, but faults while the loader
+// runs its destructors as the game ends: the game's own closing lines are
+// out, and the last one names the library.
+TEST(VrlLibraryCheck, AFaultAtUnloadEndsTheGameNamingTheLibrary) {
+  const struct {
+    const char* placed_as;
+    std::string library;
+  } cases[] = {
+      {"bot.so", vrltest::TestPlugin("faultexit")},
+      {"PowerZIP.so", ArcModule("faultexit")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.placed_as);
+    BotGame g;
+    g.Place(c.library, c.placed_as);
+    ASSERT_TRUE(g.Start("127.0.46.4", {}, WithoutSanitizerFaultHandler()));
+    g.Line("echo still here");
+    ASSERT_TRUE(g.WaitFor("console: still here", kLibraryWaitMs)) << g.Report();
+    EXPECT_EQ(g.Quit(), -1) << "ended by its signal\n" << g.Output();
+    const std::string last =
+        std::string("Fatal signal 11 (SIGSEGV) while unloading the library ") + c.placed_as + ": the program ends.";
+    const std::vector<std::string> lines = g.Lines();
+    EXPECT_EQ(BotGame::Find(lines, last), static_cast<int>(lines.size()) - 1) << g.Output();
+    EXPECT_NE(g.Output().find("-- Direct3D8 closed --"), std::string::npos) << g.Output();
   }
 }
 
