@@ -160,7 +160,14 @@ void OnNewPlayer(const NewPlayerMsg& msg, const Sender& from) {
   Frame().DXTimer.MayProcess = true;
   RestoreOwnWindow("Vorlane");
   const int same = SlotOfSender(from.address, from.port);
-  if (same >= 0 && Player(same)->name == msg.name.View() && Player(same)->model == msg.model.View()) return;
+  if (same >= 0 && Player(same)->name == msg.name.View() && Player(same)->model == msg.model.View()) {
+    if (Player(same)->jointoken == msg.client_id) return;  // a resend of its join
+    // Another token: the player's program was started again there (the
+    // old one killed, its leave never sent). The old player is gone, as
+    // one silent too long; the new program joins as anyone does, once its
+    // address proves again that it receives.
+    DropPlayerByTimeout(same);
+  }
   if (!MayAdd(from.address, from.port, true) || HoldUnproven(msg, from)) return;
   if (JoinMatchClosed() || SlotsFull()) {
     TraceDrop(from.address, from.port, "no free slot for a player");
@@ -181,6 +188,7 @@ void OnNewPlayer(const NewPlayerMsg& msg, const Sender& from) {
   t.control = 255;
   t.ip = from.address;
   t.port = from.port;
+  t.jointoken = msg.client_id;
   t.dxid = NewObjectId();
   t.heard = 1;
   t.silentframes = 0;

@@ -7,7 +7,11 @@
 // receives (receipt_proof.h): a join from any other waits a few seconds
 // for that proof, the server asking for it meanwhile, and is then
 // dropped. A peer refused, like a player or spectator gone, has that
-// proof forgotten (PeerDeparted, membership.h).
+// proof forgotten (PeerDeparted, membership.h). A player's join from the
+// address and port of a player of the same name and model is a resend
+// when it carries that player's join token; with another token the
+// player's program was started again, so the old player is dropped as by
+// the time-out (its frags kept) and the join is taken as any join.
 #pragma once
 #include <cstdint>
 #include <string>

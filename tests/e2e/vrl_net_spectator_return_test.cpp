@@ -4,7 +4,8 @@
 // (a relay between it and the server stopped while it left, and a new one
 // started in its place). The server still lists the spectator there when
 // the new join comes. As a player it is in the match within ten seconds,
-// the spectator there gone; as a spectator it takes the entry over.
+// the spectator there gone; as a spectator it takes the entry over. A
+// player's program killed and started again there joins at once too.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -46,6 +47,14 @@ bool ReturnStartRelay(netkit::ChildProcess& relay, const vrltest::TempDir& dir, 
 size_t ReturnLinesCount(const std::vector<std::string>& lines, const std::string& line) {
   size_t n = 0;
   for (const std::string& l : lines) n += l == line;
+  return n;
+}
+
+// The players the server lists under `name` (its "svinfo" lines); two
+// players of one name count twice.
+size_t ReturnPlayersNamed(NetHost& server, const std::string& name) {
+  size_t n = 0;
+  for (const std::string& l : server.Run("svinfo")) n += l.find("|Player \"" + name + "\" DXID#") != std::string::npos;
   return n;
 }
 
@@ -133,6 +142,53 @@ TEST(VrlNetSpectatorReturn, ASpectatorGoneWithoutItsLeaveComesBackAtOnce) {
       EXPECT_EQ(relay.Stop(), 0);
     }
   }
+  EXPECT_EQ(server.Quit(), 0);
+}
+
+// A player's program killed and started again on the same address and
+// port, with the same name and model: the new program draws a new join
+// token, so the server takes its join for the program started again, not
+// for a resend of the old join. The old player is dropped and the new one
+// is in the match within ten seconds, listed once.
+TEST(VrlNetSpectatorReturn, APlayersProgramKilledAndStartedAgainJoinsAtOnce) {
+  NetHost server;
+  ASSERT_TRUE(server.Start("127.0.67.1")) << server.Output();
+  const std::string ip = "127.0.67.2", name = "comeback";
+  const std::string joined = "console: " + name + " join the game";
+  const std::string dropped = "console: " + name + " dropped by timeout.";
+
+  auto first = std::make_unique<NetHost>();
+  ASSERT_TRUE(ReturnStartClient(*first, ip, 0, name, false)) << first->Output();
+  size_t mark = server.Lines().size();
+  first->Line("connect " + server.Address().Text());
+  ASSERT_TRUE(server.WaitFor(joined, kReturnJoinMs, mark)) << server.Output() << first->Output();
+  ASSERT_TRUE(first->WaitForPlayerTold("player", kReturnJoinMs)) << first->Output();
+  const uint16_t port = first->Address().port;
+  kill(first->Pid(), SIGKILL);
+  for (int64_t end = netkit::NowMs() + 10000; first->Running() && netkit::NowMs() < end;) usleep(10000);
+  ASSERT_FALSE(first->Running());
+
+  NetHost again;
+  ASSERT_TRUE(ReturnStartClient(again, ip, port, name, false)) << again.Output();
+  // The server still lists the killed program's player.
+  ASSERT_EQ(ReturnLinesCount(server.LinesSince(mark), dropped), 0u) << "the player was dropped before its comeback";
+  ASSERT_EQ(ReturnPlayersNamed(server, name), 1u) << server.Output();
+  mark = server.Lines().size();
+  const int64_t asked = netkit::NowMs();
+  again.Line("connect " + server.Address().Text());
+  const bool in = server.WaitFor(joined, static_cast<int>(kReturnComebackMs), mark);
+  std::printf("a player's program started again: in after %lld ms\n", static_cast<long long>(netkit::NowMs() - asked));
+  ASSERT_TRUE(in) << server.Output() << again.Output();
+  const std::vector<std::string> since = server.LinesSince(mark);
+  EXPECT_EQ(ReturnLinesCount(since, dropped), 1u) << server.Output();
+  EXPECT_TRUE(again.WaitForPlayerTold("player", kReturnJoinMs)) << again.Output();
+  EXPECT_EQ(ReturnPlayersNamed(server, name), 1u) << server.Output();
+
+  again.Line("disconnect");
+  EXPECT_TRUE(server.WaitFor("console: " + name + " has left the game.", kReturnJoinMs, mark + since.size()))
+      << server.Output();
+  EXPECT_EQ(ReturnPlayersNamed(server, name), 0u) << server.Output();
+  EXPECT_EQ(again.Quit(), 0);
   EXPECT_EQ(server.Quit(), 0);
 }
 

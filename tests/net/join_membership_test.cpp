@@ -5,6 +5,7 @@
 // draw, and the frags kept for a returning player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,61 @@ TEST_F(JoinServer, AReturningPlayerGetsItsFragsBackOnce) {
   vrl::SetNetworkRole(vrl::NetRole::kClient);
   vrl::RememberDroppedPlayer("again", "dovav+default", 3);
   EXPECT_TRUE(vrl::Net().DroppedPlayers.empty());
+}
+
+// A join from the address and port of a player of the same name and model:
+// with that player's token a resend, ignored; with another token the
+// player's program was started again, so the old player is dropped for
+// all (its frags kept for the return) and the newcomer joins.
+TEST_F(JoinServer, AJoinWithAnotherTokenFromAPlayersAddressReplacesThePlayer) {
+  const struct {
+    const char* name;
+    uint16_t token;
+    bool replaced;
+  } cases[] = {
+      {"the same token: a resend", 77, false},
+      {"another token: the program started again", 78, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vrl::ResetPlayers();
+    vrl::Net().DroppedPlayers.clear();
+    vrl::ClearJoinGuard();
+    Receive(NewPlayer("back", "dovav+default", 77), "10.0.0.2", 2);
+    const int old_slot = vrl::SlotOfSender("10.0.0.2", 2);
+    ASSERT_GE(old_slot, 0);
+    vrl::Player(old_slot)->frags = 5;
+    const uint16_t old_id = vrl::Player(old_slot)->dxid;
+    AddRemotePlayer("10.0.0.3", 3);
+    vrl::OutgoingQueue().clear();
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    Receive(NewPlayer("back", "dovav+default", c.token), "10.0.0.2", 2);
+    EXPECT_EQ(vrl::OccupiedSlotCount(), 2);
+    const int slot = vrl::SlotOfSender("10.0.0.2", 2);
+    ASSERT_GE(slot, 0);
+    const vrl::Tplayer& p = *vrl::Player(slot);
+    EXPECT_EQ(p.dxid != old_id, c.replaced);
+    EXPECT_EQ(p.frags, 5);
+    EXPECT_TRUE(vrl::Net().DroppedPlayers.empty());  // taken back, or never left
+    const std::vector<int> told = QueuedKinds("10.0.0.3", 3);
+    if (!c.replaced) {
+      EXPECT_TRUE(told.empty());
+      EXPECT_TRUE(PrintedSince(before).empty());
+      continue;
+    }
+    EXPECT_EQ(PrintedSince(before),
+              (std::vector<std::string>{"back ^7^ndropped by timeout.", "back ^7^njoin the game"}));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told[0], vrl::MMP_DROPPED);
+    EXPECT_NE(std::find(told.begin(), told.end(), vrl::MMP_PLAYERINFO), told.end());
+    // The new program's own token describes it, and a resend of that join
+    // is ignored in turn.
+    EXPECT_EQ(p.jointoken, c.token);
+    const uint16_t new_id = p.dxid;
+    Receive(NewPlayer("back", "dovav+default", c.token), "10.0.0.2", 2);
+    ASSERT_GE(vrl::SlotOfSender("10.0.0.2", 2), 0);
+    EXPECT_EQ(vrl::Player(vrl::SlotOfSender("10.0.0.2", 2))->dxid, new_id);
+  }
 }
 
 TEST_F(JoinServer, APlayerSilentTooLongIsDroppedForAllAndKeepsItsFrags) {

@@ -48,8 +48,8 @@ class SpectatorWatch : public SyncTest {
     if (proves) AcknowledgeAll(address, port);
   }
   // A player's join (MMP_NEWPLAYER).
-  static Bytes NewPlayer(const std::string& name) {
-    vrl::NewPlayerMsg m{.magic = 0xBEFA, .client_id = 7};
+  static Bytes NewPlayer(const std::string& name, uint16_t token = 7) {
+    vrl::NewPlayerMsg m{.magic = 0xBEFA, .client_id = token};
     m.name.Assign(name);
     m.model.Assign("dovav+default");
     return Encode(m);
@@ -219,6 +219,43 @@ TEST_F(SpectatorWatch, APlayersJoinWhereASpectatorWatchedEndsTheSpectatorAndMust
     for (int frame = 0; frame < 200; ++frame) RunFrame();
     EXPECT_EQ(vrl::SlotOfSender(address, kPort) >= 0, proves);
     EXPECT_FALSE(Listed("eye"));
+  }
+}
+
+// A player's program killed and started again on the same address and
+// port, with the same name and model and a new token: the old player is
+// dropped at once (its program's successor would keep it heard for ever),
+// and the new one is in once the address proves again that it receives.
+// A join that never proves it ends the old player, as a leave sent in its
+// name would, and lets nobody in.
+TEST_F(SpectatorWatch, APlayersProgramStartedAgainEndsTheOldPlayerAndMustProveAgain) {
+  for (const bool proves : {true, false}) {
+    SCOPED_TRACE(proves ? "the program started again, which receives" : "in the player's name, never proven");
+    const std::string address = proves ? "10.0.3.1" : "10.0.3.2";
+    const int old_slot = JoinPlayer("back", address);
+    ASSERT_GE(old_slot, 0);
+    const uint16_t old_id = vrl::Player(old_slot)->dxid;
+    vrl::Player(old_slot)->frags = 3;
+    Sent().clear();
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    Receive(NewPlayer("back", 8), address, kPort);
+    Flush();
+    const std::vector<std::string> lines = PrintedSince(before);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "back ^7^ndropped by timeout."), lines.end());
+    EXPECT_EQ(vrl::SlotOfPlayerId(old_id), -1);
+    EXPECT_FALSE(vrl::Proven(address, kPort));
+    EXPECT_EQ(vrl::SlotOfSender(address, kPort), -1);
+    const std::vector<Bytes> asked = SentTo(address);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_TRUE(IsQuestion(asked.back()));
+    if (proves) AcknowledgeAll(address);
+    for (int frame = 0; frame < 200; ++frame) RunFrame();
+    const int slot = vrl::SlotOfSender(address, kPort);
+    EXPECT_EQ(slot >= 0, proves);
+    if (slot >= 0) {
+      EXPECT_EQ(vrl::Player(slot)->frags, 3);
+      vrl::RemovePlayer(slot);
+    }
   }
 }
 

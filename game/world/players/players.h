@@ -69,6 +69,7 @@ struct Tplayer {
   ShortString<64> location;  // name of the nearest map location
   ShortString<255> ip;       // network address of the player's host, dotted
   uint16_t port{};           // network port of the player's host
+  uint16_t jointoken{};      // server: the join token the remote player's program drew
   uint8_t VoteMark{};        // the running vote: 0 none, 1 yes, 2 no (server)
   double botangle{};         // aim angle in degrees 0..360 set by the plug-in
   uint8_t railcolor{};       // rail trail colour 1..8
