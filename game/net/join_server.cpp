@@ -130,22 +130,25 @@ uint8_t NewcomerTeam() {
 }
 
 // Whether a sender may add a player (or, with `player` false, a
-// spectator) now: not banned, and no player already joined from that
-// address and port. One address and port is one peer: a player's join
-// from where a spectator watches ends that spectator (its program came
-// back as a player, its leave lost or never sent), as a spectator's join
-// there takes the entry over; like any peer gone, the address must then
-// prove again that it receives before the player is in.
+// spectator) now: not banned, and no spectator where a player plays. One
+// address and port is one peer: a player's join from where a player plays
+// ends that player, as one silent too long (its program came back, killed
+// or its leave lost, under another join; a resend of the player's own join
+// never gets here), and a player's join from where a spectator watches
+// ends that spectator, as a spectator's join there takes the entry over.
+// Like any peer gone, the address must then prove again that it receives
+// before the newcomer is in.
 bool MayAdd(const std::string& address, uint16_t port, bool player) {
   if (Banned(address)) {
     PeerDeparted(address, port);
     return false;
   }
-  if (SlotOfSender(address, port) >= 0) {
-    TraceDrop(address, port,
-              std::string("a player joined from there already: no ") + (player ? "second player" : "spectator"));
+  const int slot = SlotOfSender(address, port);
+  if (slot >= 0 && !player) {
+    TraceDrop(address, port, "a player joined from there already: no spectator");
     return false;
   }
+  if (slot >= 0) DropPlayerByTimeout(slot);
   const int spectator = SpectatorAt(address, port);
   if (player && spectator >= 0) {
     const size_t index = static_cast<size_t>(spectator);
@@ -159,15 +162,14 @@ void OnNewPlayer(const NewPlayerMsg& msg, const Sender& from) {
   // A server minimised or paused while waiting comes back for the newcomer.
   Frame().DXTimer.MayProcess = true;
   RestoreOwnWindow("Vorlane");
+  // A resend of a player's own join carries its name, model and token
+  // again. Anything else from there is a new join of a program started
+  // again (a new token after every start and every disconnect), which
+  // ends the old player in MayAdd.
   const int same = SlotOfSender(from.address, from.port);
-  if (same >= 0 && Player(same)->name == msg.name.View() && Player(same)->model == msg.model.View()) {
-    if (Player(same)->jointoken == msg.client_id) return;  // a resend of its join
-    // Another token: the player's program was started again there (the
-    // old one killed, its leave never sent). The old player is gone, as
-    // one silent too long; the new program joins as anyone does, once its
-    // address proves again that it receives.
-    DropPlayerByTimeout(same);
-  }
+  if (same >= 0 && Player(same)->jointoken == msg.client_id && Player(same)->name == msg.name.View() &&
+      Player(same)->model == msg.model.View())
+    return;
   if (!MayAdd(from.address, from.port, true) || HoldUnproven(msg, from)) return;
   if (JoinMatchClosed() || SlotsFull()) {
     TraceDrop(from.address, from.port, "no free slot for a player");

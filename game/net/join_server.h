@@ -8,10 +8,11 @@
 // for that proof, the server asking for it meanwhile, and is then
 // dropped. A peer refused, like a player or spectator gone, has that
 // proof forgotten (PeerDeparted, membership.h). A player's join from the
-// address and port of a player of the same name and model is a resend
-// when it carries that player's join token; with another token the
-// player's program was started again, so the old player is dropped as by
-// the time-out (its frags kept) and the join is taken as any join.
+// address and port of a player is a resend when it carries that player's
+// name, model and join token; any other player's join from there
+// (another token, name or model) comes from a program started again, so
+// the old player is dropped as by the time-out (its frags kept) and the
+// join is taken as any join.
 #pragma once
 #include <cstdint>
 #include <string>

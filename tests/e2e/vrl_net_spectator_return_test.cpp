@@ -151,45 +151,61 @@ TEST(VrlNetSpectatorReturn, ASpectatorGoneWithoutItsLeaveComesBackAtOnce) {
 // for a resend of the old join. The old player is dropped and the new one
 // is in the match within ten seconds, listed once.
 TEST(VrlNetSpectatorReturn, APlayersProgramKilledAndStartedAgainJoinsAtOnce) {
-  NetHost server;
-  ASSERT_TRUE(server.Start("127.0.67.1")) << server.Output();
-  const std::string ip = "127.0.67.2", name = "comeback";
-  const std::string joined = "console: " + name + " join the game";
-  const std::string dropped = "console: " + name + " dropped by timeout.";
+  const struct {
+    const char* name;
+    bool renamed;
+  } cases[] = {
+      {"as the same player", false},
+      {"under another name", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NetHost server;
+    ASSERT_TRUE(server.Start("127.0.67.1")) << server.Output();
+    const std::string ip = "127.0.67.2", name = "comeback";
+    const std::string joined = "console: " + name + " join the game";
+    const std::string dropped = "console: " + name + " dropped by timeout.";
 
-  auto first = std::make_unique<NetHost>();
-  ASSERT_TRUE(ReturnStartClient(*first, ip, 0, name, false)) << first->Output();
-  size_t mark = server.Lines().size();
-  first->Line("connect " + server.Address().Text());
-  ASSERT_TRUE(server.WaitFor(joined, kReturnJoinMs, mark)) << server.Output() << first->Output();
-  ASSERT_TRUE(first->WaitForPlayerTold("player", kReturnJoinMs)) << first->Output();
-  const uint16_t port = first->Address().port;
-  kill(first->Pid(), SIGKILL);
-  for (int64_t end = netkit::NowMs() + 10000; first->Running() && netkit::NowMs() < end;) usleep(10000);
-  ASSERT_FALSE(first->Running());
+    auto first = std::make_unique<NetHost>();
+    ASSERT_TRUE(ReturnStartClient(*first, ip, 0, name, false)) << first->Output();
+    size_t mark = server.Lines().size();
+    first->Line("connect " + server.Address().Text());
+    ASSERT_TRUE(server.WaitFor(joined, kReturnJoinMs, mark)) << server.Output() << first->Output();
+    ASSERT_TRUE(first->WaitForPlayerTold("player", kReturnJoinMs)) << first->Output();
+    const uint16_t port = first->Address().port;
+    kill(first->Pid(), SIGKILL);
+    for (int64_t end = netkit::NowMs() + 10000; first->Running() && netkit::NowMs() < end;) usleep(10000);
+    ASSERT_FALSE(first->Running());
 
-  NetHost again;
-  ASSERT_TRUE(ReturnStartClient(again, ip, port, name, false)) << again.Output();
-  // The server still lists the killed program's player.
-  ASSERT_EQ(ReturnLinesCount(server.LinesSince(mark), dropped), 0u) << "the player was dropped before its comeback";
-  ASSERT_EQ(ReturnPlayersNamed(server, name), 1u) << server.Output();
-  mark = server.Lines().size();
-  const int64_t asked = netkit::NowMs();
-  again.Line("connect " + server.Address().Text());
-  const bool in = server.WaitFor(joined, static_cast<int>(kReturnComebackMs), mark);
-  std::printf("a player's program started again: in after %lld ms\n", static_cast<long long>(netkit::NowMs() - asked));
-  ASSERT_TRUE(in) << server.Output() << again.Output();
-  const std::vector<std::string> since = server.LinesSince(mark);
-  EXPECT_EQ(ReturnLinesCount(since, dropped), 1u) << server.Output();
-  EXPECT_TRUE(again.WaitForPlayerTold("player", kReturnJoinMs)) << again.Output();
-  EXPECT_EQ(ReturnPlayersNamed(server, name), 1u) << server.Output();
+    NetHost again;
+    const std::string new_name = c.renamed ? "renamed" : name;
+    ASSERT_TRUE(ReturnStartClient(again, ip, port, new_name, false)) << again.Output();
+    // The server still lists the killed program's player.
+    ASSERT_EQ(ReturnLinesCount(server.LinesSince(mark), dropped), 0u) << "the player was dropped before its comeback";
+    ASSERT_EQ(ReturnPlayersNamed(server, name), 1u) << server.Output();
+    mark = server.Lines().size();
+    const int64_t asked = netkit::NowMs();
+    again.Line("connect " + server.Address().Text());
+    const std::string back = "console: " + new_name + " join the game";
+    const bool in = server.WaitFor(back, static_cast<int>(kReturnComebackMs), mark);
+    std::printf("a player's program started again %s: in after %lld ms\n", c.name,
+                static_cast<long long>(netkit::NowMs() - asked));
+    ASSERT_TRUE(in) << server.Output() << again.Output();
+    const std::vector<std::string> since = server.LinesSince(mark);
+    EXPECT_EQ(ReturnLinesCount(since, dropped), 1u) << server.Output();
+    EXPECT_TRUE(again.WaitForPlayerTold("player", kReturnJoinMs)) << again.Output();
+    EXPECT_EQ(ReturnPlayersNamed(server, new_name), 1u) << server.Output();
+    if (c.renamed) {
+      EXPECT_EQ(ReturnPlayersNamed(server, name), 0u) << server.Output();
+    }
 
-  again.Line("disconnect");
-  EXPECT_TRUE(server.WaitFor("console: " + name + " has left the game.", kReturnJoinMs, mark + since.size()))
-      << server.Output();
-  EXPECT_EQ(ReturnPlayersNamed(server, name), 0u) << server.Output();
-  EXPECT_EQ(again.Quit(), 0);
-  EXPECT_EQ(server.Quit(), 0);
+    again.Line("disconnect");
+    EXPECT_TRUE(server.WaitFor("console: " + new_name + " has left the game.", kReturnJoinMs, mark + since.size()))
+        << server.Output();
+    EXPECT_EQ(ReturnPlayersNamed(server, new_name), 0u) << server.Output();
+    EXPECT_EQ(again.Quit(), 0);
+    EXPECT_EQ(server.Quit(), 0);
+  }
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST_F(JoinServer, EveryMessageThatAddsAPlayerOrSpectatorKeepsTheLimits) {
          vrl::Match().warmupleft = 0;
        },
        NewPlayer("newbie"), "10.0.0.5", 5, 2, 0},
-      {"one address and port holds one player", true, [] {}, NewPlayer("second"), "10.0.0.2", 2, 2, 0},
+      {"another player's join from a player's address and port replaces it", true, [] {}, NewPlayer("second"),
+       "10.0.0.2", 2, 2, 0},
       {"the same address on another port is another host", true, [] {}, NewPlayer("second"), "10.0.0.2", 3, 3, 0},
       {"a player's address and port adds no spectator", true, [] {}, SpectatorJoin("eye"), "10.0.0.2", 2, 2, 0},
       {"a player's join where a spectator watches ends the spectator", false,
@@ -285,11 +286,13 @@ TEST_F(JoinServer, AReturningPlayerGetsItsFragsBackOnce) {
 TEST_F(JoinServer, AJoinWithAnotherTokenFromAPlayersAddressReplacesThePlayer) {
   const struct {
     const char* name;
+    const char* comer;  // the name the second join carries
     uint16_t token;
     bool replaced;
   } cases[] = {
-      {"the same token: a resend", 77, false},
-      {"another token: the program started again", 78, true},
+      {"the same token: a resend", "back", 77, false},
+      {"another token: the program started again", "back", 78, true},
+      {"another name and token: started again under another name", "renamed", 78, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,14 +307,17 @@ TEST_F(JoinServer, AJoinWithAnotherTokenFromAPlayersAddressReplacesThePlayer) {
     AddRemotePlayer("10.0.0.3", 3);
     vrl::OutgoingQueue().clear();
     const uint64_t before = vrl::ConsoleLinesPrinted();
-    Receive(NewPlayer("back", "dovav+default", c.token), "10.0.0.2", 2);
+    Receive(NewPlayer(c.comer, "dovav+default", c.token), "10.0.0.2", 2);
     EXPECT_EQ(vrl::OccupiedSlotCount(), 2);
+    const bool same_name = std::string(c.comer) == "back";
     const int slot = vrl::SlotOfSender("10.0.0.2", 2);
     ASSERT_GE(slot, 0);
     const vrl::Tplayer& p = *vrl::Player(slot);
     EXPECT_EQ(p.dxid != old_id, c.replaced);
-    EXPECT_EQ(p.frags, 5);
-    EXPECT_TRUE(vrl::Net().DroppedPlayers.empty());  // taken back, or never left
+    EXPECT_EQ(p.name.Str(), c.comer);
+    // The frags come back under the same name; under another they wait.
+    EXPECT_EQ(p.frags, same_name ? 5 : 0);
+    EXPECT_EQ(vrl::Net().DroppedPlayers.empty(), same_name);
     const std::vector<int> told = QueuedKinds("10.0.0.3", 3);
     if (!c.replaced) {
       EXPECT_TRUE(told.empty());
@@ -319,7 +325,7 @@ TEST_F(JoinServer, AJoinWithAnotherTokenFromAPlayersAddressReplacesThePlayer) {
       continue;
     }
     EXPECT_EQ(PrintedSince(before),
-              (std::vector<std::string>{"back ^7^ndropped by timeout.", "back ^7^njoin the game"}));
+              (std::vector<std::string>{"back ^7^ndropped by timeout.", std::string(c.comer) + " ^7^njoin the game"}));
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told[0], vrl::MMP_DROPPED);
     EXPECT_NE(std::find(told.begin(), told.end(), vrl::MMP_PLAYERINFO), told.end());
@@ -327,7 +333,7 @@ TEST_F(JoinServer, AJoinWithAnotherTokenFromAPlayersAddressReplacesThePlayer) {
     // is ignored in turn.
     EXPECT_EQ(p.jointoken, c.token);
     const uint16_t new_id = p.dxid;
-    Receive(NewPlayer("back", "dovav+default", c.token), "10.0.0.2", 2);
+    Receive(NewPlayer(c.comer, "dovav+default", c.token), "10.0.0.2", 2);
     ASSERT_GE(vrl::SlotOfSender("10.0.0.2", 2), 0);
     EXPECT_EQ(vrl::Player(vrl::SlotOfSender("10.0.0.2", 2))->dxid, new_id);
   }
