@@ -10,7 +10,10 @@ ProgramSwitches ReadProgramSwitches() {
   ProgramSwitches s;
   s.video = VideoBackendFromText(std::getenv("VRL_VIDEO"));
   s.raster = WindowRasterFromText(std::getenv("VRL_RASTER"));
-  if (const char* v = std::getenv("VRL_FIXED_CLOCK")) s.fixed_clock = std::string(v) == "1";
+  if (const char* v = std::getenv("VRL_FIXED_CLOCK")) {
+    s.paced_clock = std::string(v) == "paced";
+    s.fixed_clock = std::string(v) == "1" || s.paced_clock;
+  }
   if (const char* v = std::getenv("VRL_SEED"); v != nullptr && *v != 0) {
     char* end = nullptr;
     const unsigned long long n = std::strtoull(v, &end, 10);

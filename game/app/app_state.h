@@ -20,7 +20,8 @@ namespace vrl {
 struct ProgramSwitches {
   VideoBackend video = VideoBackend::Window;  // VRL_VIDEO
   WindowRaster raster = WindowRaster::Auto;   // VRL_RASTER
-  bool fixed_clock = false;                   // VRL_FIXED_CLOCK=1
+  bool fixed_clock = false;                   // VRL_FIXED_CLOCK=1 or paced
+  bool paced_clock = false;                   // VRL_FIXED_CLOCK=paced
   bool has_seed = false;                      // VRL_SEED
   uint32_t seed = 0;
   std::string bind_address;  // VRL_BIND (for the UDP endpoint)

@@ -156,6 +156,7 @@ int RunProgram(int argc, char** argv) {
   ReadShotTicks();
   UseFixedClock(App().Switches.fixed_clock);
   f.DXTimer.SetFixedClock(App().Switches.fixed_clock);
+  f.DXTimer.SetPaced(App().Switches.paced_clock);
 
   // Our own handlers, so that an interrupt ends the run through the normal
   // shutdown (which puts the display gamma back and writes the

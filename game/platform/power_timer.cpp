@@ -18,6 +18,7 @@ int TPowerTimer::Pass(uint64_t counter, uint64_t frequency, TickFn tick, void* c
   if (!MayProcess) return 0;
   int calls = 0;
   if (fixed_) {
+    if (paced_ && have_last_ && counter < last_ + frequency / fps_) return 0;
     last_ = counter;
     have_last_ = true;
     if (stretch_ms_ == 0) {
@@ -69,7 +70,11 @@ int TPowerTimer::Pass(uint64_t counter, uint64_t frequency, TickFn tick, void* c
 
 double TPowerTimer::SecondsToNextTick(uint64_t counter, uint64_t frequency) const {
   constexpr double kNap = 0.001;
-  if (fixed_ && MayProcess) return 0;
+  if (fixed_ && MayProcess) {
+    if (!paced_ || !have_last_ || frequency == 0) return 0;
+    const double due = static_cast<double>(last_) + static_cast<double>(frequency) / fps_;
+    return std::clamp((due - static_cast<double>(counter)) / static_cast<double>(frequency), 0.0, 1.0);
+  }
   if (!MayProcess || frequency == 0) return kNap;
   if (!have_due_) return 0;
   const double freq = static_cast<double>(frequency);

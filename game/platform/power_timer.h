@@ -5,7 +5,8 @@
 // A pass two seconds or more after the previous one runs exactly one tick.
 //
 // With the fixed clock (VRL_FIXED_CLOCK) every pass runs exactly one tick,
-// and each tick advances the millisecond clock (GetTickCount) by 20. A pass
+// and each tick advances the millisecond clock (GetTickCount) by 20; paced,
+// a pass sooner than one period after the previous one runs none. A pass
 // can be made long, for tests: it then advances the clock by its length
 // once and runs the ticks a real clock owes for that time (at most eight),
 // back to back.
@@ -64,6 +65,10 @@ class TPowerTimer {
 
   double Debt() const { return debt_; }
   void SetFixedClock(bool on) { fixed_ = on; }
+  // With the fixed clock: a pass comes no sooner than one period after the
+  // one before, so the clock never runs ahead of the wall clock (another
+  // program the game talks to has at least the time the clock says).
+  void SetPaced(bool on) { paced_ = on; }
   bool FixedClock() const { return fixed_; }
 
  private:
@@ -74,6 +79,7 @@ class TPowerTimer {
   uint64_t last_ = 0;
   bool have_last_ = false;
   bool fixed_ = false;
+  bool paced_ = false;
   // The performance counter at which the next tick falls due.
   double due_ = 0;
   bool have_due_ = false;

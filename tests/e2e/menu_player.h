@@ -25,6 +25,10 @@ class MenuPlayer {
   // script that talks to no other program acts the same however busy the
   // machine is.
   bool fixed_clock = false;
+  // Runs it on the fixed clock paced to the wall clock: every menu frame
+  // sees the script's input as it does alone, and the clock never runs ahead
+  // of the time another program it talks to has had.
+  bool paced_clock = false;
 
   // Starts the program on `ip` (empty: every address it has), using the
   // game port `port` (0: one free on `ip` now), under the name `name`,
@@ -47,6 +51,7 @@ class MenuPlayer {
                                               {"VRL_INPUT_SCRIPT", script_file},
                                               {"VRL_SHOT_TICKS", script.Captures()}};
     if (fixed_clock) env["VRL_FIXED_CLOCK"] = "1";
+    if (paced_clock) env["VRL_FIXED_CLOCK"] = "paced";
     std::vector<std::string> argv = launcher;
     argv.insert(argv.end(), {BinaryDir() + "/game/vrl", "+nosound"});
     return vrl_.Start(argv, env, dir_ / "out.txt", dir_.Path());

@@ -46,6 +46,7 @@ TEST(VrlMultiplayerPage, ANewcomerFindsALanServerInTheListAndJoinsIt) {
   s.Capture(200);
   s.Key(210, "f");  // fight
   MenuPlayer player;
+  player.paced_clock = true;
   ASSERT_TRUE(player.Start("127.200.39.41", server.Address().port, "lanfinder", s)) << player.Output();
   Frame24 list;
   ASSERT_TRUE(player.Shot(200, list)) << player.Output();
@@ -84,6 +85,7 @@ TEST(VrlMultiplayerPage, AServerThatAnswersMoreThanASecondAfterTheFirstIsListed)
   s.Click(80, 570, 440);                        // next: the query goes out
   s.Capture(400);
   MenuPlayer player;
+  player.paced_clock = true;
   ASSERT_TRUE(player.Start(net + "111", port, "lanwaiter", s)) << player.Output();
   netkit::Bytes query;
   netkit::Endpoint from;
@@ -110,6 +112,7 @@ TEST(VrlMultiplayerPage, ANewcomerTypesTheServersAddressAndJoinsIt) {
   s.Capture(110);
   s.Key(120, "enter");
   MenuPlayer player;
+  player.paced_clock = true;
   ASSERT_TRUE(player.Start("127.200.39.52", server.Address().port, "typist", s)) << player.Output();
   Frame24 box;
   ASSERT_TRUE(player.Shot(110, box)) << player.Output();
@@ -156,6 +159,7 @@ TEST(VrlMultiplayerPage, OneNewcomerCreatesAGameAndAnotherJoinsItFromTheMenusAlo
   create.Click(110, 100, 95);                        // dm1 in the map list
   create.Key(150, "f");                              // fight: the server starts
   MenuPlayer host;
+  host.paced_clock = true;
   ASSERT_TRUE(host.Start(host_ip, port, "creator", create)) << host.Output();
   ASSERT_TRUE(host.WaitFor("console: Port: " + std::to_string(port))) << host.Output();
   vrltest::InputScript join = ToConnectionRow(3);  // "Join to specified IP Address"
@@ -163,6 +167,7 @@ TEST(VrlMultiplayerPage, OneNewcomerCreatesAGameAndAnotherJoinsItFromTheMenusAlo
   join.Line(100, "text " + host_ip);
   join.Click(120, 570, 440);  // next connects
   MenuPlayer guest;
+  guest.paced_clock = true;
   ASSERT_TRUE(guest.Start("127.200.39.82", port, "joiner", join)) << guest.Output();
   EXPECT_TRUE(host.WaitFor("console: joiner join the game")) << host.Output() << guest.Output();
   guest.Stop();
@@ -176,6 +181,7 @@ TEST(VrlMultiplayerPage, AnUnreachableLobbyShowsTheErrorPanelUntilOk) {
   s.Click(140, 320, 350);  // OK
   s.Capture(170);
   MenuPlayer player;
+  player.paced_clock = true;
   // A name: the lobby's address must be a dotted one.
   ASSERT_TRUE(player.Start("127.200.39.91", netkit::FreePort("127.200.39.91"), "nolobby", s,
                            "\n[orbana]\naddress=lobby.invalid\nport=10003\n"))
@@ -202,6 +208,7 @@ TEST(VrlMultiplayerPage, TheLobbyListIsSortedByPingAndItsFirstGameJoined) {
   s.Click(390, 580, 92);  // the "Ping" column's title
   s.Key(420, "f");        // fight: the first row
   MenuPlayer player;
+  player.paced_clock = true;
   ASSERT_TRUE(player.Start("127.200.39.73", server.Address().port, "lobbyplayer", s,
                            "\n[orbana]\naddress=" + lobby_ip + "\nport=" + std::to_string(lobby.Port()) + "\n"))
       << player.Output();

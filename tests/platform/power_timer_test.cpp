@@ -129,6 +129,29 @@ TEST(Timer, FixedClockRunsOneTickPerPassAndAdvancesTwentyMilliseconds) {
   vrl::UseFixedClock(false);
 }
 
+// Paced, the fixed clock never runs ahead of the wall clock: a pass sooner
+// than 20 ms after the last tick runs none, the loop is told to sleep the
+// rest, and a late pass still runs exactly one tick.
+TEST(Timer, APacedFixedClockRunsNoSoonerThanTheWallClock) {
+  vrl::UseFixedClock(true);
+  TPowerTimer t;
+  t.SetFixedClock(true);
+  t.SetPaced(true);
+  t.MayProcess = true;
+  t.Start(0);
+  const uint32_t before = vrl::GetTickCount();
+  int calls = 0;
+  EXPECT_EQ(t.Pass(5000, kFreq, CountTick, &calls), 0);
+  EXPECT_NEAR(t.SecondsToNextTick(5000, kFreq), 0.015, 1e-9);
+  EXPECT_EQ(t.Pass(20000, kFreq, CountTick, &calls), 1);
+  EXPECT_EQ(t.Pass(39999, kFreq, CountTick, &calls), 0);
+  EXPECT_EQ(t.Pass(500000, kFreq, CountTick, &calls), 1);
+  EXPECT_EQ(t.SecondsToNextTick(600000, kFreq), 0.0);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(vrl::GetTickCount() - before, 40u);
+  vrl::UseFixedClock(false);
+}
+
 // Each tick of a pass knows how many more the pass runs after it.
 TEST(Timer, ATickKnowsTheTicksLeftInItsPass) {
   TPowerTimer t;

@@ -151,6 +151,7 @@ TEST_F(VrlLanNamespaces, TheLanPageListsPingsAndSortsTheServersItFinds) {
   s.Click(290, 40, 92);  // "Hostname"
   s.Capture(320);
   MenuPlayer player;
+  player.paced_clock = true;
   ASSERT_TRUE(player.Start("", kPort, "finder", s, "", lan_.Inside(2))) << player.Output();
   player.Line("ps");
   Frame24 found, by_load, by_ping, by_name;
@@ -198,6 +199,7 @@ TEST_F(VrlLanNamespaces, ANewcomerCreatesAGameAndAnotherFindsItOnTheLanPage) {
   create.Click(110, 100, 95);                                 // dm1 in the map list
   create.Key(150, "f");                                       // fight: the server starts
   MenuPlayer host;
+  host.paced_clock = true;
   ASSERT_TRUE(host.Start("", kPort, "creator", create, "", lan_.Inside(0))) << host.Output();
   ASSERT_TRUE(host.WaitFor("console: Port: " + std::to_string(kPort))) << host.Output();
   vrltest::InputScript join = vrltest::ToConnectionRow(2);  // "Search for LAN games"
@@ -206,6 +208,7 @@ TEST_F(VrlLanNamespaces, ANewcomerCreatesAGameAndAnotherFindsItOnTheLanPage) {
   join.Key(210, "f");
   join.Capture(210);
   MenuPlayer guest;
+  guest.paced_clock = true;
   ASSERT_TRUE(guest.Start("", kPort, "joiner", join, "", lan_.Inside(1))) << guest.Output();
   Frame24 list, connecting;
   ASSERT_TRUE(guest.Shot(200, list)) << guest.Output();
