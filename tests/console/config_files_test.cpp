@@ -16,6 +16,7 @@
 #include "game/console/config_text_lines.h"
 #include "tests/common/no_file_growth.h"
 #include "tests/common/test_dir.h"
+#include "tests/common/utf16_bytes.h"
 #include "tests/console/console_fixture.h"
 
 namespace vrltest {
@@ -412,15 +413,7 @@ TEST_F(ConfigTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
   EXPECT_EQ(vrl::Vars().timelimit, 8);
 }
 
-// UTF-16 bytes, little or big endian, of text of 16-bit characters.
-std::string Utf16(std::u16string_view text, bool big) {
-  std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
-  for (char16_t u : text) {
-    out.push_back(static_cast<char>(big ? u >> 8 : u & 0xFF));
-    out.push_back(static_cast<char>(big ? u & 0xFF : u >> 8));
-  }
-  return out;
-}
+using vrltest::Utf16Bytes;
 
 // A file saved as UTF-16 runs as its 8-bit copy would; a character the
 // game's 8-bit text cannot hold is said in one line naming the file. The
@@ -428,7 +421,7 @@ std::string Utf16(std::u16string_view text, bool big) {
 TEST_F(ConfigTest, Utf16FilesRunAndTheMainFileIsWrittenBackAsRead) {
   for (const bool big : {false, true}) {
     SCOPED_TRACE(big ? "big endian" : "little endian");
-    Write("wide.cfg", Utf16(u"fraglimit 12\r\ntimelimit 9\rsv_hostname Zo\u00EB\u0416\n", big));
+    Write("wide.cfg", Utf16Bytes(u"fraglimit 12\r\ntimelimit 9\rsv_hostname Zo\u00EB\u0416\n", big));
     const uint64_t before = vrl::ConsoleLinesPrinted();
     vrl::ExecConfig("wide", false);
     EXPECT_EQ(vrl::Vars().fraglimit, 12);
@@ -437,7 +430,7 @@ TEST_F(ConfigTest, Utf16FilesRunAndTheMainFileIsWrittenBackAsRead) {
     EXPECT_EQ(PrintedSince(before),
               Lines{"^3wide.cfg: 1 character of its text cannot be held as 8-bit text and is read as \"?\""});
 
-    Write("vrlconfig.cfg", Utf16(u"sv_hostname Zo\u00EB\u20AC\r\n", big));
+    Write("vrlconfig.cfg", Utf16Bytes(u"sv_hostname Zo\u00EB\u20AC\r\n", big));
     vrl::ExecConfig("vrlconfig", false);
     EXPECT_EQ(vrl::Vars().sv_hostname.Str(), "Zo\xEB\x80");
     vrl::Vars().fraglimit = 33;
@@ -448,7 +441,7 @@ TEST_F(ConfigTest, Utf16FilesRunAndTheMainFileIsWrittenBackAsRead) {
     EXPECT_NE(lines.find("\r\nfraglimit 33\r\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("\r\nsv_hostname Zo\xEB\x80\r\n"), std::string::npos) << lines;
     // Exactly those lines, each character in its UTF-16 form.
-    EXPECT_NE(saved.find(Utf16(u"sv_hostname Zo\u00EB\u20AC\r\n", big).substr(2)), std::string::npos);
+    EXPECT_NE(saved.find(Utf16Bytes(u"sv_hostname Zo\u00EB\u20AC\r\n", big).substr(2)), std::string::npos);
     // Another file read after it does not change how it is written.
     Write("plain.cfg", "timelimit 3\r\n");
     vrl::ExecConfig("plain", false);
@@ -462,7 +455,7 @@ TEST_F(ConfigTest, Utf16FilesRunAndTheMainFileIsWrittenBackAsRead) {
   }
   // The command list too.
   std::filesystem::create_directories(dir_ / "system");
-  Write("system/contab.dat", Utf16(u"zeta\r\nAlpha\r\n", true));
+  Write("system/contab.dat", Utf16Bytes(u"zeta\r\nAlpha\r\n", true));
   ASSERT_TRUE(vrl::LoadCommandNames());
   EXPECT_EQ(vrl::Console().CommandNames, (std::vector<std::string>{"Alpha", "zeta"}));
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "run_program.h"
+#include "tests/common/utf16_bytes.h"
 
 namespace {
 
@@ -27,12 +28,11 @@ const Encoding kEncodings[] = {
 
 // The bytes an editor writes for text of 16-bit characters.
 std::string Bytes(std::u16string_view text, Saved saved) {
-  std::string out = saved == Saved::kUtf8Mark ? "\xEF\xBB\xBF" : saved == Saved::kUtf16Le ? "\xFF\xFE" : "\xFE\xFF";
+  if (saved != Saved::kUtf8Mark) return vrltest::Utf16Bytes(text, saved == Saved::kUtf16Be);
+  std::string out = "\xEF\xBB\xBF";
   for (char16_t u : text) {
     const auto put = [&](int b) { out.push_back(static_cast<char>(b)); };
-    if (saved == Saved::kUtf16Le) put(u & 0xFF), put(u >> 8);
-    else if (saved == Saved::kUtf16Be) put(u >> 8), put(u & 0xFF);
-    else if (u < 0x80) put(u);
+    if (u < 0x80) put(u);
     else if (u < 0x800) put(0xC0 | u >> 6), put(0x80 | (u & 0x3F));
     else put(0xE0 | u >> 12), put(0x80 | ((u >> 6) & 0x3F)), put(0x80 | (u & 0x3F));
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/utf16_bytes.h"
 #include "tests/e2e/as_player.h"
 #include "tests/e2e/line_irc_server.h"
 #include "tests/e2e/run_vrlchat.h"
@@ -57,14 +58,7 @@ std::string LargeSettings() {
 }
 
 // UTF-16 little-endian bytes with their mark, as Notepad saves "Unicode".
-std::string Utf16Le(std::u16string_view text) {
-  std::string out = "\xFF\xFE";
-  for (char16_t u : text) {
-    out.push_back(static_cast<char>(u & 0xFF));
-    out.push_back(static_cast<char>(u >> 8));
-  }
-  return out;
-}
+std::string Utf16Le(std::u16string_view text) { return vrltest::Utf16Bytes(text, false); }
 
 constexpr bool kNotAsRoot = true;
 

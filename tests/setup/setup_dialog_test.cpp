@@ -22,6 +22,7 @@
 #include "common/ini_file.h"
 #include "setup/setup_paths.h"
 #include "tests/common/test_dir.h"
+#include "tests/common/utf16_bytes.h"
 #include "tests/setup/other_sections.h"
 
 namespace fs = std::filesystem;
@@ -145,16 +146,7 @@ TEST_F(SetupDialog, ReadsTheFileIntoTheControls) {
   EXPECT_FALSE(form->SoundHardware->isChecked());
 }
 
-// UTF-16 bytes with their mark, as Notepad saves "Unicode" (little endian)
-// and "Unicode big endian".
-std::string Utf16(std::u16string_view text, bool big) {
-  std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
-  for (char16_t u : text) {
-    out.push_back(static_cast<char>(big ? u >> 8 : u & 0xFF));
-    out.push_back(static_cast<char>(big ? u & 0xFF : u >> 8));
-  }
-  return out;
-}
+using vrltest::Utf16Bytes;
 
 // A settings file saved as UTF-16 is read like its 8-bit copy and written
 // back in UTF-16, each key in its place, the chat program's section with
@@ -163,9 +155,9 @@ TEST_F(SetupDialog, Utf16FileIsReadAndWrittenBackAsSaved) {
   for (const bool big : {false, true}) {
     SCOPED_TRACE(big ? "big endian" : "little endian");
     WriteIni(
-        Utf16(u"[video]\r\nfullscreen=0\r\nr_mode=2\r\n[IRC_USER]\r\nNickName=\u0416uk\r\n[sound]\r\n"
-              u"soundtype=0\r\n",
-              big));
+        Utf16Bytes(u"[video]\r\nfullscreen=0\r\nr_mode=2\r\n[IRC_USER]\r\nNickName=\u0416uk\r\n[sound]\r\n"
+                   u"soundtype=0\r\n",
+                   big));
     auto form = Open();
     EXPECT_FALSE(form->CheckBox1->isChecked());
     EXPECT_EQ(form->Resolution->currentText(), "800x600");
@@ -173,9 +165,9 @@ TEST_F(SetupDialog, Utf16FileIsReadAndWrittenBackAsSaved) {
     form->VSync->setChecked(true);
     form->Button1->click();
     EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(IniText(), Utf16(u"[video]\r\nfullscreen=0\r\nr_mode=2\r\nstretch=0\r\nbitdepth=32\r\nvsync=1\r\n"
-                               u"nogamma=0\r\n[IRC_USER]\r\nNickName=\u0416uk\r\n[sound]\r\nsoundtype=0\r\n",
-                               big));
+    EXPECT_EQ(IniText(), Utf16Bytes(u"[video]\r\nfullscreen=0\r\nr_mode=2\r\nstretch=0\r\nbitdepth=32\r\nvsync=1\r\n"
+                                    u"nogamma=0\r\n[IRC_USER]\r\nNickName=\u0416uk\r\n[sound]\r\nsoundtype=0\r\n",
+                                    big));
   }
 }
 
