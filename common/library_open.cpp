@@ -46,6 +46,23 @@ KeptLibrary g_kept[kMaxKept];
 volatile std::sig_atomic_t g_kept_count = 0;
 struct sigaction g_before_kept[kFatalCount];
 
+// Copies `text` into out[0..size), cut to fit and ended.
+void CopyCut(char* out, size_t size, const std::string& text) {
+  const size_t n = text.size() < size - 1 ? text.size() : size - 1;
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+// Points every fatal signal at `handler`, keeping the handlers that were
+// there in `before`.
+void WatchFatalSignals(void (*handler)(int, siginfo_t*, void*), struct sigaction* before) {
+  struct sigaction watch {};
+  watch.sa_sigaction = handler;
+  sigemptyset(&watch.sa_mask);
+  watch.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  for (size_t i = 0; i < kFatalCount; ++i) ::sigaction(kFatalSignals[i], &watch, &before[i]);
+}
+
 // Appends `text` to the line in `out` (of `size` bytes, kept ended).
 void Append(char* out, size_t size, const char* text) {
   size_t at = std::strlen(out);
@@ -165,16 +182,9 @@ void WatchKeptLibrary(const MappedCode& code, const std::string& shown) {
   if (static_cast<size_t>(k) >= kMaxKept || code.begin >= code.end) return;
   g_kept[k].code_begin = code.begin;
   g_kept[k].code_end = code.end;
-  const size_t n = shown.size() < sizeof g_kept[k].shown - 1 ? shown.size() : sizeof g_kept[k].shown - 1;
-  std::memcpy(g_kept[k].shown, shown.data(), n);
-  g_kept[k].shown[n] = '\0';
+  CopyCut(g_kept[k].shown, sizeof g_kept[k].shown, shown);
   g_kept_count = k + 1;
-  if (k > 0) return;
-  struct sigaction watch {};
-  watch.sa_sigaction = OnFatalSignalInKeptLibrary;
-  sigemptyset(&watch.sa_mask);
-  watch.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  for (size_t i = 0; i < kFatalCount; ++i) ::sigaction(kFatalSignals[i], &watch, &g_before_kept[i]);
+  if (k == 0) WatchFatalSignals(OnFatalSignalInKeptLibrary, g_before_kept);
 }
 
 // The fatal signals answered for the library `shown` while the loader
@@ -183,15 +193,9 @@ class LoaderWatch {
  public:
   LoaderWatch(const char* doing, const std::string& shown) {
     std::fflush(nullptr);
-    const size_t n = shown.size() < sizeof g_shown - 1 ? shown.size() : sizeof g_shown - 1;
-    std::memcpy(g_shown, shown.data(), n);
-    g_shown[n] = '\0';
+    CopyCut(g_shown, sizeof g_shown, shown);
     g_doing = doing;
-    struct sigaction watch {};
-    watch.sa_sigaction = OnFatalSignalInLoader;
-    sigemptyset(&watch.sa_mask);
-    watch.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    for (size_t i = 0; i < kFatalCount; ++i) ::sigaction(kFatalSignals[i], &watch, &g_before[i]);
+    WatchFatalSignals(OnFatalSignalInLoader, g_before);
   }
   ~LoaderWatch() {
     for (size_t i = 0; i < kFatalCount; ++i) ::sigaction(kFatalSignals[i], &g_before[i], nullptr);
