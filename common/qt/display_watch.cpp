@@ -46,8 +46,12 @@ void PassOn(QtMessageHandler to, const HeldMessage& m) {
 }
 
 HeldMessage Copy(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  return {type, context.file ? context.file : "", context.function ? context.function : "",
-          context.category ? context.category : "", context.line, text};
+  return {type,
+          context.file ? context.file : "",
+          context.function ? context.function : "",
+          context.category ? context.category : "",
+          context.line,
+          text};
 }
 
 // Qt's first warning while held: what went wrong, in Qt's words (its fatal

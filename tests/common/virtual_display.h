@@ -84,8 +84,7 @@ inline VirtualDisplay StartVirtualDisplay(const char* screen,
 inline std::string UnusedDisplayName() {
   for (int n = 4200;; ++n) {
     const std::string number = std::to_string(n);
-    if (!std::filesystem::exists("/tmp/.X" + number + "-lock") &&
-        !std::filesystem::exists("/tmp/.X11-unix/X" + number))
+    if (!std::filesystem::exists("/tmp/.X" + number + "-lock") && !std::filesystem::exists("/tmp/.X11-unix/X" + number))
       return ":" + number;
   }
 }

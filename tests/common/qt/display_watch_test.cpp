@@ -23,8 +23,7 @@ std::vector<std::string>& Seen() {
 }
 
 void Note(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  Seen().push_back(std::to_string(type) + " " + (context.category ? context.category : "") + " " +
-                   text.toStdString());
+  Seen().push_back(std::to_string(type) + " " + (context.category ? context.category : "") + " " + text.toStdString());
 }
 
 char kProgram[] = "setup";
@@ -33,8 +32,9 @@ char* kArgv[] = {kProgram, nullptr};
 // The words Qt gives when it cannot open the display it needs.
 void QtGivesUpOnTheDisplay() {
   qWarning("could not connect to display :4242");
-  qFatal("This application failed to start because no Qt platform plugin could be initialized. Reinstalling the "
-         "application may fix this problem.");
+  qFatal(
+      "This application failed to start because no Qt platform plugin could be initialized. Reinstalling the "
+      "application may fix this problem.");
 }
 
 TEST(QtDisplayWatch, MessagesOfAStartGoOnAfterItInOrder) {
