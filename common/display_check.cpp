@@ -24,28 +24,52 @@ bool QtPlatformsNeedDisplay(std::string_view list) {
   return true;
 }
 
+constexpr std::string_view kQtDisplayAdvice =
+    ": start it in a desktop session, or over ssh with X forwarding (ssh -X).";
+
+// The longest part of Qt's reason a line carries.
+constexpr size_t kReasonMost = 160;
+
 }  // namespace
 
 const char kGameNoDisplayLine[] =
-    "^3No display found (DISPLAY and WAYLAND_DISPLAY are not set): running without a window, as VRL_VIDEO=null "
-    "does.";
+    "^3No display could be opened (none is named in DISPLAY or WAYLAND_DISPLAY, or the one named does not answer): "
+    "running without a window, as VRL_VIDEO=null does.";
 
 bool DisplayNamed() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
-bool GameLacksDisplay() { return !Set("VRL_VIDEO") && !Set("SDL_VIDEODRIVER") && !DisplayNamed(); }
+bool GameLeavesVideoToSdl() { return !Set("VRL_VIDEO") && !Set("SDL_VIDEODRIVER"); }
 
-std::string QtNoDisplayLine(std::string_view program, int argc, char** argv) {
-  if (DisplayNamed()) return {};
+bool QtPlatformNeedsDisplay(int argc, char** argv) {
   std::string_view platform;
   if (const char* v = std::getenv("QT_QPA_PLATFORM")) platform = v;
   for (int i = 1; i + 1 < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-platform" || arg == "--platform") platform = argv[i + 1];
   }
-  if (!QtPlatformsNeedDisplay(platform)) return {};
-  return std::string(program) +
-         ": no display found (DISPLAY and WAYLAND_DISPLAY are not set): start it in a desktop session, or over ssh "
-         "with X forwarding (ssh -X).";
+  return QtPlatformsNeedDisplay(platform);
+}
+
+std::string QtNoDisplayLine(std::string_view program, int argc, char** argv) {
+  if (DisplayNamed() || !QtPlatformNeedsDisplay(argc, argv)) return {};
+  return std::string(program) + ": no display found (DISPLAY and WAYLAND_DISPLAY are not set)" +
+         std::string(kQtDisplayAdvice);
+}
+
+std::string QtDisplayFailedLine(std::string_view program, std::string_view reason) {
+  reason = reason.substr(0, reason.find('\n'));
+  std::string line = std::string(program) + ": the display named in DISPLAY or WAYLAND_DISPLAY cannot be opened";
+  if (!reason.empty()) {
+    line += " (";
+    // Qt's text, as plain characters on the one line.
+    for (const char c : reason.substr(0, kReasonMost)) {
+      const auto u = static_cast<unsigned char>(c);
+      line += u >= 0x20 && u != 0x7f ? c : ' ';
+    }
+    if (reason.size() > kReasonMost) line += "...";
+    line += ')';
+  }
+  return line + std::string(kQtDisplayAdvice);
 }
 
 bool QtDisplayReady(std::string_view program, int argc, char** argv) {

@@ -12,16 +12,25 @@ namespace vrl {
 // WAYLAND_DISPLAY (Wayland).
 bool DisplayNamed();
 
-// The game: true when it would open a window (no VRL_VIDEO, no
-// SDL_VIDEODRIVER of the user's choosing) and no display is named.
-bool GameLacksDisplay();
+// The game: true when the user chose neither a back end (VRL_VIDEO) nor an
+// SDL video driver (SDL_VIDEODRIVER), so that SDL picks the driver of the
+// window and the game runs without one when no driver shows windows.
+bool GameLeavesVideoToSdl();
+// What the game says then: no display was named, or the one named did not
+// answer, or no other driver (a console's DRM device) opened.
 extern const char kGameNoDisplayLine[];
 
-// The Qt programs: the line to end with (exit status 1) when Qt's platform
-// (QT_QPA_PLATFORM or a "-platform" argument; by default X11 or Wayland)
-// needs a display and none is named; empty when the program can start.
+// The Qt programs. Whether Qt's platform (QT_QPA_PLATFORM or a "-platform"
+// argument; by default X11 or Wayland) needs a display server.
+bool QtPlatformNeedsDisplay(int argc, char** argv);
+// The line to end with (exit status 1) when that platform needs a display
+// and none is named; empty when the program can start.
 std::string QtNoDisplayLine(std::string_view program, int argc, char** argv);
 // False, the line printed on standard error, when that line is not empty.
 bool QtDisplayReady(std::string_view program, int argc, char** argv);
+// The line to end with when a display is named but Qt could not open it;
+// `reason` is Qt's own first word on it (its first line, shortened), left
+// out when empty.
+std::string QtDisplayFailedLine(std::string_view program, std::string_view reason);
 
 }  // namespace vrl

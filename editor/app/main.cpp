@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/display_check.h"
+#include "common/qt/display_watch.h"
 #include "editor/compression_modules.h"
 #include "editor/window/editor_images.h"
 #include "editor/window/main_window.h"
@@ -16,11 +17,14 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1\n"; }
 
 int main(int argc, char** argv) {
-  // Before Qt, which would abort without a display.
+  // Qt would abort without a display, or on one named that cannot be
+  // opened: the program ends with one line instead.
   if (!vrl::QtDisplayReady("tessarc", argc, argv)) return 1;
   // The compression registry before the main window, torn down at the end.
   vrl::editor::CompressionModules().RegisterBuiltinModule();
+  vrl::QtDisplayWatch watch("tessarc", argc, argv);
   QApplication app(argc, argv);
+  watch.Release();
   QApplication::setApplicationName("Tessarc");
   const std::string program_dir = QCoreApplication::applicationDirPath().toStdString();
   const std::string base = vrl::editor::EditorBaseDir(program_dir);

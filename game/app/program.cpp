@@ -28,6 +28,7 @@
 #include "game/platform/display_loss.h"
 #include "game/platform/power_timer.h"
 #include "game/platform/stop_signal.h"
+#include "game/platform/video_probe.h"
 #include "game/sound/models.h"
 #include "game/world/ports/console_print.h"
 #include "game/world/ports/player_io.h"
@@ -147,12 +148,6 @@ int RunProgram(int argc, char** argv) {
   App().Params.clear();
   for (int i = 1; i < argc; ++i) App().Params.emplace_back(argv[i]);
   App().Switches = ReadProgramSwitches();
-  // Started where no display is (over ssh, say), the game runs without a
-  // window, as a headless server does, and says so.
-  if (App().Switches.video == VideoBackend::Window && GameLacksDisplay()) {
-    App().Switches.video = VideoBackend::Null;
-    ConsolePrint(kGameNoDisplayLine);
-  }
   ReadShotTicks();
   UseFixedClock(App().Switches.fixed_clock);
   f.DXTimer.SetFixedClock(App().Switches.fixed_clock);
@@ -172,6 +167,14 @@ int RunProgram(int argc, char** argv) {
   // the process.
   std::signal(SIGPIPE, SIG_IGN);
   SDL_SetHint(SDL_HINT_APP_NAME, "Vorlane");
+  // Started where no SDL video driver shows a window (over ssh, on a stale
+  // display, on a console without a DRM device), the game runs without one,
+  // as a headless server does, and says so. Asked after the hints above,
+  // which SDL reads as its video subsystem opens.
+  if (App().Switches.video == VideoBackend::Window && GameLeavesVideoToSdl() && !SdlOpensAWindowDriver()) {
+    App().Switches.video = VideoBackend::Null;
+    ConsolePrint(kGameNoDisplayLine);
+  }
 
   if (!App().Switches.input_script.empty()) LoadInputScript(App().Switches.input_script);
 

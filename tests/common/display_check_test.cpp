@@ -2,38 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/common/scoped_environment.h"
+
 namespace {
 
-// Sets the variables a row names (nothing: unset) and puts the test's own
-// environment back afterwards.
-class Environment {
- public:
-  explicit Environment(const std::map<std::string, std::optional<std::string>>& vars) {
-    for (const auto& [name, value] : vars) {
-      const char* old = std::getenv(name.c_str());
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-  ~Environment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
-
-constexpr std::nullopt_t kUnset = std::nullopt;
+using vrltest::Environment;
+using vrltest::kUnset;
 
 TEST(DisplayCheck, QtProgramsWithoutADisplay) {
   const struct {
@@ -67,14 +45,17 @@ TEST(DisplayCheck, QtProgramsWithoutADisplay) {
   }
 }
 
-TEST(DisplayCheck, TheGameWithoutADisplay) {
+TEST(DisplayCheck, TheGameLeavesTheDriverToSdlUnlessOneIsChosen) {
   const struct {
     const char* what;
     std::optional<std::string> display, video, sdl_driver;
-    bool lacks;
+    bool left;
   } cases[] = {
+      // A console's DRM device needs no display named.
       {"no display, nothing chosen", kUnset, kUnset, kUnset, true},
-      {"a display", ":1", kUnset, kUnset, false},
+      // A display named may not answer: SDL finds out.
+      {"a display, nothing chosen", ":1", kUnset, kUnset, true},
+      {"an empty choice is none", kUnset, "", "", true},
       {"a back end chosen", kUnset, "null", kUnset, false},
       {"a window asked for", kUnset, "window", kUnset, false},
       {"an SDL driver chosen", kUnset, kUnset, "kmsdrm", false},
@@ -85,7 +66,27 @@ TEST(DisplayCheck, TheGameWithoutADisplay) {
                      {"WAYLAND_DISPLAY", kUnset},
                      {"VRL_VIDEO", c.video},
                      {"SDL_VIDEODRIVER", c.sdl_driver}});
-    EXPECT_EQ(vrl::GameLacksDisplay(), c.lacks);
+    EXPECT_EQ(vrl::GameLeavesVideoToSdl(), c.left);
+  }
+}
+
+TEST(DisplayCheck, QtProgramsOnADisplayThatCannotBeOpened) {
+  const std::string head = "tessarc: the display named in DISPLAY or WAYLAND_DISPLAY cannot be opened";
+  const std::string advice = ": start it in a desktop session, or over ssh with X forwarding (ssh -X).";
+  const std::string long_reason(200, 'x');
+  const struct {
+    const char* what;
+    std::string reason, shown;
+  } cases[] = {
+      {"Qt's word", "could not connect to display :99", " (could not connect to display :99)"},
+      {"no word from Qt", "", ""},
+      {"only its first line", "first\nsecond", " (first)"},
+      {"control characters become spaces", "a\tb\x1b[2Jc", " (a b [2Jc)"},
+      {"a long word shortened", long_reason, " (" + long_reason.substr(0, 160) + "...)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(vrl::QtDisplayFailedLine("tessarc", c.reason), head + c.shown + advice);
   }
 }
 

@@ -79,6 +79,16 @@ inline VirtualDisplay StartVirtualDisplay(const char* screen,
   return d;
 }
 
+// A display name no X server on this machine answers to: no server holds
+// its lock file or its socket (an X server makes both before it listens).
+inline std::string UnusedDisplayName() {
+  for (int n = 4200;; ++n) {
+    const std::string number = std::to_string(n);
+    if (!std::filesystem::exists("/tmp/.X" + number + "-lock") && !std::filesystem::exists("/tmp/.X11-unix/X" + number))
+      return ":" + number;
+  }
+}
+
 // Ends the server (SIGTERM, or `sig`) and waits for it.
 inline void StopVirtualDisplay(VirtualDisplay& d, int sig = SIGTERM) {
   if (d.pid > 0) {

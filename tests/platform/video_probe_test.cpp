@@ -1,0 +1,57 @@
+#include "game/platform/video_probe.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/common/scoped_environment.h"
+#include "tests/common/virtual_display.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __lsan_disable();
+extern "C" void __lsan_enable();
+#endif
+
+namespace {
+
+using vrltest::Environment;
+using vrltest::kUnset;
+
+TEST(VideoProbe, DriversThatDrawNowhereShowNoWindows) {
+  for (const char* driver : {"offscreen", "dummy", "evdev", ""}) EXPECT_FALSE(vrl::VideoDriverShowsWindows(driver));
+  for (const char* driver : {"x11", "wayland", "KMSDRM"}) EXPECT_TRUE(vrl::VideoDriverShowsWindows(driver));
+}
+
+// SDL's own choice on a display that answers, on one that does not, and
+// with none named: the probe leaves the video subsystem closed each time.
+TEST(VideoProbe, SdlsOwnChoiceOfDriver) {
+  vrltest::VirtualDisplay xvfb = vrltest::StartVirtualDisplay("320x240x24");
+  if (xvfb.name.empty()) GTEST_SKIP() << "no Xvfb to show a display that answers";
+  {
+    Environment env({{"DISPLAY", xvfb.name}, {"WAYLAND_DISPLAY", kUnset}, {"SDL_VIDEODRIVER", kUnset}});
+#if defined(__SANITIZE_ADDRESS__)
+    // The D-Bus client library SDL opens beside a display keeps a buffer for
+    // the life of the process; it is not ours to free.
+    __lsan_disable();
+#endif
+    EXPECT_TRUE(vrl::SdlOpensAWindowDriver());
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  }
+  vrltest::StopVirtualDisplay(xvfb);
+  // Without a display that answers SDL would still open a console's DRM
+  // device, where there is one.
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a DRM device may show a window here";
+  const std::optional<std::string> displays[] = {vrltest::UnusedDisplayName(), kUnset};
+  for (const auto& display : displays) {
+    SCOPED_TRACE(display.value_or("no DISPLAY"));
+    Environment env({{"DISPLAY", display}, {"WAYLAND_DISPLAY", kUnset}, {"SDL_VIDEODRIVER", kUnset}});
+    EXPECT_FALSE(vrl::SdlOpensAWindowDriver());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  }
+}
+
+}  // namespace
