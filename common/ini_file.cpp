@@ -85,9 +85,9 @@ void IniFile::LoadFromText(std::string_view text, TextCharset charset) {
   const DecodedText d = DecodeTextFile(text, TextCharset::kUtf8);
   encoding_ = d.encoding;
   broken_ = d.broken;
-  unrepresentable_ = 0;
-  if (Converts()) Utf8ToWindows1252(d.text, unrepresentable_);
-  lines_ = SplitTextLines(d.text);
+  unrepresentable_read_ = 0;
+  lines_ = SplitTextLines(d);
+  parts_read_.assign(lines_.size(), 0);
 }
 
 std::string IniFile::ToText() const {
@@ -103,9 +103,26 @@ std::string IniFile::Held(std::string_view text) const {
   return Converts() ? Windows1252ToUtf8(text) : std::string(text);
 }
 
-std::string IniFile::Given(std::string_view held) const {
+std::string IniFile::Given(std::string_view held, size_t line, ReadPart part) const {
+  if (!Converts()) return std::string(held);
   size_t unrepresentable = 0;
-  return Converts() ? Utf8ToWindows1252(held, unrepresentable) : std::string(held);
+  std::string given = Utf8ToWindows1252(held, unrepresentable);
+  if ((parts_read_[line] & part) == 0) {
+    parts_read_[line] |= part;
+    unrepresentable_read_ += unrepresentable;
+  }
+  return given;
+}
+
+void IniFile::InsertLine(size_t at, std::string line) {
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+  parts_read_.insert(parts_read_.begin() + static_cast<std::ptrdiff_t>(at), 0);
+}
+
+void IniFile::EraseLines(size_t from, size_t to) {
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(from), lines_.begin() + static_cast<std::ptrdiff_t>(to));
+  parts_read_.erase(parts_read_.begin() + static_cast<std::ptrdiff_t>(from),
+                    parts_read_.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 bool IniFile::Save(unsigned mode) const { return SaveAs(path_, mode); }
@@ -155,7 +172,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
   if (k < 0) return std::string(def);
   std::string_view kk, v;
   KeyOf(lines_[k], kk, v);
-  return Given(v);
+  return Given(v, static_cast<size_t>(k), kValueRead);
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
@@ -170,9 +187,9 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 
 std::vector<std::string> IniFile::SectionNames() const {
   std::vector<std::string> out;
-  for (const auto& l : lines_) {
+  for (size_t i = 0; i < lines_.size(); ++i) {
     std::string_view name;
-    if (HeaderName(l, name)) out.push_back(Given(name));
+    if (HeaderName(lines_[i], name)) out.push_back(Given(name, i, kNameRead));
   }
   return out;
 }
@@ -184,7 +201,7 @@ std::vector<std::string> IniFile::SectionKeys(std::string_view section) const {
   int end = SectionEnd(h);
   for (int i = h + 1; i < end; ++i) {
     std::string_view k, v;
-    if (KeyOf(lines_[i], k, v)) out.push_back(Given(k));
+    if (KeyOf(lines_[i], k, v)) out.push_back(Given(k, static_cast<size_t>(i), kNameRead));
   }
   return out;
 }
@@ -193,9 +210,9 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   std::string line = Held(Trim(key)) + "=" + Held(value);
   int h = FindSection(section);
   if (h < 0) {
-    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + Held(Trim(section)) + "]");
-    lines_.push_back(line);
+    if (!lines_.empty() && !Trim(lines_.back()).empty()) InsertLine(lines_.size(), {});
+    InsertLine(lines_.size(), "[" + Held(Trim(section)) + "]");
+    InsertLine(lines_.size(), std::move(line));
     return;
   }
   int k = FindKey(h, key);
@@ -207,7 +224,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   int end = SectionEnd(h);
   int at = end;
   while (at > h + 1 && Trim(lines_[at - 1]).empty()) --at;
-  lines_.insert(lines_.begin() + at, line);
+  InsertLine(static_cast<size_t>(at), std::move(line));
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
@@ -222,13 +239,13 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
   int h = FindSection(section);
   if (h < 0) return;
   int k = FindKey(h, key);
-  if (k >= 0) lines_.erase(lines_.begin() + k);
+  if (k >= 0) EraseLines(static_cast<size_t>(k), static_cast<size_t>(k) + 1);
 }
 
 void IniFile::EraseSection(std::string_view section) {
   int h = FindSection(section);
   if (h < 0) return;
-  lines_.erase(lines_.begin() + h, lines_.begin() + SectionEnd(h));
+  EraseLines(static_cast<size_t>(h), static_cast<size_t>(SectionEnd(h)));
 }
 
 }  // namespace vrl

@@ -7,7 +7,9 @@
 // UTF-16 file is held as UTF-8, so that every line is written back as it
 // was read, in UTF-16 with its mark again; its names and values reach the
 // caller in the charset it takes (8-bit for the game and the settings
-// program, UTF-8 for the chat program).
+// program, UTF-8 for the chat program). 8-bit sections that earlier
+// versions appended after a UTF-16 file's text are read with it, and the
+// whole file is written back in UTF-16.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,9 +33,12 @@ class IniFile {
   // Parses a file's bytes in place of its contents (also used by tests).
   void LoadFromText(std::string_view text, TextCharset charset = TextCharset::kWindows1252);
   std::string ToText() const;
-  // The line saying which characters of the text read last could not be
-  // read (named as `file`), or empty.
-  std::string LossLine(std::string_view file) const { return DecodeLossLine(file, unrepresentable_, broken_); }
+  // The line saying which characters of the file (named as `file`) could
+  // not be read, or empty: of its names and values, only those the caller
+  // has read since the file was read, each once (the others are kept as
+  // they are and written back whole), and every broken place of its UTF-16
+  // text.
+  std::string LossLine(std::string_view file) const { return DecodeLossLine(file, unrepresentable_read_, broken_); }
   // Writes the file (through a temporary and a rename). mode: permission
   // bits for a new file. Returns false when it could not be written.
   bool Save(unsigned mode = 0644) const;
@@ -65,14 +70,22 @@ class IniFile {
   int SectionEnd(int header) const;  // index after the section's last line
   // Whether the lines hold UTF-8 for a caller that takes 8-bit text.
   bool Converts() const { return IsUtf16(encoding_) && charset_ == TextCharset::kWindows1252; }
-  // The caller's text as the lines hold it, and back.
+  // What the caller reads of a line: its name, or its value.
+  enum ReadPart : uint8_t { kNameRead = 1, kValueRead = 2 };
+  // The caller's text as the lines hold it, and back: `held` is that part
+  // of line `line`, whose lost characters count once.
   std::string Held(std::string_view text) const;
-  std::string Given(std::string_view held) const;
+  std::string Given(std::string_view held, size_t line, ReadPart part) const;
+  // Changes to the lines, which keep what was read of each in step.
+  void InsertLine(size_t at, std::string line);
+  void EraseLines(size_t from, size_t to);
   std::string path_;
   std::vector<std::string> lines_;
+  mutable std::vector<uint8_t> parts_read_;  // by line: the ReadParts whose loss is counted
   TextCharset charset_ = TextCharset::kWindows1252;
   FileEncoding encoding_ = FileEncoding::kPlain;
-  size_t unrepresentable_ = 0, broken_ = 0;
+  mutable size_t unrepresentable_read_ = 0;
+  size_t broken_ = 0;
 };
 
 // Parses a whole number as the settings code does: optional sign, decimal,

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/utf16_text.h"
+
 namespace vrl {
 namespace {
 
@@ -78,32 +80,27 @@ void AppendUnit(std::string& out, char32_t unit, bool big_endian) {
   out.push_back(big_endian ? lo : hi);
 }
 
-}  // namespace
-
-FileEncoding DetectFileEncoding(std::string_view bytes) {
+// The encoding of a file's bytes; for UTF-16, `utf16_size` is how many of
+// the bytes after the mark are UTF-16 text (the rest is 8-bit text).
+FileEncoding Detect(std::string_view bytes, size_t& utf16_size) {
+  utf16_size = 0;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return FileEncoding::kUtf8Mark;
-  if (bytes.substr(0, 2) == "\xFF\xFE") return FileEncoding::kUtf16Le;
-  if (bytes.substr(0, 2) == "\xFE\xFF") return FileEncoding::kUtf16Be;
-  return FileEncoding::kPlain;
+  const bool little = bytes.substr(0, 2) == "\xFF\xFE", big = bytes.substr(0, 2) == "\xFE\xFF";
+  if (!little && !big) return FileEncoding::kPlain;
+  const std::string_view body = bytes.substr(2);
+  utf16_size = Utf16TextSize(body, big);
+  // The mark alone is an empty UTF-16 file, as Notepad saves one.
+  if (utf16_size == 0 && !body.empty()) return FileEncoding::kPlain;
+  return big ? FileEncoding::kUtf16Be : FileEncoding::kUtf16Le;
 }
 
-DecodedText DecodeTextFile(std::string_view bytes, TextCharset charset) {
-  DecodedText d;
-  d.encoding = DetectFileEncoding(bytes);
-  if (d.encoding == FileEncoding::kPlain) {
-    d.text = bytes;
-    return d;
-  }
-  if (d.encoding == FileEncoding::kUtf8Mark) {
-    d.text = bytes.substr(3);
-    return d;
-  }
-  const bool big_endian = d.encoding == FileEncoding::kUtf16Be;
-  const size_t units = (bytes.size() - 2) / 2;
-  if ((bytes.size() - 2) % 2 != 0) ++d.broken;  // a last byte without its pair
-  d.text.reserve(units);
+// Bytes of UTF-16 text (after the mark) in `charset`.
+void AppendUtf16(DecodedText& d, std::string_view body, bool big_endian, TextCharset charset) {
+  const size_t units = body.size() / 2;
+  if (body.size() % 2 != 0) ++d.broken;  // a last byte without its pair
+  d.text.reserve(d.text.size() + units);
   const auto unit_at = [&](size_t i) -> char32_t {
-    const auto a = static_cast<unsigned char>(bytes[2 + 2 * i]), b = static_cast<unsigned char>(bytes[3 + 2 * i]);
+    const auto a = static_cast<unsigned char>(body[2 * i]), b = static_cast<unsigned char>(body[2 * i + 1]);
     return big_endian ? (a << 8 | b) : (b << 8 | a);
   };
   for (size_t i = 0; i < units; ++i) {
@@ -121,6 +118,41 @@ DecodedText DecodeTextFile(std::string_view bytes, TextCharset charset) {
     }
     AppendInCharset(d.text, c, charset, d.unrepresentable);
   }
+}
+
+// 8-bit text in `charset`: as it is for 8-bit readers; for UTF-8 readers
+// UTF-8 stays and any other byte is its Windows-1252 character.
+void AppendEightBit(std::string& out, std::string_view text, TextCharset charset) {
+  if (charset == TextCharset::kWindows1252) {
+    out += text;
+    return;
+  }
+  for (size_t at = 0; at < text.size();) AppendUtf8(out, NextUtf8(text, at));
+}
+
+}  // namespace
+
+FileEncoding DetectFileEncoding(std::string_view bytes) {
+  size_t utf16_size = 0;
+  return Detect(bytes, utf16_size);
+}
+
+DecodedText DecodeTextFile(std::string_view bytes, TextCharset charset) {
+  DecodedText d;
+  size_t utf16_size = 0;
+  d.encoding = Detect(bytes, utf16_size);
+  if (d.encoding == FileEncoding::kPlain) {
+    d.text = bytes;
+    return d;
+  }
+  if (d.encoding == FileEncoding::kUtf8Mark) {
+    d.text = bytes.substr(3);
+    return d;
+  }
+  // UTF-16 text, then whatever 8-bit text earlier versions appended to it.
+  const std::string_view body = bytes.substr(2);
+  AppendUtf16(d, body.substr(0, utf16_size), d.encoding == FileEncoding::kUtf16Be, charset);
+  AppendEightBit(d.text, body.substr(utf16_size), charset);
   return d;
 }
 

@@ -4,7 +4,11 @@
 // big endian", FE FF). The game's fonts and strings are 8-bit, so its readers
 // take Windows-1252 bytes; the chat program's settings are UTF-8. A UTF-16
 // file is decoded to what the reader takes and can be written back in the
-// encoding it was read in; 8-bit and UTF-8 text stays byte for byte.
+// encoding it was read in; 8-bit and UTF-8 text stays byte for byte. A file
+// is UTF-16 only when its bytes after the mark are UTF-16 text
+// (utf16_text.h): 8-bit text that starts with the same two bytes reads as
+// the 8-bit text it is, those two bytes included. A mark is taken once: the
+// text after it is never decoded again.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -12,7 +16,8 @@
 
 namespace vrl {
 
-// How a file's bytes are stored, from its byte-order mark.
+// How a file's bytes are stored, from its byte-order mark and, for UTF-16,
+// its bytes.
 enum class FileEncoding { kPlain, kUtf8Mark, kUtf16Le, kUtf16Be };
 // What a reader takes.
 enum class TextCharset { kWindows1252, kUtf8 };
@@ -27,7 +32,10 @@ struct DecodedText {
   size_t broken = 0;           // unpaired surrogates (read as "?") and an odd last byte (dropped)
 };
 
-// The text of a file's bytes in `charset`.
+// The text of a file's bytes in `charset`. Bytes after a file's UTF-16
+// text that are not UTF-16 (8-bit sections that earlier versions of the
+// settings programs appended) are read as 8-bit text after it; the text is
+// then written back whole in UTF-16.
 DecodedText DecodeTextFile(std::string_view bytes, TextCharset charset = TextCharset::kWindows1252);
 // The bytes of a file holding `text` (in `charset`) in `encoding`, its mark
 // first.

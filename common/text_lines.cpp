@@ -8,14 +8,16 @@ std::string_view SkipByteOrderMark(std::string_view text) {
   return StartsWithByteOrderMark(text) ? text.substr(kByteOrderMark.size()) : text;
 }
 
-TextLines::TextLines(std::string_view text, LineEnds ends) : ends_(ends) {
-  if (IsUtf16(DetectFileEncoding(text))) {
-    decoded_ = DecodeTextFile(text).text;
+TextLines::TextLines(std::string_view bytes, LineEnds ends) : ends_(ends) {
+  if (IsUtf16(DetectFileEncoding(bytes))) {
+    decoded_ = DecodeTextFile(bytes).text;
     rest_ = decoded_;
   } else {
-    rest_ = SkipByteOrderMark(text);
+    rest_ = SkipByteOrderMark(bytes);
   }
 }
+
+TextLines::TextLines(const DecodedText& decoded, LineEnds ends) : rest_(decoded.text), ends_(ends) {}
 
 bool TextLines::Next(std::string_view& line) {
   if (rest_.empty()) return false;
@@ -33,11 +35,24 @@ bool TextLines::Next(std::string_view& line) {
   return true;
 }
 
-std::vector<std::string> SplitTextLines(std::string_view text, LineEnds ends) {
+namespace {
+
+std::vector<std::string> AllLines(TextLines& walk) {
   std::vector<std::string> lines;
-  TextLines walk(text, ends);
   for (std::string_view line; walk.Next(line);) lines.emplace_back(line);
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitTextLines(std::string_view bytes, LineEnds ends) {
+  TextLines walk(bytes, ends);
+  return AllLines(walk);
+}
+
+std::vector<std::string> SplitTextLines(const DecodedText& decoded, LineEnds ends) {
+  TextLines walk(decoded, ends);
+  return AllLines(walk);
 }
 
 }  // namespace vrl

@@ -4,7 +4,8 @@
 // the start of the text only. A file saved as UTF-16 (with its mark) is
 // decoded to the 8-bit text the readers take (text_encoding.h); a reader
 // that names its file decodes it first, with DecodeTextFile, to say what
-// could not be read. Nothing else about the text changes.
+// could not be read, and walks the decoded text, which is taken as it is:
+// no mark is looked for in it again. Nothing else about the text changes.
 #pragma once
 #include <string>
 #include <string_view>
@@ -26,24 +27,29 @@ bool StartsWithByteOrderMark(std::string_view text);
 // ends a line too), or any of CR LF, LF and a lone CR.
 enum class LineEnds { kLf, kCrOrLf };
 
-// Walks the lines of a text, the byte-order mark skipped (UTF-16 decoded).
-// An empty text has no lines; a final line break ends the last line and
-// opens none.
+// Walks the lines of a text. An empty text has no lines; a final line
+// break ends the last line and opens none.
 class TextLines {
  public:
-  explicit TextLines(std::string_view text, LineEnds ends = LineEnds::kLf);
+  // A file's bytes, decoded once (the byte-order mark skipped, UTF-16
+  // decoded).
+  explicit TextLines(std::string_view bytes, LineEnds ends = LineEnds::kLf);
+  // Text already decoded, as it is; it must outlive the walk.
+  explicit TextLines(const DecodedText& decoded, LineEnds ends = LineEnds::kLf);
+  TextLines(DecodedText&&, LineEnds = LineEnds::kLf) = delete;
   TextLines(const TextLines&) = delete;  // the lines may point into decoded_
   TextLines& operator=(const TextLines&) = delete;
   // The next line, without its line break; false after the last one.
   bool Next(std::string_view& line);
 
  private:
-  std::string decoded_;  // the text of a UTF-16 file
+  std::string decoded_;  // the text of a file's bytes
   std::string_view rest_;
   LineEnds ends_;
 };
 
-// Every line of the text, as TextLines gives them.
-std::vector<std::string> SplitTextLines(std::string_view text, LineEnds ends = LineEnds::kLf);
+// Every line of a file's bytes or of decoded text, as TextLines gives them.
+std::vector<std::string> SplitTextLines(std::string_view bytes, LineEnds ends = LineEnds::kLf);
+std::vector<std::string> SplitTextLines(const DecodedText& decoded, LineEnds ends = LineEnds::kLf);
 
 }  // namespace vrl

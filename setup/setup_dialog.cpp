@@ -141,8 +141,9 @@ void TForm1::FormCreate() {
   Resolution->setCurrentIndex(0);
   // A missing or unreadable file reads as empty: every default stands.
   IniFile ini(setup_ini_name_);
-  if (const std::string loss = ini.LossLine(setup_ini_name_); !loss.empty()) std::fprintf(stderr, "%s\n", loss.c_str());
   SetSettings(ReadSetupSettings(ini));
+  // Said once the keys are read: only what the dialog read counts.
+  if (const std::string loss = ini.LossLine(setup_ini_name_); !loss.empty()) std::fprintf(stderr, "%s\n", loss.c_str());
 }
 
 void TForm1::CheckBox1Click() { Zoomed->setEnabled(ZoomedEnabled(CheckBox1->isChecked())); }

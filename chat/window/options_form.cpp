@@ -100,9 +100,9 @@ void TForm2::ReadSettings() {
   // The chat program's settings are UTF-8 text.
   IniFile ini;
   ini.LoadFromText(text, TextCharset::kUtf8);
+  const TChatSettings s = ReadChatSettings(ini, static_cast<int>(form1_.Servers().size()), RandomNickNumber);
   if (const std::string loss = ini.LossLine(SettingsPath().toStdString()); !loss.empty())
     std::fprintf(stderr, "%s\n", loss.c_str());
-  const TChatSettings s = ReadChatSettings(ini, static_cast<int>(form1_.Servers().size()), RandomNickNumber);
   TircClient& irc = form1_.IrcClient();
   irc.NickName = s.NickName;
   irc.AltNickName = s.AltNickName;

@@ -424,8 +424,9 @@ bool FormCreate() {
   PrepareProgram();
   ReadCommandLine();
   const IniFile setup_file(JoinPath(App().BaseDir, "vrlsetup.ini"));
-  if (const std::string loss = setup_file.LossLine("vrlsetup.ini"); !loss.empty()) ConsolePrint("^3" + loss);
   const SetupIniValues ini = ReadSetupIniValues(setup_file);
+  // Said once the keys are read: only what the game read counts.
+  if (const std::string loss = setup_file.LossLine("vrlsetup.ini"); !loss.empty()) ConsolePrint("^3" + loss);
   ReadSetupFile(ini);
   // Archive decoding is compiled into the program: no outside drawing
   // library is loaded, and nothing from the current directory.

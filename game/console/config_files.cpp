@@ -72,7 +72,7 @@ ReadStatus ReadConfigFile(const std::string& path, std::string& data, std::strin
 }
 
 // A configuration line ends at CR LF, LF or a lone CR.
-std::vector<std::string> SplitLines(std::string_view data) { return SplitTextLines(data, LineEnds::kCrOrLf); }
+std::vector<std::string> SplitLines(const DecodedText& text) { return SplitTextLines(text, LineEnds::kCrOrLf); }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
   const std::string la = LowerCase(a), lb = LowerCase(b);
@@ -90,9 +90,9 @@ std::string NowText() {
 
 // Runs a file's lines quietly, in order, except a line that would run the
 // same file again.
-void RunConfigLines(const std::string& name, std::string_view data) {
+void RunConfigLines(const std::string& name, const DecodedText& text) {
   ++Console().ConfigFilesRun;
-  const std::vector<std::string> lines = SplitLines(data);
+  const std::vector<std::string> lines = SplitLines(text);
   const std::string self1 = "exec " + name, self2 = "exec " + name + ".cfg";
   for (const auto& l : lines) {
     if (StopRequested()) return;  // the program is ending: the rest is not run
@@ -179,14 +179,14 @@ void ExecConfig(const std::string& name, bool announce) {
   const DecodedText text = DecodeTextFile(data);
   if (main_file) con.MainConfigEncoding = text.encoding;
   if (const std::string loss = DecodeLossLine(file, text); !loss.empty()) ConsolePrintForced("^3" + loss);
-  RunConfigLines(name, text.text);
+  RunConfigLines(name, text);
   if (announce) ConsolePrintForced("execing " + file);
 }
 
 void ExecConfigText(const std::string& name, std::string_view data) {
   const std::string file = name + ".cfg";
   ConfigRunGuard run(file, ConfigKey(file));
-  if (run.Admitted()) RunConfigLines(name, data);
+  if (run.Admitted()) RunConfigLines(name, DecodeTextFile(data));
 }
 
 std::vector<std::string> BuildConfigLines(const std::string& name) {
@@ -278,7 +278,7 @@ bool LoadCommandNames() {
   if (!path || !ReadWholeFile(*path, data, kMaxConfigFileSize)) return false;
   const DecodedText text = DecodeTextFile(data);
   if (const std::string loss = DecodeLossLine("contab.dat", text); !loss.empty()) ConsolePrint("^3" + loss);
-  for (auto& l : SplitLines(text.text))
+  for (auto& l : SplitLines(text))
     if (!l.empty()) names.push_back(std::move(l));
   std::sort(names.begin(), names.end(), LessNoCase);
   return true;

@@ -25,7 +25,7 @@ std::vector<std::string> ReadMusicList(const std::string& path) {
   if (!SoundFileUsable(path, kMusicListMaxBytes) || !ReadWholeFile(path, text, kMusicListMaxBytes)) return {};
   const DecodedText list = DecodeTextFile(text);
   if (const std::string loss = DecodeLossLine("mp3list.dat", list); !loss.empty()) ConsolePrint("^3" + loss);
-  return ParseMusicList(list.text);
+  return ParseMusicList(list);
 }
 
 std::string BaseName(const std::string& path) {
@@ -68,9 +68,11 @@ MusicState& Music() {
   return state;
 }
 
-std::vector<std::string> ParseMusicList(std::string_view text) {
+std::vector<std::string> ParseMusicList(std::string_view bytes) { return ParseMusicList(DecodeTextFile(bytes)); }
+
+std::vector<std::string> ParseMusicList(const DecodedText& list) {
   std::vector<std::string> lines;
-  TextLines walk(text);
+  TextLines walk(list);
   for (std::string_view line; lines.size() < kMusicListMaxLines && walk.Next(line);) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text_encoding.h"
+
 namespace vrl {
 
 struct MusicState {
@@ -37,8 +39,9 @@ constexpr size_t kMusicListMaxLineLength = 1024;
 
 // The play list's entries: one path per line, CR LF or LF, blanks around a
 // line trimmed; empty lines and lines holding control characters are not
-// entries.
-std::vector<std::string> ParseMusicList(std::string_view text);
+// entries. Of a file's bytes, or of its text once decoded.
+std::vector<std::string> ParseMusicList(std::string_view bytes);
+std::vector<std::string> ParseMusicList(const DecodedText& list);
 
 // The file a play list line names: an absolute path as it is, a relative
 // one (either slash, any case) inside the base directory. Empty when a

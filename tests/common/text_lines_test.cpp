@@ -39,11 +39,27 @@ TEST(TextLines, ByteOrderMarkAndLineEnds) {
       {"empty lines kept", "\n\na\n", {"", "", "a"}, {"", "", "a"}},
       {"a lone CR", "a\rb\r\n", {"a\rb"}, {"a", "b"}},
       {"CR CR LF", "a\r\r\n", {"a\r"}, {"a", ""}},
+      {"FF FE before 8-bit lines: text",
+       "\xFF\xFE// c\r\nname A\r\n",
+       {"\xFF\xFE// c", "name A"},
+       {"\xFF\xFE// c", "name A"}},
+      {"a UTF-8 mark, then FF FE: the mark taken once",
+       kMark + "\xFF\xFE" + "a\r\nb",
+       {"\xFF\xFE"
+        "a",
+        "b"},
+       {"\xFF\xFE"
+        "a",
+        "b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(vrl::SplitTextLines(c.text), c.lf);
     EXPECT_EQ(vrl::SplitTextLines(c.text, LineEnds::kCrOrLf), c.cr_or_lf);
+    // Decoded first, the same lines: the decoded text is not decoded again.
+    const vrl::DecodedText decoded = vrl::DecodeTextFile(c.text);
+    EXPECT_EQ(vrl::SplitTextLines(decoded), c.lf);
+    EXPECT_EQ(vrl::SplitTextLines(decoded, LineEnds::kCrOrLf), c.cr_or_lf);
   }
 }
 

@@ -460,6 +460,30 @@ TEST_F(ConfigTest, Utf16FilesRunAndTheMainFileIsWrittenBackAsRead) {
   EXPECT_EQ(vrl::Console().CommandNames, (std::vector<std::string>{"Alpha", "zeta"}));
 }
 
+// 8-bit files whose first two bytes are those of a UTF-16 mark run as 8-bit
+// text (only their first line is no command) and the main file is written
+// back as 8-bit text; after a UTF-8 mark, FF FE is text, never UTF-16.
+TEST_F(ConfigTest, EightBitFilesStartingLikeUtf16RunAsEightBit) {
+  for (const auto& [what, mark] : {std::pair{"FF FE", "\xFF\xFE"}, std::pair{"FE FF", "\xFE\xFF"},
+                                   std::pair{"EF BB BF FF FE", "\xEF\xBB\xBF\xFF\xFE"}}) {
+    SCOPED_TRACE(what);
+    vrl::Vars().fraglimit = 0;
+    vrl::Vars().timelimit = 0;
+    Write("vrlconfig.cfg", std::string(mark) + "// my config\r\nfraglimit 12\r\ntimelimit 9\r\nsv_hostname Zo\xEB\r\n");
+    const uint64_t before = vrl::ConsoleLinesPrinted();
+    vrl::ExecConfig("vrlconfig", false);
+    EXPECT_EQ(vrl::Vars().fraglimit, 12);
+    EXPECT_EQ(vrl::Vars().timelimit, 9);
+    EXPECT_EQ(vrl::Vars().sv_hostname.Str(), "Zo\xEB");
+    for (const std::string& line : PrintedSince(before)) EXPECT_EQ(line.find("8-bit text"), std::string::npos) << line;
+    ASSERT_TRUE(vrl::WriteConfig("vrlconfig"));
+    const std::string saved = Read("vrlconfig.cfg");
+    EXPECT_EQ(vrl::DetectFileEncoding(saved), vrl::FileEncoding::kPlain);
+    EXPECT_NE(saved.find("\r\nfraglimit 12\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nsv_hostname Zo\xEB\r\n"), std::string::npos) << saved;
+  }
+}
+
 // A file over the size limit is named as too large, typed or not, and
 // nothing of it runs; one at the limit runs.
 TEST_F(ConfigTest, AFileOverTheLimitIsCalledTooLarge) {

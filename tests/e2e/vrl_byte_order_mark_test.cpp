@@ -62,10 +62,9 @@ TEST(VrlByteOrderMark, TheSettingsFileIsReadAndWrittenBackAsSaved) {
         vrltest::RunVrl(dir, home, {"+dontsavecfg"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}}, "quit\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(r.Has("Sound disabled.")) << r.out;
-    // The chat program's nick has no 8-bit form: said, and kept in the file.
-    EXPECT_EQ(r.Has("console: vrlsetup.ini: 1 character of its text cannot be held as 8-bit text and is read as \"?\""),
-              e.saved != Saved::kUtf8Mark)
-        << r.out;
+    // The chat program's nick has no 8-bit form: the game does not read it,
+    // so nothing is said, and it is kept in the file.
+    EXPECT_EQ(r.out.find("cannot be held as 8-bit text"), std::string::npos) << r.out;
     const std::string ini = vrltest::ReadFile(home + "/vrlsetup.ini");
     const std::string mark = Bytes(u"", e.saved);
     EXPECT_EQ(ini.rfind(Bytes(head + u"IP1=\r\n", e.saved), 0), 0u) << ini;
@@ -109,6 +108,28 @@ TEST(VrlByteOrderMark, TheConfigurationFilesRunAndTheSettingsSurvive) {
           vrltest::RunVrl(dir, home, {"+nosound"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}}, "name\nquit\n");
       EXPECT_TRUE(again.Has("console: \"name\" is \"Alpha\"")) << again.out;
     }
+  }
+}
+
+// An 8-bit main configuration whose first bytes are those of a UTF-16 mark
+// (text starting "ÿþ" or "þÿ", or a stray mark), or FF FE after a UTF-8
+// mark: read as 8-bit text, its settings kept, written back as 8-bit text.
+TEST(VrlByteOrderMark, AnEightBitConfigurationStartingLikeUtf16KeepsItsSettings) {
+  for (const auto& [what, head] : {std::pair{"FF FE", "\xFF\xFE"}, std::pair{"FE FF", "\xFE\xFF"},
+                                   std::pair{"EF BB BF FF FE", "\xEF\xBB\xBF\xFF\xFE"}}) {
+    SCOPED_TRACE(what);
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    WriteFile(home + "/vrlconfig.cfg", std::string(head) + "// my config\r\nname Alpha\r\nsensitivity 7\r\n");
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+nosound"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}},
+                                         "name\nsensitivity\nquit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(r.Has("console: \"name\" is \"Alpha\"")) << r.out;
+    EXPECT_NE(r.out.find("console: \"sensitivity\" is \"7\""), std::string::npos) << r.out;
+    const std::string saved = vrltest::ReadFile(home + "/vrlconfig.cfg");
+    EXPECT_NE(saved.find("\r\nname Alpha\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nsensitivity 7\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find('\0'), std::string::npos) << "written as UTF-16";
   }
 }
 

@@ -116,6 +116,18 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
          EXPECT_NE(ini.find(Utf16Le(u"SERVERID=0").substr(2)), std::string::npos) << out;
          EXPECT_EQ(ini.find("[IRC_USER]"), std::string::npos) << ini;  // nothing 8-bit added
        }},
+      {"a settings file left UTF-16 with 8-bit sections after it: the nick there read, the whole kept in UTF-16",
+       [](const Files& f) {
+         VrlchatKeptFilesWrite(f.ini, Utf16Le(u"[video]\r\nr_mode=3\r\n") + "\r\n[IRC_USER]\r\nNickName=keeper\r\n");
+       },
+       [](const Files& f, const std::string& out) {
+         const std::string ini = Read(f.ini);
+         EXPECT_EQ(ini.rfind(Utf16Le(u"[video]\r\nr_mode=3\r\n\r\n[IRC_USER]\r\nNickName=keeper\r\n"), 0), 0u) << ini;
+         const std::string nick = Utf16Le(u"\r\nNickName=").substr(2);
+         EXPECT_EQ(ini.find(nick, ini.find(nick) + 1), std::string::npos) << ini;  // no nick made up
+         EXPECT_NE(ini.find(Utf16Le(u"SERVERID=0").substr(2)), std::string::npos) << out;
+         EXPECT_EQ(ini.find("[IRC_USER]"), std::string::npos) << ini;  // nothing 8-bit left
+       }},
       {"a settings file reached through a link: written through it",
        [](const Files& f) {
          const std::string target = std::filesystem::path(f.ini).parent_path() / "shared" / "vrlsetup.ini";

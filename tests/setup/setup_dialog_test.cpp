@@ -158,7 +158,10 @@ TEST_F(SetupDialog, Utf16FileIsReadAndWrittenBackAsSaved) {
         Utf16Bytes(u"[video]\r\nfullscreen=0\r\nr_mode=2\r\n[IRC_USER]\r\nNickName=\u0416uk\r\n[sound]\r\n"
                    u"soundtype=0\r\n",
                    big));
+    testing::internal::CaptureStderr();
     auto form = Open();
+    // The chat program's nick is not read here: kept, and not said lost.
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("8-bit text"), std::string::npos);
     EXPECT_FALSE(form->CheckBox1->isChecked());
     EXPECT_EQ(form->Resolution->currentText(), "800x600");
     EXPECT_TRUE(form->SoundNone->isChecked());

@@ -82,7 +82,7 @@ bool ReadList(const std::string& path, std::vector<std::string>& out) {
   const size_t cut = path.find_last_of('/');
   const std::string loss = DecodeLossLine(cut == std::string::npos ? path : path.substr(cut + 1), list);
   if (!loss.empty()) ConsolePrint("^3" + loss);
-  out = SplitTextLines(list.text);
+  out = SplitTextLines(list);
   return true;
 }
 
