@@ -22,7 +22,12 @@ size_t Utf16TextSize(std::string_view body, bool big_endian) {
       eight_bit_after = true;
     }
   }
-  return eight_bit_after ? 2 * after_low : body.size();
+  // Sections appended as 8-bit text end with their line break, so a tail
+  // after UTF-16 text counts as 8-bit only when the file's last byte is
+  // one: a last UTF-16 line without its break, made of characters whose
+  // two bytes are both ASCII (many CJK letters), stays UTF-16.
+  const bool whole_eight_bit_lines = after_low == 0 || body.back() == '\n';
+  return eight_bit_after && whole_eight_bit_lines ? 2 * after_low : body.size();
 }
 
 }  // namespace vrl

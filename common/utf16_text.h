@@ -18,7 +18,9 @@ namespace vrl {
 // byte included); none when no pair is UTF-16 text; else the bytes up to
 // the end of the last character below U+0100 (its zero byte is what shows
 // UTF-16), after which the bytes are 8-bit text: they hold two 8-bit
-// characters of ASCII text in a pair, or a pair of zero bytes.
+// characters of ASCII text in a pair, or a pair of zero bytes, and the
+// last byte ends a line (sections appended as 8-bit text end with their
+// line break).
 size_t Utf16TextSize(std::string_view body, bool big_endian);
 
 }  // namespace vrl

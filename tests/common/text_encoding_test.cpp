@@ -74,6 +74,8 @@ TEST(TextEncoding, DecodesUtf16ToWhatTheReaderTakes) {
        "k=\xD0\x96\xD0\x96", 2, 0},
       {"a character whose two bytes are ASCII", Le(u"k=\u5C71\r\n"), FileEncoding::kUtf16Le, "k=?\r\n",
        "k=\xE5\xB1\xB1\r\n", 1, 0},
+      {"a last line without its break of characters whose bytes are ASCII", Le(u"k=\u5C71\u7530"),
+       FileEncoding::kUtf16Le, "k=??", "k=\xE5\xB1\xB1\xE7\x94\xB0", 2, 0},
       {"8-bit text after FF FE", "\xFF\xFE// my config\r\nname Alpha\r\nsensitivity 7\r\n", FileEncoding::kPlain,
        "\xFF\xFE// my config\r\nname Alpha\r\nsensitivity 7\r\n",
        "\xFF\xFE// my config\r\nname Alpha\r\nsensitivity 7\r\n", 0, 0},
