@@ -17,6 +17,11 @@
 
 namespace vrltest {
 
+// Two dozen senders at ten thousand bundles a second: more than the marks
+// a server keeps of strangers' bundles hold, within a second.
+constexpr int kJoinFloodSenders = 24;
+constexpr int kJoinFloodPerSecond = 10000;
+
 // Sends from `senders` addresses of `prefix` at `per_second` until
 // stopped; counts what it sent and the acknowledgements that came back
 // (both readable while it runs).

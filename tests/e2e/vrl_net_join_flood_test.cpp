@@ -15,11 +15,11 @@
 
 namespace {
 
+using vrltest::kJoinFloodPerSecond;
+using vrltest::kJoinFloodSenders;
 using vrltest::NetHost;
 
 constexpr int kFloodJoinMs = 20000;
-constexpr int kJoinFloodSenders = 24;
-constexpr int kJoinFloodPerSecond = 10000;
 // The flood runs this long before the first chat line: the marks a
 // server kept for its peers would be full by then.
 constexpr int kJoinFloodLeadMs = 3000;

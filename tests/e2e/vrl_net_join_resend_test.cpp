@@ -26,9 +26,7 @@ using vrltest::NetHost;
 constexpr int kResendJoinMs = 30000;
 // The marks of delivered bundles last 6 s: the late copy of the join comes
 // well after that, so the server takes it as new.
-constexpr int kResendLateMs = 8000;
-constexpr int kResendFloodSenders = 24;
-constexpr int kResendFloodPerSecond = 10000;
+constexpr int kResendLateMs = 10000;
 // More acknowledged flood bundles than the strangers' marks hold.
 constexpr long kResendFloodFills = 5000;
 
@@ -37,22 +35,21 @@ constexpr long kResendFloodFills = 5000;
 // kind 01) as `pick` says.
 bool ResendStartRelay(netkit::ChildProcess& relay, const vrltest::TempDir& dir, const netkit::Endpoint& listen,
                       const netkit::Endpoint& via, const NetHost& server, const std::vector<std::string>& pick) {
-  std::vector<std::string> argv = {vrltest::NetToolPath("net_relay"),
-                                   "--listen",
-                                   listen.Text(),
-                                   "--via",
-                                   via.Text(),
-                                   "--target",
-                                   server.Address().Text(),
-                                   "--pick",
-                                   "01"};
+  std::vector<std::string> argv = {
+      vrltest::NetToolPath("net_relay"), "--listen", listen.Text(), "--via", via.Text(), "--target",
+      server.Address().Text(),           "--pick",   "01"};
   argv.insert(argv.end(), pick.begin(), pick.end());
   return relay.Start(argv, {}, dir / "relay.txt") && relay.WaitForText("relay listen=", 10000);
 }
 
-// No line of `host` tells of a drop by the time-out.
-void ExpectNoTimeoutDrop(const NetHost& host) {
-  for (const std::string& l : host.Lines()) EXPECT_EQ(l.find("dropped by timeout"), std::string::npos) << l;
+// The client's player `name` plays on: neither program tells of a drop by
+// the time-out, and what the client says reaches the server in that name.
+void ExpectPlayingOn(NetHost& server, NetHost& client, const std::string& name) {
+  for (const NetHost* host : {&server, &client})
+    for (const std::string& l : host->Lines()) EXPECT_EQ(l.find("dropped by timeout"), std::string::npos) << l;
+  const size_t mark = server.Lines().size();
+  client.Line("say still here");
+  EXPECT_TRUE(server.WaitFor("console: " + name + ": still here", kResendJoinMs, mark)) << server.Output();
 }
 
 // A skin of the kestrel model named green, made of its red one: a skin the
@@ -73,7 +70,7 @@ void AddGreenKestrel(const std::string& home) {
 }
 
 // The player joins, renames, and the relay sends the server a copy of the
-// join eight seconds after the first: the server takes it (its mark of
+// join ten seconds after the first: the server takes it (its mark of
 // the first is gone) and sees its own player's join token under the old
 // name.
 TEST(VrlNetJoinResend, ALateCopyOfAPlayersJoinAfterARenameLeavesThePlayerPlaying) {
@@ -111,11 +108,7 @@ TEST(VrlNetJoinResend, ALateCopyOfAPlayersJoinAfterARenameLeavesThePlayerPlaying
   EXPECT_EQ(listed.count("early"), 0u) << server.Output();
   ASSERT_EQ(listed.count("late"), 1u) << server.Output();
   EXPECT_EQ(listed.at("late"), id);
-  ExpectNoTimeoutDrop(server);
-  ExpectNoTimeoutDrop(client);
-  mark = server.Lines().size();
-  client.Line("say still here");
-  EXPECT_TRUE(server.WaitFor("console: late: still here", kResendJoinMs, mark)) << server.Output();
+  ExpectPlayingOn(server, client, "late");
   EXPECT_EQ(relay.Stop(), 0);
   EXPECT_EQ(client.Quit(), 0);
   EXPECT_EQ(server.Quit(), 0);
@@ -145,7 +138,7 @@ TEST(VrlNetJoinResend, AJoinSentAgainUnderAJoinFloodOnAServerWithoutTheSkinLeave
   })) << client.Output();
 
   vrltest::JoinFlood flood;
-  flood.Start(server.Address(), "127.0.72", kResendFloodSenders, kResendFloodPerSecond);
+  flood.Start(server.Address(), "127.0.72", vrltest::kJoinFloodSenders, vrltest::kJoinFloodPerSecond);
   ASSERT_TRUE(flood.WaitForAcknowledged(kResendFloodFills, kResendJoinMs)) << "the flood did not reach the server";
   mark = server.Lines().size();
   client.Line("connect " + listen.Text());
@@ -157,11 +150,7 @@ TEST(VrlNetJoinResend, AJoinSentAgainUnderAJoinFloodOnAServerWithoutTheSkinLeave
   const std::map<std::string, int> listed = vrltest::PlayersListed(server);
   flood.Stop();
   EXPECT_EQ(listed.count("skinned"), 1u) << server.Output();
-  ExpectNoTimeoutDrop(server);
-  ExpectNoTimeoutDrop(client);
-  mark = server.Lines().size();
-  client.Line("say still here");
-  EXPECT_TRUE(server.WaitFor("console: skinned: still here", kResendJoinMs, mark)) << server.Output();
+  ExpectPlayingOn(server, client, "skinned");
   EXPECT_EQ(relay.Stop(), 0);
   EXPECT_EQ(client.Quit(), 0);
   EXPECT_EQ(server.Quit(), 0);

@@ -13,9 +13,9 @@
 namespace netkit {
 
 struct PickRule {
-  int kind = -1;       // the message kind that picks the bundle; -1: none
-  int acks_lost = 0;   // its first acknowledgements lost towards the client
-  int late_ms = 0;     // a copy goes again this much later; 0: none
+  int kind = -1;      // the message kind that picks the bundle; -1: none
+  int acks_lost = 0;  // its first acknowledgements lost towards the client
+  int late_ms = 0;    // a copy goes again this much later; 0: none
 };
 
 class BundlePick {
