@@ -35,7 +35,16 @@ namespace vrl {
 namespace {
 
 bool JoinMatchClosed() { return Vars().sv_allowjoinmatch == 0 && Match().warmupleft == 0; }
-bool SlotsFull() { return OccupiedSlotCount() >= Vars().sv_maxplayers; }
+
+// Whether no slot is free for a player joining from address:port. The
+// slot of a player who plays there counts as free: the join comes from the
+// program that will replace that player (started again after it was
+// killed, or its leave lost), and that player holding the slot must not
+// keep it out.
+bool SlotsFull(const std::string& address, uint16_t port) {
+  const int taken = OccupiedSlotCount() - (SlotOfSender(address, port) >= 0 ? 1 : 0);
+  return taken >= Vars().sv_maxplayers;
+}
 
 bool Banned(const std::string& address) {
   if (!IsBanned(address)) return false;
@@ -59,7 +68,7 @@ void OnJoinRequest(const JoinRequestMsg& msg, const Sender& from) {
     TraceDrop(from.address, from.port, "join answers to this address limited");
     return;
   }
-  const bool closed = JoinMatchClosed(), full = SlotsFull();
+  const bool closed = JoinMatchClosed(), full = SlotsFull(from.address, from.port);
   std::string line = "^3Connection attempt from " + from.address;
   if (closed) line += ". Dropped by sv_allowjoinmatch 0";
   else if (full) line += ". Dropped by sv_maxplayers";
@@ -162,16 +171,17 @@ void OnNewPlayer(const NewPlayerMsg& msg, const Sender& from) {
   // A server minimised or paused while waiting comes back for the newcomer.
   Frame().DXTimer.MayProcess = true;
   RestoreOwnWindow("Vorlane");
-  // A resend of a player's own join carries its name, model and token
-  // again. Anything else from there is a new join of a program started
-  // again (a new token after every start and every disconnect), which
-  // ends the old player in MayAdd.
+  // A program draws a new join token at every start and every disconnect,
+  // so a join carrying the token of the player at its address and port is
+  // a resend of that player's own join, whatever name and model it
+  // carries: the server stores the model in lower case or with another
+  // skin, and a rename or model change during play changes the record.
+  // Another token from there is a new join of a program started again,
+  // which ends the old player in MayAdd.
   const int same = SlotOfSender(from.address, from.port);
-  if (same >= 0 && Player(same)->jointoken == msg.client_id && Player(same)->name == msg.name.View() &&
-      Player(same)->model == msg.model.View())
-    return;
+  if (same >= 0 && Player(same)->jointoken == msg.client_id) return;
   if (!MayAdd(from.address, from.port, true) || HoldUnproven(msg, from)) return;
-  if (JoinMatchClosed() || SlotsFull()) {
+  if (JoinMatchClosed() || SlotsFull(from.address, from.port)) {
     TraceDrop(from.address, from.port, "no free slot for a player");
     PeerDeparted(from.address, from.port);
     return;

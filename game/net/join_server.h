@@ -9,10 +9,11 @@
 // dropped. A peer refused, like a player or spectator gone, has that
 // proof forgotten (PeerDeparted, membership.h). A player's join from the
 // address and port of a player is a resend when it carries that player's
-// name, model and join token; any other player's join from there
-// (another token, name or model) comes from a program started again, so
-// the old player is dropped as by the time-out (its frags kept) and the
-// join is taken as any join.
+// join token, whatever name and model it carries; a player's join from
+// there with another token comes from a program started again, so the
+// old player is dropped as by the time-out (its frags kept) and the join
+// is taken as any join. The slot of the player there counts as free for
+// it, so a full server lets the program started again back in.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -30,6 +31,7 @@ class NetHost {
   // false when it did not come up in time.
   bool Start(const std::string& ip, const std::map<std::string, std::string>& extra_env = {}, bool host = true) {
     home_ = CopyBase(dir_);
+    if (prepare_home_) prepare_home_(home_);
     address_ = {ip, port_ != 0 ? port_ : FreeGamePort(ip)};
     std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},
                                               {"VRL_HOME", home_},
@@ -56,6 +58,10 @@ class NetHost {
     launcher_ = launcher;
     port_ = port;
   }
+
+  // Before Start: `prepare` changes the program's copy of the base
+  // directory before the program reads it (a model only it has, say).
+  void PrepareHome(std::function<void(const std::string& home)> prepare) { prepare_home_ = std::move(prepare); }
 
   const netkit::Endpoint& Address() const { return address_; }
   // The program's own copy of the base directory: its demos, its config,
@@ -154,6 +160,7 @@ class NetHost {
   int marks_ = 0;
   std::vector<std::string> launcher_;
   uint16_t port_ = 0;
+  std::function<void(const std::string&)> prepare_home_;
 };
 
 // The id the server gave the player of this name, from its "svinfo"; -1

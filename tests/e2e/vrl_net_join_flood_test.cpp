@@ -5,65 +5,26 @@
 // flood and leaves is seen to leave, not dropped by the time-out.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/tools/net_probe_script.h"
+#include "join_flood.h"
 #include "vrl_net_host.h"
 
 namespace {
 
+using vrltest::kJoinFloodPerSecond;
+using vrltest::kJoinFloodSenders;
 using vrltest::NetHost;
 
 constexpr int kFloodJoinMs = 20000;
-constexpr int kJoinFloodSenders = 24;
-constexpr int kJoinFloodPerSecond = 10000;
 // The flood runs this long before the first chat line: the marks a
 // server kept for its peers would be full by then.
 constexpr int kJoinFloodLeadMs = 3000;
 constexpr int kJoinFloodChatLines = 10;
 constexpr int kJoinFloodChatGapMs = 400;
-
-// Sends different join bundles (a join request without the magic, then a
-// numbered empty message) from `senders` addresses of `prefix`, in turn,
-// at `per_second`, until `stop`; counts what it sent and the
-// acknowledgements that came back.
-struct JoinFlood {
-  std::atomic<bool> stop{false};
-  long sent = 0, acknowledged = 0;
-  std::thread thread;
-
-  void Start(const netkit::Endpoint& to, const std::string& prefix, int senders, int per_second) {
-    thread = std::thread([this, to, prefix, senders, per_second] {
-      std::vector<std::unique_ptr<netkit::UdpPort>> ports;
-      for (int i = 0; i < senders; ++i) {
-        ports.push_back(std::make_unique<netkit::UdpPort>());
-        if (!ports.back()->Open({prefix + "." + std::to_string(i + 1), 0})) return;
-      }
-      const int64_t start = netkit::NowMs();
-      netkit::Bytes in;
-      netkit::Endpoint from;
-      for (uint32_t n = 0; !stop; ++n) {
-        // Paced in steps of a millisecond.
-        while (!stop && (netkit::NowMs() - start) * per_second < int64_t{n} * 1000) {
-          for (auto& p : ports)
-            while (p->Receive(in, from, 0)) acknowledged += !in.empty() && in[0] == netkit::kAck;
-          usleep(1000);
-        }
-        sent += ports[n % ports.size()]->SendTo(to, netkit::FloodBundle(n)) ? 1 : 0;
-      }
-    });
-  }
-  void Stop() {
-    stop = true;
-    if (thread.joinable()) thread.join();
-  }
-  ~JoinFlood() { Stop(); }
-};
 
 TEST(VrlNetJoinFlood, PlayersAreHeardWhileStrangersFloodTheServerWithJoins) {
   NetHost server, chatter, leaver;
@@ -75,7 +36,7 @@ TEST(VrlNetJoinFlood, PlayersAreHeardWhileStrangersFloodTheServerWithJoins) {
   ASSERT_TRUE(leaver.Start("127.0.67.3", {}, false)) << leaver.Output();
   leaver.Line("name leaver");
 
-  JoinFlood flood;
+  vrltest::JoinFlood flood;
   const long before = server.Traffic().second;
   const int64_t start = netkit::NowMs();
   flood.Start(server.Address(), "127.0.68", kJoinFloodSenders, kJoinFloodPerSecond);
@@ -104,12 +65,13 @@ TEST(VrlNetJoinFlood, PlayersAreHeardWhileStrangersFloodTheServerWithJoins) {
   flood.Stop();
   const int64_t took = netkit::NowMs() - start;
   // The flood's bundles are 14 bytes each.
-  const double taken = static_cast<double>(server.Traffic().second - before) / (14.0 * static_cast<double>(flood.sent));
+  const double taken =
+      static_cast<double>(server.Traffic().second - before) / (14.0 * static_cast<double>(flood.sent.load()));
   std::printf("flood of %ld join bundles in %lld ms from %d addresses, %.2f of it received, %ld acknowledged\n",
-              flood.sent, static_cast<long long>(took), kJoinFloodSenders, taken, flood.acknowledged);
+              flood.sent.load(), static_cast<long long>(took), kJoinFloodSenders, taken, flood.acknowledged.load());
   // The flood reached the server, more than its players' marks could hold
   // for their span.
-  EXPECT_GT(flood.sent, 20000) << "the flood was too slow to show anything";
+  EXPECT_GT(flood.sent.load(), 20000) << "the flood was too slow to show anything";
   EXPECT_GT(taken, 0.5) << "the flood did not reach the server";
   for (const std::string& l : server.Lines()) EXPECT_EQ(l.find("dropped by timeout"), std::string::npos) << l;
   EXPECT_EQ(leaver.Quit(), 0);

@@ -146,22 +146,26 @@ TEST(VrlNetSpectatorReturn, ASpectatorGoneWithoutItsLeaveComesBackAtOnce) {
 }
 
 // A player's program killed and started again on the same address and
-// port, with the same name and model: the new program draws a new join
-// token, so the server takes its join for the program started again, not
-// for a resend of the old join. The old player is dropped and the new one
-// is in the match within ten seconds, listed once.
+// port: the new program draws a new join token, so the server takes its
+// join for the program started again, not for a resend of the old join,
+// under the same name or another. The old player is dropped and the new
+// one is in the match within ten seconds, listed once; on a full server
+// too, where the old player's slot is the new program's.
 TEST(VrlNetSpectatorReturn, APlayersProgramKilledAndStartedAgainJoinsAtOnce) {
   const struct {
     const char* name;
     bool renamed;
+    bool full;  // the server's own player and this one fill it
   } cases[] = {
-      {"as the same player", false},
-      {"under another name", false},
+      {"as the same player", false, false},
+      {"under another name", true, false},
+      {"on a full server", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     NetHost server;
     ASSERT_TRUE(server.Start("127.0.67.1")) << server.Output();
+    if (c.full) server.Run("sv_maxplayers 2");
     const std::string ip = "127.0.67.2", name = "comeback";
     const std::string joined = "console: " + name + " join the game";
     const std::string dropped = "console: " + name + " dropped by timeout.";

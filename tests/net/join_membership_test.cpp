@@ -162,9 +162,10 @@ TEST_F(JoinServer, TheSpectatorLimitAdmitsExactlyTheLimit) {
 
 TEST_F(JoinServer, AJoinRequestIsAnsweredWithTheServersStateAndLimitedPerAddress) {
   const Bytes request = Encode(vrl::JoinRequestMsg{.magic = 0xBEFA, .spectator = 0});
+  const std::vector<int> state = {vrl::MMP_JOINANSWER, vrl::MMP_MATCHSETTINGS, vrl::MMP_SERVEROPTIONS,
+                                  vrl::MMP_GAMETIME};
   Receive(request, "10.0.0.5", 5);
-  EXPECT_EQ(QueuedKinds("10.0.0.5", 5),
-            (std::vector<int>{vrl::MMP_JOINANSWER, vrl::MMP_MATCHSETTINGS, vrl::MMP_SERVEROPTIONS, vrl::MMP_GAMETIME}));
+  EXPECT_EQ(QueuedKinds("10.0.0.5", 5), state);
   // Without the magic word: nothing.
   vrl::OutgoingQueue().clear();
   Bytes no_magic = request;
@@ -181,15 +182,42 @@ TEST_F(JoinServer, AJoinRequestIsAnsweredWithTheServersStateAndLimitedPerAddress
   }
   EXPECT_EQ(answers, vrl::kJoinAnswersPerWindow);
   // A full server answers 2 and sends nothing more; a banned address 3.
+  // The slot of the player at the requester's own address and port counts
+  // as free: the request comes from the program that replaces that player
+  // (started again after it was killed).
   vrl::Vars().sv_maxplayers = 2;
   AddRemotePlayer("10.0.0.2", 2);
   AddRemotePlayer("10.0.0.3", 3);
-  for (const auto& [address, result] : {std::pair{"10.0.0.11", 2}, std::pair{"10.0.0.12", 3}}) {
-    if (result == 3) vrl::AddBan(address);
+  const std::vector<int> answered_only = {vrl::MMP_JOINANSWER};
+  const struct {
+    const char* name;
+    const char* address;
+    uint16_t port;
+    void (*setup)();
+    int result;
+    const std::vector<int>& told;
+  } full[] = {
+      {"a stranger", "10.0.0.11", 1, [] {}, 2, answered_only},
+      {"a banned stranger", "10.0.0.12", 1, [] { vrl::AddBan("10.0.0.12"); }, 3, answered_only},
+      {"a player's own address and port", "10.0.0.2", 2, [] {}, 0, state},
+      {"a player's address on another port", "10.0.0.2", 9, [] {}, 2, answered_only},
+      {"a player's own address and port, banned", "10.0.0.3", 3, [] { vrl::AddBan("10.0.0.3"); }, 3, answered_only},
+      {"a player's own address and port, the match closed to joiners", "10.0.0.2", 2,
+       [] {
+         vrl::Vars().sv_allowjoinmatch = 0;
+         vrl::Match().warmupleft = 0;
+       },
+       1, state},
+  };
+  for (const auto& c : full) {
+    SCOPED_TRACE(c.name);
+    vrl::ClearJoinGuard();
+    c.setup();
     vrl::OutgoingQueue().clear();
-    Receive(request, address, 1);
-    ASSERT_EQ(QueuedKinds(address, 1), std::vector<int>{vrl::MMP_JOINANSWER}) << address;
-    EXPECT_EQ(vrl::OutgoingQueue().front().data[2], result) << address;
+    Receive(request, c.address, c.port);
+    ASSERT_EQ(QueuedKinds(c.address, c.port), c.told);
+    EXPECT_EQ(vrl::OutgoingQueue().front().data[2], c.result);
+    EXPECT_EQ(vrl::OccupiedSlotCount(), 2);
   }
 }
 
@@ -279,26 +307,35 @@ TEST_F(JoinServer, AReturningPlayerGetsItsFragsBackOnce) {
   EXPECT_TRUE(vrl::Net().DroppedPlayers.empty());
 }
 
-// A join from the address and port of a player of the same name and model:
-// with that player's token a resend, ignored; with another token the
-// player's program was started again, so the old player is dropped for
-// all (its frags kept for the return) and the newcomer joins.
+// A join from the address and port of a player: with that player's token
+// a resend, ignored whatever name and model it carries (the record holds
+// the model in lower case, and a rename in play changes it); with another
+// token the player's program was started again, so the old player is
+// dropped for all (its frags kept for the return) and the newcomer joins,
+// on a full server too.
 TEST_F(JoinServer, AJoinWithAnotherTokenFromAPlayersAddressReplacesThePlayer) {
   const struct {
     const char* name;
     const char* comer;  // the name the second join carries
+    const char* model;  // and its model
     uint16_t token;
+    uint8_t maxplayers;
     bool replaced;
   } cases[] = {
-      {"the same token: a resend", "back", 77, false},
-      {"another token: the program started again", "back", 78, true},
-      {"another name and token: started again under another name", "renamed", 78, true},
+      {"the same token: a resend", "back", "dovav+default", 77, 4, false},
+      {"the same token after a rename in play: a resend", "oldname", "dovav+default", 77, 4, false},
+      {"the same token, the model in other letters: a resend", "back", "Dovav+Default", 77, 4, false},
+      {"the same token, another skin: a resend", "back", "dovav+green", 77, 4, false},
+      {"another token: the program started again", "back", "dovav+default", 78, 4, true},
+      {"another name and token: started again under another name", "renamed", "dovav+default", 78, 4, true},
+      {"another token on a full server: the program started again", "back", "dovav+default", 78, 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     vrl::ResetPlayers();
     vrl::Net().DroppedPlayers.clear();
     vrl::ClearJoinGuard();
+    vrl::Vars().sv_maxplayers = c.maxplayers;
     Receive(NewPlayer("back", "dovav+default", 77), "10.0.0.2", 2);
     const int old_slot = vrl::SlotOfSender("10.0.0.2", 2);
     ASSERT_GE(old_slot, 0);
@@ -307,21 +344,22 @@ TEST_F(JoinServer, AJoinWithAnotherTokenFromAPlayersAddressReplacesThePlayer) {
     AddRemotePlayer("10.0.0.3", 3);
     vrl::OutgoingQueue().clear();
     const uint64_t before = vrl::ConsoleLinesPrinted();
-    Receive(NewPlayer(c.comer, "dovav+default", c.token), "10.0.0.2", 2);
+    Receive(NewPlayer(c.comer, c.model, c.token), "10.0.0.2", 2);
     EXPECT_EQ(vrl::OccupiedSlotCount(), 2);
-    const bool same_name = std::string(c.comer) == "back";
+    const bool kept = !c.replaced || std::string(c.comer) == "back";
     const int slot = vrl::SlotOfSender("10.0.0.2", 2);
     ASSERT_GE(slot, 0);
     const vrl::Tplayer& p = *vrl::Player(slot);
     EXPECT_EQ(p.dxid != old_id, c.replaced);
-    EXPECT_EQ(p.name.Str(), c.comer);
+    EXPECT_EQ(p.name.Str(), c.replaced ? c.comer : "back");
     // The frags come back under the same name; under another they wait.
-    EXPECT_EQ(p.frags, same_name ? 5 : 0);
-    EXPECT_EQ(vrl::Net().DroppedPlayers.empty(), same_name);
+    EXPECT_EQ(p.frags, kept ? 5 : 0);
+    EXPECT_EQ(vrl::Net().DroppedPlayers.empty(), kept);
     const std::vector<int> told = QueuedKinds("10.0.0.3", 3);
     if (!c.replaced) {
       EXPECT_TRUE(told.empty());
       EXPECT_TRUE(PrintedSince(before).empty());
+      EXPECT_EQ(p.model.Str(), "dovav+default");
       continue;
     }
     EXPECT_EQ(PrintedSince(before),

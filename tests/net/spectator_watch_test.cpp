@@ -227,11 +227,24 @@ TEST_F(SpectatorWatch, APlayersJoinWhereASpectatorWatchedEndsTheSpectatorAndMust
 // dropped at once (its program's successor would keep it heard for ever),
 // and the new one is in once the address proves again that it receives.
 // A join that never proves it ends the old player, as a leave sent in its
-// name would, and lets nobody in.
+// name would, and lets nobody in. On a full server the old player's slot
+// is the new program's.
 TEST_F(SpectatorWatch, APlayersProgramStartedAgainEndsTheOldPlayerAndMustProveAgain) {
-  for (const bool proves : {true, false}) {
-    SCOPED_TRACE(proves ? "the program started again, which receives" : "in the player's name, never proven");
-    const std::string address = proves ? "10.0.3.1" : "10.0.3.2";
+  const struct {
+    const char* name;
+    const char* address;
+    bool proves;
+    uint8_t maxplayers;  // the host and the player fill 2
+  } cases[] = {
+      {"the program started again, which receives", "10.0.3.1", true, 4},
+      {"in the player's name, never proven", "10.0.3.2", false, 4},
+      {"the program started again on a full server", "10.0.3.3", true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string address = c.address;
+    const bool proves = c.proves;
+    vrl::Vars().sv_maxplayers = c.maxplayers;
     const int old_slot = JoinPlayer("back", address);
     ASSERT_GE(old_slot, 0);
     const uint16_t old_id = vrl::Player(old_slot)->dxid;

@@ -30,19 +30,6 @@ bool ParseNumber(const std::string& text, int base, uint32_t max, uint32_t& out)
   return true;
 }
 
-// The messages of a bundle with an honest header; empty for anything else.
-std::vector<Bytes> MessagesOf(const Bytes& d) {
-  std::vector<Bytes> out;
-  if (d.size() < 3 || d[0] > kReliableBundle || d[2] != d.size()) return {};
-  size_t pos = 3;
-  for (int i = 0; i < d[1]; ++i) {
-    if (pos >= d.size() || pos + 1 + d[pos] > d.size()) return {};
-    out.emplace_back(d.begin() + static_cast<long>(pos + 1), d.begin() + static_cast<long>(pos + 1 + d[pos]));
-    pos += 1 + d[pos];
-  }
-  return out;
-}
-
 }  // namespace
 
 bool ParseServePlan(const std::string& text, ServePlan& plan) {

@@ -32,6 +32,18 @@ Bytes Bundle(bool reliable, const std::vector<Bytes>& messages) {
   return d;
 }
 
+std::vector<Bytes> MessagesOf(const Bytes& d) {
+  std::vector<Bytes> out;
+  if (d.size() < 3 || d[0] > kReliableBundle || d[2] != d.size()) return {};
+  size_t pos = 3;
+  for (int i = 0; i < d[1]; ++i) {
+    if (pos >= d.size() || pos + 1 + d[pos] > d.size()) return {};
+    out.emplace_back(d.begin() + static_cast<long>(pos + 1), d.begin() + static_cast<long>(pos + 1 + d[pos]));
+    pos += 1 + d[pos];
+  }
+  return out;
+}
+
 Bytes Ack(const BundleKey& key) {
   return {kAck,
           static_cast<uint8_t>(key.crc),

@@ -32,6 +32,8 @@ BundleKey KeyOf(const Bytes& datagram);
 // A bundle with an honest header: count, total length, then each message
 // behind its length byte. Messages may be empty (a zero-length entry).
 Bytes Bundle(bool reliable, const std::vector<Bytes>& messages);
+// The messages of a bundle with an honest header; empty for anything else.
+std::vector<Bytes> MessagesOf(const Bytes& datagram);
 Bytes Ack(const BundleKey& key);
 Bytes Probe(uint8_t step);
 

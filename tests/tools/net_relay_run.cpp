@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <queue>
 #include <type_traits>
@@ -15,6 +16,7 @@ struct Pending {
   int64_t due;
   long order;  // keeps copies due at the same moment in arrival order
   bool to_target;
+  bool late = false;  // the picked bundle's late copy
   Bytes data;
   bool operator>(const Pending& o) const { return due != o.due ? due > o.due : order > o.order; }
 };
@@ -25,13 +27,24 @@ bool ParseCount(const std::string& text, long long lo, long long hi, long long& 
   return out >= lo && out <= hi;
 }
 
+// A message kind: two hex digits.
+bool ParseKind(const std::string& text, int& out) {
+  Bytes b;
+  if (text.size() != 2 || !ParseHex(text, b)) return false;
+  out = b[0];
+  return true;
+}
+
 }  // namespace
 
 const char* RelayUsage() {
   return "usage: net_relay --listen IP:PORT --target IP:PORT [--via IP[:PORT]] [--drop R] [--dup R]\n"
-         "                 [--reorder R] [--delay MS] [--hold MS] [--seed N] [--duration MS]\n"
+         "                 [--reorder R] [--delay MS] [--hold MS] [--seed N]\n"
+         "                 [--pick KIND [--pick-acks-lost N] [--pick-late MS]] [--duration MS]\n"
          "Forwards datagrams from the listening address to the target and the target's answers back,\n"
          "losing, duplicating and holding back the given shares (0..1) as the seed decides.\n"
+         "--pick: the first acknowledged bundle to the target carrying a message of kind KIND (hex)\n"
+         "  loses its first N acknowledgements back and goes to the target again MS later.\n"
          "Prints \"relay listen=.. via=.. target=..\" when ready, and the counts of each direction at the end.\n";
 }
 
@@ -62,6 +75,9 @@ bool ParseRelayArgs(const std::vector<std::string>& args, RelayConfig& config, s
     else if (a == "--hold") ok = whole(60000, config.rates.hold_ms);
     else if (a == "--seed") ok = whole(1ll << 62, config.rates.seed);
     else if (a == "--duration") ok = whole(3600000, config.duration_ms);
+    else if (a == "--pick") ok = ParseKind(v, config.pick.kind);
+    else if (a == "--pick-acks-lost") ok = whole(1000, config.pick.acks_lost);
+    else if (a == "--pick-late") ok = whole(60000, config.pick.late_ms);
     else return fail("unknown option " + a);
     if (!ok) return fail("bad value for " + a + ": " + v);
   }
@@ -83,6 +99,7 @@ bool RunRelay(const RelayConfig& config, const std::atomic<bool>& stop,
   back_rates.seed = config.rates.seed + 1;
   RelayPlan to_target_plan(config.rates), to_client_plan(back_rates);
   RelayCounts to_target, to_client;
+  BundlePick pick(config.pick);
   std::priority_queue<Pending, std::vector<Pending>, std::greater<Pending>> queue;
   Endpoint client;
   bool have_client = false;
@@ -91,7 +108,7 @@ bool RunRelay(const RelayConfig& config, const std::atomic<bool>& stop,
 
   const auto take = [&](bool towards_target, const Bytes& data) {
     const Fate fate = (towards_target ? to_target_plan : to_client_plan).Next(towards_target ? to_target : to_client);
-    for (int d : fate.delays_ms) queue.push({NowMs() + d, order++, towards_target, data});
+    for (int d : fate.delays_ms) queue.push({NowMs() + d, order++, towards_target, false, data});
   };
   Bytes data;
   Endpoint from;
@@ -101,6 +118,7 @@ bool RunRelay(const RelayConfig& config, const std::atomic<bool>& stop,
       const Pending& p = queue.top();
       if (p.to_target) target_side.SendTo(config.target, p.data);
       else if (have_client) client_side.SendTo(client, p.data);
+      if (p.late) out("picked late copy sent");
       queue.pop();
     }
     int64_t wait = std::min<int64_t>(end - now, 50);
@@ -110,10 +128,25 @@ bool RunRelay(const RelayConfig& config, const std::atomic<bool>& stop,
     if ((fds[0].revents & POLLIN) && client_side.Receive(data, from, 0)) {
       client = from;
       have_client = true;
+      if (pick.PickedFirst(data)) {
+        const BundleKey key = KeyOf(data);
+        char text[48];
+        std::snprintf(text, sizeof text, "picked crc=%08x len=%u", key.crc, key.length);
+        out(text);
+        if (config.pick.late_ms > 0) queue.push({NowMs() + config.pick.late_ms, order++, true, true, data});
+      }
       take(true, data);
     }
     // Only the target's own datagrams go back.
-    if ((fds[1].revents & POLLIN) && target_side.Receive(data, from, 0) && from == config.target) take(false, data);
+    if ((fds[1].revents & POLLIN) && target_side.Receive(data, from, 0) && from == config.target) {
+      const BundlePick::Back back = pick.TowardsClient(data);
+      if (back == BundlePick::Back::kAckLost) {
+        out("picked ack lost");
+      } else {
+        if (back == BundlePick::Back::kAckPassed) out("picked ack passed");
+        take(false, data);
+      }
+    }
   }
   out("to-target " + to_target.Text());
   out("to-client " + to_client.Text());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -89,13 +90,24 @@ TEST(NetRelayArgs, ReadsAndRefuses) {
   EXPECT_EQ(config.rates.reorder, 0.1);
   EXPECT_EQ(config.rates.delay_ms, 3);
   EXPECT_EQ(config.rates.seed, 8u);
+  EXPECT_EQ(config.pick.kind, -1);
+  ASSERT_TRUE(netkit::ParseRelayArgs({"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--pick", "2F",
+                                      "--pick-acks-lost", "2", "--pick-late", "7000"},
+                                     config, error))
+      << error;
+  EXPECT_EQ(config.pick.kind, 0x2F);
+  EXPECT_EQ(config.pick.acks_lost, 2);
+  EXPECT_EQ(config.pick.late_ms, 7000);
   for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
            {"--listen", "127.0.0.9:30000"},
            {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--drop", "1.5"},
            {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--delay", "-1"},
            {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2"},
            {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--loss", "0.1"},
-           {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--seed"}}) {
+           {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--seed"},
+           {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--pick", "1"},
+           {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--pick", "0g"},
+           {"--listen", "127.0.0.9:30000", "--target", "127.0.0.2:29991", "--pick-late", "70000"}}) {
     netkit::RelayConfig c;
     EXPECT_FALSE(netkit::ParseRelayArgs(bad, c, error)) << testing::PrintToString(bad);
   }
@@ -210,6 +222,45 @@ TEST(NetRelayProgram, LosesDuplicatesAndReordersAsItCounts) {
   EXPECT_LT(lost, 90);
   EXPECT_GT(twice, 5);
   EXPECT_GT(overtaken, 5);
+}
+
+// The first acknowledged bundle carrying a message of the picked kind:
+// its first acknowledgements back are lost, the later ones pass, and a
+// copy of it reaches the target again after the delay named. Other
+// bundles, and acknowledgements of others, pass as ever.
+TEST(NetRelayProgram, APickedBundleLosesItsFirstAcknowledgementsAndComesAgainLate) {
+  RelayRun r;
+  ASSERT_TRUE(r.Start("pick", {"--pick", "01", "--pick-acks-lost", "1", "--pick-late", "300"})) << r.relay.Output();
+  const Bytes other = netkit::Bundle(true, {{0x21, 0xFA, 0xBE, 0}});
+  const Bytes join = netkit::Bundle(true, {{0x1A, 0, 0}, {0x01, 7, 7}});
+  const Bytes later = netkit::Bundle(true, {{0x01, 8, 8}});
+  const Bytes plain = netkit::Bundle(false, {{0x01, 9, 9}});
+  const auto send_all = [&r](const std::vector<Bytes>& ds) {
+    for (const Bytes& d : ds) r.client.SendTo(r.listen, d);
+  };
+  const auto receive = [](netkit::UdpPort& port, int quiet_ms) {
+    std::vector<Bytes> got;
+    Bytes d;
+    netkit::Endpoint from;
+    while (port.Receive(d, from, quiet_ms)) got.push_back(d);
+    return got;
+  };
+  send_all({plain, other, join, later, join});
+  EXPECT_EQ(receive(r.target, 150), (std::vector<Bytes>{plain, other, join, later, join}));
+  // The target acknowledges the join twice and the others once.
+  for (const Bytes& d : {other, join, later, join}) r.target.SendTo(r.via, netkit::Ack(netkit::KeyOf(d)));
+  EXPECT_EQ(receive(r.client, 150),
+            (std::vector<Bytes>{netkit::Ack(netkit::KeyOf(other)), netkit::Ack(netkit::KeyOf(later)),
+                                netkit::Ack(netkit::KeyOf(join))}));
+  ASSERT_TRUE(r.relay.WaitForText("picked late copy sent", 5000)) << r.relay.Output();
+  EXPECT_EQ(receive(r.target, 150), std::vector<Bytes>{join});
+  EXPECT_EQ(r.relay.Stop(), 0);
+  std::vector<std::string> picked;
+  for (const std::string& l : netkit::SplitLines(r.relay.Output()))
+    if (l.rfind("picked", 0) == 0) picked.push_back(l);
+  char key[48];
+  std::snprintf(key, sizeof key, "picked crc=%08x len=%u", netkit::KeyOf(join).crc, netkit::KeyOf(join).length);
+  EXPECT_EQ(picked, (std::vector<std::string>{key, "picked ack lost", "picked ack passed", "picked late copy sent"}));
 }
 
 TEST(NetRelayProgram, RefusesABadCommandLine) {

@@ -1,0 +1,67 @@
+// A flood of strangers' join bundles for the network whole-program tests:
+// different acknowledged bundles that ask to join (a join request without
+// the magic, then a numbered empty message), sent from many loopback
+// addresses in turn at a steady rate, so that the marks a server keeps of
+// strangers' bundles fill up.
+#pragma once
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/tools/net_probe_script.h"
+#include "tests/tools/net_probe_udp.h"
+
+namespace vrltest {
+
+// Two dozen senders at ten thousand bundles a second: more than the marks
+// a server keeps of strangers' bundles hold, within a second.
+constexpr int kJoinFloodSenders = 24;
+constexpr int kJoinFloodPerSecond = 10000;
+
+// Sends from `senders` addresses of `prefix` at `per_second` until
+// stopped; counts what it sent and the acknowledgements that came back
+// (both readable while it runs).
+struct JoinFlood {
+  std::atomic<bool> stop{false};
+  std::atomic<long> sent{0}, acknowledged{0};
+  std::thread thread;
+
+  void Start(const netkit::Endpoint& to, const std::string& prefix, int senders, int per_second) {
+    thread = std::thread([this, to, prefix, senders, per_second] {
+      std::vector<std::unique_ptr<netkit::UdpPort>> ports;
+      for (int i = 0; i < senders; ++i) {
+        ports.push_back(std::make_unique<netkit::UdpPort>());
+        if (!ports.back()->Open({prefix + "." + std::to_string(i + 1), 0})) return;
+      }
+      const int64_t start = netkit::NowMs();
+      netkit::Bytes in;
+      netkit::Endpoint from;
+      for (uint32_t n = 0; !stop; ++n) {
+        // Paced in steps of a millisecond.
+        while (!stop && (netkit::NowMs() - start) * per_second < int64_t{n} * 1000) {
+          for (auto& p : ports)
+            while (p->Receive(in, from, 0)) acknowledged += !in.empty() && in[0] == netkit::kAck;
+          usleep(1000);
+        }
+        sent += ports[n % ports.size()]->SendTo(to, netkit::FloodBundle(n)) ? 1 : 0;
+      }
+    });
+  }
+  // Waits until `count` acknowledgements came back, at most `timeout_ms`.
+  bool WaitForAcknowledged(long count, int timeout_ms) const {
+    const int64_t end = netkit::NowMs() + timeout_ms;
+    while (acknowledged < count && netkit::NowMs() < end) usleep(10000);
+    return acknowledged >= count;
+  }
+  void Stop() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+  }
+  ~JoinFlood() { Stop(); }
+};
+
+}  // namespace vrltest
