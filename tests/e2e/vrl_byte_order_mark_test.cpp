@@ -5,10 +5,12 @@
 // read in, with the settings they held.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "run_program.h"
 #include "tests/common/utf16_bytes.h"
+#include "tests/tools/net_probe_process.h"
 
 namespace {
 
@@ -145,6 +147,25 @@ TEST(VrlByteOrderMark, TheMapListIsRead) {
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(r.Has("console: Random map picked from maplist is: dm1")) << r.out;
   }
+}
+
+// The settings program says what it cannot read of the settings file, and
+// only that: the chat program's nick, which it does not read and writes
+// back whole, is not counted; the character it reads in a value is.
+TEST(VrlByteOrderMark, TheSettingsProgramCountsOnlyTheLossOfWhatItReads) {
+  const std::string setup = vrltest::BinaryDir() + "/setup/setup";
+  if (!std::filesystem::exists(setup)) GTEST_SKIP() << setup << " is not built";
+  vrltest::TempDir dir;
+  const std::u16string text = u"[video]\r\nr_mode=2\u0416\r\n[IRC_USER]\r\nNickName=\u0416\u0416uk\r\n";
+  WriteFile(dir / "vrlsetup.ini", Bytes(text, Saved::kUtf16Le));
+  netkit::ChildProcess program;
+  ASSERT_TRUE(program.Start({setup}, {{"VRL_HOME", dir.Path()}, {"QT_QPA_PLATFORM", "offscreen"}}, dir / "out.txt"));
+  ASSERT_TRUE(program.WaitForText("cannot be held as 8-bit text", 60000)) << program.Output();
+  program.Stop();
+  EXPECT_NE(program.Output().find(
+                "vrlsetup.ini: 1 character of its text cannot be held as 8-bit text and is read as \"?\"\n"),
+            std::string::npos)
+      << program.Output();
 }
 
 }  // namespace
