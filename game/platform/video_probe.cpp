@@ -12,7 +12,9 @@ bool SdlOpensAWindowDriver() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool shows = driver != nullptr && VideoDriverShowsWindows(driver);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The window opens on the subsystem as it stands: opening it again
+  // would cost the display's connection a second time at every start.
+  if (!shows) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return shows;
 }
 

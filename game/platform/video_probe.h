@@ -12,8 +12,9 @@ namespace vrl {
 // SDL takes them as its last resort or when asked for by name.
 bool VideoDriverShowsWindows(std::string_view driver);
 
-// Opens SDL's video subsystem with SDL's own choice of driver and closes it
-// again: true when the driver it opened shows windows.
+// Opens SDL's video subsystem with SDL's own choice of driver: true when
+// the driver it opened shows windows, and the subsystem is left open for
+// the window (SDL_Quit at the program's end closes it); false, closed.
 bool SdlOpensAWindowDriver();
 
 }  // namespace vrl

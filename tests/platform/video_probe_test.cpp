@@ -24,7 +24,8 @@ TEST(VideoProbe, DriversThatDrawNowhereShowNoWindows) {
 }
 
 // SDL's own choice on a display that answers, on one that does not, and
-// with none named: the probe leaves the video subsystem closed each time.
+// with none named: the probe leaves the video subsystem open for the window
+// on the first, and closed on the others.
 TEST(VideoProbe, SdlsOwnChoiceOfDriver) {
   vrltest::VirtualDisplay xvfb = vrltest::StartVirtualDisplay("320x240x24");
   if (xvfb.name.empty()) GTEST_SKIP() << "no Xvfb to show a display that answers";
@@ -36,10 +37,11 @@ TEST(VideoProbe, SdlsOwnChoiceOfDriver) {
     __lsan_disable();
 #endif
     EXPECT_TRUE(vrl::SdlOpensAWindowDriver());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
   }
   vrltest::StopVirtualDisplay(xvfb);
   // Without a display that answers SDL would still open a console's DRM
