@@ -156,15 +156,27 @@ long Field(const std::string& counts, const std::string& name) {
 Bytes Numbered(uint32_t n) { return {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)}; }
 uint32_t NumberOf(const Bytes& d) { return d.size() == 4 ? d[0] | d[1] << 8 | d[2] << 16 | uint32_t(d[3]) << 24 : ~0u; }
 
-// Everything that arrives at `port` until nothing came for `quiet_ms`.
-std::vector<uint32_t> Collect(netkit::UdpPort& port, const netkit::Endpoint& expected_from, int quiet_ms) {
-  std::vector<uint32_t> got;
+// Datagrams that reach `port` until `count` have come in all. Each test
+// knows how many the relay sends, so it waits for them, however slow the
+// machine; the time limit is only for a relay that sends too few.
+constexpr int kRelayCountLimitMs = 30000;
+std::vector<Bytes> ReceiveCount(netkit::UdpPort& port, size_t count, const netkit::Endpoint& expected_from) {
+  std::vector<Bytes> got;
   Bytes d;
   netkit::Endpoint from;
-  while (port.Receive(d, from, quiet_ms)) {
-    EXPECT_EQ(from, expected_from);
-    got.push_back(NumberOf(d));
-  }
+  const int64_t end = netkit::NowMs() + kRelayCountLimitMs;
+  while (got.size() < count && netkit::NowMs() < end)
+    if (port.Receive(d, from, 100)) {
+      EXPECT_EQ(from, expected_from);
+      got.push_back(d);
+    }
+  return got;
+}
+
+// The numbers of the datagrams that reach `port` until `count` have come.
+std::vector<uint32_t> Collect(netkit::UdpPort& port, const netkit::Endpoint& expected_from, size_t count) {
+  std::vector<uint32_t> got;
+  for (const Bytes& d : ReceiveCount(port, count, expected_from)) got.push_back(NumberOf(d));
   return got;
 }
 
@@ -172,13 +184,14 @@ TEST(NetRelayProgram, WithoutLossPassesEverythingInOrderBothWays) {
   RelayRun r;
   ASSERT_TRUE(r.Start("clean", {})) << r.relay.Output();
   for (uint32_t i = 0; i < 100; ++i) r.client.SendTo(r.listen, Numbered(i));
-  const std::vector<uint32_t> there = Collect(r.target, r.via, 300);
-  for (uint32_t i = 0; i < 100; ++i) r.target.SendTo(r.via, Numbered(1000 + i));
-  // A stranger's datagram to the relay's target side goes nowhere.
+  const std::vector<uint32_t> there = Collect(r.target, r.via, 100);
+  // A stranger's datagram to the relay's target side goes nowhere: it comes
+  // first, so it would stand among the first the client gets.
   netkit::UdpPort stranger;
   ASSERT_TRUE(stranger.Open({"127.0.0.75", 0}));
   stranger.SendTo(r.via, Numbered(5000));
-  const std::vector<uint32_t> back = Collect(r.client, r.listen, 300);
+  for (uint32_t i = 0; i < 100; ++i) r.target.SendTo(r.via, Numbered(1000 + i));
+  const std::vector<uint32_t> back = Collect(r.client, r.listen, 100);
   EXPECT_EQ(r.relay.Stop(), 0);
   std::vector<uint32_t> want_there, want_back;
   for (uint32_t i = 0; i < 100; ++i) want_there.push_back(i), want_back.push_back(1000 + i);
@@ -189,14 +202,36 @@ TEST(NetRelayProgram, WithoutLossPassesEverythingInOrderBothWays) {
 }
 
 TEST(NetRelayProgram, LosesDuplicatesAndReordersAsItCounts) {
+  const std::vector<std::string> rates = {"--drop", "0.2",    "--dup", "0.1",    "--reorder",
+                                          "0.2",    "--hold", "40",    "--seed", "7"};
   RelayRun r;
-  ASSERT_TRUE(r.Start("lossy", {"--drop", "0.2", "--dup", "0.1", "--reorder", "0.2", "--hold", "40", "--seed", "7"}))
-      << r.relay.Output();
-  for (uint32_t i = 0; i < 300; ++i) {
-    r.client.SendTo(r.listen, Numbered(i));
-    if (i % 20 == 19) usleep(2000);
+  ASSERT_TRUE(r.Start("lossy", rates)) << r.relay.Output();
+  // The relay's seeded plan, replayed: how many copies of the first n
+  // datagrams it sends.
+  netkit::RelayConfig config;
+  std::string error;
+  std::vector<std::string> args = {"--listen", "127.0.0.9:1", "--target", "127.0.0.9:2"};
+  args.insert(args.end(), rates.begin(), rates.end());
+  ASSERT_TRUE(netkit::ParseRelayArgs(args, config, error)) << error;
+  netkit::RelayPlan plan(config.rates);
+  netkit::RelayCounts planned;
+  std::vector<size_t> copies_of_first = {0};
+  for (int i = 0; i < 300; ++i) copies_of_first.push_back(copies_of_first.back() + plan.Next(planned).delays_ms.size());
+  // The last datagram is forwarded, so the arrival of every copy shows the
+  // relay has read all 300.
+  ASSERT_GT(copies_of_first[300], copies_of_first[299]);
+  // Sent in groups of 20; a group goes once every copy of the group two
+  // before it has come, so the relay never has more waiting than its
+  // socket holds, however slow the machine.
+  std::vector<uint32_t> got;
+  for (uint32_t group = 0; group < 300; group += 20) {
+    if (group >= 40) {
+      const size_t want = copies_of_first[group - 20] - got.size();
+      for (uint32_t n : Collect(r.target, r.via, want)) got.push_back(n);
+    }
+    for (uint32_t i = group; i < group + 20; ++i) r.client.SendTo(r.listen, Numbered(i));
   }
-  const std::vector<uint32_t> got = Collect(r.target, r.via, 400);
+  for (uint32_t n : Collect(r.target, r.via, copies_of_first.back() - got.size())) got.push_back(n);
   EXPECT_EQ(r.relay.Stop(), 0);
   std::map<uint32_t, int> copies;
   int overtaken = 0;
@@ -238,22 +273,16 @@ TEST(NetRelayProgram, APickedBundleLosesItsFirstAcknowledgementsAndComesAgainLat
   const auto send_all = [&r](const std::vector<Bytes>& ds) {
     for (const Bytes& d : ds) r.client.SendTo(r.listen, d);
   };
-  const auto receive = [](netkit::UdpPort& port, int quiet_ms) {
-    std::vector<Bytes> got;
-    Bytes d;
-    netkit::Endpoint from;
-    while (port.Receive(d, from, quiet_ms)) got.push_back(d);
-    return got;
-  };
   send_all({plain, other, join, later, join});
-  EXPECT_EQ(receive(r.target, 150), (std::vector<Bytes>{plain, other, join, later, join}));
+  EXPECT_EQ(ReceiveCount(r.target, 5, r.via), (std::vector<Bytes>{plain, other, join, later, join}));
   // The target acknowledges the join twice and the others once.
   for (const Bytes& d : {other, join, later, join}) r.target.SendTo(r.via, netkit::Ack(netkit::KeyOf(d)));
-  EXPECT_EQ(receive(r.client, 150),
+  // Had the first acknowledgement of the join passed, it would stand second.
+  EXPECT_EQ(ReceiveCount(r.client, 3, r.listen),
             (std::vector<Bytes>{netkit::Ack(netkit::KeyOf(other)), netkit::Ack(netkit::KeyOf(later)),
                                 netkit::Ack(netkit::KeyOf(join))}));
   ASSERT_TRUE(r.relay.WaitForText("picked late copy sent", 5000)) << r.relay.Output();
-  EXPECT_EQ(receive(r.target, 150), std::vector<Bytes>{join});
+  EXPECT_EQ(ReceiveCount(r.target, 1, r.via), std::vector<Bytes>{join});
   EXPECT_EQ(r.relay.Stop(), 0);
   std::vector<std::string> picked;
   for (const std::string& l : netkit::SplitLines(r.relay.Output()))
