@@ -80,21 +80,33 @@ void AppendUnit(std::string& out, char32_t unit, bool big_endian) {
   out.push_back(big_endian ? lo : hi);
 }
 
-// The encoding of a file's bytes; for UTF-16, `utf16_size` is how many of
-// the bytes after the mark are UTF-16 text (the rest is 8-bit text).
-FileEncoding Detect(std::string_view bytes, size_t& utf16_size) {
-  utf16_size = 0;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return FileEncoding::kUtf8Mark;
-  const bool little = bytes.substr(0, 2) == "\xFF\xFE", big = bytes.substr(0, 2) == "\xFE\xFF";
-  if (!little && !big) return FileEncoding::kPlain;
-  const std::string_view body = bytes.substr(2);
-  utf16_size = Utf16TextSize(body, big);
-  // The mark alone is an empty UTF-16 file, as Notepad saves one.
-  if (utf16_size == 0 && !body.empty()) return FileEncoding::kPlain;
-  return big ? FileEncoding::kUtf16Be : FileEncoding::kUtf16Le;
+// Where a file's text starts and how it is stored. Tools that read a
+// marked file as plain text and save it with a mark again leave two marks
+// (or more): every UTF-8 mark at the start is taken, and a UTF-16 mark
+// after them is taken when UTF-16 text follows it.
+struct Layout {
+  FileEncoding encoding = FileEncoding::kPlain;
+  size_t start = 0;       // the bytes of the marks
+  size_t utf16_size = 0;  // for UTF-16, how many bytes after `start` are UTF-16 text
+};
+
+Layout Detect(std::string_view bytes) {
+  Layout l;
+  l.start = bytes.size() - SkipByteOrderMark(bytes).size();
+  if (l.start > 0) l.encoding = FileEncoding::kUtf8Mark;
+  const std::string_view rest = bytes.substr(l.start);
+  const bool little = rest.substr(0, 2) == "\xFF\xFE", big = rest.substr(0, 2) == "\xFE\xFF";
+  if (!little && !big) return l;
+  const std::string_view body = rest.substr(2);
+  const size_t utf16_size = Utf16TextSize(body, big);
+  // The mark alone is an empty UTF-16 file, as Notepad saves one; after a
+  // UTF-8 mark it is 8-bit text.
+  if (utf16_size == 0 && (!body.empty() || l.start > 0)) return l;
+  return {big ? FileEncoding::kUtf16Be : FileEncoding::kUtf16Le, l.start + 2, utf16_size};
 }
 
-// Bytes of UTF-16 text (after the mark) in `charset`.
+// Bytes of UTF-16 text (after the mark) in `charset`. A U+FEFF before the
+// text is a mark too (a file saved with a mark once more), and skipped.
 void AppendUtf16(DecodedText& d, std::string_view body, bool big_endian, TextCharset charset) {
   const size_t units = body.size() / 2;
   if (body.size() % 2 != 0) ++d.broken;  // a last byte without its pair
@@ -103,7 +115,9 @@ void AppendUtf16(DecodedText& d, std::string_view body, bool big_endian, TextCha
     const auto a = static_cast<unsigned char>(body[2 * i]), b = static_cast<unsigned char>(body[2 * i + 1]);
     return big_endian ? (a << 8 | b) : (b << 8 | a);
   };
-  for (size_t i = 0; i < units; ++i) {
+  size_t i = 0;
+  while (i < units && unit_at(i) == 0xFEFF) ++i;
+  for (; i < units; ++i) {
     char32_t c = unit_at(i);
     if (c >= 0xD800 && c <= 0xDFFF) {
       const char32_t next = i + 1 < units ? unit_at(i + 1) : 0;
@@ -132,33 +146,31 @@ void AppendEightBit(std::string& out, std::string_view text, TextCharset charset
 
 }  // namespace
 
-FileEncoding DetectFileEncoding(std::string_view bytes) {
-  size_t utf16_size = 0;
-  return Detect(bytes, utf16_size);
+FileEncoding DetectFileEncoding(std::string_view bytes) { return Detect(bytes).encoding; }
+
+std::string_view SkipByteOrderMark(std::string_view text) {
+  while (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  return text;
 }
 
 DecodedText DecodeTextFile(std::string_view bytes, TextCharset charset) {
   DecodedText d;
-  size_t utf16_size = 0;
-  d.encoding = Detect(bytes, utf16_size);
-  if (d.encoding == FileEncoding::kPlain) {
-    d.text = bytes;
-    return d;
-  }
-  if (d.encoding == FileEncoding::kUtf8Mark) {
-    d.text = bytes.substr(3);
+  const Layout l = Detect(bytes);
+  d.encoding = l.encoding;
+  const std::string_view body = bytes.substr(l.start);
+  if (!IsUtf16(d.encoding)) {
+    d.text = body;
     return d;
   }
   // UTF-16 text, then whatever 8-bit text earlier versions appended to it.
-  const std::string_view body = bytes.substr(2);
-  AppendUtf16(d, body.substr(0, utf16_size), d.encoding == FileEncoding::kUtf16Be, charset);
-  AppendEightBit(d.text, body.substr(utf16_size), charset);
+  AppendUtf16(d, body.substr(0, l.utf16_size), d.encoding == FileEncoding::kUtf16Be, charset);
+  AppendEightBit(d.text, body.substr(l.utf16_size), charset);
   return d;
 }
 
 std::string EncodeTextFile(std::string_view text, FileEncoding encoding, TextCharset charset) {
   if (encoding == FileEncoding::kPlain) return std::string(text);
-  if (encoding == FileEncoding::kUtf8Mark) return "\xEF\xBB\xBF" + std::string(text);
+  if (encoding == FileEncoding::kUtf8Mark) return std::string(kByteOrderMark) + std::string(text);
   const bool big_endian = encoding == FileEncoding::kUtf16Be;
   std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
   out.reserve(2 + 2 * text.size());

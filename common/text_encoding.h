@@ -7,8 +7,11 @@
 // encoding it was read in; 8-bit and UTF-8 text stays byte for byte. A file
 // is UTF-16 only when its bytes after the mark are UTF-16 text
 // (utf16_text.h): 8-bit text that starts with the same two bytes reads as
-// the 8-bit text it is, those two bytes included. A mark is taken once: the
-// text after it is never decoded again.
+// the 8-bit text it is, those two bytes included. A file saved with its mark
+// once more by a tool that read it as plain text starts with two marks (EF
+// BB BF twice, FF FE and U+FEFF, or a UTF-8 mark before a UTF-16 file):
+// every mark before the text is taken. The text after the marks is decoded
+// once, and never again.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -23,6 +26,12 @@ enum class FileEncoding { kPlain, kUtf8Mark, kUtf16Le, kUtf16Be };
 enum class TextCharset { kWindows1252, kUtf8 };
 
 FileEncoding DetectFileEncoding(std::string_view bytes);
+
+// The bytes EF BB BF of a UTF-8 byte-order mark.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The text without the UTF-8 byte-order marks at its very start (a mark
+// anywhere else is text and stays).
+std::string_view SkipByteOrderMark(std::string_view text);
 inline bool IsUtf16(FileEncoding e) { return e == FileEncoding::kUtf16Le || e == FileEncoding::kUtf16Be; }
 
 struct DecodedText {
@@ -32,7 +41,7 @@ struct DecodedText {
   size_t broken = 0;           // unpaired surrogates (read as "?") and an odd last byte (dropped)
 };
 
-// The text of a file's bytes in `charset`. Bytes after a file's UTF-16
+// The text of a file's bytes in `charset`, after its marks. Bytes after a file's UTF-16
 // text that are not UTF-16 (8-bit sections that earlier versions of the
 // settings programs appended) are read as 8-bit text after it; the text is
 // then written back whole in UTF-16.

@@ -2,12 +2,6 @@
 
 namespace vrl {
 
-bool StartsWithByteOrderMark(std::string_view text) { return text.substr(0, kByteOrderMark.size()) == kByteOrderMark; }
-
-std::string_view SkipByteOrderMark(std::string_view text) {
-  return StartsWithByteOrderMark(text) ? text.substr(kByteOrderMark.size()) : text;
-}
-
 TextLines::TextLines(std::string_view bytes, LineEnds ends) : ends_(ends) {
   if (IsUtf16(DetectFileEncoding(bytes))) {
     decoded_ = DecodeTextFile(bytes).text;

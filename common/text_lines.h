@@ -1,7 +1,8 @@
 // Lines of a text file as every program reads them. Editors on Windows
 // ("UTF-8 with BOM") and PowerShell write a UTF-8 byte-order mark before the
-// first line; it is not part of the text, so it is skipped here, once, at
-// the start of the text only. A file saved as UTF-16 (with its mark) is
+// first line; it is not part of the text, so it is skipped here, at the
+// start of the text only (every mark there: a file saved with its mark
+// once more has two). A file saved as UTF-16 (with its mark) is
 // decoded to the 8-bit text the readers take (text_encoding.h); a reader
 // that names its file decodes it first, with DecodeTextFile, to say what
 // could not be read, and walks the decoded text, which is taken as it is:
@@ -14,14 +15,6 @@
 #include "common/text_encoding.h"
 
 namespace vrl {
-
-// The bytes EF BB BF of a UTF-8 byte-order mark.
-inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The text without the byte-order mark at its very start (a mark anywhere
-// else is text and stays).
-std::string_view SkipByteOrderMark(std::string_view text);
-bool StartsWithByteOrderMark(std::string_view text);
 
 // What ends a line: LF alone (a CR right before it is dropped, so CR LF
 // ends a line too), or any of CR LF, LF and a lone CR.

@@ -83,8 +83,12 @@ TEST(TextEncoding, DecodesUtf16ToWhatTheReaderTakes) {
        "\xFE\xFFname Zo\xEB\n", 0, 0},
       {"8-bit text of one line after FF FE", "\xFF\xFEname Alpha", FileEncoding::kPlain, "\xFF\xFEname Alpha",
        "\xFF\xFEname Alpha", 0, 0},
-      {"a UTF-8 mark, then FF FE: taken once", "\xEF\xBB\xBF\xFF\xFEn\0a\0\r\0\n\0"s, FileEncoding::kUtf8Mark,
-       "\xFF\xFEn\0a\0\r\0\n\0"s, "\xFF\xFEn\0a\0\r\0\n\0"s, 0, 0},
+      {"CJK letters whose bytes are ASCII text after a line break, no break last", Le(u"[a]\r\n\u5C71\u7530"),
+       FileEncoding::kUtf16Le, "[a]\r\n??", "[a]\r\n\xE5\xB1\xB1\xE7\x94\xB0", 2, 0},
+      {"a last letter whose low byte is a line feed, big endian", Be(u"NickName=\u6751\u4E0A"), FileEncoding::kUtf16Be,
+       "NickName=??", "NickName=\xE6\x9D\x91\xE4\xB8\x8A", 2, 0},
+      {"Gurmukhi letters whose high byte is a line feed, little endian", Le(u"NickName=\u0A39\u0A30\u0A2E\u0A28"),
+       FileEncoding::kUtf16Le, "NickName=????", "NickName=\xE0\xA8\xB9\xE0\xA8\xB0\xE0\xA8\xAE\xE0\xA8\xA8", 4, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,6 +107,130 @@ TEST(TextEncoding, DecodesUtf16ToWhatTheReaderTakes) {
     }
     if (c.broken == 0) {
       EXPECT_EQ(vrl::EncodeTextFile(utf8.text, utf8.encoding, TextCharset::kUtf8), c.bytes);
+    }
+  }
+}
+
+// A file read as plain text and saved with a mark once more: every mark
+// before the text is taken, and the file is written back with one.
+TEST(TextEncoding, EveryMarkBeforeTheTextIsTaken) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* what;
+    std::string bytes;
+    FileEncoding encoding;
+    std::string text;     // as read, in both charsets
+    std::string written;  // the text written back in that encoding
+  } cases[] = {
+      {"two UTF-8 marks", mark + mark + "name Alpha\r\n", FileEncoding::kUtf8Mark, "name Alpha\r\n",
+       mark + "name Alpha\r\n"},
+      {"three UTF-8 marks", mark + mark + mark + "a", FileEncoding::kUtf8Mark, "a", mark + "a"},
+      {"FF FE and U+FEFF", Le(u"\uFEFFname Alpha\r\n"), FileEncoding::kUtf16Le, "name Alpha\r\n",
+       Le(u"name Alpha\r\n")},
+      {"FE FF and U+FEFF twice", Be(u"\uFEFF\uFEFFname Alpha"), FileEncoding::kUtf16Be, "name Alpha",
+       Be(u"name Alpha")},
+      {"only marks", Le(u"\uFEFF"), FileEncoding::kUtf16Le, "", Le(u"")},
+      {"a UTF-8 mark before a UTF-16 file", mark + Le(u"name Alpha\r\n"), FileEncoding::kUtf16Le, "name Alpha\r\n",
+       Le(u"name Alpha\r\n")},
+      {"a UTF-8 mark before a big-endian file with its mark twice", mark + Be(u"\uFEFF[video]\r\n"),
+       FileEncoding::kUtf16Be, "[video]\r\n", Be(u"[video]\r\n")},
+      {"a UTF-8 mark, then FF FE before 8-bit text: text", mark + "\xFF\xFE// c\r\nname A\r\n", FileEncoding::kUtf8Mark,
+       "\xFF\xFE// c\r\nname A\r\n", mark + "\xFF\xFE// c\r\nname A\r\n"},
+      {"a UTF-8 mark, then FF FE alone: text", mark + "\xFF\xFE", FileEncoding::kUtf8Mark, "\xFF\xFE",
+       mark + "\xFF\xFE"},
+      {"U+FEFF after the first character is text", Le(u"a\uFEFF"), FileEncoding::kUtf16Le, "a\xEF\xBB\xBF",
+       Le(u"a\uFEFF")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const vrl::DecodedText utf8 = vrl::DecodeTextFile(c.bytes, TextCharset::kUtf8);
+    EXPECT_EQ(utf8.encoding, c.encoding);
+    EXPECT_EQ(utf8.text, c.text);
+    EXPECT_EQ(vrl::EncodeTextFile(utf8.text, utf8.encoding, TextCharset::kUtf8), c.written);
+    EXPECT_EQ(vrl::DecodeTextFile(c.written, TextCharset::kUtf8).text, c.text);
+    const vrl::DecodedText eight = vrl::DecodeTextFile(c.bytes);
+    size_t lost = 0;
+    EXPECT_EQ(eight.text, vrl::Utf8ToWindows1252(c.text, lost));
+    EXPECT_EQ(eight.unrepresentable, lost);
+    EXPECT_EQ(vrl::SplitTextLines(c.bytes), vrl::SplitTextLines(eight));
+  }
+}
+
+// The UTF-8 bytes of a character below U+10000, written out here.
+std::string Utf8Of(char16_t c) {
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c < 0x800) return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// Whatever its letters, a UTF-16 line is read whole, as any UTF-16 decoder
+// reads it: every character of the basic plane as the last letter of a
+// value, in both byte orders, with and without a final line break; the
+// settings file holding it is written back unchanged.
+TEST(TextEncoding, EveryLetterLastInAUtf16FileIsReadWhole) {
+  for (const bool big : {false, true}) {
+    for (const bool final_break : {false, true}) {
+      for (char32_t letter = 0; letter < 0x10000; ++letter) {
+        if (letter >= 0xD800 && letter <= 0xDFFF) continue;
+        const auto c = static_cast<char16_t>(letter);
+        const std::u16string text = u"[a]\r\nk=Z" + std::u16string(1, c) + (final_break ? u"\r\n" : u"");
+        const std::string bytes = big ? Be(text) : Le(text);
+        const std::string expected = "[a]\r\nk=Z" + Utf8Of(c) + (final_break ? "\r\n" : "");
+        const vrl::DecodedText utf8 = vrl::DecodeTextFile(bytes, TextCharset::kUtf8);
+        const vrl::DecodedText eight = vrl::DecodeTextFile(bytes);
+        size_t lost = 0;
+        const bool whole = utf8.encoding == (big ? FileEncoding::kUtf16Be : FileEncoding::kUtf16Le) &&
+                           utf8.text == expected && utf8.broken == 0 && eight.encoding == utf8.encoding &&
+                           eight.text == vrl::Utf8ToWindows1252(expected, lost) && eight.unrepresentable == lost;
+        ASSERT_TRUE(whole) << "U+" << std::hex << static_cast<uint32_t>(letter)
+                           << (big ? ", big endian" : ", little endian")
+                           << (final_break ? ", final break" : ", no final break");
+        if (c == u'\r' || c == u'\n') continue;  // ends the line
+        vrl::IniFile ini;
+        ini.LoadFromText(bytes, TextCharset::kUtf8);
+        const std::string value = ini.ReadString("a", "k", "");
+        const std::u16string written = u"[a]\r\nk=Z" + std::u16string(1, c) + u"\r\n";
+        ASSERT_TRUE((value == "Z" + Utf8Of(c) || c == u'\t' || c == u' ') &&
+                    ini.ToText() == (big ? Be(written) : Le(written)))
+            << "U+" << std::hex << static_cast<uint32_t>(letter) << (big ? ", big endian" : ", little endian");
+      }
+    }
+  }
+}
+
+// A file read one way reads the same way once a program has written it
+// back with its lines, ended by a line break as the writers end them, and
+// lines added: 8-bit text after a UTF-16 mark with zero bytes wherever
+// they fall, UTF-16 text with or without an 8-bit tail.
+TEST(TextEncoding, WhatIsWrittenBackReadsTheSame) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    FileEncoding encoding;
+  } cases[] = {
+      {"8-bit text after FF FE", "\xFF\xFE[a]\r\nk=v\r\n", FileEncoding::kPlain},
+      {"a zero byte at an odd place", "\xFF\xFE[a]\r\nk=\0v\r\n"s, FileEncoding::kUtf16Le},
+      {"a zero byte at an even place", "\xFE\xFF[a]\r\n\0k=v\r\n"s, FileEncoding::kUtf16Be},
+      {"a zero byte last, odd", "\xFF\xFE[a]\r\nk=v\0"s, FileEncoding::kUtf16Le},
+      {"two zero bytes", "\xFE\xFFk\0\0=v\n"s, FileEncoding::kUtf16Be},
+      {"UTF-16 text", Le(u"[a]\r\nk=\u6751\u4E0A"), FileEncoding::kUtf16Le},
+      {"UTF-16 text without a zero byte", Be(u"\u0416\u0416"), FileEncoding::kUtf16Be},
+      {"8-bit text without ASCII after FF FE", "\xFF\xFE\xE9\xE0", FileEncoding::kUtf16Le},
+      {"UTF-16 text, an 8-bit tail", Le(u"[a]\r\nk=v\r\n") + "[b]\r\nn=Bob\r\n", FileEncoding::kUtf16Le},
+      {"UTF-16 text, big endian, an 8-bit tail", Be(u"[a]\r\nk=v") + "\r\n[b]\r\nn=Bob\r\n", FileEncoding::kUtf16Be},
+  };
+  for (const auto& c : cases) {
+    for (const TextCharset charset : {TextCharset::kWindows1252, TextCharset::kUtf8}) {
+      SCOPED_TRACE(std::string(c.what) + (charset == TextCharset::kUtf8 ? ", UTF-8" : ", 8-bit"));
+      const vrl::DecodedText first = vrl::DecodeTextFile(c.bytes, charset);
+      EXPECT_EQ(first.encoding, c.encoding);
+      for (const std::string& added : {"\r\n"s, "\r\n[video]\r\nr_mode=2\r\n"s, "x\r\n"s}) {
+        const std::string text = first.text + added;
+        const vrl::DecodedText again = vrl::DecodeTextFile(vrl::EncodeTextFile(text, first.encoding, charset), charset);
+        EXPECT_EQ(again.encoding, first.encoding);
+        EXPECT_EQ(again.text, text);
+      }
     }
   }
 }

@@ -26,7 +26,8 @@ TEST(TextLines, ByteOrderMarkAndLineEnds) {
       {"the mark and a line break", kMark + "\r\n", {""}, {""}},
       {"a mark inside a line is text", "a" + kMark + "b\n", {"a" + kMark + "b"}, {"a" + kMark + "b"}},
       {"a mark starting the second line is text", "a\n" + kMark + "b", {"a", kMark + "b"}, {"a", kMark + "b"}},
-      {"only the first of two marks is skipped", kMark + kMark + "a", {kMark + "a"}, {kMark + "a"}},
+      {"two marks: a file saved with its mark again", kMark + kMark + "a", {"a"}, {"a"}},
+      {"three marks", kMark + kMark + kMark + "a\n", {"a"}, {"a"}},
       {"part of a mark is text",
        "\xEF\xBB"
        "a",
@@ -65,7 +66,8 @@ TEST(TextLines, ByteOrderMarkAndLineEnds) {
 
 // The settings file that the game, the settings program and the chat
 // program share: a marked first section is found, and a key written back
-// keeps the file's one mark and its first section.
+// keeps the file's one mark and its first section (a file saved with its
+// mark twice is written with one).
 TEST(TextLines, IniFileReadsAndKeepsTheMark) {
   const struct {
     const char* what;
@@ -76,6 +78,8 @@ TEST(TextLines, IniFileReadsAndKeepsTheMark) {
       {"no mark", "[video]\r\nr_mode=2\r\n", "2", "[video]\r\nr_mode=2\r\n\r\n[sound]\r\nsoundtype=1\r\n"},
       {"mark", kMark + "[video]\r\nr_mode=2\r\n", "2", kMark + "[video]\r\nr_mode=2\r\n\r\n[sound]\r\nsoundtype=1\r\n"},
       {"only the mark", kMark, "", kMark + "[sound]\r\nsoundtype=1\r\n"},
+      {"two marks", kMark + kMark + "[video]\r\nr_mode=2\r\n", "2",
+       kMark + "[video]\r\nr_mode=2\r\n\r\n[sound]\r\nsoundtype=1\r\n"},
       {"a mark inside is text", "[x]\r\n" + kMark + "[video]\r\nr_mode=2\r\n", "",
        "[x]\r\n" + kMark + "[video]\r\nr_mode=2\r\n\r\n[sound]\r\nsoundtype=1\r\n"},
   };

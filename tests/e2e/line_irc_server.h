@@ -34,13 +34,19 @@ class LineIrcServer {
   }
   int Port() const { return port_; }
 
-  // Takes the client's connection and registration, welcomes it as `nick`
-  // and confirms its join of #vrl.
-  bool Welcome(const std::string& nick, int timeoutMs = 60000) {
+  // Takes the client's connection (once).
+  bool Accept(int timeoutMs = 60000) {
+    if (client_ >= 0) return true;
     pollfd p{listen_, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) != 1) return false;
     client_ = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client_ < 0 || WaitLine("USER ", timeoutMs).empty()) return false;
+    return client_ >= 0;
+  }
+
+  // Takes the client's connection and registration, welcomes it as `nick`
+  // and confirms its join of #vrl.
+  bool Welcome(const std::string& nick, int timeoutMs = 60000) {
+    if (!Accept(timeoutMs) || WaitLine("USER ", timeoutMs).empty()) return false;
     if (!Send(":irc.test 001 " + nick + " :Welcome " + nick + "\r\n:irc.test 376 " + nick + " :End of MOTD\r\n"))
       return false;
     if (WaitLine("JOIN #vrl", timeoutMs).empty()) return false;

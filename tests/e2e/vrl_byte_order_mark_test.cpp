@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "run_program.h"
 #include "tests/common/utf16_bytes.h"
@@ -132,6 +133,60 @@ TEST(VrlByteOrderMark, AnEightBitConfigurationStartingLikeUtf16KeepsItsSettings)
     EXPECT_NE(saved.find("\r\nname Alpha\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\r\nsensitivity 7\r\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find('\0'), std::string::npos) << "written as UTF-16";
+  }
+}
+
+// Files that a tool read as plain text and saved with a mark once more
+// start with two marks: the game takes both, and reads every first line
+// (the main configuration's name, the settings file's sound section, the
+// map list's only map, a player model's description); the files it writes
+// back have one mark.
+TEST(VrlByteOrderMark, FilesSavedWithTheirMarkAgainKeepTheirFirstLine) {
+  const auto wide = [](std::string_view text) { return std::u16string(text.begin(), text.end()); };
+  const struct {
+    const char* what;
+    std::function<std::string(std::string_view)> bytes;
+    std::string settings_start;  // the settings file's start once written back
+  } kinds[] = {
+      {"two UTF-8 marks", [](std::string_view t) { return "\xEF\xBB\xBF\xEF\xBB\xBF" + std::string(t); },
+       "\xEF\xBB\xBF[sound]"},
+      {"FF FE and U+FEFF", [&](std::string_view t) { return vrltest::Utf16Bytes(u"\uFEFF" + wide(t), false); },
+       vrltest::Utf16Bytes(u"[sound]", false)},
+      {"FE FF and U+FEFF", [&](std::string_view t) { return vrltest::Utf16Bytes(u"\uFEFF" + wide(t), true); },
+       vrltest::Utf16Bytes(u"[sound]", true)},
+      {"a UTF-8 mark before a UTF-16 file",
+       [&](std::string_view t) { return "\xEF\xBB\xBF" + vrltest::Utf16Bytes(wide(t), false); },
+       vrltest::Utf16Bytes(u"[sound]", false)},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.what);
+    vrltest::TempDir dir;
+    const std::string home = vrltest::CopyBase(dir);
+    WriteFile(home + "/vrlconfig.cfg", k.bytes("name Alpha\r\nsensitivity 7\r\n"));
+    // The connect history makes the game write the file back at exit.
+    WriteFile(home + "/vrlsetup.ini", k.bytes("[sound]\r\nsoundtype=0\r\n[DirectConnectHistory]\r\nIP0=127.0.0.9\r\n"));
+    WriteFile(home + "/maplist.txt", k.bytes("dm1\r\n"));
+    const std::string model = home + "/models/dovav/blue.vmdl";
+    WriteFile(model, k.bytes(vrltest::ReadFile(model)));
+    const ProgramRun r = vrltest::RunVrl(dir, home, {"+map", "dm1"}, {{"VRL_VIDEO", "null"}, {"VRL_FIXED_CLOCK", "1"}},
+                                         "name\nsensitivity\nnextmap\nquit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    for (const char* line : {"console: \"name\" is \"Alpha\"", "Sound disabled.",
+                             "console: Random map picked from maplist is: dm1", "6 models processed."})
+      EXPECT_TRUE(r.Has(line)) << line << "\n" << r.out;
+    EXPECT_NE(r.out.find("console: \"sensitivity\" is \"7\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("blue.vmdl\" is invalid"), std::string::npos) << r.out;
+    const bool utf16 = k.settings_start[0] != '\xEF';
+    const bool big = utf16 && k.settings_start[0] == '\xFE';
+    const std::string settings = vrltest::ReadFile(home + "/vrlsetup.ini");
+    EXPECT_EQ(settings.rfind(k.settings_start, 0), 0u) << settings;
+    EXPECT_NE(
+        settings.find(k.settings_start == "\xEF\xBB\xBF[sound]" ? "IP1=" : vrltest::Utf16Bytes(u"IP1=", big).substr(2)),
+        std::string::npos)
+        << "not written back: " << settings;
+    const std::string config = vrltest::ReadFile(home + "/vrlconfig.cfg");
+    const std::string name = utf16 ? vrltest::Utf16Bytes(u"\r\nname Alpha\r\n", big).substr(2) : "\r\nname Alpha\r\n";
+    EXPECT_NE(config.find(name), std::string::npos) << config;
   }
 }
 

@@ -250,6 +250,57 @@ TEST(VrlchatKeptFiles, FilesNotReadAreKeptAndSaid) {
   }
 }
 
+// A settings file as Windows editors leave it: UTF-16 whose last line has
+// no break and ends in letters whose bytes look like 8-bit text (上 in big
+// endian, Gurmukhi in little endian), or saved with its mark twice. The
+// nick is read whole, sent to the server as it is, and kept in the file,
+// with one mark and one section of the chat's settings. Each connects at
+// start to a server of the test's.
+TEST(VrlchatKeptFiles, ANickIsReadWholeSentAndKept) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string nick;     // UTF-8, as sent
+    std::string kept;     // the nick's line as the file holds it after the quit
+    std::string section;  // the chat's section as the file holds it
+  } cases[] = {
+      {"big endian, no final break",
+       vrltest::Utf16Bytes(u"[IRC_OPTIONS]\r\nConnectAtStartUp=1\r\n[IRC_USER]\r\nNickName=\u6751\u4E0A", true),
+       "\xE6\x9D\x91\xE4\xB8\x8A", vrltest::Utf16Bytes(u"\r\nNickName=\u6751\u4E0A\r\n", true).substr(2),
+       vrltest::Utf16Bytes(u"[IRC_USER]", true).substr(2)},
+      {"little endian, no final break",
+       Utf16Le(u"[IRC_OPTIONS]\r\nConnectAtStartUp=1\r\n[IRC_USER]\r\nNickName=\u0A39\u0A30\u0A2E\u0A28"),
+       "\xE0\xA8\xB9\xE0\xA8\xB0\xE0\xA8\xAE\xE0\xA8\xA8",
+       Utf16Le(u"\r\nNickName=\u0A39\u0A30\u0A2E\u0A28\r\n").substr(2), Utf16Le(u"[IRC_USER]").substr(2)},
+      {"two UTF-8 marks", mark + mark + "[IRC_USER]\r\nNickName=keeper\r\n[IRC_OPTIONS]\r\nConnectAtStartUp=1\r\n",
+       "keeper", "\nNickName=keeper\r\n", "[IRC_USER]"},
+      {"FF FE and U+FEFF", Utf16Le(u"\uFEFF[IRC_USER]\r\nNickName=keeper\r\n[IRC_OPTIONS]\r\nConnectAtStartUp=1\r\n"),
+       "keeper", Utf16Le(u"\nNickName=keeper\r\n").substr(2), Utf16Le(u"[IRC_USER]").substr(2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string ini = dir / "home/vrlsetup.ini";
+    VrlchatKeptFilesWrite(ini, c.bytes);
+    vrltest::LineIrcServer server;
+    ASSERT_TRUE(server.Listen());
+    ChatProgram chat;
+    ASSERT_TRUE(chat.Start(dir / "home", dir / "data", "127.0.0.1:" + std::to_string(server.Port()), dir / "chat.log"));
+    ASSERT_TRUE(server.Accept()) << chat.Output();
+    EXPECT_EQ(server.WaitLine("NICK ", 60000), "NICK " + c.nick + "\r") << chat.Output();
+    ASSERT_TRUE(server.Welcome(c.nick)) << chat.Output();
+    ASSERT_TRUE(chat.WaitReady()) << chat.Output();
+    EXPECT_EQ(chat.Stop(), 0) << chat.Output();
+    const std::string saved = Read(ini);
+    const std::string start = c.bytes.substr(0, c.bytes[0] == '\xEF' ? 3 : 2);
+    EXPECT_EQ(saved.rfind(start, 0), 0u) << saved;
+    EXPECT_NE(saved.substr(start.size(), start.size()), start) << "a second mark: " << saved;
+    EXPECT_NE(saved.find(c.kept), std::string::npos) << saved;
+    EXPECT_EQ(saved.find(c.section, saved.find(c.section) + 1), std::string::npos) << "a second section: " << saved;
+  }
+}
+
 // A nick the server gave at registration is a setting the quit saves; in
 // a folder the program cannot write, the file stays as it was and the quit
 // says so on standard error, naming the file and the reason (a stop signal

@@ -52,6 +52,11 @@ TEST(MusicListParse, HostileLines) {
       {"only a byte-order mark", "\xEF\xBB\xBF", {}},
       {"UTF-16 little endian", std::string("\xFF\xFEs\0\xF6\0.\0m\0p\0\x33\0\r\0\n\0b\0", 20), {"s\xF6.mp3", "b"}},
       {"UTF-16 big endian", std::string("\xFE\xFF\0s\0\xF6\0.\0m\0p\0\x33\0\r\0\n\0b", 20), {"s\xF6.mp3", "b"}},
+      {"a file saved with its byte-order mark again",
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a.mp3\r\nb.mp3",
+       {"a.mp3", "b.mp3"}},
+      {"UTF-16 with U+FEFF after its mark", std::string("\xFF\xFE\xFF\xFEs\0.\0m\0p\0\x33\0", 14), {"s.mp3"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
