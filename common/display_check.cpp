@@ -38,6 +38,17 @@ const char kGameNoDisplayLine[] =
 
 bool DisplayNamed() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
+bool WaylandReachable() {
+  // The client library takes a handed-over socket first, then a full path
+  // in WAYLAND_DISPLAY, and otherwise looks in XDG_RUNTIME_DIR, which it
+  // takes only as a full path.
+  const auto full_path = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && v[0] == '/';
+  };
+  return Set("WAYLAND_SOCKET") || full_path("WAYLAND_DISPLAY") || full_path("XDG_RUNTIME_DIR");
+}
+
 bool GameLeavesVideoToSdl() { return !Set("VRL_VIDEO") && !Set("SDL_VIDEODRIVER"); }
 
 bool QtPlatformNeedsDisplay(int argc, char** argv) {

@@ -12,6 +12,13 @@ namespace vrl {
 // WAYLAND_DISPLAY (Wayland).
 bool DisplayNamed();
 
+// Whether the Wayland client library could reach a compositor from this
+// environment: a socket handed over (WAYLAND_SOCKET), a WAYLAND_DISPLAY
+// naming the socket by its full path, or a runtime directory
+// (XDG_RUNTIME_DIR, a full path) to find the socket in. Without any of
+// them the library only writes an error of its own on standard error.
+bool WaylandReachable();
+
 // The game: true when the user chose neither a back end (VRL_VIDEO) nor an
 // SDL video driver (SDL_VIDEODRIVER), so that SDL picks the driver of the
 // window and the game runs without one when no driver shows windows.

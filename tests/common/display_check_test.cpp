@@ -70,6 +70,30 @@ TEST(DisplayCheck, TheGameLeavesTheDriverToSdlUnlessOneIsChosen) {
   }
 }
 
+// Where the Wayland client library finds no compositor to try, as in a
+// server run as a system service.
+TEST(DisplayCheck, WhereWaylandCanBeReached) {
+  const struct {
+    const char* what;
+    std::optional<std::string> runtime_dir, wayland, socket;
+    bool reachable;
+  } cases[] = {
+      {"nothing set", kUnset, kUnset, kUnset, false},
+      {"a socket's name without a runtime directory", kUnset, "wayland-0", kUnset, false},
+      {"an empty runtime directory is none", "", "wayland-0", kUnset, false},
+      {"a runtime directory not a full path is refused", "run/user/1000", kUnset, kUnset, false},
+      {"an empty handed-over socket is none", kUnset, kUnset, "", false},
+      {"a runtime directory to look in", "/run/user/1000", kUnset, kUnset, true},
+      {"a socket named by its full path", kUnset, "/run/user/1000/wayland-0", kUnset, true},
+      {"a socket handed over", kUnset, kUnset, "3", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Environment env({{"XDG_RUNTIME_DIR", c.runtime_dir}, {"WAYLAND_DISPLAY", c.wayland}, {"WAYLAND_SOCKET", c.socket}});
+    EXPECT_EQ(vrl::WaylandReachable(), c.reachable);
+  }
+}
+
 TEST(DisplayCheck, QtProgramsOnADisplayThatCannotBeOpened) {
   const std::string head = "tessarc: the display named in DISPLAY or WAYLAND_DISPLAY cannot be opened";
   const std::string advice = ": start it in a desktop session, or over ssh with X forwarding (ssh -X).";

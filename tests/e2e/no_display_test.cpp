@@ -16,11 +16,14 @@ namespace {
 
 using vrltest::ProgramRun;
 
-// Ahead of a program: the environment with no display and no choice of a
-// back end that needs none, then the display words of a case.
+// Ahead of a program: the environment of a service (no display, no Wayland
+// runtime directory or socket) and no choice of a back end that needs
+// none, then the display words of a case.
 std::vector<std::string> NoDisplayLauncher(const std::vector<std::string>& display) {
-  std::vector<std::string> words = {"env",       "-u", "DISPLAY",         "-u", "WAYLAND_DISPLAY", "-u",
-                                    "VRL_VIDEO", "-u", "SDL_VIDEODRIVER", "-u", "QT_QPA_PLATFORM"};
+  std::vector<std::string> words = {"env"};
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "VRL_VIDEO",
+                           "SDL_VIDEODRIVER", "QT_QPA_PLATFORM"})
+    words.insert(words.end(), {"-u", name});
   words.insert(words.end(), display.begin(), display.end());
   return words;
 }
@@ -34,7 +37,7 @@ struct NoDisplayPlace {
 std::vector<NoDisplayPlace> NoDisplayPlaces() {
   return {{"none named", {}},
           {"a stale DISPLAY", {"DISPLAY=" + vrltest::UnusedDisplayName()}},
-          {"a WAYLAND_DISPLAY naming no socket", {"WAYLAND_DISPLAY=vrl-no-such-socket"}}};
+          {"a WAYLAND_DISPLAY naming no socket", {"XDG_RUNTIME_DIR=/tmp", "WAYLAND_DISPLAY=vrl-no-such-socket"}}};
 }
 
 const char kNoDisplayGameLine[] =
@@ -63,6 +66,9 @@ TEST(NoDisplay, TheGameRunsWithoutAWindowAndSaysSo) {
                                          "echo still here\nquit\n", NoDisplayLauncher(place.display));
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.Count(kNoDisplayGameLine), 1) << r.out;
+    // A Wayland that cannot be reached is not tried: its client library
+    // says nothing of a missing runtime directory.
+    EXPECT_EQ(r.out.find("XDG_RUNTIME_DIR"), std::string::npos) << r.out;
     EXPECT_TRUE(r.Has("console: still here")) << r.out;
   }
 }
