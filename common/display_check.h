@@ -40,4 +40,11 @@ bool QtDisplayReady(std::string_view program, int argc, char** argv);
 // out when empty.
 std::string QtDisplayFailedLine(std::string_view program, std::string_view reason);
 
+// The platform plug-in a warning of Qt's says it could not find (`Could not
+// find the Qt platform plugin "NAME" in ...`); empty for any other text.
+std::string QtMissingPlatformPlugIn(std::string_view warning);
+// The line to end with when Qt found no plug-in for the platforms asked
+// for: it names `plugin` and the Debian package that holds it, where known.
+std::string QtPlugInMissingLine(std::string_view program, std::string_view plugin);
+
 }  // namespace vrl

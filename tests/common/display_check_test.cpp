@@ -114,4 +114,41 @@ TEST(DisplayCheck, QtProgramsOnADisplayThatCannotBeOpened) {
   }
 }
 
+TEST(DisplayCheck, QtProgramsWithoutTheirPlatformPlugIn) {
+  const struct {
+    const char* warning;
+    std::string plugin;
+  } warnings[] = {
+      {R"(Could not find the Qt platform plugin "wayland" in "")", "wayland"},
+      {R"(Could not find the Qt platform plugin "wayland-egl" in "/usr/lib/qt6/plugins")", "wayland-egl"},
+      {R"(Could not load the Qt platform plugin "xcb" in "" even though it was found.)", ""},
+      {R"(Could not find the Qt platform plugin "wayland)", ""},
+      {"could not connect to display :4242", ""},
+  };
+  for (const auto& w : warnings) EXPECT_EQ(vrl::QtMissingPlatformPlugIn(w.warning), w.plugin) << w.warning;
+
+  const std::string advice = "choose another platform in QT_QPA_PLATFORM.";
+  const struct {
+    std::string plugin, shown, package;
+  } cases[] = {
+      {"wayland", "wayland", "qt6-wayland"},
+      {"wayland-xcomposite-glx", "wayland-xcomposite-glx", "qt6-wayland"},
+      {"Wayland-EGL", "Wayland-EGL", "qt6-wayland"},
+      {"xcb", "xcb", "libqt6gui6"},
+      {"offscreen", "offscreen", "libqt6gui6"},
+      {"minimal", "minimal", "libqt6gui6"},
+      {"linuxfb", "linuxfb", "libqt6gui6"},
+      {"eglfs", "eglfs", "libqt6opengl6"},
+      {"vnc", "vnc", "qt6-qpa-plugins"},
+      {"no-such", "no-such", ""},
+      {"x\x1b[2Jy", "x [2Jy", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plugin);
+    EXPECT_EQ(vrl::QtPlugInMissingLine("vrlchat", c.plugin),
+              "vrlchat: the Qt platform plug-in \"" + c.shown + "\" is not installed: " +
+                  (c.package.empty() ? "" : "install the Debian package " + c.package + ", or ") + advice);
+  }
+}
+
 }  // namespace

@@ -125,4 +125,35 @@ TEST(NoDisplay, ADisplayThatAnswersGetsTheWindows) {
   vrltest::StopVirtualDisplay(xvfb);
 }
 
+// Whether a Wayland platform plug-in of Qt's is installed here.
+bool QtWaylandPlugInInstalled() {
+  std::error_code error;
+  for (const auto& lib : std::filesystem::directory_iterator("/usr/lib", error)) {
+    const std::filesystem::path platforms = lib.path() / "qt6" / "plugins" / "platforms";
+    for (const auto& plugin : std::filesystem::directory_iterator(platforms, error))
+      if (plugin.path().filename().string().rfind("libqwayland", 0) == 0) return true;
+  }
+  return false;
+}
+
+// A platform whose plug-in is not installed, on a display that answers: the
+// Qt programs name the plug-in and its package, not the display.
+TEST(NoDisplay, AMissingPlatformPlugInIsNamed) {
+  if (QtWaylandPlugInInstalled()) GTEST_SKIP() << "Qt's Wayland platform plug-in is installed";
+  for (const char* program : kNoDisplayQtPrograms)
+    if (!std::filesystem::exists(vrltest::BinaryDir() + "/" + program)) GTEST_SKIP() << program << " is not built";
+  vrltest::VirtualDisplay xvfb = vrltest::StartVirtualDisplay("800x600x24");
+  if (xvfb.name.empty()) GTEST_SKIP() << "no Xvfb to show a display that answers";
+  const std::vector<std::string> launcher = NoDisplayLauncher({"DISPLAY=" + xvfb.name, "QT_QPA_PLATFORM=wayland"});
+  for (const char* program : kNoDisplayQtPrograms) {
+    SCOPED_TRACE(program);
+    const ProgramRun r = RunQtProgramOn(vrltest::BinaryDir() + "/" + program, launcher);
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_EQ(r.out, std::filesystem::path(program).filename().string() +
+                         ": the Qt platform plug-in \"wayland\" is not installed: install the Debian package "
+                         "qt6-wayland, or choose another platform in QT_QPA_PLATFORM.\n");
+  }
+  vrltest::StopVirtualDisplay(xvfb);
+}
+
 }  // namespace
