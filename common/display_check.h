@@ -12,6 +12,13 @@ namespace vrl {
 // WAYLAND_DISPLAY (Wayland).
 bool DisplayNamed();
 
+// Whether the Wayland client library could reach a compositor from this
+// environment: a socket handed over (WAYLAND_SOCKET), a WAYLAND_DISPLAY
+// naming the socket by its full path, or a runtime directory
+// (XDG_RUNTIME_DIR, a full path) to find the socket in. Without any of
+// them the library only writes an error of its own on standard error.
+bool WaylandReachable();
+
 // The game: true when the user chose neither a back end (VRL_VIDEO) nor an
 // SDL video driver (SDL_VIDEODRIVER), so that SDL picks the driver of the
 // window and the game runs without one when no driver shows windows.
@@ -32,5 +39,12 @@ bool QtDisplayReady(std::string_view program, int argc, char** argv);
 // `reason` is Qt's own first word on it (its first line, shortened), left
 // out when empty.
 std::string QtDisplayFailedLine(std::string_view program, std::string_view reason);
+
+// The platform plug-in a warning of Qt's says it could not find (`Could not
+// find the Qt platform plugin "NAME" in ...`); empty for any other text.
+std::string QtMissingPlatformPlugIn(std::string_view warning);
+// The line to end with when Qt found no plug-in for the platforms asked
+// for: it names `plugin` and the Debian package that holds it, where known.
+std::string QtPlugInMissingLine(std::string_view program, std::string_view plugin);
 
 }  // namespace vrl

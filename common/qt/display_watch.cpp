@@ -62,6 +62,21 @@ std::string FirstWarning(const std::vector<HeldMessage>& held) {
   return {};
 }
 
+// The platform plug-in Qt could not find, when that is why it gives up
+// (`fatal`, that no platform could be opened): every platform it tried had
+// no plug-in (none was found and then failed to open, which Qt notes as a
+// plug-in it could not load "even though it was found"). Empty otherwise.
+std::string MissingPlugIn(const std::vector<HeldMessage>& held, const QString& fatal) {
+  if (!fatal.contains(QStringLiteral("no Qt platform plugin could be initialized"))) return {};
+  std::string missing;
+  for (const auto& m : held) {
+    const std::string text = m.text.toStdString();
+    if (text.rfind("Could not load the Qt platform plugin ", 0) == 0) return {};
+    if (missing.empty()) missing = QtMissingPlatformPlugIn(text);
+  }
+  return missing;
+}
+
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   WatchState& s = State();
   std::unique_lock lock(s.mutex);
@@ -69,9 +84,13 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text
     if (s.held.size() < kHeldMost) s.held.push_back(Copy(type, context, text));
     return;
   }
-  if (s.needs_display) {
-    // Qt could not open the display its platform needs.
-    std::fprintf(stderr, "%s\n", QtDisplayFailedLine(s.program, FirstWarning(s.held)).c_str());
+  const std::string missing = MissingPlugIn(s.held, text);
+  if (!missing.empty() || s.needs_display) {
+    // Qt has no plug-in for the platform asked for, or could not open the
+    // display its platform needs.
+    const std::string line = missing.empty() ? QtDisplayFailedLine(s.program, FirstWarning(s.held))
+                                             : QtPlugInMissingLine(s.program, missing);
+    std::fprintf(stderr, "%s\n", line.c_str());
     // Nothing is set up yet that an exit would need to take down, and the
     // half-built application object is not to be torn down.
     std::_Exit(1);

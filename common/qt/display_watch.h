@@ -4,7 +4,9 @@
 // While a QtDisplayWatch lives, Qt's messages are held back; should Qt give
 // up on a platform that needs a display, the program ends with one line on
 // standard error (QtDisplayFailedLine, with Qt's first word as the reason)
-// and exit status 1. Once the application object stands, the held messages
+// and exit status 1. So it does, whatever the platform, when Qt gives up
+// because no platform asked for has its plug-in installed
+// (QtPlugInMissingLine). Once the application object stands, the held messages
 // go on to the handler that was there before, as if never held.
 //
 //   QtDisplayWatch watch("setup", argc, argv);

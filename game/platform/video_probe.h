@@ -12,9 +12,10 @@ namespace vrl {
 // SDL takes them as its last resort or when asked for by name.
 bool VideoDriverShowsWindows(std::string_view driver);
 
-// Opens SDL's video subsystem with SDL's own choice of driver: true when
-// the driver it opened shows windows, and the subsystem is left open for
-// the window (SDL_Quit at the program's end closes it); false, closed.
+// Opens SDL's video subsystem with SDL's own choice of driver, Wayland left
+// out where it cannot be reached: true when the driver it opened shows
+// windows, and the subsystem is left open for the window (SDL_Quit at the
+// program's end closes it); false, closed.
 bool SdlOpensAWindowDriver();
 
 }  // namespace vrl

@@ -70,6 +70,30 @@ TEST(DisplayCheck, TheGameLeavesTheDriverToSdlUnlessOneIsChosen) {
   }
 }
 
+// Where the Wayland client library finds no compositor to try, as in a
+// server run as a system service.
+TEST(DisplayCheck, WhereWaylandCanBeReached) {
+  const struct {
+    const char* what;
+    std::optional<std::string> runtime_dir, wayland, socket;
+    bool reachable;
+  } cases[] = {
+      {"nothing set", kUnset, kUnset, kUnset, false},
+      {"a socket's name without a runtime directory", kUnset, "wayland-0", kUnset, false},
+      {"an empty runtime directory is none", "", "wayland-0", kUnset, false},
+      {"a runtime directory not a full path is refused", "run/user/1000", kUnset, kUnset, false},
+      {"an empty handed-over socket is none", kUnset, kUnset, "", false},
+      {"a runtime directory to look in", "/run/user/1000", kUnset, kUnset, true},
+      {"a socket named by its full path", kUnset, "/run/user/1000/wayland-0", kUnset, true},
+      {"a socket handed over", kUnset, kUnset, "3", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Environment env({{"XDG_RUNTIME_DIR", c.runtime_dir}, {"WAYLAND_DISPLAY", c.wayland}, {"WAYLAND_SOCKET", c.socket}});
+    EXPECT_EQ(vrl::WaylandReachable(), c.reachable);
+  }
+}
+
 TEST(DisplayCheck, QtProgramsOnADisplayThatCannotBeOpened) {
   const std::string head = "tessarc: the display named in DISPLAY or WAYLAND_DISPLAY cannot be opened";
   const std::string advice = ": start it in a desktop session, or over ssh with X forwarding (ssh -X).";
@@ -87,6 +111,43 @@ TEST(DisplayCheck, QtProgramsOnADisplayThatCannotBeOpened) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(vrl::QtDisplayFailedLine("tessarc", c.reason), head + c.shown + advice);
+  }
+}
+
+TEST(DisplayCheck, QtProgramsWithoutTheirPlatformPlugIn) {
+  const struct {
+    const char* warning;
+    std::string plugin;
+  } warnings[] = {
+      {R"(Could not find the Qt platform plugin "wayland" in "")", "wayland"},
+      {R"(Could not find the Qt platform plugin "wayland-egl" in "/usr/lib/qt6/plugins")", "wayland-egl"},
+      {R"(Could not load the Qt platform plugin "xcb" in "" even though it was found.)", ""},
+      {R"(Could not find the Qt platform plugin "wayland)", ""},
+      {"could not connect to display :4242", ""},
+  };
+  for (const auto& w : warnings) EXPECT_EQ(vrl::QtMissingPlatformPlugIn(w.warning), w.plugin) << w.warning;
+
+  const std::string advice = "choose another platform in QT_QPA_PLATFORM.";
+  const struct {
+    std::string plugin, shown, package;
+  } cases[] = {
+      {"wayland", "wayland", "qt6-wayland"},
+      {"wayland-xcomposite-glx", "wayland-xcomposite-glx", "qt6-wayland"},
+      {"Wayland-EGL", "Wayland-EGL", "qt6-wayland"},
+      {"xcb", "xcb", "libqt6gui6"},
+      {"offscreen", "offscreen", "libqt6gui6"},
+      {"minimal", "minimal", "libqt6gui6"},
+      {"linuxfb", "linuxfb", "libqt6gui6"},
+      {"eglfs", "eglfs", "libqt6opengl6"},
+      {"vnc", "vnc", "qt6-qpa-plugins"},
+      {"no-such", "no-such", ""},
+      {"x\x1b[2Jy", "x [2Jy", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plugin);
+    EXPECT_EQ(vrl::QtPlugInMissingLine("vrlchat", c.plugin),
+              "vrlchat: the Qt platform plug-in \"" + c.shown + "\" is not installed: " +
+                  (c.package.empty() ? "" : "install the Debian package " + c.package + ", or ") + advice);
   }
 }
 

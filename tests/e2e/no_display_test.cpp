@@ -16,11 +16,14 @@ namespace {
 
 using vrltest::ProgramRun;
 
-// Ahead of a program: the environment with no display and no choice of a
-// back end that needs none, then the display words of a case.
+// Ahead of a program: the environment of a service (no display, no Wayland
+// runtime directory or socket) and no choice of a back end that needs
+// none, then the display words of a case.
 std::vector<std::string> NoDisplayLauncher(const std::vector<std::string>& display) {
-  std::vector<std::string> words = {"env",       "-u", "DISPLAY",         "-u", "WAYLAND_DISPLAY", "-u",
-                                    "VRL_VIDEO", "-u", "SDL_VIDEODRIVER", "-u", "QT_QPA_PLATFORM"};
+  std::vector<std::string> words = {"env"};
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "VRL_VIDEO",
+                           "SDL_VIDEODRIVER", "QT_QPA_PLATFORM"})
+    words.insert(words.end(), {"-u", name});
   words.insert(words.end(), display.begin(), display.end());
   return words;
 }
@@ -34,7 +37,7 @@ struct NoDisplayPlace {
 std::vector<NoDisplayPlace> NoDisplayPlaces() {
   return {{"none named", {}},
           {"a stale DISPLAY", {"DISPLAY=" + vrltest::UnusedDisplayName()}},
-          {"a WAYLAND_DISPLAY naming no socket", {"WAYLAND_DISPLAY=vrl-no-such-socket"}}};
+          {"a WAYLAND_DISPLAY naming no socket", {"XDG_RUNTIME_DIR=/tmp", "WAYLAND_DISPLAY=vrl-no-such-socket"}}};
 }
 
 const char kNoDisplayGameLine[] =
@@ -63,6 +66,9 @@ TEST(NoDisplay, TheGameRunsWithoutAWindowAndSaysSo) {
                                          "echo still here\nquit\n", NoDisplayLauncher(place.display));
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.Count(kNoDisplayGameLine), 1) << r.out;
+    // A Wayland that cannot be reached is not tried: its client library
+    // says nothing of a missing runtime directory.
+    EXPECT_EQ(r.out.find("XDG_RUNTIME_DIR"), std::string::npos) << r.out;
     EXPECT_TRUE(r.Has("console: still here")) << r.out;
   }
 }
@@ -115,6 +121,37 @@ TEST(NoDisplay, ADisplayThatAnswersGetsTheWindows) {
     SCOPED_TRACE("the map editor");
     const ProgramRun r = RunQtProgramOn(tessarc, launcher, "VRL_QUIT_AFTER=2 ASAN_OPTIONS=detect_leaks=0");
     EXPECT_EQ(r.exit_code, 0) << r.out;
+  }
+  vrltest::StopVirtualDisplay(xvfb);
+}
+
+// Whether a Wayland platform plug-in of Qt's is installed here.
+bool QtWaylandPlugInInstalled() {
+  std::error_code error;
+  for (const auto& lib : std::filesystem::directory_iterator("/usr/lib", error)) {
+    const std::filesystem::path platforms = lib.path() / "qt6" / "plugins" / "platforms";
+    for (const auto& plugin : std::filesystem::directory_iterator(platforms, error))
+      if (plugin.path().filename().string().rfind("libqwayland", 0) == 0) return true;
+  }
+  return false;
+}
+
+// A platform whose plug-in is not installed, on a display that answers: the
+// Qt programs name the plug-in and its package, not the display.
+TEST(NoDisplay, AMissingPlatformPlugInIsNamed) {
+  if (QtWaylandPlugInInstalled()) GTEST_SKIP() << "Qt's Wayland platform plug-in is installed";
+  for (const char* program : kNoDisplayQtPrograms)
+    if (!std::filesystem::exists(vrltest::BinaryDir() + "/" + program)) GTEST_SKIP() << program << " is not built";
+  vrltest::VirtualDisplay xvfb = vrltest::StartVirtualDisplay("800x600x24");
+  if (xvfb.name.empty()) GTEST_SKIP() << "no Xvfb to show a display that answers";
+  const std::vector<std::string> launcher = NoDisplayLauncher({"DISPLAY=" + xvfb.name, "QT_QPA_PLATFORM=wayland"});
+  for (const char* program : kNoDisplayQtPrograms) {
+    SCOPED_TRACE(program);
+    const ProgramRun r = RunQtProgramOn(vrltest::BinaryDir() + "/" + program, launcher);
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_EQ(r.out, std::filesystem::path(program).filename().string() +
+                         ": the Qt platform plug-in \"wayland\" is not installed: install the Debian package "
+                         "qt6-wayland, or choose another platform in QT_QPA_PLATFORM.\n");
   }
   vrltest::StopVirtualDisplay(xvfb);
 }

@@ -84,4 +84,61 @@ TEST(QtDisplayWatch, OtherFatalMessagesAreLeftToQt) {
       testing::KilledBySignal(SIGABRT), "could not connect to display :4242\n(.|\n)*Reinstalling the application");
 }
 
+// Qt's words at start, in order, then its word that no platform could be
+// opened; a plug-in found that then failed is noted as information.
+void QtSays(const std::vector<std::string>& words) {
+  for (const auto& w : words) {
+    if (w.rfind("Could not load", 0) == 0) qInfo("%s", w.c_str());
+    else qWarning("%s", w.c_str());
+  }
+  qFatal(
+      "This application failed to start because no Qt platform plugin could be initialized. Reinstalling the "
+      "application may fix this problem.");
+}
+
+// Qt gives up because no platform asked for has its plug-in: the line names
+// the plug-in, whether or not the platform needs a display; where one that
+// was found failed too, the display's line stays.
+TEST(QtDisplayWatch, APlatformWithoutItsPlugInIsNamed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string wayland_missing = R"(Could not find the Qt platform plugin "wayland" in "")";
+  const std::string wayland_line =
+      "^setup: the Qt platform plug-in \"wayland\" is not installed: install the Debian package qt6-wayland, or "
+      "choose another platform in QT_QPA_PLATFORM\\.\n$";
+  const struct {
+    const char* what;
+    std::string platform;
+    std::vector<std::string> words;
+    std::string line;
+  } cases[] = {
+      {"on a display that answers", "wayland", {wayland_missing}, wayland_line},
+      {"after a word of another kind",
+       "wayland",
+       {"QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'", wayland_missing},
+       wayland_line},
+      {"a platform that needs no display",
+       "vnc",
+       {R"(Could not find the Qt platform plugin "vnc" in "")"},
+       "^setup: the Qt platform plug-in \"vnc\" is not installed: install the Debian package qt6-qpa-plugins, or "
+       "choose another platform in QT_QPA_PLATFORM\\.\n$"},
+      {"the next platform found but without its display",
+       "wayland;xcb",
+       {wayland_missing, "could not connect to display :4242",
+        R"(Could not load the Qt platform plugin "xcb" in "" even though it was found.)"},
+       "^setup: the display named in DISPLAY or WAYLAND_DISPLAY cannot be opened \\(Could not find the Qt platform "
+       "plugin \"wayland\" in \"\"\\): start it in a desktop session, or over ssh with X forwarding \\(ssh "
+       "-X\\)\\.\n$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Environment env({{"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", ":4242"}});
+    EXPECT_EXIT(
+        {
+          vrl::QtDisplayWatch watch("setup", 1, kArgv);
+          QtSays(c.words);
+        },
+        testing::ExitedWithCode(1), c.line);
+  }
+}
+
 }  // namespace
