@@ -56,9 +56,15 @@ HeldMessage Copy(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 // Qt's first warning while held: what went wrong, in Qt's words (its fatal
 // message only says that no platform could be opened, and to reinstall).
+// Its platform layer's own (categories "qt.qpa...") comes first: others may
+// come before it that say nothing of the display (a runtime directory not
+// set, say).
 std::string FirstWarning(const std::vector<HeldMessage>& held) {
+  const auto warning = [](const HeldMessage& m) { return m.type == QtWarningMsg || m.type == QtCriticalMsg; };
   for (const auto& m : held)
-    if (m.type == QtWarningMsg || m.type == QtCriticalMsg) return m.text.toStdString();
+    if (warning(m) && m.category.rfind("qt.qpa", 0) == 0) return m.text.toStdString();
+  for (const auto& m : held)
+    if (warning(m)) return m.text.toStdString();
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 #include <csignal>
@@ -30,8 +31,10 @@ char kProgram[] = "setup";
 char* kArgv[] = {kProgram, nullptr};
 
 // The words Qt gives when it cannot open the display it needs.
+Q_LOGGING_CATEGORY(kXcb, "qt.qpa.xcb")
+
 void QtGivesUpOnTheDisplay() {
-  qWarning("could not connect to display :4242");
+  qCWarning(kXcb, "could not connect to display :4242");
   qFatal(
       "This application failed to start because no Qt platform plugin could be initialized. Reinstalling the "
       "application may fix this problem.");
@@ -69,6 +72,23 @@ TEST(QtDisplayWatch, APlatformThatNeedsADisplayEndsWithOneLine) {
         "^setup: the display named in DISPLAY or WAYLAND_DISPLAY cannot be opened \\(could not connect to display "
         ":4242\\): start it in a desktop session, or over ssh with X forwarding \\(ssh -X\\)\\.\n$");
   }
+}
+
+// Where another warning comes first (no runtime directory, as for a
+// program started from a service), the line still gives the platform
+// layer's reason.
+TEST(QtDisplayWatch, TheReasonIsThePlatformLayers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Environment env({{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":4242"}});
+  EXPECT_EXIT(
+      {
+        vrl::QtDisplayWatch watch("setup", 1, kArgv);
+        qWarning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'");
+        QtGivesUpOnTheDisplay();
+      },
+      testing::ExitedWithCode(1),
+      "^setup: the display named in DISPLAY or WAYLAND_DISPLAY cannot be opened \\(could not connect to display "
+      ":4242\\)");
 }
 
 // Where the platform needs no display, Qt's fatal message is not ours to
