@@ -29,6 +29,11 @@ constexpr int kResendJoinMs = 30000;
 constexpr int kResendLateMs = 10000;
 // More acknowledged flood bundles than the strangers' marks hold.
 constexpr long kResendFloodFills = 5000;
+// The flood's bundles awaiting their acknowledgement at most: well below
+// the small datagrams the server's socket holds (some 250 with the
+// system's default buffer), so that the flood never overfills it and the
+// client's join and the join sent again are never lost there.
+constexpr long kResendFloodInFlight = 64;
 
 // A relay on `listen` (whose far end is `via`) between a client and the
 // server that picks the client's join (the first bundle with a message of
@@ -149,7 +154,8 @@ TEST(VrlNetJoinResend, AJoinSentAgainUnderAJoinFloodOnAServerWithoutTheSkinLeave
   })) << Shown(server, client, relay);
 
   vrltest::JoinFlood flood;
-  flood.Start(server.Address(), "127.0.72", vrltest::kJoinFloodSenders, vrltest::kJoinFloodPerSecond);
+  flood.Start(server.Address(), "127.0.72", vrltest::kJoinFloodSenders, vrltest::kJoinFloodPerSecond,
+              kResendFloodInFlight);
   ASSERT_TRUE(flood.WaitForAcknowledged(kResendFloodFills, kResendJoinMs)) << "the flood did not reach the server\n"
                                                                            << Shown(server, client, relay);
   mark = server.Lines().size();
