@@ -151,6 +151,14 @@ class NetHost {
   }
 
   std::string Output() const { return vrl_.Output(); }
+  // The last `count` lines of the output, one a line: what a failing check
+  // shows of a program that printed much.
+  std::string LastLines(size_t count) const {
+    const std::vector<std::string> all = Lines();
+    std::string text;
+    for (size_t i = all.size() > count ? all.size() - count : 0; i < all.size(); ++i) text += all[i] + "\n";
+    return text;
+  }
 
  private:
   TempDir dir_;

@@ -29,6 +29,11 @@ constexpr int kResendJoinMs = 30000;
 constexpr int kResendLateMs = 10000;
 // More acknowledged flood bundles than the strangers' marks hold.
 constexpr long kResendFloodFills = 5000;
+// The flood's bundles awaiting their acknowledgement at most: well below
+// the small datagrams the server's socket holds (some 250 with the
+// system's default buffer), so that the flood never overfills it and the
+// client's join and the join sent again are never lost there.
+constexpr long kResendFloodInFlight = 64;
 
 // A relay on `listen` (whose far end is `via`) between a client and the
 // server that picks the client's join (the first bundle with a message of
@@ -42,14 +47,23 @@ bool ResendStartRelay(netkit::ChildProcess& relay, const vrltest::TempDir& dir, 
   return relay.Start(argv, {}, dir / "relay.txt") && relay.WaitForText("relay listen=", 10000);
 }
 
+// What a failing check shows: the last lines of the server and of the
+// client, and all the relay said (a few lines).
+constexpr size_t kShownLines = 80;
+std::string Shown(const NetHost& server, const NetHost& client, const netkit::ChildProcess& relay) {
+  return "--- server's last lines:\n" + server.LastLines(kShownLines) + "--- client's last lines:\n" +
+         client.LastLines(kShownLines) + "--- relay:\n" + relay.Output();
+}
+
 // The client's player `name` plays on: neither program tells of a drop by
 // the time-out, and what the client says reaches the server in that name.
-void ExpectPlayingOn(NetHost& server, NetHost& client, const std::string& name) {
+void ExpectPlayingOn(NetHost& server, NetHost& client, const netkit::ChildProcess& relay, const std::string& name) {
   for (const NetHost* host : {&server, &client})
-    for (const std::string& l : host->Lines()) EXPECT_EQ(l.find("dropped by timeout"), std::string::npos) << l;
+    for (const std::string& l : host->Lines())
+      EXPECT_EQ(l.find("dropped by timeout"), std::string::npos) << l << "\n" << Shown(server, client, relay);
   const size_t mark = server.Lines().size();
   client.Line("say still here");
-  EXPECT_TRUE(server.WaitFor("console: " + name + ": still here", kResendJoinMs, mark)) << server.Output();
+  EXPECT_TRUE(server.WaitFor("console: " + name + ": still here", kResendJoinMs, mark)) << Shown(server, client, relay);
 }
 
 // A skin of the kestrel model named green, made of its red one: a skin the
@@ -108,7 +122,7 @@ TEST(VrlNetJoinResend, ALateCopyOfAPlayersJoinAfterARenameLeavesThePlayerPlaying
   EXPECT_EQ(listed.count("early"), 0u) << server.Output();
   ASSERT_EQ(listed.count("late"), 1u) << server.Output();
   EXPECT_EQ(listed.at("late"), id);
-  ExpectPlayingOn(server, client, "late");
+  ExpectPlayingOn(server, client, relay, "late");
   EXPECT_EQ(relay.Stop(), 0);
   EXPECT_EQ(client.Quit(), 0);
   EXPECT_EQ(server.Quit(), 0);
@@ -120,40 +134,43 @@ TEST(VrlNetJoinResend, ALateCopyOfAPlayersJoinAfterARenameLeavesThePlayerPlaying
 // lost, the client sends the join again, and the server takes it again.
 TEST(VrlNetJoinResend, AJoinSentAgainUnderAJoinFloodOnAServerWithoutTheSkinLeavesThePlayerPlaying) {
   NetHost server, client;
-  ASSERT_TRUE(server.Start("127.0.71.11")) << server.Output();
+  vrltest::TempDir dir;
+  netkit::ChildProcess relay;
+  ASSERT_TRUE(server.Start("127.0.71.11")) << Shown(server, client, relay);
   size_t mark = server.Lines().size();
   server.Line("map ctf1 ctf");
-  ASSERT_TRUE(server.WaitFor("console: Map reborned (Twin Forts)", kResendJoinMs, mark)) << server.Output();
-  vrltest::TempDir dir;
+  ASSERT_TRUE(server.WaitFor("console: Map reborned (Twin Forts)", kResendJoinMs, mark))
+      << Shown(server, client, relay);
   const netkit::Endpoint listen{"127.0.71.13", netkit::FreePort("127.0.71.13")};
   const netkit::Endpoint via{"127.0.71.14", netkit::FreePort("127.0.71.14")};
-  netkit::ChildProcess relay;
-  ASSERT_TRUE(ResendStartRelay(relay, dir, listen, via, server, {"--pick-acks-lost", "1"})) << relay.Output();
+  ASSERT_TRUE(ResendStartRelay(relay, dir, listen, via, server, {"--pick-acks-lost", "1"}))
+      << Shown(server, client, relay);
   client.PrepareHome(AddGreenKestrel);
-  ASSERT_TRUE(client.Start("127.0.71.12", {}, false)) << client.Output();
+  ASSERT_TRUE(client.Start("127.0.71.12", {}, false)) << Shown(server, client, relay);
   client.Line("name skinned");
   const std::vector<std::string> set = client.Run("model kestrel+green");
   ASSERT_TRUE(std::any_of(set.begin(), set.end(), [](const std::string& l) {
     return l.rfind("console: \"model\" is set to kestrel+green", 0) == 0;
-  })) << client.Output();
+  })) << Shown(server, client, relay);
 
   vrltest::JoinFlood flood;
-  flood.Start(server.Address(), "127.0.72", vrltest::kJoinFloodSenders, vrltest::kJoinFloodPerSecond);
-  ASSERT_TRUE(flood.WaitForAcknowledged(kResendFloodFills, kResendJoinMs)) << "the flood did not reach the server";
+  flood.Start(server.Address(), "127.0.72", vrltest::kJoinFloodSenders, vrltest::kJoinFloodPerSecond,
+              kResendFloodInFlight);
+  ASSERT_TRUE(flood.WaitForAcknowledged(kResendFloodFills, kResendJoinMs)) << "the flood did not reach the server\n"
+                                                                           << Shown(server, client, relay);
   mark = server.Lines().size();
   client.Line("connect " + listen.Text());
-  ASSERT_TRUE(server.WaitFor("console: skinned join the game", kResendJoinMs, mark))
-      << server.Output() << client.Output();
-  ASSERT_TRUE(relay.WaitForText("picked ack lost", kResendJoinMs)) << relay.Output();
+  ASSERT_TRUE(server.WaitFor("console: skinned join the game", kResendJoinMs, mark)) << Shown(server, client, relay);
+  ASSERT_TRUE(relay.WaitForText("picked ack lost", kResendJoinMs)) << Shown(server, client, relay);
   // The acknowledgement of the join sent again: the server has taken it.
-  ASSERT_TRUE(relay.WaitForText("picked ack passed", kResendJoinMs)) << relay.Output();
+  ASSERT_TRUE(relay.WaitForText("picked ack passed", kResendJoinMs)) << Shown(server, client, relay);
   const std::map<std::string, int> listed = vrltest::PlayersListed(server);
   flood.Stop();
-  EXPECT_EQ(listed.count("skinned"), 1u) << server.Output();
-  ExpectPlayingOn(server, client, "skinned");
-  EXPECT_EQ(relay.Stop(), 0);
-  EXPECT_EQ(client.Quit(), 0);
-  EXPECT_EQ(server.Quit(), 0);
+  EXPECT_EQ(listed.count("skinned"), 1u) << Shown(server, client, relay);
+  ExpectPlayingOn(server, client, relay, "skinned");
+  EXPECT_EQ(relay.Stop(), 0) << Shown(server, client, relay);
+  EXPECT_EQ(client.Quit(), 0) << Shown(server, client, relay);
+  EXPECT_EQ(server.Quit(), 0) << Shown(server, client, relay);
 }
 
 }  // namespace
