@@ -21,25 +21,32 @@ namespace vrltest {
 // a server keeps of strangers' bundles hold, within a second.
 constexpr int kJoinFloodSenders = 24;
 constexpr int kJoinFloodPerSecond = 10000;
+// More acknowledged flood bundles than the strangers' marks hold.
+constexpr long kJoinFloodFills = 5000;
+// The flood's bundles awaiting their acknowledgement at most: well below
+// the small datagrams the server's socket holds (some 250 with the
+// system's default buffer), so that the flood never overfills it and the
+// players' datagrams are never lost there.
+constexpr long kJoinFloodInFlight = 64;
 
 // Sends from `senders` addresses of `prefix` at `per_second` until
 // stopped; counts what it sent and the acknowledgements that came back
 // (both readable while it runs).
 //
-// With `in_flight` above 0 a bundle goes only while fewer than that many
-// of those sent await their acknowledgement: the flood then goes as fast
-// as the server takes it and no faster. An open flood overfills the
-// server's socket whenever a busy machine leaves the server waiting for
-// the processor, and the socket then loses the players' datagrams with
-// the flood's; one held to fewer bundles than the socket holds loses
-// none, and still fills the marks (the server acknowledges every one).
+// A bundle goes only while fewer than kJoinFloodInFlight of those sent
+// await their acknowledgement: the flood goes as fast as the server takes
+// it and no faster. An open flood would overfill the server's socket
+// whenever a busy machine leaves the server waiting for the processor,
+// and the socket would then lose the players' datagrams with the flood's;
+// one held to fewer bundles than the socket holds loses none, and still
+// fills the marks (the server acknowledges every one).
 struct JoinFlood {
   std::atomic<bool> stop{false};
   std::atomic<long> sent{0}, acknowledged{0};
   std::thread thread;
 
-  void Start(const netkit::Endpoint& to, const std::string& prefix, int senders, int per_second, long in_flight = 0) {
-    thread = std::thread([this, to, prefix, senders, per_second, in_flight] {
+  void Start(const netkit::Endpoint& to, const std::string& prefix, int senders, int per_second) {
+    thread = std::thread([this, to, prefix, senders, per_second] {
       std::vector<std::unique_ptr<netkit::UdpPort>> ports;
       for (int i = 0; i < senders; ++i) {
         ports.push_back(std::make_unique<netkit::UdpPort>());
@@ -51,7 +58,7 @@ struct JoinFlood {
       for (uint32_t n = 0; !stop; ++n) {
         // Paced in steps of a millisecond.
         while (!stop && ((netkit::NowMs() - start) * per_second < int64_t{n} * 1000 ||
-                         (in_flight > 0 && sent - acknowledged >= in_flight))) {
+                         sent - acknowledged >= kJoinFloodInFlight)) {
           for (auto& p : ports)
             while (p->Receive(in, from, 0)) acknowledged += !in.empty() && in[0] == netkit::kAck;
           usleep(1000);

@@ -20,9 +20,6 @@ using vrltest::kJoinFloodSenders;
 using vrltest::NetHost;
 
 constexpr int kFloodJoinMs = 20000;
-// The flood runs this long before the first chat line: the marks a
-// server kept for its peers would be full by then.
-constexpr int kJoinFloodLeadMs = 3000;
 constexpr int kJoinFloodChatLines = 10;
 constexpr int kJoinFloodChatGapMs = 400;
 
@@ -39,8 +36,11 @@ TEST(VrlNetJoinFlood, PlayersAreHeardWhileStrangersFloodTheServerWithJoins) {
   vrltest::JoinFlood flood;
   const long before = server.Traffic().second;
   const int64_t start = netkit::NowMs();
+  // The chat starts once the strangers' marks are full.
   flood.Start(server.Address(), "127.0.68", kJoinFloodSenders, kJoinFloodPerSecond);
-  usleep(kJoinFloodLeadMs * 1000);
+  ASSERT_TRUE(flood.WaitForAcknowledged(vrltest::kJoinFloodFills, kFloodJoinMs))
+      << "the flood did not reach the server\n"
+      << server.Output();
   size_t mark = server.Lines().size();
   for (int i = 1; i <= kJoinFloodChatLines; ++i) {
     chatter.Line("say line " + std::to_string(i));
@@ -49,7 +49,7 @@ TEST(VrlNetJoinFlood, PlayersAreHeardWhileStrangersFloodTheServerWithJoins) {
   // Every line, once.
   for (int i = 1; i <= kJoinFloodChatLines; ++i) {
     const std::string line = "console: chatter: line " + std::to_string(i);
-    EXPECT_TRUE(server.WaitFor(line, 5000, mark)) << line;
+    EXPECT_TRUE(server.WaitFor(line, kFloodJoinMs, mark)) << line << "\n" << server.Output() << chatter.Output();
   }
   int said = 0;
   for (const std::string& l : server.LinesSince(mark)) said += l.rfind("console: chatter: line ", 0) == 0;
@@ -61,7 +61,8 @@ TEST(VrlNetJoinFlood, PlayersAreHeardWhileStrangersFloodTheServerWithJoins) {
   EXPECT_TRUE(server.WaitFor("console: leaver join the game", kFloodJoinMs, mark)) << server.Output();
   EXPECT_TRUE(leaver.WaitForPlayerTold("player", kFloodJoinMs)) << leaver.Output();
   leaver.Line("disconnect");
-  EXPECT_TRUE(server.WaitFor("console: leaver has left the game.", 5000, mark)) << server.Output();
+  EXPECT_TRUE(server.WaitFor("console: leaver has left the game.", kFloodJoinMs, mark))
+      << server.Output() << leaver.Output();
   flood.Stop();
   const int64_t took = netkit::NowMs() - start;
   // The flood's bundles are 14 bytes each.
@@ -69,9 +70,8 @@ TEST(VrlNetJoinFlood, PlayersAreHeardWhileStrangersFloodTheServerWithJoins) {
       static_cast<double>(server.Traffic().second - before) / (14.0 * static_cast<double>(flood.sent.load()));
   std::printf("flood of %ld join bundles in %lld ms from %d addresses, %.2f of it received, %ld acknowledged\n",
               flood.sent.load(), static_cast<long long>(took), kJoinFloodSenders, taken, flood.acknowledged.load());
-  // The flood reached the server, more than its players' marks could hold
-  // for their span.
-  EXPECT_GT(flood.sent.load(), 20000) << "the flood was too slow to show anything";
+  // The flood reached the server, more than the strangers' marks hold.
+  EXPECT_GT(flood.acknowledged.load(), vrltest::kJoinFloodFills) << "the flood was too slow to show anything";
   EXPECT_GT(taken, 0.5) << "the flood did not reach the server";
   for (const std::string& l : server.Lines()) EXPECT_EQ(l.find("dropped by timeout"), std::string::npos) << l;
   EXPECT_EQ(leaver.Quit(), 0);

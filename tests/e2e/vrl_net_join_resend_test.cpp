@@ -27,13 +27,6 @@ constexpr int kResendJoinMs = 30000;
 // The marks of delivered bundles last 6 s: the late copy of the join comes
 // well after that, so the server takes it as new.
 constexpr int kResendLateMs = 10000;
-// More acknowledged flood bundles than the strangers' marks hold.
-constexpr long kResendFloodFills = 5000;
-// The flood's bundles awaiting their acknowledgement at most: well below
-// the small datagrams the server's socket holds (some 250 with the
-// system's default buffer), so that the flood never overfills it and the
-// client's join and the join sent again are never lost there.
-constexpr long kResendFloodInFlight = 64;
 
 // A relay on `listen` (whose far end is `via`) between a client and the
 // server that picks the client's join (the first bundle with a message of
@@ -154,10 +147,10 @@ TEST(VrlNetJoinResend, AJoinSentAgainUnderAJoinFloodOnAServerWithoutTheSkinLeave
   })) << Shown(server, client, relay);
 
   vrltest::JoinFlood flood;
-  flood.Start(server.Address(), "127.0.72", vrltest::kJoinFloodSenders, vrltest::kJoinFloodPerSecond,
-              kResendFloodInFlight);
-  ASSERT_TRUE(flood.WaitForAcknowledged(kResendFloodFills, kResendJoinMs)) << "the flood did not reach the server\n"
-                                                                           << Shown(server, client, relay);
+  flood.Start(server.Address(), "127.0.72", vrltest::kJoinFloodSenders, vrltest::kJoinFloodPerSecond);
+  ASSERT_TRUE(flood.WaitForAcknowledged(vrltest::kJoinFloodFills, kResendJoinMs))
+      << "the flood did not reach the server\n"
+      << Shown(server, client, relay);
   mark = server.Lines().size();
   client.Line("connect " + listen.Text());
   ASSERT_TRUE(server.WaitFor("console: skinned join the game", kResendJoinMs, mark)) << Shown(server, client, relay);
