@@ -58,7 +58,10 @@ TEST(VrlFailureLines, ASecondCopyCreatingAGameFromTheMenuSaysItCannotAndStaysInT
   create.Click(110, 100, 95);                                 // dm1 in the map list
   create.Key(150, "f");                                       // fight
   create.Capture(220);
+  // The script talks to no other program: on the fixed clock it acts the
+  // same however busy the machine is.
   MenuPlayer second;
+  second.fixed_clock = true;
   ASSERT_TRUE(second.Start(ip, first.Port(), "second", create)) << second.Output();
   ASSERT_TRUE(second.WaitFor(BusyPortLine(first.Port()))) << second.Output();
   Frame24 shot;
