@@ -26,13 +26,13 @@ enum class FileEncoding { kPlain, kUtf8Mark, kUtf16Le, kUtf16Be };
 enum class TextCharset { kWindows1252, kUtf8 };
 
 FileEncoding DetectFileEncoding(std::string_view bytes);
+inline bool IsUtf16(FileEncoding e) { return e == FileEncoding::kUtf16Le || e == FileEncoding::kUtf16Be; }
 
 // The bytes EF BB BF of a UTF-8 byte-order mark.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The text without the UTF-8 byte-order marks at its very start (a mark
 // anywhere else is text and stays).
 std::string_view SkipByteOrderMark(std::string_view text);
-inline bool IsUtf16(FileEncoding e) { return e == FileEncoding::kUtf16Le || e == FileEncoding::kUtf16Be; }
 
 struct DecodedText {
   std::string text;  // without the byte-order mark
@@ -41,10 +41,10 @@ struct DecodedText {
   size_t broken = 0;           // unpaired surrogates (read as "?") and an odd last byte (dropped)
 };
 
-// The text of a file's bytes in `charset`, after its marks. Bytes after a file's UTF-16
-// text that are not UTF-16 (8-bit sections that earlier versions of the
-// settings programs appended) are read as 8-bit text after it; the text is
-// then written back whole in UTF-16.
+// The text of a file's bytes in `charset`, after its marks. Bytes after a
+// file's UTF-16 text that are not UTF-16 (8-bit sections that earlier
+// versions of the settings programs appended) are read as 8-bit text after
+// it; the text is then written back whole in UTF-16.
 DecodedText DecodeTextFile(std::string_view bytes, TextCharset charset = TextCharset::kWindows1252);
 // The bytes of a file holding `text` (in `charset`) in `encoding`, its mark
 // first.

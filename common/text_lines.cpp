@@ -2,13 +2,8 @@
 
 namespace vrl {
 
-TextLines::TextLines(std::string_view bytes, LineEnds ends) : ends_(ends) {
-  if (IsUtf16(DetectFileEncoding(bytes))) {
-    decoded_ = DecodeTextFile(bytes).text;
-    rest_ = decoded_;
-  } else {
-    rest_ = SkipByteOrderMark(bytes);
-  }
+TextLines::TextLines(std::string_view bytes, LineEnds ends) : decoded_(DecodeTextFile(bytes).text), ends_(ends) {
+  rest_ = decoded_;
 }
 
 TextLines::TextLines(const DecodedText& decoded, LineEnds ends) : rest_(decoded.text), ends_(ends) {}
